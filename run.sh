@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds an optimised pelm and starts it.
+#   ./run.sh          pelm with your own settings
+#   ./run.sh demo     pelm against simulated controllers, with scratch settings
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+build=build-release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_TESTS=ON -DPELM_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+export PELM_DATA_DIR="${PELM_DATA_DIR:-$PWD/$build/data}"
+
+if [ "${1:-}" = "demo" ]; then
+    shift
+    exec ./scripts/demo.sh "$build" "$@"
+fi
+exec "$build/src/pelm" "$@"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+#include "link/Prompts.h"
+
+namespace pelm::test {
+
+// Records every message, question and beep, and answers questions from a script
+// (then with the default answer). Installs itself on construction.
+class RecordingPrompts final : public Prompts {
+public:
+    enum class Kind { Message, Question, QuestionWithCancel, Beep };
+
+    struct Shown {
+        Kind kind;
+        QString text;
+        QString title;
+        PromptIcon icon = PromptIcon::Information;
+    };
+
+    RecordingPrompts();
+    ~RecordingPrompts() override;
+    RecordingPrompts(const RecordingPrompts&) = delete;
+    RecordingPrompts& operator=(const RecordingPrompts&) = delete;
+
+    void message(const QString& text, const QString& title, PromptIcon icon) override;
+    bool question(const QString& text, const QString& title) override;
+    PromptAnswer questionWithCancel(const QString& text, const QString& title) override;
+    void beep() override;
+
+    // Queues the answers of the next questions.
+    void answer(PromptAnswer next) { script.push_back(next); }
+
+    [[nodiscard]] int count(Kind kind) const;
+    [[nodiscard]] int beeps() const { return count(Kind::Beep); }
+    [[nodiscard]] int messages() const { return count(Kind::Message); }
+
+    std::vector<Shown> shown;
+    std::deque<PromptAnswer> script;
+    PromptAnswer defaultAnswer = PromptAnswer::No;
+
+private:
+    PromptAnswer next();
+};
+
+}  // namespace pelm::test
