@@ -20,9 +20,10 @@ struct InstrumentRecord {
     uint8_t HwRevision = 0;   // Tarv and Nesk only
     uint8_t ParRevision = 0;  // Tarv and Nesk only; names the structure file
     uint8_t DeviceType = 0;   // family code: 1, 2 Pelm, 3 Tarv, 4 Nesk; 0 = not identified
-    int16_t PenultimateStepUse =
-        0;                    // Pelm: 0 ordinary step, 1 or 2 special output, 3 other special
-    int16_t LastStepUse = 0;  // Pelm: same codes as PenultimateStepUse
+    // Pelm use of the second-to-last and last step outputs: 0 ordinary step, 1 or 2 special
+    // output, 3 other special output.
+    int16_t PenultimateStepUse = 0;
+    int16_t LastStepUse = 0;
 
     // Nominal data, read after identification.
     bool VoltageWaveShift = false;   // Pelm: voltage waveform shifted by half a period
