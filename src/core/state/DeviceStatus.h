@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pelm {
+
+// Mode and alarm state of the current instrument, from its status byte and alarm registers.
+struct DeviceStatusRecord {
+    bool Manual = false;
+    bool Automatic = false;  // Tarv and Nesk only
+    bool Test = false;       // Tarv and Nesk only
+    bool AlarmActive = false;
+    bool PelmFahrenheit = false;     // Pelm only
+    bool StepPowerMeasured = false;  // Pelm only: the controller holds measured step powers
+    bool Busy = false;               // Pelm only
+    bool ThreePhase = false;         // Pelm only: three voltages and overloads are measured
+    int16_t AutosetState = 0;        // Pelm only: 0 to 2
+    bool Celsius = false;            // Tarv and Nesk only
+    bool Fahrenheit = false;         // Tarv and Nesk only
+    uint16_t AlarmWord = 0;          // bit n - 1 = alarm n
+    uint16_t AlarmWord2 = 0;         // Tarv and Nesk only: bit n - 17 = alarm n
+    QString AlarmBits;               // "0"/"1" per alarm, highest alarm first (16 or 32 characters)
+};
+
+inline DeviceStatusRecord DeviceStatus;
+
+}  // namespace pelm

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace pelm {
+
+// One instrument slot; the slot number is the device's Modbus slave address.
+// The Tarv and Nesk device data live in their own family records (FamilyData).
+struct InstrumentRecord {
+    int16_t SlotEnable = 0;  // below 1 = disabled
+    QString SlotName;        // operator's name of the slot, from the settings file
+    uint8_t Present = 0;     // the enable value when last recognised, else 0
+    uint8_t ModelCode = 0;   // 1-4 Pelm, 10 Tarv, 12-14 Nesk; 0 = not identified
+    uint8_t ModelSteps = 0;  // step count coded in the identification reply
+    uint8_t StepsInUse = 0;  // Tarv and Nesk only
+    QString ModelName;       // display name of the identified model
+    uint8_t SwRevision = 0;
+    uint8_t HwRevision = 0;   // Tarv and Nesk only
+    uint8_t ParRevision = 0;  // Tarv and Nesk only; names the structure file
+    uint8_t DeviceType = 0;   // family code: 1, 2 Pelm, 3 Tarv, 4 Nesk; 0 = not identified
+    // Pelm use of the second-to-last and last step outputs: 0 ordinary step, 1 or 2 special
+    // output, 3 other special output.
+    int16_t PenultimateStepUse = 0;
+    int16_t LastStepUse = 0;
+
+    // Nominal data, read after identification.
+    bool VoltageWaveShift = false;   // Pelm: voltage waveform shifted by half a period
+    bool CapSetpointLocked = false;  // Pelm: capacitive set-points not allowed
+    int16_t ConnectionType = 0;      // Pelm connection type 0 to 4
+    int32_t CtPrimary = 0;           // A
+    int32_t NominalPower = 0;        // Pelm: kVA; Tarv and Nesk: total step power in kvar
+    int32_t VoltageFullScale = 0;    // V
+    float RatedKv = 0.0F;            // Pelm rated voltage, kV
+};
+
+// Indexed by slot 1 to 32; entry 0 is never used.
+inline std::array<InstrumentRecord, 33> InstrumentTable{};
+
+// Nominal step powers of the current instrument (not per slot), 0.1 kvar; element i is step i + 1.
+inline std::array<int32_t, 13> StepKvar{};
+
+}  // namespace pelm

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pelm {
+
+// One-shot requests posted by windows and served by the main loop. A Boolean is raised by true,
+// an integer by a value other than 0, a text by a text other than empty.
+struct PendingRequestsRecord {
+    bool ManualMode = false;
+    bool AutoMode = false;
+    bool TestWindow = false;
+    int16_t StepIn = 0;   // step index + 1
+    int16_t StepOut = 0;  // step index + 1
+    bool StepCounters = false;
+    bool StepTimes = false;
+    bool StepPower = false;
+    bool KeypadLock = false;
+    bool KeypadUnlock = false;
+    int16_t FrontKey = 0;         // Pelm key code
+    int16_t FrontKeyRelease = 0;  // 1 = release pending
+    bool Reboot = false;
+    bool Autoset = false;
+    bool Recalc = false;
+    QString ResetCommand;         // reset word such as "Volt", "Hev", "EventLog"
+    bool SetPanelAction = false;  // served without effect
+    bool WriteSetpoint = false;
+    int16_t SetpointValue = 0;  // power-factor set-point code
+    bool ModemParameters = false;
+    bool TestOutputs = false;
+    bool HarEvents = false;
+    bool ShowClock = false;
+    bool RtcRead = false;
+    bool RtcWrite = false;
+    bool PageInfoRead = false;
+    bool PageInfoWrite = false;
+    bool LogoRead = false;
+    bool LogoWrite = false;
+    bool MdmParVeskRx = false;
+    bool MdmParVeskTx = false;
+    bool LiveFft = false;
+    int16_t EventDetail = 0;  // event slot + 1 for the FFT view, slot + 129 for the waveform view
+    bool EventLogPoll = false;
+    QString ToolbarCommand;  // pending command word
+    bool ReadSetpoint = false;
+    bool ReadPeaks = false;
+    bool CloseFrontPanel = false;
+    uint8_t FamilyFrontKey = 0;  // Tarv and Nesk front-panel key 1 to 7
+};
+
+inline PendingRequestsRecord PendingRequests;
+
+}  // namespace pelm

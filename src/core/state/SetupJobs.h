@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace pelm {
+
+// Pelm setup-file jobs, served one per main-loop pass in this order.
+struct SetupJobsRecord {
+    bool ReadPage = false;
+    bool WritePage = false;
+    bool SaveFile = false;
+    bool LoadFile = false;
+    bool PrintAll = false;
+    bool ReadAlarms = false;
+    bool WriteAlarms = false;
+    bool ReadCustom = false;
+    bool WriteCustom = false;
+    bool ReadMdmPar = false;
+    bool WriteMdmPar = false;
+};
+
+inline SetupJobsRecord SetupJobs;
+
+// Pelm setup page in hand: "B", "A", "F", "S", or "E" for the alarm properties.
+inline QString SetupKind;
+
+}  // namespace pelm
