@@ -31,11 +31,11 @@ bool inside(int index, int width) {
     return width > 0 && index >= 0 && index + width <= kFrameBufferSize;
 }
 
-// The unsigned big-endian value of `width` bytes from index.
-double unsignedAt(int index, int width) {
-    double value = 0;
+// The unsigned big-endian value of `width` bytes (at most 4) from index.
+quint32 unsignedAt(int index, int width) {
+    quint32 value = 0;
     for (int i = 0; i < width; ++i) {
-        value = value * 256 + RxBuf[index + i];
+        value = value << 8 | RxBuf[index + i];
     }
     return value;
 }
@@ -87,13 +87,12 @@ double RxValoreFormato(int index, int kind, int family) {
         return 0;
     }
     const bool negative = signBitAt(index);
+    const quint32 raw = unsignedAt(index, width);
     if (family <= 2) {
-        const double magnitude =
-            RxFlagBits * (width == 2 ? 256.0 : 16777216.0) + unsignedAt(index + 1, width - 1);
+        const double magnitude = raw & (width == 2 ? 0x7FFFU : 0x7FFFFFFFU);
         return negative ? -magnitude : magnitude;
     }
-    const double value = unsignedAt(index, width);
-    return negative ? value - (width == 2 ? 65536.0 : 4294967296.0) : value;
+    return negative ? raw - (width == 2 ? 65536.0 : 4294967296.0) : raw;
 }
 
 double RxValoreSegnato(int index, int kind) {
