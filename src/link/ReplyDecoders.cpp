@@ -9,6 +9,7 @@
 #include "link/Cp1252.h"
 #include "link/Crc16.h"
 #include "link/LinkBuffers.h"
+#include "link/TextHelpers.h"
 
 namespace pelm {
 namespace {
@@ -119,18 +120,8 @@ QString RxStringa(int start, int extra, bool trim) {
     for (int i = first; i <= last; ++i) {
         bytes.append(static_cast<char>(RxBuf[i]));
     }
-    if (trim) {
-        qsizetype begin = 0;
-        qsizetype end = bytes.size();
-        while (begin < end && bytes.at(begin) == ' ') {
-            ++begin;
-        }
-        while (end > begin && bytes.at(end - 1) == ' ') {
-            --end;
-        }
-        bytes = bytes.mid(begin, end - begin);
-    }
-    return fromCp1252(bytes);
+    const QString text = fromCp1252(bytes);
+    return trim ? TrimBlanks(text) : text;
 }
 
 void DividiWord(qint32 value) {

@@ -28,18 +28,6 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
-
 QString join(const QString& separator, const QVariantList& values,
              const std::function<QString(const QVariant&)>& write) {
     QStringList parts;
@@ -51,6 +39,18 @@ QString join(const QString& separator, const QVariantList& values,
 }
 
 }  // namespace
+
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
+        ++begin;
+    }
+    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
 
 QString ValueText(const QVariant& value) {
     if (value.typeId() == QMetaType::Bool) {
@@ -86,7 +86,7 @@ QString FixLen(const QString& text, int n, bool trimFirst) {
     if (n <= 0) {
         return QString();
     }
-    const QString source = trimFirst ? trimBlanks(text) : text;
+    const QString source = trimFirst ? TrimBlanks(text) : text;
     return (source + QString(n, QLatin1Char(' '))).left(n);
 }
 
@@ -105,7 +105,7 @@ QString OnlyDigits(const QString& text, bool decimalsAllowed) {
 QString CleanSpaces(const QString& text) {
     QString out = text;
     out.remove(QStringLiteral(")\r"));
-    out = trimBlanks(out);
+    out = TrimBlanks(out);
     for (int run = 5; run >= 2; --run) {
         out.replace(QString(run, QLatin1Char(' ')), QStringLiteral(" "));
     }

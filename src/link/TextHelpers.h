@@ -35,6 +35,9 @@ namespace pelm {
 // Numbers compare by value, texts exactly; a number never equals a text.
 [[nodiscard]] bool VarEqual(const QVariant& a, const QVariant& b);
 
+// The text without leading and trailing blanks (other white space is kept).
+[[nodiscard]] QString TrimBlanks(const QString& text);
+
 // The text of a value: numbers in plain decimal, anything else as its text.
 [[nodiscard]] QString ValueText(const QVariant& value);
 
