@@ -23,20 +23,9 @@
 namespace pelm {
 namespace {
 
-using test::ReplyPiece;
+using test::bytesOf;
 using test::rtu;
-
-QByteArray bytesOf(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (const int value : values) {
-        bytes.append(static_cast<char>(value));
-    }
-    return bytes;
-}
-
-QByteArray rxBytes(int n) {
-    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()), n);
-}
+using test::rxBytes;
 
 bool restIsFF(int from) {
     return std::all_of(RxBuf.begin() + from, RxBuf.end(), [](quint8 b) { return b == 0xFF; });

@@ -16,23 +16,14 @@
 #include "support/LogCapture.h"
 #include "support/ModbusPeers.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
 
 namespace pelm {
 namespace {
 
 constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
 
-QByteArray rx(int n) {
-    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()), n);
-}
-
-QByteArray bytesOf(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (const int value : values) {
-        bytes.append(static_cast<char>(value));
-    }
-    return bytes;
-}
+using test::bytesOf;
 
 // One request and what must come back: the first bytes of the reply (without
 // the CRC), or a failure with its trace.
@@ -80,7 +71,7 @@ class PeerQueryTest : public ::testing::Test {
             const bool ok = ModBusQuery(step.address, step.function, step.reg, step.countOrValue);
             EXPECT_EQ(ok, !step.reply.isEmpty());
             if (ok) {
-                EXPECT_EQ(rx(static_cast<int>(step.reply.size())), step.reply);
+                EXPECT_EQ(test::rxBytes(static_cast<int>(step.reply.size())), step.reply);
             }
             if (step.trace != nullptr) {
                 EXPECT_TRUE(log_.contains(QString::fromLatin1(step.trace)))

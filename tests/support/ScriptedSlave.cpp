@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "link/Crc16.h"
+#include "link/LinkBuffers.h"
 #include "support/FakeClock.h"
 
 namespace pelm::test {
@@ -88,20 +89,24 @@ void ScriptedTcpSocket::arrive(const QByteArray& bytes) {
     Q_EMIT readyRead();
 }
 
-QByteArray withCrc(QByteArray bytes) {
-    const quint16 crc =
-        CRC16(static_cast<int>(bytes.size()), reinterpret_cast<const quint8*>(bytes.constData()));
-    bytes.append(static_cast<char>(crc & 0xFF));
-    bytes.append(static_cast<char>(crc >> 8));
+QByteArray bytesOf(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (const int value : values) {
+        bytes.append(static_cast<char>(value));
+    }
     return bytes;
 }
 
 QByteArray rtu(std::initializer_list<int> bytes) {
-    QByteArray frame;
-    for (const int byte : bytes) {
-        frame.append(static_cast<char>(byte));
-    }
-    return withCrc(frame);
+    QByteArray frame = bytesOf(bytes);
+    const quint16 crc = CRC16(frame);
+    frame.append(static_cast<char>(crc & 0xFF));
+    frame.append(static_cast<char>(crc >> 8));
+    return frame;
+}
+
+QByteArray rxBytes(int n) {
+    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()), n);
 }
 
 }  // namespace pelm::test

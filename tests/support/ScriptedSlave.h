@@ -98,8 +98,10 @@ class ScriptedTcpSocket final : public TcpSocket {
     QByteArray input_;
 };
 
-// An RTU frame of the bytes with their CRC appended.
+// Frames in tests: bytes from numbers, an RTU frame (the bytes with their CRC),
+// and the first n bytes of RxBuf.
+[[nodiscard]] QByteArray bytesOf(std::initializer_list<int> values);
 [[nodiscard]] QByteArray rtu(std::initializer_list<int> bytes);
-[[nodiscard]] QByteArray withCrc(QByteArray bytes);
+[[nodiscard]] QByteArray rxBytes(int n);
 
 }  // namespace pelm::test
