@@ -2,8 +2,6 @@
 
 namespace pelm::sim {
 
-// The Pelm main measure block (weekly power factor, overload, temperature, step
-// states, angle) sits where the Pelm measure table's entry 4 points.
 const FamilyMap& pelmMap() {
     static const FamilyMap map{
         .family = Family::Pelm,
@@ -11,14 +9,14 @@ const FamilyMap& pelmMap() {
         // Automatic, autoset done (state 1), three voltages measured.
         .initialStatus = 0x88,
         .stepLayout = StepLayout::Bitmap32,
-        .stepRegister = 0x0012,
+        .stepRegister = kPelmStepStates,
         .numbering = ParameterNumbering::None,
         .registers =
             {
-                {0x000C, 2, 1, 95, "weekly average power factor x 100"},
+                {kPelmMeasureBlock, 2, 1, 95, "weekly average power factor x 100"},
                 {0x000E, 2, 1, 40, "capacitor overload L1-L2, % (sign and magnitude)"},
                 {0x0010, 2, 1, 32, "temperature, degrees C (sign and magnitude)"},
-                {0x0012, 2, 1, 0, "step states, bit i = step i + 1"},
+                {kPelmStepStates, 2, 1, 0, "step states, bit i = step i + 1"},
                 {0x0014, 2, 1, 72, "phase angle, quarter degrees (sign and magnitude)"},
                 {0x0016, 2, 1, 0, "alarm word, bit n - 1 = alarm n"},
                 {0x0018, 2, 1, 415, "peak voltage, V"},

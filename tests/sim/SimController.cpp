@@ -391,8 +391,9 @@ void SimController::applyCommand(quint16 reg, quint16 value) {
             }
             return;
         case CommandEffect::TarvSetpoint: {
-            const quint16 shown = registerValue(0x2000);
-            setRegister(0x2000, static_cast<quint16>(((value & 0xFF) << 8) | (shown & 0xFF)));
+            const quint16 shown = registerValue(kTarvSetpointShown);
+            setRegister(kTarvSetpointShown,
+                        static_cast<quint16>(((value & 0xFF) << 8) | (shown & 0xFF)));
             return;
         }
     }

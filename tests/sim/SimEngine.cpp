@@ -110,6 +110,9 @@ SimReply SimEngine::handle(const QByteArray& frame) {
     }
     request.reply = reply.bytes();
     requests_.append(request);
+    if (logLimit_ > 0 && requests_.size() > logLimit_) {
+        requests_.remove(0, requests_.size() - logLimit_);
+    }
     Q_EMIT requestHandled(request);
     return reply;
 }

@@ -45,6 +45,8 @@ class SimEngine : public QObject {
     // The traces ("address.function.register.count") of the logged requests.
     [[nodiscard]] QStringList traces() const;
     void clearRequests() { requests_.clear(); }
+    // Keeps only the newest entries (a long run of pelm-sim); 0 keeps all.
+    void setRequestLogLimit(int maxEntries) { logLimit_ = maxEntries; }
 
   Q_SIGNALS:
     // After each frame was answered (or not); the request carries the reply.
@@ -53,6 +55,7 @@ class SimEngine : public QObject {
   private:
     std::array<std::unique_ptr<SimController>, 248> controllers_;
     QList<SimRequest> requests_;
+    int logLimit_ = 0;
 };
 
 }  // namespace pelm::sim

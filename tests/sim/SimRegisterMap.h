@@ -96,7 +96,13 @@ inline constexpr quint16 kWindowSubmenu = 0x5001;
 inline constexpr quint16 kWindowParameter = 0x5002;
 inline constexpr quint16 kWindowValue = 0x5004;
 
-// The command registers shared by the families.
-inline constexpr quint16 kCommandMode = 0x3000;
+// The Pelm main measure block (weekly power factor, first overload, temperature,
+// step states, angle: five 32-bit values), where entry 4 of the Pelm measure
+// table points; the step states are its fourth value.
+inline constexpr quint16 kPelmMeasureBlock = 0x000C;
+inline constexpr quint16 kPelmStepStates = kPelmMeasureBlock + 6;
+
+// Where a Tarv shows the set-point code written to its command register.
+inline constexpr quint16 kTarvSetpointShown = 0x2000;
 
 }  // namespace pelm::sim

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     }
 
     pelm::sim::SimEngine engine;
+    engine.setRequestLogLimit(1000);  // nobody reads the log here; keep the memory flat
     for (const auto& slave : options->slaves) {
         if (engine.add(slave.address, slave.spec, &error) == nullptr) {
             return fail(QStringLiteral("slave %1: %2").arg(slave.address).arg(error));

@@ -189,3 +189,19 @@ TEST(SimRegisters, TarvSetpointWriteShowsInTheSetpointRegister) {
 
 }  // namespace
 }  // namespace pelm::sim
+
+namespace pelm::sim {
+namespace {
+
+TEST(SimRegisters, TheLogCanKeepOnlyTheNewestRequests) {
+    SimEngine engine;
+    ASSERT_NE(addController(engine, 1, Family::Pelm), nullptr);
+    engine.setRequestLogLimit(2);
+    for (int reg = 1; reg <= 5; ++reg) {
+        EXPECT_EQ(engine.reply(encodeRequest(1, 4, reg, 1)).size(), 7);
+    }
+    EXPECT_EQ(engine.traces(), QStringList({"1.4.4.1", "1.4.5.1"}));
+}
+
+}  // namespace
+}  // namespace pelm::sim
