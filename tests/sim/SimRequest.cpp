@@ -1,5 +1,7 @@
 #include "sim/SimRequest.h"
 
+#include <cctype>
+
 #include "link/Crc16.h"
 #include "link/ModbusAscii.h"
 
@@ -7,8 +9,33 @@ namespace pelm::sim {
 
 namespace {
 
+const quint8* data(const QByteArray& bytes) {
+    return reinterpret_cast<const quint8*>(bytes.constData());
+}
+
 quint16 crcOf(const QByteArray& bytes, int n) {
-    return CRC16(n, reinterpret_cast<const quint8*>(bytes.constData()));
+    return CRC16(n, data(bytes));
+}
+
+// The bytes of an ASCII frame, its LRC last, when the frame is sound. The link's
+// own checker works on the program's reply buffer and beeps; the simulator runs
+// inside the program's tests and must touch neither.
+bool decodeAscii(const QByteArray& frame, QByteArray& bytes) {
+    if (!frame.startsWith(':') || !frame.endsWith("\r\n") || frame.size() % 2 == 0) {
+        return false;
+    }
+    const QByteArray digits = frame.mid(1, frame.size() - 3);
+    for (const char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    bytes = QByteArray::fromHex(digits);
+    quint8 sum = 0;
+    for (const char b : bytes) {
+        sum = static_cast<quint8>(sum + static_cast<quint8>(b));
+    }
+    return bytes.size() >= 3 && sum == 0;
 }
 
 bool rtuCrcOk(const QByteArray& frame) {
@@ -71,7 +98,7 @@ SimRequest decodeRequest(const QByteArray& frame) {
     QByteArray body;
     if (r.ascii) {
         QByteArray decoded;
-        r.checksumOk = DecodeAsciiFrame(frame, decoded) && !decoded.isEmpty();
+        r.checksumOk = decodeAscii(frame, decoded);
         body = decoded.left(decoded.size() - 1);  // the LRC
     } else {
         r.checksumOk = rtuCrcOk(frame);
@@ -111,7 +138,7 @@ QByteArray encodeRequest(int address, int function, int reg, int countOrValue,
 
 QByteArray frameReply(const QByteArray& body, bool ascii) {
     if (ascii) {
-        return MakeAsciiFrame(body);
+        return MakeAsciiFrame(data(body), static_cast<int>(body.size())).toLatin1();
     }
     const quint16 crc = crcOf(body, static_cast<int>(body.size()));
     QByteArray frame = body;

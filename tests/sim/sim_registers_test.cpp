@@ -91,6 +91,12 @@ TEST(SimRegisters, AsciiRequestsGetAsciiReplies) {
     EXPECT_EQ(engine.reply(request), QByteArray(":01040201F404\r\n"));
     EXPECT_TRUE(engine.requests().last().ascii);
     EXPECT_EQ(engine.requests().last().trace(), QStringLiteral("1.4.8212.1"));
+    // A wrong LRC or a broken text is not answered.
+    for (const QByteArray& bad : {spoilChecksum(request, true), request.left(request.size() - 2),
+                                  QByteArray(":01G4\r\n")}) {
+        EXPECT_TRUE(engine.handle(bad).silent());
+        EXPECT_FALSE(engine.requests().last().checksumOk);
+    }
 }
 
 // A command register write, then what a later poll sees.
