@@ -164,6 +164,30 @@ TEST(SimTransport, PtyAnswersOnItsSlaveSide) {
     EXPECT_FALSE(QFileInfo::exists(link));
 }
 
+// pymodbus as the master: the simulator's frames are what an independent
+// implementation sends and expects.
+TEST(SimTransport, PymodbusMasterReadsAndWritesOverTcp) {
+    SimEngine engine;
+    demoEngine(engine);
+    engine.controller(3)->addFault(Fault::exception(2).onRegister(0x1000));
+    SimTcpServer server(engine);
+    ASSERT_TRUE(server.listen());
+    QProcess master;
+    master.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(PELM_TEST_SOURCE_DIR "/sim/pymodbus_master.py"),
+                  QString::number(server.port())});
+    ASSERT_TRUE(waitFor(&master, &QProcess::finished,
+                        [&] { return master.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(master.exitCode(), 0) << master.readAllStandardError().constData();
+    const QStringList lines =
+        QString::fromLatin1(master.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines, QStringList({"read4 500", "read3 500 0", "write6 8204 101", "write16 5631 2",
+                                  "read4 5 65534", "status 4", "exception 2"}));
+    EXPECT_EQ(engine.controller(1)->registerValue(0x200D), 101);
+    EXPECT_EQ(engine.traces(), QStringList({"1.4.8212.1", "1.3.8212.2", "1.6.8205.101",
+                                            "1.16.5632.2", "1.4.5632.2", "2.7.0.0", "3.4.4096.1"}));
+}
+
 TEST(SimTransport, PelmSimServesUntilTerminated) {
     test::TempDir dir;
     const QString link = dir.file(QStringLiteral("ttySim"));
