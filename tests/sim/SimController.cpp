@@ -170,6 +170,9 @@ bool SimController::stepOn(int index) const {
 }
 
 void SimController::setStepState(int index, quint8 state) {
+    if (index < 0 || index >= 32) {
+        return;
+    }
     const auto reg = static_cast<quint16>(map_.stepRegister + index / 2);
     const quint16 v = registerValue(reg);
     const quint16 updated = index % 2 == 0 ? static_cast<quint16>((v & 0x00FF) | (state << 8))
@@ -178,6 +181,9 @@ void SimController::setStepState(int index, quint8 state) {
 }
 
 quint8 SimController::stepState(int index) const {
+    if (index < 0 || index >= 32) {
+        return 2;  // not there
+    }
     const quint16 v = registerValue(static_cast<quint16>(map_.stepRegister + index / 2));
     return static_cast<quint8>(index % 2 == 0 ? (v >> 8) : (v & 0xFF));
 }

@@ -36,7 +36,9 @@ class SimController {
     void setRegisters(quint16 reg, const QList<quint16>& values);
     [[nodiscard]] quint16 registerValue(quint16 reg) const;
     [[nodiscard]] quint32 register32(quint16 reg) const;
-    void clearRegisters();  // every register reads 0 (status, steps kept in their registers too)
+    // Every register reads 0 afterwards, the step registers too; the status byte
+    // and the parameter tree stay.
+    void clearRegisters();
 
     // Status byte of function 7, and the mode bits of the family.
     void setStatus(quint8 status) { status_ = status; }
