@@ -21,7 +21,7 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
 }
 
 class MessageBoxPrompts final : public Prompts {
-public:
+  public:
     void message(const QString& text, const QString& title, PromptIcon icon) override {
         QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
@@ -49,6 +49,13 @@ public:
         }
     }
 
+    bool okCancel(const QString& text, const QString& title, PromptIcon icon) override {
+        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok;
+    }
+
     void beep() override { QApplication::beep(); }
 };
 
@@ -57,8 +64,12 @@ Prompts* installed = nullptr;
 
 }  // namespace
 
-Prompts& prompts() { return installed != nullptr ? *installed : messageBoxes; }
+Prompts& prompts() {
+    return installed != nullptr ? *installed : messageBoxes;
+}
 
-void setPrompts(Prompts* replacement) { installed = replacement; }
+void setPrompts(Prompts* replacement) {
+    installed = replacement;
+}
 
 }  // namespace pelm

@@ -12,7 +12,7 @@ enum class PromptAnswer { Yes, No, Cancel };
 // operator only through this seam, so that headless tests can script the
 // answers and see what was shown.
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
 
     virtual void message(const QString& text, const QString& title,
@@ -24,6 +24,10 @@ public:
     // Yes/No/Cancel question; Cancel is the default button.
     [[nodiscard]] virtual PromptAnswer questionWithCancel(const QString& text,
                                                           const QString& title) = 0;
+
+    // OK/Cancel message; OK is the default button. True for OK.
+    [[nodiscard]] virtual bool okCancel(const QString& text, const QString& title,
+                                        PromptIcon icon) = 0;
 
     virtual void beep() = 0;
 };

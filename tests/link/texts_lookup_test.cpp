@@ -4,6 +4,7 @@
 
 #include "core/state/CustomSettings.h"
 #include "link/Texts.h"
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
 

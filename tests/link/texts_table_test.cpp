@@ -12,6 +12,7 @@
 #include <set>
 
 #include "link/Texts.h"
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
 namespace pelm {

@@ -23,6 +23,7 @@
 
 #include "link/Texts.h"
 #include "link/TranslateForm.h"
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
 

@@ -4,9 +4,13 @@
 
 namespace pelm::test {
 
-RecordingPrompts::RecordingPrompts() { setPrompts(this); }
+RecordingPrompts::RecordingPrompts() {
+    setPrompts(this);
+}
 
-RecordingPrompts::~RecordingPrompts() { setPrompts(nullptr); }
+RecordingPrompts::~RecordingPrompts() {
+    setPrompts(nullptr);
+}
 
 void RecordingPrompts::message(const QString& text, const QString& title, PromptIcon icon) {
     shown.push_back({Kind::Message, text, title, icon});
@@ -22,11 +26,18 @@ PromptAnswer RecordingPrompts::questionWithCancel(const QString& text, const QSt
     return next();
 }
 
-void RecordingPrompts::beep() { shown.push_back({Kind::Beep, {}, {}, PromptIcon::Information}); }
+bool RecordingPrompts::okCancel(const QString& text, const QString& title, PromptIcon icon) {
+    shown.push_back({Kind::OkCancel, text, title, icon});
+    return next() == PromptAnswer::Yes;
+}
+
+void RecordingPrompts::beep() {
+    shown.push_back({Kind::Beep, {}, {}, PromptIcon::Information});
+}
 
 int RecordingPrompts::count(Kind kind) const {
-    return static_cast<int>(
-        std::count_if(shown.begin(), shown.end(), [kind](const Shown& s) { return s.kind == kind; }));
+    return static_cast<int>(std::count_if(shown.begin(), shown.end(),
+                                          [kind](const Shown& s) { return s.kind == kind; }));
 }
 
 PromptAnswer RecordingPrompts::next() {
