@@ -9,9 +9,7 @@ FakeClock::FakeClock(QDateTime wallStart, qint64 monotonicStart)
     setClock(this);
 }
 
-FakeClock::~FakeClock() {
-    setClock(nullptr);
-}
+FakeClock::~FakeClock() { setClock(nullptr); }
 
 void FakeClock::sleepMs(qint64 ms) {
     sleeps.push_back(ms);

@@ -4,13 +4,9 @@
 
 namespace pelm::test {
 
-RecordingPrompts::RecordingPrompts() {
-    setPrompts(this);
-}
+RecordingPrompts::RecordingPrompts() { setPrompts(this); }
 
-RecordingPrompts::~RecordingPrompts() {
-    setPrompts(nullptr);
-}
+RecordingPrompts::~RecordingPrompts() { setPrompts(nullptr); }
 
 void RecordingPrompts::message(const QString& text, const QString& title, PromptIcon icon) {
     shown.push_back({Kind::Message, text, title, icon});
@@ -31,13 +27,11 @@ bool RecordingPrompts::okCancel(const QString& text, const QString& title, Promp
     return next() == PromptAnswer::Yes;
 }
 
-void RecordingPrompts::beep() {
-    shown.push_back({Kind::Beep, {}, {}, PromptIcon::Information});
-}
+void RecordingPrompts::beep() { shown.push_back({Kind::Beep, {}, {}, PromptIcon::Information}); }
 
 int RecordingPrompts::count(Kind kind) const {
-    return static_cast<int>(std::count_if(shown.begin(), shown.end(),
-                                          [kind](const Shown& s) { return s.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(shown.begin(), shown.end(), [kind](const Shown& s) { return s.kind == kind; }));
 }
 
 PromptAnswer RecordingPrompts::next() {
