@@ -1,5 +1,6 @@
 #include "link/Texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,10 +20,10 @@ const QString kPlaceholder = QStringLiteral("PELM");
 constexpr int kLanguages = 5;
 
 // The one prepared lookup of the run; it lives while the database is open.
-std::unique_ptr<QSqlQuery>& lookup() {
-    static std::unique_ptr<QSqlQuery> query;
-    return query;
-}
+// Not a static object: it must go before Qt's own SQL state at the end of the
+// run, which the application's post routine below sees to.
+QSqlQuery* lookup = nullptr;
+bool postRoutineAdded = false;
 
 QString withDeviceName(QString text) {
     const qsizetype at = text.indexOf(kPlaceholder);
@@ -48,7 +49,8 @@ void SetLanguage(const QString& code) {
 }
 
 void CloseTextDatabase() {
-    lookup().reset();
+    delete lookup;
+    lookup = nullptr;
     if (QSqlDatabase::contains(kConnection)) {
         QSqlDatabase::database(kConnection, false).close();
         QSqlDatabase::removeDatabase(kConnection);
@@ -64,7 +66,11 @@ bool OpenTextDatabase(const QString& path) {
         if (db.open() && db.tables().contains(QStringLiteral("Texts"))) {
             auto query = std::make_unique<QSqlQuery>(db);
             if (query->prepare(QStringLiteral("SELECT * FROM Texts WHERE ID = ?"))) {
-                lookup() = std::move(query);
+                lookup = query.release();
+                if (!postRoutineAdded && QCoreApplication::instance() != nullptr) {
+                    qAddPostRoutine(CloseTextDatabase);
+                    postRoutineAdded = true;
+                }
                 return true;
             }
         }
@@ -78,11 +84,11 @@ bool OpenTextDatabaseIn(const QString& dataFolder) {
 }
 
 bool TextDatabaseOpen() {
-    return lookup() != nullptr;
+    return lookup != nullptr;
 }
 
 std::optional<QString> LookupText(int id, int language) {
-    QSqlQuery* query = lookup().get();
+    QSqlQuery* query = lookup;
     if (query == nullptr || language < 1 || language > kLanguages) {
         return std::nullopt;
     }
