@@ -16,12 +16,14 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
             return QMessageBox::Critical;
         case PromptIcon::Question:
             return QMessageBox::Question;
+        case PromptIcon::None:
+            return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
 
 class MessageBoxPrompts final : public Prompts {
-public:
+  public:
     void message(const QString& text, const QString& title, PromptIcon icon) override {
         QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
@@ -57,8 +59,12 @@ Prompts* installed = nullptr;
 
 }  // namespace
 
-Prompts& prompts() { return installed != nullptr ? *installed : messageBoxes; }
+Prompts& prompts() {
+    return installed != nullptr ? *installed : messageBoxes;
+}
 
-void setPrompts(Prompts* replacement) { installed = replacement; }
+void setPrompts(Prompts* replacement) {
+    installed = replacement;
+}
 
 }  // namespace pelm
