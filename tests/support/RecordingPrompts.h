@@ -12,7 +12,7 @@ namespace pelm::test {
 // Records every message, question and beep, and answers questions from a script
 // (then with the default answer). Installs itself on construction.
 class RecordingPrompts final : public Prompts {
-  public:
+public:
     enum class Kind { Message, Question, QuestionWithCancel, Beep };
 
     struct Shown {
@@ -43,7 +43,7 @@ class RecordingPrompts final : public Prompts {
     std::deque<PromptAnswer> script;
     PromptAnswer defaultAnswer = PromptAnswer::No;
 
-  private:
+private:
     PromptAnswer next();
 };
 

@@ -7,12 +7,12 @@ namespace pelm::test {
 
 // A scratch folder removed with the fixture; path() has no trailing slash.
 class TempDir {
-  public:
+public:
     TempDir() { dir_.setAutoRemove(true); }
     [[nodiscard]] QString path() const { return dir_.path(); }
     [[nodiscard]] QString file(const QString& name) const { return dir_.filePath(name); }
 
-  private:
+private:
     QTemporaryDir dir_;
 };
 
