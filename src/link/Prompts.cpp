@@ -23,7 +23,7 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
 }
 
 class MessageBoxPrompts final : public Prompts {
-  public:
+public:
     void message(const QString& text, const QString& title, PromptIcon icon) override {
         QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
@@ -59,12 +59,8 @@ Prompts* installed = nullptr;
 
 }  // namespace
 
-Prompts& prompts() {
-    return installed != nullptr ? *installed : messageBoxes;
-}
+Prompts& prompts() { return installed != nullptr ? *installed : messageBoxes; }
 
-void setPrompts(Prompts* replacement) {
-    installed = replacement;
-}
+void setPrompts(Prompts* replacement) { installed = replacement; }
 
 }  // namespace pelm

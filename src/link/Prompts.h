@@ -12,7 +12,7 @@ enum class PromptAnswer { Yes, No, Cancel };
 // operator only through this seam, so that headless tests can script the
 // answers and see what was shown.
 class Prompts {
-  public:
+public:
     virtual ~Prompts() = default;
 
     virtual void message(const QString& text, const QString& title,
