@@ -18,7 +18,9 @@
 #include "core/state/ModemState.h"
 #include "core/state/PendingRequests.h"
 #include "core/state/SetupJobs.h"
+#include "link/DebugLog.h"
 #include "link/FileDialogs.h"
+#include "link/Files.h"
 #include "link/Prompts.h"
 
 namespace pelm {

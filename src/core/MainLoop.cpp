@@ -21,6 +21,7 @@
 #include "core/state/SetupJobs.h"
 #include "core/state/TickFlags.h"
 #include "link/Clock.h"
+#include "link/DebugLog.h"
 #include "link/EventPump.h"
 #include "link/Prompts.h"
 

@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/HelpersShim.h"
 #include "core/PendingOperations.h"
+#include "link/DebugLog.h"
 
 namespace pelm {
 namespace {

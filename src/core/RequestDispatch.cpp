@@ -5,13 +5,13 @@
 #include <span>
 
 #include "core/CurrentDevice.h"
-#include "core/HelpersShim.h"
 #include "core/LoopOperations.h"
 #include "core/state/CommandLineOptions.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/PendingRequests.h"
 #include "core/state/QueryOk.h"
 #include "core/state/SetupJobs.h"
+#include "link/DebugLog.h"
 #include "link/EventPump.h"
 
 namespace pelm {
