@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <algorithm>
-
 #include "core/CommandWords.h"
 #include "core/CurrentDevice.h"
 #include "core/HelpersShim.h"
@@ -47,29 +45,28 @@ bool PeriodDue(int64_t& last, int64_t periodMs) {
     return true;
 }
 
-// Windows while whose display nothing is polled, besides the structured setup and the options
-// window. The capacitor-bank test window is not among them: the test advances through the
-// Pelm poll cycle while its window is open.
+// Windows while whose display nothing is polled. The capacitor-bank test window is not among
+// them: the test advances through the Pelm poll cycle while its window is open.
 const QStringList& PausingWindows() {
     static const QStringList names{
-        QStringLiteral("frmPageInfo"), QStringLiteral("frmMdmParVesk"), QStringLiteral("frmLogo"),
-        QStringLiteral("frmSetup"),    QStringLiteral("frmAlarmProp"),  QStringLiteral("frmClock"),
+        QStringLiteral("frmSetupX"),    QStringLiteral("frmOptions"),
+        QStringLiteral("frmPageInfo"),  QStringLiteral("frmMdmParVesk"),
+        QStringLiteral("frmLogo"),      QStringLiteral("frmSetup"),
+        QStringLiteral("frmAlarmProp"), QStringLiteral("frmClock"),
     };
     return names;
 }
 
+// The conditions have no side effects, so the cheap ones are tested first: off line the open
+// windows are not looked at.
 bool PollingPaused() {
-    if (IsFormShown(QStringLiteral("frmSetupX")) || IsFormShown(QStringLiteral("frmOptions"))) {
+    if (!CurrentInstrument.Online) {
         return true;
     }
     if (PendingRequests.ToolbarCommand == QLatin1String("GeneraStruttura")) {
         return true;
     }
-    if (!CurrentInstrument.Online) {
-        return true;
-    }
-    return std::any_of(PausingWindows().begin(), PausingWindows().end(),
-                       [](const QString& name) { return IsFormShown(name); });
+    return AnyFormShown(PausingWindows());
 }
 
 void LogSample() {

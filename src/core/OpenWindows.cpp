@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "core/PendingOperations.h"
 #include "link/DebugLog.h"
 
@@ -115,6 +117,16 @@ QWidget* FindForm(const QString& name) {
 bool IsFormShown(const QString& name) {
     const QWidget* window = FindForm(name);
     return window != nullptr && window->isVisible();
+}
+
+bool AnyFormShown(const QStringList& names) {
+    if (QApplication::instance() == nullptr) {
+        return false;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&names](const QWidget* window) {
+        return window->isVisible() && names.contains(window->objectName());
+    });
 }
 
 void ShowForm(const QString& name, FormShow how) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -15,6 +16,9 @@ enum class FormShow { Owned, Free, Modal, ModalFree };
 // shown while it is also visible. Looking never creates a window.
 [[nodiscard]] QWidget* FindForm(const QString& name);
 [[nodiscard]] bool IsFormShown(const QString& name);
+
+// True when any of the named windows is shown; one look at the open windows.
+[[nodiscard]] bool AnyFormShown(const QStringList& names);
 
 // Shows the named window, creating it first through its factory when it is not loaded. A
 // modal window keeps the caller here until it has been hidden or closed. A window that has
