@@ -6,8 +6,8 @@
 #include <array>
 
 #include "core/CurrentDevice.h"
-#include "core/HelpersShim.h"
 #include "core/LoopOperations.h"
+#include "core/PendingOperations.h"
 #include "core/state/AccessFlags.h"
 #include "core/state/CommandLineOptions.h"
 #include "core/state/CoreFlags.h"
@@ -336,7 +336,7 @@ bool ConfermaModoSetup() {
     if (DeviceStatus.AutosetState != 2) {
         return true;
     }
-    if (!AskConfirm(GetText(361) + QLatin1Char('\n') + GetText(362), false)) {
+    if (!ops().AskConfirm(GetText(361) + QLatin1Char('\n') + GetText(362), false)) {
         return false;
     }
     ops().SetupModeCommand();

@@ -14,6 +14,7 @@ namespace pelm {
 
 // X(name, signature)
 #define PELM_LOOP_OPERATIONS(X)                                      \
+    X(AskConfirm, bool(const QString&, bool))                        \
     X(ModBusQuery, bool(int16_t, int16_t, int32_t, int32_t))         \
     X(CDHolding, bool())                                             \
     X(FindTheHid, bool())                                            \

@@ -5,9 +5,9 @@
 
 #include "core/CommandWords.h"
 #include "core/CurrentDevice.h"
-#include "core/HelpersShim.h"
 #include "core/LoopOperations.h"
 #include "core/OpenWindows.h"
+#include "core/PendingOperations.h"
 #include "core/RequestDispatch.h"
 #include "core/state/CoreFlags.h"
 #include "core/state/CurrentInstrument.h"

@@ -5,6 +5,17 @@
 
 namespace pelm {
 
+// Texts by id in the current language; empty when missing.
+QString GetText(int) {
+    return {};
+}
+
+// General helpers: a Yes/No question (No by default) titled with text 501; unless plain, the
+// text is followed by ": " and text 500. True on Yes.
+bool AskConfirm(const QString&, bool) {
+    return false;
+}
+
 // Device link: one Modbus request to the instrument at the address (the slot number).
 bool ModBusQuery(int16_t, int16_t, int32_t, int32_t) {
     return false;

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 #include <set>
 
 #include "core/CommandWords.h"
@@ -143,52 +142,59 @@ TEST_F(CommandWordDispatch, PageGuardAsksFirstThenNeedsOnLineAndNoPendingJob) {
         const char* name;
         bool online;
         int16_t autosetState;
-        std::optional<PromptAnswer> answer;
+        bool yes;
         bool readPage;
         bool readAlarms;
         QStringList bSetup;     // operations of "B Setup"
         QStringList alarmProp;  // operations of "AlarmProp"
     };
+    const QString ask = QStringLiteral("AskConfirm(plain=false)");
     const std::vector<Case> cases{
-        {"on line", true, 0, std::nullopt, false, false, {"ShowSetup(B)"}, {"ShowAlarmProp(E)"}},
-        {"off line", false, 0, std::nullopt, false, false, {}, {}},
-        {"page read pending", true, 0, std::nullopt, true, false, {}, {"ShowAlarmProp(E)"}},
-        {"alarm read pending", true, 0, std::nullopt, false, true, {"ShowSetup(B)"}, {}},
-        {"autoset, No", true, 2, PromptAnswer::No, false, false, {}, {}},
+        {"on line", true, 0, false, false, false, {"ShowSetup(B)"}, {"ShowAlarmProp(E)"}},
+        {"off line", false, 0, false, false, false, {}, {}},
+        {"page read pending", true, 0, false, true, false, {}, {"ShowAlarmProp(E)"}},
+        {"alarm read pending", true, 0, false, false, true, {"ShowSetup(B)"}, {}},
+        {"autoset, No", true, 2, false, false, false, {ask}, {ask}},
         {"autoset, Yes",
          true,
          2,
-         PromptAnswer::Yes,
+         true,
          false,
          false,
-         {"SetupModeCommand", "Comando_Reboot", "ShowSetup(B)"},
-         {"SetupModeCommand", "Comando_Reboot", "ShowAlarmProp(E)"}},
+         {ask, "SetupModeCommand", "Comando_Reboot", "ShowSetup(B)"},
+         {ask, "SetupModeCommand", "Comando_Reboot", "ShowAlarmProp(E)"}},
         {"autoset, Yes, off line",
          false,
          2,
-         PromptAnswer::Yes,
+         true,
          false,
          false,
-         {"SetupModeCommand", "Comando_Reboot"},
-         {"SetupModeCommand", "Comando_Reboot"}},
+         {ask, "SetupModeCommand", "Comando_Reboot"},
+         {ask, "SetupModeCommand", "Comando_Reboot"}},
+        {"autoset, Yes, read pending",
+         true,
+         2,
+         true,
+         true,
+         true,
+         {ask, "SetupModeCommand", "Comando_Reboot"},
+         {ask, "SetupModeCommand", "Comando_Reboot"}},
     };
     for (const Case& c : cases) {
+        rec_.ops.AskConfirm = [this, yes = c.yes](const QString&, bool plain) {
+            rec_.record(QStringLiteral("AskConfirm(plain=") + test::ArgText(plain) +
+                        QLatin1Char(')'));
+            return yes;
+        };
         for (const bool alarms : {false, true}) {
             ResetSharedState();
             UseInstrument(1, 1, c.online);
             DeviceStatus.AutosetState = c.autosetState;
             SetupJobs.ReadPage = c.readPage;
             SetupJobs.ReadAlarms = c.readAlarms;
-            prompts_.shown.clear();
-            if (c.answer) {
-                prompts_.answer(*c.answer);
-            }
             const QStringList ops =
                 Execute(alarms ? QStringLiteral("AlarmProp") : QStringLiteral("B Setup"));
             EXPECT_EQ(ops, alarms ? c.alarmProp : c.bSetup) << c.name << " alarms " << alarms;
-            EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::Question),
-                      c.autosetState == 2 ? 1 : 0)
-                << c.name;
         }
     }
 }
