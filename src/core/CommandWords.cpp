@@ -26,10 +26,6 @@
 namespace pelm {
 namespace {
 
-LoopOperations& ops() {
-    return loopOps();
-}
-
 void RestoreDefaultPointer() {
     while (QGuiApplication::overrideCursor() != nullptr) {
         QGuiApplication::restoreOverrideCursor();
@@ -48,21 +44,21 @@ void OpenSetupPage(const QString& page) {
         return;
     }
     SetupKind = page;
-    ops().ShowSetup(page);
+    loopOps().ShowSetup(page);
 }
 
 void Online() {
-    ops().MostraStatoLinea(2);
-    ops().ScanDevice(false);
+    loopOps().MostraStatoLinea(2);
+    loopOps().ScanDevice(false);
     if (InstrumentsFound != 0) {
-        ops().GoOnline();
+        loopOps().GoOnline();
         return;
     }
     prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
 }
 
 void Offline() {
-    ops().GoOffline();
+    loopOps().GoOffline();
 }
 void Aut() {
     PendingRequests.AutoMode = true;
@@ -88,7 +84,7 @@ void AlarmProp() {
         return;
     }
     SetupKind = QStringLiteral("E");
-    ops().ShowAlarmProp(SetupKind);
+    loopOps().ShowAlarmProp(SetupKind);
 }
 
 void SSetup() {
@@ -100,9 +96,9 @@ void SSetup() {
     if (family != 3 && family != 4) {
         return;
     }
-    ops().ShowForm(QStringLiteral("frmSetupX"), FormShow::Free);
-    ops().LeggoFile_StrutturaParametri(ops().PercorsoFileStruttura());
-    ops().Genero_AlberoSetup();
+    loopOps().ShowForm(QStringLiteral("frmSetupX"), FormShow::Free);
+    loopOps().LeggoFile_StrutturaParametri(loopOps().PercorsoFileStruttura());
+    loopOps().Genero_AlberoSetup();
 }
 
 void Save() {
@@ -125,15 +121,15 @@ void Front() {
     switch (CurrentDeviceType()) {
         case 1:
         case 2:
-            ops().ShowForm(QStringLiteral("frmFrontOrvo"), FormShow::Owned);
+            loopOps().ShowForm(QStringLiteral("frmFrontOrvo"), FormShow::Owned);
             return;
         case 3:
-            ops().ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
+            loopOps().ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
             return;
         case 4:
-            ops().ShowForm(CurrentModelCode() == 14 ? QStringLiteral("frmFrontTarv8")
-                                                    : QStringLiteral("frmFrontNesk"),
-                           FormShow::Free);
+            loopOps().ShowForm(CurrentModelCode() == 14 ? QStringLiteral("frmFrontTarv8")
+                                                        : QStringLiteral("frmFrontNesk"),
+                               FormShow::Free);
             return;
         default:
             return;
@@ -141,7 +137,7 @@ void Front() {
 }
 
 void Log() {
-    ops().ShowForm(QStringLiteral("frmLog"), FormShow::Owned);
+    loopOps().ShowForm(QStringLiteral("frmLog"), FormShow::Owned);
 }
 void Lock() {
     PendingRequests.KeypadLock = true;
@@ -159,10 +155,10 @@ void Recalc() {
     PendingRequests.Recalc = true;
 }
 void Password() {
-    ops().ShowForm(QStringLiteral("frmLogin"), FormShow::Modal);
+    loopOps().ShowForm(QStringLiteral("frmLogin"), FormShow::Modal);
 }
 void Graph() {
-    ops().ShowForm(QStringLiteral("frmGraph"), FormShow::Owned);
+    loopOps().ShowForm(QStringLiteral("frmGraph"), FormShow::Owned);
 }
 
 // The options window changes the installation: it opens for a logged-in operator, and
@@ -174,9 +170,9 @@ void Options() {
         return;
     }
     OnlineBeforeOptions = CurrentInstrument.Online;
-    ops().GoOffline();
-    ops().CaricaOpzioniConnessione();
-    ops().ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
+    loopOps().GoOffline();
+    loopOps().CaricaOpzioniConnessione();
+    loopOps().ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
 }
 
 void Test() {
@@ -191,11 +187,11 @@ void RtcSetup() {
 
 void Fft() {
     PendingRequests.LiveFft = true;
-    ops().ShowForm(QStringLiteral("frmFFT"), FormShow::Owned);
+    loopOps().ShowForm(QStringLiteral("frmFFT"), FormShow::Owned);
 }
 
 void EventLog() {
-    ops().ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Owned);
+    loopOps().ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Owned);
 }
 
 void MdmCall() {
@@ -204,55 +200,55 @@ void MdmCall() {
 }
 
 void MdmHang() {
-    ops().ModemHangUp();
+    loopOps().ModemHangUp();
 }
 
 void CSetup() {
-    ops().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
+    loopOps().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
     SetupJobs.ReadCustom = true;
 }
 
 void MSetup() {
-    ops().ShowForm(QStringLiteral("frmMdmPar"), FormShow::Owned);
+    loopOps().ShowForm(QStringLiteral("frmMdmPar"), FormShow::Owned);
     PendingRequests.ModemParameters = true;
 }
 
 void MdmWait() {
-    ops().HideForm(QStringLiteral("frmMain"));
-    ops().ShowForm(QStringLiteral("frmMdmWait"), FormShow::Free);
-    ops().ModemAnswerLoop();
+    loopOps().HideForm(QStringLiteral("frmMain"));
+    loopOps().ShowForm(QStringLiteral("frmMdmWait"), FormShow::Free);
+    loopOps().ModemAnswerLoop();
 }
 
 void UpdateFw() {
     RestoreDefaultPointer();
-    ops().GoOffline();
+    loopOps().GoOffline();
     ApriAggiornamentoFw(0);
-    ops().CambiaConnessione(LinkSettings.LinkType);
-    ops().GoOnline();
+    loopOps().CambiaConnessione(LinkSettings.LinkType);
+    loopOps().GoOnline();
 }
 
 void GeneraStruttura() {
     RestoreDefaultPointer();
-    ops().LeggoDev_StrutturaParametri();
+    loopOps().LeggoDev_StrutturaParametri();
     if (WaitCancel) {
         return;
     }
-    ops().LeggoDev_Testi();
+    loopOps().LeggoDev_Testi();
     if (WaitCancel) {
         return;
     }
-    ops().Associa_Testi();
-    ops().ScrivoFile_StrutturaParametri(ops().PercorsoFileStruttura());
+    loopOps().Associa_Testi();
+    loopOps().ScrivoFile_StrutturaParametri(loopOps().PercorsoFileStruttura());
     if (IsFormShown(QStringLiteral("frmSetupX"))) {
-        ops().HideForm(QStringLiteral("frmSetupX"));
+        loopOps().HideForm(QStringLiteral("frmSetupX"));
     }
 }
 
 void Orologio() {
-    ops().SincronizzaOrologio();
+    loopOps().SincronizzaOrologio();
 }
 void ProtArm() {
-    ops().ShowForm(QStringLiteral("frmProtArmoniche"), FormShow::Free);
+    loopOps().ShowForm(QStringLiteral("frmProtArmoniche"), FormShow::Free);
 }
 
 constexpr std::array kCommandWords{
@@ -336,11 +332,11 @@ bool ConfermaModoSetup() {
     if (DeviceStatus.AutosetState != 2) {
         return true;
     }
-    if (!ops().AskConfirm(GetText(361) + QLatin1Char('\n') + GetText(362), false)) {
+    if (!loopOps().AskConfirm(GetText(361) + QLatin1Char('\n') + GetText(362), false)) {
         return false;
     }
-    ops().SetupModeCommand();
-    ops().Comando_Reboot();
+    loopOps().SetupModeCommand();
+    loopOps().Comando_Reboot();
     return true;
 }
 
@@ -354,9 +350,9 @@ QString ApriFilePar() {
 
 void ApriAggiornamentoFw(int /*unused*/) {
     if (LinkSettings.LinkType != 2) {
-        (void)ops().FindTheHid();
+        (void)loopOps().FindTheHid();
     }
-    ops().ShowForm(QStringLiteral("IAP_Download"), FormShow::ModalFree);
+    loopOps().ShowForm(QStringLiteral("IAP_Download"), FormShow::ModalFree);
 }
 
 std::span<const ResetWord> ResetWords() {

@@ -26,10 +26,6 @@
 namespace pelm {
 namespace {
 
-LoopOperations& ops() {
-    return loopOps();
-}
-
 MainLoopCounters counters;
 bool passRunning = false;
 
@@ -71,7 +67,7 @@ bool PollingPaused() {
 
 void LogSample() {
     if (LogSettings.Active) {
-        ops().RegistraLog();
+        loopOps().RegistraLog();
     }
 }
 
@@ -104,10 +100,10 @@ void RunPass() {
     PressionePulsante();
     if (TickFlags.SlowPoll) {
         TaskOrario();
-        ops().MostraMenuComandi();
-        ops().AbilitaMenu();
+        loopOps().MostraMenuComandi();
+        loopOps().AbilitaMenu();
         if (CurrentDeviceType() == 3) {
-            ops().LeggoDev_ModoInserzStep_Tarv();
+            loopOps().LeggoDev_ModoInserzStep_Tarv();
         }
     }
     eventPump().processEvents();
@@ -159,26 +155,26 @@ void ConnessioneIniziale() {
         return;
     }
     if (LinkSettings.ModemMode) {
-        ops().GoOffline();
+        loopOps().GoOffline();
         if (ModemState.CallRequest) {
             ModemState.CallRequest = false;
-            ops().ShowForm(QStringLiteral("frmMdmCall"), FormShow::Modal);
+            loopOps().ShowForm(QStringLiteral("frmMdmCall"), FormShow::Modal);
         }
-        if (!ops().CDHolding()) {
-            ops().GoOffline();
+        if (!loopOps().CDHolding()) {
+            loopOps().GoOffline();
         } else if (!LinkSettings.ComOpenError) {
-            ops().ScanDevice(true);
-            ops().GoOnline();
+            loopOps().ScanDevice(true);
+            loopOps().GoOnline();
         }
     } else if (!LinkSettings.ComOpenError) {
-        ops().ScanDevice(true);
+        loopOps().ScanDevice(true);
         if (InstrumentsFound != 0) {
-            ops().GoOnline();
+            loopOps().GoOnline();
         } else {
             prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
         }
     }
-    ops().CalcolaUnitaLog();
+    loopOps().CalcolaUnitaLog();
     if (!ModemState.CallRequest) {
         InitialConnectionDone = true;
     }
@@ -196,30 +192,30 @@ void CambioStrumento() {
         current.RequestedSlot = current.Slot;
         return;
     }
-    ops().GoOffline();
+    loopOps().GoOffline();
     current.Slot = current.RequestedSlot;
-    ops().GoOnline();
+    loopOps().GoOnline();
 }
 
 void TaskOrario() {
     if (CurrentInstrument.Online) {
-        ops().ScanDevice(false);
+        loopOps().ScanDevice(false);
     }
     const auto hour = static_cast<int16_t>(clock().now().time().hour());
     if (hour == 0 && LastTaskHour > 0) {
-        ops().EliminaLogVecchi(LogSettings.Days);
+        loopOps().EliminaLogVecchi(LogSettings.Days);
     }
     LastTaskHour = hour;
 }
 
 void CicloLettura_Pelm() {
     if (TestState != 0) {
-        ops().TestStep();
+        loopOps().TestStep();
     }
     if (!CurrentInstrument.Online) {
         return;
     }
-    ops().LeggoDev_Ciclo();
+    loopOps().LeggoDev_Ciclo();
     LogSample();
 }
 
@@ -227,7 +223,7 @@ void CicloLettura_Tarv() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    LoopOperations& o = ops();
+    LoopOperations& o = loopOps();
     o.MostraRefresh();
     o.LeggoDev_ImpostazioneFasi_Tarv();
     o.LeggoDev_StatoAllarmi_Tarv();
@@ -249,7 +245,7 @@ void CicloLettura_Nesk() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    LoopOperations& o = ops();
+    LoopOperations& o = loopOps();
     o.MostraRefresh();
     o.LeggoDev_ImpostazioneFasi_Nesk();
     o.LeggoDev_StatoAllarmi_Nesk();

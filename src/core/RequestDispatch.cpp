@@ -17,10 +17,6 @@
 namespace pelm {
 namespace {
 
-LoopOperations& ops() {
-    return loopOps();
-}
-
 // A Boolean request and the operation that serves it.
 struct Request {
     bool PendingRequestsRecord::*flag;
@@ -40,82 +36,82 @@ bool ServeFirst(std::span<const Request> group) {
 }
 
 void ShowOwned(const char* window) {
-    ops().ShowForm(QLatin1String(window), FormShow::Owned);
+    loopOps().ShowForm(QLatin1String(window), FormShow::Owned);
 }
 
 constexpr std::array kModeGroup{
-    Request{&PendingRequestsRecord::ManualMode, [] { (void)ops().Comando_Manuale(); }},
-    Request{&PendingRequestsRecord::AutoMode, [] { (void)ops().Comando_Automatico(); }},
+    Request{&PendingRequestsRecord::ManualMode, [] { (void)loopOps().Comando_Manuale(); }},
+    Request{&PendingRequestsRecord::AutoMode, [] { (void)loopOps().Comando_Automatico(); }},
     Request{&PendingRequestsRecord::TestWindow, [] { ShowOwned("frmTest"); }},
 };
 
 constexpr std::array kStepReadGroup{
-    Request{&PendingRequestsRecord::StepCounters, [] { ops().LeggoDev_StepContatori(); }},
-    Request{&PendingRequestsRecord::StepTimes, [] { ops().LeggoDev_StepTempi(); }},
-    Request{&PendingRequestsRecord::StepPower, [] { ops().LeggoDev_StepKvar(); }},
+    Request{&PendingRequestsRecord::StepCounters, [] { loopOps().LeggoDev_StepContatori(); }},
+    Request{&PendingRequestsRecord::StepTimes, [] { loopOps().LeggoDev_StepTempi(); }},
+    Request{&PendingRequestsRecord::StepPower, [] { loopOps().LeggoDev_StepKvar(); }},
 };
 
 constexpr std::array kRestartGroup{
-    Request{&PendingRequestsRecord::Reboot, [] { ops().Comando_Reboot(); }},
-    Request{&PendingRequestsRecord::Autoset, [] { ops().Comando_Autoset(0); }},
-    Request{&PendingRequestsRecord::Recalc, [] { ops().Comando_Recalc(); }},
+    Request{&PendingRequestsRecord::Reboot, [] { loopOps().Comando_Reboot(); }},
+    Request{&PendingRequestsRecord::Autoset, [] { loopOps().Comando_Autoset(0); }},
+    Request{&PendingRequestsRecord::Recalc, [] { loopOps().Comando_Recalc(); }},
 };
 
 constexpr std::array kSetpointGroup{
     Request{&PendingRequestsRecord::SetPanelAction, [] {}},
-    Request{&PendingRequestsRecord::WriteSetpoint, [] { ops().ScrivoDev_SetCosfi(); }},
+    Request{&PendingRequestsRecord::WriteSetpoint, [] { loopOps().ScrivoDev_SetCosfi(); }},
 };
 
 constexpr std::array kTestOutputGroup{
-    Request{&PendingRequestsRecord::TestOutputs, [] { ops().SendTestOutputs(); }},
-    Request{&PendingRequestsRecord::HarEvents, [] { ops().LeggoDev_HarEve(); }},
+    Request{&PendingRequestsRecord::TestOutputs, [] { loopOps().SendTestOutputs(); }},
+    Request{&PendingRequestsRecord::HarEvents, [] { loopOps().LeggoDev_HarEve(); }},
 };
 
 constexpr std::array kClockGroup{
     Request{&PendingRequestsRecord::ShowClock, [] { ShowOwned("frmClock"); }},
-    Request{&PendingRequestsRecord::RtcRead, [] { ops().LeggoDev_Rtc(); }},
-    Request{&PendingRequestsRecord::RtcWrite, [] { (void)ops().ScrivoDev_Rtc(); }},
+    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }},
+    Request{&PendingRequestsRecord::RtcWrite, [] { (void)loopOps().ScrivoDev_Rtc(); }},
 };
 
 constexpr std::array kPageInfoGroup{
     Request{&PendingRequestsRecord::PageInfoRead,
             [] {
-                ops().EnablePageInfoButtons(false, false, false);
-                ops().LeggoDev_PageInfo();
-                ops().EnablePageInfoButtons(true, true, true);
+                loopOps().EnablePageInfoButtons(false, false, false);
+                loopOps().LeggoDev_PageInfo();
+                loopOps().EnablePageInfoButtons(true, true, true);
             }},
     Request{&PendingRequestsRecord::PageInfoWrite,
             [] {
-                ops().EnablePageInfoButtons(false, false, false);
-                ops().ScrivoDev_PageInfo();
-                ops().EnablePageInfoButtons(true, true, true);
+                loopOps().EnablePageInfoButtons(false, false, false);
+                loopOps().ScrivoDev_PageInfo();
+                loopOps().EnablePageInfoButtons(true, true, true);
             }},
     Request{&PendingRequestsRecord::LogoRead,
             [] {
-                ops().LeggoDev_Logo();
-                ops().SaveLogoFile();
+                loopOps().LeggoDev_Logo();
+                loopOps().SaveLogoFile();
             }},
-    Request{&PendingRequestsRecord::LogoWrite, [] { ops().ScrivoDev_Logo(); }},
+    Request{&PendingRequestsRecord::LogoWrite, [] { loopOps().ScrivoDev_Logo(); }},
 };
 
 constexpr std::array kModemPagesGroup{
-    Request{&PendingRequestsRecord::MdmParVeskRx, [] { ops().RxParamModemDrun(); }},
-    Request{&PendingRequestsRecord::MdmParVeskTx, [] { ops().TxParamModemDrun(); }},
+    Request{&PendingRequestsRecord::MdmParVeskRx, [] { loopOps().RxParamModemDrun(); }},
+    Request{&PendingRequestsRecord::MdmParVeskTx, [] { loopOps().TxParamModemDrun(); }},
 };
 
 constexpr std::array kLiveFftGroup{
-    Request{&PendingRequestsRecord::LiveFft, [] { ops().LeggoDev_LiveFFT(); }},
+    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }},
 };
 
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
     if (r.StepIn != 0) {
-        (void)ops().Comando_StepIn(static_cast<int16_t>(r.StepIn - 1));
+        (void)loopOps().Comando_StepIn(static_cast<int16_t>(r.StepIn - 1));
         r.StepIn = 0;
         return;
     }
     if (r.StepOut != 0) {
-        (void)ops().Comando_StepOut(static_cast<int16_t>(r.StepOut - 1));
+        (void)loopOps().Comando_StepOut(static_cast<int16_t>(r.StepOut - 1));
         r.StepOut = 0;
     }
 }
@@ -123,13 +119,13 @@ void ServeStepCommands() {
 void ServeKeypad() {
     PendingRequestsRecord& r = PendingRequests;
     if (r.KeypadLock || r.KeypadUnlock) {
-        ops().Comando_Lock();
+        loopOps().Comando_Lock();
         r.KeypadLock = false;
         r.KeypadUnlock = false;
         return;
     }
     if (r.FrontKey != 0 || r.FrontKeyRelease != 0) {
-        ops().Comando_Tasto();
+        loopOps().Comando_Tasto();
         r.FrontKey = 0;
     }
 }
@@ -139,7 +135,7 @@ void ServeRestartsAndSetpoint() {
         return;
     }
     if (!PendingRequests.ResetCommand.isEmpty()) {
-        ops().Comando_Reset();
+        loopOps().Comando_Reset();
         PendingRequests.ResetCommand.clear();
         return;
     }
@@ -165,7 +161,7 @@ void ServeEventDetail() {
         return;
     }
     int16_t slot = static_cast<int16_t>(PendingRequests.EventDetail - 1);
-    ops().LeggoDev_EventRecord(slot, 8, QStringLiteral("frmFFT"));
+    loopOps().LeggoDev_EventRecord(slot, 8, QStringLiteral("frmFFT"));
     PendingRequests.EventDetail = 0;
 }
 
@@ -176,9 +172,9 @@ void ServeEventLogPoll() {
     }
     const uint8_t family = CurrentDeviceType();
     if (IsPelmFamily(family)) {
-        ops().LeggoDev_EventLog();
+        loopOps().LeggoDev_EventLog();
     } else if (family == 3) {
-        ops().LeggoDev_EventLog_Tarv();
+        loopOps().LeggoDev_EventLog_Tarv();
     } else {
         return;
     }
@@ -193,27 +189,27 @@ struct SetupJob {
 };
 
 constexpr std::array kSetupJobs{
-    SetupJob{&SetupJobsRecord::ReadPage, [] { ops().RxSetup(true); }, {}},
-    SetupJob{&SetupJobsRecord::WritePage, [] { ops().TxSetup(); }, {}},
+    SetupJob{&SetupJobsRecord::ReadPage, [] { loopOps().RxSetup(true); }, {}},
+    SetupJob{&SetupJobsRecord::WritePage, [] { loopOps().TxSetup(); }, {}},
     SetupJob{&SetupJobsRecord::SaveFile,
-             [] { ops().SaveParFile(); },
+             [] { loopOps().SaveParFile(); },
              {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms}},
     SetupJob{
         &SetupJobsRecord::LoadFile,
         [] {
-            (void)ops().LoadParFile(ParFilePath, false);
-            (void)ops().LoadParFile(ParFilePath, true);
+            (void)loopOps().LoadParFile(ParFilePath, false);
+            (void)loopOps().LoadParFile(ParFilePath, true);
         },
         {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms}},
     SetupJob{&SetupJobsRecord::PrintAll,
-             [] { ops().PrintSetup(); },
+             [] { loopOps().PrintSetup(); },
              {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms}},
-    SetupJob{&SetupJobsRecord::ReadAlarms, [] { ops().RxAlarmProp(true); }, {}},
-    SetupJob{&SetupJobsRecord::WriteAlarms, [] { ops().TxAlarmProp(); }, {}},
-    SetupJob{&SetupJobsRecord::ReadCustom, [] { ops().LeggoDev_Custom(true, false); }, {}},
-    SetupJob{&SetupJobsRecord::WriteCustom, [] { ops().TxCustom(true); }, {}},
-    SetupJob{&SetupJobsRecord::ReadMdmPar, [] { ops().LeggoDev_ParamModem(); }, {}},
-    SetupJob{&SetupJobsRecord::WriteMdmPar, [] { ops().ScrivoDev_ParamModem(true); }, {}},
+    SetupJob{&SetupJobsRecord::ReadAlarms, [] { loopOps().RxAlarmProp(true); }, {}},
+    SetupJob{&SetupJobsRecord::WriteAlarms, [] { loopOps().TxAlarmProp(); }, {}},
+    SetupJob{&SetupJobsRecord::ReadCustom, [] { loopOps().LeggoDev_Custom(true, false); }, {}},
+    SetupJob{&SetupJobsRecord::WriteCustom, [] { loopOps().TxCustom(true); }, {}},
+    SetupJob{&SetupJobsRecord::ReadMdmPar, [] { loopOps().LeggoDev_ParamModem(); }, {}},
+    SetupJob{&SetupJobsRecord::WriteMdmPar, [] { loopOps().ScrivoDev_ParamModem(true); }, {}},
 };
 
 // Register and value that a Tarv or Nesk front-panel key writes.
@@ -279,7 +275,7 @@ void GestioneSetupFile() {
             }
         }
         if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
-            ops().EndProcess();
+            loopOps().EndProcess();
         }
         return;
     }
@@ -305,7 +301,7 @@ void PressionePulsante() {
         return;
     }
     WriteLog(KeyLogLine(key));
-    QueryOk = ops().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
     eventPump().processEvents();
     // A key pressed meanwhile is kept for the next pass.
     if (QueryOk && PendingRequests.FamilyFrontKey == key) {
