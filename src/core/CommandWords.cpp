@@ -22,6 +22,7 @@
 #include "link/FileDialogs.h"
 #include "link/Files.h"
 #include "link/Prompts.h"
+#include "link/Texts.h"
 
 namespace pelm {
 namespace {

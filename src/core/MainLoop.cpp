@@ -22,6 +22,7 @@
 #include "link/DebugLog.h"
 #include "link/EventPump.h"
 #include "link/Prompts.h"
+#include "link/Texts.h"
 
 namespace pelm {
 namespace {

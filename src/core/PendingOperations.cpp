@@ -3,33 +3,21 @@
 // Do-nothing stand-ins, one line each; each owner deletes its lines when it builds the real
 // operation.
 
+// clang-format off
 namespace pelm {
-
-// Texts by id in the current language; empty when missing.
-QString GetText(int) {
-    return {};
-}
 
 // General helpers: a Yes/No question (No by default) titled with text 501; unless plain, the
 // text is followed by ": " and text 500. True on Yes.
-bool AskConfirm(const QString&, bool) {
-    return false;
-}
+bool AskConfirm(const QString&, bool) { return false; }
 
 // Device link: one Modbus request to the instrument at the address (the slot number).
-bool ModBusQuery(int16_t, int16_t, int32_t, int32_t) {
-    return false;
-}
+bool ModBusQuery(int16_t, int16_t, int32_t, int32_t) { return false; }
 
-// Serial port control of the main window (Comm1).
-bool CDHolding() {
-    return false;
-}
+// Serial port control of the main window (Comm1): the carrier-detect line is active.
+bool CDHolding() { return false; }
 
 // VU41 adapter.
-bool FindTheHid() {
-    return false;
-}
+bool FindTheHid() { return false; }
 
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess() {}
@@ -56,18 +44,10 @@ void LeggoDev_Ciclo() {}
 void LeggoDev_StepContatori() {}
 void LeggoDev_StepTempi() {}
 void LeggoDev_StepKvar() {}
-bool Comando_Manuale() {
-    return false;
-}
-bool Comando_Automatico() {
-    return false;
-}
-bool Comando_StepIn(int16_t) {
-    return false;
-}
-bool Comando_StepOut(int16_t) {
-    return false;
-}
+bool Comando_Manuale() { return false; }
+bool Comando_Automatico() { return false; }
+bool Comando_StepIn(int16_t) { return false; }
+bool Comando_StepOut(int16_t) { return false; }
 void Comando_Lock() {}
 void Comando_Tasto() {}
 void Comando_Reboot() {}
@@ -118,25 +98,19 @@ void SetupModeCommand() {}
 void RxSetup(bool) {}
 void TxSetup() {}
 void SaveParFile() {}
-bool LoadParFile(const QString&, bool) {
-    return false;
-}
+bool LoadParFile(const QString&, bool) { return false; }
 void PrintSetup() {}
 void RxAlarmProp(bool) {}
 void TxAlarmProp() {}
 void LeggoDev_Custom(bool, bool) {}
 void TxCustom(bool) {}
 void LeggoDev_Rtc() {}
-bool ScrivoDev_Rtc() {
-    return false;
-}
+bool ScrivoDev_Rtc() { return false; }
 void TestStep() {}
 void SendTestOutputs() {}
 
 // Structured parameter setup.
-QString PercorsoFileStruttura() {
-    return {};
-}
+QString PercorsoFileStruttura() { return {}; }
 void LeggoFile_StrutturaParametri(const QString&) {}
 void Genero_AlberoSetup() {}
 void LeggoDev_StrutturaParametri() {}
@@ -164,62 +138,25 @@ void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin() {
-    return nullptr;
-}
-QWidget* Create_frmOptions() {
-    return nullptr;
-}
-QWidget* Create_frmMdmCall() {
-    return nullptr;
-}
-QWidget* Create_frmMdmWait() {
-    return nullptr;
-}
-QWidget* Create_frmMdmPar() {
-    return nullptr;
-}
-QWidget* Create_frmMdmParVesk() {
-    return nullptr;
-}
-QWidget* Create_IAP_Download() {
-    return nullptr;
-}
-QWidget* Create_frmLog() {
-    return nullptr;
-}
-QWidget* Create_frmGraph() {
-    return nullptr;
-}
-QWidget* Create_frmFFT() {
-    return nullptr;
-}
-QWidget* Create_frmLiveEvents() {
-    return nullptr;
-}
-QWidget* Create_frmCustom() {
-    return nullptr;
-}
-QWidget* Create_frmClock() {
-    return nullptr;
-}
-QWidget* Create_frmTest() {
-    return nullptr;
-}
-QWidget* Create_frmSetupX() {
-    return nullptr;
-}
-QWidget* Create_frmFrontOrvo() {
-    return nullptr;
-}
-QWidget* Create_frmFrontTarv8() {
-    return nullptr;
-}
-QWidget* Create_frmFrontNesk() {
-    return nullptr;
-}
-QWidget* Create_frmProtArmoniche() {
-    return nullptr;
-}
+QWidget* Create_frmLogin() { return nullptr; }
+QWidget* Create_frmOptions() { return nullptr; }
+QWidget* Create_frmMdmCall() { return nullptr; }
+QWidget* Create_frmMdmWait() { return nullptr; }
+QWidget* Create_frmMdmPar() { return nullptr; }
+QWidget* Create_frmMdmParVesk() { return nullptr; }
+QWidget* Create_IAP_Download() { return nullptr; }
+QWidget* Create_frmLog() { return nullptr; }
+QWidget* Create_frmGraph() { return nullptr; }
+QWidget* Create_frmFFT() { return nullptr; }
+QWidget* Create_frmLiveEvents() { return nullptr; }
+QWidget* Create_frmCustom() { return nullptr; }
+QWidget* Create_frmClock() { return nullptr; }
+QWidget* Create_frmTest() { return nullptr; }
+QWidget* Create_frmSetupX() { return nullptr; }
+QWidget* Create_frmFrontOrvo() { return nullptr; }
+QWidget* Create_frmFrontTarv8() { return nullptr; }
+QWidget* Create_frmFrontNesk() { return nullptr; }
+QWidget* Create_frmProtArmoniche() { return nullptr; }
 
 }  // namespace pelm
+// clang-format on
