@@ -13,7 +13,7 @@ namespace {
 // The loop driven by its real timer on the system clock: no pass runs inside a wait of another
 // pass, and polls keep the link's period.
 class MainLoopTimer : public test::LoopFixture {
-protected:
+  protected:
     MainLoopTimer() {
         setClock(nullptr);
         UseInstrument(1, 1);
