@@ -36,6 +36,13 @@ LineShape* line(QWidget* parent, const QString& name, int32_t color, double y) {
     return l;
 }
 
+// The resize gives the description this name and size, whatever its style.
+QFont withDescNameAndSize(QFont font) {
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    return font;
+}
+
 // Halves go to the even number.
 double roundEven(double v) {
     return std::nearbyint(v);
@@ -131,7 +138,14 @@ void MyPanel::setRows(int16_t rows) {
     Q_EMIT propertyChanged(QStringLiteral("Rows"));
 }
 
+// The description's font on a new placement: the container's, as the resize
+// leaves it.
+QFont MyPanel::defaultDescFont() const {
+    return withDescNameAndSize(parentWidget() != nullptr ? parentWidget()->font() : font());
+}
+
 void MyPanel::initProperties() {
+    measDesc_->setFont(defaultDescFont());
     enabled_ = false;
     backStyle_ = 0;
     borderStyle_ = 0;
@@ -143,8 +157,7 @@ void MyPanel::readProperties(const PropertyBag& bag) {
     storedBack_ = bag.read<int32_t>(QStringLiteral("BackColor"), kDefaultBack);
     measDesc_->setForeColor(fromVbColor(bag.read<int32_t>(QStringLiteral("ForeColor"), kWhite)));
     enabled_ = bag.read<bool>(QStringLiteral("Enabled"), false);
-    const QFont containerFont = parentWidget() != nullptr ? parentWidget()->font() : font();
-    measDesc_->setFont(bag.read<QFont>(QStringLiteral("Font"), containerFont));
+    measDesc_->setFont(bag.read<QFont>(QStringLiteral("Font"), defaultDescFont()));
     backStyle_ = bag.read<int16_t>(QStringLiteral("BackStyle"), 0);
     borderStyle_ = bag.read<int16_t>(QStringLiteral("BorderStyle"), 0);
     measDesc_->setText(bag.read<QString>(QStringLiteral("Caption"), kDefaultCaption));
@@ -155,8 +168,7 @@ void MyPanel::writeProperties(PropertyBag& bag) const {
     bag.write<int32_t>(QStringLiteral("BackColor"), storedBack_, kDefaultBack);
     bag.write<int32_t>(QStringLiteral("ForeColor"), foreColor(), kWhite);
     bag.write<bool>(QStringLiteral("Enabled"), enabled_, false);
-    const QFont containerFont = parentWidget() != nullptr ? parentWidget()->font() : font();
-    bag.write<QFont>(QStringLiteral("Font"), measDesc_->font(), containerFont);
+    bag.write<QFont>(QStringLiteral("Font"), measDesc_->font(), defaultDescFont());
     bag.write<int16_t>(QStringLiteral("BackStyle"), backStyle_, 0);
     bag.write<int16_t>(QStringLiteral("BorderStyle"), borderStyle_, 0);
     bag.write<QString>(QStringLiteral("Caption"), measDesc_->text(), kDefaultCaption);
@@ -202,10 +214,7 @@ void MyPanel::applyLayout() {
     placeTw(shape1_, 0, 0, W + 30, H + 30);
     line1_->setPoints(60, h - 325, w, h - 325);
     line2_->setPoints(60, h - 300, w, h - 300);
-    QFont f = measDesc_->font();
-    f.setFamily(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    measDesc_->setFont(f);
+    measDesc_->setFont(withDescNameAndSize(measDesc_->font()));
     placeTw(measDesc_, 120, h - 220, w - 150, 255);
     placeTw(measPan_, 120, 120, w - 200, h - 550);
     inLayout_ = false;

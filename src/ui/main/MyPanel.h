@@ -90,6 +90,7 @@ class MyPanel : public QWidget {
 
   private:
     void applyLayout();
+    [[nodiscard]] QFont defaultDescFont() const;
     [[nodiscard]] QPointF partPosTw(QPointF pixel) const;
 
     Shape* shape1_;

@@ -235,14 +235,15 @@ void frmMain::buildPowerFactor() {
 
 void frmMain::buildDial() {
     constexpr double kLeft = 2475;
-    shape3_ = new Shape(ssPanel3_, QStringLiteral("Shape3"), Shape::Kind::Circle);
-    shape3_->setBorderColor(theme::kInk);
-    placeTw(shape3_, kLeft, 60, 240, 240);
-    shape2_ = new Shape(ssPanel3_, QStringLiteral("Shape2"), Shape::Kind::Circle);
+    // A swatch in the colour of the phase whose angle the dial's label shows.
+    shape3_ = new Shape(ssPanel3_, QStringLiteral("Shape3"), Shape::Kind::Rectangle);
+    shape3_->setBorderColor(theme::kMutedInk);
+    placeTw(shape3_, kLeft, 75, 210, 210);
+    shape2_ = new Shape(ssPanel3_, QStringLiteral("Shape2"), Shape::Kind::Rectangle);
     shape2_->setFillSolid(true);
     shape2_->setFillColor(theme::kPhase1);
     shape2_->setBorderWidth(0);
-    placeTw(shape2_, kLeft + 45, 105, 150, 150);
+    placeTw(shape2_, kLeft + 30, 105, 150, 150);
     labPhaseAngle_ =
         caption(ssPanel3_, QStringLiteral("labPhaseAngle"), {kLeft + 300, 60, 2865, 240}, 369,
                 QStringLiteral("Phase angle"), Qt::AlignLeft | Qt::AlignVCenter);
