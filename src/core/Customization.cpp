@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "core/CustomizationInstall.h"
 #include "core/CustomizationScramble.h"
@@ -176,17 +177,22 @@ void applyLine(const QString& line, const QString& dataFolder) {
     }
 }
 
-// The default expert password of the installation's defaults file; empty when
-// the file or the entry is missing.
-QString defaultExpertPassword(const QString& dataFolder) {
+// The installation's defaults file: the default expert password and the update server.
+// A missing file or entry leaves the value empty.
+void readDefaults(const QString& dataFolder) {
+    static const std::array<std::pair<const char*, QString CustomSettingsRecord::*>, 3> keys{{
+        {"[EXP_PASS]", &CustomSettingsRecord::ExpPass},
+        {"[UPD_SERV]", &CustomSettingsRecord::UpdateServer},
+        {"[UPD_COMP]", &CustomSettingsRecord::UpdateCompany},
+    }};
     const auto lines = readTextLines(QDir(dataFolder).filePath(kDefaultsFileName));
-    QString password;
     for (const QString& line : lines.value_or(QStringList())) {
-        if (line.left(10) == QLatin1String("[EXP_PASS]")) {
-            password = valueOf(line);
+        for (const auto& [key, field] : keys) {
+            if (line.left(10) == QLatin1String(key)) {
+                CustomSettings.*field = valueOf(line);
+            }
         }
     }
-    return password;
 }
 
 void reportCopyFailures(const InstallCopyResult& result) {
@@ -246,7 +252,7 @@ InstallFolderChooser DialogInstallFolderChooser() {
 
 void ReadCustomization(const QString& dataFolder) {
     CustomSettings = CustomSettingsRecord{};
-    CustomSettings.ExpPass = defaultExpertPassword(dataFolder);
+    readDefaults(dataFolder);
     const QString path = QDir(dataFolder).filePath(kCustomFileName);
     if (QFileInfo::exists(path)) {
         const auto lines = readTextLines(path);

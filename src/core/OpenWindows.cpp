@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/PendingOperations.h"
+#include "core/frmSplash.h"
 #include "link/DebugLog.h"
 
 namespace pelm {
@@ -39,6 +40,7 @@ QHash<QString, FormFactory> builtInFactories() {
         {QStringLiteral("frmFrontTarv8"), &Create_frmFrontTarv8},
         {QStringLiteral("frmFrontNesk"), &Create_frmFrontNesk},
         {QStringLiteral("frmProtArmoniche"), &Create_frmProtArmoniche},
+        {QStringLiteral("frmSplash"), &Create_frmSplash},
     };
 }
 

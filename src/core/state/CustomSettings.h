@@ -36,6 +36,10 @@ struct CustomSettingsRecord {
     int32_t ColTito = 0;  // device-name labels
     int32_t ColOtit = 0;  // second device-name labels
     int32_t ColLino = 0;  // device line
+    // From the installation's defaults file: the update server's base address (http or https)
+    // and the company name of the edition that asks it for newer programs.
+    QString UpdateServer;
+    QString UpdateCompany;
 };
 
 inline CustomSettingsRecord CustomSettings;
