@@ -47,6 +47,16 @@ TEST_F(UsbDevice, FindsTheAdapterByItsIdsAmongOtherInterfaces) {
     }
 }
 
+TEST_F(UsbDevice, SearchesAndClosingsAreLogged) {
+    hid.interfaces.clear();
+    EXPECT_FALSE(FindTheHid());
+    hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, 0x0483, 0x5750}};
+    EXPECT_TRUE(FindTheHid());
+    CloseUSB();
+    EXPECT_EQ(logLines(), (QStringList{"[FindTheHid]", "[FindTheHid]= False", "[FindTheHid]",
+                                       "[FindTheHid]= True", "[CloseUSB]"}));
+}
+
 TEST_F(UsbDevice, WithoutAnAdapterEverythingFailsAtOnce) {
     hid.interfaces.clear();
     ASSERT_FALSE(FindTheHid());
@@ -58,7 +68,9 @@ TEST_F(UsbDevice, WithoutAnAdapterEverythingFailsAtOnce) {
     Send_USB(2, bytes("ab"));
     EXPECT_EQ(Read_USB(), 0);
     EXPECT_EQ(fakeClock.monotonicMs(), t0) << "no wait without an adapter";
+    EXPECT_FALSE(Status_USB());
     EXPECT_TRUE(hid.written.empty());
+    EXPECT_EQ(logLines().back(), QStringLiteral("[Status_USB]= False"));
 }
 
 TEST_F(UsbDevice, ClosingTwiceAndWritingAfterwards) {

@@ -110,6 +110,7 @@ TEST_F(UsbProtocol, CommandsCarryTheirArgumentsHighByteFirst) {
     EXPECT_EQ(adapter.resets, 1);
     EXPECT_EQ(adapter.modeArg, 6);
     EXPECT_EQ(hid.written.back()[3], s + 3);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("[Reset_USB]")));
 }
 
 TEST_F(UsbProtocol, MultiReportReplyAsksForEachPartWithItsOwnNumber) {
@@ -215,6 +216,7 @@ TEST_F(UsbProtocol, StatusIsDecoded) {
     EXPECT_EQ(UsbAdapterStatus.ModeArg, 6);
     EXPECT_EQ(UsbAdapterStatus.SwRev, adapter.swRev);
     EXPECT_EQ(UsbAdapterStatus.HwRev, adapter.hwRev);
+    EXPECT_EQ(logLines().back(), QStringLiteral("[Status_USB]= True"));
 }
 
 TEST_F(UsbProtocol, StatusFieldsFromRawBytes) {
