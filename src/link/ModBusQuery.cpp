@@ -9,6 +9,7 @@
 #include "link/QueryResult.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
+#include "link/UsbTransaction.h"
 
 namespace pelm {
 namespace {
@@ -59,9 +60,7 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
         case TcpLink:
             return Modbus_TCP(slave, code, reg, value, tcpTimeout);
         default:
-            // The adapter link has no transaction in this build.
-            static_cast<void>(kAdapterTimeoutMs);
-            return QueryResult::NotOpen;
+            return Modbus_USB(slave, code, reg, value, kAdapterTimeoutMs);
     }
 }
 

@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QFile>
 #include <QStringList>
 
 #include <span>
 
-#include "core/state/CommandLineOptions.h"
-#include "link/DebugLog.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
 #include "sim/adapter/SimVu41.h"
 #include "sim/adapter/SimVu41Hid.h"
 #include "support/FakeClock.h"
-#include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 namespace pelm::test {
 
@@ -23,33 +20,14 @@ namespace pelm::test {
 // virtual time.
 class UsbFixture : public ::testing::Test {
   protected:
-    UsbFixture() {
-        resetUsbModule();
-        SetLogFolder(logDir_.path());
-        CommandLineOptions.DebugLog = true;
-        CommandLineOptions.SessionId = QStringLiteral("usb");
-    }
+    UsbFixture() { resetUsbModule(); }
     ~UsbFixture() override {
         CloseUSB();
         resetUsbModule();
-        CommandLineOptions = {};
-        SetLogFolder(QString());
     }
 
-    // The texts of the debug log lines written so far (the time stripped).
-    [[nodiscard]] QStringList logLines() const {
-        QFile f(logDir_.path() + QStringLiteral("/2026-01/05/Log usb.txt"));
-        if (!f.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        QStringList lines;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.size() > 11) {
-                lines.append(QString::fromLatin1(line.mid(11).trimmed()));
-            }
-        }
-        return lines;
-    }
+    // The texts of the debug log lines written so far.
+    [[nodiscard]] QStringList logLines() const { return log_.all(); }
 
     static void resetUsbModule() {
         UsbSeq = 0;
@@ -77,7 +55,7 @@ class UsbFixture : public ::testing::Test {
         return QByteArray(reinterpret_cast<const char*>(UsbReplyBuf.data()), n);
     }
 
-    TempDir logDir_;
+    LogCapture log_;
     FakeClock fakeClock;
     sim::SimVu41 adapter;
     sim::SimVu41Hid hid{adapter};

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "link/Clock.h"
+#include "sim/SimEngine.h"
+
 namespace pelm::sim {
 namespace {
 
@@ -139,6 +142,17 @@ void SimVu41::queueNextPart(uint8_t seq) {
     std::copy_n(remaining_.constData(), n, reinterpret_cast<char*>(r.data() + 4));
     remaining_.remove(0, n);
     input_.push_back(r);
+}
+
+SimVu41::BlockHandler controllersBehind(SimEngine& engine) {
+    return [&engine](const QByteArray& block, int timeoutMs) -> std::optional<QByteArray> {
+        QByteArray answer = engine.reply(block);
+        if (answer.isEmpty()) {
+            clock().sleepMs(timeoutMs);
+            return std::nullopt;
+        }
+        return answer;
+    };
 }
 
 }  // namespace pelm::sim

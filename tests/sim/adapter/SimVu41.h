@@ -12,6 +12,8 @@
 
 namespace pelm::sim {
 
+class SimEngine;
+
 // A simulated VU41 USB/IR adapter, speaking its report protocol byte for byte:
 // blocks arrive in numbered output reports (one report, or several of kind 1),
 // each block goes to the instrument behind the adapter, and its answer comes
@@ -70,5 +72,9 @@ class SimVu41 {
     QByteArray remaining_;  // reply parts not yet asked for
     std::deque<Report> input_;
 };
+
+// Forwards each block to the simulated controllers; a controller that stays
+// silent costs the adapter's time-out on the clock seam.
+[[nodiscard]] SimVu41::BlockHandler controllersBehind(SimEngine& engine);
 
 }  // namespace pelm::sim
