@@ -4,10 +4,13 @@
 
 #include "UsbFixture.h"
 #include "core/state/LinkSettings.h"
+#include "link/HidSocketDevice.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "sim/SimEngine.h"
+#include "support/ModbusPeers.h"
 #include "support/ScriptedSlave.h"
+#include "support/TempDir.h"
 
 namespace pelm {
 namespace {
@@ -68,6 +71,31 @@ TEST_F(UsbQuery, ModemOrServerSettingsStillFrameRtu) {
         ASSERT_TRUE(ModBusQuery(1, 7, 0, 0));
         EXPECT_NE(adapter.blocks.back().at(0), ':');
     }
+}
+
+// The demo's way: the simulator process serves the adapter on a local socket.
+TEST(UsbSimulatorProcess, ReachesTheControllersBehindTheSimulatedAdapter) {
+    test::TempDir dir;
+    const QString socket = dir.file(QStringLiteral("vu41"));
+    test::PeerProcess simulator;
+    ASSERT_TRUE(simulator.start(QStringLiteral(PELM_TEST_BINARY_DIR "/pelm-sim"),
+                                {QStringLiteral("--vu41"), socket, QStringLiteral("--demo")},
+                                QStringLiteral("READY")))
+        << simulator.error().toStdString();
+    HidSocketDevice device(socket);
+    setHidDevice(&device);
+    LinkSettings = LinkSettingsRecord{};
+    LinkSettings.LinkType = 2;
+    UsbSeq = 0;
+    ASSERT_TRUE(FindTheHid());
+    EXPECT_TRUE(ModBusQuery(2, 17, 0, 0));
+    EXPECT_EQ(test::rxBytes(4), bytesOf({2, 0x11, 7, 0x48}));
+    EXPECT_TRUE(ModBusQuery(1, 18, 0, 0));
+    EXPECT_TRUE(Status_USB());
+    CloseUSB();
+    UsbDeviceFound = false;
+    setHidDevice(nullptr);
+    LinkSettings = LinkSettingsRecord{};
 }
 
 }  // namespace
