@@ -3,6 +3,7 @@
 #include "core/PendingOperations.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/UsbDevice.h"
 
 #include <type_traits>
 

@@ -9,9 +9,6 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 
-// VU41 adapter.
-bool FindTheHid() { return false; }
-
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess() {}
 

@@ -15,9 +15,6 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
 
-// VU41 adapter.
-bool FindTheHid();
-
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess();
 
