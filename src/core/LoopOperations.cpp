@@ -1,5 +1,6 @@
 #include "core/LoopOperations.h"
 
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"

@@ -19,9 +19,8 @@ void ScanDevice(bool) {}
 void GoOnline() {}
 void GoOffline() {}
 
-// Link switching.
-void CambiaConnessione(uint8_t) {}
-void CaricaOpzioniConnessione() {}
+// Options window: the phone book.
+void LoadPhoneBook(QComboBox*) {}
 
 // Main window: status line, commands menu, cycle time, menu and toolbar tables.
 void MostraStatoLinea(uint8_t) {}
