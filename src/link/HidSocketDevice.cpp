@@ -1,12 +1,9 @@
 #include "link/HidSocketDevice.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QTimer>
 
-#include <chrono>
-
+#include "link/SignalWait.h"
 #include "link/UsbDevice.h"
 
 namespace pelm {
@@ -67,19 +64,11 @@ int HidSocketDevice::read(uint8_t* data, std::size_t size, int timeoutMs) {
         return -1;
     }
     const auto wanted = static_cast<qint64>(size);
-    if (socket_->bytesAvailable() < wanted && timeoutMs > 0) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(socket_.get(), &QLocalSocket::readyRead, &loop, [&] {
-            if (socket_->bytesAvailable() >= wanted) {
-                loop.quit();
-            }
-        });
-        QObject::connect(socket_.get(), &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-        timer.start(std::chrono::milliseconds(timeoutMs));
-        loop.exec();
+    if (socket_->bytesAvailable() < wanted) {
+        SignalWait wait;
+        wait.wakeOn(socket_.get(), &QLocalSocket::readyRead);
+        wait.wakeOn(socket_.get(), &QLocalSocket::disconnected);
+        wait.sleep(timeoutMs);
     }
     if (!socket_) {
         return -1;

@@ -1,9 +1,6 @@
 #include "sim/adapter/Vu41SerialBridge.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <chrono>
+#include "link/SignalWait.h"
 
 namespace pelm::sim {
 namespace {
@@ -31,13 +28,9 @@ bool Vu41SerialBridge::waitForBytes(int ms) {
     if (port_.bytesAvailable() > 0) {
         return true;
     }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-    timer.start(std::chrono::milliseconds(ms));
-    loop.exec();
+    SignalWait wait;
+    wait.wakeOn(&port_, &QSerialPort::readyRead);
+    wait.sleep(ms);
     return port_.bytesAvailable() > 0;
 }
 
