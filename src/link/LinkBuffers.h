@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <vector>
+
+namespace pelm {
+
+// The shared buffers and flags of the Modbus layer: one request and one reply
+// at a time, for the whole program.
+
+inline constexpr int kFrameBufferSize = 257;
+using FrameBuffer = std::array<quint8, kFrameBufferSize>;
+
+// The request of the last transaction as it went out: the RTU frame with its
+// CRC, or in ASCII framing the character codes of the ASCII text.
+extern FrameBuffer TxBuf;
+
+// The reply of the last transaction: address, function, byte count, data (high
+// byte first). Valid only after a successful request.
+extern FrameBuffer RxBuf;
+
+// The data bytes of the next function-16 request (see Prepara_Stringa and
+// Prepara_Registri).
+extern std::vector<quint8> WriteBuf;
+
+// The reply length the transaction waits for; 255 while a request is built.
+extern qint16 ExpectedLength;
+
+// The length of the ASCII request text (ASCII framing only).
+extern qint16 RequestLength;
+
+// The ASCII form of the last request (ASCII framing only).
+extern QString AsciiRequest;
+
+// Modbus ASCII framing for the request under way (modem or server connection).
+extern bool AsciiMode;
+
+// The first byte of the last sign-and-flags or family-formatted value decoded,
+// bit 7 cleared.
+extern quint8 RxFlagBits;
+
+// The two bytes of the last value split by DividiWord.
+extern quint8 WordHigh;
+extern quint8 WordLow;
+
+}  // namespace pelm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace pelm {
+
+// The one reader of numbers in texts (settings, file fields, tags, command-line
+// values): the number at the start of the text. Blanks, tabs and line ends are
+// skipped; "." is always the decimal point; an exponent "E" or "D" may follow;
+// "&H" and "&O" give hexadecimal and octal numbers; reading stops at the first
+// other character; a text without a number gives 0.
+[[nodiscard]] double Val(const QString& text);
+
+// The nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// NaN gives 0; values beyond the range saturate.
+[[nodiscard]] qint64 RoundHalfEven(double value);
+
+// RoundHalfEven into a narrower integer, saturated at its limits.
+template <typename Int>
+[[nodiscard]] Int RoundHalfEvenTo(double value) {
+    static_assert(std::is_integral_v<Int>);
+    const qint64 whole = RoundHalfEven(value);
+    if (whole < static_cast<qint64>(std::numeric_limits<Int>::min())) {
+        return std::numeric_limits<Int>::min();
+    }
+    if (whole > static_cast<qint64>(std::numeric_limits<Int>::max())) {
+        return std::numeric_limits<Int>::max();
+    }
+    return static_cast<Int>(whole);
+}
+
+// Writes value with a number pattern: "0" a digit always written, "#" a digit
+// written only when significant, "." the user's decimal separator, "," between
+// integer digits groups thousands with the user's group separator, a backslash
+// writes the next character literally, text in double quotes is copied, any
+// other character is copied. The value is rounded to the pattern's last digit,
+// halves away from zero. An empty pattern writes the number in plain decimal
+// (with "."), up to 15 significant digits.
+[[nodiscard]] QString FormatNumber(double value, const QString& pattern);
+
+}  // namespace pelm
