@@ -11,7 +11,7 @@
 #include "core/state/CustomSettings.h"
 #include "core/state/InstrumentTable.h"
 #include "link/DebugLog.h"
-#include "link/GeneralHelpers.h"
+#include "link/Files.h"
 #include "link/NumberText.h"
 #include "link/SafePath.h"
 #include "link/TextFile.h"

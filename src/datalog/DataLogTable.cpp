@@ -13,7 +13,7 @@
 #include "core/state/LogSettings.h"
 #include "link/Clock.h"
 #include "link/DebugLog.h"
-#include "link/GeneralHelpers.h"
+#include "link/Files.h"
 #include "link/Prompts.h"
 #include "link/Texts.h"
 
@@ -363,9 +363,10 @@ bool CancellaLog(bool all) {
         reportDatabaseError(QStringLiteral("CancellaLog"), LogDb().lastError());
         return false;
     }
-    if (count > 0 &&
-        !AskConfirm(GetText(11) + QString::number(count) + QLatin1Char(' ') + GetText(210),
-                    false)) {
+    if (count > 0 && !prompts().question(GetText(11) + QString::number(count) +
+                                             QLatin1Char(' ') + GetText(210) +
+                                             QStringLiteral(": ") + GetText(500),
+                                         GetText(501))) {
         return false;
     }
     const bool deleted = DeleteDataLog(period);
