@@ -38,7 +38,9 @@ std::optional<size_t> familyIndex(uint8_t deviceType) {
 }
 
 // Characters of columns first to first + count - 1 (counted from 1).
-QString columns(const QString& line, int first, int count) { return line.mid(first - 1, count); }
+QString columns(const QString& line, int first, int count) {
+    return line.mid(first - 1, count);
+}
 
 int16_t decimalField(const QString& line, int first, int count) {
     return RoundHalfEvenTo<int16_t>(Val(columns(line, first, count)));
@@ -119,16 +121,13 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
         }
         const int16_t n = decimalField(line, 1, 3);
         if (n < 0 || n >= MeasureEntryCount) {
-            WriteLog(QStringLiteral("[CaricaTabellaMT] entry out of range: ") +
-                     QString::number(n));
+            WriteLog(QStringLiteral("[CaricaTabellaMT] entry out of range: ") + QString::number(n));
             continue;
         }
         MeasureEntryRecord& e = table.Entries[static_cast<size_t>(n)];
         // Registers are read unsigned: 8000 hexadecimal and above stay positive.
-        e.Register = static_cast<int32_t>(
-            std::clamp<qint64>(RoundHalfEven(Val(QStringLiteral("&H") +
-                                                 columns(line, 5, 4).trimmed()))),
-                               0, 0xFFFF));
+        const qint64 reg = RoundHalfEven(Val(QStringLiteral("&H") + columns(line, 5, 4).trimmed()));
+        e.Register = static_cast<int32_t>(std::clamp<qint64>(reg, 0, 0xFFFF));
         e.Number = decimalField(line, 10, 2);
         e.Digits = std::max<int16_t>(1, decimalField(line, 13, 2));
         e.Decimals = std::clamp<int16_t>(decimalField(line, 16, 2), 0, MaxDecimals);

@@ -16,12 +16,13 @@ struct MeasureEntryRecord {
     int16_t Digits = 0;    // digits before the decimal point in Format, at least 1
     int16_t Decimals = 0;  // digits after the decimal point, 0 to 9
     QString Unit;
-    uint8_t ValueType = 0;  // 0 u32, 1 device format, 2 magnitude, 3 signed, 4 signed CAP/IND, 5 u16
-    QString Tag;            // the graph's quantity key
-    QString ShortText;      // in the language current at loading
-    QString Description;    // in the language current at loading
-    float Scale = 1.0F;     // 10 to the power -Decimals
-    QString Format;         // "#" x (Digits - 1), "0", then "." and Decimals x "0"
+    uint8_t ValueType =
+        0;                // 0 u32, 1 device format, 2 magnitude, 3 signed, 4 signed CAP/IND, 5 u16
+    QString Tag;          // the graph's quantity key
+    QString ShortText;    // in the language current at loading
+    QString Description;  // in the language current at loading
+    float Scale = 1.0F;   // 10 to the power -Decimals
+    QString Format;       // "#" x (Digits - 1), "0", then "." and Decimals x "0"
 };
 
 inline constexpr int MeasureEntryCount = 151;  // entries 0 to 150

@@ -16,7 +16,7 @@ constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDev
 
 // Key bytes that are wiped when they go out of scope.
 class Key {
-public:
+  public:
     Key() : bytes_(crypto_secretbox_KEYBYTES, '\0') {}
     ~Key() { sodium_memzero(bytes_.data(), static_cast<size_t>(bytes_.size())); }
     Key(const Key&) = delete;
@@ -25,7 +25,7 @@ public:
     unsigned char* data() { return reinterpret_cast<unsigned char*>(bytes_.data()); }
     QByteArray& bytes() { return bytes_; }
 
-private:
+  private:
     QByteArray bytes_;
 };
 
@@ -44,9 +44,9 @@ bool sodiumReady() {
         return false;
     }
     // A key that others may read is made owner-only again.
-    constexpr QFileDevice::Permissions Others =
-        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
     if ((file.permissions() & Others) != QFileDevice::Permissions()) {
         file.setPermissions(OwnerOnly);
     }
@@ -61,7 +61,7 @@ bool sodiumReady() {
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly) ||
-        file.write(key.bytes()) != key.bytes().size()) {
+        file.write(key.bytes()) != key.bytes().size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
@@ -115,11 +115,10 @@ std::optional<QString> UnprotectPassword(const QString& stored, const QString& k
     }
     const auto* nonce = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
     QByteArray message(decoded.decoded.size() - overhead, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(decoded.decoded.size() -
-                                                                   crypto_secretbox_NONCEBYTES),
-                                   nonce, key.data()) != 0) {
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(decoded.decoded.size() - crypto_secretbox_NONCEBYTES),
+            nonce, key.data()) != 0) {
         return std::nullopt;
     }
     QString plain = QString::fromUtf8(message);

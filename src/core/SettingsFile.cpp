@@ -69,10 +69,12 @@ QString oneLine(QString text) {
     return text;
 }
 
-bool isKeyLine(const QString& line) { return line.contains(QLatin1Char('[')); }
+bool isKeyLine(const QString& line) {
+    return line.contains(QLatin1Char('['));
+}
 
 class Reader {
-public:
+  public:
     explicit Reader(const QStringList& lines) : lines_(lines) {}
 
     void run() {
@@ -84,7 +86,7 @@ public:
         }
     }
 
-private:
+  private:
     // The next line of a list; nullopt at the end of the file or at a key line, which is
     // left for the main loop.
     std::optional<QString> listLine() {
@@ -338,7 +340,9 @@ void ApplySettingsPresets() {
     LogSettings.ItemCount = 0;
 }
 
-void ReadSettingsLines(const QStringList& lines) { Reader(lines).run(); }
+void ReadSettingsLines(const QStringList& lines) {
+    Reader(lines).run();
+}
 
 bool LeggoOpzioni() {
     ApplySettingsPresets();
@@ -380,9 +384,11 @@ bool SettingsFileLines(QStringList& lines) {
     lines << QStringLiteral("[LAN]=") + oneLine(LanguageCode)
           << QStringLiteral("[COM]=") + digits(LinkSettings.SavedPort, 2) + QLatin1Char(',') +
                  oneLine(portSettings)
-          << QStringLiteral("[MOD]=") + (LinkSettings.ModemMode ? QLatin1Char('1') : QLatin1Char('0')) +
-                 QLatin1Char(' ') + oneLine(LinkSettings.MdmInit)
-          << QStringLiteral("[SER]=") + (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
+          << QStringLiteral("[MOD]=") +
+                 (LinkSettings.ModemMode ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ') +
+                 oneLine(LinkSettings.MdmInit)
+          << QStringLiteral("[SER]=") +
+                 (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
           << QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) + QLatin1Char(' ') +
                  digits(CurrentInstrument.Slot, 3);
     for (int i = 1; i <= SlotLines; ++i) {
@@ -400,7 +406,8 @@ bool SettingsFileLines(QStringList& lines) {
     const auto hex = [](int32_t colour) {
         return QString::number(static_cast<uint32_t>(colour), 16).toUpper();
     };
-    lines << QStringLiteral("[COL]=") + hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
+    lines << QStringLiteral("[COL]=") +
+                 hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
                  hex(StoredColours.Colour2)
           << QStringLiteral("[PAS]=") + *password;
     QString graph = QStringLiteral("[GRA]=");
@@ -413,8 +420,9 @@ bool SettingsFileLines(QStringList& lines) {
     }
     lines << graph;
     for (int b = 0; b < 4; ++b) {
-        lines << QStringLiteral("[IP%1]=%2").arg(b).arg(
-            LinkSettings.IpAddress[static_cast<size_t>(b)]);
+        lines << QStringLiteral("[IP%1]=%2")
+                     .arg(b)
+                     .arg(LinkSettings.IpAddress[static_cast<size_t>(b)]);
     }
     lines << QStringLiteral("[IPP]=") + QString::number(LinkSettings.TcpPort)
           << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice) << QString();

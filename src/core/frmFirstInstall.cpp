@@ -189,7 +189,9 @@ void frmFirst::accept() {
 // No close box: the window ends through OK or Command2 only.
 void frmFirst::reject() {}
 
-void frmFirst::closeEvent(QCloseEvent* e) { e->ignore(); }
+void frmFirst::closeEvent(QCloseEvent* e) {
+    e->ignore();
+}
 
 bool frmFirst::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {

@@ -19,7 +19,7 @@ namespace pelm {
 class frmFirst : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit frmFirst(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -35,11 +35,11 @@ public:
 
     void reject() override;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void chooseLanguage(int k);
     void accept() override;
 };

@@ -144,18 +144,29 @@ DataLogPeriod DefaultDataLogPeriod() {
     return {false, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))};
 }
 
-void setDataLogWindow(DataLogWindow* window) { openLogWindow = window; }
-DataLogWindow* dataLogWindow() { return openLogWindow; }
-void setDataLogGraphWindow(DataLogReaderWindow* window) { openGraphWindow = window; }
-DataLogReaderWindow* dataLogGraphWindow() { return openGraphWindow; }
+void setDataLogWindow(DataLogWindow* window) {
+    openLogWindow = window;
+}
+DataLogWindow* dataLogWindow() {
+    return openLogWindow;
+}
+void setDataLogGraphWindow(DataLogReaderWindow* window) {
+    openGraphWindow = window;
+}
+DataLogReaderWindow* dataLogGraphWindow() {
+    return openGraphWindow;
+}
 
-QString DataLogFieldName(int k) { return QStringLiteral("Data") + QString::number(k); }
+QString DataLogFieldName(int k) {
+    return QStringLiteral("Data") + QString::number(k);
+}
 
 QString DataLogCreateStatement(const QString& table, int valueFields, bool ifNotExists) {
     QString statement = QStringLiteral("CREATE TABLE ") +
                         (ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString()) + table +
-                        QStringLiteral(" (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                       "Date INTEGER NOT NULL, Time TEXT NOT NULL");
+                        QStringLiteral(
+                            " (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "Date INTEGER NOT NULL, Time TEXT NOT NULL");
     for (int k = 1; k <= valueFields; ++k) {
         statement += QStringLiteral(", ") + DataLogFieldName(k) + QStringLiteral(" VARCHAR(16)");
     }
@@ -166,7 +177,9 @@ QString DataLogIndexStatement() {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS DataLog_Date ON DataLog (Date, Time)");
 }
 
-qint64 DataLogDateValue(const QDateTime& when) { return when.toMSecsSinceEpoch(); }
+qint64 DataLogDateValue(const QDateTime& when) {
+    return when.toMSecsSinceEpoch();
+}
 
 QDateTime DataLogDateTime(qint64 stored) {
     return QDateTime::fromMSecsSinceEpoch(stored, Qt::UTC).toLocalTime();
@@ -203,7 +216,8 @@ bool AppendDataLogRecord(const QDateTime& when, const QStringList& values) {
     query.addBindValue(DataLogDateValue(when));
     query.addBindValue(timeText(when));
     for (const QString& value : values) {
-        query.addBindValue(value.left(ValueWidth));
+        // An absent instrument's value is the empty text, not a missing value.
+        query.addBindValue(value.isNull() ? QStringLiteral("") : value.left(ValueWidth));
     }
     return query.exec();
 }
@@ -363,10 +377,13 @@ bool CancellaLog(bool all) {
         reportDatabaseError(QStringLiteral("CancellaLog"), LogDb().lastError());
         return false;
     }
-    if (count > 0 && !prompts().question(GetText(11) + QString::number(count) +
-                                             QLatin1Char(' ') + GetText(210) +
-                                             QStringLiteral(": ") + GetText(500),
-                                         GetText(501))) {
+    QString question = GetText(11);
+    if (!question.isEmpty() && !question.endsWith(QLatin1Char(' '))) {
+        question += QLatin1Char(' ');
+    }
+    question += QString::number(count) + QLatin1Char(' ') + GetText(210);
+    if (count > 0 &&
+        !prompts().question(question + QStringLiteral(": ") + GetText(500), GetText(501))) {
         return false;
     }
     const bool deleted = DeleteDataLog(period);

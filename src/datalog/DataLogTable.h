@@ -36,14 +36,14 @@ struct DataLogPeriod {
 
 // A window that reads the table; it is closed before the value fields change.
 class DataLogReaderWindow {
-public:
+  public:
     virtual ~DataLogReaderWindow() = default;
     virtual void closeForRebuild() = 0;
 };
 
 // The data-log window, as the table upkeep needs it.
 class DataLogWindow : public DataLogReaderWindow {
-public:
+  public:
     // The period shown (All after "View all").
     [[nodiscard]] virtual DataLogPeriod shownPeriod() const = 0;
     virtual void setLogCaption(const QString& caption) = 0;

@@ -49,7 +49,10 @@ struct Line {
             put(L * 50, QStringLiteral("short %1").arg(QLatin1String(codes[L - 1])));
             put(L * 50 + 10, QStringLiteral("description %1").arg(QLatin1String(codes[L - 1])));
         }
-        return s.trimmed();
+        while (s.endsWith(QLatin1Char(' '))) {
+            s.chop(1);
+        }
+        return s;
     }
 };
 
@@ -120,8 +123,8 @@ TEST(MeasureTable, ColumnCases) {
          4, "##0.00", 0x0C, true},
         {"register 8000 and above stays positive", with([](Line& l) { l.reg = "8012"; }), 4,
          "##0.00", 0x8012, true},
-        {"entry number with blanks", with([](Line& l) { l.number = " 17"; }), 17, "##0.00",
-         0x0C, true},
+        {"entry number with blanks", with([](Line& l) { l.number = " 17"; }), 17, "##0.00", 0x0C,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +139,12 @@ TEST(MeasureTable, CommentsBlankLinesAndOutOfRangeEntries) {
     Line out;
     out.number = QStringLiteral("151");
     const QStringList lines = {
-        QStringLiteral("; comment"), QStringLiteral("' comment"), QString(),
-        QStringLiteral("      "),    out.text(),                  QStringLiteral(" ; read as entry 0"),
+        QStringLiteral("; comment"),
+        QStringLiteral("' comment"),
+        QString(),
+        QStringLiteral("      "),
+        out.text(),
+        QStringLiteral(" ; read as entry 0"),
     };
     const MeasureTableRecord table = read(lines);
     EXPECT_EQ(table.LoggableCount, 1);
@@ -174,7 +181,7 @@ TEST(MeasureTable, ReloadingKeepsEntriesTheNewFileLacks) {
 }
 
 class ShippedTables : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         DataFolder = QStringLiteral(PELM_DATA_BUILD_DIR) + QLatin1Char('/');
         MeasureTables = {};
@@ -199,16 +206,16 @@ TEST_F(ShippedTables, LoadAndAgreeWithTheRegisterMaps) {
     };
     // Pelm: entry 4 starts the main measure block; Tarv and Nesk as their readers ask.
     const Expect expected[] = {
-        {1, 4, 0x000C, 0, "PF"},     {1, 5, 0x000E, 3, "OVRL"},   {1, 6, 0x0010, 3, "TEMP"},
-        {1, 7, 0x0012, 0, ""},       {1, 8, 0x0014, 3, ""},       {1, 10, 0x0018, 0, "VOLT"},
-        {1, 11, 0x001A, 0, "CURR"},  {1, 13, 0x001E, 1, "TEMP"},  {1, 14, 0x0022, 0, "VOLT"},
-        {1, 15, 0x0024, 0, "VOLT"},  {1, 16, 0x0028, 0, "OVRL"},  {1, 17, 0x002A, 0, "OVRL"},
-        {3, 0, 0x0040, 1, "VOLT"},   {3, 3, 0x004C, 1, "VOLT"},   {3, 6, 0x0046, 1, "CURR"},
-        {3, 9, 0x0008, 1, "CURR"},   {3, 10, 0x0052, 1, "COSFI"}, {3, 13, 0x0058, 1, ""},
-        {3, 16, 0x0002, 1, ""},      {3, 17, 0x0012, 1, "DELTAKVAR"}, {3, 18, 0x202A, 5, "TEMP"},
-        {3, 19, 0x2100, 5, "OVRL"},  {4, 0, 0x002A, 1, "VOLT"},   {4, 1, 0x0006, 1, "CURR"},
-        {4, 2, 0x0008, 1, "DELTAKVAR"}, {4, 3, 0x000E, 1, "TEMP"}, {4, 4, 0x000A, 0, "PF"},
-        {4, 5, 0x2005, 5, "OVRL"},   {4, 6, 0x2001, 5, "COSFI"},  {4, 7, 0x200B, 5, ""},
+        {1, 4, 0x000C, 0, "PF"},        {1, 5, 0x000E, 3, "OVRL"},       {1, 6, 0x0010, 3, "TEMP"},
+        {1, 7, 0x0012, 0, ""},          {1, 8, 0x0014, 3, ""},           {1, 10, 0x0018, 0, "VOLT"},
+        {1, 11, 0x001A, 0, "CURR"},     {1, 13, 0x001E, 1, "TEMP"},      {1, 14, 0x0022, 0, "VOLT"},
+        {1, 15, 0x0024, 0, "VOLT"},     {1, 16, 0x0028, 0, "OVRL"},      {1, 17, 0x002A, 0, "OVRL"},
+        {3, 0, 0x0040, 1, "VOLT"},      {3, 3, 0x004C, 1, "VOLT"},       {3, 6, 0x0046, 1, "CURR"},
+        {3, 9, 0x0008, 1, "CURR"},      {3, 10, 0x0052, 1, "COSFI"},     {3, 13, 0x0058, 1, ""},
+        {3, 16, 0x0002, 1, ""},         {3, 17, 0x0012, 1, "DELTAKVAR"}, {3, 18, 0x202A, 5, "TEMP"},
+        {3, 19, 0x2100, 5, "OVRL"},     {4, 0, 0x002A, 1, "VOLT"},       {4, 1, 0x0006, 1, "CURR"},
+        {4, 2, 0x0008, 1, "DELTAKVAR"}, {4, 3, 0x000E, 1, "TEMP"},       {4, 4, 0x000A, 0, "PF"},
+        {4, 5, 0x2005, 5, "OVRL"},      {4, 6, 0x2001, 5, "COSFI"},      {4, 7, 0x200B, 5, ""},
     };
     for (const uint8_t type : {1, 3, 4}) {
         ASSERT_TRUE(CaricaTabellaMT(type, MeasureTableFileName(type))) << int(type);

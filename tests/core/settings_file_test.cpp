@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
 
 #include "core/PasswordStore.h"
@@ -25,6 +23,7 @@
 #include "link/DebugLog.h"
 #include "link/TextFile.h"
 #include "link/Texts.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
@@ -44,7 +43,7 @@ void resetRecords() {
 }
 
 class SettingsFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetRecords();
         CustomSettings = {};
@@ -234,9 +233,9 @@ TEST_F(SettingsFileTest, PortNumberSelectsTheLink) {
         int16_t openedPort;  // 0: the port stays closed
     };
     const Case cases[] = {
-        {"[COM]=00,9600,n,8,1", 0, 2, 0},  {"[COM]=99,9600,n,8,1", 0, 3, 0},
-        {"[COM]=03,9600,n,8,1", 0, 1, 3},  {"[COM]=03,9600,n,8,1", 7, 1, 7},
-        {"[COM]= 4,9600,n,8,1", 0, 1, 4},  {"[COM]=xx,9600,n,8,1", 0, 1, 1},
+        {"[COM]=00,9600,n,8,1", 0, 2, 0}, {"[COM]=99,9600,n,8,1", 0, 3, 0},
+        {"[COM]=03,9600,n,8,1", 0, 1, 3}, {"[COM]=03,9600,n,8,1", 7, 1, 7},
+        {"[COM]= 4,9600,n,8,1", 0, 1, 4}, {"[COM]=xx,9600,n,8,1", 0, 1, 1},
         {"[COM]=-1,9600,n,8,1", 0, 1, 1},
     };
     for (const Case& c : cases) {
@@ -283,16 +282,19 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"divisions of 0 and 1001 read as 10",
-         {{104, QStringLiteral("[GRA]=001 002                                  000 1001")}},
+        {"divisions below 1 read as 10",
+         {{104, QStringLiteral("[GRA]=001 002").leftJustified(49) + QStringLiteral("000 -01 999")}},
          [] {
              EXPECT_EQ(GraphChannels.LogColumn[1], 2);
              EXPECT_EQ(GraphChannels.Divisions[0], 10);
              EXPECT_EQ(GraphChannels.Divisions[1], 10);
+             EXPECT_EQ(GraphChannels.Divisions[2], 999);
          }},
-        {"a slot count of 0", {{4, QStringLiteral("[ADD]=00 001")}},
+        {"a slot count of 0",
+         {{4, QStringLiteral("[ADD]=00 001")}},
          [] { EXPECT_EQ(CurrentInstrument.SlotCount, 1); }},
-        {"a slot count of 75", {{4, QStringLiteral("[ADD]=75 001")}},
+        {"a slot count of 75",
+         {{4, QStringLiteral("[ADD]=75 001")}},
          [] { EXPECT_EQ(CurrentInstrument.SlotCount, 32); }},
         {"an IP byte above 255 and a port above 65535",
          {{105, QStringLiteral("[IP0]=300")}, {109, QStringLiteral("[IPP]=70000")}},
@@ -319,14 +321,17 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
              EXPECT_EQ(LogSettings.Items[2].Entry, 7);
              EXPECT_EQ(LogSettings.Items[3].Slot, 0);
          }},
-        {"log interval 0 and blank days", {{37, QStringLiteral("[LOG]=000   ")}},
+        {"log interval 0 and blank days",
+         {{37, QStringLiteral("[LOG]=000   ")}},
          [] {
              EXPECT_EQ(LogSettings.Interval, 1);
              EXPECT_EQ(LogSettings.Days, 1);
          }},
-        {"a serial device that is no absolute path", {{110, QStringLiteral("[TTY]=ttyUSB0")}},
+        {"a serial device that is no absolute path",
+         {{110, QStringLiteral("[TTY]=ttyUSB0")}},
          [] { EXPECT_EQ(LinkSettings.ComDevice, QString()); }},
-        {"a name line holding a key", {{5, QStringLiteral("001 [PAS]=ABC")}},
+        {"a name line holding a key",
+         {{5, QStringLiteral("001 [PAS]=ABC")}},
          [] { EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("[PAS]=ABC")); }},
     };
     for (const Case& c : cases) {
@@ -439,17 +444,13 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndBeeps) {
     UserPassword = QStringLiteral("KEEP");
     ASSERT_TRUE(SalvaOpzioni());
     const QStringList before = fileLines();
-    // No write may grow a file beyond 64 bytes: the new file cannot be written.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     InstrumentTable[1].SlotName = QStringLiteral("NEW NAME");
-    const bool written = SalvaOpzioni();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        // As on a full disk: the new file cannot be written beyond 64 bytes.
+        const test::FileSizeLimit full(64);
+        written = SalvaOpzioni();
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(shown.beeps(), 1);
     EXPECT_EQ(fileLines(), before);

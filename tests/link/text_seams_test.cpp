@@ -5,6 +5,7 @@
 #include "link/Cp1252.h"
 #include "link/SafePath.h"
 #include "link/TextFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -50,6 +51,20 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("old")});
 }
 
+TEST(TextFile, WriteFailingAtTheEndKeepsTheOldFile) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(writeTextLines(path, {QStringLiteral("old")}));
+    bool written = true;
+    {
+        // Small lines stay in the write buffer until the file is committed.
+        const test::FileSizeLimit full(64);
+        written = writeTextLines(path, QStringList(20, QStringLiteral("0123456789")));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("old")});
+}
+
 TEST(SafePath, RefusesNamesThatLeaveTheFolder) {
     struct Case {
         const char* name;
@@ -57,11 +72,16 @@ TEST(SafePath, RefusesNamesThatLeaveTheFolder) {
         bool inside;
     };
     const Case cases[] = {
-        {"file.dat", true, true},        {"Setup\\ParStr_10_01.dat", false, true},
-        {"Pic/logo.bmp", false, true},   {"..", false, false},
-        {"../x", false, false},          {"a/../../x", false, false},
-        {"/etc/passwd", false, false},   {"C:\\x", false, false},
-        {"", false, false},              {"a/../b", false, true},
+        {"file.dat", true, true},
+        {"Setup\\ParStr_10_01.dat", false, true},
+        {"Pic/logo.bmp", false, true},
+        {"..", false, false},
+        {"../x", false, false},
+        {"a/../../x", false, false},
+        {"/etc/passwd", false, false},
+        {"C:\\x", false, false},
+        {"", false, false},
+        {"a/../b", false, true},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
