@@ -72,16 +72,11 @@ TEST(SafePath, RefusesNamesThatLeaveTheFolder) {
         bool inside;
     };
     const Case cases[] = {
-        {"file.dat", true, true},
-        {"Setup\\ParStr_10_01.dat", false, true},
-        {"Pic/logo.bmp", false, true},
-        {"..", false, false},
-        {"../x", false, false},
-        {"a/../../x", false, false},
-        {"/etc/passwd", false, false},
-        {"C:\\x", false, false},
-        {"", false, false},
-        {"a/../b", false, true},
+        {"file.dat", true, true},        {"Setup\\ParStr_10_01.dat", false, true},
+        {"Pic/logo.bmp", false, true},   {"..", false, false},
+        {"../x", false, false},          {"a/../../x", false, false},
+        {"/etc/passwd", false, false},   {"C:\\x", false, false},
+        {"", false, false},              {"a/../b", false, true},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
