@@ -99,7 +99,7 @@ class Reader {
     void handleKey(const QString& line) {
         const QString key = line.left(5);
         if (key == QLatin1String("[LAN]")) {
-            SetLanguage(columns(line, 7, 3));
+            readLanguage(columns(line, 7, 3));
         } else if (key == QLatin1String("[COM]")) {
             readCom(line);
         } else if (key == QLatin1String("[MOD]")) {
@@ -128,6 +128,17 @@ class Reader {
         } else if (key == QLatin1String("[TTY]")) {
             readDevice(columns(line, 7).trimmed());
         }
+    }
+
+    static void readLanguage(const QString& code) {
+        static const QStringList codes = {QStringLiteral("ENG"), QStringLiteral("ITA"),
+                                          QStringLiteral("FRA"), QStringLiteral("DEU"),
+                                          QStringLiteral("ESP")};
+        if (!codes.contains(code)) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] unknown language code: ") + code);
+            return;
+        }
+        SetLanguage(code);
     }
 
     static void readCom(const QString& line) {
@@ -325,7 +336,8 @@ QString SettingsFilePath() {
 void ApplySettingsPresets() {
     LinkSettings.ComPort = 1;
     LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
-    SetLanguage(CustomSettings.DefLang);
+    // An edition without a default language speaks English.
+    SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
     UserPassword = CustomSettings.DefPass;
     CurrentInstrument.SlotCount = 1;
     InstrumentTable[1].SlotName = CustomSettings.ComName == QLatin1String("Fendra")

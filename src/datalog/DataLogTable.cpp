@@ -1,5 +1,6 @@
 #include "datalog/DataLogTable.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -130,6 +131,26 @@ std::vector<int>& plan() {
     }
     return true;
 }
+
+// The wait cursor while the table is rebuilt (every record is copied).
+class WaitCursor {
+  public:
+    WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (shown_) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    ~WaitCursor() {
+        if (shown_) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    bool shown_;
+};
 
 QString recordCountText(qint64 count) {
     QLocale locale;
@@ -320,6 +341,7 @@ void RicreaTabellaLog() {
         reportDatabaseError(QStringLiteral("RicreaTabellaLog"), db.lastError());
         return;
     }
+    const WaitCursor wait;
     bool ok = true;
     if (columnPlan || (LogTableChanges & 2) != 0) {
         std::vector<int> sources(static_cast<size_t>(n), 0);
