@@ -1,5 +1,6 @@
 #include "datalog/DataLogTable.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSqlError>
@@ -137,7 +138,7 @@ class WaitCursor {
   public:
     WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (shown_) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         }
     }
     ~WaitCursor() {
