@@ -49,6 +49,13 @@ public:
         }
     }
 
+    bool okCancel(const QString& text, const QString& title, PromptIcon icon) override {
+        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok;
+    }
+
     void beep() override { QApplication::beep(); }
 };
 

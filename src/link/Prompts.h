@@ -25,6 +25,10 @@ public:
     [[nodiscard]] virtual PromptAnswer questionWithCancel(const QString& text,
                                                           const QString& title) = 0;
 
+    // OK/Cancel message; OK is the default button. True for OK.
+    [[nodiscard]] virtual bool okCancel(const QString& text, const QString& title,
+                                        PromptIcon icon) = 0;
+
     virtual void beep() = 0;
 };
 

@@ -9,6 +9,7 @@ namespace pelm {
 struct LinkSettingsRecord {
     uint8_t LinkType = 0;   // 1 serial port, 2 VU41 adapter, 3 TCP
     int16_t ComPort = 1;    // serial port number; in the settings file 0 means VU41 and 99 TCP
+    QString ComDevice;      // device bound to ComPort; empty: /dev/ttyS<ComPort - 1>
     int16_t SavedPort = 0;  // port number to store: 0 VU41, 99 TCP, else the serial port
     QString ComDevice;      // device bound to the port number; empty: /dev/ttyS + (number - 1)
     QString ComSettings = QStringLiteral("9600,n,8,1");  // speed, parity letter, data and stop bits

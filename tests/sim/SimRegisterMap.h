@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+#include "sim/SimFamily.h"
+
+namespace pelm::sim {
+
+class SimController;
+
+// Register numbers below are those the program passes to its request: the
+// frame carries the number minus 1.
+
+// A register, or a row of equal registers, with its value at power-on.
+struct RegisterEntry {
+    quint16 reg = 0;
+    int width = 1;     // 1 register (16 bits) or 2 (32 bits, high word first)
+    int repeat = 1;    // that many values of `width` registers one after the other
+    qint64 value = 0;  // the value of each of them
+    const char* name = "";
+};
+
+// A parameter of the parameter tree (Tarv: menu.submenu.parameter; Nesk: the
+// flat parameter number, menu and submenu 0) with its value at power-on.
+struct ParameterEntry {
+    int menu = 0;
+    int submenu = 0;
+    int parameter = 0;
+    qint64 value = 0;
+    const char* name = "";
+};
+
+// What a write to a command register does besides being stored.
+enum class CommandEffect {
+    Mode,              // 1 manual, 2 automatic
+    StepIn,            // step index, in manual mode
+    StepOut,           // step index, in manual mode
+    StepOutAnyMode,    // step index, in manual or test mode (Nesk)
+    StepInTest,        // step index, in test mode
+    StepOutTest,       // step index, in test mode
+    StepInTestOrLock,  // Nesk: step index in test mode, otherwise the keypad lock (stored only)
+    TarvSetpoint,      // set-point code, shown in the high byte of the set-point register
+};
+
+struct CommandEntry {
+    quint16 reg = 0;
+    CommandEffect effect = CommandEffect::Mode;
+};
+
+// Masks of the status byte (function 7); 0 where the family has no such bit.
+struct StatusBits {
+    quint8 manual = 0;
+    quint8 automatic = 0;
+    quint8 test = 0;
+    quint8 alarm = 0;
+};
+
+// Where the switched-in steps show.
+enum class StepLayout {
+    Bitmap32,     // one 32-bit value (two registers), bit i = step i + 1
+    BytePerStep,  // one state byte per step, step 1 in the high byte of the first register
+    NeskBitmaps,  // registers: switched-in, requested, available bitmaps
+};
+
+enum class ParameterNumbering {
+    None,  // no parameter window
+    Tree,  // menu, submenu and parameter select (Tarv)
+    Flat,  // the parameter number alone selects (Nesk)
+};
+
+// One family's register map, kept as data so that new registers are one line.
+struct FamilyMap {
+    Family family = Family::Pelm;
+    StatusBits status;
+    quint8 initialStatus = 0;
+    StepLayout stepLayout = StepLayout::Bitmap32;
+    quint16 stepRegister = 0;
+    ParameterNumbering numbering = ParameterNumbering::None;
+    std::vector<RegisterEntry> registers;
+    std::vector<ParameterEntry> parameters;
+    std::vector<CommandEntry> commands;
+    // Values that depend on the model (step availability, step weights).
+    void (*seed)(SimController&) = nullptr;
+};
+
+[[nodiscard]] const FamilyMap& familyMap(Family family);
+[[nodiscard]] const FamilyMap& pelmMap();
+[[nodiscard]] const FamilyMap& tarvMap();
+[[nodiscard]] const FamilyMap& neskMap();
+
+// The registers of the parameter window (Tarv and Nesk).
+inline constexpr quint16 kWindowMenu = 0x5000;
+inline constexpr quint16 kWindowSubmenu = 0x5001;
+inline constexpr quint16 kWindowParameter = 0x5002;
+inline constexpr quint16 kWindowValue = 0x5004;
+
+// The Pelm main measure block (weekly power factor, first overload, temperature,
+// step states, angle: five 32-bit values), where entry 4 of the Pelm measure
+// table points; the step states are its fourth value.
+inline constexpr quint16 kPelmMeasureBlock = 0x000C;
+inline constexpr quint16 kPelmStepStates = kPelmMeasureBlock + 6;
+
+// Where a Tarv shows the set-point code written to its command register.
+inline constexpr quint16 kTarvSetpointShown = 0x2000;
+
+}  // namespace pelm::sim
