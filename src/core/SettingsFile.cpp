@@ -21,6 +21,7 @@
 #include "link/Files.h"
 #include "link/NumberText.h"
 #include "link/Prompts.h"
+#include "link/SerialPortOpen.h"
 #include "link/TextFile.h"
 #include "link/Texts.h"
 
@@ -84,6 +85,12 @@ class Reader {
                 handleKey(line);
             }
         }
+        // The port opens once the whole file is read, so that the device bound to its
+        // number ("[TTY]", further down) is known.
+        if (openSerial_) {
+            const int16_t override = CommandLineOptions.ComPortOverride;
+            ApriCom(override > 0 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
+        }
     }
 
   private:
@@ -101,7 +108,7 @@ class Reader {
         if (key == QLatin1String("[LAN]")) {
             readLanguage(columns(line, 7, 3));
         } else if (key == QLatin1String("[COM]")) {
-            readCom(line);
+            openSerial_ = readCom(line);
         } else if (key == QLatin1String("[MOD]")) {
             LinkSettings.ModemMode = number(line, 7, 1) > 0;
             LinkSettings.MdmInit = columns(line, 9).trimmed();
@@ -141,7 +148,8 @@ class Reader {
         SetLanguage(code);
     }
 
-    static void readCom(const QString& line) {
+    // True when the link is the serial port.
+    static bool readCom(const QString& line) {
         const QString field = columns(line, 7, 2).trimmed();
         bool ok = false;
         const int port = field.toInt(&ok);
@@ -166,20 +174,16 @@ class Reader {
         if (LinkSettings.ComPort == 0) {
             LinkSettings.LinkType = 2;
             LinkSettings.SavedPort = 0;
-            return;
+            return false;
         }
         if (LinkSettings.ComPort == 99) {
             LinkSettings.LinkType = 3;
             LinkSettings.SavedPort = 99;
-            return;
+            return false;
         }
         LinkSettings.LinkType = 1;
         LinkSettings.SavedPort = LinkSettings.ComPort;
-        if (SettingsHooks.openSerialPort) {
-            const int16_t override = CommandLineOptions.ComPortOverride;
-            SettingsHooks.openSerialPort(override > 0 ? override : LinkSettings.ComPort,
-                                         LinkSettings.ComSettings);
-        }
+        return true;
     }
 
     void readSlots(const QString& line) {
@@ -300,6 +304,7 @@ class Reader {
 
     const QStringList& lines_;
     qsizetype next_ = 0;
+    bool openSerial_ = false;
 };
 
 [[nodiscard]] bool readSettingsFile() {
@@ -389,13 +394,10 @@ bool SettingsFileLines(QStringList& lines) {
         WriteLog(QStringLiteral("[SalvaOpzioni] the user password cannot be encrypted"));
         return false;
     }
-    const QString portSettings = SettingsHooks.serialPortSettings
-                                     ? SettingsHooks.serialPortSettings()
-                                     : LinkSettings.ComSettings;
     lines.clear();
     lines << QStringLiteral("[LAN]=") + oneLine(LanguageCode)
           << QStringLiteral("[COM]=") + digits(LinkSettings.SavedPort, 2) + QLatin1Char(',') +
-                 oneLine(portSettings)
+                 oneLine(LinkSettings.ComSettings)
           << QStringLiteral("[MOD]=") +
                  (LinkSettings.ModemMode ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ') +
                  oneLine(LinkSettings.MdmInit)

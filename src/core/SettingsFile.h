@@ -39,13 +39,9 @@ inline StoredColoursRecord StoredColours;
 // opened from it.
 inline QString DataFolder;
 
-// What reading and writing the settings need of the windows and the serial port. Start-up
-// connects them; an unset hook does nothing (the first installation then runs frmFirst).
+// What reading the settings needs of the windows. Start-up connects them; an unset hook
+// does nothing (the first installation then runs frmFirst).
 struct SettingsFileHooks {
-    // Opens the serial port (ApriCom) with a port number and a settings text.
-    std::function<void(int16_t port, const QString& settings)> openSerialPort;
-    // The settings text the serial port was last opened with; unset: LinkSettings.ComSettings.
-    std::function<QString()> serialPortSettings;
     // Fills the main window's instrument list; selectFirst when all slot lines were read.
     std::function<void(const QStringList& names, bool selectFirst)> showInstrumentList;
     // Counts the phone book (LoadPhoneBook without a list).
@@ -59,9 +55,10 @@ inline SettingsFileHooks SettingsHooks;
 // AppFolders.UserDataDir + "Options.Ini".
 [[nodiscard]] QString SettingsFilePath();
 
-// Reads the settings file into the shared records. When the file is missing, the
-// first-installation window runs first, the new file is written and read, and the data-log
-// table is emptied. False only when the operator ended the program in that window.
+// Reads the settings file into the shared records; a serial link opens its port (ApriCom,
+// on the "/COM:" port when one was given). When the file is missing, the first-installation
+// window runs first, the new file is written and read, and the data-log table is emptied.
+// False only when the operator ended the program in that window.
 [[nodiscard]] bool LeggoOpzioni();
 
 // Writes the whole file from the records, through a temporary file, so that a failed write

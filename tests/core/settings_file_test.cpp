@@ -20,11 +20,12 @@
 #include "core/state/LogSettings.h"
 #include "datalog/DataLogTable.h"
 #include "link/Cp1252.h"
-#include "link/DebugLog.h"
 #include "link/TextFile.h"
 #include "link/Texts.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -51,9 +52,6 @@ class SettingsFileTest : public ::testing::Test {
         CustomSettings.DefLang = QStringLiteral("ENG");
         AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
         SettingsHooks = {};
-        SettingsHooks.openSerialPort = [this](int16_t port, const QString& settings) {
-            opened.emplace_back(port, settings);
-        };
         SettingsHooks.showInstrumentList = [this](const QStringList& names, bool selectFirst) {
             listed = names;
             firstSelected = selectFirst;
@@ -89,7 +87,8 @@ class SettingsFileTest : public ::testing::Test {
 
     test::TempDir dir;
     test::RecordingPrompts shown;
-    std::vector<std::pair<int16_t, QString>> opened;
+    test::ReplyScript script;
+    test::ScriptedSerialPort port{script};
     QStringList listed;
     bool firstSelected = false;
 };
@@ -218,10 +217,11 @@ TEST_F(SettingsFileTest, ReadsBackFieldByField) {
     }
     EXPECT_EQ(GraphChannels.LogColumn[8], 0);
     EXPECT_EQ(GraphChannels.Divisions[8], 10);
-    // The serial link opens its port while the file is read.
-    ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened[0].first, 2);
-    EXPECT_EQ(opened[0].second, QStringLiteral("19200,e,8,1"));
+    // The serial link opens its port, on the device bound to its number, while the file is read.
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(port.settings.baudRate, 19200);
+    EXPECT_EQ(port.settings.parity, QSerialPort::EvenParity);
     EXPECT_FALSE(DataFolder.isEmpty());
 }
 
@@ -230,27 +230,24 @@ TEST_F(SettingsFileTest, PortNumberSelectsTheLink) {
         const char* line;
         int16_t override;
         uint8_t linkType;
-        int16_t openedPort;  // 0: the port stays closed
+        const char* device;  // empty: the port stays closed
     };
     const Case cases[] = {
-        {"[COM]=00,9600,n,8,1", 0, 2, 0}, {"[COM]=99,9600,n,8,1", 0, 3, 0},
-        {"[COM]=03,9600,n,8,1", 0, 1, 3}, {"[COM]=03,9600,n,8,1", 7, 1, 7},
-        {"[COM]= 4,9600,n,8,1", 0, 1, 4}, {"[COM]=xx,9600,n,8,1", 0, 1, 1},
-        {"[COM]=-1,9600,n,8,1", 0, 1, 1},
+        {"[COM]=00,9600,n,8,1", 0, 2, ""},           {"[COM]=99,9600,n,8,1", 0, 3, ""},
+        {"[COM]=03,9600,n,8,1", 0, 1, "/dev/ttyS2"}, {"[COM]=03,9600,n,8,1", 7, 1, "/dev/ttyS6"},
+        {"[COM]= 4,9600,n,8,1", 0, 1, "/dev/ttyS3"}, {"[COM]=xx,9600,n,8,1", 0, 1, "/dev/ttyS0"},
+        {"[COM]=-1,9600,n,8,1", 0, 1, "/dev/ttyS0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        writeFileWith({{1, QLatin1String(c.line)}});
-        opened.clear();
+        writeFileWith({{1, QLatin1String(c.line)}, {110, QStringLiteral("[TTY]=")}});
+        port.close();
+        port.device.clear();
         CommandLineOptions.ComPortOverride = c.override;
         ASSERT_TRUE(LeggoOpzioni());
         EXPECT_EQ(LinkSettings.LinkType, c.linkType);
-        if (c.openedPort == 0) {
-            EXPECT_TRUE(opened.empty());
-        } else {
-            ASSERT_EQ(opened.size(), 1U);
-            EXPECT_EQ(opened[0].first, c.openedPort);
-        }
+        EXPECT_EQ(port.device, QLatin1String(c.device));
+        EXPECT_EQ(port.isOpen(), *c.device != 0);
     }
 }
 
@@ -269,10 +266,6 @@ TEST_F(SettingsFileTest, LinkTypeGivesThePortNumberWritten) {
         ASSERT_TRUE(SalvaOpzioni());
         EXPECT_EQ(fileLines()[1], QLatin1String(c.line));
     }
-    // The port settings are those the serial port was last opened with.
-    SettingsHooks.serialPortSettings = [] { return QStringLiteral("38400,n,8,1"); };
-    ASSERT_TRUE(SalvaOpzioni());
-    EXPECT_EQ(fileLines()[1], QStringLiteral("[COM]=05,38400,n,8,1"));
 }
 
 TEST_F(SettingsFileTest, DamagedAndOddFields) {
@@ -407,8 +400,6 @@ TEST_F(SettingsFileTest, PlainPasswordOfAnEarlierVersionIsWrittenBackEncrypted) 
 }
 
 TEST_F(SettingsFileTest, UndecryptablePasswordFallsBackToTheDefault) {
-    test::TempDir logs;
-    SetLogFolder(logs.path());
     UserPassword = QStringLiteral("MINE");
     ASSERT_TRUE(SalvaOpzioni());
     const QString stored = fileLines()[103];
@@ -421,26 +412,15 @@ TEST_F(SettingsFileTest, UndecryptablePasswordFallsBackToTheDefault) {
             ASSERT_TRUE(QFile::remove(PasswordKeyPath(dir.path())));
             ASSERT_TRUE(ProtectPassword(QStringLiteral("X"), dir.path()).has_value());
         }
-        CommandLineOptions.DebugLog = true;
-        CommandLineOptions.SessionId = QStringLiteral("00-00-00.000");
+        const test::LogCapture log;
         ASSERT_TRUE(LeggoOpzioni());
         EXPECT_EQ(UserPassword, QStringLiteral("0000"));
+        // The log says so, without the value.
+        const QString logText = log.all().join(QLatin1Char('\n'));
+        EXPECT_TRUE(logText.contains(QStringLiteral("cannot be decrypted")));
+        EXPECT_FALSE(logText.contains(line.mid(11, 16)));
+        EXPECT_FALSE(logText.contains(QStringLiteral("MINE")));
     }
-    // The log says so, without the value.
-    QString logText;
-    for (const QString& sub : QDir(logs.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QDir month(logs.path() + QLatin1Char('/') + sub);
-        for (const QString& day : month.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDir d(month.filePath(day));
-            for (const QString& f : d.entryList(QDir::Files)) {
-                logText += readText(d.filePath(f)).value_or(QString());
-            }
-        }
-    }
-    EXPECT_TRUE(logText.contains(QStringLiteral("cannot be decrypted")));
-    EXPECT_FALSE(logText.contains(stored.mid(11, 16)));
-    EXPECT_FALSE(logText.contains(QStringLiteral("MINE")));
-    SetLogFolder(QString());
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndBeeps) {
@@ -492,8 +472,7 @@ TEST_F(SettingsFileTest, FirstInstallationWritesAndReadsTheFile) {
     // The data log was emptied and has no value fields.
     EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
     EXPECT_EQ(DataLogFieldCount(), 3);
-    ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened[0].first, 3);
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS2"));
     // The next start reads the file without the window.
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(shownWindow, 1);

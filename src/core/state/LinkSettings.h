@@ -11,7 +11,6 @@ struct LinkSettingsRecord {
     int16_t ComPort = 1;    // serial port number; in the settings file 0 means VU41 and 99 TCP
     QString ComDevice;      // device bound to ComPort; empty: /dev/ttyS<ComPort - 1>
     int16_t SavedPort = 0;  // port number to store: 0 VU41, 99 TCP, else the serial port
-    QString ComDevice;      // device bound to the port number; empty: /dev/ttyS + (number - 1)
     QString ComSettings = QStringLiteral("9600,n,8,1");  // speed, parity letter, data and stop bits
     int16_t BaudIndex = 0;  // 1 to 8: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200 baud
     std::array<uint8_t, 4> IpAddress{};  // most significant byte first
