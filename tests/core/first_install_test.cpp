@@ -19,6 +19,7 @@
 #include "link/TextFile.h"
 #include "link/Texts.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
 
@@ -139,6 +140,8 @@ TEST_F(FirstInstallTest, EndButtonEndsWithoutChangesAndEscapeDoesNothing) {
 
 TEST_F(FirstInstallTest, StartWithoutSettingsGoesThroughTheWindow) {
     test::TempDir user;
+    test::ReplyScript script;
+    test::ScriptedSerialPort port(script);
     AppFolders.UserDataDir = user.path() + QLatin1Char('/');
     CustomSettings = {};
     CustomSettings.DefLang = QStringLiteral("ENG");
@@ -157,6 +160,7 @@ TEST_F(FirstInstallTest, StartWithoutSettingsGoesThroughTheWindow) {
     EXPECT_EQ(lines->at(0), QStringLiteral("[LAN]=FRA"));
     EXPECT_EQ(lines->at(1), QStringLiteral("[COM]=03,9600,n,8,1"));
     EXPECT_EQ(LanguageIndex, 3);
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS2"));
     AppFolders = {};
     CustomSettings = {};
 }
