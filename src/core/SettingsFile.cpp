@@ -313,16 +313,21 @@ class Reader {
         WriteLog(QStringLiteral("[LeggoOpzioni] cannot read ") + SettingsFilePath());
         return false;
     }
-    ReadSettingsLines(*lines);
+    Reader(*lines).run();
     return true;
+}
+
+// The mouse pointer back to the normal arrow.
+void normalPointer() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
 }
 
 void finishReading() {
     DataFolder = DataPath() + QLatin1Char('/');
     LogSettings.Active = LogSettings.ItemCount > 0;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        QGuiApplication::restoreOverrideCursor();
-    }
+    normalPointer();
 }
 
 bool runFirstInstallation() {
@@ -332,13 +337,7 @@ bool runFirstInstallation() {
     return RunFirstInstallation();
 }
 
-}  // namespace
-
-QString SettingsFilePath() {
-    return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
-}
-
-void ApplySettingsPresets() {
+void applySettingsPresets() {
     LinkSettings.ComPort = 1;
     LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
     // An edition without a default language speaks English.
@@ -357,33 +356,7 @@ void ApplySettingsPresets() {
     LogSettings.ItemCount = 0;
 }
 
-void ReadSettingsLines(const QStringList& lines) {
-    Reader(lines).run();
-}
-
-bool LeggoOpzioni() {
-    ApplySettingsPresets();
-    if (!FileExists(SettingsFilePath())) {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-        if (!runFirstInstallation()) {
-            return false;
-        }
-        SalvaOpzioni();
-        if (readSettingsFile()) {
-            finishReading();
-        }
-        SvuotaDataLog();
-        return true;
-    }
-    if (readSettingsFile()) {
-        finishReading();
-    }
-    return true;
-}
-
-bool SettingsFileLines(QStringList& lines) {
+[[nodiscard]] bool settingsFileLines(QStringList& lines) {
     if (LinkSettings.LinkType == 2) {
         LinkSettings.SavedPort = 0;
     } else if (LinkSettings.LinkType == 3) {
@@ -443,9 +416,35 @@ bool SettingsFileLines(QStringList& lines) {
     return true;
 }
 
+}  // namespace
+
+QString SettingsFilePath() {
+    return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
+}
+
+bool LeggoOpzioni() {
+    applySettingsPresets();
+    if (!FileExists(SettingsFilePath())) {
+        normalPointer();
+        if (!runFirstInstallation()) {
+            return false;
+        }
+        SalvaOpzioni();
+        if (readSettingsFile()) {
+            finishReading();
+        }
+        SvuotaDataLog();
+        return true;
+    }
+    if (readSettingsFile()) {
+        finishReading();
+    }
+    return true;
+}
+
 bool SalvaOpzioni() {
     QStringList lines;
-    if (!SettingsFileLines(lines) || !QDir().mkpath(AppFolders.UserDataDir) ||
+    if (!settingsFileLines(lines) || !QDir().mkpath(AppFolders.UserDataDir) ||
         !writeTextLines(SettingsFilePath(), lines)) {
         WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath());
         prompts().beep();

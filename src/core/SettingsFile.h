@@ -65,12 +65,4 @@ inline SettingsFileHooks SettingsHooks;
 // (answered with a beep) leaves the previous file as it was.
 bool SalvaOpzioni();
 
-// The lines of the file from the records, and the reading of lines into the records
-// (LeggoOpzioni without the presets, the first installation and the data folder).
-[[nodiscard]] bool SettingsFileLines(QStringList& lines);
-void ReadSettingsLines(const QStringList& lines);
-
-// The presets that every reading starts from.
-void ApplySettingsPresets();
-
 }  // namespace pelm
