@@ -15,6 +15,7 @@
 #include "link/NumberText.h"
 #include "link/SafePath.h"
 #include "link/TextFile.h"
+#include "link/TextHelpers.h"
 #include "link/Texts.h"
 
 namespace pelm {
@@ -37,13 +38,8 @@ std::optional<size_t> familyIndex(uint8_t deviceType) {
     }
 }
 
-// Characters of columns first to first + count - 1 (counted from 1).
-QString columns(const QString& line, int first, int count) {
-    return line.mid(first - 1, count);
-}
-
 int16_t decimalField(const QString& line, int first, int count) {
-    return RoundHalfEvenTo<int16_t>(Val(columns(line, first, count)));
+    return RoundHalfEvenTo<int16_t>(Val(Columns(line, first, count)));
 }
 
 QString displayFormat(int digits, int decimals) {
@@ -104,7 +100,7 @@ QString MeasureTableFileName(uint8_t deviceType) {
     if (*index == 0) {
         return QStringLiteral("Main_MT.DAT");
     }
-    QString family = CustomSettings.FamilyNameB[deviceType].trimmed();
+    QString family = TrimBlanks(CustomSettings.FamilyNameB[deviceType]);
     if (family.isEmpty()) {
         family = deviceType == 3 ? QStringLiteral("Tarv") : QStringLiteral("Nesk");
     }
@@ -115,7 +111,7 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
     const int language = std::clamp(languageIndex, 1, 5);
     int16_t count = 0;
     for (const QString& line : lines) {
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';')) ||
+        if (TrimBlanks(line).isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('\''))) {
             continue;
         }
@@ -126,21 +122,22 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
         }
         MeasureEntryRecord& e = table.Entries[static_cast<size_t>(n)];
         // Registers are read unsigned: 8000 hexadecimal and above stay positive.
-        const qint64 reg = RoundHalfEven(Val(QStringLiteral("&H") + columns(line, 5, 4).trimmed()));
+        const qint64 reg =
+            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, 5, 4))));
         e.Register = static_cast<int32_t>(std::clamp<qint64>(reg, 0, 0xFFFF));
         e.Number = decimalField(line, 10, 2);
         e.Digits = std::max<int16_t>(1, decimalField(line, 13, 2));
         e.Decimals = std::clamp<int16_t>(decimalField(line, 16, 2), 0, MaxDecimals);
-        e.Unit = columns(line, 19, 9).trimmed();
+        e.Unit = TrimBlanks(Columns(line, 19, 9));
         e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(decimalField(line, 32, 1), 0, 255));
         const bool loggable = line.size() < 35 || line.at(34) != QLatin1Char(' ');
         if (loggable && count < MeasureEntryCount) {
             table.LoggableMeasures[static_cast<size_t>(count)] = n;
             ++count;
         }
-        e.Tag = columns(line, 40, 9).trimmed();
-        e.ShortText = columns(line, language * 50, 10).trimmed();
-        e.Description = columns(line, language * 50 + 10, 40).trimmed();
+        e.Tag = TrimBlanks(Columns(line, 40, 9));
+        e.ShortText = TrimBlanks(Columns(line, language * 50, 10));
+        e.Description = TrimBlanks(Columns(line, language * 50 + 10, 40));
         e.Scale = static_cast<float>(std::pow(10.0, -e.Decimals));
         e.Format = displayFormat(e.Digits, e.Decimals);
     }

@@ -23,6 +23,7 @@
 #include "link/Prompts.h"
 #include "link/SerialPortOpen.h"
 #include "link/TextFile.h"
+#include "link/TextHelpers.h"
 #include "link/Texts.h"
 
 namespace pelm {
@@ -35,14 +36,9 @@ constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
 constexpr int MaxEntry = 150;
 
-// Characters of columns first to first + count - 1 (counted from 1); count -1: to the end.
-QString columns(const QString& line, int first, int count = -1) {
-    return line.mid(first - 1, count);
-}
-
 // The number at the start of the field, rounded halves to even.
 qint64 number(const QString& line, int first, int count = -1) {
-    return RoundHalfEven(Val(columns(line, first, count)));
+    return RoundHalfEven(Val(Columns(line, first, count)));
 }
 
 int16_t clampedNumber(const QString& line, int first, int count, int low, int high) {
@@ -106,12 +102,12 @@ class Reader {
     void handleKey(const QString& line) {
         const QString key = line.left(5);
         if (key == QLatin1String("[LAN]")) {
-            readLanguage(columns(line, 7, 3));
+            readLanguage(Columns(line, 7, 3));
         } else if (key == QLatin1String("[COM]")) {
             openSerial_ = readCom(line);
         } else if (key == QLatin1String("[MOD]")) {
             LinkSettings.ModemMode = number(line, 7, 1) > 0;
-            LinkSettings.MdmInit = columns(line, 9).trimmed();
+            LinkSettings.MdmInit = TrimBlanks(Columns(line, 9));
             if (SettingsHooks.countPhoneBook) {
                 SettingsHooks.countPhoneBook();
             }
@@ -125,7 +121,7 @@ class Reader {
             readColour(line, 7, StoredColours.Colour1);
             readColour(line, 20, StoredColours.Colour2);
         } else if (key == QLatin1String("[PAS]")) {
-            readPassword(columns(line, 7));
+            readPassword(Columns(line, 7));
         } else if (key == QLatin1String("[GRA]")) {
             readGraph(line);
         } else if (key == QLatin1String("[IPP]")) {
@@ -133,7 +129,7 @@ class Reader {
         } else if (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'))) {
             readIp(key, line);
         } else if (key == QLatin1String("[TTY]")) {
-            readDevice(columns(line, 7).trimmed());
+            readDevice(TrimBlanks(Columns(line, 7)));
         }
     }
 
@@ -150,7 +146,7 @@ class Reader {
 
     // True when the link is the serial port.
     static bool readCom(const QString& line) {
-        const QString field = columns(line, 7, 2).trimmed();
+        const QString field = TrimBlanks(Columns(line, 7, 2));
         bool ok = false;
         const int port = field.toInt(&ok);
         const bool digitsOnly =
@@ -160,7 +156,7 @@ class Reader {
         } else {
             WriteLog(QStringLiteral("[LeggoOpzioni] port field without a number: ") + field);
         }
-        const QString settings = columns(line, 10).trimmed();
+        const QString settings = TrimBlanks(Columns(line, 10));
         if (!settings.isEmpty()) {
             LinkSettings.ComSettings = settings;
         }
@@ -204,7 +200,7 @@ class Reader {
             InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
             slot.SlotEnable = clampedNumber(*slotLine, 1, 3, 0, 255);
             slot.Present = static_cast<uint8_t>(slot.SlotEnable);
-            slot.SlotName = columns(*slotLine, 5, NameWidth).trimmed();
+            slot.SlotName = TrimBlanks(Columns(*slotLine, 5, NameWidth));
             names << slot.SlotName;
         }
         if (SettingsHooks.showInstrumentList) {
@@ -243,7 +239,7 @@ class Reader {
 
     static void readColour(const QString& line, int first, int32_t& colour) {
         const qint64 value =
-            RoundHalfEven(Val(QStringLiteral("&H") + columns(line, first, 10).trimmed()));
+            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, first, 10))));
         if (value >= 0 && value <= 0xFFFFFF) {
             colour = static_cast<int32_t>(value);
         }
