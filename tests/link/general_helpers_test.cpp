@@ -195,7 +195,7 @@ TEST(Columns, FieldsOfAFixedColumnLine) {
     const QString line = QStringLiteral("[COM]=03,9600,n,8,1");
     EXPECT_EQ(Columns(line, 7, 2), QStringLiteral("03"));
     EXPECT_EQ(Columns(line, 10), QStringLiteral("9600,n,8,1"));
-    EXPECT_EQ(Columns(line, 18, 5), QStringLiteral("8,1"));
+    EXPECT_EQ(Columns(line, 17, 5), QStringLiteral("8,1"));
     EXPECT_EQ(Columns(line, 40, 3), QString());
 }
 
