@@ -15,7 +15,6 @@
 #include "core/state/LogSettings.h"
 #include "link/Clock.h"
 #include "link/DebugLog.h"
-#include "link/Files.h"
 #include "link/Prompts.h"
 #include "link/Texts.h"
 
@@ -33,6 +32,11 @@ DataLogReaderWindow* openGraphWindow = nullptr;
 // For each value field of the next rebuild, the value field of the present table its
 // values come from (0: none). Unset while the item list has not been edited.
 std::optional<std::vector<int>> columnPlan;
+
+// The definition of value field k in a CREATE or ALTER TABLE statement.
+QString valueFieldDefinition(int k) {
+    return DataLogFieldName(k) + QStringLiteral(" VARCHAR(16)");
+}
 
 QString timeText(const QDateTime& when) {
     return when.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
@@ -125,8 +129,8 @@ std::vector<int>& plan() {
 [[nodiscard]] bool appendValueFields(QSqlDatabase& db, int from, int to) {
     QSqlQuery query(db);
     for (int k = from; k <= to; ++k) {
-        if (!exec(query, QStringLiteral("ALTER TABLE DataLog ADD COLUMN ") + DataLogFieldName(k) +
-                             QStringLiteral(" VARCHAR(16)"))) {
+        if (!exec(query,
+                  QStringLiteral("ALTER TABLE DataLog ADD COLUMN ") + valueFieldDefinition(k))) {
             return false;
         }
     }
@@ -190,7 +194,7 @@ QString DataLogCreateStatement(const QString& table, int valueFields, bool ifNot
                             " (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                             "Date INTEGER NOT NULL, Time TEXT NOT NULL");
     for (int k = 1; k <= valueFields; ++k) {
-        statement += QStringLiteral(", ") + DataLogFieldName(k) + QStringLiteral(" VARCHAR(16)");
+        statement += QStringLiteral(", ") + valueFieldDefinition(k);
     }
     return statement + QLatin1Char(')');
 }
