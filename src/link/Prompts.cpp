@@ -16,6 +16,8 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
             return QMessageBox::Critical;
         case PromptIcon::Question:
             return QMessageBox::Question;
+        case PromptIcon::None:
+            return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -4,7 +4,7 @@
 
 namespace pelm {
 
-enum class PromptIcon { Information, Warning, Critical, Question };
+enum class PromptIcon { Information, Warning, Critical, Question, None };
 
 enum class PromptAnswer { Yes, No, Cancel };
 

@@ -1,0 +1,37 @@
+#include "core/LoopOperations.h"
+
+#include "core/PendingOperations.h"
+#include "link/AskConfirm.h"
+#include "link/ModBusQuery.h"
+
+#include <type_traits>
+
+namespace pelm {
+namespace {
+
+LoopOperations* installed = nullptr;
+
+}  // namespace
+
+LoopOperations RealLoopOperations() {
+    LoopOperations ops;
+#define PELM_LOOP_OPERATION_BIND(name, signature) \
+    ops.name = static_cast<std::add_pointer_t<signature>>(&pelm::name);
+    PELM_LOOP_OPERATIONS(PELM_LOOP_OPERATION_BIND)
+#undef PELM_LOOP_OPERATION_BIND
+    ops.ModBusQuery = [](int16_t address, int16_t function, int32_t reg, int32_t value) {
+        return pelm::ModBusQuery(address, function, reg, value);
+    };
+    return ops;
+}
+
+LoopOperations& loopOps() {
+    static LoopOperations real = RealLoopOperations();
+    return installed != nullptr ? *installed : real;
+}
+
+void setLoopOps(LoopOperations* replacement) {
+    installed = replacement;
+}
+
+}  // namespace pelm
