@@ -13,6 +13,7 @@
 
 #include "core/ProgramDatabase.h"
 #include "core/state/LogSettings.h"
+#include "link/AskConfirm.h"
 #include "link/Clock.h"
 #include "link/DebugLog.h"
 #include "link/Prompts.h"
@@ -409,8 +410,7 @@ bool CancellaLog(bool all) {
         question += QLatin1Char(' ');
     }
     question += QString::number(count) + QLatin1Char(' ') + GetText(210);
-    if (count > 0 &&
-        !prompts().question(question + QStringLiteral(": ") + GetText(500), GetText(501))) {
+    if (count > 0 && !AskConfirm(question, false)) {
         return false;
     }
     const bool deleted = DeleteDataLog(period);
