@@ -2,6 +2,7 @@
 
 #include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
+#include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/UsbDevice.h"

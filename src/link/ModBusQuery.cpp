@@ -15,7 +15,7 @@ namespace pelm {
 namespace {
 
 constexpr uint16_t kSerialTimeoutMs = 400;
-constexpr uint16_t kAdapterTimeoutMs = 1000;
+constexpr uint16_t kAdapterTimeoutMs = 1000;  // the adapter waits as its own protocol says
 constexpr uint16_t kTcpTimeoutMs = 4000;
 constexpr uint16_t kTcpAsciiTimeoutMs = 6000;
 
