@@ -16,6 +16,8 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
             return QMessageBox::Critical;
         case PromptIcon::Question:
             return QMessageBox::Question;
+        case PromptIcon::None:
+            return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -47,6 +49,13 @@ public:
             default:
                 return PromptAnswer::Cancel;
         }
+    }
+
+    bool okCancel(const QString& text, const QString& title, PromptIcon icon) override {
+        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok;
     }
 
     void beep() override { QApplication::beep(); }

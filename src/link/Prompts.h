@@ -4,7 +4,7 @@
 
 namespace pelm {
 
-enum class PromptIcon { Information, Warning, Critical, Question };
+enum class PromptIcon { Information, Warning, Critical, Question, None };
 
 enum class PromptAnswer { Yes, No, Cancel };
 
@@ -24,6 +24,10 @@ public:
     // Yes/No/Cancel question; Cancel is the default button.
     [[nodiscard]] virtual PromptAnswer questionWithCancel(const QString& text,
                                                           const QString& title) = 0;
+
+    // OK/Cancel message; OK is the default button. True for OK.
+    [[nodiscard]] virtual bool okCancel(const QString& text, const QString& title,
+                                        PromptIcon icon) = 0;
 
     virtual void beep() = 0;
 };

@@ -22,6 +22,11 @@ PromptAnswer RecordingPrompts::questionWithCancel(const QString& text, const QSt
     return next();
 }
 
+bool RecordingPrompts::okCancel(const QString& text, const QString& title, PromptIcon icon) {
+    shown.push_back({Kind::OkCancel, text, title, icon});
+    return next() == PromptAnswer::Yes;
+}
+
 void RecordingPrompts::beep() { shown.push_back({Kind::Beep, {}, {}, PromptIcon::Information}); }
 
 int RecordingPrompts::count(Kind kind) const {

@@ -13,7 +13,7 @@ namespace pelm::test {
 // (then with the default answer). Installs itself on construction.
 class RecordingPrompts final : public Prompts {
 public:
-    enum class Kind { Message, Question, QuestionWithCancel, Beep };
+    enum class Kind { Message, Question, QuestionWithCancel, OkCancel, Beep };
 
     struct Shown {
         Kind kind;
@@ -30,6 +30,8 @@ public:
     void message(const QString& text, const QString& title, PromptIcon icon) override;
     bool question(const QString& text, const QString& title) override;
     PromptAnswer questionWithCancel(const QString& text, const QString& title) override;
+    // OK for a scripted Yes, Cancel for No or Cancel.
+    bool okCancel(const QString& text, const QString& title, PromptIcon icon) override;
     void beep() override;
 
     // Queues the answers of the next questions.

@@ -15,6 +15,8 @@ struct CommandLineOptionsRecord {
     bool LoadFileMode = false;       // "/LOADFILE": end the program after the load job
     bool DebugLog = false;           // "/LOG"
     QString SessionId;               // run stamp naming the log files
+    bool StatSwitch = false;         // "/STAT": device type 1 takes the "[DEV_STAT]" name
+    QString InstallSource;           // folder of the installation files for a first start
 };
 
 inline CommandLineOptionsRecord CommandLineOptions;

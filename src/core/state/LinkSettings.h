@@ -9,6 +9,7 @@ namespace pelm {
 struct LinkSettingsRecord {
     uint8_t LinkType = 0;   // 1 serial port, 2 VU41 adapter, 3 TCP
     int16_t ComPort = 1;    // serial port number; in the settings file 0 means VU41 and 99 TCP
+    QString ComDevice;      // device bound to ComPort; empty: /dev/ttyS<ComPort - 1>
     int16_t SavedPort = 0;  // port number to store: 0 VU41, 99 TCP, else the serial port
     QString ComSettings = QStringLiteral("9600,n,8,1");  // speed, parity letter, data and stop bits
     int16_t BaudIndex = 0;  // 1 to 8: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200 baud

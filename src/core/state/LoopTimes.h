@@ -17,6 +17,7 @@ struct LoopTimesRecord {
     int64_t LastCycle = 0;      // time of the previous family poll cycle
     QString LastMinute;         // two digits: minute of the last Pelm step-time refresh
     uint8_t LastModeShown = 0;  // 0 none, 1 manual, 2 automatic, 3 test
+    bool TicksStarted = false;  // false until the first pass, which sets every tick
 };
 
 inline LoopTimesRecord LoopTimes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace pelm {
 
@@ -23,5 +24,8 @@ inline SetupJobsRecord SetupJobs;
 
 // Pelm setup page in hand: "B", "A", "F", "S", or "E" for the alarm properties.
 inline QString SetupKind;
+
+// State of the capacitor-bank test; 0 when no test runs.
+inline int16_t TestState = 0;
 
 }  // namespace pelm

@@ -1,0 +1,389 @@
+#include "core/CommandWords.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <array>
+
+#include "core/CurrentDevice.h"
+#include "core/LoopOperations.h"
+#include "core/PendingOperations.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CoreFlags.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/EventViews.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/ModemState.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/SetupJobs.h"
+#include "link/DebugLog.h"
+#include "link/FileDialogs.h"
+#include "link/Files.h"
+#include "link/Prompts.h"
+#include "link/Texts.h"
+
+namespace pelm {
+namespace {
+
+void RestoreDefaultPointer() {
+    while (QGuiApplication::overrideCursor() != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+// The guard of a Pelm setup page: the question is asked first in every case, then the page
+// opens only on line and when no job of its kind is pending.
+bool PageGuard(bool SetupJobsRecord::*pendingJob) {
+    const bool confirmed = ConfermaModoSetup();
+    return confirmed && CurrentInstrument.Online && !(SetupJobs.*pendingJob);
+}
+
+void OpenSetupPage(const QString& page) {
+    if (!PageGuard(&SetupJobsRecord::ReadPage)) {
+        return;
+    }
+    SetupKind = page;
+    loopOps().ShowSetup(page);
+}
+
+void Online() {
+    loopOps().MostraStatoLinea(2);
+    loopOps().ScanDevice(false);
+    if (InstrumentsFound != 0) {
+        loopOps().GoOnline();
+        return;
+    }
+    prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
+}
+
+void Offline() {
+    loopOps().GoOffline();
+}
+void Aut() {
+    PendingRequests.AutoMode = true;
+}
+void Man() {
+    PendingRequests.ManualMode = true;
+}
+void Wave() {
+    PendingRequests.HarEvents = true;
+}
+void BSetup() {
+    OpenSetupPage(QStringLiteral("B"));
+}
+void ASetup() {
+    OpenSetupPage(QStringLiteral("A"));
+}
+void FSetup() {
+    OpenSetupPage(QStringLiteral("F"));
+}
+
+void AlarmProp() {
+    if (!PageGuard(&SetupJobsRecord::ReadAlarms)) {
+        return;
+    }
+    SetupKind = QStringLiteral("E");
+    loopOps().ShowAlarmProp(SetupKind);
+}
+
+void SSetup() {
+    const uint8_t family = CurrentDeviceType();
+    if (IsPelmFamily(family)) {
+        OpenSetupPage(QStringLiteral("S"));
+        return;
+    }
+    if (family != 3 && family != 4) {
+        return;
+    }
+    loopOps().ShowForm(QStringLiteral("frmSetupX"), FormShow::Free);
+    loopOps().LeggoFile_StrutturaParametri(loopOps().PercorsoFileStruttura());
+    loopOps().Genero_AlberoSetup();
+}
+
+void Save() {
+    SetupJobs.SaveFile = true;
+}
+
+void Load() {
+    ParFilePath = ApriFilePar();
+    if (!ParFilePath.isEmpty()) {
+        SetupJobs.LoadFile = true;
+    }
+}
+
+void Print() {
+    SetupJobs.PrintAll = true;
+}
+
+void Front() {
+    PendingRequests.CloseFrontPanel = false;
+    switch (CurrentDeviceType()) {
+        case 1:
+        case 2:
+            loopOps().ShowForm(QStringLiteral("frmFrontOrvo"), FormShow::Owned);
+            return;
+        case 3:
+            loopOps().ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
+            return;
+        case 4:
+            loopOps().ShowForm(CurrentModelCode() == 14 ? QStringLiteral("frmFrontTarv8")
+                                                        : QStringLiteral("frmFrontNesk"),
+                               FormShow::Free);
+            return;
+        default:
+            return;
+    }
+}
+
+void Log() {
+    loopOps().ShowForm(QStringLiteral("frmLog"), FormShow::Owned);
+}
+void Lock() {
+    PendingRequests.KeypadLock = true;
+}
+void Unlock() {
+    PendingRequests.KeypadUnlock = true;
+}
+void Reboot() {
+    PendingRequests.Reboot = true;
+}
+void Autoset() {
+    PendingRequests.Autoset = true;
+}
+void Recalc() {
+    PendingRequests.Recalc = true;
+}
+void Password() {
+    loopOps().ShowForm(QStringLiteral("frmLogin"), FormShow::Modal);
+}
+void Graph() {
+    loopOps().ShowForm(QStringLiteral("frmGraph"), FormShow::Owned);
+}
+
+// The options window changes the installation: it opens for a logged-in operator, and
+// without a login only when the serial port could not be opened or at the first start.
+void Options() {
+    if (!UserLogin && !LinkSettings.ComOpenError && !FirstStart) {
+        WriteLog(QStringLiteral("GestioneToolbar: Options refused, nobody logged in"));
+        prompts().beep();
+        return;
+    }
+    OnlineBeforeOptions = CurrentInstrument.Online;
+    loopOps().GoOffline();
+    loopOps().CaricaOpzioniConnessione();
+    loopOps().ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
+}
+
+void Test() {
+    PendingRequests.TestWindow = true;
+}
+
+void RtcSetup() {
+    if (CurrentInstrument.Online) {
+        PendingRequests.ShowClock = true;
+    }
+}
+
+void Fft() {
+    PendingRequests.LiveFft = true;
+    loopOps().ShowForm(QStringLiteral("frmFFT"), FormShow::Owned);
+}
+
+void EventLog() {
+    loopOps().ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Owned);
+}
+
+void MdmCall() {
+    ModemState.CallRequest = true;
+    InitialConnectionDone = false;
+}
+
+void MdmHang() {
+    loopOps().ModemHangUp();
+}
+
+void CSetup() {
+    loopOps().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
+    SetupJobs.ReadCustom = true;
+}
+
+void MSetup() {
+    loopOps().ShowForm(QStringLiteral("frmMdmPar"), FormShow::Owned);
+    PendingRequests.ModemParameters = true;
+}
+
+void MdmWait() {
+    loopOps().HideForm(QStringLiteral("frmMain"));
+    loopOps().ShowForm(QStringLiteral("frmMdmWait"), FormShow::Free);
+    loopOps().ModemAnswerLoop();
+}
+
+void UpdateFw() {
+    RestoreDefaultPointer();
+    loopOps().GoOffline();
+    ApriAggiornamentoFw(0);
+    loopOps().CambiaConnessione(LinkSettings.LinkType);
+    loopOps().GoOnline();
+}
+
+void GeneraStruttura() {
+    RestoreDefaultPointer();
+    loopOps().LeggoDev_StrutturaParametri();
+    if (WaitCancel) {
+        return;
+    }
+    loopOps().LeggoDev_Testi();
+    if (WaitCancel) {
+        return;
+    }
+    loopOps().Associa_Testi();
+    loopOps().ScrivoFile_StrutturaParametri(loopOps().PercorsoFileStruttura());
+    if (IsFormShown(QStringLiteral("frmSetupX"))) {
+        loopOps().HideForm(QStringLiteral("frmSetupX"));
+    }
+}
+
+void Orologio() {
+    loopOps().SincronizzaOrologio();
+}
+void ProtArm() {
+    loopOps().ShowForm(QStringLiteral("frmProtArmoniche"), FormShow::Free);
+}
+
+constexpr std::array kCommandWords{
+    CommandWord{"Online", &Online},
+    CommandWord{"Offline", &Offline},
+    CommandWord{"Aut", &Aut},
+    CommandWord{"Man", &Man},
+    CommandWord{"Wave", &Wave},
+    CommandWord{"B Setup", &BSetup},
+    CommandWord{"A Setup", &ASetup},
+    CommandWord{"F Setup", &FSetup},
+    CommandWord{"AlarmProp", &AlarmProp},
+    CommandWord{"S Setup", &SSetup},
+    CommandWord{"Save", &Save},
+    CommandWord{"Load", &Load},
+    CommandWord{"Print", &Print},
+    CommandWord{"Front", &Front},
+    CommandWord{"Log", &Log},
+    CommandWord{"Lock", &Lock},
+    CommandWord{"Unlock", &Unlock},
+    CommandWord{"Reboot", &Reboot},
+    CommandWord{"Autoset", &Autoset},
+    CommandWord{"Recalc", &Recalc},
+    CommandWord{"Password", &Password},
+    CommandWord{"Graph", &Graph},
+    CommandWord{"Options", &Options},
+    CommandWord{"Test", &Test},
+    CommandWord{"Rtc Setup", &RtcSetup},
+    CommandWord{"FFT", &Fft},
+    CommandWord{"EventLog", &EventLog},
+    CommandWord{"MdmCall", &MdmCall},
+    CommandWord{"MdmHang", &MdmHang},
+    CommandWord{"C Setup", &CSetup},
+    CommandWord{"M Setup", &MSetup},
+    CommandWord{"MdmWait", &MdmWait},
+    CommandWord{"UpdateFw", &UpdateFw},
+    CommandWord{"GeneraStruttura", &GeneraStruttura},
+    CommandWord{"Orologio", &Orologio},
+    CommandWord{"ProtArm", &ProtArm},
+};
+
+constexpr std::array kResetWords{
+    ResetWord{"Volt", 2122, 1, ResetFollowUp::ReadPeaks},
+    ResetWord{"Curr", 2117, 2, ResetFollowUp::ReadPeaks},
+    ResetWord{"Week", 2123, 4, ResetFollowUp::None},
+    ResetWord{"Ovrl", 2118, 24, ResetFollowUp::ReadPeaks},
+    ResetWord{"Temp", 2120, 32, ResetFollowUp::ReadPeaks},
+    ResetWord{"Count", 2116, 64, ResetFollowUp::StepCounters},
+    ResetWord{"Time", 2121, 128, ResetFollowUp::StepTimes},
+    ResetWord{"EventLog", 2172, 256, ResetFollowUp::EventLogRestart},
+    ResetWord{"Hev", 2178, 512, ResetFollowUp::None},
+    ResetWord{"Kvar", 2194, 1024, ResetFollowUp::None},
+    ResetWord{"All", 2165, 2047, ResetFollowUp::ReadPeaks},
+};
+
+}  // namespace
+
+std::span<const CommandWord> CommandWords() {
+    return kCommandWords;
+}
+
+void GestioneToolbar() {
+    const QString word = PendingRequests.ToolbarCommand;
+    if (!word.isEmpty()) {
+        WriteLog(QStringLiteral("GestioneToolbar: ") + word);
+        const auto* found =
+            std::find_if(kCommandWords.begin(), kCommandWords.end(),
+                         [&word](const CommandWord& c) { return word == QLatin1String(c.word); });
+        if (found != kCommandWords.end()) {
+            found->action();
+        } else {
+            prompts().message(QStringLiteral("Process toolbar ") + word, QString(),
+                              PromptIcon::None);
+        }
+        PendingRequests.ToolbarCommand.clear();
+    }
+    RestoreDefaultPointer();
+}
+
+bool ConfermaModoSetup() {
+    if (DeviceStatus.AutosetState != 2) {
+        return true;
+    }
+    if (!loopOps().AskConfirm(GetText(361) + QLatin1Char('\n') + GetText(362), false)) {
+        return false;
+    }
+    loopOps().SetupModeCommand();
+    loopOps().Comando_Reboot();
+    return true;
+}
+
+QString ApriFilePar() {
+    FileDialogOptions options;
+    options.filter = QStringLiteral("*.par|*.par");
+    options.defaultSuffix = QStringLiteral("par");
+    const QString path = fileDialogs().openFileName(options);
+    return FileExists(path) ? path : QString();
+}
+
+void ApriAggiornamentoFw(int /*unused*/) {
+    if (LinkSettings.LinkType != 2) {
+        (void)loopOps().FindTheHid();
+    }
+    loopOps().ShowForm(QStringLiteral("IAP_Download"), FormShow::ModalFree);
+}
+
+std::span<const ResetWord> ResetWords() {
+    return kResetWords;
+}
+
+const ResetWord* FindResetWord(const QString& word) {
+    const auto* found =
+        std::find_if(kResetWords.begin(), kResetWords.end(),
+                     [&word](const ResetWord& r) { return word == QLatin1String(r.word); });
+    return found != kResetWords.end() ? found : nullptr;
+}
+
+void RaiseResetFollowUp(const ResetWord& reset) {
+    switch (reset.followUp) {
+        case ResetFollowUp::ReadPeaks:
+            PendingRequests.ReadPeaks = true;
+            return;
+        case ResetFollowUp::StepCounters:
+            PendingRequests.StepCounters = true;
+            return;
+        case ResetFollowUp::StepTimes:
+            PendingRequests.StepTimes = true;
+            return;
+        case ResetFollowUp::EventLogRestart:
+            EventLogHead = -1;
+            return;
+        case ResetFollowUp::None:
+            return;
+    }
+}
+
+}  // namespace pelm

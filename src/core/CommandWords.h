@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+namespace pelm {
+
+// A command word that menus, toolbar buttons and a few other handlers post in
+// PendingRequests.ToolbarCommand, and the action the main loop takes for it.
+struct CommandWord {
+    const char* word;
+    void (*action)();
+};
+
+[[nodiscard]] std::span<const CommandWord> CommandWords();
+
+// Executes the pending command word and clears it; then sets the mouse pointer back to the
+// default. Called once per pass by the main loop.
+void GestioneToolbar();
+
+// Asked before a Pelm setup page opens while the controller is in autoset state 2; on Yes
+// puts it into setup mode and reboots it. True when the page may open.
+[[nodiscard]] bool ConfermaModoSetup();
+
+// The open dialog for parameter files: the chosen path when that file exists, else empty.
+[[nodiscard]] QString ApriFilePar();
+
+// Opens the firmware loader modally (looking for the VU41 adapter first when it is not the
+// link in use). The argument is not used.
+void ApriAggiornamentoFw(int unused);
+
+// What a reset word raises after its mask has been written.
+enum class ResetFollowUp : uint8_t { None, ReadPeaks, StepCounters, StepTimes, EventLogRestart };
+
+// A reset word posted in PendingRequests.ResetCommand: the text of its question, the mask
+// written to the controller's reset register and the follow-up.
+struct ResetWord {
+    const char* word;
+    int16_t textId;
+    uint16_t mask;
+    ResetFollowUp followUp;
+};
+
+[[nodiscard]] std::span<const ResetWord> ResetWords();
+
+// The entry of the word (compared exactly), or nullptr.
+[[nodiscard]] const ResetWord* FindResetWord(const QString& word);
+
+// Raises the follow-up of a reset that has been written.
+void RaiseResetFollowUp(const ResetWord& reset);
+
+}  // namespace pelm

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/state/CurrentInstrument.h"
+#include "core/state/InstrumentTable.h"
+
+namespace pelm {
+
+// The table entry of the current slot; nullptr when the slot is out of range.
+[[nodiscard]] inline const InstrumentRecord* CurrentSlotRecord() {
+    const int slot = CurrentInstrument.Slot;
+    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
+        return nullptr;
+    }
+    return &InstrumentTable[static_cast<size_t>(slot)];
+}
+
+// Family code of the current slot (1, 2 Pelm, 3 Tarv, 4 Nesk); 0 when unknown.
+[[nodiscard]] inline uint8_t CurrentDeviceType() {
+    const InstrumentRecord* record = CurrentSlotRecord();
+    return record != nullptr ? record->DeviceType : 0;
+}
+
+// Model code of the current slot; 0 when unknown.
+[[nodiscard]] inline uint8_t CurrentModelCode() {
+    const InstrumentRecord* record = CurrentSlotRecord();
+    return record != nullptr ? record->ModelCode : 0;
+}
+
+[[nodiscard]] inline bool IsPelmFamily(uint8_t deviceType) {
+    return deviceType == 1 || deviceType == 2;
+}
+
+}  // namespace pelm

@@ -1,0 +1,337 @@
+#include "core/Customization.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QUrl>
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "core/CustomizationInstall.h"
+#include "core/CustomizationScramble.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CustomSettings.h"
+#include "link/EventPump.h"
+#include "link/NumberText.h"
+#include "link/Prompts.h"
+#include "link/SafePath.h"
+#include "link/TextFile.h"
+#include "link/TextHelpers.h"
+
+namespace pelm {
+namespace {
+
+const QString kFirstInstallation = QStringLiteral("FIRST INSTALLATION");
+
+// Columns of a line, counted from 1 as in the file's description.
+QString columns(const QString& line, int first, int count = -1) {
+    return line.mid(first - 1, count);
+}
+
+// The value from column 12, blanks around it removed.
+QString valueOf(const QString& line) {
+    return TrimBlanks(columns(line, 12));
+}
+
+// A number at the start of the text, rounded half to even; 0 when it does not
+// fit 32 bits.
+int32_t numberOf(const QString& text) {
+    const qint64 whole = RoundHalfEven(Val(text));
+    if (whole < std::numeric_limits<int32_t>::min() ||
+        whole > std::numeric_limits<int32_t>::max()) {
+        return 0;
+    }
+    return static_cast<int32_t>(whole);
+}
+
+void setFamilyName(int type, const QString& name) {
+    CustomSettings.FamilyName[type] = name;
+    CustomSettings.FamilyNameB[type] = name;
+}
+
+// Name field (columns 12-29) and model-name patterns (columns 30-47, 50-67,
+// 70-87) of a device line.
+void readDeviceLine(const QString& line, int type, std::span<QString> patterns,
+                    bool withName = true) {
+    static constexpr std::array<int, 3> kPatternColumns = {30, 50, 70};
+    if (withName) {
+        setFamilyName(type, TrimBlanks(columns(line, 12, 18)));
+    }
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        patterns[i] = TrimBlanks(columns(line, kPatternColumns[i], 18));
+    }
+}
+
+// A picture named in the file: a path inside the data folder, or empty.
+QString pictureIn(const QString& dataFolder, const QString& name) {
+    if (name.isEmpty()) {
+        return QString();
+    }
+    return pathInsideFolder(dataFolder, name).value_or(QString());
+}
+
+// A web address that may be opened: http or https only ("www.x.com" is taken as
+// http://www.x.com); empty otherwise.
+QString webLinkOf(const QString& text) {
+    if (text.isEmpty()) {
+        return QString();
+    }
+    const QUrl url = QUrl::fromUserInput(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return QString();
+    }
+    return url.toString();
+}
+
+// Keys whose value is kept as it is, and keys whose value is a number.
+struct TextKey {
+    const char* key;
+    QString CustomSettingsRecord::*field;
+};
+struct NumberKey {
+    const char* key;
+    int32_t CustomSettingsRecord::*field;
+};
+constexpr std::array<TextKey, 7> kTextKeys = {{
+    {"[DEF_PASS]", &CustomSettingsRecord::DefPass},
+    {"[DEF_LANG]", &CustomSettingsRecord::DefLang},
+    {"[CUST_OPT]", &CustomSettingsRecord::CustOpt},
+    {"[EXP_PASS]", &CustomSettingsRecord::ExpPass},
+    {"[COM_NAME]", &CustomSettingsRecord::ComName},
+    {"[PRO_NAMS]", &CustomSettingsRecord::ProNams},
+    {"[PRO_NAML]", &CustomSettingsRecord::ProNaml},
+}};
+// "[CUST_PAR]" and "[CUST_COD]" are unscrambled once the whole file is read.
+constexpr std::array<NumberKey, 6> kNumberKeys = {{
+    {"[CUST_PAR]", &CustomSettingsRecord::CustPar},
+    {"[CUST_COD]", &CustomSettingsRecord::CustCod},
+    {"[COL_SFON]", &CustomSettingsRecord::ColSfon},
+    {"[COL_TITO]", &CustomSettingsRecord::ColTito},
+    {"[COL_OTIT]", &CustomSettingsRecord::ColOtit},
+    {"[COL_LINO]", &CustomSettingsRecord::ColLino},
+}};
+
+// The keys whose line is read in its own way; false for any other key.
+bool applySpecialLine(const QString& key, const QString& line, const QString& dataFolder) {
+    CustomSettingsRecord& c = CustomSettings;
+    const QString value = valueOf(line);
+    if (key == QLatin1String("[DEV_NAME]")) {
+        setFamilyName(1, c.ComName == QLatin1String("Fendra") ? QStringLiteral("PFC")
+                                                              : QStringLiteral("DEVICE"));
+        readDeviceLine(line, 1, c.ModelFmt1, false);
+    } else if (key == QLatin1String("[DEV_STAT]")) {
+        readDeviceLine(line, 2, c.ModelFmt2);
+        if (CommandLineOptions.StatSwitch) {
+            setFamilyName(1, c.FamilyName[2]);
+        }
+    } else if (key == QLatin1String("[DEV_GRAP]")) {
+        readDeviceLine(line, 3, c.ModelFmt3);
+    } else if (key == QLatin1String("[DEV_ICON]")) {
+        readDeviceLine(line, 4, c.ModelFmt4);
+    } else if (key == QLatin1String("[BACK_PIC]")) {
+        c.BackPic = pictureIn(dataFolder, value);
+    } else if (key == QLatin1String("[LOGO_PIC]")) {
+        c.LogoPic = pictureIn(dataFolder, value);
+    } else if (key == QLatin1String("[EXP_CRYP]")) {
+        // An invalid entry is ignored rather than leaving an empty password.
+        if (const auto password = UnscrambleExpertPassword(columns(line, 14))) {
+            c.ExpPass = *password;
+        }
+    } else if (key == QLatin1String("[FROM_DEV]")) {
+        c.FromDev = columns(line, 12) == QLatin1String("1");
+    } else if (key == QLatin1String("[CTRL_DIR]")) {
+        c.CtrlDir = columns(line, 12) == QLatin1String("1");
+    } else if (key == QLatin1String("[WEB_SITE]")) {
+        c.WebLabel = value;
+        c.WebLink = webLinkOf(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void applyLine(const QString& line, const QString& dataFolder) {
+    const QString key = line.left(10);
+    if (applySpecialLine(key, line, dataFolder)) {
+        return;
+    }
+    for (const TextKey& k : kTextKeys) {
+        if (key == QLatin1String(k.key)) {
+            CustomSettings.*k.field = valueOf(line);
+            return;
+        }
+    }
+    for (const NumberKey& k : kNumberKeys) {
+        if (key == QLatin1String(k.key)) {
+            CustomSettings.*k.field = numberOf(valueOf(line));
+            return;
+        }
+    }
+}
+
+// The default expert password of the installation's defaults file; empty when
+// the file or the entry is missing.
+QString defaultExpertPassword(const QString& dataFolder) {
+    const auto lines = readTextLines(QDir(dataFolder).filePath(kDefaultsFileName));
+    QString password;
+    for (const QString& line : lines.value_or(QStringList())) {
+        if (line.left(10) == QLatin1String("[EXP_PASS]")) {
+            password = valueOf(line);
+        }
+    }
+    return password;
+}
+
+void reportCopyFailures(const InstallCopyResult& result) {
+    if (result.failed.isEmpty()) {
+        return;
+    }
+    prompts().message(
+        QStringLiteral("These installation files could not be copied into the data folder:\n") +
+            result.failed.join(QLatin1Char('\n')),
+        kFirstInstallation, PromptIcon::Warning);
+}
+
+InstallCopyResult copyWithBusyPointer(const QString& source, const QString& dataFolder) {
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    InstallCopyResult result = CopyInstallFiles(source, dataFolder);
+    if (gui) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+    return result;
+}
+
+// Brings the installation files into the data folder; false when the operator
+// gave up.
+bool installFiles(const QString& dataFolder, const InstallFolderChooser& chooseFolder) {
+    QString source = CommandLineOptions.InstallSource;
+    for (;;) {
+        eventPump().processEvents();
+        if (source.isEmpty() && chooseFolder) {
+            source = chooseFolder();
+        }
+        if (!source.isEmpty()) {
+            const InstallCopyResult result = copyWithBusyPointer(source, dataFolder);
+            if (result.listFound) {
+                reportCopyFailures(result);
+                return true;
+            }
+        }
+        if (!prompts().okCancel(QStringLiteral("PLEASE INSERT INSTALLATION DISK No. 2 "),
+                                kFirstInstallation, PromptIcon::Warning)) {
+            return false;
+        }
+        source.clear();
+    }
+}
+
+}  // namespace
+
+InstallFolderChooser DialogInstallFolderChooser() {
+    return [] {
+        return QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Folder of the installation files"), QDir::homePath());
+    };
+}
+
+void ReadCustomization(const QString& dataFolder) {
+    CustomSettings = CustomSettingsRecord{};
+    CustomSettings.ExpPass = defaultExpertPassword(dataFolder);
+    const QString path = QDir(dataFolder).filePath(kCustomFileName);
+    if (QFileInfo::exists(path)) {
+        const auto lines = readTextLines(path);
+        if (!lines) {
+            prompts().message(QStringLiteral("The customisation file cannot be read: ") + path,
+                              kCustomFileName, PromptIcon::Warning);
+        }
+        for (const QString& line : lines.value_or(QStringList())) {
+            applyLine(line, dataFolder);
+        }
+    }
+    CustomSettingsRecord& c = CustomSettings;
+    c.ShowCus = c.CustOpt.contains(QLatin1String("SHOW_CUS"));
+    c.HidePwr = c.CustOpt.contains(QLatin1String("HIDE_PWR"));
+    c.HideRes = c.CustOpt.contains(QLatin1String("HIDE_RES"));
+    c.CustPar = UnscrambleCustomNumber(c.CustPar);
+    c.CustCod = UnscrambleCustomNumber(c.CustCod);
+    AlarmCount = c.CustCod == 1 ? 11 : 12;
+}
+
+bool LoadCustomization(const QString& dataFolder, const InstallFolderChooser& chooseFolder) {
+    if (!QFileInfo::exists(QDir(dataFolder).filePath(kCustomFileName)) &&
+        !installFiles(dataFolder, chooseFolder)) {
+        return false;
+    }
+    ReadCustomization(dataFolder);
+    return true;
+}
+
+uint8_t ModelCodeFromId(uint8_t id) {
+    switch (id) {
+        case 136:
+            return 1;
+        case 140:
+            return 2;
+        case 200:
+            return 3;
+        case 204:
+            return 4;
+        case 'H':
+            return 10;
+        case 'L':
+            return 11;
+        case 'C':
+            return 12;
+        case 'E':
+            return 13;
+        case 'I':
+            return 14;
+        default:
+            return 0;
+    }
+}
+
+QString DeviceModelName(int deviceType, int steps, const QString& pattern) {
+    const CustomSettingsRecord& c = CustomSettings;
+    std::span<const QString> formats;
+    std::array<int, 3> counts = {8, 12, -1};
+    switch (deviceType) {
+        case 1:
+            formats = c.ModelFmt1;
+            break;
+        case 2:
+            formats = c.ModelFmt2;
+            break;
+        case 3:
+            formats = c.ModelFmt3;
+            break;
+        case 4:
+            formats = c.ModelFmt4;
+            counts = {3, 5, 8};
+            break;
+        default:
+            return QString();
+    }
+    const QString& family = c.FamilyName[deviceType];
+    if (formats[0].isEmpty()) {
+        return family + FormatNumber(steps == 0 ? 8 : steps, pattern);
+    }
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (steps == counts[i]) {
+            return FormatNumber(steps, formats[i]);
+        }
+    }
+    return family + FormatNumber(steps, pattern);
+}
+
+}  // namespace pelm

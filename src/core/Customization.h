@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace pelm {
+
+// The customisation file of the data folder: the edition's device names and
+// model-name patterns, pictures, colours, default language and passwords,
+// option words, company and product names (Windows-1252 text; a key in columns
+// 1 to 10, the value from column 12).
+inline const QString kCustomFileName = QStringLiteral("CUSTOM.DAT");
+
+// The installation's defaults, installed in the data folder in the same line
+// format: "[EXP_PASS]" holds the default expert password.
+inline const QString kDefaultsFileName = QStringLiteral("DEFAULTS.DAT");
+
+// Asks the operator for the folder that holds the installation files; the
+// empty text when the operator cancels.
+using InstallFolderChooser = std::function<QString()>;
+
+// The chooser that shows a folder dialog.
+[[nodiscard]] InstallFolderChooser DialogInstallFolderChooser();
+
+// Fills CustomSettings and AlarmCount from the customisation file of
+// dataFolder, once at start-up. When the file is missing (the first start from
+// the installation files) the files of the installation list are copied into
+// the data folder first: from CommandLineOptions.InstallSource when given,
+// else from a folder the operator chooses, until a folder holds the list or the
+// operator cancels. Files that could not be copied are reported. False only
+// when the operator cancelled: start-up then ends the program.
+[[nodiscard]] bool LoadCustomization(const QString& dataFolder,
+                                     const InstallFolderChooser& chooseFolder);
+
+// Reads the customisation of dataFolder into CustomSettings and AlarmCount
+// (everything LoadCustomization does once the file is in place, or with no
+// file at all). CommandLineOptions.StatSwitch gives device type 1 the
+// "[DEV_STAT]" name.
+void ReadCustomization(const QString& dataFolder);
+
+// The model code of a device's identification byte: 136, 140, 200, 204 give
+// 1 to 4; "H", "L", "C", "E", "I" give 10 to 14; any other byte 0.
+[[nodiscard]] uint8_t ModelCodeFromId(uint8_t id);
+
+// The model name of a device of the type (1 to 4) with the step count, the
+// count written with the number pattern where no model-name pattern applies.
+[[nodiscard]] QString DeviceModelName(int deviceType, int steps, const QString& pattern);
+
+}  // namespace pelm

@@ -1,0 +1,89 @@
+#include "core/CustomizationInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "link/SafePath.h"
+#include "link/TextFile.h"
+
+namespace pelm {
+namespace {
+
+// Copies source to target through a temporary file; the reason when it fails.
+QString copyAtomically(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return in.errorString();
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return out.errorString();
+    }
+    constexpr qint64 kChunk = 1 << 16;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return in.errorString();
+        }
+        if (out.write(chunk) != chunk.size()) {
+            const QString reason = out.errorString();
+            out.cancelWriting();
+            return reason;
+        }
+    }
+    if (!out.commit()) {
+        return out.errorString();
+    }
+    return QString();
+}
+
+}  // namespace
+
+InstallCopyResult CopyInstallFiles(const QString& sourceFolder, const QString& dataFolder) {
+    InstallCopyResult result;
+    const auto lines = readTextLines(QDir(sourceFolder).filePath(kInstallListName));
+    if (!lines) {
+        return result;
+    }
+    result.listFound = true;
+    QDir().mkpath(dataFolder);
+    const QString sourceRoot = QFileInfo(sourceFolder).canonicalFilePath();
+    const QString dataRoot = QFileInfo(dataFolder).canonicalFilePath();
+    for (const QString& line : *lines) {
+        const QString name = line.trimmed();
+        if (name.isEmpty()) {
+            continue;
+        }
+        const auto source = fileInFolder(sourceFolder, name);
+        const auto target = fileInFolder(dataFolder, name);
+        if (!source || !target) {
+            result.failed << name + QStringLiteral(": not a plain file name");
+            continue;
+        }
+        const QFileInfo info(*source);
+        if (!info.exists()) {
+            result.missing << name;
+            continue;
+        }
+        if (info.isSymLink() || !info.isFile()) {
+            result.failed << name + QStringLiteral(": not a regular file");
+            continue;
+        }
+        if (!sourceRoot.isEmpty() && sourceRoot == dataRoot) {
+            result.copied << name;  // already in place
+            continue;
+        }
+        const QString reason = copyAtomically(*source, *target);
+        if (reason.isEmpty()) {
+            result.copied << name;
+        } else {
+            result.failed << name + QStringLiteral(": ") + reason;
+        }
+    }
+    return result;
+}
+
+}  // namespace pelm

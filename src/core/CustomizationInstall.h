@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pelm {
+
+// The installation list in the folder of the installation files: one file
+// name per line, blanks around a name ignored.
+inline const QString kInstallListName = QStringLiteral("UNPACKED.LST");
+
+// What CopyInstallFiles did.
+struct InstallCopyResult {
+    bool listFound = false;  // the source folder holds the installation list
+    QStringList copied;      // names copied into the data folder
+    QStringList missing;     // names listed but not present in the source folder
+    QStringList failed;      // "name: reason" for each name refused or not copied
+};
+
+// Copies each file named in the installation list of sourceFolder into
+// dataFolder, replacing a file of that name. A listed name must be a plain file
+// name (one path component) of a regular file in sourceFolder; anything else is
+// refused. Each copy is written to a temporary file and renamed into place, so
+// a failed copy leaves the previous file (or none) behind. Blank lines are
+// skipped; the data folder is created when it does not exist.
+[[nodiscard]] InstallCopyResult CopyInstallFiles(const QString& sourceFolder,
+                                                 const QString& dataFolder);
+
+}  // namespace pelm

@@ -1,0 +1,32 @@
+#include "core/LoopOperations.h"
+
+#include "core/PendingOperations.h"
+
+#include <type_traits>
+
+namespace pelm {
+namespace {
+
+LoopOperations* installed = nullptr;
+
+}  // namespace
+
+LoopOperations RealLoopOperations() {
+    LoopOperations ops;
+#define PELM_LOOP_OPERATION_BIND(name, signature) \
+    ops.name = static_cast<std::add_pointer_t<signature>>(&pelm::name);
+    PELM_LOOP_OPERATIONS(PELM_LOOP_OPERATION_BIND)
+#undef PELM_LOOP_OPERATION_BIND
+    return ops;
+}
+
+LoopOperations& loopOps() {
+    static LoopOperations real = RealLoopOperations();
+    return installed != nullptr ? *installed : real;
+}
+
+void setLoopOps(LoopOperations* replacement) {
+    installed = replacement;
+}
+
+}  // namespace pelm

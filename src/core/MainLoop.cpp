@@ -1,0 +1,297 @@
+#include "core/MainLoop.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "core/CommandWords.h"
+#include "core/CurrentDevice.h"
+#include "core/LoopOperations.h"
+#include "core/OpenWindows.h"
+#include "core/PendingOperations.h"
+#include "core/RequestDispatch.h"
+#include "core/state/CoreFlags.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/LogSettings.h"
+#include "core/state/LoopTimes.h"
+#include "core/state/ModemState.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/SetupJobs.h"
+#include "core/state/TickFlags.h"
+#include "link/Clock.h"
+#include "link/DebugLog.h"
+#include "link/EventPump.h"
+#include "link/Prompts.h"
+#include "link/Texts.h"
+
+namespace pelm {
+namespace {
+
+MainLoopCounters counters;
+bool passRunning = false;
+
+// True when the period has passed since the tick was last set; then it is set now. Missed
+// periods are not made up. A clock behind the last time (never on the monotonic clock) sets
+// the tick as well, so that ticks never stop.
+bool PeriodDue(int64_t& last, int64_t periodMs) {
+    const int64_t now = LoopTimes.Now;
+    if (LoopTimes.TicksStarted && now - last < periodMs && now >= last) {
+        return false;
+    }
+    last = now;
+    return true;
+}
+
+// Windows while whose display nothing is polled. The capacitor-bank test window is not among
+// them: the test advances through the Pelm poll cycle while its window is open.
+const QStringList& PausingWindows() {
+    static const QStringList names{
+        QStringLiteral("frmSetupX"),    QStringLiteral("frmOptions"),
+        QStringLiteral("frmPageInfo"),  QStringLiteral("frmMdmParVesk"),
+        QStringLiteral("frmLogo"),      QStringLiteral("frmSetup"),
+        QStringLiteral("frmAlarmProp"), QStringLiteral("frmClock"),
+    };
+    return names;
+}
+
+// The conditions have no side effects, so the cheap ones are tested first: off line the open
+// windows are not looked at.
+bool PollingPaused() {
+    if (!CurrentInstrument.Online) {
+        return true;
+    }
+    if (PendingRequests.ToolbarCommand == QLatin1String("GeneraStruttura")) {
+        return true;
+    }
+    return AnyFormShown(PausingWindows());
+}
+
+void LogSample() {
+    if (LogSettings.Active) {
+        loopOps().RegistraLog();
+    }
+}
+
+void RunFamilyCycle() {
+    switch (CurrentDeviceType()) {
+        case 1:
+        case 2:
+            CicloLettura_Pelm();
+            break;
+        case 3:
+            CicloLettura_Tarv();
+            break;
+        case 4:
+            CicloLettura_Nesk();
+            break;
+        default:
+            return;
+    }
+    ++counters.fastPolls;
+}
+
+void RunPass() {
+    eventPump().processEvents();
+    AggiornaTick();
+    AbilitaPolling();
+    ConnessioneIniziale();
+    CambioStrumento();
+    GestioneToolbar();
+    GestioneRichieste();
+    PressionePulsante();
+    if (TickFlags.SlowPoll) {
+        TaskOrario();
+        loopOps().MostraMenuComandi();
+        loopOps().AbilitaMenu();
+        if (CurrentDeviceType() == 3) {
+            loopOps().LeggoDev_ModoInserzStep_Tarv();
+        }
+    }
+    eventPump().processEvents();
+    if (TickFlags.FastPoll) {
+        RunFamilyCycle();
+    }
+    if (IsPelmFamily(CurrentDeviceType())) {
+        GestioneSetupFile();
+    }
+}
+
+}  // namespace
+
+void AggiornaTick() {
+    LoopTimes.Now = clock().monotonicMs();
+    TickFlags.Tick250ms = PeriodDue(LoopTimes.Last250ms, 250);
+    TickFlags.Tick500ms = PeriodDue(LoopTimes.Last500ms, 500);
+    if (TickFlags.Tick500ms) {
+        TickFlags.Blink500ms = !TickFlags.Blink500ms;
+    }
+    TickFlags.Tick1s = PeriodDue(LoopTimes.Last1s, 1000);
+    TickFlags.Tick5s = PeriodDue(LoopTimes.Last5s, 5000);
+    TickFlags.Tick10s = PeriodDue(LoopTimes.Last10s, 10000);
+    TickFlags.Tick60s = PeriodDue(LoopTimes.Last60s, 60000);
+    LoopTimes.TicksStarted = true;
+}
+
+void AbilitaPolling() {
+    TickFlags.FastPoll = false;
+    TickFlags.SlowPoll = false;
+    if (PollingPaused()) {
+        return;
+    }
+    if (LinkSettings.ModemMode || LinkSettings.ServerMode) {
+        TickFlags.SlowPoll = TickFlags.Tick60s;
+        TickFlags.FastPoll = TickFlags.Tick10s;
+        return;
+    }
+    TickFlags.SlowPoll = TickFlags.Tick10s;
+    if (LinkSettings.LinkType == 2) {
+        TickFlags.FastPoll = TickFlags.Tick250ms || TickFlags.Tick1s || TickFlags.Tick5s;
+        return;
+    }
+    TickFlags.FastPoll = TickFlags.Tick500ms;
+}
+
+void ConnessioneIniziale() {
+    if (InitialConnectionDone) {
+        return;
+    }
+    if (LinkSettings.ModemMode) {
+        loopOps().GoOffline();
+        if (ModemState.CallRequest) {
+            ModemState.CallRequest = false;
+            loopOps().ShowForm(QStringLiteral("frmMdmCall"), FormShow::Modal);
+        }
+        if (!loopOps().CDHolding()) {
+            loopOps().GoOffline();
+        } else if (!LinkSettings.ComOpenError) {
+            loopOps().ScanDevice(true);
+            loopOps().GoOnline();
+        }
+    } else if (!LinkSettings.ComOpenError) {
+        loopOps().ScanDevice(true);
+        if (InstrumentsFound != 0) {
+            loopOps().GoOnline();
+        } else {
+            prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
+        }
+    }
+    loopOps().CalcolaUnitaLog();
+    if (!ModemState.CallRequest) {
+        InitialConnectionDone = true;
+    }
+}
+
+void CambioStrumento() {
+    CurrentInstrumentRecord& current = CurrentInstrument;
+    if (current.Slot == current.RequestedSlot) {
+        return;
+    }
+    // A slot outside the table would address no instrument: the request is dropped.
+    if (current.RequestedSlot < 1 || current.RequestedSlot > 32) {
+        WriteLog(QStringLiteral("CambioStrumento: slot ") + QString::number(current.RequestedSlot) +
+                 QStringLiteral(" refused"));
+        current.RequestedSlot = current.Slot;
+        return;
+    }
+    loopOps().GoOffline();
+    current.Slot = current.RequestedSlot;
+    loopOps().GoOnline();
+}
+
+void TaskOrario() {
+    if (CurrentInstrument.Online) {
+        loopOps().ScanDevice(false);
+    }
+    const auto hour = static_cast<int16_t>(clock().now().time().hour());
+    if (hour == 0 && LastTaskHour > 0) {
+        loopOps().EliminaLogVecchi(LogSettings.Days);
+    }
+    LastTaskHour = hour;
+}
+
+void CicloLettura_Pelm() {
+    if (TestState != 0) {
+        loopOps().TestStep();
+    }
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    loopOps().LeggoDev_Ciclo();
+    LogSample();
+}
+
+void CicloLettura_Tarv() {
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    LoopOperations& o = loopOps();
+    o.MostraRefresh();
+    o.LeggoDev_ImpostazioneFasi_Tarv();
+    o.LeggoDev_StatoAllarmi_Tarv();
+    o.MostraAllarme_Tarv();
+    o.LeggoDev_StepStato_Tarv();
+    o.LeggoDev_StepInfo_Tarv();
+    o.MostraStep_Tarv();
+    o.LeggoDev_MisureBase_Tarv();
+    o.MostraMisure_Tarv();
+    o.LeggoDev_Status_Tarv();
+    o.RegistraMisureStep_Tarv();
+    o.LeggoDev_PesoStep_Tarv();
+    o.LeggoDev_Armoniche_Tarv();
+    o.AggiornaProtArmoniche();
+    LogSample();
+}
+
+void CicloLettura_Nesk() {
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    LoopOperations& o = loopOps();
+    o.MostraRefresh();
+    o.LeggoDev_ImpostazioneFasi_Nesk();
+    o.LeggoDev_StatoAllarmi_Nesk();
+    o.MostraAllarme_Nesk();
+    o.LeggoDev_StepStato_Nesk();
+    o.LeggoDev_StepInfo_Nesk();
+    o.MostraStep_Nesk();
+    o.LeggoDev_MisureBase_Nesk();
+    o.MostraMisure_Nesk();
+    o.LeggoDev_Status_Nesk();
+    o.LeggoDev_PesoStep_Nesk();
+    LogSample();
+}
+
+bool MainLoopPass() {
+    if (passRunning) {
+        ++counters.refusedPasses;
+        return false;
+    }
+    struct Running {
+        Running() { passRunning = true; }
+        ~Running() { passRunning = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running;
+    RunPass();
+    ++counters.passes;
+    return true;
+}
+
+const MainLoopCounters& mainLoopCounters() {
+    return counters;
+}
+
+MainLoop::MainLoop(QObject* parent) : QObject(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, this, [] { (void)MainLoopPass(); });
+}
+
+void MainLoop::start(int intervalMs) {
+    timer_.start(intervalMs);
+}
+
+void MainLoop::stop() {
+    timer_.stop();
+}
+
+}  // namespace pelm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+namespace pelm {
+
+// Steps of the main loop's pass; each runs only from the pass.
+void AggiornaTick();         // LoopTimes.Now and the tick flags
+void AbilitaPolling();       // decides TickFlags.FastPoll and SlowPoll for this pass
+void ConnessioneIniziale();  // the one-time automatic connection
+void CambioStrumento();      // switches to the slot the operator asked for
+void TaskOrario();           // the slow task: silent rescan and the midnight purge
+void CicloLettura_Pelm();
+void CicloLettura_Tarv();
+void CicloLettura_Nesk();
+
+// One pass of the main loop. Returns false at once, doing nothing, when a pass is already
+// running (called again from inside a wait, a pause or a modal window of that pass).
+bool MainLoopPass();
+
+struct MainLoopCounters {
+    int64_t passes = 0;         // passes run to the end
+    int64_t fastPolls = 0;      // passes that ran a family poll cycle
+    int64_t refusedPasses = 0;  // shots that found a pass already running
+};
+
+[[nodiscard]] const MainLoopCounters& mainLoopCounters();
+
+// Runs the pass from a precise timer until stopped; the timer's shots that arrive while a
+// pass is running return at once.
+class MainLoop final : public QObject {
+  public:
+    static constexpr int kIntervalMs = 20;
+
+    explicit MainLoop(QObject* parent = nullptr);
+
+    void start(int intervalMs = kIntervalMs);
+    void stop();
+
+  private:
+    QTimer timer_;
+};
+
+}  // namespace pelm

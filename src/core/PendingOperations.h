@@ -1,0 +1,167 @@
+#pragma once
+
+// Operations that the main loop and its dispatchers call and that their owners have not
+// built yet. Each one does nothing until then (PendingOperations.cpp). The owner of an
+// operation moves its declaration into the owner's own header, deletes the line of the
+// do-nothing definition and includes that header in LoopOperations.cpp.
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace pelm {
+
+// General helpers: a Yes/No question (No by default) titled with text 501; unless plain, the
+// text is followed by ": " and text 500. True on Yes.
+bool AskConfirm(const QString& text, bool plain);
+
+// Device link: one Modbus request to the instrument at the address (the slot number).
+bool ModBusQuery(int16_t address, int16_t function, int32_t reg, int32_t countOrValue);
+
+// Serial port control of the main window (Comm1): the carrier-detect line is active.
+[[nodiscard]] bool CDHolding();
+
+// VU41 adapter.
+bool FindTheHid();
+
+// Start-up: ends the process at once, without closing windows, ports or files.
+void EndProcess();
+
+// Instrument scan and identification.
+void ScanDevice(bool show);
+
+// Going on line and off line.
+void GoOnline();
+void GoOffline();
+
+// Link switching.
+void CambiaConnessione(uint8_t linkType);
+void CaricaOpzioniConnessione();
+
+// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+void MostraStatoLinea(uint8_t state);
+void MostraMenuComandi();
+void MostraRefresh();
+void AbilitaMenu();
+
+// Pelm monitoring and commands.
+void LeggoDev_Ciclo();
+void LeggoDev_StepContatori();
+void LeggoDev_StepTempi();
+void LeggoDev_StepKvar();
+bool Comando_Manuale();
+bool Comando_Automatico();
+bool Comando_StepIn(int16_t step);
+bool Comando_StepOut(int16_t step);
+void Comando_Lock();
+void Comando_Tasto();
+void Comando_Reboot();
+void Comando_Autoset(int16_t value);
+void Comando_Recalc();
+void Comando_Reset();
+void ScrivoDev_SetCosfi();
+
+// Tarv and Nesk families: poll readers and displays.
+void LeggoDev_ImpostazioneFasi_Tarv();
+void LeggoDev_StatoAllarmi_Tarv();
+void MostraAllarme_Tarv();
+void LeggoDev_StepStato_Tarv();
+void LeggoDev_StepInfo_Tarv();
+void MostraStep_Tarv();
+void LeggoDev_MisureBase_Tarv();
+void MostraMisure_Tarv();
+void LeggoDev_Status_Tarv();
+void RegistraMisureStep_Tarv();
+void LeggoDev_PesoStep_Tarv();
+void LeggoDev_Armoniche_Tarv();
+void AggiornaProtArmoniche();
+void LeggoDev_ModoInserzStep_Tarv();
+void LeggoDev_ImpostazioneFasi_Nesk();
+void LeggoDev_StatoAllarmi_Nesk();
+void MostraAllarme_Nesk();
+void LeggoDev_StepStato_Nesk();
+void LeggoDev_StepInfo_Nesk();
+void MostraStep_Nesk();
+void LeggoDev_MisureBase_Nesk();
+void MostraMisure_Nesk();
+void LeggoDev_Status_Nesk();
+void LeggoDev_PesoStep_Nesk();
+
+// Tarv and Nesk families: information page, logo, clock.
+void EnablePageInfoButtons(bool transmit, bool read, bool demo);
+void LeggoDev_PageInfo();
+void ScrivoDev_PageInfo();
+void LeggoDev_Logo();
+void ScrivoDev_Logo();
+void SaveLogoFile();
+void SincronizzaOrologio();
+
+// Pelm setup pages, custom values, clock and capacitor-bank test.
+void ShowSetup(const QString& page);
+void ShowAlarmProp(const QString& page);
+void SetupModeCommand();
+void RxSetup(bool showProgress);
+void TxSetup();
+void SaveParFile();
+bool LoadParFile(const QString& path, bool verifyOnly);
+void PrintSetup();
+void RxAlarmProp(bool showProgress);
+void TxAlarmProp();
+void LeggoDev_Custom(bool showProgress, bool verify);
+void TxCustom(bool showProgress);
+void LeggoDev_Rtc();
+bool ScrivoDev_Rtc();
+void TestStep();
+void SendTestOutputs();
+
+// Structured parameter setup.
+[[nodiscard]] QString PercorsoFileStruttura();
+void LeggoFile_StrutturaParametri(const QString& path);
+void Genero_AlberoSetup();
+void LeggoDev_StrutturaParametri();
+void LeggoDev_Testi();
+void Associa_Testi();
+void ScrivoFile_StrutturaParametri(const QString& path);
+
+// Data log and event views.
+void RegistraLog();
+void CalcolaUnitaLog();
+void EliminaLogVecchi(int16_t days);
+void LeggoDev_HarEve();
+void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
+void LeggoDev_LiveFFT();
+void LeggoDev_EventLog();
+void LeggoDev_EventLog_Tarv();
+
+// Modem connections.
+void ModemHangUp();
+void ModemAnswerLoop();
+void LeggoDev_ParamModem();
+void ScrivoDev_ParamModem(bool write);
+void RxParamModemDrun();
+void TxParamModemDrun();
+
+// Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
+// the window does not exist yet; OpenWindows names it and shows it.
+QWidget* Create_frmLogin();
+QWidget* Create_frmOptions();
+QWidget* Create_frmMdmCall();
+QWidget* Create_frmMdmWait();
+QWidget* Create_frmMdmPar();
+QWidget* Create_frmMdmParVesk();
+QWidget* Create_IAP_Download();
+QWidget* Create_frmLog();
+QWidget* Create_frmGraph();
+QWidget* Create_frmFFT();
+QWidget* Create_frmLiveEvents();
+QWidget* Create_frmCustom();
+QWidget* Create_frmClock();
+QWidget* Create_frmTest();
+QWidget* Create_frmSetupX();
+QWidget* Create_frmFrontOrvo();
+QWidget* Create_frmFrontTarv8();
+QWidget* Create_frmFrontNesk();
+QWidget* Create_frmProtArmoniche();
+
+}  // namespace pelm

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pelm {
+
+struct FileDialogOptions {
+    QString title;
+    QString filter;         // pairs "description|pattern|...", for example "*.par|*.par"
+    QString defaultSuffix;  // added to a typed name without one, without the dot
+    QString folder;         // empty: the folder of the last dialog, at first the desktop
+    QString fileName;       // name proposed by a save dialog
+};
+
+// The open and save dialogs. Windows and jobs reach them only through this seam, so that
+// headless tests script the chosen files.
+class FileDialogs {
+  public:
+    virtual ~FileDialogs() = default;
+
+    // The chosen path, or an empty text when the dialog was cancelled or failed.
+    [[nodiscard]] virtual QString openFileName(const FileDialogOptions& options) = 0;
+    [[nodiscard]] virtual QString saveFileName(const FileDialogOptions& options) = 0;
+};
+
+[[nodiscard]] FileDialogs& fileDialogs();
+
+// Installs file dialogs (not owned); nullptr restores Qt's.
+void setFileDialogs(FileDialogs* replacement);
+
+// "Text files|*.txt;*.log|All|*.*" as Qt's name filters "Text files (*.txt *.log)", "All (*.*)".
+[[nodiscard]] QStringList ToQtNameFilters(const QString& filter);
+
+}  // namespace pelm

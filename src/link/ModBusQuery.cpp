@@ -1,0 +1,94 @@
+#include "link/ModBusQuery.h"
+
+#include <QString>
+
+#include "core/state/LinkSettings.h"
+#include "link/DebugLog.h"
+#include "link/LinkBuffers.h"
+#include "link/NumberText.h"
+#include "link/QueryResult.h"
+#include "link/SerialTransaction.h"
+#include "link/TcpTransaction.h"
+
+namespace pelm {
+namespace {
+
+constexpr uint16_t kSerialTimeoutMs = 400;
+constexpr uint16_t kAdapterTimeoutMs = 1000;
+constexpr uint16_t kTcpTimeoutMs = 4000;
+constexpr uint16_t kTcpAsciiTimeoutMs = 6000;
+
+enum LinkType : uint8_t { SerialLink = 1, AdapterLink = 2, TcpLink = 3 };
+
+bool requestUnderWay = false;
+
+// Marks the link busy for the life of one request.
+class BusyLink {
+  public:
+    BusyLink() { requestUnderWay = true; }
+    ~BusyLink() { requestUnderWay = false; }
+    BusyLink(const BusyLink&) = delete;
+    BusyLink& operator=(const BusyLink&) = delete;
+};
+
+QString tracePrefix(uint8_t linkType) {
+    switch (linkType) {
+        case SerialLink:
+            return QStringLiteral("[SER] Err ");
+        case AdapterLink:
+            return QStringLiteral("[USB] Err ");
+        default:
+            return QStringLiteral("[TCP] Err ");
+    }
+}
+
+bool isByte(int value) {
+    return value >= 0 && value <= 255;
+}
+
+int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg, int32_t value,
+                       uint16_t tcpTimeout) {
+    if (!isByte(address) || !isByte(function)) {
+        return QueryResult::NotBuilt;
+    }
+    const auto slave = static_cast<uint8_t>(address);
+    const auto code = static_cast<uint8_t>(function);
+    switch (linkType) {
+        case SerialLink:
+            return Modbus_Seriale(slave, code, reg, value, kSerialTimeoutMs);
+        case TcpLink:
+            return Modbus_TCP(slave, code, reg, value, tcpTimeout);
+        default:
+            // The adapter link has no transaction in this build.
+            static_cast<void>(kAdapterTimeoutMs);
+            return QueryResult::NotOpen;
+    }
+}
+
+}  // namespace
+
+bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
+                 [[maybe_unused]] int expectedLength, [[maybe_unused]] bool flag) {
+    const uint8_t linkType = LinkSettings.LinkType;
+    if (linkType != SerialLink && linkType != AdapterLink && linkType != TcpLink) {
+        return false;
+    }
+    int16_t result = QueryResult::Busy;
+    if (!requestUnderWay) {
+        const BusyLink busy;
+        AsciiMode = LinkSettings.ModemMode || LinkSettings.ServerMode;
+        const uint16_t tcpTimeout = AsciiMode ? kTcpAsciiTimeoutMs : kTcpTimeoutMs;
+        // Beyond the 32-bit range the value saturates, and the frame builder refuses it.
+        result = runTransaction(linkType, address, function, reg,
+                                RoundHalfEvenTo<int32_t>(countOrValue), tcpTimeout);
+    }
+    if (result > 0) {
+        return true;
+    }
+    WriteLog(tracePrefix(linkType) + QString::number(result) + QStringLiteral(" (") +
+             QString::number(address) + '.' + QString::number(function) + '.' +
+             QString::number(reg) + '.' + FormatNumber(countOrValue, QString()) + ')');
+    return false;
+}
+
+}  // namespace pelm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pelm {
+
+// The one device request of the program: sends one Modbus request to a slave
+// over the current link (LinkSettings.LinkType: 1 serial port, 2 VU41 adapter,
+// 3 TCP), in ASCII framing when the modem or server connection is configured,
+// and answers true when a good reply is in RxBuf. Never retries.
+//   address  slave address 0 to 255 (the instrument slot)
+//   function 3, 4, 6, 7, 16, 17 or 18
+//   reg      register number counted from 1 (ignored by 7, 17 and 18)
+//   countOrValue register count (3, 4, 16) or value to write (6); a fraction is
+//            rounded half to even
+// A failure is written to the debug log as "[SER] Err ", "[USB] Err " or
+// "[TCP] Err ", the result code and "(address.function.register.count)". A
+// request made while another one waits for its reply (from a window handler)
+// answers false at once with code -7 and leaves the buffers alone. The two
+// trailing arguments that some callers pass change nothing.
+[[nodiscard]] bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
+                               int expectedLength = 0, bool flag = false);
+
+}  // namespace pelm

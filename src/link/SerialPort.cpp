@@ -1,0 +1,83 @@
+#include "link/SerialPort.h"
+
+#include <QSerialPort>
+
+namespace pelm {
+namespace {
+
+class QtSerialPort final : public SerialPort {
+  public:
+    QtSerialPort() { connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readyRead); }
+
+    bool open(const QString& device, const SerialSettings& settings, QString* error) override {
+        close();
+        port_.setPortName(device);
+        if (!port_.open(QIODevice::ReadWrite)) {
+            *error = port_.errorString();
+            return false;
+        }
+        const bool applied =
+            port_.setBaudRate(settings.baudRate) && port_.setParity(settings.parity) &&
+            port_.setDataBits(settings.dataBits) && port_.setStopBits(settings.stopBits) &&
+            port_.setFlowControl(QSerialPort::NoFlowControl);
+        if (!applied) {
+            *error = port_.errorString();
+            port_.close();
+            return false;
+        }
+        return true;
+    }
+
+    void close() override {
+        if (port_.isOpen()) {
+            port_.close();
+        }
+    }
+
+    bool isOpen() const override { return port_.isOpen(); }
+
+    QByteArray readAll() override { return port_.readAll(); }
+
+    void discardInput() override {
+        if (!port_.isOpen()) {
+            return;
+        }
+        static_cast<void>(port_.readAll());
+        port_.clear(QSerialPort::Input);
+    }
+
+    bool write(const QByteArray& bytes) override {
+        if (port_.write(bytes) != bytes.size()) {
+            return false;
+        }
+        // Hand the bytes to the driver now rather than on the next event round.
+        port_.flush();
+        return true;
+    }
+
+    bool carrierDetect() const override {
+        return (port_.pinoutSignals() & QSerialPort::DataCarrierDetectSignal) != 0;
+    }
+
+  private:
+    mutable QSerialPort port_;  // reading the modem lines is not const in Qt
+};
+
+SerialPort* installed = nullptr;
+
+}  // namespace
+
+SerialPort& serialPort() {
+    if (installed != nullptr) {
+        return *installed;
+    }
+    // Made on first use, once the application object exists; it lives as long as the program.
+    static auto* real = new QtSerialPort;
+    return *real;
+}
+
+void setSerialPort(SerialPort* replacement) {
+    installed = replacement;
+}
+
+}  // namespace pelm

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace pelm {
+
+// The Linux device of a serial port number: the device that the settings bind
+// to LinkSettings.ComPort, otherwise /dev/ttyS<port - 1>.
+[[nodiscard]] QString SerialDevicePath(int16_t port);
+
+// Opens the link's serial port on a port number with a settings text such as
+// "9600,n,8,1", closing it first when it is open. A port that cannot be opened
+// (missing, in use, settings refused) is reported once to the operator, sets
+// LinkSettings.ComOpenError and posts the "Options" command.
+void ApriCom(int16_t port, const QString& settings);
+
+}  // namespace pelm

@@ -1,0 +1,66 @@
+#include "link/SerialSettings.h"
+
+#include <QStringList>
+
+namespace pelm {
+namespace {
+
+std::optional<QSerialPort::Parity> parityOf(const QString& letter) {
+    if (letter.size() != 1) {
+        return std::nullopt;
+    }
+    switch (letter.at(0).toLower().unicode()) {
+        case 'n':
+            return QSerialPort::NoParity;
+        case 'e':
+            return QSerialPort::EvenParity;
+        case 'o':
+            return QSerialPort::OddParity;
+        case 'm':
+            return QSerialPort::MarkParity;
+        case 's':
+            return QSerialPort::SpaceParity;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<QSerialPort::DataBits> dataBitsOf(const QString& text) {
+    bool ok = false;
+    const int bits = text.toInt(&ok);
+    if (!ok || bits < 5 || bits > 8) {
+        return std::nullopt;
+    }
+    return static_cast<QSerialPort::DataBits>(bits);
+}
+
+// 1.5 stop bits exist only on Windows ports.
+std::optional<QSerialPort::StopBits> stopBitsOf(const QString& text) {
+    if (text == QLatin1String("1")) {
+        return QSerialPort::OneStop;
+    }
+    if (text == QLatin1String("2")) {
+        return QSerialPort::TwoStop;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SerialSettings> ParseSerialSettings(const QString& text) {
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() != 4) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint32 baud = fields.at(0).trimmed().toInt(&ok);
+    const auto parity = parityOf(fields.at(1).trimmed());
+    const auto dataBits = dataBitsOf(fields.at(2).trimmed());
+    const auto stopBits = stopBitsOf(fields.at(3).trimmed());
+    if (!ok || baud <= 0 || !parity || !dataBits || !stopBits) {
+        return std::nullopt;
+    }
+    return SerialSettings{baud, *parity, *dataBits, *stopBits};
+}
+
+}  // namespace pelm

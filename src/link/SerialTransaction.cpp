@@ -1,0 +1,67 @@
+#include "link/SerialTransaction.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/state/CommandLineOptions.h"
+#include "link/DebugLog.h"
+#include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
+#include "link/ModbusFrame.h"
+#include "link/Pause.h"
+#include "link/QueryResult.h"
+#include "link/SerialPort.h"
+
+namespace pelm {
+namespace {
+
+constexpr double kRequestPauseSeconds = 0.015;
+constexpr qint64 kAsciiTimeoutMs = 6000;
+
+QString requestTrace(const QByteArray& request) {
+    QString trace = QStringLiteral(">> ");
+    for (const char byte : request) {
+        trace += QLatin1Char('.') + QString::number(static_cast<uint8_t>(byte));
+    }
+    return trace;
+}
+
+}  // namespace
+
+int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
+                       uint16_t timeoutMs) {
+    Pausa(kRequestPauseSeconds);
+    if (CommandLineOptions.DtGiven) {
+        Pausa(CommandLineOptions.DtPause / 1000.0);
+    }
+    SerialPort& port = serialPort();
+    if (!port.isOpen()) {
+        return QueryResult::NotOpen;
+    }
+    // Bytes of a late reply must not become the head of this one.
+    port.discardInput();
+    RxBuf.fill(0xFF);
+    TxBuf.fill(0xFF);
+    const int16_t length = Costruisci_Frame(address, function, reg, countOrValue);
+    if (length <= 0) {
+        return QueryResult::NotBuilt;
+    }
+    const qint64 timeout = AsciiMode ? kAsciiTimeoutMs : timeoutMs;
+    const QByteArray request(reinterpret_cast<const char*>(TxBuf.data()), length);
+    WriteLog(requestTrace(request));
+
+    SignalWait wait;
+    wait.wakeOn(&port, &SerialPort::readyRead);
+    if (!port.write(request)) {
+        return QueryResult::NotOpen;
+    }
+    QByteArray received;
+    const bool byteCountRule = function == 17 && !AsciiMode;
+    const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
+    if (GatherReply(read, wait, byteCountRule, timeout, received) != Gathered::Complete) {
+        return QueryResult::TimedOut;
+    }
+    return CheckReply(received, {address, function, countOrValue});
+}
+
+}  // namespace pelm

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pelm {
+
+// One Modbus request over the serial port, RTU or (AsciiMode) ASCII framing:
+// pauses 15 ms (plus the "/DT" pause), throws away whatever waits on the port,
+// sends the request and waits up to timeoutMs (6000 ms in ASCII framing) for the
+// reply, which it leaves in RxBuf. Answers a result code (QueryResult.h).
+[[nodiscard]] int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg,
+                                     int32_t countOrValue, uint16_t timeoutMs);
+
+}  // namespace pelm

@@ -1,0 +1,61 @@
+#include "link/TcpSocket.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace pelm {
+namespace {
+
+class QtTcpSocket final : public TcpSocket {
+  public:
+    QtTcpSocket() {
+        connect(&socket_, &QTcpSocket::readyRead, this, &TcpSocket::readyRead);
+        connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpSocket::failed);
+        // Small request frames go out at once.
+        connect(&socket_, &QTcpSocket::connected, this,
+                [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    }
+
+    QAbstractSocket::SocketState state() const override { return socket_.state(); }
+
+    void connectToHost(const QString& host, quint16 port) override {
+        socket_.connectToHost(host, port);
+    }
+
+    void abort() override { socket_.abort(); }
+
+    QByteArray readAll() override { return socket_.readAll(); }
+
+    bool write(const QByteArray& bytes) override {
+        if (socket_.write(bytes) != bytes.size()) {
+            return false;
+        }
+        socket_.flush();
+        return true;
+    }
+
+    QString localAddress() const override { return socket_.localAddress().toString(); }
+    quint16 localPort() const override { return socket_.localPort(); }
+
+  private:
+    QTcpSocket socket_;
+};
+
+TcpSocket* installed = nullptr;
+
+}  // namespace
+
+TcpSocket& tcpSocket() {
+    if (installed != nullptr) {
+        return *installed;
+    }
+    // Made on first use, once the application object exists; it lives as long as the program.
+    static auto* real = new QtTcpSocket;
+    return *real;
+}
+
+void setTcpSocket(TcpSocket* replacement) {
+    installed = replacement;
+}
+
+}  // namespace pelm

@@ -1,0 +1,54 @@
+#include "link/TcpTransaction.h"
+
+#include <QByteArray>
+
+#include "link/EventPump.h"
+#include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
+#include "link/ModbusFrame.h"
+#include "link/QueryResult.h"
+#include "link/TcpLink.h"
+#include "link/TcpSocket.h"
+
+namespace pelm {
+
+int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
+                   uint16_t timeoutMs) {
+    if (Stato_TCP() != TcpState::Connected) {
+        return QueryResult::NotOpen;
+    }
+    TcpSocket& socket = tcpSocket();
+    // Late data of an earlier reply: take in what the system holds, then drop it all.
+    eventPump().processEvents();
+    static_cast<void>(socket.readAll());
+    RxBuf.fill(0xFF);
+    const int16_t length = Costruisci_Frame(address, function, reg, countOrValue);
+    if (length <= 0) {
+        return QueryResult::NotBuilt;
+    }
+    SignalWait wait;
+    wait.wakeOn(&socket, &TcpSocket::readyRead);
+    wait.wakeOn(&socket, &TcpSocket::failed);
+    if (!socket.write(QByteArray(reinterpret_cast<const char*>(TxBuf.data()), length))) {
+        return QueryResult::TcpFailure;
+    }
+    const auto read = [&socket]() -> std::optional<QByteArray> {
+        QByteArray bytes = socket.readAll();
+        if (bytes.isEmpty() && socket.state() != QAbstractSocket::ConnectedState) {
+            return std::nullopt;
+        }
+        return bytes;
+    };
+    QByteArray received;
+    switch (GatherReply(read, wait, false, timeoutMs, received)) {
+        case Gathered::TimedOut:
+            return QueryResult::TimedOut;
+        case Gathered::LinkDown:
+            return QueryResult::TcpFailure;
+        case Gathered::Complete:
+            break;
+    }
+    return CheckReply(received, {address, function, countOrValue});
+}
+
+}  // namespace pelm

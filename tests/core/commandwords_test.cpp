@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+
+#include "core/CommandWords.h"
+#include "core/LoopFixture.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TempDir.h"
+
+namespace pelm {
+namespace {
+
+using test::LoopFixture;
+
+class CommandWordDispatch : public LoopFixture {
+  protected:
+    CommandWordDispatch() {
+        UseInstrument(1, 1);
+        UserLogin = true;
+    }
+
+    // Executes the word and answers the operations it called.
+    QStringList Execute(const QString& word) {
+        rec_.clear();
+        PendingRequests.ToolbarCommand = word;
+        GestioneToolbar();
+        EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty()) << word.toStdString();
+        return rec_.operations();
+    }
+
+    test::ScriptedFileDialogs dialogs_;
+};
+
+TEST_F(CommandWordDispatch, EveryWordReachesItsAction) {
+    struct Case {
+        const char* word;
+        QStringList operations;
+        std::function<bool()> raised;
+    };
+    const auto none = [] { return true; };
+    const std::vector<Case> cases{
+        {"Online", {"MostraStatoLinea(2)", "ScanDevice(false)"}, none},
+        {"Offline", {"GoOffline"}, none},
+        {"Aut", {}, [] { return PendingRequests.AutoMode; }},
+        {"Man", {}, [] { return PendingRequests.ManualMode; }},
+        {"Wave", {}, [] { return PendingRequests.HarEvents; }},
+        {"B Setup", {"ShowSetup(B)"}, [] { return SetupKind == "B"; }},
+        {"A Setup", {"ShowSetup(A)"}, [] { return SetupKind == "A"; }},
+        {"F Setup", {"ShowSetup(F)"}, [] { return SetupKind == "F"; }},
+        {"AlarmProp", {"ShowAlarmProp(E)"}, [] { return SetupKind == "E"; }},
+        {"S Setup", {"ShowSetup(S)"}, [] { return SetupKind == "S"; }},
+        {"Save", {}, [] { return SetupJobs.SaveFile; }},
+        {"Load", {}, [] { return !SetupJobs.LoadFile && ParFilePath.isEmpty(); }},
+        {"Print", {}, [] { return SetupJobs.PrintAll; }},
+        {"Front",
+         {"ShowForm(frmFrontOrvo,Owned)"},
+         [] { return !PendingRequests.CloseFrontPanel; }},
+        {"Log", {"ShowForm(frmLog,Owned)"}, none},
+        {"Lock", {}, [] { return PendingRequests.KeypadLock; }},
+        {"Unlock", {}, [] { return PendingRequests.KeypadUnlock; }},
+        {"Reboot", {}, [] { return PendingRequests.Reboot; }},
+        {"Autoset", {}, [] { return PendingRequests.Autoset; }},
+        {"Recalc", {}, [] { return PendingRequests.Recalc; }},
+        {"Password", {"ShowForm(frmLogin,Modal)"}, none},
+        {"Graph", {"ShowForm(frmGraph,Owned)"}, none},
+        {"Options",
+         {"GoOffline", "CaricaOpzioniConnessione", "ShowForm(frmOptions,Modal)"},
+         [] { return OnlineBeforeOptions; }},
+        {"Test", {}, [] { return PendingRequests.TestWindow; }},
+        {"Rtc Setup", {}, [] { return PendingRequests.ShowClock; }},
+        {"FFT", {"ShowForm(frmFFT,Owned)"}, [] { return PendingRequests.LiveFft; }},
+        {"EventLog", {"ShowForm(frmLiveEvents,Owned)"}, none},
+        {"MdmCall", {}, [] { return ModemState.CallRequest && !InitialConnectionDone; }},
+        {"MdmHang", {"ModemHangUp"}, none},
+        {"C Setup", {"ShowForm(frmCustom,Owned)"}, [] { return SetupJobs.ReadCustom; }},
+        {"M Setup", {"ShowForm(frmMdmPar,Owned)"}, [] { return PendingRequests.ModemParameters; }},
+        {"MdmWait", {"HideForm(frmMain)", "ShowForm(frmMdmWait,Free)", "ModemAnswerLoop"}, none},
+        {"UpdateFw",
+         {"GoOffline", "FindTheHid", "ShowForm(IAP_Download,ModalFree)", "CambiaConnessione(1)",
+          "GoOnline"},
+         none},
+        {"GeneraStruttura",
+         {"LeggoDev_StrutturaParametri", "LeggoDev_Testi", "Associa_Testi", "PercorsoFileStruttura",
+          "ScrivoFile_StrutturaParametri()"},
+         none},
+        {"Orologio", {"SincronizzaOrologio"}, none},
+        {"ProtArm", {"ShowForm(frmProtArmoniche,Free)"}, none},
+    };
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        ResetSharedState();
+        UseInstrument(1, 1);
+        UserLogin = true;
+        EXPECT_EQ(Execute(QLatin1String(c.word)), c.operations) << c.word;
+        EXPECT_TRUE(c.raised()) << c.word;
+        covered.insert(c.word);
+    }
+    for (const CommandWord& word : CommandWords()) {
+        EXPECT_TRUE(covered.count(word.word) == 1) << "no case for " << word.word;
+    }
+    EXPECT_EQ(covered.size(), CommandWords().size());
+    EXPECT_EQ(prompts_.messages(), 1);  // "Online" found nothing
+}
+
+TEST_F(CommandWordDispatch, UnknownWordShowsItsMessageAndIsCleared) {
+    for (const char* word : {"man", "Setup", "Online "}) {
+        prompts_.shown.clear();
+        EXPECT_TRUE(Execute(QLatin1String(word)).isEmpty());
+        ASSERT_EQ(prompts_.messages(), 1) << word;
+        EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("Process toolbar ") + word);
+        EXPECT_TRUE(prompts_.shown[0].title.isEmpty());
+        EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::None);
+    }
+}
+
+TEST_F(CommandWordDispatch, EveryPassSetsThePointerBackToTheDefault) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    GestioneToolbar();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(CommandWordDispatch, OnlineGoesOnLineWhenTheScanFoundAnInstrument) {
+    CurrentInstrument.Online = false;
+    rec_.ops.ScanDevice = [this](bool) {
+        rec_.record(QStringLiteral("ScanDevice"));
+        InstrumentsFound = 2;
+    };
+    EXPECT_EQ(Execute(QStringLiteral("Online")),
+              QStringList({"MostraStatoLinea(2)", "ScanDevice", "GoOnline"}));
+    EXPECT_EQ(prompts_.messages(), 0);
+}
+
+TEST_F(CommandWordDispatch, PageGuardAsksFirstThenNeedsOnLineAndNoPendingJob) {
+    struct Case {
+        const char* name;
+        bool online;
+        int16_t autosetState;
+        bool yes;
+        bool readPage;
+        bool readAlarms;
+        QStringList bSetup;     // operations of "B Setup"
+        QStringList alarmProp;  // operations of "AlarmProp"
+    };
+    const QString ask = QStringLiteral("AskConfirm(plain=false)");
+    const std::vector<Case> cases{
+        {"on line", true, 0, false, false, false, {"ShowSetup(B)"}, {"ShowAlarmProp(E)"}},
+        {"off line", false, 0, false, false, false, {}, {}},
+        {"page read pending", true, 0, false, true, false, {}, {"ShowAlarmProp(E)"}},
+        {"alarm read pending", true, 0, false, false, true, {"ShowSetup(B)"}, {}},
+        {"autoset, No", true, 2, false, false, false, {ask}, {ask}},
+        {"autoset, Yes",
+         true,
+         2,
+         true,
+         false,
+         false,
+         {ask, "SetupModeCommand", "Comando_Reboot", "ShowSetup(B)"},
+         {ask, "SetupModeCommand", "Comando_Reboot", "ShowAlarmProp(E)"}},
+        {"autoset, Yes, off line",
+         false,
+         2,
+         true,
+         false,
+         false,
+         {ask, "SetupModeCommand", "Comando_Reboot"},
+         {ask, "SetupModeCommand", "Comando_Reboot"}},
+        {"autoset, Yes, read pending",
+         true,
+         2,
+         true,
+         true,
+         true,
+         {ask, "SetupModeCommand", "Comando_Reboot"},
+         {ask, "SetupModeCommand", "Comando_Reboot"}},
+    };
+    for (const Case& c : cases) {
+        rec_.ops.AskConfirm = [this, yes = c.yes](const QString&, bool plain) {
+            rec_.record(QStringLiteral("AskConfirm(plain=") + test::ArgText(plain) +
+                        QLatin1Char(')'));
+            return yes;
+        };
+        for (const bool alarms : {false, true}) {
+            ResetSharedState();
+            UseInstrument(1, 1, c.online);
+            DeviceStatus.AutosetState = c.autosetState;
+            SetupJobs.ReadPage = c.readPage;
+            SetupJobs.ReadAlarms = c.readAlarms;
+            const QStringList ops =
+                Execute(alarms ? QStringLiteral("AlarmProp") : QStringLiteral("B Setup"));
+            EXPECT_EQ(ops, alarms ? c.alarmProp : c.bSetup) << c.name << " alarms " << alarms;
+        }
+    }
+}
+
+TEST_F(CommandWordDispatch, StructuredSetupOpensForTarvAndNeskAlsoOffLine) {
+    rec_.ops.PercorsoFileStruttura = [this] {
+        rec_.record(QStringLiteral("PercorsoFileStruttura"));
+        return QStringLiteral("/data/Setup/ParStr_12_03.dat");
+    };
+    for (const uint8_t family : {3, 4}) {
+        ResetSharedState();
+        UseInstrument(family, family == 3 ? 10 : 12, /*online=*/false);
+        EXPECT_EQ(Execute(QStringLiteral("S Setup")),
+                  QStringList({"ShowForm(frmSetupX,Free)", "PercorsoFileStruttura",
+                               "LeggoFile_StrutturaParametri(/data/Setup/ParStr_12_03.dat)",
+                               "Genero_AlberoSetup"}));
+    }
+    UseInstrument(0);
+    EXPECT_TRUE(Execute(QStringLiteral("S Setup")).isEmpty());
+}
+
+TEST_F(CommandWordDispatch, FrontPanelOfEachFamily) {
+    struct Case {
+        uint8_t family;
+        uint8_t model;
+        QStringList operations;
+    };
+    const std::vector<Case> cases{
+        {2, 3, {"ShowForm(frmFrontOrvo,Owned)"}},
+        {3, 10, {"ShowForm(frmFrontTarv8,Free)"}},
+        {4, 14, {"ShowForm(frmFrontTarv8,Free)"}},
+        {4, 12, {"ShowForm(frmFrontNesk,Free)"}},
+        {0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        UseInstrument(c.family, c.model);
+        PendingRequests.CloseFrontPanel = true;
+        EXPECT_EQ(Execute(QStringLiteral("Front")), c.operations) << int(c.family);
+        EXPECT_FALSE(PendingRequests.CloseFrontPanel);
+    }
+}
+
+TEST_F(CommandWordDispatch, ClockOnlyWhileOnLine) {
+    CurrentInstrument.Online = false;
+    EXPECT_TRUE(Execute(QStringLiteral("Rtc Setup")).isEmpty());
+    EXPECT_FALSE(PendingRequests.ShowClock);
+}
+
+TEST_F(CommandWordDispatch, OptionsNeedALoginExceptAfterAPortFailureOrAtTheFirstStart) {
+    struct Case {
+        const char* name;
+        bool login;
+        bool portFailed;
+        bool firstStart;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"logged in", true, false, false, true},
+        {"nobody logged in", false, false, false, false},
+        {"port failed", false, true, false, true},
+        {"first start", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        ResetSharedState();
+        UseInstrument(1, 1);
+        UserLogin = c.login;
+        LinkSettings.ComOpenError = c.portFailed;
+        FirstStart = c.firstStart;
+        prompts_.shown.clear();
+        const QStringList ops = Execute(QStringLiteral("Options"));
+        EXPECT_EQ(ops.contains("ShowForm(frmOptions,Modal)"), c.opens) << c.name;
+        EXPECT_EQ(CurrentInstrument.Online, !c.opens) << c.name;
+        EXPECT_EQ(prompts_.beeps(), c.opens ? 0 : 1) << c.name;
+    }
+}
+
+TEST_F(CommandWordDispatch, LoadTakesOnlyAnExistingParameterFile) {
+    test::TempDir dir;
+    const QString existing = dir.path() + QStringLiteral("/site.par");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString chosen;
+        QString path;
+    };
+    const std::vector<Case> cases{
+        {QString(), QString()},                                    // Cancel
+        {dir.path() + QStringLiteral("/missing.par"), QString()},  // no such file
+        {existing, existing},
+    };
+    for (const Case& c : cases) {
+        SetupJobs.LoadFile = false;
+        ParFilePath = QStringLiteral("old.par");
+        dialogs_.choose(c.chosen);
+        (void)Execute(QStringLiteral("Load"));
+        EXPECT_EQ(ParFilePath, c.path);
+        EXPECT_EQ(SetupJobs.LoadFile, !c.path.isEmpty());
+    }
+    ASSERT_EQ(dialogs_.asked.size(), 3U);
+    EXPECT_FALSE(dialogs_.asked[0].save);
+    EXPECT_EQ(dialogs_.asked[0].options.filter, "*.par|*.par");
+    EXPECT_EQ(dialogs_.asked[0].options.defaultSuffix, "par");
+}
+
+TEST_F(CommandWordDispatch, StructureGenerationStopsAtTheStageWhereItWasCancelled) {
+    rec_.ops.LeggoDev_StrutturaParametri = [this] {
+        rec_.record(QStringLiteral("LeggoDev_StrutturaParametri"));
+        WaitCancel = true;
+    };
+    EXPECT_EQ(Execute(QStringLiteral("GeneraStruttura")),
+              QStringList({"LeggoDev_StrutturaParametri"}));
+
+    WaitCancel = false;
+    rec_.ops.LeggoDev_StrutturaParametri = [this] {
+        rec_.record(QStringLiteral("LeggoDev_StrutturaParametri"));
+    };
+    rec_.ops.LeggoDev_Testi = [this] {
+        rec_.record(QStringLiteral("LeggoDev_Testi"));
+        WaitCancel = true;
+    };
+    EXPECT_EQ(Execute(QStringLiteral("GeneraStruttura")),
+              QStringList({"LeggoDev_StrutturaParametri", "LeggoDev_Testi"}));
+}
+
+TEST_F(CommandWordDispatch, CompletedStructureGenerationHidesTheStructuredSetupWindow) {
+    QWidget setup;
+    setup.setObjectName(QStringLiteral("frmSetupX"));
+    setup.show();
+    const QStringList ops = Execute(QStringLiteral("GeneraStruttura"));
+    EXPECT_EQ(ops.value(ops.size() - 1), "HideForm(frmSetupX)");
+}
+
+TEST_F(CommandWordDispatch, FirmwareLoaderLooksForTheAdapterOnlyWhenItIsNotTheLink) {
+    LinkSettings.LinkType = 2;
+    EXPECT_EQ(Execute(QStringLiteral("UpdateFw")),
+              QStringList({"GoOffline", "ShowForm(IAP_Download,ModalFree)", "CambiaConnessione(2)",
+                           "GoOnline"}));
+}
+
+TEST(ResetWords, EachWordHasItsTextMaskAndFollowUp) {
+    struct Case {
+        const char* word;
+        int16_t text;
+        uint16_t mask;
+        bool readPeaks;
+        bool counters;
+        bool times;
+        bool eventLogRestart;
+    };
+    const Case cases[] = {
+        {"Volt", 2122, 1, true, false, false, false},
+        {"Curr", 2117, 2, true, false, false, false},
+        {"Week", 2123, 4, false, false, false, false},
+        {"Ovrl", 2118, 24, true, false, false, false},
+        {"Temp", 2120, 32, true, false, false, false},
+        {"Count", 2116, 64, false, true, false, false},
+        {"Time", 2121, 128, false, false, true, false},
+        {"EventLog", 2172, 256, false, false, false, true},
+        {"Hev", 2178, 512, false, false, false, false},
+        {"Kvar", 2194, 1024, false, false, false, false},
+        {"All", 2165, 2047, true, false, false, false},
+    };
+    ASSERT_EQ(ResetWords().size(), std::size(cases));
+    for (const Case& c : cases) {
+        PendingRequests = {};
+        EventLogHead = 17;
+        const ResetWord* reset = FindResetWord(QLatin1String(c.word));
+        ASSERT_NE(reset, nullptr) << c.word;
+        EXPECT_EQ(reset->textId, c.text) << c.word;
+        EXPECT_EQ(reset->mask, c.mask) << c.word;
+        RaiseResetFollowUp(*reset);
+        EXPECT_EQ(PendingRequests.ReadPeaks, c.readPeaks) << c.word;
+        EXPECT_EQ(PendingRequests.StepCounters, c.counters) << c.word;
+        EXPECT_EQ(PendingRequests.StepTimes, c.times) << c.word;
+        EXPECT_EQ(EventLogHead == -1, c.eventLogRestart) << c.word;
+    }
+    EXPECT_EQ(FindResetWord(QStringLiteral("volt")), nullptr);
+    EXPECT_EQ(FindResetWord(QString()), nullptr);
+    PendingRequests = {};
+}
+
+}  // namespace
+}  // namespace pelm

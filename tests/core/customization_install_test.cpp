@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <deque>
+
+#include "core/Customization.h"
+#include "core/CustomizationInstall.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CustomSettings.h"
+#include "link/TextFile.h"
+#include "support/CustomFile.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+
+namespace pelm {
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class InstallFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedOptions_ = CommandLineOptions;
+        CommandLineOptions = CommandLineOptionsRecord{};
+        dataFolder_ = QDir(data_.path()).filePath(QStringLiteral("data"));
+        writeBytes(source_.file(kCustomFileName), "[COM_NAME] Installed\r\n");
+        writeBytes(source_.file(QStringLiteral("Main_MT.DAT")), QByteArray(100000, 'm'));
+    }
+
+    void TearDown() override {
+        CommandLineOptions = savedOptions_;
+        CustomSettings = CustomSettingsRecord{};
+    }
+
+    void writeList(const QStringList& names) {
+        ASSERT_TRUE(writeTextLines(source_.file(kInstallListName), names));
+    }
+
+    QStringList dataFiles() const {
+        return QDir(dataFolder_)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // A chooser that answers the folders in turn and counts its calls.
+    InstallFolderChooser chooser(std::deque<QString> answers) {
+        return [this, answers]() mutable {
+            ++choices_;
+            if (answers.empty()) {
+                return QString();
+            }
+            QString next = answers.front();
+            answers.pop_front();
+            return next;
+        };
+    }
+
+    test::TempDir source_;
+    test::TempDir data_;
+    QString dataFolder_;
+    test::RecordingPrompts prompts_;
+    CommandLineOptionsRecord savedOptions_;
+    int choices_ = 0;
+};
+
+TEST_F(InstallFiles, CopiesTheListedFilesAndRefusesEverythingElse) {
+    ASSERT_TRUE(
+        QFile::link(source_.file(kCustomFileName), source_.file(QStringLiteral("link.dat"))));
+    ASSERT_TRUE(QDir(source_.path()).mkdir(QStringLiteral("folder")));
+    writeList({QStringLiteral("  CUSTOM.DAT  "), QString(), QStringLiteral("Main_MT.DAT"),
+               QStringLiteral("missing.dat"), QStringLiteral("../evil.dat"),
+               QStringLiteral("Pic\\logo.bmp"), QStringLiteral("sub/x.dat"),
+               QStringLiteral("/etc/passwd"), QStringLiteral(".."), QStringLiteral("link.dat"),
+               QStringLiteral("folder")});
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    writeBytes(QDir(dataFolder_).filePath(QStringLiteral("Main_MT.DAT")), "old table");
+
+    const InstallCopyResult result = CopyInstallFiles(source_.path(), dataFolder_);
+
+    EXPECT_TRUE(result.listFound);
+    EXPECT_EQ(result.copied, (QStringList{"CUSTOM.DAT", "Main_MT.DAT"}));
+    EXPECT_EQ(result.missing, (QStringList{"missing.dat"}));
+    ASSERT_EQ(result.failed.size(), 7);
+    const QStringList refused = {"../evil.dat", "Pic\\logo.bmp", "sub/x.dat", "/etc/passwd",
+                                 "..",          "link.dat",      "folder"};
+    for (int i = 0; i < refused.size(); ++i) {
+        EXPECT_TRUE(result.failed[i].startsWith(refused[i] + ": "))
+            << result.failed[i].toStdString();
+    }
+    EXPECT_EQ(dataFiles(), (QStringList{"CUSTOM.DAT", "Main_MT.DAT"})) << "no temporary files left";
+    EXPECT_EQ(readBytes(QDir(dataFolder_).filePath(QStringLiteral("Main_MT.DAT"))),
+              QByteArray(100000, 'm'));
+    EXPECT_FALSE(QFile::exists(QDir(data_.path()).filePath(QStringLiteral("evil.dat"))));
+}
+
+TEST_F(InstallFiles, AFolderWithoutTheListCopiesNothing) {
+    const InstallCopyResult result = CopyInstallFiles(source_.path(), dataFolder_);
+    EXPECT_FALSE(result.listFound);
+    EXPECT_TRUE(result.copied.isEmpty() && result.failed.isEmpty());
+    EXPECT_FALSE(QFile::exists(dataFolder_));
+}
+
+TEST_F(InstallFiles, AFailedCopyIsReportedAndTheOthersGoOn) {
+    writeList({QStringLiteral("CUSTOM.DAT"), QStringLiteral("Main_MT.DAT")});
+    ASSERT_TRUE(QDir().mkpath(QDir(dataFolder_).filePath(kCustomFileName)));  // in the way
+
+    const InstallCopyResult result = CopyInstallFiles(source_.path(), dataFolder_);
+    EXPECT_EQ(result.copied, (QStringList{"Main_MT.DAT"}));
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_TRUE(result.failed[0].startsWith(QStringLiteral("CUSTOM.DAT: ")));
+}
+
+TEST_F(InstallFiles, FirstStartTakesTheFilesFromTheCommandLineFolder) {
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    CommandLineOptions.InstallSource = source_.path();
+    ASSERT_TRUE(LoadCustomization(dataFolder_, chooser({})));
+    EXPECT_EQ(CustomSettings.ComName, QStringLiteral("Installed"));
+    EXPECT_EQ(choices_, 0);
+    EXPECT_TRUE(prompts_.shown.empty());
+}
+
+TEST_F(InstallFiles, AsksForAnotherFolderUntilOneHoldsTheList) {
+    writeList({QStringLiteral("CUSTOM.DAT"), QStringLiteral("missing.dat")});
+    test::TempDir empty;
+    CommandLineOptions.InstallSource = empty.path();
+    prompts_.answer(PromptAnswer::Yes);
+    prompts_.answer(PromptAnswer::Yes);
+    ASSERT_TRUE(LoadCustomization(dataFolder_, chooser({QString(), source_.path()})));
+    EXPECT_EQ(choices_, 2);
+    ASSERT_EQ(prompts_.count(test::RecordingPrompts::Kind::OkCancel), 2);
+    EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("PLEASE INSERT INSTALLATION DISK No. 2 "));
+    EXPECT_EQ(prompts_.shown[0].title, QStringLiteral("FIRST INSTALLATION"));
+    EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompts_.messages(), 0) << "a missing file is not a failed copy";
+    EXPECT_EQ(CustomSettings.ComName, QStringLiteral("Installed"));
+}
+
+TEST_F(InstallFiles, CancelEndsTheFirstStart) {
+    prompts_.answer(PromptAnswer::Cancel);
+    EXPECT_FALSE(LoadCustomization(dataFolder_, chooser({source_.path()})));
+    EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::OkCancel), 1);
+    EXPECT_FALSE(QFile::exists(QDir(dataFolder_).filePath(kCustomFileName)));
+}
+
+TEST_F(InstallFiles, FilesThatCouldNotBeCopiedAreReported) {
+    writeList({QStringLiteral("CUSTOM.DAT"), QStringLiteral("../up.dat")});
+    CommandLineOptions.InstallSource = source_.path();
+    ASSERT_TRUE(LoadCustomization(dataFolder_, chooser({})));
+    ASSERT_EQ(prompts_.messages(), 1);
+    EXPECT_TRUE(prompts_.shown[0].text.contains(QStringLiteral("../up.dat")));
+    EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(CustomSettings.ComName, QStringLiteral("Installed"));
+}
+
+TEST_F(InstallFiles, AnInstalledCustomisationNeedsNoInstallation) {
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    writeBytes(QDir(dataFolder_).filePath(kCustomFileName), "[COM_NAME] Here\r\n");
+    CommandLineOptions.InstallSource = source_.path();
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    ASSERT_TRUE(LoadCustomization(dataFolder_, chooser({})));
+    EXPECT_EQ(CustomSettings.ComName, QStringLiteral("Here"));
+    EXPECT_EQ(choices_, 0);
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/LoopFixture.h"
+#include "core/RequestDispatch.h"
+
+namespace pelm {
+namespace {
+
+using test::LoopFixture;
+
+class RequestDispatch : public LoopFixture {
+  protected:
+    RequestDispatch() { UseInstrument(1, 1); }
+
+    QStringList Serve() {
+        rec_.clear();
+        GestioneRichieste();
+        return rec_.operations();
+    }
+};
+
+TEST_F(RequestDispatch, EachRequestReachesItsOperationAndIsCleared) {
+    using Field = bool PendingRequestsRecord::*;
+    struct Case {
+        Field field;
+        QStringList operations;
+    };
+    const std::vector<Case> cases{
+        {&PendingRequestsRecord::ManualMode, {"Comando_Manuale"}},
+        {&PendingRequestsRecord::AutoMode, {"Comando_Automatico"}},
+        {&PendingRequestsRecord::TestWindow, {"ShowForm(frmTest,Owned)"}},
+        {&PendingRequestsRecord::StepCounters, {"LeggoDev_StepContatori"}},
+        {&PendingRequestsRecord::StepTimes, {"LeggoDev_StepTempi"}},
+        {&PendingRequestsRecord::StepPower, {"LeggoDev_StepKvar"}},
+        {&PendingRequestsRecord::KeypadLock, {"Comando_Lock"}},
+        {&PendingRequestsRecord::KeypadUnlock, {"Comando_Lock"}},
+        {&PendingRequestsRecord::Reboot, {"Comando_Reboot"}},
+        {&PendingRequestsRecord::Autoset, {"Comando_Autoset(0)"}},
+        {&PendingRequestsRecord::Recalc, {"Comando_Recalc"}},
+        {&PendingRequestsRecord::SetPanelAction, {}},
+        {&PendingRequestsRecord::WriteSetpoint, {"ScrivoDev_SetCosfi"}},
+        {&PendingRequestsRecord::ModemParameters, {"ShowForm(frmMdmPar,Owned)"}},
+        {&PendingRequestsRecord::TestOutputs, {"SendTestOutputs"}},
+        {&PendingRequestsRecord::HarEvents, {"LeggoDev_HarEve"}},
+        {&PendingRequestsRecord::ShowClock, {"ShowForm(frmClock,Owned)"}},
+        {&PendingRequestsRecord::RtcRead, {"LeggoDev_Rtc"}},
+        {&PendingRequestsRecord::RtcWrite, {"ScrivoDev_Rtc"}},
+        {&PendingRequestsRecord::PageInfoRead,
+         {"EnablePageInfoButtons(false,false,false)", "LeggoDev_PageInfo",
+          "EnablePageInfoButtons(true,true,true)"}},
+        {&PendingRequestsRecord::PageInfoWrite,
+         {"EnablePageInfoButtons(false,false,false)", "ScrivoDev_PageInfo",
+          "EnablePageInfoButtons(true,true,true)"}},
+        {&PendingRequestsRecord::LogoRead, {"LeggoDev_Logo", "SaveLogoFile"}},
+        {&PendingRequestsRecord::LogoWrite, {"ScrivoDev_Logo"}},
+        {&PendingRequestsRecord::MdmParVeskRx, {"RxParamModemDrun"}},
+        {&PendingRequestsRecord::MdmParVeskTx, {"TxParamModemDrun"}},
+        {&PendingRequestsRecord::LiveFft, {"LeggoDev_LiveFFT"}},
+        {&PendingRequestsRecord::EventLogPoll, {"LeggoDev_EventLog"}},
+    };
+    for (const Case& c : cases) {
+        PendingRequests = {};
+        PendingRequests.*c.field = true;
+        EXPECT_EQ(Serve(), c.operations) << c.operations.join(' ').toStdString();
+        EXPECT_FALSE(PendingRequests.*c.field) << c.operations.join(' ').toStdString();
+    }
+}
+
+TEST_F(RequestDispatch, ValueRequestsPassTheirValue) {
+    PendingRequests.StepIn = 3;
+    EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(2)"}));
+    PendingRequests.StepOut = 1;
+    EXPECT_EQ(Serve(), QStringList({"Comando_StepOut(0)"}));
+    PendingRequests.ResetCommand = QStringLiteral("Volt");
+    EXPECT_EQ(Serve(), QStringList({"Comando_Reset"}));
+    EXPECT_TRUE(PendingRequests.ResetCommand.isEmpty());
+    PendingRequests.FrontKey = 16;
+    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto"}));
+    EXPECT_EQ(PendingRequests.FrontKey, 0);
+    PendingRequests.FrontKeyRelease = 1;
+    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto"}));
+    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);  // the operation clears the release itself
+    PendingRequests.FrontKeyRelease = 0;
+    PendingRequests.EventDetail = 5;
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_EventRecord(4,8,frmFFT)"}));
+    PendingRequests.EventDetail = 133;  // waveform view of slot 4
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_EventRecord(132,8,frmFFT)"}));
+    EXPECT_EQ(PendingRequests.EventDetail, 0);
+}
+
+TEST_F(RequestDispatch, OneRequestPerGroupAndPass) {
+    PendingRequests.StepIn = 1;
+    PendingRequests.StepOut = 2;
+    PendingRequests.KeypadLock = true;
+    PendingRequests.KeypadUnlock = true;
+    PendingRequests.ResetCommand = QStringLiteral("Hev");
+    PendingRequests.WriteSetpoint = true;
+    PendingRequests.TestOutputs = true;
+    PendingRequests.HarEvents = true;
+    EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(0)", "Comando_Lock", "Comando_Reset",
+                                    "SendTestOutputs"}));
+    EXPECT_FALSE(PendingRequests.KeypadUnlock);  // both lock fields go with the lock
+    EXPECT_EQ(Serve(),
+              QStringList({"Comando_StepOut(1)", "ScrivoDev_SetCosfi", "LeggoDev_HarEve"}));
+    EXPECT_TRUE(Serve().isEmpty());
+}
+
+TEST_F(RequestDispatch, GroupsAreServedInTheirOrder) {
+    PendingRequestsRecord& r = PendingRequests;
+    r.ManualMode = r.StepCounters = r.Reboot = r.ModemParameters = r.HarEvents = true;
+    r.RtcRead = r.LogoWrite = r.MdmParVeskTx = r.LiveFft = r.EventLogPoll = true;
+    r.StepIn = 4;
+    r.FrontKey = 8;
+    r.EventDetail = 1;
+    EXPECT_EQ(Serve(), QStringList({"Comando_Manuale", "Comando_StepIn(3)",
+                                    "LeggoDev_StepContatori", "Comando_Tasto", "Comando_Reboot",
+                                    "ShowForm(frmMdmPar,Owned)", "LeggoDev_HarEve", "LeggoDev_Rtc",
+                                    "ScrivoDev_Logo", "TxParamModemDrun", "LeggoDev_LiveFFT",
+                                    "LeggoDev_EventRecord(0,8,frmFFT)", "LeggoDev_EventLog"}));
+}
+
+TEST_F(RequestDispatch, RestartsComeBeforeTheResetWord) {
+    PendingRequests.Recalc = true;
+    PendingRequests.ResetCommand = QStringLiteral("All");
+    EXPECT_EQ(Serve(), QStringList({"Comando_Recalc"}));
+    EXPECT_EQ(Serve(), QStringList({"Comando_Reset"}));
+}
+
+TEST_F(RequestDispatch, ARequestRaisedAgainDuringItsOperationIsClearedWithIt) {
+    rec_.ops.Comando_Reboot = [] { PendingRequests.Reboot = true; };
+    PendingRequests.Reboot = true;
+    (void)Serve();
+    EXPECT_FALSE(PendingRequests.Reboot);
+}
+
+TEST_F(RequestDispatch, FamilySpecificRequests) {
+    struct Case {
+        uint8_t family;
+        QStringList modem;     // for ModemParameters
+        QStringList eventLog;  // for EventLogPoll
+        bool eventLogWaits;
+        bool eventDetailWaits;
+    };
+    const std::vector<Case> cases{
+        {1, {"ShowForm(frmMdmPar,Owned)"}, {"LeggoDev_EventLog"}, false, false},
+        {2, {"ShowForm(frmMdmPar,Owned)"}, {"LeggoDev_EventLog"}, false, false},
+        {3, {"ShowForm(frmMdmParVesk,Owned)"}, {"LeggoDev_EventLog_Tarv"}, false, true},
+        {4, {}, {}, true, true},
+        {0, {}, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        UseInstrument(c.family);
+        PendingRequests = {};
+        PendingRequests.ModemParameters = true;
+        EXPECT_EQ(Serve(), c.modem) << int(c.family);
+        EXPECT_FALSE(PendingRequests.ModemParameters) << int(c.family);
+
+        PendingRequests.EventLogPoll = true;
+        PendingRequests.EventDetail = 3;
+        QStringList expected = c.eventLog;
+        if (!c.eventDetailWaits) {
+            expected.prepend(QStringLiteral("LeggoDev_EventRecord(2,8,frmFFT)"));
+        }
+        EXPECT_EQ(Serve(), expected) << int(c.family);
+        EXPECT_EQ(PendingRequests.EventLogPoll, c.eventLogWaits) << int(c.family);
+        EXPECT_EQ(PendingRequests.EventDetail != 0, c.eventDetailWaits) << int(c.family);
+    }
+}
+
+class SetupJobDispatch : public LoopFixture {
+  protected:
+    SetupJobDispatch() { UseInstrument(1, 1); }
+
+    QStringList Serve() {
+        rec_.clear();
+        GestioneSetupFile();
+        return rec_.operations();
+    }
+};
+
+TEST_F(SetupJobDispatch, OneJobPerPassInItsOrder) {
+    SetupJobsRecord& j = SetupJobs;
+    j.WritePage = j.PrintAll = j.WriteAlarms = j.ReadCustom = j.WriteCustom = true;
+    j.ReadMdmPar = j.WriteMdmPar = true;
+    QStringList served;
+    for (int pass = 0; pass < 8; ++pass) {
+        served << Serve();
+    }
+    EXPECT_EQ(served,
+              QStringList({"TxSetup", "PrintSetup", "TxAlarmProp", "LeggoDev_Custom(true,false)",
+                           "TxCustom(true)", "LeggoDev_ParamModem", "ScrivoDev_ParamModem(true)"}));
+    SetupJobs.ReadPage = true;
+    EXPECT_EQ(Serve(), QStringList({"RxSetup(true)"}));
+    SetupJobs.ReadAlarms = true;
+    EXPECT_EQ(Serve(), QStringList({"RxAlarmProp(true)"}));
+}
+
+TEST_F(SetupJobDispatch, SavingAndPrintingDropPendingReads) {
+    for (bool SetupJobsRecord::*job : {&SetupJobsRecord::SaveFile, &SetupJobsRecord::PrintAll}) {
+        SetupJobs = {};
+        SetupJobs.*job = true;
+        SetupJobs.ReadAlarms = true;
+        SetupJobs.WriteAlarms = true;
+        rec_.ops.SaveParFile = rec_.ops.PrintSetup = [] { SetupJobs.ReadPage = true; };
+        (void)Serve();
+        EXPECT_FALSE(SetupJobs.*job);
+        EXPECT_FALSE(SetupJobs.ReadPage);
+        EXPECT_FALSE(SetupJobs.ReadAlarms);
+        EXPECT_TRUE(SetupJobs.WriteAlarms);
+    }
+}
+
+TEST_F(SetupJobDispatch, LoadWritesThenChecksAndEndsACommandLineLoad) {
+    ParFilePath = QStringLiteral("/data/site.par");
+    SetupJobs.LoadFile = true;
+    SetupJobs.WriteAlarms = true;
+    rec_.ops.LoadParFile = [this](const QString& path, bool verify) {
+        rec_.record(QStringLiteral("LoadParFile(%1,%2)").arg(path, test::ArgText(verify)));
+        SetupJobs.WritePage = true;
+        return false;  // the check pass runs whatever the write pass answered
+    };
+    EXPECT_EQ(Serve(), QStringList({"LoadParFile(/data/site.par,false)",
+                                    "LoadParFile(/data/site.par,true)"}));
+    EXPECT_FALSE(SetupJobs.LoadFile);
+    EXPECT_FALSE(SetupJobs.WritePage);
+    EXPECT_TRUE(SetupJobs.WriteAlarms);
+
+    CommandLineOptions.LoadFileMode = true;
+    SetupJobs.LoadFile = true;
+    const QStringList ops = Serve();
+    EXPECT_EQ(ops.value(ops.size() - 1), "EndProcess");
+    EXPECT_EQ(ops.count(QStringLiteral("EndProcess")), 1);
+}
+
+class FrontPanelKeys : public LoopFixture {
+  protected:
+    QStringList Press(uint8_t key) {
+        PendingRequests.FamilyFrontKey = key;
+        rec_.clear();
+        PressionePulsante();
+        return rec_.operations();
+    }
+
+    void AnswerWrites(bool ok) {
+        rec_.ops.ModBusQuery = [this, ok](int16_t a, int16_t f, int32_t reg, int32_t value) {
+            rec_.record(QStringLiteral("ModBusQuery(%1,%2,0x%3,%4)")
+                            .arg(a)
+                            .arg(f)
+                            .arg(reg, 0, 16)
+                            .arg(value));
+            return ok;
+        };
+    }
+};
+
+TEST_F(FrontPanelKeys, EachFamilyAndModelWritesItsKeyCodes) {
+    struct Case {
+        uint8_t family;
+        uint8_t model;
+        uint8_t key;
+        int32_t reg;  // 0 = no code: dropped
+        int32_t value;
+    };
+    const std::vector<Case> cases{
+        {3, 10, 1, 0x2200, 2},   {3, 10, 2, 0x2200, 8},  {3, 10, 3, 0x2200, 4},
+        {3, 10, 4, 0x2200, 16},  {3, 10, 5, 0x2200, 1},  {3, 10, 6, 0, 0},
+        {3, 10, 7, 0, 0},        {4, 14, 1, 0x300B, 8},  {4, 14, 2, 0x300B, 32},
+        {4, 14, 3, 0x300B, 16},  {4, 14, 4, 0x300B, 64}, {4, 14, 5, 0x300B, 128},
+        {4, 14, 6, 0, 0},        {4, 12, 1, 0, 0},       {4, 12, 2, 0x300B, 32},
+        {4, 13, 3, 0, 0},        {4, 13, 4, 0x300B, 64}, {4, 12, 5, 0, 0},
+        {4, 12, 6, 0x300B, 128}, {4, 12, 7, 0x300B, 16}, {1, 1, 2, 0, 0},
+        {4, 12, 8, 0, 0},
+    };
+    AnswerWrites(true);
+    for (const Case& c : cases) {
+        UseInstrument(c.family, c.model, true, 7);
+        const QStringList ops = Press(c.key);
+        const QStringList expected =
+            c.reg == 0
+                ? QStringList()
+                : QStringList(
+                      {QStringLiteral("ModBusQuery(7,6,0x%1,%2)").arg(c.reg, 0, 16).arg(c.value)});
+        EXPECT_EQ(ops, expected) << int(c.family) << "/" << int(c.model) << " key " << int(c.key);
+        // Sent or impossible to send: in both cases nothing stays pending.
+        EXPECT_EQ(PendingRequests.FamilyFrontKey, 0) << int(c.family) << " key " << int(c.key);
+    }
+}
+
+TEST_F(FrontPanelKeys, AFailedWriteIsSentAgainInTheNextPass) {
+    UseInstrument(3, 10);
+    AnswerWrites(false);
+    EXPECT_EQ(Press(5), QStringList({"ModBusQuery(1,6,0x2200,1)"}));
+    EXPECT_EQ(PendingRequests.FamilyFrontKey, 5);
+    AnswerWrites(true);
+    rec_.clear();
+    PressionePulsante();
+    EXPECT_EQ(rec_.operations(), QStringList({"ModBusQuery(1,6,0x2200,1)"}));
+    EXPECT_EQ(PendingRequests.FamilyFrontKey, 0);
+}
+
+TEST_F(FrontPanelKeys, AKeyPressedDuringTheWriteStaysForTheNextPass) {
+    UseInstrument(3, 10);
+    AnswerWrites(true);
+    rec_.onEvents = [](int) { PendingRequests.FamilyFrontKey = 3; };
+    (void)Press(1);
+    EXPECT_EQ(PendingRequests.FamilyFrontKey, 3);
+}
+
+TEST_F(FrontPanelKeys, OffLineAPendingKeyIsDroppedUnsent) {
+    UseInstrument(3, 10, /*online=*/false);
+    AnswerWrites(true);
+    EXPECT_TRUE(Press(2).isEmpty());
+    EXPECT_EQ(PendingRequests.FamilyFrontKey, 0);
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,392 @@
+// The serial and TCP transactions and ModBusQuery against a scripted slave, for
+// what no real peer does on demand: bad CRC and LRC, over-long, late, split and
+// misaddressed replies, and replies that complete exactly as the time runs out.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/state/CommandLineOptions.h"
+#include "core/state/LinkSettings.h"
+#include "link/LinkBuffers.h"
+#include "link/ModBusQuery.h"
+#include "link/ModbusAscii.h"
+#include "link/QueryResult.h"
+#include "link/SerialTransaction.h"
+#include "link/TcpTransaction.h"
+#include "support/FakeClock.h"
+#include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+
+namespace pelm {
+namespace {
+
+using test::bytesOf;
+using test::rtu;
+using test::rxBytes;
+
+bool restIsFF(int from) {
+    return std::all_of(RxBuf.begin() + from, RxBuf.end(), [](quint8 b) { return b == 0xFF; });
+}
+
+QByteArray ascii(const QByteArray& bytes) {
+    return MakeAsciiFrame(reinterpret_cast<const quint8*>(bytes.constData()),
+                          static_cast<int>(bytes.size()))
+        .toLatin1();
+}
+
+// The reply to a read of two registers of slot 1 with function 4.
+const QByteArray kReadReply = rtu({1, 4, 4, 0, 1, 0, 10});
+
+class LinkTransactionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LinkSettings = LinkSettingsRecord{};
+        CommandLineOptions.DtGiven = false;
+        AsciiMode = false;
+        RxBuf.fill(0);
+        TxBuf.fill(0);
+    }
+    void TearDown() override {
+        LinkSettings = LinkSettingsRecord{};
+        CommandLineOptions.DtGiven = false;
+        CommandLineOptions.DtPause = 0;
+        AsciiMode = false;
+    }
+
+    test::FakeClock clock_;
+    test::ReplyScript script_{&clock_};
+    test::RecordingPrompts prompts_;
+    test::LogCapture log_;
+};
+
+class SerialTransactionTest : public LinkTransactionTest {
+  protected:
+    void SetUp() override {
+        LinkTransactionTest::SetUp();
+        QString error;
+        ASSERT_TRUE(port_.open(QStringLiteral("/dev/ttyS0"), {}, &error));
+    }
+
+    int16_t readTwo() { return Modbus_Seriale(1, 4, 0x2001, 2, 400); }
+
+    test::ScriptedSerialPort port_{script_};
+};
+
+TEST_F(SerialTransactionTest, AGoodReplyIsLeftInRxBuf) {
+    script_.push(kReadReply);
+    EXPECT_EQ(readTwo(), 9);
+    EXPECT_EQ(rxBytes(9), kReadReply);
+    EXPECT_TRUE(restIsFF(9));
+    ASSERT_EQ(script_.requests.size(), 1U);
+    EXPECT_EQ(script_.requests[0], bytesOf({0x01, 0x04, 0x20, 0x00, 0x00, 0x02, 0x7A, 0x0B}));
+    EXPECT_TRUE(log_.contains(QStringLiteral(">> .1.4.32.0.0.2.122.11")));
+    // The request waits 15 ms first; the reply's wait is not a pause.
+    EXPECT_EQ(clock_.sleeps, std::vector<qint64>{15});
+}
+
+TEST_F(SerialTransactionTest, TheDtSwitchAddsItsPause) {
+    CommandLineOptions.DtGiven = true;
+    CommandLineOptions.DtPause = 250;
+    script_.push(kReadReply);
+    EXPECT_EQ(readTwo(), 9);
+    EXPECT_EQ(clock_.sleeps, (std::vector<qint64>{15, 250}));
+}
+
+TEST_F(SerialTransactionTest, RepliesThatFailTheirChecks) {
+    QByteArray badCrc = kReadReply;
+    badCrc[8] = static_cast<char>(badCrc[8] ^ 0x01);
+    struct Case {
+        const char* name;
+        test::ScriptedReply reply;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"bad CRC", {{badCrc}}, QueryResult::BadCrc},
+        {"another slave", {{rtu({2, 4, 4, 0, 1, 0, 10})}}, QueryResult::WrongReply},
+        {"another function", {{rtu({1, 3, 4, 0, 1, 0, 10})}}, QueryResult::WrongReply},
+        {"300 bytes", {{QByteArray(300, '\x01')}}, QueryResult::TooLong},
+        // An exception reply to a read is shorter than the read's reply: waited out.
+        {"exception to a read", {{rtu({1, 0x84, 2})}, {{}, 401}}, QueryResult::TimedOut},
+        {"silence", {{{}, 401}}, QueryResult::TimedOut},
+        // The last bytes come in the pass in which the time runs out.
+        {"complete too late",
+         {{kReadReply.left(5), 100}, {kReadReply.mid(5), 301}},
+         QueryResult::TimedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script_.push(c.reply);
+        EXPECT_EQ(readTwo(), c.result);
+        if (c.result == QueryResult::BadCrc) {
+            EXPECT_EQ(rxBytes(9), badCrc);
+        }
+        if (c.result == QueryResult::TooLong || c.result == QueryResult::TimedOut) {
+            EXPECT_TRUE(restIsFF(0));
+        }
+    }
+}
+
+TEST_F(SerialTransactionTest, AReplyCompleteAtTheTimeOutIsTaken) {
+    script_.push({{kReadReply.left(5), 100}, {kReadReply.mid(5), 300}});
+    EXPECT_EQ(readTwo(), 9);
+}
+
+TEST_F(SerialTransactionTest, ExceptionRepliesGiveTheirCode) {
+    script_.push(rtu({1, 0x87, 2}));
+    EXPECT_EQ(Modbus_Seriale(1, 7, 0, 0, 400), -82);
+    // Only the addressed slave's exception counts.
+    script_.push(rtu({5, 0x87, 2}));
+    EXPECT_EQ(Modbus_Seriale(1, 7, 0, 0, 400), QueryResult::WrongReply);
+}
+
+TEST_F(SerialTransactionTest, AFunction17ReplyIsReadToItsByteCount) {
+    const QByteArray reply = rtu({1, 17, 12, 'H', 5, 1, 7, 0, 0, 8, 0, 0, 0, 0, 0xFF});
+    ASSERT_EQ(reply.size(), 17);
+    script_.push({{reply.left(2)}, {reply.mid(2, 5)}, {reply.mid(7)}});
+    EXPECT_EQ(Modbus_Seriale(1, 17, 0, 0, 400), 17);
+    EXPECT_EQ(rxBytes(17), reply);
+    // The Pelm answers function 17 in 8 bytes; its identification code is no
+    // byte count, so the reply is waited out and function 18 is what reads it.
+    const QByteArray pelm = rtu({1, 17, 136, 5, 0, 0});
+    script_.push({{pelm}, {{}, 401}});
+    EXPECT_EQ(Modbus_Seriale(1, 17, 0, 0, 400), QueryResult::TimedOut);
+    script_.push(pelm);
+    EXPECT_EQ(Modbus_Seriale(1, 18, 0, 0, 400), 8);
+    EXPECT_EQ(script_.requests.back(), rtu({1, 17}));
+}
+
+TEST_F(SerialTransactionTest, ALateReplyIsNotTakenIntoTheNextOne) {
+    script_.push({{{}, 401}, {kReadReply}});  // the reply comes after the time-out
+    EXPECT_EQ(readTwo(), QueryResult::TimedOut);
+    const QByteArray second = rtu({1, 4, 4, 0, 2, 0, 20});
+    script_.push(second);
+    EXPECT_EQ(readTwo(), 9);
+    EXPECT_EQ(rxBytes(9), second);
+}
+
+TEST_F(SerialTransactionTest, AClosedPortOrAnUnknownFunctionSendsNothing) {
+    RxBuf.fill(0x55);
+    port_.close();
+    EXPECT_EQ(readTwo(), QueryResult::NotOpen);
+    EXPECT_EQ(clock_.sleeps, std::vector<qint64>{15});
+    EXPECT_TRUE(std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0x55; }));
+
+    QString error;
+    ASSERT_TRUE(port_.open(QStringLiteral("/dev/ttyS0"), {}, &error));
+    EXPECT_EQ(Modbus_Seriale(1, 5, 1, 1, 400), QueryResult::NotBuilt);
+    EXPECT_TRUE(restIsFF(0));
+    EXPECT_TRUE(script_.requests.empty());
+}
+
+TEST_F(SerialTransactionTest, AsciiRepliesAreDecodedAndChecked) {
+    AsciiMode = true;
+    const QByteArray good = QByteArrayLiteral(":0104040001000AEC\r\n");
+    QByteArray badLrc = good;
+    badLrc[16] = 'D';
+    struct Case {
+        const char* name;
+        test::ScriptedReply reply;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"good", {{good.left(6)}, {good.mid(6)}}, 19},
+        // ASCII framing waits 6000 ms.
+        {"slow but in time", {{{}, 5000}, {good}}, 19},
+        {"bad LRC", {{badLrc}}, QueryResult::BadLrc},
+        {"exception", {{ascii(bytesOf({1, 0x84, 2}))}}, -82},
+        {"exception of another slave", {{ascii(bytesOf({3, 0x84, 2}))}}, QueryResult::WrongReply},
+        {"another slave", {{ascii(bytesOf({2, 4, 4, 0, 1, 0, 10}))}}, QueryResult::WrongReply},
+        {"too short for the read", {{ascii(bytesOf({1, 4, 2, 0, 1}))}}, QueryResult::WrongLength},
+        {"too long for the read",
+         {{ascii(bytesOf({1, 4, 6, 0, 1, 0, 10, 0, 3}))}},
+         QueryResult::WrongLength},
+        {"300 characters", {{QByteArray(298, '0') + "\r\n"}}, QueryResult::TooLong},
+        {"no line end", {{good.left(17)}, {{}, 6001}}, QueryResult::TimedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int beeps = prompts_.beeps();
+        script_.push(c.reply);
+        EXPECT_EQ(readTwo(), c.result);
+        EXPECT_EQ(prompts_.beeps() - beeps, c.result == QueryResult::BadLrc ? 1 : 0);
+        if (c.result == 19) {
+            EXPECT_EQ(rxBytes(8), bytesOf({1, 4, 4, 0, 1, 0, 10, 0xEC}));
+        }
+    }
+    EXPECT_EQ(script_.requests[0], QByteArrayLiteral(":010420000002D9\r\n"));
+}
+
+class TcpTransactionTest : public LinkTransactionTest {
+  protected:
+    int16_t readTwo() { return Modbus_TCP(1, 4, 0x2001, 2, 4000); }
+
+    test::ScriptedTcpSocket socket_{script_};
+};
+
+TEST_F(TcpTransactionTest, StaleBytesAreDroppedAndNothingIsPaused) {
+    socket_.arrive(QByteArrayLiteral("\x01\x04\x04stale"));
+    script_.push(kReadReply);
+    EXPECT_EQ(readTwo(), 9);
+    EXPECT_EQ(rxBytes(9), kReadReply);
+    EXPECT_TRUE(clock_.sleeps.empty());
+    EXPECT_FALSE(log_.contains(QStringLiteral(">> ")));
+}
+
+TEST_F(TcpTransactionTest, RepliesAndTheirResults) {
+    const QByteArray tarv = rtu({1, 17, 8, 'H', 5, 1, 7, 0, 0, 8, 0xFF});
+    struct Case {
+        const char* name;
+        uint8_t function;
+        test::ScriptedReply reply;
+        int16_t result;
+    };
+    const Case cases[] = {
+        // No byte-count rule here: a function-17 reply is done at 9 bytes, and
+        // one that came in one piece is taken whole.
+        {"function 17 whole", 17, {{tarv}}, 13},
+        {"function 17 split", 17, {{tarv.left(9)}, {tarv.mid(9)}}, QueryResult::BadCrc},
+        {"exception to a read", 4, {{rtu({1, 0x84, 2})}, {{}, 4001}}, QueryResult::TimedOut},
+        {"exception to function 7", 7, {{rtu({1, 0x87, 1})}}, -81},
+        {"300 bytes", 4, {{QByteArray(300, '\x01')}}, QueryResult::TooLong},
+        {"another slave", 4, {{rtu({9, 4, 4, 0, 1, 0, 10})}}, QueryResult::WrongReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script_.push(c.reply);
+        EXPECT_EQ(Modbus_TCP(1, c.function, 0x2001, 2, 4000), c.result);
+    }
+}
+
+TEST_F(TcpTransactionTest, OnlyAConnectedLinkIsUsed) {
+    socket_.setState(QAbstractSocket::ConnectingState);
+    EXPECT_EQ(readTwo(), QueryResult::NotOpen);
+    EXPECT_TRUE(script_.requests.empty());
+    socket_.setState(QAbstractSocket::ConnectedState);
+    // The connection drops while the reply is awaited.
+    script_.push(test::ScriptedReply{{kReadReply.left(3)}});
+    QTimer::singleShot(0, [this] { socket_.setState(QAbstractSocket::UnconnectedState); });
+    EXPECT_EQ(readTwo(), QueryResult::TcpFailure);
+}
+
+class ModBusQueryTest : public LinkTransactionTest {
+  protected:
+    void SetUp() override {
+        LinkTransactionTest::SetUp();
+        QString error;
+        ASSERT_TRUE(port_.open(QStringLiteral("/dev/ttyS0"), {}, &error));
+        LinkSettings.LinkType = 1;
+    }
+
+    test::ScriptedSerialPort port_{script_};
+    test::ScriptedTcpSocket socket_{script_};
+};
+
+TEST_F(ModBusQueryTest, AFailureLeavesOneTraceLine) {
+    script_.push(test::ScriptedReply{{{}, 401}});
+    EXPECT_FALSE(ModBusQuery(1, 4, 8193, 2));
+    EXPECT_EQ(log_.lines(QStringLiteral("[SER] Err ")),
+              QStringList{QStringLiteral("[SER] Err -2 (1.4.8193.2)")});
+
+    script_.push(rtu({1, 0x87, 2}));
+    EXPECT_FALSE(ModBusQuery(1, 7, 0, 0));
+    EXPECT_TRUE(log_.contains(QStringLiteral("[SER] Err -82 (1.7.0.0)")));
+
+    port_.close();
+    EXPECT_FALSE(ModBusQuery(1, 3, 1, 1.5));
+    EXPECT_TRUE(log_.contains(QStringLiteral("[SER] Err -1 (1.3.1.1.5)")));
+
+    LinkSettings.LinkType = 3;
+    script_.push(test::ScriptedReply{{{}, 4001}});
+    EXPECT_FALSE(ModBusQuery(1, 6, 12288, 1));
+    EXPECT_TRUE(log_.contains(QStringLiteral("[TCP] Err -2 (1.6.12288.1)")));
+
+    LinkSettings.LinkType = 2;
+    EXPECT_FALSE(ModBusQuery(1, 6, 12288, 1));
+    EXPECT_TRUE(log_.contains(QStringLiteral("[USB] Err -1 (1.6.12288.1)")));
+}
+
+TEST_F(ModBusQueryTest, AWriteAnswersTrueOnItsEcho) {
+    const QByteArray frame = bytesOf({0x01, 0x06, 0x30, 0x00, 0x00, 0x01, 0x47, 0x0A});
+    script_.push(frame);
+    EXPECT_TRUE(ModBusQuery(1, 6, 0x3001, 1));
+    EXPECT_EQ(script_.requests.back(), frame);
+    EXPECT_FALSE(log_.contains(QStringLiteral("Err")));
+}
+
+TEST_F(ModBusQueryTest, CountsAreWholeNumbersAndTrailingArgumentsChangeNothing) {
+    for (int i = 0; i < 4; ++i) {
+        script_.push(kReadReply);
+    }
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2.0));
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2.5));  // halves to even
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2, 9, true));
+    ASSERT_EQ(script_.requests.size(), 4U);
+    for (const QByteArray& request : script_.requests) {
+        EXPECT_EQ(request, script_.requests[0]);
+    }
+}
+
+TEST_F(ModBusQueryTest, OtherLinkTypesAndAddressesSendNothing) {
+    RxBuf.fill(0x11);
+    TxBuf.fill(0x22);
+    for (const uint8_t type : {0, 4}) {
+        LinkSettings.LinkType = type;
+        EXPECT_FALSE(ModBusQuery(1, 4, 1, 1));
+    }
+    EXPECT_TRUE(log_.all().isEmpty());
+    EXPECT_TRUE(RxBuf[0] == 0x11 && TxBuf[0] == 0x22);
+
+    // An address or a function that is no byte is refused rather than cut to one.
+    LinkSettings.LinkType = 1;
+    EXPECT_FALSE(ModBusQuery(257, 4, 1, 1));
+    EXPECT_FALSE(ModBusQuery(1, 260, 1, 1));
+    EXPECT_TRUE(log_.contains(QStringLiteral("[SER] Err -4 (257.4.1.1)")));
+    EXPECT_TRUE(script_.requests.empty());
+}
+
+TEST_F(ModBusQueryTest, ModemAndServerModesUseAsciiAndLongerWaits) {
+    const QByteArray reply = ascii(bytesOf({1, 4, 4, 0, 1, 0, 10}));
+    LinkSettings.ModemMode = true;
+    script_.push({{{}, 5500}, {reply}});
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
+    EXPECT_EQ(script_.requests.back(), QByteArrayLiteral(":010420000002D9\r\n"));
+
+    LinkSettings.ModemMode = false;
+    LinkSettings.ServerMode = true;
+    LinkSettings.LinkType = 3;
+    script_.push({{{}, 5500}, {reply}});
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
+    EXPECT_EQ(script_.requests.back(), QByteArrayLiteral(":010420000002D9\r\n"));
+
+    // Framing follows the settings on every call.
+    LinkSettings.ServerMode = false;
+    script_.push(kReadReply);
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
+    EXPECT_FALSE(AsciiMode);
+}
+
+TEST_F(ModBusQueryTest, ARequestDuringAnotherOnesWaitIsRefused) {
+    const QByteArray reply = rtu({1, 4, 4, 0, 1, 0, 10});
+    script_.push({{reply.left(4)}, {reply.mid(4), 50}});
+    // Once the first bytes are in, a window handler asks for something else.
+    bool inner = true;
+    QMetaObject::Connection once;
+    once = QObject::connect(&port_, &SerialPort::readyRead, [&] {
+        QObject::disconnect(once);
+        QTimer::singleShot(0, [&] { inner = ModBusQuery(2, 3, 100, 1); });
+    });
+    EXPECT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(rxBytes(9), reply);
+    EXPECT_TRUE(restIsFF(9));
+    ASSERT_EQ(script_.requests.size(), 1U);
+    EXPECT_EQ(log_.lines(QStringLiteral("[SER] Err ")),
+              QStringList{QStringLiteral("[SER] Err -7 (2.3.100.1)")});
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QSerialPort>
+
+#include "core/state/LinkSettings.h"
+#include "core/state/PendingRequests.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
+#include "link/SerialSettings.h"
+#include "link/Texts.h"
+#include "support/ModbusPeers.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+
+namespace pelm {
+namespace {
+
+struct SettingsCase {
+    const char* text;
+    bool accepted;
+    qint32 baud;
+    QSerialPort::Parity parity;
+    QSerialPort::DataBits dataBits;
+    QSerialPort::StopBits stopBits;
+};
+
+TEST(SerialSettings, ReadsWhatALinuxPortCanTake) {
+    const SettingsCase cases[] = {
+        {"9600,n,8,1", true, 9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop},
+        {"19200,E,7,2", true, 19200, QSerialPort::EvenParity, QSerialPort::Data7,
+         QSerialPort::TwoStop},
+        {" 115200 , o , 8 , 1 ", true, 115200, QSerialPort::OddParity, QSerialPort::Data8,
+         QSerialPort::OneStop},
+        {"1200,m,5,1", true, 1200, QSerialPort::MarkParity, QSerialPort::Data5,
+         QSerialPort::OneStop},
+        {"2400,s,6,1", true, 2400, QSerialPort::SpaceParity, QSerialPort::Data6,
+         QSerialPort::OneStop},
+        {"9600,n,8,1.5", false, {}, {}, {}, {}},  // Windows-only stop bits
+        {"9600,x,8,1", false, {}, {}, {}, {}},
+        {"9600,n,4,1", false, {}, {}, {}, {}},
+        {"9600,n,9,1", false, {}, {}, {}, {}},
+        {"0,n,8,1", false, {}, {}, {}, {}},
+        {"-9600,n,8,1", false, {}, {}, {}, {}},
+        {"96OO,n,8,1", false, {}, {}, {}, {}},
+        {"9600,n,8", false, {}, {}, {}, {}},
+        {"9600,n,8,1,0", false, {}, {}, {}, {}},
+        {"", false, {}, {}, {}, {}},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = ParseSerialSettings(QString::fromLatin1(c.text));
+        ASSERT_EQ(parsed.has_value(), c.accepted);
+        if (!c.accepted) {
+            continue;
+        }
+        EXPECT_EQ(parsed->baudRate, c.baud);
+        EXPECT_EQ(parsed->parity, c.parity);
+        EXPECT_EQ(parsed->dataBits, c.dataBits);
+        EXPECT_EQ(parsed->stopBits, c.stopBits);
+    }
+}
+
+class ApriComTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LinkSettings = LinkSettingsRecord{};
+        PendingRequests = PendingRequestsRecord{};
+    }
+    void TearDown() override {
+        serialPort().close();
+        LinkSettings = LinkSettingsRecord{};
+        PendingRequests = PendingRequestsRecord{};
+    }
+    test::RecordingPrompts prompts_;
+};
+
+TEST_F(ApriComTest, BindsPortNumbersToDevices) {
+    LinkSettings.ComPort = 3;
+    EXPECT_EQ(SerialDevicePath(3), QStringLiteral("/dev/ttyS2"));
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyUSB0");
+    EXPECT_EQ(SerialDevicePath(3), QStringLiteral("/dev/ttyUSB0"));
+    // Another number (a "/COM:" override) keeps its standard device.
+    EXPECT_EQ(SerialDevicePath(1), QStringLiteral("/dev/ttyS0"));
+}
+
+TEST_F(ApriComTest, ReopensWithNewSettingsWithoutAMessage) {
+    test::ReplyScript script;
+    test::ScriptedSerialPort port(script);
+    LinkSettings.ComPort = 2;
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyUSB1");
+    ApriCom(2, QStringLiteral("9600,n,8,1"));
+    ASSERT_TRUE(port.isOpen());
+    ApriCom(2, QStringLiteral("19200,e,7,2"));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(port.settings.baudRate, 19200);
+    EXPECT_EQ(port.settings.parity, QSerialPort::EvenParity);
+    EXPECT_FALSE(LinkSettings.ComOpenError);
+    EXPECT_TRUE(prompts_.shown.empty());
+    EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
+}
+
+TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
+    test::ReplyScript script;
+    test::ScriptedSerialPort port(script);
+    struct Case {
+        bool refuse;
+        const char* settings;
+    };
+    for (const Case c : {Case{true, "9600,n,8,1"}, Case{false, "9600,n,8,1.5"}}) {
+        SCOPED_TRACE(c.settings);
+        prompts_.shown.clear();
+        PendingRequests.ToolbarCommand.clear();
+        port.refuseOpen = c.refuse;
+        ApriCom(7, QString::fromLatin1(c.settings));
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_TRUE(LinkSettings.ComOpenError);
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        EXPECT_EQ(prompts_.shown[0].text, GetText(217) + QStringLiteral("7"));
+        EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Options"));
+    }
+    // A later success clears the flag.
+    port.refuseOpen = false;
+    ApriCom(1, QStringLiteral("9600,n,8,1"));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(LinkSettings.ComOpenError);
+}
+
+TEST_F(ApriComTest, OpensAPtyAndRefusesASecondOpenOfIt) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    LinkSettings.ComPort = 4;
+    LinkSettings.ComDevice = pty.programSide();
+    ApriCom(4, QStringLiteral("9600,n,8,1"));
+    ASSERT_TRUE(serialPort().isOpen());
+    EXPECT_FALSE(LinkSettings.ComOpenError);
+
+    // Another program holds the device: the port cannot be had.
+    serialPort().close();
+    QSerialPort holder(pty.programSide());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+    ApriCom(4, QStringLiteral("9600,n,8,1"));
+    EXPECT_FALSE(serialPort().isOpen());
+    EXPECT_TRUE(LinkSettings.ComOpenError);
+    EXPECT_EQ(prompts_.messages(), 1);
+    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Options"));
+
+    // A missing device fails the same way.
+    holder.close();
+    PendingRequests.ToolbarCommand.clear();
+    LinkSettings.ComDevice = pty.programSide() + QStringLiteral("-missing");
+    ApriCom(4, QStringLiteral("9600,n,8,1"));
+    EXPECT_TRUE(LinkSettings.ComOpenError);
+    EXPECT_EQ(prompts_.messages(), 2);
+}
+
+}  // namespace
+}  // namespace pelm

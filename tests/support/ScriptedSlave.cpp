@@ -1,0 +1,112 @@
+#include "support/ScriptedSlave.h"
+
+#include <QTimer>
+
+#include "link/Crc16.h"
+#include "link/LinkBuffers.h"
+#include "support/FakeClock.h"
+
+namespace pelm::test {
+
+void ReplyScript::respond(const QByteArray& request,
+                          const std::function<void(const QByteArray&)>& deliver) {
+    requests.push_back(request);
+    if (replies_.empty()) {
+        return;
+    }
+    ScriptedReply reply = std::move(replies_.front());
+    replies_.pop_front();
+    deliverLater(std::move(reply), 0, deliver);
+}
+
+void ReplyScript::deliverLater(ScriptedReply reply, std::size_t index,
+                               const std::function<void(const QByteArray&)>& deliver) {
+    if (index >= reply.size()) {
+        return;
+    }
+    QTimer::singleShot(0, &pending_, [this, reply = std::move(reply), index, deliver]() mutable {
+        const ReplyPiece& piece = reply[index];
+        if (clock_ != nullptr) {
+            clock_->advance(piece.advanceMs);
+        }
+        deliver(piece.bytes);
+        deliverLater(std::move(reply), index + 1, deliver);
+    });
+}
+
+ScriptedSerialPort::ScriptedSerialPort(ReplyScript& script) : script_(script) {
+    setSerialPort(this);
+}
+
+ScriptedSerialPort::~ScriptedSerialPort() {
+    setSerialPort(nullptr);
+}
+
+bool ScriptedSerialPort::open(const QString& path, const SerialSettings& applied, QString* error) {
+    device = path;
+    settings = applied;
+    open_ = !refuseOpen;
+    if (!open_) {
+        *error = QStringLiteral("Permission denied");
+    }
+    return open_;
+}
+
+bool ScriptedSerialPort::write(const QByteArray& bytes) {
+    script_.respond(bytes, [this](const QByteArray& reply) { arrive(reply); });
+    return open_;
+}
+
+void ScriptedSerialPort::arrive(const QByteArray& bytes) {
+    input_ += bytes;
+    Q_EMIT readyRead();
+}
+
+ScriptedTcpSocket::ScriptedTcpSocket(ReplyScript& script) : script_(script) {
+    setTcpSocket(this);
+}
+
+ScriptedTcpSocket::~ScriptedTcpSocket() {
+    setTcpSocket(nullptr);
+}
+
+void ScriptedTcpSocket::connectToHost(const QString&, quint16) {
+    state_ = QAbstractSocket::ConnectingState;
+}
+
+void ScriptedTcpSocket::abort() {
+    state_ = QAbstractSocket::UnconnectedState;
+    input_.clear();
+}
+
+bool ScriptedTcpSocket::write(const QByteArray& bytes) {
+    script_.respond(bytes, [this](const QByteArray& reply) { arrive(reply); });
+    return state_ == QAbstractSocket::ConnectedState;
+}
+
+void ScriptedTcpSocket::arrive(const QByteArray& bytes) {
+    input_ += bytes;
+    Q_EMIT readyRead();
+}
+
+QByteArray bytesOf(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (const int value : values) {
+        bytes.append(static_cast<char>(value));
+    }
+    return bytes;
+}
+
+QByteArray rtu(std::initializer_list<int> bytes) {
+    QByteArray frame = bytesOf(bytes);
+    const quint16 crc = CRC16(frame);
+    frame.append(static_cast<char>(crc & 0xFF));
+    frame.append(static_cast<char>(crc >> 8));
+    return frame;
+}
+
+QByteArray rxBytes(int n) {
+    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()), n);
+}
+
+}  // namespace pelm::test
