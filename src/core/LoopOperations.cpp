@@ -1,6 +1,7 @@
 #include "core/LoopOperations.h"
 
 #include "core/PendingOperations.h"
+#include "ui/main/AccessTables.h"
 
 #include <type_traits>
 

@@ -37,7 +37,6 @@ void CaricaOpzioniConnessione() {}
 void MostraStatoLinea(uint8_t) {}
 void MostraMenuComandi() {}
 void MostraRefresh() {}
-void AbilitaMenu() {}
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo() {}
@@ -138,7 +137,6 @@ void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin() { return nullptr; }
 QWidget* Create_frmOptions() { return nullptr; }
 QWidget* Create_frmMdmCall() { return nullptr; }
 QWidget* Create_frmMdmWait() { return nullptr; }

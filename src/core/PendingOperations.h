@@ -43,7 +43,6 @@ void CaricaOpzioniConnessione();
 void MostraStatoLinea(uint8_t state);
 void MostraMenuComandi();
 void MostraRefresh();
-void AbilitaMenu();
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo();
@@ -144,7 +143,6 @@ void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin();
 QWidget* Create_frmOptions();
 QWidget* Create_frmMdmCall();
 QWidget* Create_frmMdmWait();

@@ -4,6 +4,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "core/OpenWindows.h"
 #include "core/state/AccessFlags.h"
 #include "core/state/CommandLineOptions.h"
 #include "core/state/CurrentInstrument.h"
@@ -381,6 +382,12 @@ void AbilitaMenu(QWidget& window) {
     ImpostaAbilitazioneMenu(window, family);
     ImpostaVisibilitaToolbar(window, family);
     ImpostaAbilitazioneToolbar(window, family);
+}
+
+void AbilitaMenu() {
+    if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
+        AbilitaMenu(*main);
+    }
 }
 
 }  // namespace pelm

@@ -122,4 +122,7 @@ void ImpostaAbilitazioneToolbar(QWidget& window, uint8_t familyCode);
 // The four tables in order with the family code of the current slot.
 void AbilitaMenu(QWidget& window);
 
+// The same on the main window, when it is loaded.
+void AbilitaMenu();
+
 }  // namespace pelm

@@ -6,7 +6,6 @@
 #include <map>
 #include <vector>
 
-#include "AccessTestWindow.h"
 #include "core/state/AccessFlags.h"
 #include "core/state/CommandLineOptions.h"
 #include "core/state/CurrentInstrument.h"
@@ -15,6 +14,7 @@
 #include "core/state/InstrumentTable.h"
 #include "core/state/LinkSettings.h"
 #include "core/state/LogSettings.h"
+#include "support/AccessTestWindow.h"
 #include "ui/main/AccessTables.h"
 
 namespace pelm {

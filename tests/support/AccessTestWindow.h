@@ -15,10 +15,12 @@ namespace pelm::test {
 // A bare window with the object names the access tables and the level display
 // address: every menu item of the menu table (flat, in one menu), the 27
 // command items, the 44 toolbar buttons and the status-bar panel "UserLevel".
-// Everything starts shown and enabled.
+// Everything starts shown and enabled. Named "frmMain", so that the
+// operations on the main window find it.
 class AccessTestWindow : public QMainWindow {
   public:
     AccessTestWindow() {
+        setObjectName(QStringLiteral("frmMain"));
         QMenu* menu = menuBar()->addMenu(QStringLiteral("all"));
         for (const MenuTableRow& row : MenuTable()) {
             for (const QString& name : RowItems(row.items)) {
