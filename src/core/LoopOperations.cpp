@@ -1,6 +1,8 @@
 #include "core/LoopOperations.h"
 
 #include "core/PendingOperations.h"
+#include "link/AskConfirm.h"
+#include "link/ModBusQuery.h"
 #include "ui/main/AccessTables.h"
 
 #include <type_traits>
@@ -18,6 +20,9 @@ LoopOperations RealLoopOperations() {
     ops.name = static_cast<std::add_pointer_t<signature>>(&pelm::name);
     PELM_LOOP_OPERATIONS(PELM_LOOP_OPERATION_BIND)
 #undef PELM_LOOP_OPERATION_BIND
+    ops.ModBusQuery = [](int16_t address, int16_t function, int32_t reg, int32_t value) {
+        return pelm::ModBusQuery(address, function, reg, value);
+    };
     return ops;
 }
 

@@ -15,7 +15,6 @@ namespace pelm {
 // X(name, signature)
 #define PELM_LOOP_OPERATIONS(X)                                      \
     X(AskConfirm, bool(const QString&, bool))                        \
-    X(ModBusQuery, bool(int16_t, int16_t, int32_t, int32_t))         \
     X(CDHolding, bool())                                             \
     X(FindTheHid, bool())                                            \
     X(EndProcess, void())                                            \
@@ -118,6 +117,8 @@ struct LoopOperations {
 #define PELM_LOOP_OPERATION_MEMBER(name, signature) std::function<signature> name;
     PELM_LOOP_OPERATIONS(PELM_LOOP_OPERATION_MEMBER)
 #undef PELM_LOOP_OPERATION_MEMBER
+    // The device request, with the arguments the dispatchers pass.
+    std::function<bool(int16_t, int16_t, int32_t, int32_t)> ModBusQuery;
 };
 
 // The table bound to the real operations.

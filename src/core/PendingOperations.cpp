@@ -6,13 +6,6 @@
 // clang-format off
 namespace pelm {
 
-// General helpers: a Yes/No question (No by default) titled with text 501; unless plain, the
-// text is followed by ": " and text 500. True on Yes.
-bool AskConfirm(const QString&, bool) { return false; }
-
-// Device link: one Modbus request to the instrument at the address (the slot number).
-bool ModBusQuery(int16_t, int16_t, int32_t, int32_t) { return false; }
-
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 

@@ -12,13 +12,6 @@ class QWidget;
 
 namespace pelm {
 
-// General helpers: a Yes/No question (No by default) titled with text 501; unless plain, the
-// text is followed by ": " and text 500. True on Yes.
-bool AskConfirm(const QString& text, bool plain);
-
-// Device link: one Modbus request to the instrument at the address (the slot number).
-bool ModBusQuery(int16_t address, int16_t function, int32_t reg, int32_t countOrValue);
-
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
 

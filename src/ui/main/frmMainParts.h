@@ -1,0 +1,73 @@
+#pragma once
+
+// Small builders shared by the files that build frmMain.
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include "ui/main/Label.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/Theme.h"
+#include "ui/main/Twips.h"
+
+namespace pelm::parts {
+
+inline constexpr const char* kTextId = "textId";
+inline constexpr const char* kToolTipTextId = "toolTipTextId";
+
+// A label placed in twips.
+inline Label* label(QWidget* parent, const QString& name, const QRectF& rect,
+                    const QString& caption = {}, const QFont& font = theme::font(8),
+                    Qt::Alignment alignment = Qt::AlignCenter) {
+    auto* l = new Label(parent, name, caption);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    placeTw(l, rect);
+    return l;
+}
+
+// A caption; its text comes from the Texts table when textId is not 0.
+inline Label* caption(QWidget* parent, const QString& name, const QRectF& rect, int textId,
+                      const QString& design, Qt::Alignment alignment = Qt::AlignCenter) {
+    Label* l = label(parent, name, rect, design, theme::condensedFont(8.5, true), alignment);
+    l->setForeColor(theme::kMutedInk);
+    if (textId != 0) {
+        l->setProperty(kTextId, textId);
+    }
+    return l;
+}
+
+// A value in a white bordered box.
+inline Label* valueBox(QWidget* parent, const QString& name, const QRectF& rect,
+                       const QString& text = QStringLiteral("---")) {
+    Label* l = label(parent, name, rect, text, theme::condensedFont(8.5, true));
+    l->setOpaque(true);
+    l->setSingleBorder(true);
+    l->setBackColor(theme::kWell);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, theme::kInk);
+    l->setPalette(p);
+    return l;
+}
+
+// A raised panel placed in twips.
+inline Panel3D* panel(QWidget* parent, const QString& name, const QRectF& rect) {
+    auto* p = new Panel3D(parent, name);
+    placeTw(p, rect);
+    return p;
+}
+
+// A sunken bar that a percentage fills from one side.
+inline Panel3D* bar(QWidget* parent, const QString& name, const QRectF& rect, Panel3D::Flood flood,
+                    const QColor& color) {
+    Panel3D* b = panel(parent, name, rect);
+    b->setBevels(Panel3D::Bevel::Inset, Panel3D::Bevel::None, 1);
+    b->setBackColor(theme::kWell);
+    b->setFloodType(flood);
+    b->setFloodColor(color);
+    b->setFont(theme::condensedFont(7.5, true));
+    return b;
+}
+
+}  // namespace pelm::parts

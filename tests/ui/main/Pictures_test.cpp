@@ -1,0 +1,92 @@
+// The drawn pictures, and the same-named PNG files that replace them.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "support/TempDir.h"
+#include "ui/main/Pictures.h"
+
+namespace pelm {
+namespace {
+
+class PictureFolder : public ::testing::Test {
+  protected:
+    void TearDown() override { setPictureFolder(QString()); }
+    test::TempDir dir;
+};
+
+// A picture is drawn when some of it is opaque and some of it is not one colour.
+bool isDrawn(const QImage& image) {
+    int opaque = 0;
+    QColor first;
+    bool varied = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 0) {
+                continue;
+            }
+            if (opaque++ == 0) {
+                first = c;
+            } else if (c != first) {
+                varied = true;
+            }
+        }
+    }
+    return opaque > image.width() * image.height() / 20 && varied;
+}
+
+TEST_F(PictureFolder, EveryKeyIsDrawnAtTheSizeAskedFor) {
+    const QStringList keys = pictureKeys();
+    EXPECT_EQ(keys.size(), 32 + 8 + 4);
+    for (const QString& key : keys) {
+        for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(50, 40), QSize(64, 64)}) {
+            const QPixmap p = picture(key, size);
+            ASSERT_EQ(p.size(), size) << key.toStdString();
+            EXPECT_TRUE(isDrawn(p.toImage())) << key.toStdString() << " " << size.width();
+        }
+    }
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_TRUE(keys.contains(stepPictureKey(n))) << n;
+    }
+    for (const QString& key : {kAlarmPicture, kExpansionPicture, kPeakPicture, kWindowIconPicture,
+                               toolbarPictureKey(QStringLiteral("Rtc Setup"))}) {
+        EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+    }
+    EXPECT_EQ(toolbarPictureKey(QStringLiteral("B Setup")), QStringLiteral("tb_b_setup"));
+    EXPECT_TRUE(picture(QStringLiteral("no_such_picture"), QSize(24, 24)).isNull());
+}
+
+TEST_F(PictureFolder, StepPicturesInAndOutDiffer) {
+    for (int pair = 1; pair <= 7; pair += 2) {
+        EXPECT_NE(picture(stepPictureKey(pair), QSize(50, 40)).toImage(),
+                  picture(stepPictureKey(pair + 1), QSize(50, 40)).toImage())
+            << pair;
+    }
+}
+
+TEST_F(PictureFolder, ASameNamedPngReplacesTheDrawnPicture) {
+    QImage file(10, 10, QImage::Format_ARGB32);
+    file.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(file.save(dir.file(QStringLiteral("step_1.png"))));
+    QFile broken(dir.file(QStringLiteral("alarm.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    setPictureFolder(dir.path());
+
+    const QImage replaced = picture(stepPictureKey(1), QSize(50, 40)).toImage();
+    EXPECT_EQ(replaced.size(), QSize(50, 40));
+    EXPECT_EQ(replaced.pixelColor(25, 20), QColor(0, 200, 0));
+    // A file that is no picture leaves the drawn one.
+    EXPECT_TRUE(isDrawn(picture(kAlarmPicture, QSize(24, 24)).toImage()));
+    // A key never reaches outside the picture folder.
+    ASSERT_TRUE(file.save(dir.file(QStringLiteral("outside.png"))));
+    setPictureFolder(dir.file(QStringLiteral("Pic")));
+    EXPECT_TRUE(picture(QStringLiteral("../outside"), QSize(10, 10)).isNull());
+}
+
+}  // namespace
+}  // namespace pelm
