@@ -4,6 +4,7 @@
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 
 #include <type_traits>
 

@@ -32,9 +32,8 @@ void GoOffline();
 void CambiaConnessione(uint8_t linkType);
 void CaricaOpzioniConnessione();
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+// Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t state);
-void MostraMenuComandi();
 void MostraRefresh();
 
 // Pelm monitoring and commands.

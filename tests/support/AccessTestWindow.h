@@ -12,6 +12,15 @@
 
 namespace pelm::test {
 
+// Every action of the window shown and enabled.
+inline void ShowAndEnableAll(QWidget& window) {
+    const QList<QAction*> actions = window.findChildren<QAction*>();
+    for (QAction* a : actions) {
+        a->setVisible(true);
+        a->setEnabled(true);
+    }
+}
+
 // A bare window with the object names the access tables and the level display
 // address: every menu item of the menu table (flat, in one menu), the 27
 // command items, the 44 toolbar buttons and the status-bar panel "UserLevel".
@@ -43,15 +52,6 @@ class AccessTestWindow : public QMainWindow {
         auto* panel = new QLabel(statusBar());
         panel->setObjectName(QStringLiteral("UserLevel"));
         statusBar()->addPermanentWidget(panel);
-    }
-
-    // Every action shown and enabled again.
-    void reset() {
-        const QList<QAction*> actions = findChildren<QAction*>();
-        for (QAction* a : actions) {
-            a->setVisible(true);
-            a->setEnabled(true);
-        }
     }
 
     [[nodiscard]] QString level() const {

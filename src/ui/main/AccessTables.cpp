@@ -36,12 +36,13 @@ constexpr AccessCell HideRes = need(kCondHideRes);
 constexpr AccessCell CustPar = need(kCondCustomValues);
 constexpr AccessCell Debug = need(kCondDebug);
 
-// "A and B": both conditions required.
-constexpr AccessCell operator&&(AccessCell a, AccessCell b) {
-    return need(a.need | b.need);
+// "A and B and ...": every condition required.
+template <typename... Cells>
+constexpr AccessCell All(Cells... cells) {
+    return need((cells.need | ...));
 }
 
-constexpr AccessCell UserOn = User && On;
+constexpr AccessCell UserOn = All(User, On);
 
 // Menu items in menu order (nesting as in the window).
 constexpr MenuTableRow kMenuTable[] = {
@@ -68,7 +69,7 @@ constexpr MenuTableRow kMenuTable[] = {
     {"mnuParBase, mnuParAdv, mnuParFun", {2132, 2133, 2170}, {Yes, No, No}, {Yes, No, No}},
     {"mnuParSta", {2206}, {Yes, No, No}, {Static, No, No}},
     {"mnuParAlarm", {2150}, {Yes, No, No}, {Yes, No, No}},
-    {"mnuParSetup", {101}, {No, Yes, Yes}, {Yes, UserOn&& Manual, UserOn&& Manual}},
+    {"mnuParSetup", {101}, {No, Yes, Yes}, {Yes, All(User, On, Manual), All(User, On, Manual)}},
     {"mnuParGenera", {2568}, {No, Yes, No}, {Yes, UserOn, No}},
     {"sepPar1", {0}, {Yes, No, No}, {Keep, No, No}},
     {"mnuParSave, mnuParLoad", {2134, 2135}, {Yes, No, No}, {UserOn, No, No}},
@@ -79,7 +80,7 @@ constexpr MenuTableRow kMenuTable[] = {
      {No, Yes, No},
      {No, UserOn, No}},
     {"sep2", {0}, {Yes, Yes, No}, {Yes, Yes, Yes}},
-    {"mnuParModem", {2207}, {Yes, Yes, No}, {UserOn && Rev8, UserOn, UserOn}},
+    {"mnuParModem", {2207}, {Yes, Yes, No}, {All(User, On, Rev8), UserOn, UserOn}},
     {"mnuTools", {2166}, {Yes, Yes, Yes}, {On, Yes, Yes}},
     {"mnuComandi", {4099}, {No, Yes, Yes}, {No, UserOn, UserOn}},
     {"mnuComandiTop, mnuComandi_sep", {4098, 0}, {Keep, Keep, Keep}, {Keep, Keep, Keep}},
@@ -96,10 +97,10 @@ constexpr MenuTableRow kMenuTable[] = {
     {"mnuResetCount, mnuResetTime, mnuResetKvar",
      {2116, 2121, 2194},
      {Yes, No, No},
-     {HideRes && Adv, No, No}},
+     {All(HideRes, Adv), No, No}},
     {"mnuResetEventLog, mnuResetHarmEvents", {2172, 2178}, {Yes, No, No}, {Yes, No, No}},
     {"sepres", {0}, {Yes, No, No}, {Keep, No, No}},
-    {"mnuResetAll", {2165}, {Yes, Yes, Yes}, {HideRes && Adv, No, No}},
+    {"mnuResetAll", {2165}, {Yes, Yes, Yes}, {All(HideRes, Adv), No, No}},
     {"mnuHelp", {2199}, {Yes, Yes, Yes}, {Yes, Yes, Yes}},
     {"mnuHelpAbout", {2200}, {Yes, Yes, Yes}, {Yes, Yes, Yes}},
 };
@@ -141,9 +142,9 @@ constexpr ToolbarTableRow kToolbarTable[] = {
      2204,
      nullptr,
      {Yes, Yes, Yes},
-     {Static, User&& Manual, User&& Manual, No}},
-    {17, "C Setup", false, 2196, nullptr, {Yes, No, No}, {Adv && CustPar, No, No, No}},
-    {18, "M Setup", false, 2207, nullptr, {Yes, No, No}, {UserOn && Rev8, No, No, No}},
+     {Static, All(User, Manual), All(User, Manual), No}},
+    {17, "C Setup", false, 2196, nullptr, {Yes, No, No}, {All(Adv, CustPar), No, No, No}},
+    {18, "M Setup", false, 2207, nullptr, {Yes, No, No}, {All(User, On, Rev8), No, No, No}},
     {19, "AlarmProp", false, 2131, nullptr, {Yes, No, No}, {Yes, No, No, No}},
     {20, "Rtc Setup", false, 2167, nullptr, {Yes, No, No}, {Yes, No, No, No}},
     {21, "Save", false, 2137, nullptr, {Yes, No, No}, {UserOn, No, No, No}},

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "core/state/AccessFlags.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/InstrumentTable.h"
 #include "support/AccessTestWindow.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -61,6 +65,16 @@ TEST_F(AccessLevelDisplay, AppliesTheTablesAfterALoginChange) {
     UserLogin = true;
     MostraLivelloUtente();
     EXPECT_TRUE(FindMenuItem(window, QStringLiteral("mnuConfiguration"))->isEnabled());
+}
+
+TEST_F(AccessLevelDisplay, WritesTheMainWindowsPanel) {
+    frmMain main;
+    InstrumentTable[CurrentInstrument.Slot].DeviceType = 2;
+    UserLogin = true;
+    AdvancedLogin = true;
+    MostraLivelloUtente(main);
+    EXPECT_EQ(main.statusPanel(QStringLiteral("UserLevel"))->text(), QStringLiteral("ADVANCED"));
+    EXPECT_TRUE(main.menuItem(QStringLiteral("mnuConfiguration"))->isEnabled());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "core/state/LogSettings.h"
 #include "support/AccessTestWindow.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -413,21 +415,27 @@ class AccessTables : public ::testing::Test {
     test::AccessTestWindow window;
 };
 
+// On the bare window and on the main window itself.
 TEST_F(AccessTables, EveryCaseGivesItsVisibilityAndEnabling) {
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.what);
-        window.reset();
-        applyState(c.state, c.family);
-        AbilitaMenu(window);
-        for (const Expect& e : c.expect) {
-            SCOPED_TRACE(e.name);
-            QAction* a = control(window, QString::fromLatin1(e.name));
-            ASSERT_NE(a, nullptr);
-            EXPECT_EQ(e.visibleProperty ? a->isVisible() : enabledValue(a), e.value)
-                << (e.visibleProperty ? "Visible" : "Enabled");
-        }
-        if (c.userLoginAfter >= 0) {
-            EXPECT_EQ(UserLogin, c.userLoginAfter == 1);
+    frmMain main;
+    CreaMenuComandi(main);
+    for (QWidget* w : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&main)}) {
+        SCOPED_TRACE(w == &main ? "frmMain" : "bare window");
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            test::ShowAndEnableAll(*w);
+            applyState(c.state, c.family);
+            AbilitaMenu(*w);
+            for (const Expect& e : c.expect) {
+                SCOPED_TRACE(e.name);
+                QAction* a = control(*w, QString::fromLatin1(e.name));
+                ASSERT_NE(a, nullptr);
+                EXPECT_EQ(e.visibleProperty ? a->isVisible() : enabledValue(a), e.value)
+                    << (e.visibleProperty ? "Visible" : "Enabled");
+            }
+            if (c.userLoginAfter >= 0) {
+                EXPECT_EQ(UserLogin, c.userLoginAfter == 1);
+            }
         }
     }
 }
@@ -439,7 +447,7 @@ std::map<QString, std::pair<bool, bool>> snapshot(const QWidget& w) {
     int n = 0;
     for (QAction* a : actions) {
         out[a->objectName() + QLatin1Char('/') + QString::number(n++)] = {a->isVisible(),
-                                                                          a->isEnabled()};
+                                                                          enabledValue(a)};
     }
     return out;
 }
@@ -447,7 +455,7 @@ std::map<QString, std::pair<bool, bool>> snapshot(const QWidget& w) {
 TEST_F(AccessTables, UnidentifiedFamilyTouchesNoMenuAndLeavesThreeButtonsEnabled) {
     for (const uint8_t family : {uint8_t{0}, uint8_t{5}, uint8_t{255}}) {
         SCOPED_TRACE(family);
-        window.reset();
+        test::ShowAndEnableAll(window);
         // A mixed layout state, so that "unchanged" can be told from "set".
         FindMenuItem(window, QStringLiteral("mnuParSta"))->setVisible(false);
         FindMenuItem(window, QStringLiteral("mnuTools"))->setEnabled(false);
