@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/OpenWindows.h"
+#include "core/SettingsFile.h"
 #include "core/frmLogin.h"
 #include "core/state/AccessFlags.h"
 #include "link/Prompts.h"
@@ -107,9 +108,9 @@ void frmNewPas::cmdOK_Click() {
         return;
     }
     UserPassword = first;
-    if (SaveSettingsAfterNewPassword) {
-        SaveSettingsAfterNewPassword();
-    }
+    // A failed write is answered with a beep by the writer; the new password
+    // holds for this run.
+    SalvaOpzioni();
     hide();
 }
 

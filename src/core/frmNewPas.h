@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,9 +44,5 @@ class frmNewPas : public QDialog {
 
 // Shows the new-password window modeless, building it the first time.
 void ShowNewPasswordWindow();
-
-// Writes the settings file after the user password has changed. Start-up sets
-// it to the settings writer (SalvaOpzioni); while unset nothing is written.
-inline std::function<void()> SaveSettingsAfterNewPassword;
 
 }  // namespace pelm

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,12 +10,16 @@
 #include <QTimer>
 
 #include "core/OpenWindows.h"
+#include "core/PasswordStore.h"
+#include "core/SettingsFile.h"
 #include "core/frmLogin.h"
 #include "core/frmNewPas.h"
 #include "core/state/AccessFlags.h"
+#include "core/state/AppFolders.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/CustomSettings.h"
 #include "core/state/InstrumentTable.h"
+#include "link/TextFile.h"
 #include "link/Texts.h"
 #include "support/AccessTestWindow.h"
 #include "support/RecordingPrompts.h"
@@ -25,6 +30,11 @@ namespace pelm {
 namespace {
 
 using Kind = test::RecordingPrompts::Kind;
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Keeps a picture of the window when PELM_SCREENSHOT_DIR is set.
 void keepPicture(QWidget* w, const char* name) {
@@ -62,12 +72,12 @@ class Login : public ::testing::Test {
         CustomSettings.ExpPass = QStringLiteral("KREMBID");
         // A Tarv instrument, so that the menu tables never raise the login flags.
         InstrumentTable[CurrentInstrument.Slot].DeviceType = 3;
-        saves_ = 0;
-        SaveSettingsAfterNewPassword = [this] { ++saves_; };
+        AppFolders.UserDataDir = userDir_.path() + QLatin1Char('/');
+        QFile::remove(SettingsFilePath());
     }
 
     void TearDown() override {
-        SaveSettingsAfterNewPassword = nullptr;
+        AppFolders = {};
         for (const char* name : {"frmLogin", "frmNewPas"}) {
             delete FindForm(QString::fromLatin1(name));
         }
@@ -105,7 +115,18 @@ class Login : public ::testing::Test {
     static inline test::TempDir* dir_ = nullptr;
     test::RecordingPrompts prompts_;
     test::AccessTestWindow main_;
-    int saves_ = 0;
+    // The settings file's password line, empty while there is no file.
+    static QString storedPassword() {
+        const QStringList lines = readTextLines(SettingsFilePath()).value_or(QStringList{});
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("[PAS]="))) {
+                return line.mid(6);
+            }
+        }
+        return {};
+    }
+
+    test::TempDir userDir_;
 };
 
 TEST_F(Login, LoadsTranslatedWithAnEmptyMaskedBox) {
@@ -288,7 +309,7 @@ TEST_F(NewPassword, ChecksLengthAndRepetition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         UserPassword = QStringLiteral("1234");
-        saves_ = 0;
+        QFile::remove(SettingsFilePath());
         prompts_.shown.clear();
         frmNewPas* w = openNewPassword();
         enter(w, QString::fromLatin1(c.first), QString::fromLatin1(c.second));
@@ -303,12 +324,18 @@ TEST_F(NewPassword, ChecksLengthAndRepetition) {
             EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Warning);
             EXPECT_TRUE(w->isVisible());
             EXPECT_EQ(UserPassword, QStringLiteral("1234"));
-            EXPECT_EQ(saves_, 0);
+            EXPECT_TRUE(storedPassword().isEmpty());
         } else {
             EXPECT_TRUE(prompts_.shown.empty());
             EXPECT_FALSE(w->isVisible());
             EXPECT_EQ(UserPassword, QString::fromLatin1(c.first).toUpper());
-            EXPECT_EQ(saves_, 1);
+            // Written encrypted, never in clear.
+            const QString stored = storedPassword();
+            EXPECT_TRUE(IsProtectedPassword(stored));
+            EXPECT_EQ(UnprotectPassword(stored, userDir_.path()), UserPassword);
+            const QByteArray file = readAll(SettingsFilePath());
+            EXPECT_FALSE(file.contains(UserPassword.toLatin1()));
+            EXPECT_FALSE(file.contains(QByteArray(c.first)));
         }
     }
 }
@@ -327,7 +354,7 @@ TEST_F(NewPassword, CancelStoresNothingAndForgetsTheBoxes) {
         EXPECT_TRUE(w->txtPassword()->text().isEmpty());
         EXPECT_TRUE(w->txtSecond()->text().isEmpty());
         EXPECT_EQ(UserPassword, QStringLiteral("1234"));
-        EXPECT_EQ(saves_, 0);
+        EXPECT_FALSE(QFile::exists(SettingsFilePath()));
     }
 }
 
