@@ -3,12 +3,10 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/OpenWindows.h"
 #include "core/frmNewPas.h"
 #include "core/state/AccessFlags.h"
 #include "core/state/CustomSettings.h"
@@ -18,28 +16,13 @@
 
 namespace pelm {
 
-frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmLogin"));
+frmLogin::frmLogin(QWidget* parent)
+    : PasswordWindow(QStringLiteral("frmLogin"), 27, QStringLiteral("Password"), parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Password"));
-    setTextId(this, 27);
 
-    lblLabels1_ = new QLabel(QStringLiteral("&Password:"), this);
-    lblLabels1_->setObjectName(QStringLiteral("lblLabels(1)"));
-    setTextId(lblLabels1_, 27);
-
-    txtPassword_ = new QLineEdit(this);
-    txtPassword_->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword_->setEchoMode(QLineEdit::Password);
-    lblLabels1_->setBuddy(txtPassword_);
-
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    setTextId(cmdCancel_, 28);
+    txtPassword_ = addPasswordBox(QStringLiteral("txtPassword"));
+    lblLabels1_ =
+        addCaption(QStringLiteral("lblLabels(1)"), 27, QStringLiteral("&Password:"), txtPassword_);
     newButton_ = new QPushButton(QStringLiteral("New password"), this);
     newButton_->setObjectName(QStringLiteral("NewButton"));
     newButton_->setAutoDefault(false);
@@ -47,18 +30,18 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblLabels1_, 0, 0);
-    grid->addWidget(txtPassword_, 0, 1, 1, 2);
+    grid->addWidget(txtPassword_, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(newButton_);
     buttons->addStretch(1);
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
-    grid->addLayout(buttons, 1, 0, 1, 3);
+    buttons->addWidget(cmdOK());
+    buttons->addWidget(cmdCancel());
+    grid->addLayout(buttons, 1, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(360);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdOK(), &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel(), &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
     connect(newButton_, &QPushButton::clicked, this, &frmLogin::NewButton_Click);
 
     Form_Load();
@@ -66,7 +49,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 
 void frmLogin::Form_Load() {
     TranslateForm(this);
-    ClearSecret(txtPassword_);
+    clearBoxes();
     // A logged-in user may change the user password without giving it again.
     newButton_->setEnabled(UserLogin);
     while (QGuiApplication::overrideCursor() != nullptr) {
@@ -108,34 +91,8 @@ void frmLogin::NewButton_Click() {
     ShowNewPasswordWindow();
 }
 
-void frmLogin::keyPressEvent(QKeyEvent* event) {
-    // Escape is the Cancel button (which logs out), not a bare close.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdCancel_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmLogin::hideEvent(QHideEvent* event) {
-    ClearSecret(txtPassword_);
-    QDialog::hideEvent(event);
-}
-
 QWidget* Create_frmLogin() {
     return new frmLogin;
-}
-
-void ClearSecret(QLineEdit* box) {
-    // setText (unlike clear) also empties the box's undo history.
-    box->setText(QString());
-}
-
-bool PasswordMatches(const QString& typed, const QString& stored, bool allowEmpty) {
-    if (stored.isEmpty() && !allowEmpty) {
-        return false;
-    }
-    return typed.toUpper() == stored.toUpper();
 }
 
 }  // namespace pelm

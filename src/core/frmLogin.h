@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/PasswordWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +15,7 @@ namespace pelm {
 //
 // The typed password is compared with the stored ones in the same (upper)
 // case, is never logged, and is cleared whenever the window is hidden.
-class frmLogin : public QDialog {
+class frmLogin : public PasswordWindow {
     Q_OBJECT
 
   public:
@@ -23,13 +23,7 @@ class frmLogin : public QDialog {
 
     [[nodiscard]] QLabel* lblLabels(int i) const { return i == 1 ? lblLabels1_ : nullptr; }
     [[nodiscard]] QLineEdit* txtPassword() const { return txtPassword_; }
-    [[nodiscard]] QPushButton* cmdOK() const { return cmdOK_; }
-    [[nodiscard]] QPushButton* cmdCancel() const { return cmdCancel_; }
     [[nodiscard]] QPushButton* NewButton() const { return newButton_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void Form_Load();
@@ -37,21 +31,12 @@ class frmLogin : public QDialog {
     void cmdCancel_Click();
     void NewButton_Click();
 
-    QLabel* lblLabels1_ = nullptr;
     QLineEdit* txtPassword_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
+    QLabel* lblLabels1_ = nullptr;
     QPushButton* newButton_ = nullptr;
 };
 
 // A new login window for the window registry ("frmLogin").
 [[nodiscard]] QWidget* Create_frmLogin();
-
-// Empties a password box and drops what it kept of the text.
-void ClearSecret(QLineEdit* box);
-
-// True when the typed text matches the stored password. Both are compared in
-// upper case; an empty stored password matches only when allowEmpty.
-[[nodiscard]] bool PasswordMatches(const QString& typed, const QString& stored, bool allowEmpty);
 
 }  // namespace pelm

@@ -2,14 +2,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/OpenWindows.h"
 #include "core/SettingsFile.h"
-#include "core/frmLogin.h"
 #include "core/state/AccessFlags.h"
 #include "link/Prompts.h"
 #include "link/Texts.h"
@@ -22,40 +20,15 @@ const QString kName = QStringLiteral("frmNewPas");
 
 constexpr int kMinimumLength = 4;
 
-QLineEdit* passwordBox(QWidget* parent, const QString& name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setEchoMode(QLineEdit::Password);
-    return box;
-}
-
-QLabel* caption(QWidget* parent, const QString& name, QLineEdit* buddy) {
-    auto* label = new QLabel(QStringLiteral("New password:"), parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    setTextId(label, 30);
-    return label;
-}
-
 }  // namespace
 
-frmNewPas::frmNewPas(QWidget* parent) : QDialog(parent) {
-    setObjectName(kName);
-    setWindowTitle(QStringLiteral("Change password"));
-    setTextId(this, 31);
-
-    txtPassword_ = passwordBox(this, QStringLiteral("txtPassword"));
-    txtSecond_ = passwordBox(this, QStringLiteral("txtSecond"));
-    lblLabels0_ = caption(this, QStringLiteral("lblLabels(0)"), txtPassword_);
-    lblLabels1_ = caption(this, QStringLiteral("lblLabels(1)"), txtSecond_);
-
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    setTextId(cmdCancel_, 28);
+frmNewPas::frmNewPas(QWidget* parent)
+    : PasswordWindow(kName, 31, QStringLiteral("Change password"), parent) {
+    txtPassword_ = addPasswordBox(QStringLiteral("txtPassword"));
+    txtSecond_ = addPasswordBox(QStringLiteral("txtSecond"));
+    const QString design = QStringLiteral("New password:");
+    lblLabels0_ = addCaption(QStringLiteral("lblLabels(0)"), 30, design, txtPassword_);
+    lblLabels1_ = addCaption(QStringLiteral("lblLabels(1)"), 30, design, txtSecond_);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblLabels0_, 0, 0);
@@ -64,14 +37,14 @@ frmNewPas::frmNewPas(QWidget* parent) : QDialog(parent) {
     grid->addWidget(txtSecond_, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
+    buttons->addWidget(cmdOK());
+    buttons->addWidget(cmdCancel());
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(400);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &frmNewPas::cmdOK_Click);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmNewPas::cmdCancel_Click);
+    connect(cmdOK(), &QPushButton::clicked, this, &frmNewPas::cmdOK_Click);
+    connect(cmdCancel(), &QPushButton::clicked, this, &QWidget::hide);
 
     Form_Load();
 }
@@ -114,30 +87,11 @@ void frmNewPas::cmdOK_Click() {
     hide();
 }
 
-void frmNewPas::cmdCancel_Click() {
-    hide();
-}
-
-void frmNewPas::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdCancel_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmNewPas::hideEvent(QHideEvent* event) {
-    clearBoxes();
-    QDialog::hideEvent(event);
-}
-
-void frmNewPas::clearBoxes() {
-    ClearSecret(txtPassword_);
-    ClearSecret(txtSecond_);
+QWidget* Create_frmNewPas() {
+    return new frmNewPas;
 }
 
 void ShowNewPasswordWindow() {
-    SetFormFactory(kName, [] { return new frmNewPas; });
     ShowForm(kName, FormShow::Owned);
 }
 
