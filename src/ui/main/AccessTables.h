@@ -40,8 +40,6 @@ struct AccessCell {
     enum class Kind : uint8_t { Keep, No, Need };
     Kind kind = Kind::Keep;
     AccessConditions need = 0;  // with Need: every one of these must hold
-
-    friend constexpr bool operator==(const AccessCell&, const AccessCell&) = default;
 };
 
 // The value a cell gives with the current conditions; nullopt leaves the property alone.
@@ -50,7 +48,8 @@ struct AccessCell {
 // The conditions as they stand in the shared state now.
 [[nodiscard]] AccessConditions CurrentAccessConditions();
 
-// The edition made for the customer whose company name is CustomSettings.FendraName.
+// The edition made for the customer whose company name is CustomSettings.FendraComName
+// (case-sensitive).
 [[nodiscard]] bool IsFendraEdition();
 
 // Column of a family code in the tables: 0 Pelm (1, 2), 1 Tarv (3), 2 Nesk (4);
