@@ -1,9 +1,11 @@
 #include "core/LoopOperations.h"
 
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/UsbDevice.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
 

@@ -8,15 +8,13 @@
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
 class QWidget;
 
 namespace pelm {
 
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
-
-// VU41 adapter.
-bool FindTheHid();
 
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess();
@@ -28,9 +26,9 @@ void ScanDevice(bool show);
 void GoOnline();
 void GoOffline();
 
-// Link switching.
-void CambiaConnessione(uint8_t linkType);
-void CaricaOpzioniConnessione();
+// Options window: the phone book; without a list it only counts the entries into
+// ModemState.BookCount and ModemState.MultiStation.
+void LoadPhoneBook(QComboBox* list);
 
 // Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t state);
