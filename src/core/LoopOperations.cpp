@@ -6,6 +6,8 @@
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/UsbDevice.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 
 #include <type_traits>
 

@@ -22,11 +22,9 @@ void GoOffline() {}
 // Options window: the phone book.
 void LoadPhoneBook(QComboBox*) {}
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+// Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t) {}
-void MostraMenuComandi() {}
 void MostraRefresh() {}
-void AbilitaMenu() {}
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo() {}
@@ -126,7 +124,6 @@ void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin() { return nullptr; }
 QWidget* Create_frmOptions() { return nullptr; }
 QWidget* Create_frmMdmCall() { return nullptr; }
 QWidget* Create_frmMdmWait() { return nullptr; }
