@@ -178,7 +178,7 @@ void applyLine(const QString& line, const QString& dataFolder) {
 }
 
 // The installation's defaults file: the default expert password and the update server.
-// A missing file or entry leaves the value empty.
+// A missing file or entry leaves the record's value.
 void readDefaults(const QString& dataFolder) {
     static const std::array<std::pair<const char*, QString CustomSettingsRecord::*>, 3> keys{{
         {"[EXP_PASS]", &CustomSettingsRecord::ExpPass},

@@ -1,8 +1,13 @@
 #include "core/LoopOperations.h"
 
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
+#include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/UsbDevice.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 
 #include <type_traits>
 

@@ -36,10 +36,12 @@ struct CustomSettingsRecord {
     int32_t ColTito = 0;  // device-name labels
     int32_t ColOtit = 0;  // second device-name labels
     int32_t ColLino = 0;  // device line
-    // From the installation's defaults file: the update server's base address (http or https)
-    // and the company name of the edition that asks it for newer programs.
-    QString UpdateServer;
-    QString UpdateCompany;
+    // Company name of the edition whose Tarv and Nesk command items follow their own rules.
+    QString FendraComName = QStringLiteral("Fendra");
+    // The update server's base address (http or https) and the company name of the edition
+    // that asks it for newer programs; the installation's defaults file may change both.
+    QString UpdateServer = QStringLiteral("https://update.nerbis-electric.example");
+    QString UpdateCompany = QStringLiteral("Nerbis Electric");
 };
 
 inline CustomSettingsRecord CustomSettings;
