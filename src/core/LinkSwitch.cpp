@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/PendingOperations.h"
+#include "core/PhoneBookModel.h"
 #include "core/state/LinkSettings.h"
 #include "core/state/ModemState.h"
 #include "link/EventPump.h"

@@ -13,6 +13,7 @@
 #include "core/PendingOperations.h"
 #include "core/frmLogin.h"
 #include "core/frmNewPas.h"
+#include "core/frmOptions.h"
 #include "core/frmSplash.h"
 #include "link/DebugLog.h"
 

@@ -19,9 +19,6 @@ void ScanDevice(bool) {}
 void GoOnline() {}
 void GoOffline() {}
 
-// Options window: the phone book.
-void LoadPhoneBook(QComboBox*) {}
-
 // Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t) {}
 void MostraRefresh() {}
@@ -124,7 +121,6 @@ void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmOptions() { return nullptr; }
 QWidget* Create_frmMdmCall() { return nullptr; }
 QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 
-class QComboBox;
 class QWidget;
 
 namespace pelm {
@@ -25,10 +24,6 @@ void ScanDevice(bool show);
 // Going on line and off line.
 void GoOnline();
 void GoOffline();
-
-// Options window: the phone book; without a list it only counts the entries into
-// ModemState.BookCount and ModemState.MultiStation.
-void LoadPhoneBook(QComboBox* list);
 
 // Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t state);
@@ -132,7 +127,6 @@ void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmOptions();
 QWidget* Create_frmMdmCall();
 QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();

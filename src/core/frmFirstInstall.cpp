@@ -12,84 +12,15 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include "core/LanguageFlags.h"
+#include "core/SerialPortList.h"
 #include "core/state/LinkSettings.h"
 #include "link/Texts.h"
 #include "link/TranslateForm.h"
 
 namespace pelm {
-
-namespace {
-
-constexpr int ListedComPorts = 16;
-
-const char* const LanguageCodes[] = {"ENG", "ITA", "FRA", "DEU", "ESP"};
-
-// A small flag drawn for each language button.
-QIcon languageIcon(int k) {
-    QPixmap flag(36, 24);
-    QPainter p(&flag);
-    const QRect r = flag.rect();
-    const auto vertical = [&](QColor a, QColor b, QColor c) {
-        p.fillRect(QRect(0, 0, 12, 24), a);
-        p.fillRect(QRect(12, 0, 12, 24), b);
-        p.fillRect(QRect(24, 0, 12, 24), c);
-    };
-    switch (k) {
-        case 0:  // a blue field with a white and a red cross
-            p.fillRect(r, QColor(0x01, 0x21, 0x69));
-            p.setPen(QPen(Qt::white, 4));
-            p.drawLine(r.topLeft(), r.bottomRight());
-            p.drawLine(r.bottomLeft(), r.topRight());
-            p.fillRect(QRect(14, 0, 8, 24), Qt::white);
-            p.fillRect(QRect(0, 8, 36, 8), Qt::white);
-            p.fillRect(QRect(16, 0, 4, 24), QColor(0xC8, 0x10, 0x2E));
-            p.fillRect(QRect(0, 10, 36, 4), QColor(0xC8, 0x10, 0x2E));
-            break;
-        case 1:
-            vertical(QColor(0x00, 0x92, 0x46), Qt::white, QColor(0xCE, 0x2B, 0x37));
-            break;
-        case 2:
-            vertical(QColor(0x00, 0x23, 0x95), Qt::white, QColor(0xED, 0x29, 0x39));
-            break;
-        case 3:
-            p.fillRect(QRect(0, 0, 36, 8), Qt::black);
-            p.fillRect(QRect(0, 8, 36, 8), QColor(0xDD, 0x00, 0x00));
-            p.fillRect(QRect(0, 16, 36, 8), QColor(0xFF, 0xCE, 0x00));
-            break;
-        default:
-            p.fillRect(r, QColor(0xAA, 0x15, 0x1B));
-            p.fillRect(QRect(0, 6, 36, 12), QColor(0xF1, 0xBF, 0x00));
-            break;
-    }
-    p.setPen(QPen(Qt::darkGray, 1));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-    return QIcon(flag);
-}
-
-void addComPorts(QComboBox* combo) {
-    for (int k = 1; k <= ListedComPorts; ++k) {
-        combo->addItem(QStringLiteral("COM") + QString::number(k));
-        combo->setItemData(k - 1, QStringLiteral("/dev/ttyS") + QString::number(k - 1),
-                           Qt::ToolTipRole);
-    }
-    // The machine's other serial devices (USB adapters and the like) follow with the next
-    // numbers; the number is then bound to the device.
-    int number = ListedComPorts;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString device = info.systemLocation();
-        if (device.startsWith(QLatin1String("/dev/ttyS"))) {
-            continue;
-        }
-        ++number;
-        combo->addItem(QStringLiteral("COM%1 (%2)").arg(number).arg(info.portName()), device);
-        combo->setItemData(combo->count() - 1, device, Qt::ToolTipRole);
-    }
-}
-
-}  // namespace
 
 frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmFirst"));
@@ -111,7 +42,7 @@ frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     for (int k = 0; k < 5; ++k) {
         auto* button = new QPushButton(Frame1);
         button->setObjectName(QStringLiteral("Command1_%1").arg(k));
-        button->setIcon(languageIcon(k));
+        button->setIcon(LanguageFlag(k));
         button->setIconSize(QSize(36, 24));
         button->setAutoDefault(false);
         setTextId(button, 125 + k);
@@ -127,7 +58,7 @@ frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     Option1 = new QRadioButton(Frame2);
     setTextId(Option1, 2314);
     Combo1 = new QComboBox(Frame2);
-    addComPorts(Combo1);
+    FillSerialPortList(Combo1, QStringLiteral("COM"), 0, QString());
     Combo1->setCurrentIndex(0);
     Option2 = new QRadioButton(Frame2);
     setTextId(Option2, 2421);
@@ -163,16 +94,17 @@ frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
 }
 
 void frmFirst::chooseLanguage(int k) {
-    SetLanguage(QLatin1String(LanguageCodes[k]));
+    SetLanguage(QLatin1String(kLanguageCodes[static_cast<size_t>(k)]));
     TranslateForm(this);
 }
 
 void frmFirst::accept() {
     if (Option1->isChecked()) {
-        const int index = std::max(0, Combo1->currentIndex());
+        const SerialPortChoice port =
+            SerialPortOfEntry(Combo1, std::max(0, Combo1->currentIndex()));
         LinkSettings.LinkType = 1;
-        LinkSettings.ComPort = static_cast<int16_t>(index + 1);
-        LinkSettings.ComDevice = Combo1->itemData(index).toString();
+        LinkSettings.ComPort = port.Port;
+        LinkSettings.ComDevice = port.Device;
         LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
         LinkSettings.SavedPort = LinkSettings.ComPort;
     } else if (Option2->isChecked()) {
