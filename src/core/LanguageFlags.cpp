@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+
+#include "link/TranslateForm.h"
 
 namespace pelm {
 
@@ -45,6 +48,16 @@ QIcon LanguageFlag(int k) {
     p.setPen(QPen(Qt::darkGray, 1));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     return QIcon(flag);
+}
+
+QPushButton* LanguageButton(QWidget* parent, int k, int textId) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("Command1(%1)").arg(k));
+    button->setIcon(LanguageFlag(k));
+    button->setIconSize(QSize(36, 24));
+    button->setAutoDefault(false);
+    setTextId(button, textId);
+    return button;
 }
 
 }  // namespace pelm

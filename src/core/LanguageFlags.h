@@ -2,6 +2,9 @@
 
 #include <QIcon>
 
+class QPushButton;
+class QWidget;
+
 #include <array>
 
 namespace pelm {
@@ -12,5 +15,8 @@ inline constexpr std::array<const char*, 5> kLanguageCodes = {"ENG", "ITA", "FRA
 
 // A small flag drawn for language button k (36 x 24 pixels).
 [[nodiscard]] QIcon LanguageFlag(int k);
+
+// Language button k ("Command1(k)") with its flag, captioned by the text id.
+[[nodiscard]] QPushButton* LanguageButton(QWidget* parent, int k, int textId);
 
 }  // namespace pelm

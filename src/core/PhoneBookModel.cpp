@@ -28,6 +28,15 @@ void bindFields(QSqlQuery& query, const PhoneBookEntry& entry) {
     query.addBindValue(entry.Page);
 }
 
+// Runs a statement that changes exactly one record; false (logged) otherwise.
+bool changeOne(QSqlQuery& query, const QString& where) {
+    if (query.exec() && query.numRowsAffected() == 1) {
+        return true;
+    }
+    logError(where, query);
+    return false;
+}
+
 QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
@@ -134,8 +143,7 @@ bool PhoneBookModel::update(qint64 id, const PhoneBookEntry& entry) {
         "UPDATE Dial SET Code = ?, \"Desc\" = ?, Tel = ?, Stat = ?, Page = ? WHERE ID = ?"));
     bindFields(query, entry);
     query.addBindValue(id);
-    if (!query.exec() || query.numRowsAffected() != 1) {
-        logError(QStringLiteral("PhoneBook update"), query);
+    if (!changeOne(query, QStringLiteral("PhoneBook update"))) {
         return false;
     }
     reload();
@@ -146,8 +154,7 @@ bool PhoneBookModel::remove(qint64 id) {
     QSqlQuery query(LogDb());
     query.prepare(QStringLiteral("DELETE FROM Dial WHERE ID = ?"));
     query.addBindValue(id);
-    if (!query.exec() || query.numRowsAffected() != 1) {
-        logError(QStringLiteral("PhoneBook remove"), query);
+    if (!changeOne(query, QStringLiteral("PhoneBook remove"))) {
         return false;
     }
     reload();

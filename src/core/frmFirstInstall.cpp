@@ -40,12 +40,7 @@ frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     setTextId(Frame1, 160);
     auto* languages = new QHBoxLayout(Frame1);
     for (int k = 0; k < 5; ++k) {
-        auto* button = new QPushButton(Frame1);
-        button->setObjectName(QStringLiteral("Command1_%1").arg(k));
-        button->setIcon(LanguageFlag(k));
-        button->setIconSize(QSize(36, 24));
-        button->setAutoDefault(false);
-        setTextId(button, 125 + k);
+        QPushButton* button = LanguageButton(Frame1, k, 125 + k);
         connect(button, &QPushButton::clicked, this, [this, k] { chooseLanguage(k); });
         languages->addWidget(button);
         Command1[static_cast<size_t>(k)] = button;

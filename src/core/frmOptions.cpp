@@ -16,6 +16,7 @@
 #include "core/OpenWindows.h"
 #include "core/PhoneBookModel.h"
 #include "core/SettingsFile.h"
+#include "core/frmOptionsControls.h"
 #include "core/state/CoreFlags.h"
 #include "core/state/LinkSettings.h"
 #include "datalog/DataLogTable.h"
@@ -39,13 +40,8 @@ QWidget* buildLanguagePage(QWidget* parent, QGroupBox*& frame,
     setTextId(frame, 34);
     auto* row = new QHBoxLayout(frame);
     for (int k = 0; k < 5; ++k) {
-        auto* button = new QPushButton(frame);
-        button->setObjectName(QStringLiteral("Command1(%1)").arg(k));
-        button->setIcon(LanguageFlag(k));
-        button->setIconSize(QSize(36, 24));
-        button->setAutoDefault(false);
+        QPushButton* button = LanguageButton(frame, k, 2151 + k);
         button->setMinimumHeight(40);
-        setTextId(button, 2151 + k);
         row->addWidget(button);
         buttons[static_cast<size_t>(k)] = button;
     }
@@ -162,23 +158,22 @@ bool frmOptions::tcpBoxesValid() {
     if (LinkSettings.LinkType != kTcpLink) {
         return true;
     }
+    const auto refused = [this](QLineEdit* box, qint64 highest) {
+        const qint64 value = options::boxNumber(box);
+        if (value >= 0 && value <= highest) {
+            return false;
+        }
+        box->setText(QStringLiteral("0"));
+        SSTab1->setCurrentIndex(TabConnection);
+        box->setFocus();
+        return true;
+    };
     for (QLineEdit* box : txtIP) {
-        const qint64 value = RoundHalfEven(Val(box->text()));
-        if (value < 0 || value > 255) {
-            box->setText(QStringLiteral("0"));
-            SSTab1->setCurrentIndex(TabConnection);
-            box->setFocus();
+        if (refused(box, 255)) {
             return false;
         }
     }
-    const qint64 port = RoundHalfEven(Val(txtPort->text()));
-    if (port < 0 || port > 65535) {
-        txtPort->setText(QStringLiteral("0"));
-        SSTab1->setCurrentIndex(TabConnection);
-        txtPort->setFocus();
-        return false;
-    }
-    return true;
+    return !refused(txtPort, 65535);
 }
 
 void frmOptions::cmdOK_Click() {

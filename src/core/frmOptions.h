@@ -158,6 +158,7 @@ class frmOptions : public QDialog {
     void btnRemN_Click();
     void btnBack_Click();
     void btnFwd_Click();
+    void showNeighbourSlot(int step);
     [[nodiscard]] int16_t shownSlot() const;
     [[nodiscard]] int16_t editedCount() const;
 

@@ -22,6 +22,7 @@
 #include "core/PhoneBookModel.h"
 #include "core/SerialPortList.h"
 #include "core/frmOptions.h"
+#include "core/frmOptionsControls.h"
 #include "core/state/LinkSettings.h"
 #include "core/state/ModemState.h"
 #include "link/NumberText.h"
@@ -36,6 +37,10 @@
 
 namespace pelm {
 namespace {
+
+using options::boxNumber;
+using options::captionLabel;
+using options::pageButton;
 
 constexpr int kUsbTimerMs = 300;
 constexpr int kTcpTimerMs = 400;
@@ -65,12 +70,6 @@ Label* valueLabel(QWidget* parent, const QString& name) {
     return label;
 }
 
-QLabel* captionLabel(QWidget* parent, int textId) {
-    auto* label = new QLabel(parent);
-    setTextId(label, textId);
-    return label;
-}
-
 QProgressBar* activityBar(QWidget* parent, const QString& name) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(name);
@@ -86,17 +85,6 @@ QTimer* pageTimer(QObject* parent, const QString& name, int ms) {
     timer->setObjectName(name);
     timer->setInterval(ms);
     return timer;
-}
-
-QPushButton* pageButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-qint64 boxNumber(const QLineEdit* box) {
-    return RoundHalfEven(Val(box->text()));
 }
 
 // Advances an activity bar by one step; false when it wrapped round to 0.
@@ -201,9 +189,8 @@ QWidget* frmOptions::buildConnectionPage() {
     txtPort->setMaxLength(5);
     txtPort->setAlignment(Qt::AlignCenter);
     txtPort->setFixedWidth(64);
-    Command7 = pageButton(tcp, QStringLiteral("Command7"), QStringLiteral("PING"));
-    Command6 = pageButton(tcp, QStringLiteral("Command6"), QString());
-    setTextId(Command6, 2425);
+    Command7 = pageButton(tcp, QStringLiteral("Command7"), 0, QStringLiteral("PING"));
+    Command6 = pageButton(tcp, QStringLiteral("Command6"), 2425);
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(txtPort);
     portRow->addStretch(1);

@@ -20,6 +20,7 @@
 
 #include "core/MeasureTable.h"
 #include "core/frmOptions.h"
+#include "core/frmOptionsControls.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/InstrumentTable.h"
 #include "core/state/LogSettings.h"
@@ -32,6 +33,10 @@
 
 namespace pelm {
 namespace {
+
+using options::boxNumber;
+using options::captionLabel;
+using options::pageButton;
 
 constexpr int kMaxItems = 64;
 constexpr int16_t kLowest = 1;
@@ -59,12 +64,6 @@ QString slotName(int slot) {
         return {};
     }
     return InstrumentTable[static_cast<size_t>(slot)].SlotName;
-}
-
-QLabel* captionLabel(QWidget* parent, int textId) {
-    auto* label = new QLabel(parent);
-    setTextId(label, textId);
-    return label;
 }
 
 QLineEdit* numberBox(QWidget* parent, const QString& name) {
@@ -96,14 +95,8 @@ QWidget* frmOptions::buildDataLogPage() {
     cmbMeas->setObjectName(QStringLiteral("cmbMeas"));
     cmbMeas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbMeas->setMinimumContentsLength(24);
-    cmdAddLog = new QPushButton(Frame3);
-    cmdAddLog->setObjectName(QStringLiteral("cmdAddLog"));
-    cmdAddLog->setAutoDefault(false);
-    setTextId(cmdAddLog, 49);
-    cmdRemoveLog = new QPushButton(Frame3);
-    cmdRemoveLog->setObjectName(QStringLiteral("cmdRemoveLog"));
-    cmdRemoveLog->setAutoDefault(false);
-    setTextId(cmdRemoveLog, 50);
+    cmdAddLog = pageButton(Frame3, QStringLiteral("cmdAddLog"), 49);
+    cmdRemoveLog = pageButton(Frame3, QStringLiteral("cmdRemoveLog"), 50);
 
     griLog = new QTableWidget(0, 3, Frame3);
     griLog->setObjectName(QStringLiteral("griLog"));
@@ -176,7 +169,7 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmOptions::clampLogBox(QLineEdit* box) {
-    const qint64 value = RoundHalfEven(Val(box->text()));
+    const qint64 value = boxNumber(box);
     if (value < kLowest) {
         box->setText(QString::number(kLowest));
         prompts().beep();

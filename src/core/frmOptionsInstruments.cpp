@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/frmOptions.h"
+#include "core/frmOptionsControls.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/CustomSettings.h"
 #include "core/state/InstrumentTable.h"
@@ -24,6 +25,9 @@
 
 namespace pelm {
 namespace {
+
+using options::captionLabel;
+using options::pageButton;
 
 constexpr int16_t kMaxSlots = 32;
 constexpr int kNameWidth = 50;
@@ -37,24 +41,9 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
     return box;
 }
 
-QLabel* captionLabel(QWidget* parent, int textId) {
-    auto* label = new QLabel(parent);
-    setTextId(label, textId);
-    return label;
-}
-
-QPushButton* pageButton(QWidget* parent, const QString& name, const QString& caption, int textId) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    if (textId > 0) {
-        setTextId(button, textId);
-    }
-    return button;
-}
-
+// A slot number or count shown in a box.
 int16_t boxNumber(const QLineEdit* box) {
-    return RoundHalfEvenTo<int16_t>(Val(box->text()));
+    return static_cast<int16_t>(std::clamp<qint64>(options::boxNumber(box), -1, 999));
 }
 
 }  // namespace
@@ -66,11 +55,11 @@ QWidget* frmOptions::buildInstrumentsPage() {
     setTextId(Instruments, 42);
 
     txtNumN = readOnlyBox(Instruments, QStringLiteral("txtNumN"));
-    btnAddN = pageButton(Instruments, QStringLiteral("btnAddN"), QString(), 49);
-    btnRemN = pageButton(Instruments, QStringLiteral("btnRemN"), QString(), 50);
+    btnAddN = pageButton(Instruments, QStringLiteral("btnAddN"), 49);
+    btnRemN = pageButton(Instruments, QStringLiteral("btnRemN"), 50);
     txtActN = readOnlyBox(Instruments, QStringLiteral("txtActN"));
-    btnBack = pageButton(Instruments, QStringLiteral("btnBack"), QStringLiteral("<"), 0);
-    btnFwd = pageButton(Instruments, QStringLiteral("btnFwd"), QStringLiteral(">"), 0);
+    btnBack = pageButton(Instruments, QStringLiteral("btnBack"), 0, QStringLiteral("<"));
+    btnFwd = pageButton(Instruments, QStringLiteral("btnFwd"), 0, QStringLiteral(">"));
     btnBack->setFixedWidth(32);
     btnFwd->setFixedWidth(32);
     chkEnableN = new QCheckBox(Instruments);
@@ -181,21 +170,18 @@ void frmOptions::btnRemN_Click() {
 }
 
 void frmOptions::btnBack_Click() {
-    SaveAct();
-    const int16_t s = shownSlot();
-    if (s > 1) {
-        txtActN->setText(QString::number(s - 1));
-    } else {
-        prompts().beep();
-    }
-    ShowAct();
+    showNeighbourSlot(-1);
 }
 
 void frmOptions::btnFwd_Click() {
+    showNeighbourSlot(+1);
+}
+
+void frmOptions::showNeighbourSlot(int step) {
     SaveAct();
-    const int16_t s = shownSlot();
-    if (editedCount() > s) {
-        txtActN->setText(QString::number(s + 1));
+    const int next = shownSlot() + step;
+    if (next >= 1 && next <= editedCount()) {
+        txtActN->setText(QString::number(next));
     } else {
         prompts().beep();
     }

@@ -15,6 +15,7 @@
 
 #include "core/PhoneBookModel.h"
 #include "core/frmOptions.h"
+#include "core/frmOptionsControls.h"
 #include "link/AskConfirm.h"
 #include "link/NumberText.h"
 #include "link/Prompts.h"
@@ -25,26 +26,16 @@
 namespace pelm {
 namespace {
 
+using options::boxNumber;
+using options::captionLabel;
+using options::pageButton;
+
 QLineEdit* entryBox(QWidget* parent, const QString& name, int width) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(width);
     box->setEnabled(false);
     return box;
-}
-
-QPushButton* pageButton(QWidget* parent, const QString& name, int textId) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    setTextId(button, textId);
-    return button;
-}
-
-QLabel* captionLabel(QWidget* parent, int textId) {
-    auto* label = new QLabel(parent);
-    setTextId(label, textId);
-    return label;
 }
 
 }  // namespace
@@ -167,7 +158,7 @@ void frmOptions::Command4_Click() {
 }
 
 bool frmOptions::ValidateMdmRecord() {
-    if (RoundHalfEven(Val(txtMdmUnits->text())) < 1) {
+    if (boxNumber(txtMdmUnits) < 1) {
         txtMdmUnits->setText(QStringLiteral("1"));
     }
     return !TrimBlanks(txtMdmCode->text()).isEmpty() && !TrimBlanks(txtMdmDesc->text()).isEmpty() &&

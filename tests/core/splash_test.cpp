@@ -22,36 +22,17 @@
 namespace pelm {
 namespace {
 
-const QString kCompany = QStringLiteral("Nerbis Electric");
-const QString kDownload = QStringLiteral("https://www.example.com/pelm/download");
-
-class SplashTest : public ::testing::Test {
+class SplashTest : public test::UpdateServerFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.listen());
-        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
-        SetLanguage(QStringLiteral("ENG"));
-        CustomSettings = CustomSettingsRecord{};
-        CustomSettings.ComName = kCompany;
-        CustomSettings.UpdateCompany = kCompany;
-        CustomSettings.UpdateServer = server_.baseAddress();
+        test::UpdateServerFixture::SetUp();
         CustomSettings.ProNaml = QStringLiteral("PELM Remote Control");
         CustomSettings.WebLabel = QStringLiteral("www.example.com");
         CustomSettings.WebLink = QStringLiteral("https://www.example.com/");
-        ProgramUpdate = ProgramUpdateRecord{};
     }
     void TearDown() override {
         delete FindForm(QStringLiteral("frmSplash"));
-        CloseTextDatabase();
-        CustomSettings = CustomSettingsRecord{};
-        ProgramUpdate = ProgramUpdateRecord{};
-    }
-
-    void publish(int majorStep) {
-        const VersionNumber v = ProgramVersion();
-        server_.setDocument(
-            kProgramUpdatePath,
-            sim::UpdateServer::updateText(v.Major + majorStep, v.Minor, v.Revision, kDownload));
+        test::UpdateServerFixture::TearDown();
     }
 
     // Opens the window from the Help menu's way and waits for its update check.
@@ -68,10 +49,6 @@ class SplashTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return window.isNull();
     }
-
-    sim::UpdateServer server_;
-    test::LoopbackUpdateHttp http_;
-    test::RecordingUrlOpener opener_;
 };
 
 TEST_F(SplashTest, FillsNamesVersionAndWebLabel) {

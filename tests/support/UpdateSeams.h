@@ -1,8 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QList>
 #include <QUrl>
 
+#include "core/state/CustomSettings.h"
+#include "core/state/ProgramUpdate.h"
+#include "link/Texts.h"
+#include "sim/UpdateServer.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateHttp.h"
 
@@ -36,6 +42,41 @@ class RecordingUrlOpener final : public UrlOpener {
     }
 
     QList<QUrl> opened;
+};
+
+// The maker's edition asking the simulated update server, with the shipped texts in English.
+class UpdateServerFixture : public ::testing::Test {
+  protected:
+    static inline const QString kCompany = QStringLiteral("Nerbis Electric");
+    static inline const QString kDownload = QStringLiteral("https://www.example.com/pelm/download");
+
+    void SetUp() override {
+        ASSERT_TRUE(server_.listen());
+        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+        SetLanguage(QStringLiteral("ENG"));
+        CustomSettings = CustomSettingsRecord{};
+        CustomSettings.ComName = kCompany;
+        CustomSettings.UpdateCompany = kCompany;
+        CustomSettings.UpdateServer = server_.baseAddress();
+        ProgramUpdate = ProgramUpdateRecord{};
+    }
+    void TearDown() override {
+        CloseTextDatabase();
+        CustomSettings = CustomSettingsRecord{};
+        ProgramUpdate = ProgramUpdateRecord{};
+    }
+
+    // Publishes the program's version moved by the given steps.
+    void publish(int majorStep, int minorStep = 0, int revisionStep = 0) {
+        const VersionNumber v = ProgramVersion();
+        server_.setDocument(kProgramUpdatePath,
+                            sim::UpdateServer::updateText(v.Major + majorStep, v.Minor + minorStep,
+                                                          v.Revision + revisionStep, kDownload));
+    }
+
+    sim::UpdateServer server_;
+    LoopbackUpdateHttp http_;
+    RecordingUrlOpener opener_;
 };
 
 }  // namespace pelm::test

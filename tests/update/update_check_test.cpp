@@ -16,9 +16,6 @@
 namespace pelm {
 namespace {
 
-const QString kCompany = QStringLiteral("Nerbis Electric");
-const QString kDownload = QStringLiteral("https://www.example.com/pelm/download");
-
 // The program's version moved by the given steps (a step below 0 needs a number above 0).
 VersionNumber shifted(int major, int minor, int revision) {
     const VersionNumber v = ProgramVersion();
@@ -29,17 +26,10 @@ QString versionText(const VersionNumber& v) {
     return QStringLiteral("%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision);
 }
 
-class UpdateCheckTest : public ::testing::Test {
+class UpdateCheckTest : public test::UpdateServerFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.listen());
-        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
-        SetLanguage(QStringLiteral("ENG"));
-        CustomSettings = CustomSettingsRecord{};
-        CustomSettings.ComName = kCompany;
-        CustomSettings.UpdateCompany = kCompany;
-        CustomSettings.UpdateServer = server_.baseAddress() + QStringLiteral("/");
-        ProgramUpdate = ProgramUpdateRecord{};
+        test::UpdateServerFixture::SetUp();
         controls_.ImgUpdate = new QWidget(&window_);
         controls_.ImgUpgrade = new QWidget(&window_);
         controls_.LblUpdate = new QLabel(&window_);
@@ -47,15 +37,10 @@ class UpdateCheckTest : public ::testing::Test {
         controls_.ImgUpgrade->hide();
         controls_.LblUpdate->hide();
     }
-    void TearDown() override {
-        CloseTextDatabase();
-        CustomSettings = CustomSettingsRecord{};
-        ProgramUpdate = ProgramUpdateRecord{};
-    }
 
-    void publish(const QByteArray& text) { server_.setDocument(kProgramUpdatePath, text); }
-    void publish(const VersionNumber& v) {
-        publish(sim::UpdateServer::updateText(v.Major, v.Minor, v.Revision, kDownload));
+    void publishText(const QByteArray& text) { server_.setDocument(kProgramUpdatePath, text); }
+    void publishVersion(const VersionNumber& v) {
+        publishText(sim::UpdateServer::updateText(v.Major, v.Minor, v.Revision, kDownload));
     }
 
     // The mark shown: "", "update" or "upgrade".
@@ -70,8 +55,6 @@ class UpdateCheckTest : public ::testing::Test {
     }
     [[nodiscard]] bool labelShown() const { return controls_.LblUpdate->isVisibleTo(&window_); }
 
-    sim::UpdateServer server_;
-    test::LoopbackUpdateHttp http_;
     QWidget window_;
     UpdateControls controls_;
 };
@@ -92,7 +75,7 @@ TEST_F(UpdateCheckTest, ThreeStatesAgainstTheServer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        publish(c.published);
+        publishVersion(c.published);
         EXPECT_EQ(Check_Update(controls_), c.status);
         EXPECT_EQ(ProgramUpdate.Status, c.status);
         EXPECT_TRUE(ProgramUpdate.Complete);
@@ -108,14 +91,14 @@ TEST_F(UpdateCheckTest, ThreeStatesAgainstTheServer) {
 }
 
 TEST_F(UpdateCheckTest, LabelTextsAndLinkPointer) {
-    publish(shifted(0, 0, 0));
+    publishVersion(shifted(0, 0, 0));
     Check_Update(controls_);
     EXPECT_EQ(controls_.LblUpdate->text(),
               QStringLiteral("PELM Remote Control ") + GetText(2423) + QStringLiteral(" (") +
                   versionText(shifted(0, 0, 0)) + QStringLiteral(")."));
     EXPECT_EQ(controls_.LblUpdate->cursor().shape(), Qt::ArrowCursor);
 
-    publish(shifted(1, 0, 0));
+    publishVersion(shifted(1, 0, 0));
     Check_Update(controls_);
     EXPECT_EQ(controls_.LblUpdate->text(), GetText(2424) + QStringLiteral(" (") +
                                                versionText(shifted(1, 0, 0)) +
@@ -154,7 +137,7 @@ TEST_F(UpdateCheckTest, UpdateTextCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        publish(c.text);
+        publishText(c.text);
         Leggi_Update();
         EXPECT_EQ(ProgramUpdate.Complete, c.complete);
         EXPECT_EQ(ProgramUpdate.Failed, c.failed);
@@ -163,7 +146,7 @@ TEST_F(UpdateCheckTest, UpdateTextCases) {
 }
 
 TEST_F(UpdateCheckTest, NothingShownWhenTheCheckStopsEarly) {
-    publish(shifted(1, 0, 0));
+    publishVersion(shifted(1, 0, 0));
     const auto checkShowsNothing = [this](const char* why) {
         SCOPED_TRACE(why);
         EXPECT_EQ(Check_Update(controls_), 0);
@@ -191,7 +174,7 @@ TEST_F(UpdateCheckTest, NothingShownWhenTheCheckStopsEarly) {
 }
 
 TEST_F(UpdateCheckTest, DeadOrHangingServerFailsWithoutHanging) {
-    publish(shifted(1, 0, 0));
+    publishVersion(shifted(1, 0, 0));
     {
         // A port where nobody listens any more.
         QTcpServer closed;
@@ -212,7 +195,7 @@ TEST_F(UpdateCheckTest, DeadOrHangingServerFailsWithoutHanging) {
 }
 
 TEST_F(UpdateCheckTest, OnlyWebAddressesAreAskedOrOpened) {
-    publish(shifted(1, 0, 0));
+    publishVersion(shifted(1, 0, 0));
     for (const char* base : {"", "ftp://127.0.0.1/", "file:///etc", "127.0.0.1", "http://"}) {
         SCOPED_TRACE(base);
         CustomSettings.UpdateServer = QString::fromLatin1(base);
@@ -221,7 +204,6 @@ TEST_F(UpdateCheckTest, OnlyWebAddressesAreAskedOrOpened) {
     }
     EXPECT_TRUE(server_.requests().isEmpty());
 
-    test::RecordingUrlOpener opener;
     for (const char* link : {"http://www.example.com/a", "HTTPS://www.example.com/b?c=d",
                              " https://www.example.com/c "}) {
         EXPECT_TRUE(Apri_Link(QString::fromLatin1(link))) << link;
@@ -230,9 +212,9 @@ TEST_F(UpdateCheckTest, OnlyWebAddressesAreAskedOrOpened) {
                              "ftp://www.example.com/", "mailto:a@example.com", "", "https://"}) {
         EXPECT_FALSE(Apri_Link(QString::fromLatin1(link))) << link;
     }
-    ASSERT_EQ(opener.opened.size(), 3);
-    EXPECT_EQ(opener.opened[1].toString(), QStringLiteral("https://www.example.com/b?c=d"));
-    EXPECT_EQ(opener.opened[2].toString(), QStringLiteral("https://www.example.com/c"));
+    ASSERT_EQ(opener_.opened.size(), 3);
+    EXPECT_EQ(opener_.opened[1].toString(), QStringLiteral("https://www.example.com/b?c=d"));
+    EXPECT_EQ(opener_.opened[2].toString(), QStringLiteral("https://www.example.com/c"));
 }
 
 TEST(UpdateCompare, PublishedAgainstProgram) {
