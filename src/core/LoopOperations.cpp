@@ -1,5 +1,6 @@
 #include "core/LoopOperations.h"
 
+#include "core/EndProcess.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"

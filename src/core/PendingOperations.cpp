@@ -12,9 +12,6 @@ bool CDHolding() { return false; }
 // VU41 adapter.
 bool FindTheHid() { return false; }
 
-// Start-up: ends the process at once, without closing windows, ports or files.
-void EndProcess() {}
-
 // Instrument scan and identification.
 void ScanDevice(bool) {}
 
@@ -31,6 +28,8 @@ void MostraStatoLinea(uint8_t) {}
 void MostraMenuComandi() {}
 void MostraRefresh() {}
 void AbilitaMenu() {}
+void MostraLivelloUtente() {}
+void CreaMenuComandi() {}
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo() {}

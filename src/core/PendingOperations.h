@@ -18,9 +18,6 @@ namespace pelm {
 // VU41 adapter.
 bool FindTheHid();
 
-// Start-up: ends the process at once, without closing windows, ports or files.
-void EndProcess();
-
 // Instrument scan and identification.
 void ScanDevice(bool show);
 
@@ -37,6 +34,8 @@ void MostraStatoLinea(uint8_t state);
 void MostraMenuComandi();
 void MostraRefresh();
 void AbilitaMenu();
+void MostraLivelloUtente();
+void CreaMenuComandi();
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo();
