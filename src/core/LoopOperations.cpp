@@ -1,10 +1,12 @@
 #include "core/LoopOperations.h"
 
 #include "core/EndProcess.h"
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/UsbDevice.h"
 
 #include <type_traits>
 

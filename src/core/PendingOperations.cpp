@@ -9,9 +9,6 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 
-// VU41 adapter.
-bool FindTheHid() { return false; }
-
 // Instrument scan and identification.
 void ScanDevice(bool) {}
 
@@ -19,9 +16,8 @@ void ScanDevice(bool) {}
 void GoOnline() {}
 void GoOffline() {}
 
-// Link switching.
-void CambiaConnessione(uint8_t) {}
-void CaricaOpzioniConnessione() {}
+// Options window: the phone book.
+void LoadPhoneBook(QComboBox*) {}
 
 // Main window: status line, commands menu, cycle time, menu and toolbar tables.
 void MostraStatoLinea(uint8_t) {}

@@ -8,15 +8,13 @@
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
 class QWidget;
 
 namespace pelm {
 
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
-
-// VU41 adapter.
-bool FindTheHid();
 
 // Instrument scan and identification.
 void ScanDevice(bool show);
@@ -25,9 +23,9 @@ void ScanDevice(bool show);
 void GoOnline();
 void GoOffline();
 
-// Link switching.
-void CambiaConnessione(uint8_t linkType);
-void CaricaOpzioniConnessione();
+// Options window: the phone book; without a list it only counts the entries into
+// ModemState.BookCount and ModemState.MultiStation.
+void LoadPhoneBook(QComboBox* list);
 
 // Main window: status line, commands menu, cycle time, menu and toolbar tables.
 void MostraStatoLinea(uint8_t state);

@@ -9,6 +9,7 @@
 #include "core/Customization.h"
 #include "core/LoopOperations.h"
 #include "core/MainLoop.h"
+#include "core/PendingOperations.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"
 #include "core/SingleInstance.h"
@@ -128,6 +129,7 @@ bool ApriDatabase() {
 
 void ConnectSettingsHooks() {
     SettingsHooks.showInstrumentList = showInstrumentList;
+    SettingsHooks.countPhoneBook = [] { LoadPhoneBook(nullptr); };
 }
 
 std::optional<int> StartUp(const QStringList& arguments) {

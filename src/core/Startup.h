@@ -28,7 +28,7 @@ void ImpostaPercorsi();
 // why, when either cannot be opened: the program cannot run without them.
 [[nodiscard]] bool ApriDatabase();
 
-// Connects the settings reader to the main window (its instrument list).
+// Connects the settings reader to the main window's instrument list and the phone book.
 void ConnectSettingsHooks();
 
 // Runs the start-up sequence with the program's arguments (without the program name).
