@@ -154,9 +154,11 @@ std::optional<int> StartUp(const QStringList& arguments) {
     frmMain& window = MainWindow();
     TranslateForm(&window);
     ConnectSettingsHooks();
+    const bool settingsExisted = FileExists(SettingsFilePath());
     if (!LeggoOpzioni()) {
         return kExitOk;
     }
+    FirstStart = !settingsExisted;
     ApplicaColori(window);
     window.show();
     LeggoCaptionLog();
