@@ -99,7 +99,7 @@ QMenu* frmMain::addMenu(QWidget* parent, const QString& name, int textId, const 
     m->setObjectName(name);
     QAction* action = m->menuAction();
     action->setObjectName(name);
-    action->setProperty(parts::kTextId, textId);
+    setTextId(action, textId);
     menus_.insert(name, m);
     menuItems_.insert(name, action);
     menuItemOrder_.append(name);
@@ -115,7 +115,7 @@ QAction* frmMain::addItem(QMenu* menu, const QString& name, int textId, const QS
     auto* action = new QAction(caption, menu);
     action->setObjectName(name);
     if (textId != 0) {
-        action->setProperty(parts::kTextId, textId);
+        setTextId(action, textId);
     }
     menu->addAction(action);
     menuItems_.insert(name, action);
@@ -156,7 +156,7 @@ void frmMain::buildMenus() {
 
     auto* password = new QAction(QStringLiteral("&Password"), bar);
     password->setObjectName(QStringLiteral("mnuPassword"));
-    password->setProperty(parts::kTextId, 2013);
+    setTextId(password, 2013);
     bar->addAction(password);
     menuItems_.insert(password->objectName(), password);
     menuItemOrder_.append(password->objectName());
@@ -288,7 +288,7 @@ void frmMain::buildToolbar() {
                 action->setText(QString::fromLatin1(spec.toolTip));
             }
             if (spec.toolTipTextId != 0) {
-                action->setProperty(parts::kToolTipTextId, spec.toolTipTextId);
+                setToolTipId(action, spec.toolTipTextId);
             }
             toolbar_->addAction(action);
             // The two buttons without a key post nothing that anybody serves.
@@ -352,7 +352,7 @@ void frmMain::buildStatusBar() {
         panel->setIndent(4);
         panel->setHintWidth(twipsToPixels(spec.widthTw));
         if (spec.toolTipTextId != 0) {
-            panel->setProperty(parts::kToolTipTextId, spec.toolTipTextId);
+            setToolTipId(panel, spec.toolTipTextId);
         }
         statusBar_->addPermanentWidget(panel, spec.stretch);
         panels_.push_back(panel);
