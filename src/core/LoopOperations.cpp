@@ -7,6 +7,9 @@
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/UsbDevice.h"
+#include "ui/main/AccessLevelDisplay.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 
 #include <type_traits>
 

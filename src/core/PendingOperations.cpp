@@ -19,13 +19,9 @@ void GoOffline() {}
 // Options window: the phone book.
 void LoadPhoneBook(QComboBox*) {}
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+// Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t) {}
-void MostraMenuComandi() {}
 void MostraRefresh() {}
-void AbilitaMenu() {}
-void MostraLivelloUtente() {}
-void CreaMenuComandi() {}
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo() {}
@@ -125,7 +121,6 @@ void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin() { return nullptr; }
 QWidget* Create_frmOptions() { return nullptr; }
 QWidget* Create_frmMdmCall() { return nullptr; }
 QWidget* Create_frmMdmWait() { return nullptr; }

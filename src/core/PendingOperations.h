@@ -27,13 +27,9 @@ void GoOffline();
 // ModemState.BookCount and ModemState.MultiStation.
 void LoadPhoneBook(QComboBox* list);
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+// Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t state);
-void MostraMenuComandi();
 void MostraRefresh();
-void AbilitaMenu();
-void MostraLivelloUtente();
-void CreaMenuComandi();
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo();
@@ -133,7 +129,6 @@ void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin();
 QWidget* Create_frmOptions();
 QWidget* Create_frmMdmCall();
 QWidget* Create_frmMdmWait();

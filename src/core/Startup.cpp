@@ -27,7 +27,6 @@
 #include "link/SafePath.h"
 #include "link/SerialPortOpen.h"
 #include "link/Texts.h"
-#include "link/TranslateForm.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
@@ -152,7 +151,6 @@ std::optional<int> StartUp(const QStringList& arguments) {
     // The settings reader fills the main window's instrument list, so the window exists
     // (not shown yet) before the settings are read.
     frmMain& window = MainWindow();
-    TranslateForm(&window);
     ConnectSettingsHooks();
     const bool settingsExisted = FileExists(SettingsFilePath());
     if (!LeggoOpzioni()) {

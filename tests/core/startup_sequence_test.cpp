@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "core/StartupFixture.h"
 #include "core/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
+#include "link/EventPump.h"
 #include "support/ScriptedSlave.h"
+#include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/VbColor.h"
 
@@ -95,6 +98,25 @@ TEST_F(StartupSequence, AFirstStartGoesThroughTheFirstInstallationWindowAndWrite
     EXPECT_EQ(operations(), offlineStartOn(3));
     EXPECT_FALSE(ModemState.CallRequest);
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(StartupSequence, WithTheRealOperationsTheWindowShowsTheLevelAndConnectsTheLink) {
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    writeSettings(QStringLiteral("99,9600,n,8,1"),
+                  {QStringLiteral("[IP0]=127"), QStringLiteral("[IP3]=1"),
+                   QStringLiteral("[IPP]=%1").arg(peer.serverPort())});
+    setLoopOps(nullptr);
+    setEventPump(nullptr);
+
+    EXPECT_EQ(StartUp({QStringLiteral("/EXPOK")}), std::nullopt);
+
+    frmMain& window = MainWindow();
+    EXPECT_EQ(window.statusPanel(QStringLiteral("UserLevel"))->text(), QStringLiteral("ADVANCED"));
+    EXPECT_EQ(window.statusPanel(QStringLiteral("Settings"))->text(),
+              QStringLiteral("VU42 [127.0.0.1]"));
+    EXPECT_TRUE(peer.hasPendingConnections() || peer.waitForNewConnection(30000));
+    window.grab().save(QStringLiteral(PELM_TEST_BINARY_DIR "/startup_tcp.png"));
 }
 
 TEST_F(StartupSequence, EndingTheFirstInstallationEndsTheProgramWithoutSettings) {
