@@ -1,6 +1,7 @@
 #include "core/LoopOperations.h"
 
 #include "core/PendingOperations.h"
+#include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 

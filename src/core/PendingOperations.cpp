@@ -114,7 +114,6 @@ void ScrivoFile_StrutturaParametri(const QString&) {}
 // Data log and event views.
 void RegistraLog() {}
 void CalcolaUnitaLog() {}
-void EliminaLogVecchi(int16_t) {}
 void LeggoDev_HarEve() {}
 void LeggoDev_EventRecord(int16_t&, int16_t, const QString&) {}
 void LeggoDev_LiveFFT() {}

@@ -120,7 +120,6 @@ void ScrivoFile_StrutturaParametri(const QString& path);
 // Data log and event views.
 void RegistraLog();
 void CalcolaUnitaLog();
-void EliminaLogVecchi(int16_t days);
 void LeggoDev_HarEve();
 void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
 void LeggoDev_LiveFFT();

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <optional>
 
@@ -207,7 +206,7 @@ std::optional<int32_t> readMessages(int fd, const Expected& expected) {
     }
 }
 
-std::atomic<uint16_t> nextSequence{1};
+uint16_t nextSequence = 1;
 
 }  // namespace
 

@@ -14,7 +14,6 @@ namespace pelm {
 namespace {
 
 constexpr uint16_t kSerialTimeoutMs = 400;
-constexpr uint16_t kAdapterTimeoutMs = 1000;
 constexpr uint16_t kTcpTimeoutMs = 4000;
 constexpr uint16_t kTcpAsciiTimeoutMs = 6000;
 
@@ -59,8 +58,8 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
         case TcpLink:
             return Modbus_TCP(slave, code, reg, value, tcpTimeout);
         default:
-            // The adapter link has no transaction in this build.
-            static_cast<void>(kAdapterTimeoutMs);
+            // The VU41 adapter's transaction (handed 1000 ms) joins here; until
+            // then the adapter link is never open.
             return QueryResult::NotOpen;
     }
 }

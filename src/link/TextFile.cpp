@@ -44,6 +44,11 @@ bool writeTextLines(const QString& path, const QStringList& lines) {
             return false;
         }
     }
+    // A write that fails while the buffer is flushed is not seen by commit(): flush first.
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

@@ -40,6 +40,10 @@ QString join(const QString& separator, const QVariantList& values,
 
 }  // namespace
 
+QString Columns(const QString& line, int first, int count) {
+    return line.mid(first - 1, count);
+}
+
 QString TrimBlanks(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();

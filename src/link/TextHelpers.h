@@ -38,6 +38,10 @@ namespace pelm {
 // The text without leading and trailing blanks (other white space is kept).
 [[nodiscard]] QString TrimBlanks(const QString& text);
 
+// A field of a fixed-column line: the characters of columns first to first + count - 1,
+// counted from 1 (count -1: to the end of the line); shorter when the line ends before.
+[[nodiscard]] QString Columns(const QString& line, int first, int count = -1);
+
 // The text of a value: numbers in plain decimal, anything else as its text.
 [[nodiscard]] QString ValueText(const QVariant& value);
 

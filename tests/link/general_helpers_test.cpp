@@ -191,5 +191,13 @@ TEST(IsFormLoaded, ExactNameOfATopLevelWindow) {
     EXPECT_FALSE(IsFormLoaded(QStringLiteral("frmProbe")));
 }
 
+TEST(Columns, FieldsOfAFixedColumnLine) {
+    const QString line = QStringLiteral("[COM]=03,9600,n,8,1");
+    EXPECT_EQ(Columns(line, 7, 2), QStringLiteral("03"));
+    EXPECT_EQ(Columns(line, 10), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(Columns(line, 17, 5), QStringLiteral("8,1"));
+    EXPECT_EQ(Columns(line, 40, 3), QString());
+}
+
 }  // namespace
 }  // namespace pelm

@@ -21,7 +21,7 @@
 namespace pelm {
 namespace {
 
-constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
+constexpr int kConnectWaitMs = 30000;  // only a broken test waits this long
 
 using test::bytesOf;
 
@@ -52,6 +52,7 @@ class PeerQueryTest : public ::testing::Test {
         LinkSettings.ComDevice = device;
         ApriCom(1, QStringLiteral("9600,n,8,1"));
         ASSERT_FALSE(LinkSettings.ComOpenError);
+        waitUntilServing();
     }
 
     void connectTcp(quint16 port) {
@@ -60,6 +61,13 @@ class PeerQueryTest : public ::testing::Test {
         ASSERT_EQ(Connect_TCP(), 1);
         ASSERT_TRUE(
             QTest::qWaitFor([] { return Stato_TCP() == TcpState::Connected; }, kConnectWaitMs));
+        waitUntilServing();
+    }
+
+    // A slave that has just started may be slow to its first reply on a loaded
+    // machine; the steps begin once it answers.
+    void waitUntilServing() {
+        ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
     }
 
     void run(const std::vector<Step>& steps) {
@@ -177,8 +185,8 @@ TEST_F(PeerQueryTest, PymodbusAsciiOverTcp) {
     test::PymodbusSlave slave;
     ASSERT_TRUE(slave.startTcp(slaveOptions(QStringLiteral("ascii"))))
         << slave.error().toStdString();
-    ASSERT_NO_FATAL_FAILURE(connectTcp(slave.port()));
     LinkSettings.ServerMode = true;
+    ASSERT_NO_FATAL_FAILURE(connectTcp(slave.port()));
 
     std::vector<Step> steps = commonSteps("[TCP] Err ");
     steps.pop_back();

@@ -67,6 +67,7 @@ class ApriComTest : public ::testing::Test {
         PendingRequests = PendingRequestsRecord{};
     }
     void TearDown() override {
+        CloseTextDatabase();
         serialPort().close();
         LinkSettings = LinkSettingsRecord{};
         PendingRequests = PendingRequestsRecord{};
@@ -101,6 +102,8 @@ TEST_F(ApriComTest, ReopensWithNewSettingsWithoutAMessage) {
 }
 
 TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
+    ASSERT_TRUE(OpenTextDatabase(QStringLiteral(PELM_DATA_BUILD_DIR "/translations.db")));
+    SetLanguage(QStringLiteral("ENG"));
     test::ReplyScript script;
     test::ScriptedSerialPort port(script);
     struct Case {
@@ -116,7 +119,7 @@ TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
         EXPECT_FALSE(port.isOpen());
         EXPECT_TRUE(LinkSettings.ComOpenError);
         ASSERT_EQ(prompts_.shown.size(), 1U);
-        EXPECT_EQ(prompts_.shown[0].text, GetText(217) + QStringLiteral("7"));
+        EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("Cannot open the serial port COM7"));
         EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Critical);
         EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Options"));
     }

@@ -5,6 +5,7 @@
 #include "link/Cp1252.h"
 #include "link/SafePath.h"
 #include "link/TextFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -47,6 +48,20 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(writeTextLines(path, {QStringLiteral("old")}));
     // A path under a file cannot be created: the write fails and nothing changes.
     EXPECT_FALSE(writeTextLines(path + QStringLiteral("/sub.txt"), {QStringLiteral("new")}));
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("old")});
+}
+
+TEST(TextFile, WriteFailingAtTheEndKeepsTheOldFile) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(writeTextLines(path, {QStringLiteral("old")}));
+    bool written = true;
+    {
+        // Small lines stay in the write buffer until the file is committed.
+        const test::FileSizeLimit full(64);
+        written = writeTextLines(path, QStringList(20, QStringLiteral("0123456789")));
+    }
+    EXPECT_FALSE(written);
     EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("old")});
 }
 

@@ -1,0 +1,163 @@
+#include "core/MeasureTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/SettingsFile.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/InstrumentTable.h"
+#include "link/DebugLog.h"
+#include "link/Files.h"
+#include "link/NumberText.h"
+#include "link/SafePath.h"
+#include "link/TextFile.h"
+#include "link/TextHelpers.h"
+#include "link/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int MaxDecimals = 9;
+
+std::optional<size_t> familyIndex(uint8_t deviceType) {
+    switch (deviceType) {
+        case 1:
+        case 2:
+            return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+int16_t decimalField(const QString& line, int first, int count) {
+    return RoundHalfEvenTo<int16_t>(Val(Columns(line, first, count)));
+}
+
+QString displayFormat(int digits, int decimals) {
+    QString format = QString(digits - 1, QLatin1Char('#')) + QLatin1Char('0');
+    if (decimals >= 1) {
+        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    }
+    return format;
+}
+
+// The file of that name in the folder; when the exact name is missing, a file whose name
+// differs only in case (the tables come from editions made on a case-blind file system).
+std::optional<QString> findDataFile(const QString& folder, const QString& fileName) {
+    const auto exact = fileInFolder(folder, fileName);
+    if (!exact) {
+        return std::nullopt;
+    }
+    if (QFileInfo::exists(*exact)) {
+        return exact;
+    }
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString& name : names) {
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0) {
+            return QDir(folder).filePath(name);
+        }
+    }
+    return exact;
+}
+
+}  // namespace
+
+const MeasureTableRecord& MeasureTableOf(uint8_t deviceType) {
+    static const MeasureTableRecord none{};
+    const auto index = familyIndex(deviceType);
+    return index ? MeasureTables[*index] : none;
+}
+
+const MeasureTableRecord& MeasureTableOfSlot(int slot) {
+    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
+        return MeasureTableOf(0);
+    }
+    return MeasureTableOf(InstrumentTable[static_cast<size_t>(slot)].DeviceType);
+}
+
+const MeasureEntryRecord& MeasureEntry(uint8_t deviceType, int entry) {
+    static const MeasureEntryRecord none{};
+    if (entry < 0 || entry >= MeasureEntryCount) {
+        return none;
+    }
+    return MeasureTableOf(deviceType).Entries[static_cast<size_t>(entry)];
+}
+
+QString MeasureTableFileName(uint8_t deviceType) {
+    const auto index = familyIndex(deviceType);
+    if (!index) {
+        return {};
+    }
+    if (*index == 0) {
+        return QStringLiteral("Main_MT.DAT");
+    }
+    QString family = TrimBlanks(CustomSettings.FamilyNameB[deviceType]);
+    if (family.isEmpty()) {
+        family = deviceType == 3 ? QStringLiteral("Tarv") : QStringLiteral("Nesk");
+    }
+    return family + QStringLiteral("_MT.DAT");
+}
+
+void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureTableRecord& table) {
+    const int language = std::clamp(languageIndex, 1, 5);
+    int16_t count = 0;
+    for (const QString& line : lines) {
+        if (TrimBlanks(line).isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('\''))) {
+            continue;
+        }
+        const int16_t n = decimalField(line, 1, 3);
+        if (n < 0 || n >= MeasureEntryCount) {
+            WriteLog(QStringLiteral("[CaricaTabellaMT] entry out of range: ") + QString::number(n));
+            continue;
+        }
+        MeasureEntryRecord& e = table.Entries[static_cast<size_t>(n)];
+        // Registers are read unsigned: 8000 hexadecimal and above stay positive.
+        const qint64 reg =
+            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, 5, 4))));
+        e.Register = static_cast<int32_t>(std::clamp<qint64>(reg, 0, 0xFFFF));
+        e.Number = decimalField(line, 10, 2);
+        e.Digits = std::max<int16_t>(1, decimalField(line, 13, 2));
+        e.Decimals = std::clamp<int16_t>(decimalField(line, 16, 2), 0, MaxDecimals);
+        e.Unit = TrimBlanks(Columns(line, 19, 9));
+        e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(decimalField(line, 32, 1), 0, 255));
+        const bool loggable = line.size() < 35 || line.at(34) != QLatin1Char(' ');
+        if (loggable && count < MeasureEntryCount) {
+            table.LoggableMeasures[static_cast<size_t>(count)] = n;
+            ++count;
+        }
+        e.Tag = TrimBlanks(Columns(line, 40, 9));
+        e.ShortText = TrimBlanks(Columns(line, language * 50, 10));
+        e.Description = TrimBlanks(Columns(line, language * 50 + 10, 40));
+        e.Scale = static_cast<float>(std::pow(10.0, -e.Decimals));
+        e.Format = displayFormat(e.Digits, e.Decimals);
+    }
+    table.LoggableCount = count;
+}
+
+bool CaricaTabellaMT(uint8_t deviceType, const QString& fileName) {
+    const auto index = familyIndex(deviceType);
+    if (!index) {
+        return false;
+    }
+    const QString folder = DataFolder.isEmpty() ? DataPath() : DataFolder;
+    const auto path = findDataFile(folder, fileName);
+    const auto lines = path ? readTextLines(*path) : std::nullopt;
+    if (!lines) {
+        WriteLog(QStringLiteral("[CaricaTabellaMT] cannot read ") + fileName);
+        return false;
+    }
+    ReadMeasureTableLines(*lines, LanguageIndex, MeasureTables[*index]);
+    return true;
+}
+
+}  // namespace pelm

@@ -1,0 +1,452 @@
+#include "core/SettingsFile.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include "core/PasswordStore.h"
+#include "core/frmFirstInstall.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/AppFolders.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/GraphChannels.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/LogSettings.h"
+#include "datalog/DataLogTable.h"
+#include "link/DebugLog.h"
+#include "link/Files.h"
+#include "link/NumberText.h"
+#include "link/Prompts.h"
+#include "link/SerialPortOpen.h"
+#include "link/TextFile.h"
+#include "link/TextHelpers.h"
+#include "link/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int SlotLines = 32;
+constexpr int ItemLines = 64;
+constexpr int GraphChannelsKept = 8;
+constexpr int NameWidth = 50;
+constexpr int MaxEntry = 150;
+
+// The number at the start of the field, rounded halves to even.
+qint64 number(const QString& line, int first, int count = -1) {
+    return RoundHalfEven(Val(Columns(line, first, count)));
+}
+
+int16_t clampedNumber(const QString& line, int first, int count, int low, int high) {
+    return static_cast<int16_t>(std::clamp<qint64>(number(line, first, count), low, high));
+}
+
+// value with leading zeros to width digits (negative values as 0, too large ones cut to
+// the largest that fits, so that every field keeps its columns).
+QString digits(qint64 value, int width) {
+    qint64 largest = 1;
+    for (int i = 0; i < width; ++i) {
+        largest *= 10;
+    }
+    return QStringLiteral("%1").arg(std::clamp<qint64>(value, 0, largest - 1), width, 10,
+                                    QLatin1Char('0'));
+}
+
+// One text field on one line: line breaks and other control characters become blanks.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+bool isKeyLine(const QString& line) {
+    return line.contains(QLatin1Char('['));
+}
+
+class Reader {
+  public:
+    explicit Reader(const QStringList& lines) : lines_(lines) {}
+
+    void run() {
+        while (next_ < lines_.size()) {
+            const QString line = lines_.at(next_++);
+            if (isKeyLine(line)) {
+                handleKey(line);
+            }
+        }
+        // The port opens once the whole file is read, so that the device bound to its
+        // number ("[TTY]", further down) is known.
+        if (openSerial_) {
+            const int16_t override = CommandLineOptions.ComPortOverride;
+            ApriCom(override > 0 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
+        }
+    }
+
+  private:
+    // The next line of a list; nullopt at the end of the file or at a key line, which is
+    // left for the main loop.
+    std::optional<QString> listLine() {
+        if (next_ >= lines_.size() || lines_.at(next_).startsWith(QLatin1Char('['))) {
+            return std::nullopt;
+        }
+        return lines_.at(next_++);
+    }
+
+    void handleKey(const QString& line) {
+        const QString key = line.left(5);
+        if (key == QLatin1String("[LAN]")) {
+            readLanguage(Columns(line, 7, 3));
+        } else if (key == QLatin1String("[COM]")) {
+            openSerial_ = readCom(line);
+        } else if (key == QLatin1String("[MOD]")) {
+            LinkSettings.ModemMode = number(line, 7, 1) > 0;
+            LinkSettings.MdmInit = TrimBlanks(Columns(line, 9));
+            if (SettingsHooks.countPhoneBook) {
+                SettingsHooks.countPhoneBook();
+            }
+        } else if (key == QLatin1String("[SER]")) {
+            LinkSettings.ServerMode = number(line, 7, 1) > 0;
+        } else if (key == QLatin1String("[ADD]")) {
+            readSlots(line);
+        } else if (key == QLatin1String("[LOG]")) {
+            readLog(line);
+        } else if (key == QLatin1String("[COL]")) {
+            readColour(line, 7, StoredColours.Colour1);
+            readColour(line, 20, StoredColours.Colour2);
+        } else if (key == QLatin1String("[PAS]")) {
+            readPassword(Columns(line, 7));
+        } else if (key == QLatin1String("[GRA]")) {
+            readGraph(line);
+        } else if (key == QLatin1String("[IPP]")) {
+            readTcpPort(line);
+        } else if (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'))) {
+            readIp(key, line);
+        } else if (key == QLatin1String("[TTY]")) {
+            readDevice(TrimBlanks(Columns(line, 7)));
+        }
+    }
+
+    static void readLanguage(const QString& code) {
+        static const QStringList codes = {QStringLiteral("ENG"), QStringLiteral("ITA"),
+                                          QStringLiteral("FRA"), QStringLiteral("DEU"),
+                                          QStringLiteral("ESP")};
+        if (!codes.contains(code)) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] unknown language code: ") + code);
+            return;
+        }
+        SetLanguage(code);
+    }
+
+    // True when the link is the serial port.
+    static bool readCom(const QString& line) {
+        const QString field = TrimBlanks(Columns(line, 7, 2));
+        bool ok = false;
+        const int port = field.toInt(&ok);
+        const bool digitsOnly =
+            std::all_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
+        if (ok && digitsOnly && port >= 0 && port <= 99) {
+            LinkSettings.ComPort = static_cast<int16_t>(port);
+        } else {
+            WriteLog(QStringLiteral("[LeggoOpzioni] port field without a number: ") + field);
+        }
+        const QString settings = TrimBlanks(Columns(line, 10));
+        if (!settings.isEmpty()) {
+            LinkSettings.ComSettings = settings;
+        }
+        static const char* const speeds[] = {"1200", "2400", "4800", "9600",
+                                             "1920", "3840", "5760", "1152"};
+        for (int i = 0; i < 8; ++i) {
+            if (LinkSettings.ComSettings.left(4) == QLatin1String(speeds[i])) {
+                LinkSettings.BaudIndex = static_cast<int16_t>(i + 1);
+            }
+        }
+        if (LinkSettings.ComPort == 0) {
+            LinkSettings.LinkType = 2;
+            LinkSettings.SavedPort = 0;
+            return false;
+        }
+        if (LinkSettings.ComPort == 99) {
+            LinkSettings.LinkType = 3;
+            LinkSettings.SavedPort = 99;
+            return false;
+        }
+        LinkSettings.LinkType = 1;
+        LinkSettings.SavedPort = LinkSettings.ComPort;
+        return true;
+    }
+
+    void readSlots(const QString& line) {
+        CurrentInstrument.SlotCount = clampedNumber(line, 7, 2, 1, SlotLines);
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.RequestedSlot = 1;
+        QStringList names;
+        int read = 0;
+        for (int i = 1; i <= SlotLines; ++i) {
+            const auto slotLine = listLine();
+            if (!slotLine) {
+                break;
+            }
+            ++read;
+            if (i > CurrentInstrument.SlotCount) {
+                continue;
+            }
+            InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
+            slot.SlotEnable = clampedNumber(*slotLine, 1, 3, 0, 255);
+            slot.Present = static_cast<uint8_t>(slot.SlotEnable);
+            slot.SlotName = TrimBlanks(Columns(*slotLine, 5, NameWidth));
+            names << slot.SlotName;
+        }
+        if (SettingsHooks.showInstrumentList) {
+            SettingsHooks.showInstrumentList(names, read == SlotLines);
+        }
+    }
+
+    void readLog(const QString& line) {
+        LogSettings.Interval = clampedNumber(line, 7, 3, 1, 999);
+        LogSettings.Days = clampedNumber(line, 10, 3, 1, 999);
+        LogSettings.Store = clampedNumber(line, 20, 3, 1, 999);
+        // The items in use fill the first places, whatever lines lie between them.
+        std::array<LogItem, 65> items{};
+        int16_t count = 0;
+        for (int i = 1; i <= ItemLines; ++i) {
+            const auto itemLine = listLine();
+            if (!itemLine) {
+                break;
+            }
+            const qint64 slot = number(*itemLine, 1, 3);
+            const qint64 entry = number(*itemLine, 7, 3);
+            if (slot < 1) {
+                continue;
+            }
+            if (slot > SlotLines || entry < 0 || entry > MaxEntry) {
+                WriteLog(QStringLiteral("[LeggoOpzioni] log item ignored: ") + *itemLine);
+                continue;
+            }
+            ++count;
+            items[static_cast<size_t>(count)] = {static_cast<int16_t>(slot),
+                                                 static_cast<int16_t>(entry)};
+        }
+        LogSettings.Items = items;
+        LogSettings.ItemCount = count;
+    }
+
+    static void readColour(const QString& line, int first, int32_t& colour) {
+        const qint64 value =
+            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, first, 10))));
+        if (value >= 0 && value <= 0xFFFFFF) {
+            colour = static_cast<int32_t>(value);
+        }
+    }
+
+    static void readPassword(const QString& stored) {
+        if (!IsProtectedPassword(stored)) {
+            UserPassword = stored;  // an earlier version's plain value; the next write protects it
+            return;
+        }
+        const auto plain = UnprotectPassword(stored, AppFolders.UserDataDir);
+        if (!plain) {
+            WriteLog(QStringLiteral(
+                "[LeggoOpzioni] the stored user password cannot be decrypted; the default "
+                "user password is in use"));
+            UserPassword = CustomSettings.DefPass;
+            return;
+        }
+        UserPassword = *plain;
+    }
+
+    static void readGraph(const QString& line) {
+        for (int c = 0; c <= GraphChannelsKept; ++c) {
+            GraphChannels.LogColumn[static_cast<size_t>(c)] =
+                clampedNumber(line, 7 + 4 * c, 3, 0, ItemLines);
+            const qint64 divisions = number(line, 50 + 4 * c, 3);
+            GraphChannels.Divisions[static_cast<size_t>(c)] =
+                divisions < 1 || divisions > 1000 ? 10 : static_cast<int32_t>(divisions);
+        }
+    }
+
+    static void readIp(const QString& key, const QString& line) {
+        const int index = key.at(3).digitValue();
+        const qint64 value = number(line, 7, 4);
+        if (index < 0 || index > 3 || value < 0 || value > 255) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] address byte ignored: ") + line);
+            return;
+        }
+        LinkSettings.IpAddress[static_cast<size_t>(index)] = static_cast<uint8_t>(value);
+    }
+
+    static void readTcpPort(const QString& line) {
+        const qint64 port = number(line, 7);
+        if (port < 0 || port > 65535) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] TCP port ignored: ") + line);
+            return;
+        }
+        LinkSettings.TcpPort = static_cast<uint16_t>(port);
+    }
+
+    static void readDevice(const QString& device) {
+        if (!device.isEmpty() && !QDir::isAbsolutePath(device)) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] serial device ignored: ") + device);
+            return;
+        }
+        LinkSettings.ComDevice = device;
+    }
+
+    const QStringList& lines_;
+    qsizetype next_ = 0;
+    bool openSerial_ = false;
+};
+
+[[nodiscard]] bool readSettingsFile() {
+    const auto lines = readTextLines(SettingsFilePath());
+    if (!lines) {
+        WriteLog(QStringLiteral("[LeggoOpzioni] cannot read ") + SettingsFilePath());
+        return false;
+    }
+    Reader(*lines).run();
+    return true;
+}
+
+// The mouse pointer back to the normal arrow.
+void normalPointer() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void finishReading() {
+    DataFolder = DataPath() + QLatin1Char('/');
+    LogSettings.Active = LogSettings.ItemCount > 0;
+    normalPointer();
+}
+
+bool runFirstInstallation() {
+    if (SettingsHooks.firstInstallation) {
+        return SettingsHooks.firstInstallation();
+    }
+    return RunFirstInstallation();
+}
+
+void applySettingsPresets() {
+    LinkSettings.ComPort = 1;
+    LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
+    // An edition without a default language speaks English.
+    SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
+    UserPassword = CustomSettings.DefPass;
+    CurrentInstrument.SlotCount = 1;
+    InstrumentTable[1].SlotName = CustomSettings.ComName == QLatin1String("Fendra")
+                                      ? QStringLiteral("Pfc 01")
+                                      : QStringLiteral("Device 01");
+    InstrumentTable[1].SlotEnable = 1;
+    StoredColours = StoredColoursRecord{};
+    LogSettings.Interval = 10;
+    LogSettings.Store = 60;
+    LogSettings.Days = 30;
+    // A file without a "[LOG]" line logs nothing (rather than 41 items of no instrument).
+    LogSettings.ItemCount = 0;
+}
+
+[[nodiscard]] bool settingsFileLines(QStringList& lines) {
+    if (LinkSettings.LinkType == 2) {
+        LinkSettings.SavedPort = 0;
+    } else if (LinkSettings.LinkType == 3) {
+        LinkSettings.SavedPort = 99;
+    }
+    const auto password = ProtectPassword(UserPassword, AppFolders.UserDataDir);
+    if (!password) {
+        WriteLog(QStringLiteral("[SalvaOpzioni] the user password cannot be encrypted"));
+        return false;
+    }
+    lines.clear();
+    lines << QStringLiteral("[LAN]=") + oneLine(LanguageCode)
+          << QStringLiteral("[COM]=") + digits(LinkSettings.SavedPort, 2) + QLatin1Char(',') +
+                 oneLine(LinkSettings.ComSettings)
+          << QStringLiteral("[MOD]=") +
+                 (LinkSettings.ModemMode ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ') +
+                 oneLine(LinkSettings.MdmInit)
+          << QStringLiteral("[SER]=") +
+                 (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
+          << QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) + QLatin1Char(' ') +
+                 digits(CurrentInstrument.Slot, 3);
+    for (int i = 1; i <= SlotLines; ++i) {
+        const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
+        lines << digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
+                     oneLine(slot.SlotName.toUpper()).left(NameWidth);
+    }
+    lines << QStringLiteral("[LOG]=") + digits(LogSettings.Interval, 3) +
+                 digits(LogSettings.Days, 3) + QString(7, QLatin1Char(' ')) +
+                 digits(LogSettings.Store, 3);
+    for (int i = 1; i <= ItemLines; ++i) {
+        const LogItem& item = LogSettings.Items[static_cast<size_t>(i)];
+        lines << digits(item.Slot, 3) + QStringLiteral("   ") + digits(item.Entry, 3);
+    }
+    const auto hex = [](int32_t colour) {
+        return QString::number(static_cast<uint32_t>(colour), 16).toUpper();
+    };
+    lines << QStringLiteral("[COL]=") +
+                 hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
+                 hex(StoredColours.Colour2)
+          << QStringLiteral("[PAS]=") + *password;
+    QString graph = QStringLiteral("[GRA]=");
+    for (int c = 0; c < GraphChannelsKept; ++c) {
+        graph += digits(GraphChannels.LogColumn[static_cast<size_t>(c)], 3) + QLatin1Char(' ');
+    }
+    graph += QString(11, QLatin1Char(' '));
+    for (int c = 0; c < GraphChannelsKept; ++c) {
+        graph += digits(GraphChannels.Divisions[static_cast<size_t>(c)], 3) + QLatin1Char(' ');
+    }
+    lines << graph;
+    for (int b = 0; b < 4; ++b) {
+        lines << QStringLiteral("[IP%1]=%2")
+                     .arg(b)
+                     .arg(LinkSettings.IpAddress[static_cast<size_t>(b)]);
+    }
+    lines << QStringLiteral("[IPP]=") + QString::number(LinkSettings.TcpPort)
+          << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice) << QString();
+    return true;
+}
+
+}  // namespace
+
+QString SettingsFilePath() {
+    return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
+}
+
+bool LeggoOpzioni() {
+    applySettingsPresets();
+    if (!FileExists(SettingsFilePath())) {
+        normalPointer();
+        if (!runFirstInstallation()) {
+            return false;
+        }
+        SalvaOpzioni();
+        if (readSettingsFile()) {
+            finishReading();
+        }
+        SvuotaDataLog();
+        return true;
+    }
+    if (readSettingsFile()) {
+        finishReading();
+    }
+    return true;
+}
+
+bool SalvaOpzioni() {
+    QStringList lines;
+    if (!settingsFileLines(lines) || !QDir().mkpath(AppFolders.UserDataDir) ||
+        !writeTextLines(SettingsFilePath(), lines)) {
+        WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath());
+        prompts().beep();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pelm

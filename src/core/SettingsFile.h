@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace pelm {
+
+// The settings file "Options.Ini" of the per-user folder (AppFolders.UserDataDir): a
+// fixed-column text, Windows-1252 with CR LF line ends, one item per line:
+//   [LAN]=ENG                         language code (columns 7-9)
+//   [COM]=02,9600,n,8,1               port number (7-8: 0 VU41, 99 TCP), serial settings (10-)
+//   [MOD]=0 <init>                    modem flag (7), modem initialisation string (9-)
+//   [SER]=0                           server flag (7)
+//   [ADD]=02 001                      slot count (7-8), current slot (10-12, not read)
+//   001 NAME                          32 slot lines: enable value (1-3), name (5-54)
+//   [LOG]=010030       060            interval (7-9), days (10-12), store (20-22)
+//   001   004                         64 item lines: slot (1-3), measure entry (7-9)
+//   [COL]=C08000       4F4F4F         two colours in hexadecimal (7-16, 20-29)
+//   [PAS]={SB1}...                    user password, encrypted (PasswordStore.h)
+//   [GRA]=000 000 ...                 graph columns (7 + 4c), divisions (50 + 4c), c = 0..7
+//   [IP0]= .. [IP3]=                  IP address bytes
+//   [IPP]=502                         TCP port
+//   [TTY]=/dev/ttyUSB0                device bound to the serial port number (empty: none)
+//   (an empty line)
+// Key lines in any other order are read as well; unknown keys are skipped.
+
+// The two colours that only the settings file keeps (0x00BBGGRR).
+struct StoredColoursRecord {
+    int32_t Colour1 = 0xC08000;
+    int32_t Colour2 = 0x4F4F4F;
+};
+
+inline StoredColoursRecord StoredColours;
+
+// The data folder with a trailing "/", set after every reading; the measure tables are
+// opened from it.
+inline QString DataFolder;
+
+// What reading the settings needs of the windows. Start-up connects them; an unset hook
+// does nothing (the first installation then runs frmFirst).
+struct SettingsFileHooks {
+    // Fills the main window's instrument list; selectFirst when all slot lines were read.
+    std::function<void(const QStringList& names, bool selectFirst)> showInstrumentList;
+    // Counts the phone book (LoadPhoneBook without a list).
+    std::function<void()> countPhoneBook;
+    // The first-installation window; false when the operator ended the program there.
+    std::function<bool()> firstInstallation;
+};
+
+inline SettingsFileHooks SettingsHooks;
+
+// AppFolders.UserDataDir + "Options.Ini".
+[[nodiscard]] QString SettingsFilePath();
+
+// Reads the settings file into the shared records; a serial link opens its port (ApriCom,
+// on the "/COM:" port when one was given). When the file is missing, the first-installation
+// window runs first, the new file is written and read, and the data-log table is emptied.
+// False only when the operator ended the program in that window.
+[[nodiscard]] bool LeggoOpzioni();
+
+// Writes the whole file from the records, through a temporary file, so that a failed write
+// (answered with a beep) leaves the previous file as it was.
+bool SalvaOpzioni();
+
+}  // namespace pelm

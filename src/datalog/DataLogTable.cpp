@@ -1,0 +1,436 @@
+#include "datalog/DataLogTable.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "core/ProgramDatabase.h"
+#include "core/state/LogSettings.h"
+#include "link/AskConfirm.h"
+#include "link/Clock.h"
+#include "link/DebugLog.h"
+#include "link/Prompts.h"
+#include "link/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int FixedFields = 3;  // ID, Date, Time
+constexpr int MaxItems = 64;
+constexpr int ValueWidth = 16;
+
+DataLogWindow* openLogWindow = nullptr;
+DataLogReaderWindow* openGraphWindow = nullptr;
+
+// For each value field of the next rebuild, the value field of the present table its
+// values come from (0: none). Unset while the item list has not been edited.
+std::optional<std::vector<int>> columnPlan;
+
+// The definition of value field k in a CREATE or ALTER TABLE statement.
+QString valueFieldDefinition(int k) {
+    return DataLogFieldName(k) + QStringLiteral(" VARCHAR(16)");
+}
+
+QString timeText(const QDateTime& when) {
+    return when.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void reportDatabaseError(const QString& where, const QSqlError& error) {
+    WriteLog(QStringLiteral("[") + where + QStringLiteral("] ") + error.text());
+    prompts().message(error.text(), GetText(104), PromptIcon::Critical);
+}
+
+// The WHERE clause of a period, with its two bound values.
+QString periodCondition(const DataLogPeriod& period) {
+    return period.All ? QString() : QStringLiteral(" WHERE Date >= ? AND Date <= ?");
+}
+
+void bindPeriod(QSqlQuery& query, const DataLogPeriod& period) {
+    if (period.All) {
+        return;
+    }
+    query.addBindValue(DataLogDateValue(period.From));
+    query.addBindValue(DataLogDateValue(period.To));
+}
+
+// The plan starts from the fields of the items in use: item k's values lie in field k.
+std::vector<int>& plan() {
+    if (!columnPlan) {
+        const int fields = DataLogFieldCount() - FixedFields;
+        const int inUse = std::max(0, std::min<int>(fields, LogSettings.ItemCount));
+        std::vector<int> identity;
+        for (int k = 1; k <= inUse; ++k) {
+            identity.push_back(k);
+        }
+        columnPlan = identity;
+    }
+    return *columnPlan;
+}
+
+[[nodiscard]] bool exec(QSqlQuery& query, const QString& statement) {
+    if (query.exec(statement)) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[RicreaTabellaLog] ") + statement + QStringLiteral(": ") +
+             query.lastError().text());
+    return false;
+}
+
+// Builds the table again with value fields 1 to sources.size(); value field k takes the
+// values of the present field sources[k - 1] (none when 0 or missing). ID, Date, Time and
+// the key sequence stay.
+[[nodiscard]] bool rebuildValueFields(QSqlDatabase& db, const std::vector<int>& sources,
+                                      int presentValueFields) {
+    const auto n = static_cast<int>(sources.size());
+    QString targets = QStringLiteral("ID, Date, Time");
+    QString selected = QStringLiteral("ID, Date, Time");
+    for (int k = 1; k <= n; ++k) {
+        const int source = sources[static_cast<size_t>(k - 1)];
+        targets += QStringLiteral(", ") + DataLogFieldName(k);
+        selected += QStringLiteral(", ") + (source >= 1 && source <= presentValueFields
+                                                ? DataLogFieldName(source)
+                                                : QStringLiteral("NULL"));
+    }
+    QSqlQuery query(db);
+    qint64 sequence = -1;
+    if (query.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'DataLog'")) &&
+        query.next()) {
+        sequence = query.value(0).toLongLong();
+    }
+    query.finish();
+    const bool ok =
+        exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_rebuild")) &&
+        exec(query, DataLogCreateStatement(QStringLiteral("DataLog_rebuild"), n, false)) &&
+        exec(query, QStringLiteral("INSERT INTO DataLog_rebuild (") + targets +
+                        QStringLiteral(") SELECT ") + selected + QStringLiteral(" FROM DataLog")) &&
+        exec(query, QStringLiteral("DROP TABLE DataLog")) &&
+        exec(query, QStringLiteral("ALTER TABLE DataLog_rebuild RENAME TO DataLog")) &&
+        exec(query, DataLogIndexStatement());
+    if (!ok || sequence < 0) {
+        return ok;
+    }
+    // Keep numbering after the highest key ever given, as before the rebuild.
+    query.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'DataLog'"));
+    if (!query.exec()) {
+        return false;
+    }
+    query.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('DataLog', ?)"));
+    query.addBindValue(sequence);
+    return query.exec();
+}
+
+[[nodiscard]] bool appendValueFields(QSqlDatabase& db, int from, int to) {
+    QSqlQuery query(db);
+    for (int k = from; k <= to; ++k) {
+        if (!exec(query,
+                  QStringLiteral("ALTER TABLE DataLog ADD COLUMN ") + valueFieldDefinition(k))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The wait cursor while the table is rebuilt (every record is copied).
+class WaitCursor {
+  public:
+    WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (shown_) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        }
+    }
+    ~WaitCursor() {
+        if (shown_) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    bool shown_;
+};
+
+QString recordCountText(qint64 count) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(count);
+}
+
+}  // namespace
+
+DataLogPeriod DefaultDataLogPeriod() {
+    const QDate today = clock().now().toLocalTime().date();
+    return {false, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))};
+}
+
+void setDataLogWindow(DataLogWindow* window) {
+    openLogWindow = window;
+}
+DataLogWindow* dataLogWindow() {
+    return openLogWindow;
+}
+void setDataLogGraphWindow(DataLogReaderWindow* window) {
+    openGraphWindow = window;
+}
+DataLogReaderWindow* dataLogGraphWindow() {
+    return openGraphWindow;
+}
+
+QString DataLogFieldName(int k) {
+    return QStringLiteral("Data") + QString::number(k);
+}
+
+QString DataLogCreateStatement(const QString& table, int valueFields, bool ifNotExists) {
+    QString statement = QStringLiteral("CREATE TABLE ") +
+                        (ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString()) + table +
+                        QStringLiteral(
+                            " (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "Date INTEGER NOT NULL, Time TEXT NOT NULL");
+    for (int k = 1; k <= valueFields; ++k) {
+        statement += QStringLiteral(", ") + valueFieldDefinition(k);
+    }
+    return statement + QLatin1Char(')');
+}
+
+QString DataLogIndexStatement() {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS DataLog_Date ON DataLog (Date, Time)");
+}
+
+qint64 DataLogDateValue(const QDateTime& when) {
+    return when.toMSecsSinceEpoch();
+}
+
+QDateTime DataLogDateTime(qint64 stored) {
+    return QDateTime::fromMSecsSinceEpoch(stored, Qt::UTC).toLocalTime();
+}
+
+QStringList DataLogFieldNames() {
+    QSqlDatabase db = LogDb();
+    const QSqlRecord record = db.record(QStringLiteral("DataLog"));
+    QStringList names;
+    for (int p = 0; p < record.count(); ++p) {
+        names << record.fieldName(p);
+    }
+    return names;
+}
+
+int DataLogFieldCount() {
+    const QStringList names = DataLogFieldNames();
+    return names.isEmpty() ? -1 : static_cast<int>(names.size());
+}
+
+bool AppendDataLogRecord(const QDateTime& when, const QStringList& values) {
+    if (DataLogFieldCount() - FixedFields < values.size()) {
+        return false;
+    }
+    QString fields = QStringLiteral("Date, Time");
+    QString marks = QStringLiteral("?, ?");
+    for (int k = 1; k <= values.size(); ++k) {
+        fields += QStringLiteral(", ") + DataLogFieldName(k);
+        marks += QStringLiteral(", ?");
+    }
+    QSqlQuery query(LogDb());
+    query.prepare(QStringLiteral("INSERT INTO DataLog (") + fields + QStringLiteral(") VALUES (") +
+                  marks + QLatin1Char(')'));
+    query.addBindValue(DataLogDateValue(when));
+    query.addBindValue(timeText(when));
+    for (const QString& value : values) {
+        // An absent instrument's value is the empty text, not a missing value.
+        query.addBindValue(value.isNull() ? QStringLiteral("") : value.left(ValueWidth));
+    }
+    return query.exec();
+}
+
+qint64 CountDataLog(const DataLogPeriod& period) {
+    QSqlQuery query(LogDb());
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM DataLog") + periodCondition(period));
+    bindPeriod(query, period);
+    if (!query.exec() || !query.next()) {
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
+QSqlQuery SelectDataLog(const DataLogPeriod& period) {
+    QSqlQuery query(LogDb());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM DataLog") + periodCondition(period) +
+                  QStringLiteral(" ORDER BY Date, Time"));
+    bindPeriod(query, period);
+    if (!query.exec()) {
+        WriteLog(QStringLiteral("[DataLog] ") + query.lastError().text());
+    }
+    return query;
+}
+
+bool DeleteDataLog(const DataLogPeriod& period) {
+    QSqlQuery query(LogDb());
+    query.prepare(QStringLiteral("DELETE FROM DataLog") + periodCondition(period));
+    bindPeriod(query, period);
+    if (!query.exec()) {
+        reportDatabaseError(QStringLiteral("CancellaLog"), query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool AddLogItem(int16_t slot, int16_t entry) {
+    if (LogSettings.ItemCount >= MaxItems) {
+        return false;
+    }
+    plan().push_back(0);
+    LogSettings.ItemCount += 1;
+    LogSettings.Items[static_cast<size_t>(LogSettings.ItemCount)] = {slot, entry};
+    LogTableChanges |= 1;
+    return true;
+}
+
+void RemoveLogItem(int k) {
+    const int count = LogSettings.ItemCount;
+    if (k < 1 || k > count) {
+        return;
+    }
+    std::vector<int>& sources = plan();
+    if (k <= static_cast<int>(sources.size())) {
+        sources.erase(sources.begin() + (k - 1));
+    }
+    for (int i = k; i < MaxItems; ++i) {
+        LogSettings.Items[static_cast<size_t>(i)] = LogSettings.Items[static_cast<size_t>(i + 1)];
+    }
+    LogSettings.Items[MaxItems] = {};
+    LogSettings.ItemCount = static_cast<int16_t>(count - 1);
+    LogTableChanges |= 2;
+}
+
+void ClearLogItems() {
+    columnPlan = std::vector<int>{};
+    LogSettings.ItemCount = 0;
+    LogSettings.Items.fill({});
+    LogTableChanges |= 2;
+}
+
+void DiscardLogTableChanges() {
+    columnPlan.reset();
+    LogTableChanges = 0;
+}
+
+void LeggoCaptionLog() {
+    // Our tables carry no caption texts of their own: every field is captioned by its name.
+    LogCaptions = DataLogFieldNames();
+}
+
+void RicreaTabellaLog() {
+    if (LogTableChanges == 0) {
+        return;
+    }
+    // No query of another window may hold the table while its fields change.
+    if (openLogWindow != nullptr) {
+        openLogWindow->closeForRebuild();
+        openLogWindow = nullptr;
+    }
+    if (openGraphWindow != nullptr) {
+        openGraphWindow->closeForRebuild();
+        openGraphWindow = nullptr;
+    }
+    QSqlDatabase db = LogDb();
+    const int presentValueFields = DataLogFieldCount() - FixedFields;
+    const int n = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
+    if (presentValueFields < 0 || !db.transaction()) {
+        reportDatabaseError(QStringLiteral("RicreaTabellaLog"), db.lastError());
+        return;
+    }
+    const WaitCursor wait;
+    bool ok = true;
+    if (columnPlan || (LogTableChanges & 2) != 0) {
+        std::vector<int> sources(static_cast<size_t>(n), 0);
+        if (columnPlan) {
+            for (int k = 1; k <= n && k <= static_cast<int>(columnPlan->size()); ++k) {
+                sources[static_cast<size_t>(k - 1)] = (*columnPlan)[static_cast<size_t>(k - 1)];
+            }
+        }
+        ok = rebuildValueFields(db, sources, presentValueFields);
+    } else {
+        ok = appendValueFields(db, presentValueFields + 1, n);
+    }
+    if (!ok || !db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        reportDatabaseError(QStringLiteral("RicreaTabellaLog"), error);
+        return;
+    }
+    DiscardLogTableChanges();
+}
+
+void SvuotaDataLog() {
+    QSqlQuery query(LogDb());
+    if (!query.exec(QStringLiteral("DELETE FROM DataLog"))) {
+        reportDatabaseError(QStringLiteral("SvuotaDataLog"), query.lastError());
+        return;
+    }
+    query.finish();
+    columnPlan.reset();
+    LogTableChanges = 2;
+    RicreaTabellaLog();
+}
+
+void EliminaLogVecchi(int16_t days) {
+    const QDate today = clock().now().toLocalTime().date();
+    const QDateTime limit(today.addDays(-days), QTime(0, 0));
+    QSqlQuery query(LogDb());
+    query.prepare(QStringLiteral("DELETE FROM DataLog WHERE Date < ?"));
+    query.addBindValue(DataLogDateValue(limit));
+    if (!query.exec()) {
+        reportDatabaseError(QStringLiteral("EliminaLogVecchi"), query.lastError());
+        return;
+    }
+    AggiornaLog();
+}
+
+bool CancellaLog(bool all) {
+    DataLogPeriod period{true, {}, {}};
+    if (!all) {
+        period = openLogWindow != nullptr ? openLogWindow->shownPeriod() : DefaultDataLogPeriod();
+    }
+    // The question names the records that will go, whatever the window shows.
+    const qint64 count = CountDataLog(period);
+    if (count < 0) {
+        reportDatabaseError(QStringLiteral("CancellaLog"), LogDb().lastError());
+        return false;
+    }
+    QString question = GetText(11);
+    if (!question.isEmpty() && !question.endsWith(QLatin1Char(' '))) {
+        question += QLatin1Char(' ');
+    }
+    question += QString::number(count) + QLatin1Char(' ') + GetText(210);
+    if (count > 0 && !AskConfirm(question, false)) {
+        return false;
+    }
+    const bool deleted = DeleteDataLog(period);
+    AggiornaLog();
+    return deleted;
+}
+
+void AggiornaLog() {
+    if (openLogWindow == nullptr) {
+        return;
+    }
+    openLogWindow->setLogCaption(GetText(18));
+    const qint64 count = CountDataLog(openLogWindow->shownPeriod());
+    if (count < 0) {
+        prompts().beep();
+        return;
+    }
+    openLogWindow->setLogCaption(GetText(18) + QStringLiteral(" - (") + recordCountText(count) +
+                                 QLatin1Char(' ') + GetText(210) + QLatin1Char(')'));
+    openLogWindow->refreshGrid();
+}
+
+}  // namespace pelm

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace pelm {
+
+// The data-log table "DataLog" of the program database (LogDb):
+//   ID    INTEGER, auto-numbered key
+//   Date  INTEGER, the moment of the sample as UTC milliseconds since 1970 (indexed), so that
+//         periods sort and compare correctly across daylight-saving changes
+//   Time  TEXT "HH:mm:ss", the local time of day of the same sample
+//   Data1 .. DataN  TEXT of at most 16 characters, the formatted value of logged item k
+// Records are always read in the order of Date, then Time.
+
+// Pending change of the value fields: bit 0 (1) value fields are missing for added items,
+// bit 1 (2) the value fields are to be rebuilt. Cleared by RicreaTabellaLog.
+inline uint8_t LogTableChanges = 0;
+
+// Caption of every field position of the table, built once at start by LeggoCaptionLog.
+inline QStringList LogCaptions;
+
+// A period of the data log; both limits are included. All selects every record.
+struct DataLogPeriod {
+    bool All = false;
+    QDateTime From;
+    QDateTime To;
+};
+
+// Today 00:00:00 to tomorrow 00:00:00, local time (the log window's period when it opens).
+[[nodiscard]] DataLogPeriod DefaultDataLogPeriod();
+
+// A window that reads the table; it is closed before the value fields change.
+class DataLogReaderWindow {
+  public:
+    virtual ~DataLogReaderWindow() = default;
+    virtual void closeForRebuild() = 0;
+};
+
+// The data-log window, as the table upkeep needs it.
+class DataLogWindow : public DataLogReaderWindow {
+  public:
+    // The period shown (All after "View all").
+    [[nodiscard]] virtual DataLogPeriod shownPeriod() const = 0;
+    virtual void setLogCaption(const QString& caption) = 0;
+    // Runs the window's query again and redraws the grid.
+    virtual void refreshGrid() = 0;
+};
+
+// The windows register themselves while they are open (nullptr when closed).
+void setDataLogWindow(DataLogWindow* window);
+[[nodiscard]] DataLogWindow* dataLogWindow();
+void setDataLogGraphWindow(DataLogReaderWindow* window);
+[[nodiscard]] DataLogReaderWindow* dataLogGraphWindow();
+
+// --- Layout ------------------------------------------------------------------------------
+
+// "Data" + k, k from 1.
+[[nodiscard]] QString DataLogFieldName(int k);
+// The CREATE TABLE statement of a data-log table with the value fields 1 to valueFields.
+[[nodiscard]] QString DataLogCreateStatement(const QString& table, int valueFields,
+                                             bool ifNotExists);
+// The index on (Date, Time).
+[[nodiscard]] QString DataLogIndexStatement();
+// The stored form of a moment, and back (local time).
+[[nodiscard]] qint64 DataLogDateValue(const QDateTime& when);
+[[nodiscard]] QDateTime DataLogDateTime(qint64 stored);
+// Names of the table's fields in order; empty when the table cannot be read.
+[[nodiscard]] QStringList DataLogFieldNames();
+// Number of fields (ID, Date, Time and the value fields); -1 when the table cannot be read.
+[[nodiscard]] int DataLogFieldCount();
+
+// --- Records ----------------------------------------------------------------------------
+
+// Appends one record: Date and Time from when, value field k := values[k - 1] (cut to 16
+// characters). False when the table lacks a value field for a value, or on a database error.
+[[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values);
+// Number of records in the period; -1 on a database error.
+[[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period);
+// The records of the period, every field, ordered by Date and Time (executed, forward only).
+[[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
+// Deletes the records of the period; false on a database error.
+[[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
+
+// --- Logged items (the options window edits the list through these) --------------------
+// They keep the list in LogSettings and remember which value field each item's values lie
+// in, so that the next rebuild keeps every value of the items that stay.
+
+// Appends an item; false (nothing changed) when 64 items are in use.
+[[nodiscard]] bool AddLogItem(int16_t slot, int16_t entry);
+// Removes item k (1 to ItemCount); the later items move down by one.
+void RemoveLogItem(int k);
+// Empties the item list.
+void ClearLogItems();
+// Forgets the pending changes (the options window was cancelled and the settings reread).
+void DiscardLogTableChanges();
+
+// --- Upkeep -------------------------------------------------------------------------------
+
+void LeggoCaptionLog();
+// Applies LogTableChanges to the value fields in one transaction.
+void RicreaTabellaLog();
+// Deletes every record and rebuilds the value fields for LogSettings.ItemCount.
+void SvuotaDataLog();
+// Deletes the records dated before midnight at the start of the day `days` days ago.
+void EliminaLogVecchi(int16_t days);
+// Deletes, after the operator's confirmation, the records the log window shows (all false)
+// or every record (all true). True when records were deleted or there was nothing to ask.
+bool CancellaLog(bool all);
+// Refreshes the log window's caption and grid when it is open.
+void AggiornaLog();
+
+}  // namespace pelm

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/MeasureTable.h"
+#include "core/SettingsFile.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/InstrumentTable.h"
+#include "link/TextFile.h"
+#include "link/Texts.h"
+#include "support/TempDir.h"
+
+namespace pelm {
+namespace {
+
+// A table line with every field at its column; texts of language L at L x 50.
+struct Line {
+    QString number = QStringLiteral("004");
+    QString reg = QStringLiteral("000C");
+    QString count = QStringLiteral("02");
+    QString digits = QStringLiteral("03");
+    QString decimals = QStringLiteral("02");
+    QString unit = QStringLiteral("V");
+    QString type = QStringLiteral("3");
+    QString mark = QStringLiteral("X");
+    QString tag = QStringLiteral("VOLT");
+    int cut = 0;  // keep only the first columns
+
+    [[nodiscard]] QString text() const {
+        QString s(300, QLatin1Char(' '));
+        const auto put = [&s](int column, const QString& field) {
+            s.replace(column - 1, field.size(), field);
+        };
+        put(1, number);
+        put(5, reg);
+        put(10, count);
+        put(13, digits);
+        put(16, decimals);
+        put(19, unit);
+        put(32, type);
+        put(35, mark);
+        put(40, tag);
+        if (cut > 0) {
+            return s.left(cut);
+        }
+        const char* const codes[] = {"EN", "IT", "FR", "DE", "ES"};
+        for (int L = 1; L <= 5; ++L) {
+            put(L * 50, QStringLiteral("short %1").arg(QLatin1String(codes[L - 1])));
+            put(L * 50 + 10, QStringLiteral("description %1").arg(QLatin1String(codes[L - 1])));
+        }
+        while (s.endsWith(QLatin1Char(' '))) {
+            s.chop(1);
+        }
+        return s;
+    }
+};
+
+MeasureTableRecord read(const QStringList& lines, int language = 1) {
+    MeasureTableRecord table;
+    ReadMeasureTableLines(lines, language, table);
+    return table;
+}
+
+TEST(MeasureTable, ReadsEveryColumn) {
+    Line line;
+    line.reg = QStringLiteral(" 1A ");
+    line.unit = QStringLiteral("  kvar");
+    line.tag = QStringLiteral(" CURR");
+    const MeasureTableRecord table = read({line.text()}, 2);
+    const MeasureEntryRecord& e = table.Entries[4];
+    EXPECT_EQ(e.Register, 0x1A);
+    EXPECT_EQ(e.Number, 2);
+    EXPECT_EQ(e.Digits, 3);
+    EXPECT_EQ(e.Decimals, 2);
+    EXPECT_EQ(e.Unit, QStringLiteral("kvar"));
+    EXPECT_EQ(e.ValueType, 3);
+    EXPECT_EQ(e.Tag, QStringLiteral("CURR"));
+    EXPECT_EQ(e.ShortText, QStringLiteral("short IT"));
+    EXPECT_EQ(e.Description, QStringLiteral("description IT"));
+    EXPECT_FLOAT_EQ(e.Scale, 0.01F);
+    EXPECT_EQ(e.Format, QStringLiteral("##0.00"));
+    EXPECT_EQ(table.LoggableCount, 1);
+    EXPECT_EQ(table.LoggableMeasures[0], 4);
+}
+
+TEST(MeasureTable, ColumnCases) {
+    struct Case {
+        const char* what;
+        Line line;
+        int entry;
+        QString format;
+        int32_t reg;
+        bool loggable;
+    };
+    const auto with = [](auto change) {
+        Line l;
+        change(l);
+        return l;
+    };
+    const std::vector<Case> cases = {
+        {"1 digit, no decimals", with([](Line& l) {
+             l.digits = "01";
+             l.decimals = "00";
+         }),
+         4, "0", 0x0C, true},
+        {"5 digits, 1 decimal", with([](Line& l) {
+             l.digits = "05";
+             l.decimals = "01";
+         }),
+         4, "####0.0", 0x0C, true},
+        {"no digits counts as 1", with([](Line& l) {
+             l.digits = "00";
+             l.decimals = "00";
+         }),
+         4, "0", 0x0C, true},
+        {"blank mark is not loggable", with([](Line& l) { l.mark = " "; }), 4, "##0.00", 0x0C,
+         false},
+        {"a line ending before column 35 is loggable", with([](Line& l) {
+             l.mark = " ";
+             l.cut = 33;
+         }),
+         4, "##0.00", 0x0C, true},
+        {"register 8000 and above stays positive", with([](Line& l) { l.reg = "8012"; }), 4,
+         "##0.00", 0x8012, true},
+        {"entry number with blanks", with([](Line& l) { l.number = " 17"; }), 17, "##0.00", 0x0C,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MeasureTableRecord table = read({c.line.text()});
+        EXPECT_EQ(table.Entries[static_cast<size_t>(c.entry)].Format, c.format);
+        EXPECT_EQ(table.Entries[static_cast<size_t>(c.entry)].Register, c.reg);
+        EXPECT_EQ(table.LoggableCount, c.loggable ? 1 : 0);
+    }
+}
+
+TEST(MeasureTable, CommentsBlankLinesAndOutOfRangeEntries) {
+    Line out;
+    out.number = QStringLiteral("151");
+    const QStringList lines = {
+        QStringLiteral("; comment"),
+        QStringLiteral("' comment"),
+        QString(),
+        QStringLiteral("      "),
+        out.text(),
+        QStringLiteral(" ; read as entry 0"),
+    };
+    const MeasureTableRecord table = read(lines);
+    EXPECT_EQ(table.LoggableCount, 1);
+    EXPECT_EQ(table.LoggableMeasures[0], 0);
+}
+
+TEST(MeasureTable, LaterLineWinsAndStandsTwiceInTheLoggableList) {
+    Line first;
+    Line second;
+    second.reg = QStringLiteral("0020");
+    const MeasureTableRecord table = read({first.text(), second.text()});
+    EXPECT_EQ(table.Entries[4].Register, 0x20);
+    EXPECT_EQ(table.LoggableCount, 2);
+    EXPECT_EQ(table.LoggableMeasures[0], 4);
+    EXPECT_EQ(table.LoggableMeasures[1], 4);
+}
+
+TEST(MeasureTable, ReloadingKeepsEntriesTheNewFileLacks) {
+    Line a;
+    a.number = QStringLiteral("001");
+    Line b;
+    b.number = QStringLiteral("002");
+    b.reg = QStringLiteral("0040");
+    MeasureTableRecord table;
+    ReadMeasureTableLines({a.text(), b.text()}, 1, table);
+    Line c;
+    c.number = QStringLiteral("002");
+    c.reg = QStringLiteral("0050");
+    c.mark = QStringLiteral(" ");
+    ReadMeasureTableLines({c.text()}, 1, table);
+    EXPECT_EQ(table.Entries[1].Register, 0x0C);
+    EXPECT_EQ(table.Entries[2].Register, 0x50);
+    EXPECT_EQ(table.LoggableCount, 0);
+}
+
+class ShippedTables : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DataFolder = QStringLiteral(PELM_DATA_BUILD_DIR) + QLatin1Char('/');
+        MeasureTables = {};
+        CustomSettings = {};
+        SetLanguage(QStringLiteral("ENG"));
+    }
+    void TearDown() override {
+        DataFolder.clear();
+        MeasureTables = {};
+        CustomSettings = {};
+        InstrumentTable = {};
+    }
+};
+
+TEST_F(ShippedTables, LoadAndAgreeWithTheRegisterMaps) {
+    struct Expect {
+        uint8_t type;
+        int entry;
+        int32_t reg;
+        uint8_t valueType;
+        const char* tag;
+    };
+    // Pelm: entry 4 starts the main measure block; Tarv and Nesk as their readers ask.
+    const Expect expected[] = {
+        {1, 4, 0x000C, 0, "PF"},        {1, 5, 0x000E, 3, "OVRL"},       {1, 6, 0x0010, 3, "TEMP"},
+        {1, 7, 0x0012, 0, ""},          {1, 8, 0x0014, 3, ""},           {1, 10, 0x0018, 0, "VOLT"},
+        {1, 11, 0x001A, 0, "CURR"},     {1, 13, 0x001E, 1, "TEMP"},      {1, 14, 0x0022, 0, "VOLT"},
+        {1, 15, 0x0024, 0, "VOLT"},     {1, 16, 0x0028, 0, "OVRL"},      {1, 17, 0x002A, 0, "OVRL"},
+        {3, 0, 0x0040, 1, "VOLT"},      {3, 3, 0x004C, 1, "VOLT"},       {3, 6, 0x0046, 1, "CURR"},
+        {3, 9, 0x0008, 1, "CURR"},      {3, 10, 0x0052, 1, "COSFI"},     {3, 13, 0x0058, 1, ""},
+        {3, 16, 0x0002, 1, ""},         {3, 17, 0x0012, 1, "DELTAKVAR"}, {3, 18, 0x202A, 5, "TEMP"},
+        {3, 19, 0x2100, 5, "OVRL"},     {4, 0, 0x002A, 1, "VOLT"},       {4, 1, 0x0006, 1, "CURR"},
+        {4, 2, 0x0008, 1, "DELTAKVAR"}, {4, 3, 0x000E, 1, "TEMP"},       {4, 4, 0x000A, 0, "PF"},
+        {4, 5, 0x2005, 5, "OVRL"},      {4, 6, 0x2001, 5, "COSFI"},      {4, 7, 0x200B, 5, ""},
+    };
+    for (const uint8_t type : {1, 3, 4}) {
+        ASSERT_TRUE(CaricaTabellaMT(type, MeasureTableFileName(type))) << int(type);
+    }
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(QStringLiteral("family %1 entry %2").arg(e.type).arg(e.entry).toStdString());
+        const MeasureEntryRecord& entry = MeasureEntry(e.type, e.entry);
+        EXPECT_EQ(entry.Register, e.reg);
+        EXPECT_EQ(entry.ValueType, e.valueType);
+        EXPECT_EQ(entry.Tag, QLatin1String(e.tag));
+        EXPECT_FALSE(entry.ShortText.isEmpty());
+        EXPECT_FALSE(entry.Description.isEmpty());
+    }
+    // The logger reads two registers: only two-register values may be logged.
+    for (const uint8_t type : {1, 3, 4}) {
+        const MeasureTableRecord& table = MeasureTableOf(type);
+        EXPECT_GT(table.LoggableCount, 0);
+        for (int k = 0; k < table.LoggableCount; ++k) {
+            const int n = table.LoggableMeasures[static_cast<size_t>(k)];
+            EXPECT_EQ(table.Entries[static_cast<size_t>(n)].Number, 2) << int(type) << " " << n;
+        }
+    }
+    EXPECT_EQ(MeasureEntry(4, 1).Format, QStringLiteral("####0.000"));
+}
+
+TEST_F(ShippedTables, TextsFollowTheLanguageAtLoading) {
+    SetLanguage(QStringLiteral("DEU"));
+    ASSERT_TRUE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
+    EXPECT_EQ(MeasureEntry(1, 6).Description, QStringLiteral("Schaltschranktemperatur"));
+    EXPECT_EQ(MeasureEntry(1, 6).Unit, QString::fromUtf8("°C"));
+}
+
+TEST_F(ShippedTables, FileNamesByFamilyAndCase) {
+    EXPECT_EQ(MeasureTableFileName(1), QStringLiteral("Main_MT.DAT"));
+    EXPECT_EQ(MeasureTableFileName(2), QStringLiteral("Main_MT.DAT"));
+    EXPECT_EQ(MeasureTableFileName(3), QStringLiteral("Tarv_MT.DAT"));
+    EXPECT_EQ(MeasureTableFileName(0), QString());
+    CustomSettings.FamilyNameB[4] = QStringLiteral("NESK");
+    EXPECT_EQ(MeasureTableFileName(4), QStringLiteral("NESK_MT.DAT"));
+    // Names from the customisation need not match the file's case.
+    EXPECT_TRUE(CaricaTabellaMT(4, MeasureTableFileName(4)));
+    EXPECT_EQ(MeasureEntry(4, 0).Register, 0x002A);
+}
+
+TEST_F(ShippedTables, RefusesMissingFilesAndPaths) {
+    EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("Missing_MT.DAT")));
+    EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("../data/Main_MT.DAT")));
+    EXPECT_FALSE(CaricaTabellaMT(0, QStringLiteral("Main_MT.DAT")));
+    EXPECT_EQ(MeasureEntry(1, 4).Register, 0);
+}
+
+TEST_F(ShippedTables, EachInstrumentReadsItsOwnFamilysTable) {
+    ASSERT_TRUE(CaricaTabellaMT(1, MeasureTableFileName(1)));
+    ASSERT_TRUE(CaricaTabellaMT(3, MeasureTableFileName(3)));
+    InstrumentTable[1].DeviceType = 2;
+    InstrumentTable[2].DeviceType = 3;
+    EXPECT_EQ(MeasureTableOfSlot(1).Entries[4].Register, 0x000C);
+    EXPECT_EQ(MeasureTableOfSlot(2).Entries[4].Register, 0x004E);
+    EXPECT_EQ(MeasureTableOfSlot(3).LoggableCount, 0);
+    EXPECT_EQ(MeasureTableOfSlot(99).LoggableCount, 0);
+    EXPECT_EQ(MeasureEntry(1, 151).Register, 0);
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include "core/ProgramDatabase.h"
+#include "datalog/DataLogTable.h"
+#include "support/TempDir.h"
+
+namespace pelm {
+namespace {
+
+class ProgramDatabaseTest : public ::testing::Test {
+  protected:
+    void TearDown() override { CloseProgramDatabase(); }
+
+    [[nodiscard]] QString path() const { return ProgramDatabasePath(dir.path()); }
+
+    test::TempDir dir;
+};
+
+TEST_F(ProgramDatabaseTest, CreatedFromTheSchemaWhenMissing) {
+    ASSERT_FALSE(QFileInfo::exists(path()));
+    QString error;
+    ASSERT_TRUE(OpenProgramDatabase(path(), &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path()));
+    EXPECT_EQ(DataLogFieldNames(), (QStringList{"ID", "Date", "Time"}));
+    const QSqlRecord dial = LogDb().record(QStringLiteral("Dial"));
+    QStringList fields;
+    for (int p = 0; p < dial.count(); ++p) {
+        fields << dial.fieldName(p);
+    }
+    EXPECT_EQ(fields, (QStringList{"ID", "Code", "Desc", "Tel", "Stat", "Page"}));
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+}
+
+TEST_F(ProgramDatabaseTest, ReopeningKeepsTheRecordsAndCompactionKeepsThemToo) {
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    {
+        QSqlQuery query(LogDb());
+        ASSERT_TRUE(query.prepare(
+            QStringLiteral("INSERT INTO Dial (Code, \"Desc\", Tel, Stat) VALUES (?, ?, ?, ?)")));
+        query.addBindValue(QStringLiteral("S1"));
+        query.addBindValue(QStringLiteral("Station 'north'"));
+        query.addBindValue(QStringLiteral("0123456"));
+        query.addBindValue(2);
+        ASSERT_TRUE(query.exec());
+        ASSERT_TRUE(LogDb().transaction());
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+        }
+        ASSERT_TRUE(LogDb().commit());
+        ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM DataLog WHERE ID > 10")));
+    }
+    CloseProgramDatabase();
+    const qint64 before = QFileInfo(path()).size();
+    EXPECT_TRUE(CompactProgramDatabase(path()));
+    EXPECT_LT(QFileInfo(path()).size(), before);
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 10);
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT \"Desc\", Stat FROM Dial")) && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("Station 'north'"));
+    EXPECT_EQ(query.value(1).toInt(), 2);
+}
+
+TEST_F(ProgramDatabaseTest, FilesThatAreNoDatabase) {
+    // Nothing to compact: nothing is made.
+    EXPECT_FALSE(CompactProgramDatabase(path()));
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    // A file that is not a database is refused with a reason, and left as it was.
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'j');
+    file.write(junk);
+    file.close();
+    EXPECT_FALSE(CompactProgramDatabase(path()));
+    QString error;
+    EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), junk);
+    // A folder that does not exist.
+    EXPECT_FALSE(OpenProgramDatabase(dir.file(QStringLiteral("no/such/pelm.db")), &error));
+}
+
+}  // namespace
+}  // namespace pelm

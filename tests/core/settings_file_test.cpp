@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+#include "core/PasswordStore.h"
+#include "core/ProgramDatabase.h"
+#include "core/SettingsFile.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/AppFolders.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/GraphChannels.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/LogSettings.h"
+#include "datalog/DataLogTable.h"
+#include "link/Cp1252.h"
+#include "link/TextFile.h"
+#include "link/Texts.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+#include "support/TempDir.h"
+
+namespace pelm {
+namespace {
+
+void resetRecords() {
+    LinkSettings = {};
+    CurrentInstrument = {};
+    InstrumentTable = {};
+    LogSettings = {};
+    GraphChannels = {};
+    StoredColours = {};
+    CommandLineOptions = {};
+    UserPassword.clear();
+    SetLanguage(QStringLiteral("ENG"));
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetRecords();
+        CustomSettings = {};
+        CustomSettings.DefPass = QStringLiteral("0000");
+        CustomSettings.DefLang = QStringLiteral("ENG");
+        AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
+        SettingsHooks = {};
+        SettingsHooks.showInstrumentList = [this](const QStringList& names, bool selectFirst) {
+            listed = names;
+            firstSelected = selectFirst;
+        };
+    }
+
+    void TearDown() override {
+        SettingsHooks = {};
+        AppFolders = {};
+        CustomSettings = {};
+        resetRecords();
+        CloseProgramDatabase();
+    }
+
+    [[nodiscard]] QStringList fileLines() const {
+        return readTextLines(SettingsFilePath()).value_or(QStringList{});
+    }
+
+    void writeFile(const QStringList& lines) const {
+        ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
+    }
+
+    // A file as the writer makes it, with some lines replaced.
+    void writeFileWith(const std::vector<std::pair<int, QString>>& replaced) {
+        ASSERT_TRUE(SalvaOpzioni());
+        QStringList lines = fileLines();
+        for (const auto& [index, line] : replaced) {
+            lines[index] = line;
+        }
+        writeFile(lines);
+        resetRecords();
+    }
+
+    test::TempDir dir;
+    test::RecordingPrompts shown;
+    test::ReplyScript script;
+    test::ScriptedSerialPort port{script};
+    QStringList listed;
+    bool firstSelected = false;
+};
+
+// Distinct values in every field the file keeps.
+void fillRecords() {
+    SetLanguage(QStringLiteral("ITA"));
+    LinkSettings.LinkType = 1;
+    LinkSettings.ComPort = 2;
+    LinkSettings.SavedPort = 2;
+    LinkSettings.ComSettings = QStringLiteral("19200,e,8,1");
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyUSB0");
+    LinkSettings.ModemMode = true;
+    LinkSettings.MdmInit = QStringLiteral("AT&F E0 V1");
+    LinkSettings.ServerMode = true;
+    LinkSettings.IpAddress = {192, 168, 10, 254};
+    LinkSettings.TcpPort = 10001;
+    CurrentInstrument.SlotCount = 3;
+    CurrentInstrument.Slot = 2;
+    for (int i = 1; i <= 32; ++i) {
+        InstrumentTable[static_cast<size_t>(i)].SlotEnable = static_cast<int16_t>(i % 3);
+        InstrumentTable[static_cast<size_t>(i)].SlotName = QStringLiteral("Cabin %1").arg(i);
+    }
+    InstrumentTable[2].SlotName = QString::fromUtf8("Città nord ") + QString(60, QLatin1Char('x'));
+    LogSettings.Interval = 15;
+    LogSettings.Days = 45;
+    LogSettings.Store = 120;
+    LogSettings.ItemCount = 3;
+    LogSettings.Items[1] = {1, 4};
+    LogSettings.Items[2] = {2, 17};
+    LogSettings.Items[3] = {3, 150};
+    StoredColours = {0x123456, 0xABCDEF};
+    UserPassword = QStringLiteral("S3CRET");
+    for (size_t c = 0; c < 8; ++c) {
+        GraphChannels.LogColumn[c] = static_cast<int16_t>(c);
+        GraphChannels.Divisions[c] = static_cast<int32_t>(5 * (c + 1));
+    }
+}
+
+TEST_F(SettingsFileTest, WritesTheFixedColumns) {
+    fillRecords();
+    LinkSettings.ModemMode = false;
+    LinkSettings.ServerMode = false;
+    StoredColours = {};
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 112);
+    EXPECT_EQ(lines[0], QStringLiteral("[LAN]=ITA"));
+    EXPECT_EQ(lines[1], QStringLiteral("[COM]=02,19200,e,8,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("[MOD]=0 AT&F E0 V1"));
+    EXPECT_EQ(lines[3], QStringLiteral("[SER]=0"));
+    EXPECT_EQ(lines[4], QStringLiteral("[ADD]=03 002"));
+    EXPECT_EQ(lines[5], QStringLiteral("001 CABIN 1"));
+    EXPECT_EQ(lines[6], QString::fromUtf8("002 CITTÀ NORD ") + QString(39, QLatin1Char('X')));
+    EXPECT_EQ(lines[36], QStringLiteral("002 CABIN 32"));
+    EXPECT_EQ(lines[37], QStringLiteral("[LOG]=015045       120"));
+    EXPECT_EQ(lines[38], QStringLiteral("001   004"));
+    EXPECT_EQ(lines[40], QStringLiteral("003   150"));
+    EXPECT_EQ(lines[41], QStringLiteral("000   000"));
+    EXPECT_EQ(lines[101], QStringLiteral("000   000"));
+    EXPECT_EQ(lines[102], QStringLiteral("[COL]=C08000       4F4F4F"));
+    EXPECT_TRUE(lines[103].startsWith(QStringLiteral("[PAS]={SB1}")));
+    EXPECT_EQ(lines[104], QStringLiteral("[GRA]=000 001 002 003 004 005 006 007            "
+                                         "005 010 015 020 025 030 035 040 "));
+    EXPECT_EQ(lines[105], QStringLiteral("[IP0]=192"));
+    EXPECT_EQ(lines[108], QStringLiteral("[IP3]=254"));
+    EXPECT_EQ(lines[109], QStringLiteral("[IPP]=10001"));
+    EXPECT_EQ(lines[110], QStringLiteral("[TTY]=/dev/ttyUSB0"));
+    EXPECT_EQ(lines[111], QString());
+    // Windows-1252 and CR LF on disk.
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("[LAN]=ITA\r\n[COM]=02,"));
+    EXPECT_TRUE(bytes.contains("002 CITT\xC0 NORD"));
+}
+
+TEST_F(SettingsFileTest, ReadsBackFieldByField) {
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+
+    EXPECT_EQ(LanguageCode, QStringLiteral("ITA"));
+    EXPECT_EQ(LanguageIndex, 2);
+    EXPECT_EQ(LinkSettings.LinkType, 1);
+    EXPECT_EQ(LinkSettings.ComPort, 2);
+    EXPECT_EQ(LinkSettings.SavedPort, 2);
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("19200,e,8,1"));
+    EXPECT_EQ(LinkSettings.BaudIndex, 5);
+    EXPECT_EQ(LinkSettings.ComDevice, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_TRUE(LinkSettings.ModemMode);
+    EXPECT_EQ(LinkSettings.MdmInit, QStringLiteral("AT&F E0 V1"));
+    EXPECT_TRUE(LinkSettings.ServerMode);
+    EXPECT_EQ(LinkSettings.IpAddress, (std::array<uint8_t, 4>{192, 168, 10, 254}));
+    EXPECT_EQ(LinkSettings.TcpPort, 10001);
+    EXPECT_EQ(CurrentInstrument.SlotCount, 3);
+    // The current-slot field is written but not read.
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_EQ(CurrentInstrument.RequestedSlot, 1);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(InstrumentTable[static_cast<size_t>(i)].SlotEnable, i % 3);
+        EXPECT_EQ(InstrumentTable[static_cast<size_t>(i)].Present, i % 3);
+    }
+    EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("CABIN 1"));
+    EXPECT_EQ(InstrumentTable[2].SlotName,
+              QString::fromUtf8("CITTÀ NORD ") + QString(39, QLatin1Char('X')));
+    // Slot lines above the slot count are read and not used.
+    EXPECT_EQ(InstrumentTable[4].SlotName, QString());
+    EXPECT_EQ(listed.size(), 3);
+    EXPECT_TRUE(firstSelected);
+    EXPECT_EQ(LogSettings.Interval, 15);
+    EXPECT_EQ(LogSettings.Days, 45);
+    EXPECT_EQ(LogSettings.Store, 120);
+    EXPECT_EQ(LogSettings.ItemCount, 3);
+    EXPECT_TRUE(LogSettings.Active);
+    EXPECT_EQ(LogSettings.Items[2].Slot, 2);
+    EXPECT_EQ(LogSettings.Items[2].Entry, 17);
+    EXPECT_EQ(LogSettings.Items[3].Entry, 150);
+    EXPECT_EQ(StoredColours.Colour1, 0x123456);
+    EXPECT_EQ(StoredColours.Colour2, 0xABCDEF);
+    EXPECT_EQ(UserPassword, QStringLiteral("S3CRET"));
+    for (size_t c = 0; c < 8; ++c) {
+        EXPECT_EQ(GraphChannels.LogColumn[c], static_cast<int16_t>(c));
+        EXPECT_EQ(GraphChannels.Divisions[c], static_cast<int32_t>(5 * (c + 1)));
+    }
+    EXPECT_EQ(GraphChannels.LogColumn[8], 0);
+    EXPECT_EQ(GraphChannels.Divisions[8], 10);
+    // The serial link opens its port, on the device bound to its number, while the file is read.
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(port.settings.baudRate, 19200);
+    EXPECT_EQ(port.settings.parity, QSerialPort::EvenParity);
+    EXPECT_FALSE(DataFolder.isEmpty());
+}
+
+TEST_F(SettingsFileTest, PortNumberSelectsTheLink) {
+    struct Case {
+        const char* line;
+        int16_t override;
+        uint8_t linkType;
+        const char* device;  // empty: the port stays closed
+    };
+    const Case cases[] = {
+        {"[COM]=00,9600,n,8,1", 0, 2, ""},           {"[COM]=99,9600,n,8,1", 0, 3, ""},
+        {"[COM]=03,9600,n,8,1", 0, 1, "/dev/ttyS2"}, {"[COM]=03,9600,n,8,1", 7, 1, "/dev/ttyS6"},
+        {"[COM]= 4,9600,n,8,1", 0, 1, "/dev/ttyS3"}, {"[COM]=xx,9600,n,8,1", 0, 1, "/dev/ttyS0"},
+        {"[COM]=-1,9600,n,8,1", 0, 1, "/dev/ttyS0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeFileWith({{1, QLatin1String(c.line)}, {110, QStringLiteral("[TTY]=")}});
+        port.close();
+        port.device.clear();
+        CommandLineOptions.ComPortOverride = c.override;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.LinkType, c.linkType);
+        EXPECT_EQ(port.device, QLatin1String(c.device));
+        EXPECT_EQ(port.isOpen(), *c.device != 0);
+    }
+}
+
+TEST_F(SettingsFileTest, LinkTypeGivesThePortNumberWritten) {
+    struct Case {
+        uint8_t linkType;
+        int16_t savedPort;
+        const char* line;
+    };
+    const Case cases[] = {{2, 5, "[COM]=00,9600,n,8,1"},
+                          {3, 5, "[COM]=99,9600,n,8,1"},
+                          {1, 5, "[COM]=05,9600,n,8,1"}};
+    for (const Case& c : cases) {
+        LinkSettings.LinkType = c.linkType;
+        LinkSettings.SavedPort = c.savedPort;
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(fileLines()[1], QLatin1String(c.line));
+    }
+}
+
+TEST_F(SettingsFileTest, DamagedAndOddFields) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, QString>> lines;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"divisions below 1 read as 10",
+         {{104, QStringLiteral("[GRA]=001 002").leftJustified(49) + QStringLiteral("000 -01 999")}},
+         [] {
+             EXPECT_EQ(GraphChannels.LogColumn[1], 2);
+             EXPECT_EQ(GraphChannels.Divisions[0], 10);
+             EXPECT_EQ(GraphChannels.Divisions[1], 10);
+             EXPECT_EQ(GraphChannels.Divisions[2], 999);
+         }},
+        {"a slot count of 0",
+         {{4, QStringLiteral("[ADD]=00 001")}},
+         [] { EXPECT_EQ(CurrentInstrument.SlotCount, 1); }},
+        {"a slot count of 75",
+         {{4, QStringLiteral("[ADD]=75 001")}},
+         [] { EXPECT_EQ(CurrentInstrument.SlotCount, 32); }},
+        {"an IP byte above 255 and a port above 65535",
+         {{105, QStringLiteral("[IP0]=300")}, {109, QStringLiteral("[IPP]=70000")}},
+         [] {
+             EXPECT_EQ(LinkSettings.IpAddress[0], 0);
+             EXPECT_EQ(LinkSettings.TcpPort, 0);
+         }},
+        {"colours with blanks, and one too large",
+         {{102, QStringLiteral("[COL]= c08000      FFFFFFFFF")}},
+         [] {
+             EXPECT_EQ(StoredColours.Colour1, 0xC08000);
+             EXPECT_EQ(StoredColours.Colour2, 0x4F4F4F);
+         }},
+        {"log items of no slot, of slot 40 and of entry 200 are skipped; the rest move up",
+         {{38, QStringLiteral("002   004")},
+          {39, QStringLiteral("000   009")},
+          {40, QStringLiteral("040   004")},
+          {41, QStringLiteral("003   200")},
+          {42, QStringLiteral("005   007")}},
+         [] {
+             EXPECT_EQ(LogSettings.ItemCount, 2);
+             EXPECT_EQ(LogSettings.Items[1].Slot, 2);
+             EXPECT_EQ(LogSettings.Items[2].Slot, 5);
+             EXPECT_EQ(LogSettings.Items[2].Entry, 7);
+             EXPECT_EQ(LogSettings.Items[3].Slot, 0);
+         }},
+        {"log interval 0 and blank days",
+         {{37, QStringLiteral("[LOG]=000   ")}},
+         [] {
+             EXPECT_EQ(LogSettings.Interval, 1);
+             EXPECT_EQ(LogSettings.Days, 1);
+         }},
+        {"a serial device that is no absolute path",
+         {{110, QStringLiteral("[TTY]=ttyUSB0")}},
+         [] { EXPECT_EQ(LinkSettings.ComDevice, QString()); }},
+        {"an unknown language code keeps the preset",
+         {{0, QStringLiteral("[LAN]=XX")}},
+         [] { EXPECT_EQ(LanguageCode, QStringLiteral("ENG")); }},
+        {"a name line holding a key",
+         {{5, QStringLiteral("001 [PAS]=ABC")}},
+         [] { EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("[PAS]=ABC")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentInstrument.SlotCount = 2;
+        writeFileWith(c.lines);
+        ASSERT_TRUE(LeggoOpzioni());
+        c.check();
+    }
+}
+
+TEST_F(SettingsFileTest, FilesCutShortOrWithoutKeys) {
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList full = fileLines();
+    // Cut in the slot list: the slots read so far count, the first entry is not selected.
+    writeFile(full.mid(0, 7));
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_FALSE(firstSelected);
+    EXPECT_EQ(LogSettings.ItemCount, 0);
+    // Without a "[LOG]" line nothing is logged, and the presets stand.
+    LogSettings.ItemCount = 12;
+    QStringList noLog = full;
+    noLog.erase(noLog.begin() + 37, noLog.begin() + 102);
+    writeFile(noLog);
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LogSettings.ItemCount, 0);
+    EXPECT_FALSE(LogSettings.Active);
+    EXPECT_EQ(LogSettings.Interval, 10);
+    EXPECT_EQ(LogSettings.Days, 30);
+    EXPECT_EQ(LogSettings.Store, 60);
+    // An empty file leaves every preset.
+    writeFile({});
+    CustomSettings.ComName = QStringLiteral("Fendra");
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("Pfc 01"));
+    EXPECT_EQ(UserPassword, QStringLiteral("0000"));
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("9600,n,8,1"));
+}
+
+TEST_F(SettingsFileTest, PasswordIsNeverInClear) {
+    UserPassword = QStringLiteral("TOPSECRET");
+    ASSERT_TRUE(SalvaOpzioni());
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("TOPSECRET"));
+    // The key lies apart, readable by the owner only.
+    const QFileInfo key(PasswordKeyPath(dir.path()));
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+    // Two writes of one password differ (a fresh nonce each time).
+    const QString first = fileLines()[103];
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_NE(fileLines()[103], first);
+    UserPassword.clear();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(UserPassword, QStringLiteral("TOPSECRET"));
+}
+
+TEST_F(SettingsFileTest, PlainPasswordOfAnEarlierVersionIsWrittenBackEncrypted) {
+    writeFileWith({{103, QStringLiteral("[PAS]=OLDPASS")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(UserPassword, QStringLiteral("OLDPASS"));
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_TRUE(IsProtectedPassword(fileLines()[103].mid(6)));
+    EXPECT_FALSE(fileLines()[103].contains(QStringLiteral("OLDPASS")));
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(UserPassword, QStringLiteral("OLDPASS"));
+}
+
+TEST_F(SettingsFileTest, UndecryptablePasswordFallsBackToTheDefault) {
+    UserPassword = QStringLiteral("MINE");
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString stored = fileLines()[103];
+    // A damaged value, and a value under another key.
+    QString damaged = stored;
+    damaged[20] = damaged[20] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    for (const QString& line : {damaged, stored}) {
+        writeFileWith({{103, line}});
+        if (line == stored) {
+            ASSERT_TRUE(QFile::remove(PasswordKeyPath(dir.path())));
+            ASSERT_TRUE(ProtectPassword(QStringLiteral("X"), dir.path()).has_value());
+        }
+        const test::LogCapture log;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(UserPassword, QStringLiteral("0000"));
+        // The log says so, without the value.
+        const QString logText = log.all().join(QLatin1Char('\n'));
+        EXPECT_TRUE(logText.contains(QStringLiteral("cannot be decrypted")));
+        EXPECT_FALSE(logText.contains(line.mid(11, 16)));
+        EXPECT_FALSE(logText.contains(QStringLiteral("MINE")));
+    }
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndBeeps) {
+    UserPassword = QStringLiteral("KEEP");
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList before = fileLines();
+    InstrumentTable[1].SlotName = QStringLiteral("NEW NAME");
+    bool written = true;
+    {
+        // As on a full disk: the new file cannot be written beyond 64 bytes.
+        const test::FileSizeLimit full(64);
+        written = SalvaOpzioni();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(shown.beeps(), 1);
+    EXPECT_EQ(fileLines(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // the file and the key
+    // A key that cannot be made: nothing is written either.
+    ASSERT_TRUE(QFile::remove(PasswordKeyPath(dir.path())));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Password.key")));
+    EXPECT_FALSE(SalvaOpzioni());
+    EXPECT_EQ(fileLines(), before);
+}
+
+TEST_F(SettingsFileTest, FirstInstallationWritesAndReadsTheFile) {
+    test::TempDir db;
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(db.path())));
+    LogSettings.ItemCount = 3;
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+    int shownWindow = 0;
+    SettingsHooks.firstInstallation = [&shownWindow] {
+        ++shownWindow;
+        SetLanguage(QStringLiteral("FRA"));
+        LinkSettings.LinkType = 1;
+        LinkSettings.ComPort = 3;
+        LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
+        LinkSettings.SavedPort = 3;
+        return true;
+    };
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(shownWindow, 1);
+    const QStringList lines = fileLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("[LAN]=FRA"));
+    EXPECT_EQ(lines[1], QStringLiteral("[COM]=03,9600,n,8,1"));
+    EXPECT_EQ(LanguageIndex, 3);
+    EXPECT_EQ(LogSettings.ItemCount, 0);
+    EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("DEVICE 01"));
+    // The data log was emptied and has no value fields.
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
+    EXPECT_EQ(DataLogFieldCount(), 3);
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS2"));
+    // The next start reads the file without the window.
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(shownWindow, 1);
+}
+
+TEST_F(SettingsFileTest, EndingTheFirstInstallationLeavesNoFile) {
+    SettingsHooks.firstInstallation = [] { return false; };
+    EXPECT_FALSE(LeggoOpzioni());
+    EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <vector>
+
+#include "core/ProgramDatabase.h"
+#include "core/state/LogSettings.h"
+#include "datalog/DataLogTable.h"
+#include "link/Texts.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+#include "support/TextDatabase.h"
+
+namespace pelm {
+namespace {
+
+// A log window as the table upkeep sees it.
+class FakeLogWindow final : public DataLogWindow {
+  public:
+    DataLogPeriod period{true, {}, {}};
+    QString caption;
+    int refreshes = 0;
+    int closed = 0;
+
+    DataLogPeriod shownPeriod() const override { return period; }
+    void setLogCaption(const QString& text) override { caption = text; }
+    void refreshGrid() override { ++refreshes; }
+    void closeForRebuild() override { ++closed; }
+};
+
+class FakeGraphWindow final : public DataLogReaderWindow {
+  public:
+    int closed = 0;
+    void closeForRebuild() override { ++closed; }
+};
+
+class DataLogTableTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LogSettings = {};
+        DiscardLogTableChanges();
+        ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+    }
+
+    void TearDown() override {
+        setDataLogWindow(nullptr);
+        setDataLogGraphWindow(nullptr);
+        DiscardLogTableChanges();
+        LogSettings = {};
+        CloseProgramDatabase();
+        CloseTextDatabase();
+    }
+
+    // Items 1 to n of slot 1, entries 1 to n, with a table of n value fields.
+    void startWithItems(int n) {
+        for (int k = 1; k <= n; ++k) {
+            ASSERT_TRUE(AddLogItem(1, static_cast<int16_t>(k)));
+        }
+        RicreaTabellaLog();
+        ASSERT_EQ(DataLogFieldCount(), 3 + n);
+    }
+
+    // Each record's values "r<record>i<item>" for the items 1 to n.
+    void addRecords(int records, int n,
+                    const QDateTime& first = QDateTime(QDate(2026, 12, 13), QTime(8, 0))) {
+        for (int r = 1; r <= records; ++r) {
+            QStringList values;
+            for (int k = 1; k <= n; ++k) {
+                values << QStringLiteral("r%1i%2").arg(r).arg(k);
+            }
+            ASSERT_TRUE(AppendDataLogRecord(first.addSecs(60 * (r - 1)), values));
+        }
+    }
+
+    // Every record's value fields, in Date order ("-" for no value).
+    static std::vector<QStringList> values() {
+        std::vector<QStringList> rows;
+        QSqlQuery query = SelectDataLog({true, {}, {}});
+        while (query.next()) {
+            QStringList row;
+            for (int p = 3; p < query.record().count(); ++p) {
+                row << (query.value(p).isNull() ? QStringLiteral("-") : query.value(p).toString());
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    test::TempDir dir;
+    test::RecordingPrompts asked;
+};
+
+TEST_F(DataLogTableTest, AddingItemsAppendsEmptyFields) {
+    startWithItems(2);
+    addRecords(2, 2);
+    ASSERT_TRUE(AddLogItem(2, 7));
+    EXPECT_EQ(LogTableChanges, 1);
+    RicreaTabellaLog();
+    EXPECT_EQ(LogTableChanges, 0);
+    EXPECT_EQ(DataLogFieldNames(), (QStringList{"ID", "Date", "Time", "Data1", "Data2", "Data3"}));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1", "r1i2", "-"}, {"r2i1", "r2i2", "-"}}));
+}
+
+TEST_F(DataLogTableTest, MissingFieldsAreAddedForTheItems) {
+    // Five value fields and eight items: only Data6 to Data8 are made.
+    startWithItems(5);
+    addRecords(1, 5);
+    LogSettings.ItemCount = 8;
+    DiscardLogTableChanges();
+    LogTableChanges = 1;
+    RicreaTabellaLog();
+    EXPECT_EQ(DataLogFieldCount(), 11);
+    EXPECT_EQ(values(),
+              (std::vector<QStringList>{{"r1i1", "r1i2", "r1i3", "r1i4", "r1i5", "-", "-", "-"}}));
+}
+
+TEST_F(DataLogTableTest, RemovingAnItemKeepsTheOtherValues) {
+    startWithItems(4);
+    addRecords(2, 4);
+    RemoveLogItem(2);
+    EXPECT_EQ(LogSettings.ItemCount, 3);
+    EXPECT_EQ(LogSettings.Items[2].Entry, 3);
+    EXPECT_EQ(LogSettings.Items[3].Entry, 4);
+    EXPECT_EQ(LogSettings.Items[4].Slot, 0);
+    ASSERT_TRUE(AddLogItem(3, 9));
+    RicreaTabellaLog();
+    EXPECT_EQ(DataLogFieldCount(), 3 + 4);
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1", "r1i3", "r1i4", "-"},
+                                                  {"r2i1", "r2i3", "r2i4", "-"}}));
+    // New records go on after the highest key given before.
+    addRecords(1, 4);
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT MAX(ID) FROM DataLog")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 3);
+}
+
+TEST_F(DataLogTableTest, RemovingEveryItemAndStartingAgainKeepsNoOldValues) {
+    startWithItems(3);
+    addRecords(1, 3);
+    ClearLogItems();
+    ASSERT_TRUE(AddLogItem(1, 1));
+    RicreaTabellaLog();
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"-"}}));
+}
+
+TEST_F(DataLogTableTest, FullRebuildAndNoChange) {
+    startWithItems(3);
+    addRecords(1, 3);
+    FakeLogWindow log;
+    FakeGraphWindow graph;
+    setDataLogWindow(&log);
+    setDataLogGraphWindow(&graph);
+    // Nothing asked: nothing changes and both windows stay open.
+    RicreaTabellaLog();
+    EXPECT_EQ(log.closed + graph.closed, 0);
+    EXPECT_EQ(dataLogWindow(), &log);
+    // Flags 1 and 2 together rebuild every value field; with no item only the three fields
+    // stay, and the windows are closed first.
+    LogSettings.ItemCount = 0;
+    LogTableChanges = 3;
+    RicreaTabellaLog();
+    EXPECT_EQ(log.closed, 1);
+    EXPECT_EQ(graph.closed, 1);
+    EXPECT_EQ(dataLogWindow(), nullptr);
+    EXPECT_EQ(DataLogFieldNames(), (QStringList{"ID", "Date", "Time"}));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
+    // The index on the date survives the rebuild.
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA index_list(DataLog)")));
+    QStringList indexes;
+    while (query.next()) {
+        indexes << query.value(1).toString();
+    }
+    EXPECT_TRUE(indexes.contains(QStringLiteral("DataLog_Date")));
+}
+
+TEST_F(DataLogTableTest, RebuildIsAllOrNothing) {
+    startWithItems(3);
+    addRecords(2, 3);
+    RemoveLogItem(1);
+    QSqlQuery noWait(LogDb());
+    ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    // Another connection reading the file keeps the rebuild from being committed.
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        other.setDatabaseName(ProgramDatabasePath(dir.path()));
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.transaction());
+        QSqlQuery reading(other);
+        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT * FROM DataLog")) && reading.next());
+        RicreaTabellaLog();
+        reading.finish();
+        other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    EXPECT_EQ(asked.messages(), 1);
+    EXPECT_EQ(DataLogFieldCount(), 6);
+    EXPECT_EQ(values(),
+              (std::vector<QStringList>{{"r1i1", "r1i2", "r1i3"}, {"r2i1", "r2i2", "r2i3"}}));
+    // The change is still pending and goes through once the reader has gone.
+    EXPECT_NE(LogTableChanges, 0);
+    RicreaTabellaLog();
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i2", "r1i3"}, {"r2i2", "r2i3"}}));
+}
+
+TEST_F(DataLogTableTest, EmptyingTheTable) {
+    startWithItems(4);
+    addRecords(3, 4);
+    LogSettings.ItemCount = 2;
+    SvuotaDataLog();
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
+    EXPECT_EQ(DataLogFieldCount(), 5);
+    EXPECT_EQ(LogTableChanges, 0);
+}
+
+TEST_F(DataLogTableTest, PurgeByDays) {
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(0, 30)));
+    startWithItems(1);
+    const QDateTime times[] = {
+        QDateTime(QDate(2026, 11, 12), QTime(23, 59, 59)),
+        QDateTime(QDate(2026, 11, 13), QTime(0, 0)),
+        QDateTime(QDate(2026, 12, 12), QTime(23, 0)),
+        QDateTime(QDate(2026, 12, 13), QTime(0, 10)),
+    };
+    for (const QDateTime& t : times) {
+        ASSERT_TRUE(AppendDataLogRecord(t, {QStringLiteral("v")}));
+    }
+    FakeLogWindow log;
+    setDataLogWindow(&log);
+    EliminaLogVecchi(30);
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 3);
+    EXPECT_EQ(log.refreshes, 1);
+    // Zero days keeps today's records only.
+    EliminaLogVecchi(0);
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
+}
+
+TEST_F(DataLogTableTest, DeleteTheShownPeriodAfterConfirmation) {
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+    startWithItems(1);
+    addRecords(5, 1, QDateTime(QDate(2026, 12, 12), QTime(23, 58)));  // 23:58 .. 00:02
+    FakeLogWindow log;
+    log.period = {false, QDateTime(QDate(2026, 12, 12), QTime(23, 59)),
+                  QDateTime(QDate(2026, 12, 13), QTime(0, 1))};
+    setDataLogWindow(&log);
+    // No: nothing goes.
+    EXPECT_FALSE(CancellaLog(false));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 5);
+    ASSERT_EQ(asked.count(test::RecordingPrompts::Kind::Question), 1);
+    EXPECT_TRUE(asked.shown.back().text.contains(QStringLiteral("3")));
+    // Yes: both limits included.
+    asked.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(CancellaLog(false));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1"}, {"r5i1"}}));
+    // "View all" shown: all records go, and the question names all of them.
+    log.period = {true, {}, {}};
+    asked.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(CancellaLog(false));
+    EXPECT_TRUE(asked.shown.back().text.contains(QStringLiteral("2")));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
+    // Nothing to delete: no question.
+    const auto questions = asked.shown.size();
+    EXPECT_TRUE(CancellaLog(true));
+    EXPECT_EQ(asked.shown.size(), questions);
+}
+
+TEST_F(DataLogTableTest, DeleteAllNamesEveryRecordWhateverTheWindowShows) {
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+    startWithItems(1);
+    addRecords(4, 1, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    // No log window: its period would be today, which holds none of the records.
+    asked.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(CancellaLog(true));
+    ASSERT_EQ(asked.count(test::RecordingPrompts::Kind::Question), 1);
+    EXPECT_TRUE(asked.shown.back().text.contains(QStringLiteral("4")));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
+    // Without a window, "all false" deletes today's records only.
+    addRecords(2, 1, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    addRecords(1, 1, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    asked.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(CancellaLog(false));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 2);
+}
+
+TEST_F(DataLogTableTest, DatesSortAndCompareAcrossTheDaylightSavingChange) {
+    // 25 October 2026 in Rome: 03:00 summer time becomes 02:00 winter time, so the local
+    // times 02:00 to 03:00 come twice.
+    const QTimeZone rome("Europe/Rome");
+    ASSERT_TRUE(rome.isValid());
+    const QDateTime summer0230 = QDateTime::fromMSecsSinceEpoch(
+        QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toMSecsSinceEpoch(), rome);
+    const QDateTime summer0250 = summer0230.addSecs(20 * 60);
+    const QDateTime winter0210 = summer0230.addSecs(40 * 60);
+    ASSERT_EQ(summer0230.time(), QTime(2, 30));
+    ASSERT_EQ(winter0210.time(), QTime(2, 10));
+    startWithItems(1);
+    for (const auto& [when, value] :
+         {std::pair{winter0210, "winter 02:10"}, std::pair{summer0230, "summer 02:30"},
+          std::pair{summer0250, "summer 02:50"}}) {
+        ASSERT_TRUE(AppendDataLogRecord(when, {QLatin1String(value)}));
+    }
+    EXPECT_EQ(values(),
+              (std::vector<QStringList>{{"summer 02:30"}, {"summer 02:50"}, {"winter 02:10"}}));
+    // 02:40 summer time to 02:20 winter time is a period of 40 minutes.
+    const DataLogPeriod period{false, summer0230.addSecs(600), winter0210.addSecs(600)};
+    EXPECT_EQ(CountDataLog(period), 2);
+    ASSERT_TRUE(DeleteDataLog(period));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"summer 02:30"}}));
+    EXPECT_EQ(DataLogDateTime(DataLogDateValue(summer0230)), summer0230);
+}
+
+TEST_F(DataLogTableTest, RefreshShowsTheRecordCount) {
+    test::TempDir texts;
+    const QString path = texts.file(QStringLiteral("translations.db"));
+    ASSERT_TRUE(test::writeTextDatabase(path, {test::taggedRow(18, QStringLiteral("Data log")),
+                                               test::taggedRow(210, QStringLiteral("records"))}));
+    ASSERT_TRUE(OpenTextDatabase(path));
+    SetLanguage(QStringLiteral("ENG"));
+    startWithItems(1);
+    FakeLogWindow log;
+    setDataLogWindow(&log);
+    QSqlDatabase db = LogDb();
+    ASSERT_TRUE(db.transaction());
+    addRecords(1234, 1);
+    ASSERT_TRUE(db.commit());
+    AggiornaLog();
+    EXPECT_EQ(log.caption, QStringLiteral("ENG Data log - (1,234 ENG records)"));
+    EXPECT_EQ(log.refreshes, 1);
+    // An empty view shows its count too.
+    log.period = {false, QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                  QDateTime(QDate(2000, 1, 2), QTime(0, 0))};
+    AggiornaLog();
+    EXPECT_EQ(log.caption, QStringLiteral("ENG Data log - (0 ENG records)"));
+    EXPECT_EQ(asked.beeps(), 0);
+}
+
+TEST_F(DataLogTableTest, CaptionsAndValueWidth) {
+    startWithItems(2);
+    LeggoCaptionLog();
+    EXPECT_EQ(LogCaptions, (QStringList{"ID", "Date", "Time", "Data1", "Data2"}));
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(),
+                                    {QStringLiteral("12345678901234567890"), QString()}));
+    EXPECT_EQ(values().back(), (QStringList{"1234567890123456", ""}));
+    // More values than fields: refused, nothing written.
+    EXPECT_FALSE(AppendDataLogRecord(QDateTime::currentDateTime(), {"1", "2", "3"}));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
+}
+
+TEST_F(DataLogTableTest, ItemListLimits) {
+    for (int k = 1; k <= 64; ++k) {
+        ASSERT_TRUE(AddLogItem(1, 1));
+    }
+    EXPECT_FALSE(AddLogItem(1, 1));
+    EXPECT_EQ(LogSettings.ItemCount, 64);
+    RemoveLogItem(0);
+    RemoveLogItem(65);
+    EXPECT_EQ(LogSettings.ItemCount, 64);
+    RemoveLogItem(64);
+    EXPECT_EQ(LogSettings.ItemCount, 63);
+    EXPECT_EQ(LogSettings.Items[64].Slot, 0);
+}
+
+}  // namespace
+}  // namespace pelm
