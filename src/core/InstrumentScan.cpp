@@ -8,6 +8,7 @@
 #include "core/Customization.h"
 #include "core/GoOnline.h"
 #include "core/LoopOperations.h"
+#include "core/MeasureTable.h"
 #include "core/frmScan.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/CustomSettings.h"
@@ -236,7 +237,8 @@ void RiconDevice(int16_t slot) {
     r.ModelName = DeviceModelName(r.DeviceType, r.ModelSteps, QStringLiteral("#0"));
     r.Present = static_cast<uint8_t>(r.SlotEnable);
     ++InstrumentsFound;
-    LoadMeasureTable(r.DeviceType);
+    // A table that cannot be read is logged by the loader and keeps what it held.
+    static_cast<void>(CaricaTabellaMT(r.DeviceType, MeasureTableFileName(r.DeviceType)));
     ScriviGrigliaScan(slot, StateColumn, GetText(kOnlineText).toUpper());
     ScriviGrigliaScan(slot, ModelColumn,
                       r.ModelName + QStringLiteral(" Rev. ") + twoDigits(r.SwRevision));

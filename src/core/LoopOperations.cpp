@@ -1,9 +1,12 @@
 #include "core/LoopOperations.h"
 
+#include "core/GoOnline.h"
+#include "core/InstrumentScan.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "ui/main/StatusLine.h"
 
 #include <type_traits>
 

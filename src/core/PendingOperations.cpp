@@ -15,19 +15,20 @@ bool FindTheHid() { return false; }
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess() {}
 
-// Instrument scan and identification.
-void ScanDevice(bool) {}
-
-// Going on line and off line.
-void GoOnline() {}
-void GoOffline() {}
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t) {}
+void LeggoDev_Espansioni() {}
+void MostraEspansioni() {}
+void LeggoDev_Password_Tarv() {}
+void LeggoDev_Password_Nesk() {}
+void MostraModo(bool) {}
+void MostraLivelloUtente() {}
 
 // Link switching.
 void CambiaConnessione(uint8_t) {}
 void CaricaOpzioniConnessione() {}
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
-void MostraStatoLinea(uint8_t) {}
+// Main window: commands menu, cycle time, menu and toolbar tables.
 void MostraMenuComandi() {}
 void MostraRefresh() {}
 void AbilitaMenu() {}

@@ -21,19 +21,20 @@ bool FindTheHid();
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess();
 
-// Instrument scan and identification.
-void ScanDevice(bool show);
-
-// Going on line and off line.
-void GoOnline();
-void GoOffline();
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
+void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
+void MostraEspansioni();                // expansion rows of the main window
+void LeggoDev_Password_Tarv();          // Tarv access codes
+void LeggoDev_Password_Nesk();          // Nesk access codes
+void MostraModo(bool force);            // operating-mode indicators
+void MostraLivelloUtente();             // access-level display
 
 // Link switching.
 void CambiaConnessione(uint8_t linkType);
 void CaricaOpzioniConnessione();
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
-void MostraStatoLinea(uint8_t state);
+// Main window: commands menu, cycle time, menu and toolbar tables.
 void MostraMenuComandi();
 void MostraRefresh();
 void AbilitaMenu();
