@@ -303,6 +303,10 @@ void GoOnline() {
         ScriviStatusBar(QStringLiteral("Online"), GetText(kDisabledText).toUpper());
         return;
     }
+    // Going off line closed a TCP link; the connect steps need it.
+    if (LinkSettings.LinkType == kTcpLink) {
+        KeepTcpLinkUp();
+    }
     CurrentInstrument.RefreshAll = true;
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello();

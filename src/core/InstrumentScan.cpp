@@ -119,19 +119,6 @@ QString displayName(int slot) {
     return name.toUpper();
 }
 
-// A TCP link that is not connected (closed, closed by the peer, failed) is opened again; one
-// that is still connecting is left to finish.
-void keepTcpLinkUp() {
-    const int16_t state = Stato_TCP();
-    if (state == TcpState::Connected) {
-        eventPump().processEvents();
-        return;
-    }
-    if (state == TcpState::Closed || state == TcpState::PeerClosing || state == TcpState::Error) {
-        loopOps().CambiaConnessione(kTcpLink);
-    }
-}
-
 void openScanWindow() {
     delete scanWindow;
     scanWindow = new frmScan(&MainWindow());
@@ -156,6 +143,17 @@ void appendInstList(QComboBox* list, const QString& name) {
 }
 
 }  // namespace
+
+void KeepTcpLinkUp() {
+    const int16_t state = Stato_TCP();
+    if (state == TcpState::Connected) {
+        eventPump().processEvents();
+        return;
+    }
+    if (state == TcpState::Closed || state == TcpState::PeerClosing || state == TcpState::Error) {
+        loopOps().CambiaConnessione(kTcpLink);
+    }
+}
 
 std::optional<DeviceIdentity> DecodeIdReply(const FrameBuffer& reply) {
     if (isPelmCode(reply[2])) {
@@ -268,7 +266,7 @@ void ScanDevice(bool show) {
             r.SlotEnable = 1;
         }
         if (LinkSettings.LinkType == kTcpLink) {
-            keepTcpLinkUp();
+            KeepTcpLinkUp();
         }
         if (r.SlotEnable < 1) {
             r.Present = 0;

@@ -44,6 +44,11 @@ void ScanDevice(bool show);
 // line.
 void RiconDevice(int16_t slot);
 
+// The TCP link before a request: one found closed, closed by the peer or failed is opened
+// again (CambiaConnessione); one that is still connecting is left to finish; a connected one
+// lets the window events that wait run.
+void KeepTcpLinkUp();
+
 // A cell of the scan window's grid (row = slot number); nothing while the window is closed.
 void ScriviGrigliaScan(int row, int column, const QString& text);
 

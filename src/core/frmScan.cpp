@@ -1,5 +1,6 @@
 #include "core/frmScan.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@ namespace pelm {
 namespace {
 
 constexpr int kTitleText = 1;
+constexpr double kRowTwips = 270;
 constexpr std::array<double, frmScan::kColumns> kColumnTwips = {300, 2500, 1200, 2500};
 constexpr std::array<int, frmScan::kColumns> kHeadingText = {0, 274, 3, 4};
 
@@ -34,6 +36,11 @@ frmScan::frmScan(QWidget* parent) : QWidget(parent, Qt::Window) {
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setFocusPolicy(Qt::NoFocus);
+    QFont font = grid_->font();
+    font.setPointSizeF(8);
+    grid_->setFont(font);
+    grid_->verticalHeader()->setMinimumSectionSize(1);
+    grid_->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowTwips));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
@@ -43,10 +50,17 @@ frmScan::frmScan(QWidget* parent) : QWidget(parent, Qt::Window) {
 void frmScan::load() {
     TranslateForm(this);
     grid_->setColumnCount(kColumns);
-    double widthTwips = 0;
+    int width = 0;
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnWidth(c, twipsToPixels(kColumnTwips[static_cast<size_t>(c)]));
-        widthTwips += kColumnTwips[static_cast<size_t>(c)];
+        width += grid_->columnWidth(c);
+    }
+    // The longest state must be readable whatever the font.
+    const int stateWidth =
+        grid_->fontMetrics().horizontalAdvance(QStringLiteral("UNRECOGNIZED")) + 12;
+    if (grid_->columnWidth(2) < stateWidth) {
+        width += stateWidth - grid_->columnWidth(2);
+        grid_->setColumnWidth(2, stateWidth);
     }
     grid_->setRowCount(1);
     for (int c = 1; c < kColumns; ++c) {
@@ -54,7 +68,7 @@ void frmScan::load() {
     }
     grid_->setRowCount(kRows);
     const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
-    resize(twipsToPixels(widthTwips) + 24, rowHeight * 17 + 4);
+    resize(width + 24, rowHeight * 17 + 4);
 }
 
 void frmScan::setCell(int row, int column, const QString& text) {

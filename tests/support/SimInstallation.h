@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+
+#include "core/Customization.h"
+#include "core/LoopOperations.h"
+#include "core/SettingsFile.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/FamilyData.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/ModemState.h"
+#include "core/state/PelmViewCache.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/QueryOk.h"
+#include "link/TcpLink.h"
+#include "link/Texts.h"
+#include "sim/SimEngine.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPrompts.h"
+#include "support/SimLinkSocket.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm::test {
+
+// An installation of simulated controllers on the TCP link, reached in process on virtual
+// time, with the shipped texts and customisation and the main window. Every shared record it
+// touches starts fresh and is put back when it goes. Until the link switch exists, the scan's
+// reconnection of a dropped link closes and connects the socket again.
+class SimInstallation {
+  public:
+    SimInstallation() {
+        resetRecords();
+        LinkSettings.LinkType = 3;
+        LinkSettings.IpAddress = {127, 0, 0, 1};
+        LinkSettings.TcpPort = 2000;
+        DataFolder = QStringLiteral(PELM_DATA_BUILD_DIR);
+        ReadCustomization(DataFolder);
+        SetLanguage(QStringLiteral("ENG"));
+        static_cast<void>(OpenTextDatabaseIn(DataFolder));
+        ops_ = RealLoopOperations();
+        ops_.CambiaConnessione = [this](uint8_t linkType) {
+            ++reconnections;
+            LinkSettings.LinkType = linkType;
+            Close_TCP();
+            static_cast<void>(Set_TCP(QStringLiteral("127.0.0.1"), LinkSettings.TcpPort));
+            static_cast<void>(Connect_TCP());
+        };
+        setLoopOps(&ops_);
+    }
+    ~SimInstallation() {
+        setLoopOps(nullptr);
+        Close_TCP();
+        UnloadMainWindow();
+        CloseTextDatabase();
+        DataFolder.clear();
+        resetRecords();
+    }
+    SimInstallation(const SimInstallation&) = delete;
+    SimInstallation& operator=(const SimInstallation&) = delete;
+
+    // A controller at the address; the slot of that number is enabled and the configured
+    // slots reach at least that far.
+    sim::SimController* add(int address, sim::Family family, int model = 0) {
+        sim::ControllerSpec spec;
+        spec.family = family;
+        spec.model = model;
+        return add(address, spec);
+    }
+    sim::SimController* add(int address, const sim::ControllerSpec& spec) {
+        enable(address);
+        return engine.add(address, spec);
+    }
+
+    // Slot configured and enabled, with no controller behind it unless one is added.
+    static void enable(int slot, const QString& name = {}) {
+        InstrumentTable[static_cast<size_t>(slot)].SlotEnable = 1;
+        InstrumentTable[static_cast<size_t>(slot)].SlotName = name;
+        if (CurrentInstrument.SlotCount < slot) {
+            CurrentInstrument.SlotCount = static_cast<int16_t>(slot);
+        }
+    }
+
+    static void resetRecords() {
+        InstrumentTable = {};
+        CurrentInstrument = {};
+        CurrentInstrument.SlotCount = 0;
+        InstrumentsFound = 0;
+        WavePoints = 0;
+        WaveSamples = 0;
+        TarvData = {};
+        NeskData = {};
+        ModemState = {};
+        CustomSettings = {};
+        LinkSettings = {};
+        DeviceStatus = {};
+        PelmViewCache = {};
+        PendingRequests = {};
+        QueryOk = false;
+    }
+
+    FakeClock clock;
+    RecordingPrompts prompts;
+    sim::SimEngine engine;
+    SimLinkSocket socket{engine, clock};
+    int reconnections = 0;
+
+  private:
+    LoopOperations ops_;
+};
+
+}  // namespace pelm::test
