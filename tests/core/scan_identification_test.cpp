@@ -298,7 +298,7 @@ class GridWatcher final : public EventPump {
 
 TEST_F(ScanTest, TheScanWindowShowsEachSlotAndClosesAfterThePause) {
     sim_.add(1, Family::Pelm, 1);
-    test::SimInstallation::enable(2, QStringLiteral("  boiler room "));
+    test::InstallationRecords::enable(2, QStringLiteral("  boiler room "));
     InstrumentTable[2].SlotEnable = 0;
     sim_.add(3, Family::Tarv)
         ->setIdentification(QByteArray::fromHex("031107") + "Q" +
@@ -333,7 +333,7 @@ TEST_F(ScanTest, TheScanWindowShowsEachSlotAndClosesAfterThePause) {
     EXPECT_EQ(list->currentIndex(), 3);
 
     // A scan without the window leaves the list and its selection as they were.
-    test::SimInstallation::enable(6, QStringLiteral("spare"));
+    test::InstallationRecords::enable(6, QStringLiteral("spare"));
     ScanDevice(false);
     EXPECT_EQ(list->count(), 5);
     EXPECT_EQ(list->currentIndex(), 3);
@@ -352,7 +352,7 @@ TEST_F(ScanTest, EachAutomaticConnectionStartsWithAnEmptyGrid) {
 
 TEST_F(ScanTest, MultiStationOperationNamesAndEnablesEverySlot) {
     sim_.add(1, Family::Tarv);
-    test::SimInstallation::enable(2, QStringLiteral("kiln"));
+    test::InstallationRecords::enable(2, QStringLiteral("kiln"));
     sim_.add(2, Family::Nesk, 12);
     InstrumentTable[2].SlotEnable = 0;
     ModemState.MultiStation = true;

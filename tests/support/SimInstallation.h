@@ -25,13 +25,13 @@
 
 namespace pelm::test {
 
-// An installation of simulated controllers on the TCP link, reached in process on virtual
-// time, with the shipped texts and customisation and the main window. Every shared record it
-// touches starts fresh and is put back when it goes. Until the link switch exists, the scan's
-// reconnection of a dropped link closes and connects the socket again.
-class SimInstallation {
+// The shared records of an installation on the TCP link, with the shipped texts and
+// customisation and the main window: every record it touches starts fresh and is put back when
+// it goes. Until the link switch exists, the scan's reconnection of a dropped link closes and
+// connects the socket again.
+class InstallationRecords {
   public:
-    SimInstallation() {
+    InstallationRecords() {
         resetRecords();
         LinkSettings.LinkType = 3;
         LinkSettings.IpAddress = {127, 0, 0, 1};
@@ -50,7 +50,7 @@ class SimInstallation {
         };
         setLoopOps(&ops_);
     }
-    ~SimInstallation() {
+    ~InstallationRecords() {
         setLoopOps(nullptr);
         Close_TCP();
         UnloadMainWindow();
@@ -58,21 +58,8 @@ class SimInstallation {
         DataFolder.clear();
         resetRecords();
     }
-    SimInstallation(const SimInstallation&) = delete;
-    SimInstallation& operator=(const SimInstallation&) = delete;
-
-    // A controller at the address; the slot of that number is enabled and the configured
-    // slots reach at least that far.
-    sim::SimController* add(int address, sim::Family family, int model = 0) {
-        sim::ControllerSpec spec;
-        spec.family = family;
-        spec.model = model;
-        return add(address, spec);
-    }
-    sim::SimController* add(int address, const sim::ControllerSpec& spec) {
-        enable(address);
-        return engine.add(address, spec);
-    }
+    InstallationRecords(const InstallationRecords&) = delete;
+    InstallationRecords& operator=(const InstallationRecords&) = delete;
 
     // Slot configured and enabled, with no controller behind it unless one is added.
     static void enable(int slot, const QString& name = {}) {
@@ -101,14 +88,32 @@ class SimInstallation {
         QueryOk = false;
     }
 
-    FakeClock clock;
-    RecordingPrompts prompts;
-    sim::SimEngine engine;
-    SimLinkSocket socket{engine, clock};
     int reconnections = 0;
 
   private:
     LoopOperations ops_;
+};
+
+// Simulated controllers on that link, reached in process and on virtual time.
+class SimInstallation : public InstallationRecords {
+  public:
+    // A controller at the address; the slot of that number is enabled and the configured
+    // slots reach at least that far.
+    sim::SimController* add(int address, sim::Family family, int model = 0) {
+        sim::ControllerSpec spec;
+        spec.family = family;
+        spec.model = model;
+        return add(address, spec);
+    }
+    sim::SimController* add(int address, const sim::ControllerSpec& spec) {
+        enable(address);
+        return engine.add(address, spec);
+    }
+
+    FakeClock clock;
+    RecordingPrompts prompts;
+    sim::SimEngine engine;
+    SimLinkSocket socket{engine, clock};
 };
 
 }  // namespace pelm::test
