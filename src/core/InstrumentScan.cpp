@@ -17,6 +17,7 @@
 #include "core/state/ModemState.h"
 #include "core/state/QueryOk.h"
 #include "devices/main/Nominali.h"
+#include "link/Clock.h"
 #include "link/DebugLog.h"
 #include "link/EventPump.h"
 #include "link/ModBusQuery.h"
@@ -37,6 +38,9 @@ constexpr int kOfflineText = 380;
 constexpr uint8_t kTcpLink = 3;
 
 enum Column { SlotColumn = 0, NameColumn = 1, StateColumn = 2, ModelColumn = 3 };
+
+constexpr qint64 kConnectTimeoutMs = 4000;  // as long as a TCP request may wait for its reply
+constexpr qint64 kConnectPollMs = 20;
 
 QPointer<frmScan> scanWindow;
 
@@ -119,6 +123,20 @@ QString displayName(int slot) {
     return name.toUpper();
 }
 
+bool connecting(int16_t state) {
+    return state == TcpState::ConnectionPending || state == TcpState::ResolvingHost ||
+           state == TcpState::HostResolved || state == TcpState::Connecting;
+}
+
+// A link just reopened is given the time to connect before it carries a request, which would
+// otherwise fail at once and make an answering slot look silent.
+void awaitConnection() {
+    const qint64 start = clock().monotonicMs();
+    while (connecting(Stato_TCP()) && clock().monotonicMs() - start < kConnectTimeoutMs) {
+        clock().sleepMs(kConnectPollMs);
+    }
+}
+
 void openScanWindow() {
     delete scanWindow;
     scanWindow = new frmScan(&MainWindow());
@@ -152,6 +170,7 @@ void KeepTcpLinkUp() {
     }
     if (state == TcpState::Closed || state == TcpState::PeerClosing || state == TcpState::Error) {
         loopOps().CambiaConnessione(kTcpLink);
+        awaitConnection();
     }
 }
 
