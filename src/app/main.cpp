@@ -1,28 +1,29 @@
 #include <QApplication>
 #include <QDir>
 
+#include "core/Customization.h"
+#include "core/state/CustomSettings.h"
+#include "link/Files.h"
+#include "link/Texts.h"
+#include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/frmMain.h"
 
-namespace {
-
-// The data folder: PELM_DATA_DIR when set, else the "data" folder beside the program.
-QString dataFolder() {
-    const QString given = qEnvironmentVariable("PELM_DATA_DIR");
-    if (!given.isEmpty()) {
-        return given;
-    }
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
-    pelm::setPictureFolder(QDir(dataFolder()).filePath(QStringLiteral("Pic")));
 
+    const QString data = pelm::DataPath();
+    pelm::ReadCustomization(data);
+    if (!pelm::CustomSettings.DefLang.isEmpty()) {
+        pelm::SetLanguage(pelm::CustomSettings.DefLang);
+    }
+    // Without the translations the window keeps its designed wording.
+    (void)pelm::OpenTextDatabaseIn(data);
+    pelm::setPictureFolder(QDir(data).filePath(QStringLiteral("Pic")));
+
+    pelm::ApplicaColori();
     pelm::frmMain& window = pelm::MainWindow();
     // The off-line look of the power-factor digits: a dash each.
     for (int i = 0; i < 9; ++i) {

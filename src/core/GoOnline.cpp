@@ -24,6 +24,8 @@
 #include "link/Prompts.h"
 #include "link/TcpLink.h"
 #include "link/Texts.h"
+#include "ui/main/AccessLevelDisplay.h"
+#include "ui/main/AccessTables.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"

@@ -2,10 +2,14 @@
 
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/UsbDevice.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/StatusLine.h"
 
 #include <type_traits>

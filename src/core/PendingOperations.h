@@ -8,15 +8,13 @@
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
 class QWidget;
 
 namespace pelm {
 
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
-
-// VU41 adapter.
-bool FindTheHid();
 
 // Start-up: ends the process at once, without closing windows, ports or files.
 void EndProcess();
@@ -28,16 +26,13 @@ void MostraEspansioni();                // expansion rows of the main window
 void LeggoDev_Password_Tarv();          // Tarv access codes
 void LeggoDev_Password_Nesk();          // Nesk access codes
 void MostraModo(bool force);            // operating-mode indicators
-void MostraLivelloUtente();             // access-level display
 
-// Link switching.
-void CambiaConnessione(uint8_t linkType);
-void CaricaOpzioniConnessione();
+// Options window: the phone book; without a list it only counts the entries into
+// ModemState.BookCount and ModemState.MultiStation.
+void LoadPhoneBook(QComboBox* list);
 
-// Main window: commands menu, cycle time, menu and toolbar tables.
-void MostraMenuComandi();
+// Main window: cycle time.
 void MostraRefresh();
-void AbilitaMenu();
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo();
@@ -137,7 +132,6 @@ void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin();
 QWidget* Create_frmOptions();
 QWidget* Create_frmMdmCall();
 QWidget* Create_frmMdmWait();

@@ -204,7 +204,7 @@ TEST_F(ScanTest, TheScanReopensALinkThatIsClosedClosedByThePeerOrFailed) {
     sim_.add(3, Family::Nesk, 12);
     ScanDevice(false);
     // The silent slot closed the link; the next slot found it closed and reopened it.
-    EXPECT_EQ(sim_.reconnections, 1);
+    EXPECT_EQ(sim_.socket.connects, 1);
     EXPECT_EQ(slot(3).Present, 1);
     EXPECT_EQ(InstrumentsFound, 2);
 
@@ -223,10 +223,10 @@ TEST_F(ScanTest, TheScanReopensALinkThatIsClosedClosedByThePeerOrFailed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim_.engine.clearRequests();
-        sim_.reconnections = 0;
+        sim_.socket.connects = 0;
         c.before();
         ScanDevice(false);
-        EXPECT_EQ(sim_.reconnections, c.reconnections);
+        EXPECT_EQ(sim_.socket.connects, c.reconnections);
         EXPECT_EQ(InstrumentsFound, 3);
         EXPECT_EQ(identificationRequests(sim_.engine, 1), 1);
     }

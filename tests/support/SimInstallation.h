@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "core/Customization.h"
-#include "core/LoopOperations.h"
 #include "core/SettingsFile.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/CustomSettings.h"
@@ -27,8 +26,7 @@ namespace pelm::test {
 
 // The shared records of an installation on the TCP link, with the shipped texts and
 // customisation and the main window: every record it touches starts fresh and is put back when
-// it goes. Until the link switch exists, the scan's reconnection of a dropped link closes and
-// connects the socket again.
+// it goes.
 class InstallationRecords {
   public:
     InstallationRecords() {
@@ -40,18 +38,8 @@ class InstallationRecords {
         ReadCustomization(DataFolder);
         SetLanguage(QStringLiteral("ENG"));
         static_cast<void>(OpenTextDatabaseIn(DataFolder));
-        ops_ = RealLoopOperations();
-        ops_.CambiaConnessione = [this](uint8_t linkType) {
-            ++reconnections;
-            LinkSettings.LinkType = linkType;
-            Close_TCP();
-            static_cast<void>(Set_TCP(QStringLiteral("127.0.0.1"), LinkSettings.TcpPort));
-            static_cast<void>(Connect_TCP());
-        };
-        setLoopOps(&ops_);
     }
     ~InstallationRecords() {
-        setLoopOps(nullptr);
         Close_TCP();
         UnloadMainWindow();
         CloseTextDatabase();
@@ -87,11 +75,6 @@ class InstallationRecords {
         PendingRequests = {};
         QueryOk = false;
     }
-
-    int reconnections = 0;
-
-  private:
-    LoopOperations ops_;
 };
 
 // Simulated controllers on that link, reached in process and on virtual time.
