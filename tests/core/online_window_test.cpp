@@ -29,16 +29,7 @@ namespace {
 
 using sim::ControllerSpec;
 using sim::Family;
-
-ControllerSpec spec(Family family, int model, int rev = -1, int penultimate = 0, int last = 0) {
-    ControllerSpec s;
-    s.family = family;
-    s.model = model;
-    s.swRevision = rev;
-    s.penultimateStepUse = penultimate;
-    s.lastStepUse = last;
-    return s;
-}
+using test::spec;
 
 class OnlineTest : public ::testing::Test {
   protected:

@@ -24,18 +24,7 @@ namespace {
 
 using sim::ControllerSpec;
 using sim::Family;
-
-ControllerSpec spec(Family family, int model, int steps = 0, int rev = -1, int penultimate = 0,
-                    int last = 0) {
-    ControllerSpec s;
-    s.family = family;
-    s.model = model;
-    s.steps = steps;
-    s.swRevision = rev;
-    s.penultimateStepUse = penultimate;
-    s.lastStepUse = last;
-    return s;
-}
+using test::spec;
 
 // The function-17 requests that went to a slot (the program's "18" goes out as 17).
 int identificationRequests(const sim::SimEngine& engine, int slot) {
@@ -69,21 +58,21 @@ struct IdCase {
 };
 
 const IdCase kIdCases[] = {
-    {"Pelm 8 steps rev 7", spec(Family::Pelm, 1, 8, 7), 1, 1, 8, 7, 0, 0, 0, 0, 0, "PELM 8 Rev. 07",
-     2},
-    {"Pelm 12 steps rev 8", spec(Family::Pelm, 2, 12, 8, 0, 3), 1, 2, 12, 8, 0, 0, 0, 0, 3,
+    {"Pelm 8 steps rev 7", spec(Family::Pelm, 1, 7, 0, 0, 8), 1, 1, 8, 7, 0, 0, 0, 0, 0,
+     "PELM 8 Rev. 07", 2},
+    {"Pelm 12 steps rev 8", spec(Family::Pelm, 2, 8, 0, 3, 12), 1, 2, 12, 8, 0, 0, 0, 0, 3,
      "PELM 12 Rev. 08", 2},
-    {"Pelm variant 2, 8 steps", spec(Family::Pelm, 3, 0, 7, 1, 0), 2, 3, 8, 7, 0, 0, 0, 1, 0,
+    {"Pelm variant 2, 8 steps", spec(Family::Pelm, 3, 7, 1), 2, 3, 8, 7, 0, 0, 0, 1, 0,
      "PELM-S 8 Rev. 07", 2},
-    {"Pelm variant 2, 12 steps", spec(Family::Pelm, 4, 12, 8, 2, 3), 2, 4, 12, 8, 0, 0, 0, 2, 3,
+    {"Pelm variant 2, 12 steps", spec(Family::Pelm, 4, 8, 2, 3, 12), 2, 4, 12, 8, 0, 0, 0, 2, 3,
      "PELM-S 12 Rev. 08", 2},
-    {"Tarv", spec(Family::Tarv, 10, 16, 5), 3, 10, 8, 5, 1, 1, 16, 0, 0, "TARV 8 Rev. 05", 1},
-    {"Nesk model 12", spec(Family::Nesk, 12, 5, 4), 4, 12, 3, 4, 1, 1, 5, 0, 0, "NESK 3 Rev. 04",
-     1},
+    {"Tarv", spec(Family::Tarv, 10, 5, 0, 0, 16), 3, 10, 8, 5, 1, 1, 16, 0, 0, "TARV 8 Rev. 05", 1},
+    {"Nesk model 12", spec(Family::Nesk, 12, 4, 0, 0, 5), 4, 12, 3, 4, 1, 1, 5, 0, 0,
+     "NESK 3 Rev. 04", 1},
     {"Nesk model 13", spec(Family::Nesk, 13), 4, 13, 5, 5, 1, 1, 7, 0, 0, "NESK 5 Rev. 05", 1},
     // The letter "I" gives 8 steps, not the 9 of its low nibble.
-    {"Nesk model 14", spec(Family::Nesk, 14, 14, 6), 4, 14, 8, 6, 1, 1, 14, 0, 0, "NESK 8 Rev. 06",
-     1},
+    {"Nesk model 14", spec(Family::Nesk, 14, 6, 0, 0, 14), 4, 14, 8, 6, 1, 1, 14, 0, 0,
+     "NESK 8 Rev. 06", 1},
 };
 
 TEST_F(ScanTest, EachFamilyAndModelIsIdentifiedThroughTheLink) {
@@ -252,15 +241,15 @@ TEST_F(ScanTest, NothingRecognisedShowsOffLine) {
 }
 
 TEST_F(ScanTest, ADeviceChangedFromPelmToTarvKeepsThePelmStepUses) {
-    sim_.add(1, spec(Family::Pelm, 2, 12, 8, 1, 3));
+    sim_.add(1, spec(Family::Pelm, 2, 8, 1, 3, 12));
     ScanDevice(false);
-    sim_.add(1, spec(Family::Tarv, 10, 16, 5));
+    sim_.add(1, spec(Family::Tarv, 10, 5, 0, 0, 16));
     ScanDevice(false);
     EXPECT_EQ(slot(1).DeviceType, 3);
     EXPECT_EQ(slot(1).PenultimateStepUse, 1);
     EXPECT_EQ(slot(1).LastStepUse, 3);
     // And back: a Pelm leaves the Tarv fields alone.
-    sim_.add(1, spec(Family::Pelm, 1, 8, 7));
+    sim_.add(1, spec(Family::Pelm, 1, 7, 0, 0, 8));
     ScanDevice(false);
     EXPECT_EQ(slot(1).DeviceType, 1);
     EXPECT_EQ(slot(1).StepsInUse, 16);
@@ -303,7 +292,7 @@ TEST_F(ScanTest, TheScanWindowShowsEachSlotAndClosesAfterThePause) {
     sim_.add(3, Family::Tarv)
         ->setIdentification(QByteArray::fromHex("031107") + "Q" +
                             QByteArray::fromHex("050101000010"));
-    sim_.add(4, spec(Family::Nesk, 14, 14, 6));
+    sim_.add(4, spec(Family::Nesk, 14, 6, 0, 0, 14));
     sim_.add(5, Family::Tarv)->setSilent(true);
     CurrentInstrument.Slot = 4;
     GridWatcher watcher;

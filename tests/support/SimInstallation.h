@@ -24,6 +24,20 @@
 
 namespace pelm::test {
 
+// A controller of the family and model, with its firmware revision, the Pelm uses of the last
+// two step outputs and its step count; -1 and 0 take the model's defaults.
+inline sim::ControllerSpec spec(sim::Family family, int model, int rev = -1, int penultimate = 0,
+                                int last = 0, int steps = 0) {
+    sim::ControllerSpec s;
+    s.family = family;
+    s.model = model;
+    s.swRevision = rev;
+    s.penultimateStepUse = penultimate;
+    s.lastStepUse = last;
+    s.steps = steps;
+    return s;
+}
+
 // The shared records of an installation on the TCP link, with the shipped texts and
 // customisation and the main window: every record it touches starts fresh and is put back when
 // it goes.
@@ -83,14 +97,11 @@ class SimInstallation : public InstallationRecords {
     // A controller at the address; the slot of that number is enabled and the configured
     // slots reach at least that far.
     sim::SimController* add(int address, sim::Family family, int model = 0) {
-        sim::ControllerSpec spec;
-        spec.family = family;
-        spec.model = model;
-        return add(address, spec);
+        return add(address, spec(family, model));
     }
-    sim::SimController* add(int address, const sim::ControllerSpec& spec) {
+    sim::SimController* add(int address, const sim::ControllerSpec& controller) {
         enable(address);
-        return engine.add(address, spec);
+        return engine.add(address, controller);
     }
 
     FakeClock clock;
