@@ -6,8 +6,10 @@
 #include <QToolBar>
 
 #include <optional>
+#include <vector>
 
 #include "core/InstrumentScan.h"
+#include "core/OpenWindows.h"
 #include "core/PendingOperations.h"
 #include "core/state/AccessFlags.h"
 #include "core/state/CurrentInstrument.h"
@@ -129,10 +131,10 @@ void layOutStep(frmMain& w, int i, const InstrumentRecord& r) {
     w.panStep(i)->setEnabled(present);
     w.panStep(i)->setVisible(true);
     w.labStep(i)->setEnabled(present);
-    for (QWidget* part :
-         {static_cast<QWidget*>(w.labStepKvar(i)), static_cast<QWidget*>(w.labStepCount(i)),
-          static_cast<QWidget*>(w.labStepTime(i)), static_cast<QWidget*>(w.picStep(i)),
-          static_cast<QWidget*>(w.cmdStepIn(i)), static_cast<QWidget*>(w.cmdStepOut(i))}) {
+    const std::initializer_list<QWidget*> parts = {w.labStepKvar(i), w.labStepCount(i),
+                                                   w.labStepTime(i), w.picStep(i),
+                                                   w.cmdStepIn(i),   w.cmdStepOut(i)};
+    for (QWidget* part : parts) {
         part->setVisible(present);
     }
     if (present) {
@@ -183,12 +185,7 @@ void connectSteps(InstrumentRecord& r) {
 }
 
 void blankFrontPanel() {
-    QWidget* front = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QStringLiteral("frmFrontOrvo")) {
-            front = top;
-        }
-    }
+    QWidget* front = FindForm(QStringLiteral("frmFrontOrvo"));
     if (front == nullptr) {
         return;
     }

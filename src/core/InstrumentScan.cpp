@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include "core/Customization.h"
 #include "core/GoOnline.h"
 #include "core/LoopOperations.h"
@@ -232,6 +234,9 @@ void MostraSetPoint() {
 
 void RiconDevice(int16_t slot) {
     WriteLog(QStringLiteral("[RiconDevice]"));
+    if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
+        return;
+    }
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     QueryOk = ModBusQuery(slot, 17, 0, 0);
     if (!QueryOk) {

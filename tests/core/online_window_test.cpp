@@ -149,12 +149,10 @@ TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
             EXPECT_FALSE(w().panStep(i)->isHidden());
             EXPECT_EQ(w().panStep(i)->isEnabled(), present);
             EXPECT_EQ(w().labStep(i)->isEnabled(), present);
-            for (QWidget* part :
-                 {static_cast<QWidget*>(w().labStepKvar(i)),
-                  static_cast<QWidget*>(w().labStepCount(i)),
-                  static_cast<QWidget*>(w().labStepTime(i)), static_cast<QWidget*>(w().picStep(i)),
-                  static_cast<QWidget*>(w().cmdStepIn(i)),
-                  static_cast<QWidget*>(w().cmdStepOut(i))}) {
+            const std::initializer_list<QWidget*> parts = {w().labStepKvar(i), w().labStepCount(i),
+                                                           w().labStepTime(i), w().picStep(i),
+                                                           w().cmdStepIn(i),   w().cmdStepOut(i)};
+            for (QWidget* part : parts) {
                 EXPECT_EQ(!part->isHidden(), present) << part->objectName().toStdString();
             }
             if (present) {
