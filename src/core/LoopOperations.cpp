@@ -2,6 +2,7 @@
 
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
+#include "devices/main/PelmCommands.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 

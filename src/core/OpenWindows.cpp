@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/PendingOperations.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "link/DebugLog.h"
 
 namespace pelm {

@@ -26,6 +26,7 @@
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
 #include "ui/main/Twips.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
@@ -75,6 +76,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     load();
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    ConnectMainEvents(*this);
 }
 
 frmMain::~frmMain() {
