@@ -98,11 +98,12 @@ void frmWait::reject() {
     Command1_Click();
 }
 
+// Closing is not Cancel: an operation closes the window at its end.
 void frmWait::closeEvent(QCloseEvent* event) {
     if (loaded == this) {
         loaded = nullptr;
     }
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 frmWait& WaitForm() {

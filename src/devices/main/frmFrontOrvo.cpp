@@ -49,7 +49,7 @@ constexpr double kLedLeft = 950;
 constexpr double kStatusLedStep = 760;
 constexpr std::array<double, 3> kStatusRowTop{2550, 3050, 3550};
 constexpr double kStepLedTop = 4450;
-constexpr double kStepLedStep = 520;
+constexpr double kStepLedStep = 500;
 constexpr double kRuleTop = 5500;
 
 // Registers of the panel (function 4).

@@ -40,8 +40,7 @@ std::vector<Request> PelmOnlyRequests() {
 }
 
 TEST_F(CommandFamilies, TarvAndNeskGetNoPelmCommand) {
-    for (const auto& [family, model, slot] :
-         {std::tuple{3, 10, kTarv}, std::tuple{4, 13, kNesk}}) {
+    for (const auto& [family, model, slot] : {std::tuple{3, 10, kTarv}, std::tuple{4, 13, kNesk}}) {
         UseInstrument(static_cast<uint8_t>(family), static_cast<uint8_t>(model), true,
                       static_cast<int16_t>(slot));
         for (const Request& r : PelmOnlyRequests()) {

@@ -55,11 +55,8 @@ TEST_F(Setpoint, PelmCodesOutsideEightyToOneHundredTwentyAreRefused) {
         QStringList messages;
     };
     const std::vector<Case> cases{
-        {79, {}, {kOutOfRange}},
-        {80, {"1:200d=80"}, {}},
-        {100, {"1:200d=100"}, {}},
-        {120, {"1:200d=120"}, {}},
-        {121, {}, {kOutOfRange}},
+        {79, {}, {kOutOfRange}},   {80, {"1:200d=80"}, {}},  {100, {"1:200d=100"}, {}},
+        {120, {"1:200d=120"}, {}}, {121, {}, {kOutOfRange}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -149,7 +146,8 @@ TEST_F(Setpoint, TheEditionThatBlocksCapacitiveSetpointsAsksTheController) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CustomSettings.ExpPass = c.edition ? CustomSettings.CapBlockMarker : QStringLiteral("OTHER");
+        CustomSettings.ExpPass =
+            c.edition ? CustomSettings.CapBlockMarker : QStringLiteral("OTHER");
         pelm_->setRegister(0x1617, c.blocked);
         PelmSetpoint = 97;
         PendingRequests = {};
