@@ -131,21 +131,19 @@ class CommandsFixture : public LoopFixture {
 
     // The questions shown since the last clear.
     [[nodiscard]] QStringList Questions() const {
-        QStringList out;
-        for (const RecordingPrompts::Shown& s : prompts_.shown) {
-            if (s.kind == RecordingPrompts::Kind::Question) {
-                out << s.text;
-            }
-        }
-        return out;
+        return Shown(RecordingPrompts::Kind::Question, false);
     }
 
     // The messages (not questions) shown since the last clear, as "title|text".
     [[nodiscard]] QStringList Messages() const {
+        return Shown(RecordingPrompts::Kind::Message, true);
+    }
+
+    [[nodiscard]] QStringList Shown(RecordingPrompts::Kind kind, bool withTitle) const {
         QStringList out;
         for (const RecordingPrompts::Shown& s : prompts_.shown) {
-            if (s.kind == RecordingPrompts::Kind::Message) {
-                out << s.title + QLatin1Char('|') + s.text;
+            if (s.kind == kind) {
+                out << (withTitle ? s.title + QLatin1Char('|') + s.text : s.text);
             }
         }
         return out;
