@@ -1,10 +1,16 @@
 #include "core/LoopOperations.h"
 
+#include "core/EndProcess.h"
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
 #include "devices/main/PelmCommands.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/UsbDevice.h"
+#include "ui/main/AccessLevelDisplay.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 
 #include <type_traits>
 

@@ -27,6 +27,8 @@ namespace pelm {
     X(MostraMenuComandi, void())                                     \
     X(MostraRefresh, void())                                         \
     X(AbilitaMenu, void())                                           \
+    X(MostraLivelloUtente, void())                                   \
+    X(CreaMenuComandi, void())                                       \
     X(LeggoDev_Ciclo, void())                                        \
     X(LeggoDev_StepContatori, void())                                \
     X(LeggoDev_StepTempi, void())                                    \

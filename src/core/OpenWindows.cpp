@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "core/PendingOperations.h"
+#include "core/frmLogin.h"
+#include "core/frmNewPas.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "link/DebugLog.h"
 
@@ -22,6 +24,7 @@ const QString kMainWindow = QStringLiteral("frmMain");
 QHash<QString, FormFactory> builtInFactories() {
     return {
         {QStringLiteral("frmLogin"), &Create_frmLogin},
+        {QStringLiteral("frmNewPas"), &Create_frmNewPas},
         {QStringLiteral("frmOptions"), &Create_frmOptions},
         {QStringLiteral("frmMdmCall"), &Create_frmMdmCall},
         {QStringLiteral("frmMdmWait"), &Create_frmMdmWait},

@@ -9,12 +9,6 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 
-// VU41 adapter.
-bool FindTheHid() { return false; }
-
-// Start-up: ends the process at once, without closing windows, ports or files.
-void EndProcess() {}
-
 // Instrument scan and identification.
 void ScanDevice(bool) {}
 
@@ -22,15 +16,12 @@ void ScanDevice(bool) {}
 void GoOnline() {}
 void GoOffline() {}
 
-// Link switching.
-void CambiaConnessione(uint8_t) {}
-void CaricaOpzioniConnessione() {}
+// Options window: the phone book.
+void LoadPhoneBook(QComboBox*) {}
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+// Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t) {}
-void MostraMenuComandi() {}
 void MostraRefresh() {}
-void AbilitaMenu() {}
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo() {}
@@ -121,7 +112,6 @@ void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin() { return nullptr; }
 QWidget* Create_frmOptions() { return nullptr; }
 QWidget* Create_frmMdmCall() { return nullptr; }
 QWidget* Create_frmMdmWait() { return nullptr; }

@@ -8,18 +8,13 @@
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
 class QWidget;
 
 namespace pelm {
 
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
-
-// VU41 adapter.
-bool FindTheHid();
-
-// Start-up: ends the process at once, without closing windows, ports or files.
-void EndProcess();
 
 // Instrument scan and identification.
 void ScanDevice(bool show);
@@ -28,15 +23,13 @@ void ScanDevice(bool show);
 void GoOnline();
 void GoOffline();
 
-// Link switching.
-void CambiaConnessione(uint8_t linkType);
-void CaricaOpzioniConnessione();
+// Options window: the phone book; without a list it only counts the entries into
+// ModemState.BookCount and ModemState.MultiStation.
+void LoadPhoneBook(QComboBox* list);
 
-// Main window: status line, commands menu, cycle time, menu and toolbar tables.
+// Main window: status line, cycle time.
 void MostraStatoLinea(uint8_t state);
-void MostraMenuComandi();
 void MostraRefresh();
-void AbilitaMenu();
 
 // Pelm monitoring and commands.
 void LeggoDev_Ciclo();
@@ -127,7 +120,6 @@ void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmLogin();
 QWidget* Create_frmOptions();
 QWidget* Create_frmMdmCall();
 QWidget* Create_frmMdmWait();

@@ -9,11 +9,13 @@
 #include "link/QueryResult.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
+#include "link/UsbTransaction.h"
 
 namespace pelm {
 namespace {
 
 constexpr uint16_t kSerialTimeoutMs = 400;
+constexpr uint16_t kAdapterTimeoutMs = 1000;  // the adapter waits as its own protocol says
 constexpr uint16_t kTcpTimeoutMs = 4000;
 constexpr uint16_t kTcpAsciiTimeoutMs = 6000;
 
@@ -58,9 +60,7 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
         case TcpLink:
             return Modbus_TCP(slave, code, reg, value, tcpTimeout);
         default:
-            // The VU41 adapter's transaction (handed 1000 ms) joins here; until
-            // then the adapter link is never open.
-            return QueryResult::NotOpen;
+            return Modbus_USB(slave, code, reg, value, kAdapterTimeoutMs);
     }
 }
 

@@ -17,10 +17,12 @@ constexpr int kComOpenErrorText = 217;
 bool openPort(int16_t port, const QString& settingsText) {
     SerialPort& serial = serialPort();
     serial.close();
+    Comm1.CommPort = port;
     const std::optional<SerialSettings> settings = ParseSerialSettings(settingsText);
     if (!settings) {
         return false;
     }
+    Comm1.Settings = settingsText;
     QString error;
     return serial.open(SerialDevicePath(port), *settings, &error);
 }

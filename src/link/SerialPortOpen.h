@@ -6,6 +6,17 @@
 
 namespace pelm {
 
+// What ApriCom last gave the serial port, whether or not it opened: the port
+// number, and the settings text that the port took. The settings file, the
+// "Settings" panel and the options window show them; link switching reopens
+// the port with them.
+struct SerialPortControlRecord {
+    int16_t CommPort = 1;
+    QString Settings = QStringLiteral("9600,n,8,1");
+};
+
+inline SerialPortControlRecord Comm1;
+
 // The Linux device of a serial port number: the device that the settings bind
 // to LinkSettings.ComPort, otherwise /dev/ttyS<port - 1>.
 [[nodiscard]] QString SerialDevicePath(int16_t port);

@@ -154,6 +154,10 @@ int16_t Set_TCP(const QString& host, int32_t port) {
     return 1;
 }
 
+QString TcpRemoteHost() {
+    return link.remoteHost;
+}
+
 QString Get_IP_Options(const std::array<QString, 4>& boxes) {
     return QStringList(boxes.begin(), boxes.end()).join(QLatin1Char('.'));
 }

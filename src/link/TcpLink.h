@@ -55,6 +55,9 @@ int16_t Close_TCP();
 // -9 for a port outside 0 to 65535.
 int16_t Set_TCP(const QString& host, int32_t port);
 
+// The remote host that Set_TCP set last (empty before any).
+[[nodiscard]] QString TcpRemoteHost();
+
 // The four address boxes of the options window joined by ".", as typed.
 [[nodiscard]] QString Get_IP_Options(const std::array<QString, 4>& boxes);
 

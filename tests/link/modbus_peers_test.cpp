@@ -1,9 +1,12 @@
 // ModBusQuery against real Modbus slaves: python3-pymodbus and libmodbus on a
-// pty pair (RTU), pymodbus on 127.0.0.1 with RTU frames and with ASCII texts.
+// pty pair (RTU), directly and through the simulated VU41 adapter, pymodbus on
+// 127.0.0.1 with RTU frames and with ASCII texts.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 #include "core/state/LinkSettings.h"
 #include "link/LinkBuffers.h"
@@ -13,6 +16,10 @@
 #include "link/SerialPortOpen.h"
 #include "link/TcpLink.h"
 #include "link/TcpSocket.h"
+#include "link/UsbDevice.h"
+#include "sim/adapter/SimVu41.h"
+#include "sim/adapter/SimVu41Hid.h"
+#include "sim/adapter/Vu41SerialBridge.h"
 #include "support/LogCapture.h"
 #include "support/ModbusPeers.h"
 #include "support/RecordingPrompts.h"
@@ -43,7 +50,22 @@ class PeerQueryTest : public ::testing::Test {
     void TearDown() override {
         serialPort().close();
         static_cast<void>(Close_TCP());
+        CloseUSB();
+        UsbDeviceFound = false;
+        adapterHid_.reset();
         LinkSettings = LinkSettingsRecord{};
+    }
+
+    // The adapter link, with the simulated adapter passing each request on to
+    // the slave over the pty as the real one does over its infrared side.
+    void openAdapterBridge(const QString& device) {
+        bridge_ = std::make_unique<sim::Vu41SerialBridge>(device);
+        ASSERT_TRUE(bridge_->open());
+        adapter_.setHandler(bridge_->handler());
+        adapter_.timeoutMs = 2000;  // roomy for a loaded machine
+        adapterHid_ = std::make_unique<sim::SimVu41Hid>(adapter_);
+        LinkSettings.LinkType = 2;
+        ASSERT_TRUE(FindTheHid());
     }
 
     void openSerial(const QString& device) {
@@ -109,8 +131,19 @@ class PeerQueryTest : public ::testing::Test {
         };
     }
 
+    // Through the adapter an absent slave costs the adapter's own time-out and
+    // answers a missing reply (-4).
+    static std::vector<Step> adapterSteps() {
+        std::vector<Step> steps = commonSteps("[USB] Err ");
+        steps.back().trace = "[USB] Err -4 (9.3.1.1)";
+        return steps;
+    }
+
     test::RecordingPrompts prompts_;
     test::LogCapture log_;
+    sim::SimVu41 adapter_;
+    std::unique_ptr<sim::Vu41SerialBridge> bridge_;
+    std::unique_ptr<sim::SimVu41Hid> adapterHid_;
 };
 
 test::PymodbusOptions slaveOptions(const QString& framer = QStringLiteral("rtu")) {
@@ -157,6 +190,36 @@ TEST_F(PeerQueryTest, LibmodbusRtuOnAPty) {
         // libmodbus's own identification: its id byte, "on" and its name.
         {"report slave id", 1, 17, 0, 0, bytesOf({1, 17, 10, 0xB4, 0xFF, 'L', 'M', 'B'})},
         {"status byte", 1, 7, 0, 0, {}, "[SER] Err -2 (1.7.0.0)"},  // not served by libmodbus
+    });
+}
+
+TEST_F(PeerQueryTest, PymodbusThroughTheAdapter) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    test::PymodbusSlave slave;
+    ASSERT_TRUE(slave.startSerial(pty.peerSide(), slaveOptions())) << slave.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openAdapterBridge(pty.programSide()));
+
+    run(adapterSteps());
+    run({
+        {"status byte", 1, 7, 0, 0, bytesOf({1, 7, 0x25})},
+        {"Tarv identification", 1, 17, 0, 0, bytesOf({1, 17, 8, 'H', 5, 1, 7, 0, 0, 8, 0xFF})},
+        {"Pelm identification", 2, 18, 0, 0, bytesOf({2, 17, 0x88, 5, 0, 0})},
+        {"Pelm function 17", 2, 17, 0, 0, {}, "[USB] Err -4 (2.17.0.0)"},
+    });
+}
+
+TEST_F(PeerQueryTest, LibmodbusThroughTheAdapter) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    test::LibmodbusSlave slave;
+    ASSERT_TRUE(slave.start(pty.peerSide(), 1, {0x11, 0x22})) << slave.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openAdapterBridge(pty.programSide()));
+
+    run(adapterSteps());
+    run({
+        {"report slave id", 1, 17, 0, 0, bytesOf({1, 17, 10, 0xB4, 0xFF, 'L', 'M', 'B'})},
+        {"status byte", 1, 7, 0, 0, {}, "[USB] Err -4 (1.7.0.0)"},
     });
 }
 

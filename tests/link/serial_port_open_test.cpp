@@ -96,6 +96,8 @@ TEST_F(ApriComTest, ReopensWithNewSettingsWithoutAMessage) {
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyUSB1"));
     EXPECT_EQ(port.settings.baudRate, 19200);
     EXPECT_EQ(port.settings.parity, QSerialPort::EvenParity);
+    EXPECT_EQ(Comm1.CommPort, 2);
+    EXPECT_EQ(Comm1.Settings, QStringLiteral("19200,e,7,2"));
     EXPECT_FALSE(LinkSettings.ComOpenError);
     EXPECT_TRUE(prompts_.shown.empty());
     EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
@@ -123,6 +125,9 @@ TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
         EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Critical);
         EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Options"));
     }
+    // The port control keeps the number, and the last settings it took.
+    EXPECT_EQ(Comm1.CommPort, 7);
+    EXPECT_EQ(Comm1.Settings, QStringLiteral("9600,n,8,1"));
     // A later success clears the flag.
     port.refuseOpen = false;
     ApriCom(1, QStringLiteral("9600,n,8,1"));

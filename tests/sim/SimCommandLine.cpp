@@ -24,15 +24,17 @@ std::optional<int> number(const QString& text, int low, int high) {
 
 QString simUsage() {
     return QStringLiteral(
-        "usage: pelm-sim --tcp PORT [--pty LINKPATH] "
+        "usage: pelm-sim --tcp PORT [--pty LINKPATH] [--vu41 SOCKETPATH] "
         "[--slave ADDR:FAMILY[:MODEL[:STEPS[:REV]]]]... [--demo]\n"
         "  --tcp PORT   serve raw RTU frames on 127.0.0.1:PORT (0 picks a free port)\n"
         "  --pty PATH   serve on a pseudo-terminal; PATH becomes a link to its slave side\n"
+        "  --vu41 PATH  a simulated VU41 adapter on the local socket PATH (pelm reaches it\n"
+        "               when started with PELM_VU41_SOCKET=PATH)\n"
         "  --slave ...  a controller: FAMILY pelm, tarv or nesk; MODEL Pelm 1-4, Tarv 10,\n"
         "               Nesk 12-14; STEPS Pelm 8 or 12, else the steps in use; REV firmware\n"
         "  --demo       a Pelm at 1, a Tarv at 2 and a Nesk at 3\n"
-        "Prints \"READY <port> <pty path>\" (what is served) once listening; stops on\n"
-        "SIGTERM or SIGINT.\n");
+        "Prints \"READY <port> <pty path> <socket path>\" (what is served) once listening;\n"
+        "stops on SIGTERM or SIGINT.\n");
 }
 
 std::optional<SlaveOption> parseSlave(const QString& text, QString* error) {
@@ -99,7 +101,7 @@ std::optional<SimOptions> parseSimOptions(const QStringList& args, QString* erro
             continue;
         }
         const bool takesValue = arg == QLatin1String("--tcp") || arg == QLatin1String("--pty") ||
-                                arg == QLatin1String("--slave");
+                                arg == QLatin1String("--vu41") || arg == QLatin1String("--slave");
         if (!takesValue) {
             setError(error, QStringLiteral("unknown argument %1").arg(arg));
             return std::nullopt;
@@ -118,6 +120,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList& args, QString* erro
             options.tcpPort = *port;
         } else if (arg == QLatin1String("--pty")) {
             options.ptyLink = value;
+        } else if (arg == QLatin1String("--vu41")) {
+            options.vu41Socket = value;
         } else {
             const auto slave = parseSlave(value, error);
             if (!slave) {
@@ -126,8 +130,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList& args, QString* erro
             slaves.append(*slave);
         }
     }
-    if (options.tcpPort < 0 && options.ptyLink.isEmpty()) {
-        setError(error, QStringLiteral("give --tcp PORT or --pty LINKPATH"));
+    if (options.tcpPort < 0 && options.ptyLink.isEmpty() && options.vu41Socket.isEmpty()) {
+        setError(error, QStringLiteral("give --tcp PORT, --pty LINKPATH or --vu41 SOCKETPATH"));
         return std::nullopt;
     }
     if (demo) {

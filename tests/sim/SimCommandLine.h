@@ -15,10 +15,12 @@ struct SlaveOption {
     ControllerSpec spec;
 };
 
-// pelm-sim --tcp PORT [--pty LINKPATH] [--slave ADDR:FAMILY[:MODEL[:STEPS[:REV]]]]... [--demo]
+// pelm-sim --tcp PORT [--pty LINKPATH] [--vu41 SOCKETPATH]
+//          [--slave ADDR:FAMILY[:MODEL[:STEPS[:REV]]]]... [--demo]
 struct SimOptions {
     int tcpPort = -1;           // -1: no TCP server; 0: any free port
     QString ptyLink;            // empty: no pty
+    QString vu41Socket;         // empty: no simulated VU41 adapter
     QList<SlaveOption> slaves;  // --demo ones first; a later one at the same address wins
 };
 

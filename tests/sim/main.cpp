@@ -14,6 +14,8 @@
 #include "sim/SimEngine.h"
 #include "sim/SimPty.h"
 #include "sim/SimTcpServer.h"
+#include "sim/adapter/SimVu41.h"
+#include "sim/adapter/Vu41SocketServer.h"
 
 namespace {
 
@@ -69,6 +71,14 @@ int main(int argc, char** argv) {
             return fail(pty.errorString());
         }
         served.append(pty.path());
+    }
+    pelm::sim::SimVu41 adapter(pelm::sim::controllersBehind(engine));
+    pelm::sim::Vu41SocketServer adapterServer(adapter);
+    if (!options->vu41Socket.isEmpty()) {
+        if (!adapterServer.listen(options->vu41Socket)) {
+            return fail(QStringLiteral("VU41 socket %1 cannot be served").arg(options->vu41Socket));
+        }
+        served.append(adapterServer.path());
     }
 
     QSocketNotifier stopNotifier(stopFd, QSocketNotifier::Read);

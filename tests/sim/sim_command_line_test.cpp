@@ -81,6 +81,10 @@ TEST(SimCommandLine, DemoComesFirstAndSlavesFollow) {
     ASSERT_TRUE(ptyOnly);
     EXPECT_EQ(ptyOnly->tcpPort, -1);
     EXPECT_TRUE(ptyOnly->slaves.isEmpty());
+
+    const auto adapterOnly = parseSimOptions({"--vu41", "/tmp/x/vu41"}, &error);
+    ASSERT_TRUE(adapterOnly);
+    EXPECT_EQ(adapterOnly->vu41Socket, QStringLiteral("/tmp/x/vu41"));
 }
 
 }  // namespace

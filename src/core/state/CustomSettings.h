@@ -39,6 +39,8 @@ struct CustomSettingsRecord {
     int32_t ColTito = 0;  // device-name labels
     int32_t ColOtit = 0;  // second device-name labels
     int32_t ColLino = 0;  // device line
+    // Company name of the edition whose Tarv and Nesk command items follow their own rules.
+    QString FendraComName = QStringLiteral("Fendra");
 };
 
 inline CustomSettingsRecord CustomSettings;

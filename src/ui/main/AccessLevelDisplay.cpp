@@ -1,0 +1,45 @@
+#include "ui/main/AccessLevelDisplay.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QWidget>
+
+#include "core/OpenWindows.h"
+#include "core/state/AccessFlags.h"
+#include "ui/main/AccessTables.h"
+
+namespace pelm {
+namespace {
+
+void updateAccessLevel() {
+    AccessLevel = AdvancedLogin ? 1 : 0;
+}
+
+}  // namespace
+
+QString UserLevelText() {
+    if (!UserLogin) {
+        return QStringLiteral("---");
+    }
+    return AccessLevel == 1 ? QStringLiteral("ADVANCED") : QStringLiteral("USER");
+}
+
+void MostraLivelloUtente(QWidget& window) {
+    updateAccessLevel();
+    if (auto* bar = window.findChild<QStatusBar*>()) {
+        if (auto* panel = bar->findChild<QLabel*>(QStringLiteral("UserLevel"))) {
+            panel->setText(UserLevelText());
+        }
+    }
+    AbilitaMenu(window);
+}
+
+void MostraLivelloUtente() {
+    if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
+        MostraLivelloUtente(*main);
+        return;
+    }
+    updateAccessLevel();
+}
+
+}  // namespace pelm

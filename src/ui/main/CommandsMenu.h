@@ -1,0 +1,28 @@
+#pragma once
+
+class QWidget;
+
+namespace pelm {
+
+class frmMain;
+
+// The numbered Tarv and Nesk device commands under Tools > Commands
+// (mnuComandiList): elements 0 to 17 are the Tarv commands 1 to 18 (texts 4100
+// to 4117), elements 18 to 26 the Nesk commands 0 to 8 (texts 4200 to 4208).
+
+// Creates elements 1 to 26 once, all shown, with their texts; element 0 gets
+// text 4100.
+void CreaMenuComandi(frmMain& window);
+
+// The same on the main window, when it is loaded.
+void CreaMenuComandi();
+
+// Shows the commands of the current instrument's family: Tarv shows its 18
+// items; Nesk shows its 9 items except those whose text is "#"; any other
+// family leaves them as they are.
+void MostraMenuComandi(QWidget& window);
+
+// The same on the main window, when it is loaded.
+void MostraMenuComandi();
+
+}  // namespace pelm

@@ -1,0 +1,282 @@
+// Switching between the serial port, the VU41 adapter and the TCP link, with
+// the "Settings" panel of the main window, and the options window's
+// connection page as values.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTest>
+
+#include "core/LinkSwitch.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/ModemState.h"
+#include "link/SerialPortOpen.h"
+#include "link/TcpLink.h"
+#include "link/Texts.h"
+#include "link/UsbDevice.h"
+#include "link/UsbProtocol.h"
+#include "sim/adapter/SimVu41.h"
+#include "sim/adapter/SimVu41Hid.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
+
+class LinkSwitch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+        resetState();
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        LinkSettings.IpAddress = {127, 0, 0, 1};
+        LinkSettings.TcpPort = server.serverPort();
+        ConnectionPageWindow.visible = [this] { return optionsVisible; };
+        ConnectionPageWindow.setUsbTimer = [this](bool on) {
+            calls.append(on ? "usbTimer on" : "usbTimer off");
+        };
+        ConnectionPageWindow.setTcpTimer = [this](bool on) {
+            calls.append(on ? "tcpTimer on" : "tcpTimer off");
+        };
+        ConnectionPageWindow.clearUsbState = [this] { calls.append("usb cleared"); };
+        ConnectionPageWindow.showUsbState = [this](const QString& caption, const QColor& colour) {
+            calls.append(QStringLiteral("usb %1 %2").arg(caption, colour.name()));
+        };
+        ConnectionPageWindow.setModemTicked = [this](bool ticked) { modemBox = ticked; };
+        ConnectionPageWindow.modemTicked = [this] { return modemBox; };
+        ConnectionPageWindow.setModemCaption = [this](const QString& c) { modemCaption = c; };
+        ConnectionPageWindow.show = [this](const ConnectionPage& p) { shownPage = p; };
+    }
+    void TearDown() override {
+        static_cast<void>(Close_TCP());
+        CloseUSB();
+        resetState();
+        UnloadMainWindow();
+        CloseTextDatabase();
+    }
+
+    static void resetState() {
+        LinkSettings = LinkSettingsRecord{};
+        Comm1 = SerialPortControlRecord{};
+        ModemState = ModemStateRecord{};
+        ConnectionPageWindow = ConnectionPageHooks{};
+        AdapterResetDone = false;
+        UsbDeviceFound = false;
+    }
+
+    // The serial link as start-up leaves it: the port open on COM3.
+    void startOnSerial() {
+        LinkSettings.LinkType = 1;
+        LinkSettings.ComPort = 3;
+        ApriCom(3, QStringLiteral("19200,e,8,1"));
+        ASSERT_TRUE(port.isOpen());
+    }
+
+    static QString panel() { return MainWindow().statusPanel(QStringLiteral("Settings"))->text(); }
+
+    test::FakeClock fakeClock;
+    test::RecordingPrompts prompts;
+    test::ReplyScript script;
+    test::ScriptedSerialPort port{script};
+    sim::SimVu41 adapter;
+    sim::SimVu41Hid hid{adapter};
+    QTcpServer server;
+    bool optionsVisible = false;
+    bool modemBox = false;
+    QString modemCaption;
+    ConnectionPage shownPage;
+    QStringList calls;
+};
+
+TEST_F(LinkSwitch, GoesRoundTheThreeLinks) {
+    ASSERT_NO_FATAL_FAILURE(startOnSerial());
+
+    CambiaConnessione(2);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(LinkSettings.LinkType, 2);
+    EXPECT_EQ(LinkSettings.SavedPort, 0);
+    EXPECT_TRUE(UsbDeviceFound);
+    EXPECT_EQ(adapter.resets, 1);
+    EXPECT_EQ(fakeClock.sleeps, (std::vector<qint64>{100, 2000}));
+    EXPECT_TRUE(AdapterResetDone);
+    EXPECT_EQ(panel(), QStringLiteral("VU41 [USB]"));
+
+    CambiaConnessione(3);
+    EXPECT_FALSE(UsbAdapterOpen());
+    EXPECT_FALSE(UsbDeviceFound);
+    EXPECT_EQ(LinkSettings.LinkType, 3);
+    EXPECT_EQ(panel(), QStringLiteral("VU42 [127.0.0.1]"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.hasPendingConnections(); }, kConnectWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Stato_TCP() == TcpState::Connected; }, kConnectWaitMs));
+
+    CambiaConnessione(1);
+    EXPECT_EQ(Stato_TCP(), TcpState::Closed);
+    EXPECT_EQ(LinkSettings.LinkType, 1);
+    EXPECT_EQ(LinkSettings.SavedPort, 3);
+    EXPECT_TRUE(port.isOpen()) << "back on the serial link the port is open again";
+    EXPECT_EQ(port.settings.baudRate, 19200);
+    EXPECT_EQ(panel(), QStringLiteral("COM3:  19200,e,8,1"));
+    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usbTimer off", "usb cleared", "tcpTimer on",
+                                  "tcpTimer off"}));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(LinkSwitch, ServerModeNamesTheServer) {
+    LinkSettings.ServerMode = true;
+    CambiaConnessione(3);
+    EXPECT_EQ(panel(), QStringLiteral("Server [127.0.0.1]"));
+}
+
+TEST_F(LinkSwitch, TheAdapterIsResetOnceARun) {
+    optionsVisible = true;
+    CambiaConnessione(2);
+    CambiaConnessione(2);
+    EXPECT_EQ(adapter.resets, 1);
+    EXPECT_EQ(hid.opened.size(), 2U);
+    EXPECT_TRUE(UsbAdapterOpen());
+    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usbTimer on", "usbTimer off", "usb cleared",
+                                  "usbTimer off", "usbTimer on"}));
+}
+
+TEST_F(LinkSwitch, AnAbsentAdapterIsShownOnGrey) {
+    hid.interfaces.clear();
+    optionsVisible = true;
+    CambiaConnessione(2);
+    EXPECT_EQ(LinkSettings.LinkType, 2);
+    EXPECT_FALSE(UsbDeviceFound);
+    EXPECT_FALSE(AdapterResetDone);
+    EXPECT_EQ(calls,
+              (QStringList{"usbTimer off", "usb Adapter not found #949494", "usbTimer off"}));
+    EXPECT_EQ(panel(), QStringLiteral("VU41 [USB]"));
+}
+
+TEST_F(LinkSwitch, AFailedSerialPortIsNotRetriedByTheSwitch) {
+    port.refuseOpen = true;
+    LinkSettings.LinkType = 1;
+    ApriCom(5, QStringLiteral("9600,n,8,1"));
+    ASSERT_TRUE(LinkSettings.ComOpenError);
+    prompts.shown.clear();
+    CambiaConnessione(2);
+    CambiaConnessione(1);
+    EXPECT_TRUE(prompts.shown.empty()) << "the operator has already been told";
+    EXPECT_EQ(panel(), QStringLiteral("COM5:  9600,n,8,1"));
+}
+
+TEST_F(LinkSwitch, ModemModeLeavesThePanelAloneAndUnknownTypesChangeNothing) {
+    ASSERT_NO_FATAL_FAILURE(startOnSerial());
+    MainWindow().statusPanel(QStringLiteral("Settings"))->setText(QStringLiteral("before"));
+    for (const uint8_t type : {0, 4}) {
+        CambiaConnessione(type);
+        EXPECT_EQ(LinkSettings.LinkType, 1);
+        EXPECT_TRUE(port.isOpen());
+    }
+    LinkSettings.ModemMode = true;
+    CambiaConnessione(1);
+    EXPECT_EQ(panel(), QStringLiteral("COM3:  19200,e,8,1"));  // from the unknown types
+    MainWindow().statusPanel(QStringLiteral("Settings"))->setText(QStringLiteral("modem"));
+    CambiaConnessione(1);
+    EXPECT_EQ(panel(), QStringLiteral("modem"));
+    EXPECT_TRUE(modemBox);
+    EXPECT_EQ(modemCaption, GetText(212) + QStringLiteral(" (ASCII)"));
+}
+
+TEST_F(LinkSwitch, ModemCaptionAndStations) {
+    struct Case {
+        bool ticked;
+        int16_t book;
+        bool multi;
+    };
+    for (const Case c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 5, false}}) {
+        modemBox = c.ticked;
+        ModemState.BookCount = c.book;
+        AggiornaCaptionModem();
+        EXPECT_EQ(ModemState.MultiStation, c.multi);
+        EXPECT_EQ(modemCaption, c.ticked ? QStringLiteral("Connection by modem (ASCII)")
+                                         : QStringLiteral("Connection by modem"));
+    }
+}
+
+TEST_F(LinkSwitch, ApplyingTheConnectionPage) {
+    ConnectionPage serial;
+    serial.portIndex = 1;
+    serial.speedIndex = 4;
+    serial.parityIndex = 2;
+    serial.modem = true;
+    serial.mdmInit = QStringLiteral("AT&F");
+    serial.server = true;  // not for the serial link
+    LinkSettings.LinkType = 1;
+    LinkSettings.ServerMode = true;
+    ApplicaOpzioniConnessione(serial);
+    EXPECT_EQ(LinkSettings.ComPort, 2);
+    EXPECT_EQ(LinkSettings.SavedPort, 2);
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("19200,e,8,1"));
+    EXPECT_EQ(LinkSettings.BaudIndex, 5);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS1"));
+    EXPECT_TRUE(LinkSettings.ModemMode);
+    EXPECT_FALSE(LinkSettings.ServerMode);
+    EXPECT_EQ(LinkSettings.MdmInit, QStringLiteral("AT&F"));
+
+    serial.speedIndex = -1;  // no speed chosen: the settings stay, the index follows
+    ApplicaOpzioniConnessione(serial);
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("19200,e,8,1"));
+    EXPECT_EQ(LinkSettings.BaudIndex, 0);
+
+    LinkSettings.LinkType = 2;
+    ApplicaOpzioniConnessione(serial);
+    EXPECT_EQ(LinkSettings.SavedPort, 0);
+    EXPECT_FALSE(LinkSettings.ModemMode);
+    EXPECT_EQ(panel(), QStringLiteral("VU41 [USB]"));
+
+    ConnectionPage tcp;
+    tcp.ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+              QStringLiteral("7")};
+    tcp.tcpPort = QStringLiteral("502");
+    tcp.server = true;
+    LinkSettings.LinkType = 3;
+    ApplicaOpzioniConnessione(tcp);
+    EXPECT_EQ(LinkSettings.SavedPort, 99);
+    EXPECT_EQ(LinkSettings.IpAddress, (std::array<uint8_t, 4>{192, 168, 0, 7}));
+    EXPECT_EQ(LinkSettings.TcpPort, 502);
+    EXPECT_TRUE(LinkSettings.ServerMode);
+    EXPECT_EQ(prompts.beeps(), 0);
+
+    // Numbers out of range are taken at the nearest limit, with a beep each.
+    tcp.ip[3] = QStringLiteral("300");
+    tcp.tcpPort = QStringLiteral("70000");
+    tcp.ip[0] = QStringLiteral("-1");
+    ApplicaOpzioniConnessione(tcp);
+    EXPECT_EQ(LinkSettings.IpAddress, (std::array<uint8_t, 4>{0, 168, 0, 255}));
+    EXPECT_EQ(LinkSettings.TcpPort, 65535);
+    EXPECT_EQ(prompts.beeps(), 3);
+}
+
+TEST_F(LinkSwitch, FillingTheConnectionPage) {
+    ApriCom(4, QStringLiteral("38400,o,8,1"));
+    LinkSettings.BaudIndex = 6;
+    LinkSettings.LinkType = 2;
+    LinkSettings.IpAddress = {0, 0, 0, 0};
+    CaricaOpzioniConnessione();
+    EXPECT_EQ(shownPage.portIndex, 3);
+    EXPECT_EQ(shownPage.speedIndex, 5);
+    EXPECT_EQ(shownPage.parityIndex, 1);
+    EXPECT_EQ(shownPage.linkTab, 1);
+    EXPECT_EQ(shownPage.ip, (std::array<QString, 4>{"0", "0", "0", "0"}));
+    EXPECT_EQ(shownPage.tcpPort, QStringLiteral("2000"));
+    EXPECT_TRUE(UsbAdapterOpen()) << "the active link is established again";
+
+    ApriCom(4, QStringLiteral("38400,x,8,1"));  // refused: the control keeps its settings
+    LinkSettings.IpAddress = {10, 1, 2, 3};
+    LinkSettings.TcpPort = 502;
+    const ConnectionPage page = ConnectionPageFromSettings();
+    EXPECT_EQ(page.parityIndex, 1);
+    EXPECT_EQ(page.ip, (std::array<QString, 4>{"10", "1", "2", "3"}));
+    EXPECT_EQ(page.tcpPort, QStringLiteral("502"));
+}
+
+}  // namespace
+}  // namespace pelm

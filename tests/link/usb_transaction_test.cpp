@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "UsbFixture.h"
+#include "core/state/LinkSettings.h"
+#include "link/Crc16.h"
+#include "link/LinkBuffers.h"
+#include "link/UsbTransaction.h"
+
+namespace pelm {
+namespace {
+
+// A frame with its CRC, low byte first.
+QByteArray withCrc(QByteArray frame) {
+    const quint16 crc = CRC16(frame);
+    frame.append(static_cast<char>(Byte_Basso(crc)));
+    frame.append(static_cast<char>(Byte_Alto(crc)));
+    return frame;
+}
+
+class UsbTransaction : public test::UsbFixture {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(FindTheHid());
+        adapter.setHandler([this](const QByteArray& block, int) -> std::optional<QByteArray> {
+            requests.append(block);
+            return answer;
+        });
+    }
+    void TearDown() override { AsciiMode = false; }
+
+    std::optional<QByteArray> answer;
+    QList<QByteArray> requests;
+};
+
+TEST_F(UsbTransaction, RepliesAreCheckedAndCopiedIntoRxBuf) {
+    const QByteArray good = withCrc(QByteArray::fromHex("0104040001000a"));
+    QByteArray badCrc = good;
+    badCrc[8] = static_cast<char>(badCrc[8] ^ 0x01);
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> answer;
+        int16_t result;
+        QByteArray rxStart;  // RxBuf from index 0; 0xFF after it
+    };
+    const QByteArray exception = withCrc(QByteArray::fromHex("018402"));
+    const std::vector<Case> cases = {
+        {"good reply", good, 9, good},
+        {"wrong CRC", badCrc, -3, badCrc},
+        {"exception, at once", exception, -82, exception},
+        {"short reply with a good CRC", withCrc(QByteArray::fromHex("010402")), -4,
+         withCrc(QByteArray::fromHex("010402"))},
+        {"no answer from the instrument", std::nullopt, -4, {}},
+        {"too long for RxBuf", QByteArray(300, '\x01'), -5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.answer;
+        requests.clear();
+        EXPECT_EQ(Modbus_USB(1, 4, 1, 2, 1000), c.result);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0], withCrc(QByteArray::fromHex("010400000002")));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(RxBuf.data()), c.rxStart.size()),
+                  c.rxStart);
+        EXPECT_TRUE(std::all_of(RxBuf.begin() + c.rxStart.size(), RxBuf.end(),
+                                [](quint8 b) { return b == 0xFF; }));
+    }
+}
+
+TEST_F(UsbTransaction, SilentAdapterAnswersShortAfterItsWait) {
+    adapter.answering = false;
+    const qint64 t0 = fakeClock.monotonicMs();
+    EXPECT_EQ(Modbus_USB(1, 7, 0, 0, 1000), -4);
+    EXPECT_EQ(fakeClock.monotonicMs() - t0, kReadReportWaitMs);
+}
+
+TEST_F(UsbTransaction, WithoutAnAdapterFailsAtOnceAndLeavesRxBuf) {
+    answer = withCrc(QByteArray::fromHex("0107a5"));
+    ASSERT_EQ(Modbus_USB(1, 7, 0, 0, 1000), 5);
+    CloseUSB();
+    UsbDeviceFound = false;
+    const qint64 t0 = fakeClock.monotonicMs();
+    EXPECT_EQ(Modbus_USB(1, 7, 0, 0, 1000), -1);
+    EXPECT_EQ(fakeClock.monotonicMs(), t0);
+    EXPECT_EQ(RxBuf[2], 0xA5);
+}
+
+TEST_F(UsbTransaction, RequestsThatCannotBeBuiltAreNotSent) {
+    EXPECT_EQ(Modbus_USB(1, 5, 1, 1, 1000), -6);
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0xFF; }));
+}
+
+TEST_F(UsbTransaction, AdapterLinkAlwaysFramesRtu) {
+    answer = withCrc(QByteArray::fromHex("010630000001"));
+    AsciiMode = true;
+    LinkSettings.ModemMode = true;
+    EXPECT_EQ(Modbus_USB(1, 6, 0x3001, 1, 1000), 8);
+    LinkSettings = {};
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0], withCrc(QByteArray::fromHex("010630000001")));
+}
+
+}  // namespace
+}  // namespace pelm
