@@ -9,18 +9,18 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 
-// Instrument scan and identification.
-void ScanDevice(bool) {}
-
-// Going on line and off line.
-void GoOnline() {}
-void GoOffline() {}
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t) {}
+void LeggoDev_Espansioni() {}
+void MostraEspansioni() {}
+void LeggoDev_Password_Tarv() {}
+void LeggoDev_Password_Nesk() {}
+void MostraModo(bool) {}
 
 // Options window: the phone book.
 void LoadPhoneBook(QComboBox*) {}
 
-// Main window: status line, cycle time.
-void MostraStatoLinea(uint8_t) {}
+// Main window: cycle time.
 void MostraRefresh() {}
 
 // Pelm monitoring and commands.
@@ -28,7 +28,6 @@ void LeggoDev_Ciclo() {}
 void LeggoDev_StepContatori() {}
 void LeggoDev_StepTempi() {}
 void LeggoDev_StepKvar() {}
-void MostraModo(bool) {}
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv() {}

@@ -16,19 +16,19 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
 
-// Instrument scan and identification.
-void ScanDevice(bool show);
-
-// Going on line and off line.
-void GoOnline();
-void GoOffline();
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
+void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
+void MostraEspansioni();                // expansion rows of the main window
+void LeggoDev_Password_Tarv();          // Tarv access codes
+void LeggoDev_Password_Nesk();          // Nesk access codes
+void MostraModo(bool force);            // operating-mode indicators
 
 // Options window: the phone book; without a list it only counts the entries into
 // ModemState.BookCount and ModemState.MultiStation.
 void LoadPhoneBook(QComboBox* list);
 
-// Main window: status line, cycle time.
-void MostraStatoLinea(uint8_t state);
+// Main window: cycle time.
 void MostraRefresh();
 
 // Pelm monitoring and commands.
@@ -36,7 +36,6 @@ void LeggoDev_Ciclo();
 void LeggoDev_StepContatori();
 void LeggoDev_StepTempi();
 void LeggoDev_StepKvar();
-void MostraModo(bool force);
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv();

@@ -104,7 +104,7 @@ void SetpointFamily(uint8_t family) {
     if (change == 0) {
         return;
     }
-    const FamilyDataRecord& data = family == 3 ? TarvData : NeskData;
+    const FamilyData& data = family == 3 ? TarvData : NeskData;
     const int32_t code = RoundHalfEvenTo<int32_t>(data.SetpointCode) + change;
     PendingRequests.SetpointValue = static_cast<int16_t>(code);
     WriteLog(QStringLiteral("Nuovo CosFi= ") + QString::number(code));

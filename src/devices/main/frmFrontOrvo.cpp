@@ -337,15 +337,6 @@ void frmFrontOrvo::paintLedRow(int row, uint16_t value) {
     }
 }
 
-void frmFrontOrvo::blank() {
-    for (SSDispBig* d : digit_) {
-        d->setCaption(kDark);
-    }
-    for (int row = 1; row <= kLedRows; ++row) {
-        paintLedRow(row, 0);
-    }
-}
-
 bool frmFrontOrvo::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
@@ -408,12 +399,6 @@ void LeggoDev_Front() {
         }
     }
     eventPump().processEvents();
-}
-
-void BlankFrontPanel() {
-    if (frmFrontOrvo* window = openWindow()) {
-        window->blank();
-    }
 }
 
 }  // namespace pelm

@@ -49,7 +49,8 @@ class FrontPanelImage : public QWidget {
 // The front panel of the current Pelm controller as the device shows it: the main display
 // (three large digits, rightmost first), the second display (four small digits), five rows
 // of eight LEDs and five keys. A key pressed on the picture is posted for the device only
-// while somebody is logged in.
+// while somebody is logged in. Going off line finds the digits "digit(i)" and the LEDs
+// "shpLed<row>(k)" by their names.
 class frmFrontOrvo : public QDialog {
     Q_OBJECT
 
@@ -95,8 +96,6 @@ class frmFrontOrvo : public QDialog {
 
     // Paints a row of LEDs from the low eight bits of value.
     void paintLedRow(int row, uint16_t value);
-    // Dark main display and every LED off (going off line).
-    void blank();
 
     // The bitmap of the panel for the current instrument, in the data folder's "FRONT"
     // folder; empty when the family name cannot be part of a file name.
@@ -126,8 +125,5 @@ void AggiornaFront();
 
 // Reads the displays and LEDs of the open window from the device and paints them.
 void LeggoDev_Front();
-
-// Going off line: an open window shows a dark main display and every LED off.
-void BlankFrontPanel();
 
 }  // namespace pelm

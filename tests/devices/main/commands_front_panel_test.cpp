@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "core/GoOnline.h"
 #include "core/MainLoop.h"
 #include "core/OpenWindows.h"
 #include "devices/main/CommandsFixture.h"
@@ -215,7 +216,7 @@ TEST_F(FrontPanel, ThePanelFollowsTheModelAndTheEditionsPicture) {
 
 TEST_F(FrontPanel, GoingOffLineDarkensTheDisplayAndEveryLed) {
     AggiornaFront();
-    BlankFrontPanel();
+    GoOffline();
     EXPECT_EQ(Digits().mid(0, 3), (QList<int16_t>{255, 255, 255}));
     for (int row = 1; row <= frmFrontOrvo::kLedRows; ++row) {
         for (int k = 0; k < frmFrontOrvo::kLedsPerRow; ++k) {
