@@ -6,6 +6,7 @@
 #include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
+#include "devices/main/PelmCommands.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/UsbDevice.h"

@@ -44,6 +44,7 @@ namespace pelm {
     X(Comando_Recalc, void())                                        \
     X(Comando_Reset, void())                                         \
     X(ScrivoDev_SetCosfi, void())                                    \
+    X(Comando_Menu, void(uint8_t, bool))                             \
     X(LeggoDev_ImpostazioneFasi_Tarv, void())                        \
     X(LeggoDev_StatoAllarmi_Tarv, void())                            \
     X(MostraAllarme_Tarv, void())                                    \

@@ -13,6 +13,7 @@
 #include "core/PendingOperations.h"
 #include "core/frmLogin.h"
 #include "core/frmNewPas.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "link/DebugLog.h"
 
 namespace pelm {

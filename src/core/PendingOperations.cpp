@@ -28,17 +28,6 @@ void LeggoDev_Ciclo() {}
 void LeggoDev_StepContatori() {}
 void LeggoDev_StepTempi() {}
 void LeggoDev_StepKvar() {}
-bool Comando_Manuale() { return false; }
-bool Comando_Automatico() { return false; }
-bool Comando_StepIn(int16_t) { return false; }
-bool Comando_StepOut(int16_t) { return false; }
-void Comando_Lock() {}
-void Comando_Tasto() {}
-void Comando_Reboot() {}
-void Comando_Autoset(int16_t) {}
-void Comando_Recalc() {}
-void Comando_Reset() {}
-void ScrivoDev_SetCosfi() {}
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv() {}
@@ -66,7 +55,8 @@ void MostraMisure_Nesk() {}
 void LeggoDev_Status_Nesk() {}
 void LeggoDev_PesoStep_Nesk() {}
 
-// Tarv and Nesk families: information page, logo, clock.
+// Tarv and Nesk families: numbered menu command, information page, logo, clock.
+void Comando_Menu(uint8_t, bool) {}
 void EnablePageInfoButtons(bool, bool, bool) {}
 void LeggoDev_PageInfo() {}
 void ScrivoDev_PageInfo() {}
@@ -135,7 +125,6 @@ QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }
 QWidget* Create_frmSetupX() { return nullptr; }
-QWidget* Create_frmFrontOrvo() { return nullptr; }
 QWidget* Create_frmFrontTarv8() { return nullptr; }
 QWidget* Create_frmFrontNesk() { return nullptr; }
 QWidget* Create_frmProtArmoniche() { return nullptr; }

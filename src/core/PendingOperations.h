@@ -36,17 +36,6 @@ void LeggoDev_Ciclo();
 void LeggoDev_StepContatori();
 void LeggoDev_StepTempi();
 void LeggoDev_StepKvar();
-bool Comando_Manuale();
-bool Comando_Automatico();
-bool Comando_StepIn(int16_t step);
-bool Comando_StepOut(int16_t step);
-void Comando_Lock();
-void Comando_Tasto();
-void Comando_Reboot();
-void Comando_Autoset(int16_t value);
-void Comando_Recalc();
-void Comando_Reset();
-void ScrivoDev_SetCosfi();
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv();
@@ -74,7 +63,8 @@ void MostraMisure_Nesk();
 void LeggoDev_Status_Nesk();
 void LeggoDev_PesoStep_Nesk();
 
-// Tarv and Nesk families: information page, logo, clock.
+// Tarv and Nesk families: numbered menu command, information page, logo, clock.
+void Comando_Menu(uint8_t command, bool ask);
 void EnablePageInfoButtons(bool transmit, bool read, bool demo);
 void LeggoDev_PageInfo();
 void ScrivoDev_PageInfo();
@@ -143,7 +133,6 @@ QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
 QWidget* Create_frmSetupX();
-QWidget* Create_frmFrontOrvo();
 QWidget* Create_frmFrontTarv8();
 QWidget* Create_frmFrontNesk();
 QWidget* Create_frmProtArmoniche();

@@ -28,6 +28,7 @@
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
 #include "ui/main/Twips.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
@@ -65,6 +66,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     load();
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    ConnectMainEvents(*this);
 }
 
 frmMain::~frmMain() {
