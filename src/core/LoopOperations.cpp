@@ -4,12 +4,15 @@
 #include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
+#include "devices/main/PelmCycle.h"
+#include "devices/main/PelmSteps.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/UsbDevice.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
+#include "ui/main/MeasureDisplay.h"
 
 #include <type_traits>
 

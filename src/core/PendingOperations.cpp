@@ -19,15 +19,11 @@ void GoOffline() {}
 // Options window: the phone book.
 void LoadPhoneBook(QComboBox*) {}
 
-// Main window: status line, cycle time.
+// Main window: status line.
 void MostraStatoLinea(uint8_t) {}
-void MostraRefresh() {}
 
 // Pelm monitoring and commands.
-void LeggoDev_Ciclo() {}
-void LeggoDev_StepContatori() {}
-void LeggoDev_StepTempi() {}
-void LeggoDev_StepKvar() {}
+void AggiornaFront() {}
 bool Comando_Manuale() { return false; }
 bool Comando_Automatico() { return false; }
 bool Comando_StepIn(int16_t) { return false; }

@@ -27,15 +27,11 @@ void GoOffline();
 // ModemState.BookCount and ModemState.MultiStation.
 void LoadPhoneBook(QComboBox* list);
 
-// Main window: status line, cycle time.
+// Main window: status line.
 void MostraStatoLinea(uint8_t state);
-void MostraRefresh();
 
 // Pelm monitoring and commands.
-void LeggoDev_Ciclo();
-void LeggoDev_StepContatori();
-void LeggoDev_StepTempi();
-void LeggoDev_StepKvar();
+void AggiornaFront();  // front-panel window: refreshed while open, closed when it asked to be
 bool Comando_Manuale();
 bool Comando_Automatico();
 bool Comando_StepIn(int16_t step);
