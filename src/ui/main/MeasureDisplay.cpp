@@ -103,15 +103,11 @@ void MostraTemperatura(float temperature) {
 }
 
 void MostraFasi() {
-    frmMain& w = MainWindow();
-    bool show = false;
-    if (TarvData.SinglePhaseCurrent) {
-        show = false;
-    } else if (TarvData.ThreePhaseCurrent) {
-        show = true;
-    } else {
+    if (!TarvData.SinglePhaseCurrent && !TarvData.ThreePhaseCurrent) {
         return;
     }
+    const bool show = !TarvData.SinglePhaseCurrent;
+    frmMain& w = MainWindow();
     for (int k = 1; k <= 2; ++k) {
         w.shpActDpf(k)->setVisible(show);
         w.linRadius(k)->setVisible(show);
