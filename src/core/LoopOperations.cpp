@@ -1,6 +1,8 @@
 #include "core/LoopOperations.h"
 
 #include "core/EndProcess.h"
+#include "core/GoOnline.h"
+#include "core/InstrumentScan.h"
 #include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
@@ -13,6 +15,7 @@
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
 #include "ui/main/MeasureDisplay.h"
+#include "ui/main/StatusLine.h"
 
 #include <type_traits>
 

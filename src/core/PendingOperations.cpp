@@ -9,18 +9,14 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 
-// Instrument scan and identification.
-void ScanDevice(bool) {}
-
-// Going on line and off line.
-void GoOnline() {}
-void GoOffline() {}
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t) {}
+void LeggoDev_Espansioni() {}
+void LeggoDev_Password_Tarv() {}
+void LeggoDev_Password_Nesk() {}
 
 // Options window: the phone book.
 void LoadPhoneBook(QComboBox*) {}
-
-// Main window: status line.
-void MostraStatoLinea(uint8_t) {}
 
 // Pelm monitoring and commands.
 void AggiornaFront() {}

@@ -16,19 +16,15 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
 
-// Instrument scan and identification.
-void ScanDevice(bool show);
-
-// Going on line and off line.
-void GoOnline();
-void GoOffline();
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
+void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
+void LeggoDev_Password_Tarv();          // Tarv access codes
+void LeggoDev_Password_Nesk();          // Nesk access codes
 
 // Options window: the phone book; without a list it only counts the entries into
 // ModemState.BookCount and ModemState.MultiStation.
 void LoadPhoneBook(QComboBox* list);
-
-// Main window: status line.
-void MostraStatoLinea(uint8_t state);
 
 // Pelm monitoring and commands.
 void AggiornaFront();  // front-panel window: refreshed while open, closed when it asked to be

@@ -162,7 +162,7 @@ void frmMain::buildMenus() {
     menuItemOrder_.append(password->objectName());
 
     QMenu* configuration =
-        addMenu(bar, QStringLiteral("mnuConfiguration"), 2011, QStringLiteral("&Configuratiuon"));
+        addMenu(bar, QStringLiteral("mnuConfiguration"), 2011, QStringLiteral("&Configuration"));
     items(configuration, {{"mnuConfOptions", 2012, "&Options"}});
 
     QMenu* mode = addMenu(bar, QStringLiteral("mnuMode"), 2001, QStringLiteral("&Mode"));
