@@ -146,6 +146,9 @@ void LeggoDev_Ciclo() {
 }
 
 void LeggoDev_Status() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kStatusFunction, 0, 0);
     if (QueryOk) {
         frmMain& w = MainWindow();
@@ -219,6 +222,9 @@ void MostraAllarme() {
 }
 
 void LeggoDev_StatoAllarmi() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kAlarmWordRegister, 2);
     if (!QueryOk) {
         return;

@@ -203,6 +203,9 @@ void placePeak(Picture* marker, Label* value, Panel3D* bar, double ratio, double
 }  // namespace
 
 void LeggoDev_MisureBase() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     const bool all = CurrentInstrument.RefreshAll;
     const int32_t block = MeasureEntry(CurrentDeviceType(), kMeasureBlockEntry).Register;
     // Without its measure table the block's place is unknown; nothing is asked then.
@@ -230,12 +233,18 @@ void LeggoDev_MisureBase() {
 }
 
 void LeggoDev_Sovraccarichi() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     showPhasePair(kOverloadsRegister, PelmViewCache.Overloads, &frmMain::labOvrl,
                   [](int32_t percent) { return FormatNumber(percent, kOverloadPattern); });
     eventPump().processEvents();
 }
 
 void LeggoDev_SetCosfi() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kSetpointRegister, 1);
     if (!QueryOk) {
         return;
@@ -283,6 +292,9 @@ void LeggoDev_SetCosfi() {
 }
 
 void LeggoDev_MisureMax() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kPeaksRegister, 8);
     const InstrumentRecord* slot = CurrentSlotRecord();
     if (!QueryOk || slot == nullptr) {
@@ -292,7 +304,7 @@ void LeggoDev_MisureMax() {
     const double volts = RxValore(3, 2);
     const double current = RxValore(7, 2);  // 0.01 A
     const double overload = RxValore(11, 2);
-    int16_t celsius = asInt16(RxValoreFormato(15, 2));
+    int16_t temperature = asInt16(RxValoreFormato(15, 2));  // degrees Celsius
 
     const double fullScale = slot->VoltageFullScale;
     if (fullScale >= 1) {
@@ -315,14 +327,14 @@ void LeggoDev_MisureMax() {
               std::min(overload, kOverloadFullScale) / kOverloadFullScale, heightTw(w.barOvrl()));
     w.labMaxOvrl()->setText(FormatNumber(overload, QStringLiteral("000")));
 
-    const double k = std::min(celsius + 25, 125);
+    const double k = std::min(temperature + 25, 125);
     double ratio = k / 125;
     if (DeviceStatus.PelmFahrenheit) {
         ratio = k / 139;
-        celsius = CelsiusToFahrenheit(celsius);
+        temperature = CelsiusToFahrenheit(temperature);
     }
     placePeak(w.picMaxTemp(), w.labMaxTemp(), w.barTempPlu(), ratio, kTemperatureSpanTw);
-    w.labMaxTemp()->setText(FormatNumber(celsius, QStringLiteral("000")));
+    w.labMaxTemp()->setText(FormatNumber(temperature, QStringLiteral("000")));
 }
 
 }  // namespace pelm

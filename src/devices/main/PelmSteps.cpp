@@ -38,10 +38,6 @@ const QColor kLowPower{0xFF, 0x00, 0x00};
 const QColor kMidPower{0xFF, 0xFF, 0x00};
 const QColor kFullPower{0x00, 0x00, 0xFF};
 
-bool isPelm() {
-    return IsPelmFamily(CurrentDeviceType());
-}
-
 // Reads the two blocks of six unsigned 32-bit step values from reg and reg + 0x0C and hands
 // each value of a block that answered to show (step index, value).
 void readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show) {
@@ -68,7 +64,7 @@ void showStepRow(Label* (frmMain::*row)(int) const, int step, const QString& tex
 }  // namespace
 
 void LeggoDev_StepContatori() {
-    if (!isPelm()) {
+    if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     readStepBlocks(kCountersRegister, [](int step, uint32_t count) {
@@ -86,7 +82,7 @@ void LeggoDev_StepContatori() {
 }
 
 void LeggoDev_StepTempi() {
-    if (!isPelm()) {
+    if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     readStepBlocks(kTimesRegister, [](int step, uint32_t minutes) {
@@ -97,7 +93,7 @@ void LeggoDev_StepTempi() {
 }
 
 void LeggoDev_StepKvar() {
-    if (!isPelm()) {
+    if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     if (DeviceStatus.StepPowerMeasured || TestState != 0) {
