@@ -12,22 +12,11 @@ bool CDHolding() { return false; }
 // Connect steps of going on line that belong to other areas.
 void LeggoDev_SetupBase(int16_t) {}
 void LeggoDev_Espansioni() {}
-void MostraEspansioni() {}
 void LeggoDev_Password_Tarv() {}
 void LeggoDev_Password_Nesk() {}
-void MostraModo(bool) {}
 
 // Options window: the phone book.
 void LoadPhoneBook(QComboBox*) {}
-
-// Main window: cycle time.
-void MostraRefresh() {}
-
-// Pelm monitoring and commands.
-void LeggoDev_Ciclo() {}
-void LeggoDev_StepContatori() {}
-void LeggoDev_StepTempi() {}
-void LeggoDev_StepKvar() {}
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv() {}

@@ -19,23 +19,12 @@ namespace pelm {
 // Connect steps of going on line that belong to other areas.
 void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
 void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
-void MostraEspansioni();                // expansion rows of the main window
 void LeggoDev_Password_Tarv();          // Tarv access codes
 void LeggoDev_Password_Nesk();          // Nesk access codes
-void MostraModo(bool force);            // operating-mode indicators
 
 // Options window: the phone book; without a list it only counts the entries into
 // ModemState.BookCount and ModemState.MultiStation.
 void LoadPhoneBook(QComboBox* list);
-
-// Main window: cycle time.
-void MostraRefresh();
-
-// Pelm monitoring and commands.
-void LeggoDev_Ciclo();
-void LeggoDev_StepContatori();
-void LeggoDev_StepTempi();
-void LeggoDev_StepKvar();
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv();

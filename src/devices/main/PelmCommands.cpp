@@ -1,4 +1,5 @@
 #include "devices/main/PelmCommands.h"
+#include "devices/main/PelmCycle.h"
 
 #include <QScrollBar>
 #include <QString>
