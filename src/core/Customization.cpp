@@ -124,8 +124,8 @@ bool applySpecialLine(const QString& key, const QString& line, const QString& da
     CustomSettingsRecord& c = CustomSettings;
     const QString value = valueOf(line);
     if (key == QLatin1String("[DEV_NAME]")) {
-        setFamilyName(1, c.ComName == QLatin1String("Fendra") ? QStringLiteral("PFC")
-                                                              : QStringLiteral("DEVICE"));
+        setFamilyName(
+            1, c.ComName == c.FendraComName ? QStringLiteral("PFC") : QStringLiteral("DEVICE"));
         readDeviceLine(line, 1, c.ModelFmt1, false);
     } else if (key == QLatin1String("[DEV_STAT]")) {
         readDeviceLine(line, 2, c.ModelFmt2);

@@ -1,13 +1,22 @@
 #include "core/LoopOperations.h"
 
+#include "core/EndProcess.h"
+#include "core/GoOnline.h"
+#include "core/InstrumentScan.h"
 #include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
 #include "datalog/DataLogTable.h"
+#include "devices/main/PelmCommands.h"
+#include "devices/main/PelmCycle.h"
+#include "devices/main/PelmSteps.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/UsbDevice.h"
+#include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
+#include "ui/main/MeasureDisplay.h"
+#include "ui/main/StatusLine.h"
 
 #include <type_traits>
 

@@ -27,6 +27,8 @@ namespace pelm {
     X(MostraMenuComandi, void())                                     \
     X(MostraRefresh, void())                                         \
     X(AbilitaMenu, void())                                           \
+    X(MostraLivelloUtente, void())                                   \
+    X(CreaMenuComandi, void())                                       \
     X(LeggoDev_Ciclo, void())                                        \
     X(LeggoDev_StepContatori, void())                                \
     X(LeggoDev_StepTempi, void())                                    \
@@ -42,6 +44,7 @@ namespace pelm {
     X(Comando_Recalc, void())                                        \
     X(Comando_Reset, void())                                         \
     X(ScrivoDev_SetCosfi, void())                                    \
+    X(Comando_Menu, void(uint8_t, bool))                             \
     X(LeggoDev_ImpostazioneFasi_Tarv, void())                        \
     X(LeggoDev_StatoAllarmi_Tarv, void())                            \
     X(MostraAllarme_Tarv, void())                                    \

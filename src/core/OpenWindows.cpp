@@ -15,6 +15,7 @@
 #include "core/frmNewPas.h"
 #include "core/frmOptions.h"
 #include "core/frmSplash.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "link/DebugLog.h"
 
 namespace pelm {

@@ -9,36 +9,12 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 bool CDHolding() { return false; }
 
-// Start-up: ends the process at once, without closing windows, ports or files.
-void EndProcess() {}
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t) {}
+void LeggoDev_Espansioni() {}
+void LeggoDev_Password_Tarv() {}
+void LeggoDev_Password_Nesk() {}
 
-// Instrument scan and identification.
-void ScanDevice(bool) {}
-
-// Going on line and off line.
-void GoOnline() {}
-void GoOffline() {}
-
-// Main window: status line, cycle time.
-void MostraStatoLinea(uint8_t) {}
-void MostraRefresh() {}
-
-// Pelm monitoring and commands.
-void LeggoDev_Ciclo() {}
-void LeggoDev_StepContatori() {}
-void LeggoDev_StepTempi() {}
-void LeggoDev_StepKvar() {}
-bool Comando_Manuale() { return false; }
-bool Comando_Automatico() { return false; }
-bool Comando_StepIn(int16_t) { return false; }
-bool Comando_StepOut(int16_t) { return false; }
-void Comando_Lock() {}
-void Comando_Tasto() {}
-void Comando_Reboot() {}
-void Comando_Autoset(int16_t) {}
-void Comando_Recalc() {}
-void Comando_Reset() {}
-void ScrivoDev_SetCosfi() {}
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv() {}
@@ -66,7 +42,8 @@ void MostraMisure_Nesk() {}
 void LeggoDev_Status_Nesk() {}
 void LeggoDev_PesoStep_Nesk() {}
 
-// Tarv and Nesk families: information page, logo, clock.
+// Tarv and Nesk families: numbered menu command, information page, logo, clock.
+void Comando_Menu(uint8_t, bool) {}
 void EnablePageInfoButtons(bool, bool, bool) {}
 void LeggoDev_PageInfo() {}
 void ScrivoDev_PageInfo() {}
@@ -134,7 +111,6 @@ QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }
 QWidget* Create_frmSetupX() { return nullptr; }
-QWidget* Create_frmFrontOrvo() { return nullptr; }
 QWidget* Create_frmFrontTarv8() { return nullptr; }
 QWidget* Create_frmFrontNesk() { return nullptr; }
 QWidget* Create_frmProtArmoniche() { return nullptr; }

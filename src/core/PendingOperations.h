@@ -15,36 +15,11 @@ namespace pelm {
 // Serial port control of the main window (Comm1): the carrier-detect line is active.
 [[nodiscard]] bool CDHolding();
 
-// Start-up: ends the process at once, without closing windows, ports or files.
-void EndProcess();
-
-// Instrument scan and identification.
-void ScanDevice(bool show);
-
-// Going on line and off line.
-void GoOnline();
-void GoOffline();
-
-// Main window: status line, cycle time.
-void MostraStatoLinea(uint8_t state);
-void MostraRefresh();
-
-// Pelm monitoring and commands.
-void LeggoDev_Ciclo();
-void LeggoDev_StepContatori();
-void LeggoDev_StepTempi();
-void LeggoDev_StepKvar();
-bool Comando_Manuale();
-bool Comando_Automatico();
-bool Comando_StepIn(int16_t step);
-bool Comando_StepOut(int16_t step);
-void Comando_Lock();
-void Comando_Tasto();
-void Comando_Reboot();
-void Comando_Autoset(int16_t value);
-void Comando_Recalc();
-void Comando_Reset();
-void ScrivoDev_SetCosfi();
+// Connect steps of going on line that belong to other areas.
+void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
+void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
+void LeggoDev_Password_Tarv();          // Tarv access codes
+void LeggoDev_Password_Nesk();          // Nesk access codes
 
 // Tarv and Nesk families: poll readers and displays.
 void LeggoDev_ImpostazioneFasi_Tarv();
@@ -72,7 +47,8 @@ void MostraMisure_Nesk();
 void LeggoDev_Status_Nesk();
 void LeggoDev_PesoStep_Nesk();
 
-// Tarv and Nesk families: information page, logo, clock.
+// Tarv and Nesk families: numbered menu command, information page, logo, clock.
+void Comando_Menu(uint8_t command, bool ask);
 void EnablePageInfoButtons(bool transmit, bool read, bool demo);
 void LeggoDev_PageInfo();
 void ScrivoDev_PageInfo();
@@ -140,7 +116,6 @@ QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
 QWidget* Create_frmSetupX();
-QWidget* Create_frmFrontOrvo();
 QWidget* Create_frmFrontTarv8();
 QWidget* Create_frmFrontNesk();
 QWidget* Create_frmProtArmoniche();

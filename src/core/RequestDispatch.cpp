@@ -7,6 +7,7 @@
 #include "core/CurrentDevice.h"
 #include "core/LoopOperations.h"
 #include "core/state/CommandLineOptions.h"
+#include "core/state/CoreFlags.h"
 #include "core/state/CurrentInstrument.h"
 #include "core/state/PendingRequests.h"
 #include "core/state/QueryOk.h"
@@ -197,8 +198,12 @@ constexpr std::array kSetupJobs{
     SetupJob{
         &SetupJobsRecord::LoadFile,
         [] {
-            (void)loopOps().LoadParFile(ParFilePath, false);
-            (void)loopOps().LoadParFile(ParFilePath, true);
+            const bool written = loopOps().LoadParFile(ParFilePath, false);
+            const bool checked = loopOps().LoadParFile(ParFilePath, true);
+            // A load named on the command line tells its caller whether it succeeded.
+            if (CommandLineOptions.LoadFileMode && !(written && checked)) {
+                ExitStatus = kExitFailure;
+            }
         },
         {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms}},
     SetupJob{&SetupJobsRecord::PrintAll,

@@ -340,7 +340,7 @@ void applySettingsPresets() {
     SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
     UserPassword = CustomSettings.DefPass;
     CurrentInstrument.SlotCount = 1;
-    InstrumentTable[1].SlotName = CustomSettings.ComName == QLatin1String("Fendra")
+    InstrumentTable[1].SlotName = CustomSettings.ComName == CustomSettings.FendraComName
                                       ? QStringLiteral("Pfc 01")
                                       : QStringLiteral("Device 01");
     InstrumentTable[1].SlotEnable = 1;

@@ -107,7 +107,7 @@ void placeShadowed(Label* white, Label* black, const QRectF& rect, double dx, do
 }  // namespace
 
 frmSplash::frmSplash(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::FramelessWindowHint) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);

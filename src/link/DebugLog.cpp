@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "core/state/CommandLineOptions.h"
 #include "link/Clock.h"
@@ -14,24 +13,11 @@
 namespace pelm {
 namespace {
 
-constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 
 QString& logFolder() {
     static QString folder;
     return folder;
-}
-
-// Creates the folder (and any missing parent) owner-only.
-bool makeDir(const QString& path) {
-    if (DirExists(path)) {
-        return true;
-    }
-    const QString parent = QFileInfo(path).path();
-    if (parent != path && !DirExists(parent) && !makeDir(parent)) {
-        return false;
-    }
-    return QDir().mkdir(path, kOwnerOnlyDir);
 }
 
 QString dayFolder(const QDate& day) {
@@ -40,15 +26,8 @@ QString dayFolder(const QDate& day) {
 }
 
 void makeLogDirs(const QDate& day) {
-    if (logFolder().isEmpty() || !makeDir(logFolder())) {
-        return;
-    }
-    const QString month = logFolder() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM"));
-    if (!DirExists(month) && !QDir().mkdir(month, kOwnerOnlyDir)) {
-        return;
-    }
-    if (!DirExists(dayFolder(day))) {
-        (void)QDir().mkdir(dayFolder(day), kOwnerOnlyDir);
+    if (!logFolder().isEmpty()) {
+        (void)MakeOwnerOnlyPath(dayFolder(day));
     }
 }
 

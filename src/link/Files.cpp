@@ -40,6 +40,21 @@ bool DirExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+bool MakeOwnerOnlyPath(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (DirExists(path)) {
+        return true;
+    }
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !DirExists(parent) && !MakeOwnerOnlyPath(parent)) {
+        return false;
+    }
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           DirExists(path);
+}
+
 QString FileNameOnly(const QString& path) {
     const qsizetype slash =
         std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

@@ -18,6 +18,10 @@ namespace pelm {
 // True when the path names an existing folder; false on any failure.
 [[nodiscard]] bool DirExists(const QString& path);
 
+// Creates the folder and every missing parent with owner-only permissions; folders that
+// exist keep theirs. True when the folder exists afterwards.
+[[nodiscard]] bool MakeOwnerOnlyPath(const QString& path);
+
 // The characters after the last "/" or "\"; the whole text when it has neither.
 [[nodiscard]] QString FileNameOnly(const QString& path);
 

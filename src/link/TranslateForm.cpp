@@ -178,6 +178,10 @@ int textId(const QObject* object) {
     return idOf(object, kTextId);
 }
 
+int toolTipId(const QObject* object) {
+    return idOf(object, kToolTipId);
+}
+
 void TranslateForm(QWidget* window) {
     if (window == nullptr) {
         return;

@@ -34,6 +34,9 @@ void setColumnTextId(QAbstractItemView* view, int column, int id);
 // The caption id of an object; 0 when it has none.
 [[nodiscard]] int textId(const QObject* object);
 
+// The tool-tip id of an object; 0 when it has none.
+[[nodiscard]] int toolTipId(const QObject* object);
+
 // Replaces every text of the window that has an id (its title, and the
 // captions, tool tips, tab captions, tab tool tips and column headers of all
 // its widgets and actions) by GetText of the id. Each text is done on its own:

@@ -37,7 +37,7 @@ class SplashTest : public test::UpdateServerFixture {
 
     // Opens the window from the Help menu's way and waits for its update check.
     frmSplash* open() {
-        ShowForm(QStringLiteral("frmSplash"), FormShow::Owned);
+        ShowForm(QStringLiteral("frmSplash"), FormShow::Free);
         auto* window = qobject_cast<frmSplash*>(FindForm(QStringLiteral("frmSplash")));
         if (window != nullptr) {
             EXPECT_TRUE(QTest::qWaitFor([window] { return window->updateCheckDone(); }, 20000));
@@ -188,7 +188,7 @@ TEST_F(SplashTest, HelpAgainWhileOpenBringsTheSameWindowWithoutASecondCheck) {
     publish(0);
     frmSplash* first = open();
     ASSERT_NE(first, nullptr);
-    ShowForm(QStringLiteral("frmSplash"), FormShow::Owned);
+    ShowForm(QStringLiteral("frmSplash"), FormShow::Free);
     QCoreApplication::processEvents();
     EXPECT_EQ(FindForm(QStringLiteral("frmSplash")), first);
     EXPECT_EQ(server_.requests().size(), 1);
@@ -197,7 +197,7 @@ TEST_F(SplashTest, HelpAgainWhileOpenBringsTheSameWindowWithoutASecondCheck) {
 TEST_F(SplashTest, ClosingWhileTheServerHangsIsSafe) {
     server_.setSilent(true);
     http_.setTimeoutMs(400);
-    ShowForm(QStringLiteral("frmSplash"), FormShow::Owned);
+    ShowForm(QStringLiteral("frmSplash"), FormShow::Free);
     QPointer<frmSplash> w = qobject_cast<frmSplash*>(FindForm(QStringLiteral("frmSplash")));
     ASSERT_FALSE(w.isNull());
     // Close the window from inside the wait for the server.

@@ -66,6 +66,7 @@ const FamilyMap& neskMap() {
                 {0x3006, CommandEffect::StepOutAnyMode},
                 {0x3007, CommandEffect::StepInTestOrLock},
             },
+        .resets = {},
         .seed = seedNesk,
     };
     return map;

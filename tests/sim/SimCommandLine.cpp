@@ -32,7 +32,7 @@ QString simUsage() {
         "               when started with PELM_VU41_SOCKET=PATH)\n"
         "  --slave ...  a controller: FAMILY pelm, tarv or nesk; MODEL Pelm 1-4, Tarv 10,\n"
         "               Nesk 12-14; STEPS Pelm 8 or 12, else the steps in use; REV firmware\n"
-        "  --demo       a Pelm at 1, a Tarv at 2 and a Nesk at 3\n"
+        "  --demo       a Pelm at 1, a Tarv at 2 and a Nesk at 3; the Pelm's values move\n"
         "Prints \"READY <port> <pty path> <socket path>\" (what is served) once listening;\n"
         "stops on SIGTERM or SIGINT.\n");
 }
@@ -136,6 +136,7 @@ std::optional<SimOptions> parseSimOptions(const QStringList& args, QString* erro
     }
     if (demo) {
         options.slaves = demoSlaves();
+        options.demo = true;
     }
     options.slaves += slaves;
     return options;

@@ -22,6 +22,7 @@ struct SimOptions {
     QString ptyLink;            // empty: no pty
     QString vu41Socket;         // empty: no simulated VU41 adapter
     QList<SlaveOption> slaves;  // --demo ones first; a later one at the same address wins
+    bool demo = false;          // --demo: the Pelm controllers' values move as in a live plant
 };
 
 [[nodiscard]] QString simUsage();

@@ -39,14 +39,7 @@ SimController::SimController(int address, const ControllerSpec& spec)
       status_(map_.initialStatus),
       window_(map_.numbering) {
     for (const RegisterEntry& e : map_.registers) {
-        for (int k = 0; k < e.repeat; ++k) {
-            const auto reg = static_cast<quint16>(e.reg + k * e.width);
-            if (e.width == 2) {
-                setRegister32(reg, static_cast<quint32>(e.value));
-            } else {
-                setRegister(reg, static_cast<quint16>(e.value));
-            }
-        }
+        setRow(e.reg, e.width, e.repeat, e.value);
     }
     for (const ParameterEntry& p : map_.parameters) {
         window_.set(p.menu, p.submenu, p.parameter, p.value);
@@ -252,6 +245,7 @@ QByteArray SimController::exceptionReply(int function, int code) const {
 }
 
 QByteArray SimController::answer(const SimRequest& request) {
+    nowMs_ = request.timeMs;
     switch (request.function) {
         case 3:
         case 4:
@@ -386,9 +380,32 @@ void SimController::applyCommand(quint16 reg, quint16 value) {
             }
             return;
         case CommandEffect::StepInTest:
+            if (isTest()) {
+                setStep(index, true);
+            }
+            return;
         case CommandEffect::StepInTestOrLock:
             if (isTest()) {
                 setStep(index, true);
+            } else {
+                keypadLocked_ = value != 0;
+            }
+            return;
+        case CommandEffect::Reboot:
+            if (value == 1) {
+                ++reboots_;
+                silentUntilMs_ = nowMs_ + kRebootSilenceMs;
+            }
+            return;
+        case CommandEffect::KeypadLock:
+            keypadLocked_ = value != 0;
+            return;
+        case CommandEffect::Reset:
+            applyReset(value);
+            return;
+        case CommandEffect::FrontKey:
+            if (value != 0 && !keypadLocked_) {
+                frontKeys_.append(value);
             }
             return;
         case CommandEffect::StepOutTest:
@@ -401,6 +418,25 @@ void SimController::applyCommand(quint16 reg, quint16 value) {
             setRegister(kTarvSetpointShown,
                         static_cast<quint16>(((value & 0xFF) << 8) | (shown & 0xFF)));
             return;
+        }
+    }
+}
+
+void SimController::applyReset(quint16 mask) {
+    for (const ResetEntry& e : map_.resets) {
+        if ((mask & e.mask) != 0) {
+            setRow(e.reg, e.width, e.repeat, e.value);
+        }
+    }
+}
+
+void SimController::setRow(quint16 reg, int width, int repeat, qint64 value) {
+    for (int k = 0; k < repeat; ++k) {
+        const auto at = static_cast<quint16>(reg + k * width);
+        if (width == 2) {
+            setRegister32(at, static_cast<quint32>(value));
+        } else {
+            setRegister(at, static_cast<quint16>(value));
         }
     }
 }

@@ -59,6 +59,14 @@ class SimController {
     void setStepState(int index, quint8 state);
     [[nodiscard]] quint8 stepState(int index) const;
 
+    // The keypad lock of the command register (Pelm, Nesk).
+    [[nodiscard]] bool keypadLocked() const { return keypadLocked_; }
+    // The front-panel key codes taken while the keypad was unlocked, in order.
+    [[nodiscard]] const QList<quint16>& frontKeys() const { return frontKeys_; }
+    // Restarting after a reboot command: the controller answers nothing until then.
+    [[nodiscard]] bool silentAt(qint64 nowMs) const { return nowMs < silentUntilMs_; }
+    [[nodiscard]] int reboots() const { return reboots_; }
+
     // The parameter tree (Tarv and Nesk).
     [[nodiscard]] ParameterWindow& parameters() { return window_; }
     [[nodiscard]] const ParameterWindow& parameters() const { return window_; }
@@ -85,6 +93,9 @@ class SimController {
     [[nodiscard]] QByteArray writeRegisters(const SimRequest& request);
     void storeWord(quint16 reg, quint16 value);
     void applyCommand(quint16 reg, quint16 value);
+    void applyReset(quint16 mask);
+    // A row of `repeat` values of `width` registers (1 or 2, high word first).
+    void setRow(quint16 reg, int width, int repeat, qint64 value);
     [[nodiscard]] bool hasWindow() const { return map_.numbering != ParameterNumbering::None; }
     [[nodiscard]] QByteArray header(int function) const;
     [[nodiscard]] bool stepExists(int index) const;
@@ -97,6 +108,11 @@ class SimController {
     ParameterWindow window_;
     std::optional<QByteArray> identification_;
     QList<Fault> faults_;
+    bool keypadLocked_ = false;
+    QList<quint16> frontKeys_;
+    qint64 nowMs_ = 0;  // arrival time of the request being answered
+    qint64 silentUntilMs_ = 0;
+    int reboots_ = 0;
 };
 
 }  // namespace pelm::sim

@@ -91,6 +91,9 @@ SimReply SimEngine::handle(const QByteArray& frame) {
     request.timeMs = clock().monotonicMs();
     SimReply reply;
     SimController* c = request.checksumOk ? controller(request.address) : nullptr;
+    if (c != nullptr && c->silentAt(request.timeMs)) {
+        c = nullptr;  // restarting
+    }
     if (c != nullptr) {
         const QList<Fault> faults = c->takeFaults(request);
         if (!hasKind(faults, Fault::Kind::Silence)) {

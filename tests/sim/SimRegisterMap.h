@@ -40,14 +40,32 @@ enum class CommandEffect {
     StepOutAnyMode,    // step index, in manual or test mode (Nesk)
     StepInTest,        // step index, in test mode
     StepOutTest,       // step index, in test mode
-    StepInTestOrLock,  // Nesk: step index in test mode, otherwise the keypad lock (stored only)
+    StepInTestOrLock,  // Nesk: step index in test mode, otherwise 1 locks and 0 unlocks the keypad
     TarvSetpoint,      // set-point code, shown in the high byte of the set-point register
+    Reboot,            // 1: the controller restarts and answers nothing for a short while
+    KeypadLock,        // 1 locks, 0 unlocks the keypad
+    Reset,             // a mask of value groups set back to their reset values (resets below)
+    FrontKey,          // a key code pressed on the front panel, 0 on release; ignored while locked
 };
 
 struct CommandEntry {
     quint16 reg = 0;
     CommandEffect effect = CommandEffect::Mode;
 };
+
+// What one bit of a reset mask sets back: a row of registers like a RegisterEntry, and the
+// value they take.
+struct ResetEntry {
+    quint16 mask = 0;
+    quint16 reg = 0;
+    int width = 1;
+    int repeat = 1;
+    qint64 value = 0;
+    const char* name = "";
+};
+
+// How long a controller stays silent after a reboot command, on the program's clock.
+inline constexpr qint64 kRebootSilenceMs = 600;
 
 // Masks of the status byte (function 7); 0 where the family has no such bit.
 struct StatusBits {
@@ -81,6 +99,7 @@ struct FamilyMap {
     std::vector<RegisterEntry> registers;
     std::vector<ParameterEntry> parameters;
     std::vector<CommandEntry> commands;
+    std::vector<ResetEntry> resets;
     // Values that depend on the model (step availability, step weights).
     void (*seed)(SimController&) = nullptr;
 };

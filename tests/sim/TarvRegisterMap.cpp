@@ -80,6 +80,7 @@ const FamilyMap& tarvMap() {
                 {0x3007, CommandEffect::StepInTest},
                 {0x3008, CommandEffect::StepOutTest},
             },
+        .resets = {},
         .seed = seedTarv,
     };
     return map;

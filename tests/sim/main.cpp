@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "sim/SimCommandLine.h"
+#include "sim/SimDemoMotion.h"
 #include "sim/SimEngine.h"
 #include "sim/SimPty.h"
 #include "sim/SimTcpServer.h"
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
         if (engine.add(slave.address, slave.spec, &error) == nullptr) {
             return fail(QStringLiteral("slave %1: %2").arg(slave.address).arg(error));
         }
+    }
+
+    pelm::sim::SimDemoMotion motion(engine);
+    if (options->demo) {
+        motion.start();
     }
 
     QStringList served;

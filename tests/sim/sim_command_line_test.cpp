@@ -76,11 +76,13 @@ TEST(SimCommandLine, DemoComesFirstAndSlavesFollow) {
     EXPECT_EQ(options->slaves[2].spec.family, Family::Nesk);
     EXPECT_EQ(options->slaves[3].address, 3);  // replaces the demo's Nesk
     EXPECT_EQ(options->slaves[3].spec.model, 1);
+    EXPECT_TRUE(options->demo);  // the demo's values move
 
     const auto ptyOnly = parseSimOptions({"--pty", "/tmp/x/ttyB"}, &error);
     ASSERT_TRUE(ptyOnly);
     EXPECT_EQ(ptyOnly->tcpPort, -1);
     EXPECT_TRUE(ptyOnly->slaves.isEmpty());
+    EXPECT_FALSE(ptyOnly->demo);
 
     const auto adapterOnly = parseSimOptions({"--vu41", "/tmp/x/vu41"}, &error);
     ASSERT_TRUE(adapterOnly);

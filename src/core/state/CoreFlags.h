@@ -15,4 +15,14 @@ inline bool FirstStart = false;
 // start.
 inline bool WaitCancel = false;
 
+// Exit statuses of the program.
+inline constexpr int kExitOk = 0;
+// A start-up refusal (another instance, a database that cannot be opened, a bad profile name,
+// a parameter file that is not there) or a command-line parameter-file load that failed.
+inline constexpr int kExitFailure = 1;
+
+// The status the process ends with (EndProcess); the command-line parameter-file load sets
+// kExitFailure when the load did not succeed.
+inline int ExitStatus = kExitOk;
+
 }  // namespace pelm

@@ -27,6 +27,9 @@ struct CustomSettingsRecord {
     QString DefPass;                   // default user password
     QString DefLang;                   // default language code
     QString ExpPass;                   // expert password
+    // The expert password that marks the edition whose controllers can block capacitive
+    // set-points (seven upper-case letters).
+    QString CapBlockMarker = QStringLiteral("CAPLOCK");
     QString WebLabel;
     QString ComName;  // company name; first level of the user-data folder
     QString ProNams;  // short product name; second level of the user-data folder

@@ -20,6 +20,7 @@ struct InstrumentRecord {
     uint8_t HwRevision = 0;   // Tarv and Nesk only
     uint8_t ParRevision = 0;  // Tarv and Nesk only; names the structure file
     uint8_t DeviceType = 0;   // family code: 1, 2 Pelm, 3 Tarv, 4 Nesk; 0 = not identified
+    bool IdAnswered = false;  // the slot answered its last identification request
     // Pelm use of the second-to-last and last step outputs: 0 ordinary step, 1 or 2 special
     // output, 3 other special output.
     int16_t PenultimateStepUse = 0;

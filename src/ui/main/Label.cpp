@@ -2,7 +2,11 @@
 
 #include "ui/main/Theme.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace pelm {
 
@@ -62,6 +66,85 @@ QSize Label::minimumSizeHint() const {
     const QSize natural = QLabel::minimumSizeHint();
     return hintWidth_ > 0 ? QSize(std::min(natural.width(), hintWidth_ / 3), natural.height())
                           : natural;
+}
+
+void Label::setFitting(int maxLines, double minScale) {
+    maxLines_ = std::max(maxLines, 0);
+    minScale_ = std::clamp(minScale, 0.1, 1.0);
+    update();
+}
+
+QFont Label::scaledFont(double scale) const {
+    QFont f = font();
+    if (f.pixelSize() > 0) {
+        f.setPixelSize(std::max(static_cast<int>(std::lround(f.pixelSize() * scale)), 1));
+    } else {
+        f.setPointSizeF(f.pointSizeF() * scale);
+    }
+    return f;
+}
+
+std::optional<Label::Fit> Label::fitAt(double scale) const {
+    const QRect room = contentsRect();
+    const int align = static_cast<int>(alignment());
+    const QFont f = scaledFont(scale);
+    const QFontMetrics metrics(f);
+    for (int lines = 1; lines <= maxLines_; ++lines) {
+        const int flags = align | (lines > 1 ? Qt::TextWordWrap : 0);
+        const QRect need = metrics.boundingRect(room, flags, text());
+        const int used = (need.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing();
+        if (need.width() <= room.width() && need.height() <= room.height() + 2 && used <= lines) {
+            return Fit{f, text(), flags};
+        }
+    }
+    return std::nullopt;
+}
+
+double Label::ownScale() const {
+    for (double scale = 1.0; scale >= minScale_ - 1e-9; scale -= 0.05) {
+        if (fitAt(scale)) {
+            return scale;
+        }
+    }
+    return minScale_;
+}
+
+void Label::setFitPeers(const QList<Label*>& peers) {
+    peers_.clear();
+    for (Label* peer : peers) {
+        peers_.append(peer);
+    }
+    update();
+}
+
+Label::Fit Label::fit() const {
+    // Labels that belong together take one size: the smallest any of them needs.
+    double scale = ownScale();
+    for (const QPointer<Label>& peer : peers_) {
+        if (peer != nullptr && peer != this && peer->maxLines_ > 0 && !peer->text().isEmpty()) {
+            scale = std::min(scale, peer->ownScale());
+        }
+    }
+    if (auto fitted = fitAt(scale)) {
+        return *fitted;
+    }
+    const QFont f = scaledFont(scale);
+    return {f, QFontMetrics(f).elidedText(text(), Qt::ElideRight, contentsRect().width()),
+            static_cast<int>(alignment())};
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    if (maxLines_ == 0 || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QFrame::paintEvent(event);
+    const Fit f = fit();
+    QPainter painter(this);
+    painter.setFont(f.font);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(contentsRect(), f.flags, f.text);
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

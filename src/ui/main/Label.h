@@ -2,6 +2,10 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QList>
+#include <QPointer>
+
+#include <optional>
 
 #include "ui/main/ClickTracker.h"
 
@@ -33,11 +37,30 @@ class Label : public QLabel {
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
+    // A text too long for the label (a translation, say) is drawn smaller, on
+    // up to maxLines lines and down to minScale of the font's size; what still
+    // does not fit is cut short with an ellipsis. maxLines 0 turns it off.
+    void setFitting(int maxLines, double minScale = 0.7);
+
+    // How the text is drawn when fitting is on: the font, the text (cut short
+    // when it does not fit) and the flags that place it.
+    struct Fit {
+        QFont font;
+        QString text;
+        int flags = 0;
+    };
+    [[nodiscard]] Fit fit() const;
+
+    // Fitting labels that belong together (the captions of one column) are
+    // all drawn at the size the most crowded of them needs.
+    void setFitPeers(const QList<Label*>& peers);
+
   Q_SIGNALS:
     void clicked();
     void doubleClicked();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -46,6 +69,13 @@ class Label : public QLabel {
     bool opaque_ = false;
     bool border_ = false;
     int hintWidth_ = 0;
+    [[nodiscard]] QFont scaledFont(double scale) const;
+    [[nodiscard]] std::optional<Fit> fitAt(double scale) const;
+    [[nodiscard]] double ownScale() const;
+
+    int maxLines_ = 0;
+    double minScale_ = 1.0;
+    QList<QPointer<Label>> peers_;
     ClickTracker click_;
 };
 

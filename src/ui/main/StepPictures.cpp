@@ -26,13 +26,6 @@ void stepCapacitor(QPainter& p, const QColor& plates, const QColor& leads, bool 
     led(p, on);
 }
 
-void step1(QPainter& p) {
-    stepCapacitor(p, kBlue, kInk, true);
-}
-void step2(QPainter& p) {
-    stepCapacitor(p, kGrey, kGrey.darker(125), false);
-}
-
 void alarmOutput(QPainter& p, bool on) {
     const QColor fill = on ? kAmber : kGrey;
     const QColor line = on ? kInk : kGrey.darker(125);
@@ -51,13 +44,6 @@ void alarmOutput(QPainter& p, bool on) {
         p.drawArc(QRectF(36, 8, 8, 16), -60 * 16, 120 * 16);
     }
     led(p, on);
-}
-
-void step3(QPainter& p) {
-    alarmOutput(p, true);
-}
-void step4(QPainter& p) {
-    alarmOutput(p, false);
 }
 
 void fan(QPainter& p, bool on) {
@@ -80,20 +66,6 @@ void fan(QPainter& p, bool on) {
     p.setBrush(on ? kInk : kGrey);
     p.drawEllipse(c, 2.4, 2.4);
     led(p, on);
-}
-
-void step5(QPainter& p) {
-    fan(p, true);
-}
-void step6(QPainter& p) {
-    fan(p, false);
-}
-
-void step7(QPainter& p) {
-    stepCapacitor(p, kAmber, kInk, true);
-}
-void step8(QPainter& p) {
-    stepCapacitor(p, kGrey, kAmber.darker(110), false);
 }
 
 void alarm(QPainter& p) {
@@ -155,7 +127,17 @@ void windowIcon(QPainter& p) {
 }  // namespace
 
 void addStepDrawers(DrawerTable& table) {
-    const DrawFn steps[] = {step1, step2, step3, step4, step5, step6, step7, step8};
+    // In pairs: switched in, then switched out.
+    const DrawFn steps[] = {
+        [](QPainter& p) { stepCapacitor(p, kBlue, kInk, true); },
+        [](QPainter& p) { stepCapacitor(p, kGrey, kGrey.darker(125), false); },
+        [](QPainter& p) { alarmOutput(p, true); },
+        [](QPainter& p) { alarmOutput(p, false); },
+        [](QPainter& p) { fan(p, true); },
+        [](QPainter& p) { fan(p, false); },
+        [](QPainter& p) { stepCapacitor(p, kAmber, kInk, true); },
+        [](QPainter& p) { stepCapacitor(p, kGrey, kAmber.darker(110), false); },
+    };
     for (int i = 0; i < 8; ++i) {
         table.insert(stepPictureKey(i + 1), Drawer{kStepGrid, steps[i]});
     }

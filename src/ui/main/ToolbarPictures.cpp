@@ -15,7 +15,8 @@ namespace {
 constexpr QSizeF kGrid{24, 24};
 
 // Two connector halves on a cable; joined when on line.
-void connectors(QPainter& p, bool joined) {
+template <bool joined>
+void connectors(QPainter& p) {
     const double gap = joined ? 0 : 4;
     const QColor body = joined ? kGreen : kGrey;
     p.setPen(ink(1.8));
@@ -32,13 +33,6 @@ void connectors(QPainter& p, bool joined) {
         p.setPen(ink(2.2, kRed));
         p.drawLine(QPointF(9.5, 19.5), QPointF(14.5, 4.5));
     }
-}
-
-void online(QPainter& p) {
-    connectors(p, true);
-}
-void offline(QPainter& p) {
-    connectors(p, false);
 }
 
 void modemCall(QPainter& p) {
@@ -82,28 +76,11 @@ void automatic(QPainter& p) {
     badge(p, QPointF(12, 12), 10, kBlue, "A");
 }
 
-void setupPage(QPainter& p, const QString& letter) {
+// A setup page: a sheet with the page's letter.
+template <char Letter>
+void setupPage(QPainter& p) {
     sheet(p, QRectF(3, 1.5, 14, 19));
-    badge(p, QPointF(16.5, 16.5), 6.5, kBlue, letter);
-}
-
-void setupB(QPainter& p) {
-    setupPage(p, "B");
-}
-void setupA(QPainter& p) {
-    setupPage(p, "A");
-}
-void setupF(QPainter& p) {
-    setupPage(p, "F");
-}
-void setupS(QPainter& p) {
-    setupPage(p, "S");
-}
-void setupC(QPainter& p) {
-    setupPage(p, "C");
-}
-void setupM(QPainter& p) {
-    setupPage(p, "M");
+    badge(p, QPointF(16.5, 16.5), 6.5, kBlue, QString(QLatin1Char(Letter)));
 }
 
 void bell(QPainter& p, const QRectF& r, const QColor& fill) {
@@ -299,11 +276,9 @@ void harmonicWave(QPainter& p) {
     p.drawPath(distorted);
 }
 
+template <bool open>
 void lock(QPainter& p) {
-    padlock(p, false);
-}
-void unlock(QPainter& p) {
-    padlock(p, true);
+    padlock(p, open);
 }
 
 void capacitorTest(QPainter& p) {
@@ -385,20 +360,20 @@ void updateFirmware(QPainter& p) {
 
 void addToolbarDrawers(DrawerTable& table) {
     const std::pair<const char*, DrawFn> drawers[] = {
-        {"Online", online},
-        {"Offline", offline},
+        {"Online", connectors<true>},
+        {"Offline", connectors<false>},
         {"MdmCall", modemCall},
         {"MdmWait", modemWait},
         {"MdmHang", modemHang},
         {"Password", password},
         {"Man", manual},
         {"Aut", automatic},
-        {"B Setup", setupB},
-        {"A Setup", setupA},
-        {"F Setup", setupF},
-        {"S Setup", setupS},
-        {"C Setup", setupC},
-        {"M Setup", setupM},
+        {"B Setup", setupPage<'B'>},
+        {"A Setup", setupPage<'A'>},
+        {"F Setup", setupPage<'F'>},
+        {"S Setup", setupPage<'S'>},
+        {"C Setup", setupPage<'C'>},
+        {"M Setup", setupPage<'M'>},
         {"AlarmProp", alarmProperties},
         {"Rtc Setup", realTimeClock},
         {"Save", save},
@@ -410,8 +385,8 @@ void addToolbarDrawers(DrawerTable& table) {
         {"EventLog", eventLog},
         {"FFT", spectrum},
         {"Wave", harmonicWave},
-        {"Lock", lock},
-        {"Unlock", unlock},
+        {"Lock", lock<false>},
+        {"Unlock", lock<true>},
         {"Test", capacitorTest},
         {"Reboot", reboot},
         {"Autoset", autoset},

@@ -72,28 +72,32 @@ double heightTw(const QWidget* w) {
     return twipRect(w).height();
 }
 
-void setLeftTw(QWidget* w, double left) {
+namespace {
+
+// Changes one edge or size of the twip rectangle and places the control again.
+template <typename Change>
+void changeRect(QWidget* w, Change change) {
     QRectF r = twipRect(w);
-    r.moveLeft(left);
+    change(r);
     placeTw(w, r);
+}
+
+}  // namespace
+
+void setLeftTw(QWidget* w, double left) {
+    changeRect(w, [left](QRectF& r) { r.moveLeft(left); });
 }
 
 void setTopTw(QWidget* w, double top) {
-    QRectF r = twipRect(w);
-    r.moveTop(top);
-    placeTw(w, r);
+    changeRect(w, [top](QRectF& r) { r.moveTop(top); });
 }
 
 void setWidthTw(QWidget* w, double width) {
-    QRectF r = twipRect(w);
-    r.setWidth(width);
-    placeTw(w, r);
+    changeRect(w, [width](QRectF& r) { r.setWidth(width); });
 }
 
 void setHeightTw(QWidget* w, double height) {
-    QRectF r = twipRect(w);
-    r.setHeight(height);
-    placeTw(w, r);
+    changeRect(w, [height](QRectF& r) { r.setHeight(height); });
 }
 
 }  // namespace pelm

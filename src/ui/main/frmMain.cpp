@@ -1,7 +1,6 @@
 #include "ui/main/frmMain.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -14,8 +13,11 @@
 
 #include "core/state/CurrentInstrument.h"
 #include "core/state/CustomSettings.h"
-#include "link/Clock.h"
+#include "link/AppVersion.h"
 #include "link/EventPump.h"
+#include "link/Files.h"
+#include "link/Pause.h"
+#include "link/TranslateForm.h"
 #include "ui/main/FormSurface.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
@@ -26,23 +28,12 @@
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
 #include "ui/main/Twips.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
 
 frmMain* instance = nullptr;
-
-QString programVersion() {
-    return QStringLiteral("%1.%2.%3")
-        .arg(PELM_VERSION_MAJOR)
-        .arg(PELM_VERSION_MINOR)
-        .arg(PELM_VERSION_PATCH);
-}
-
-// A pause of no length: lets the window paint what changed.
-void pauseZero() {
-    clock().sleepMs(0);
-}
 
 }  // namespace
 
@@ -75,6 +66,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     load();
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    ConnectMainEvents(*this);
 }
 
 frmMain::~frmMain() {
@@ -84,18 +76,17 @@ frmMain::~frmMain() {
 }
 
 void frmMain::load() {
-    const QString& backPicture = CustomSettings.BackPic;
-    if (!backPicture.isEmpty() && QFileInfo::exists(backPicture)) {
+    if (FileExists(CustomSettings.BackPic)) {
         // A file that is not a picture leaves the window without one.
-        setBackPicture(QPixmap(backPicture));
+        setBackPicture(QPixmap(CustomSettings.BackPic));
     }
-    // The window's texts are translated by the texts module once it is in place.
+    TranslateForm(this);
 
     for (Panel3D* digits : {sspCosf_, sspSet_, sspWeek_}) {
         digits->setFloodColor(theme::kDigitBack);
         digits->setFloodPercent(100);
     }
-    setWindowTitle(CustomSettings.ProNaml + QLatin1Char(' ') + programVersion());
+    setWindowTitle(CustomSettings.ProNaml + QLatin1Char(' ') + AppVersion());
 
     for (QFrame* f : {frame6_, frame7_}) {
         QPalette p = f->palette();
@@ -256,7 +247,7 @@ void UnloadMainWindow() {
 void MostraPannelli(frmMain& window) {
     window.show();
     eventPump().processEvents();
-    pauseZero();
+    Pausa(0);
     Panel3D* const panels[] = {window.SSPanel3(), window.SSPanel4(), window.SSPanel2(),
                                window.SSPanel5(), window.SSPanel6(), window.SSPanel7(),
                                window.StepPanel()};
@@ -265,7 +256,7 @@ void MostraPannelli(frmMain& window) {
         window.show();
         eventPump().processEvents();
         if (panel != window.StepPanel()) {
-            pauseZero();
+            Pausa(0);
         }
     }
 }

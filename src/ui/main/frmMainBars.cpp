@@ -15,21 +15,21 @@
 namespace pelm {
 namespace {
 
-struct ItemSpec {
+struct ItemRow {
     const char* name;
     int textId;  // 0: none
     const char* caption;
 };
 
 // Toolbar buttons in order; a null key with separator set is a plain separator.
-struct ButtonSpec {
+struct ButtonRow {
     const char* key;
     bool separator;
     int toolTipTextId;  // 0: none
     const char* toolTip;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonRow kButtons[] = {
     {"Online", false, 2124, "Online"},
     {"Offline", false, 2125, "Offline"},
     {nullptr, true, 0, nullptr},
@@ -76,14 +76,14 @@ constexpr ButtonSpec kButtons[] = {
     {"UpdateFw", false, 0, "Update Fw"},
 };
 
-struct PanelSpec {
+struct PanelRow {
     const char* key;
     int toolTipTextId;  // 0: none
     double widthTw;
     int stretch;
 };
 
-constexpr PanelSpec kPanels[] = {
+constexpr PanelRow kPanels[] = {
     {"PELMModel", 368, 2250, 0}, {"Online", 310, 2400, 0},  {"Settings", 0, 2400, 0},
     {"ManAut", 367, 1500, 0},    {"Alarm", 47, 2700, 1},    {"Refresh", 309, 900, 0},
     {"Autoset", 366, 1350, 0},   {"UserLevel", 0, 1350, 0}, {"Modem", 307, 1650, 0},
@@ -99,7 +99,7 @@ QMenu* frmMain::addMenu(QWidget* parent, const QString& name, int textId, const 
     m->setObjectName(name);
     QAction* action = m->menuAction();
     action->setObjectName(name);
-    action->setProperty(parts::kTextId, textId);
+    setTextId(action, textId);
     menus_.insert(name, m);
     menuItems_.insert(name, action);
     menuItemOrder_.append(name);
@@ -115,7 +115,7 @@ QAction* frmMain::addItem(QMenu* menu, const QString& name, int textId, const QS
     auto* action = new QAction(caption, menu);
     action->setObjectName(name);
     if (textId != 0) {
-        action->setProperty(parts::kTextId, textId);
+        setTextId(action, textId);
     }
     menu->addAction(action);
     menuItems_.insert(name, action);
@@ -132,8 +132,8 @@ void frmMain::addSeparator(QMenu* menu, const QString& name) {
 
 void frmMain::buildMenus() {
     QMenuBar* bar = menuBar();
-    const auto items = [this](QMenu* m, std::initializer_list<ItemSpec> specs) {
-        for (const ItemSpec& s : specs) {
+    const auto items = [this](QMenu* m, std::initializer_list<ItemRow> rows) {
+        for (const ItemRow& s : rows) {
             if (s.textId == 0 && s.caption == nullptr) {
                 addSeparator(m, QString::fromLatin1(s.name));
             } else {
@@ -156,13 +156,13 @@ void frmMain::buildMenus() {
 
     auto* password = new QAction(QStringLiteral("&Password"), bar);
     password->setObjectName(QStringLiteral("mnuPassword"));
-    password->setProperty(parts::kTextId, 2013);
+    setTextId(password, 2013);
     bar->addAction(password);
     menuItems_.insert(password->objectName(), password);
     menuItemOrder_.append(password->objectName());
 
     QMenu* configuration =
-        addMenu(bar, QStringLiteral("mnuConfiguration"), 2011, QStringLiteral("&Configuratiuon"));
+        addMenu(bar, QStringLiteral("mnuConfiguration"), 2011, QStringLiteral("&Configuration"));
     items(configuration, {{"mnuConfOptions", 2012, "&Options"}});
 
     QMenu* mode = addMenu(bar, QStringLiteral("mnuMode"), 2001, QStringLiteral("&Mode"));
@@ -270,10 +270,10 @@ void frmMain::buildToolbar() {
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, toolbar_);
 
-    for (const ButtonSpec& spec : kButtons) {
-        const QString key = spec.key == nullptr ? QString() : QString::fromLatin1(spec.key);
+    for (const ButtonRow& row : kButtons) {
+        const QString key = row.key == nullptr ? QString() : QString::fromLatin1(row.key);
         QAction* action = nullptr;
-        if (spec.separator) {
+        if (row.separator) {
             action = toolbar_->addSeparator();
         } else {
             action = new QAction(toolbar_);
@@ -283,12 +283,12 @@ void frmMain::buildToolbar() {
                 icon.addPixmap(picture(toolbarPictureKey(key), QSize(kToolIcon, kToolIcon) * 2));
                 action->setIcon(icon);
             }
-            if (spec.toolTip != nullptr) {
-                action->setToolTip(QString::fromLatin1(spec.toolTip));
-                action->setText(QString::fromLatin1(spec.toolTip));
+            if (row.toolTip != nullptr) {
+                action->setToolTip(QString::fromLatin1(row.toolTip));
+                action->setText(QString::fromLatin1(row.toolTip));
             }
-            if (spec.toolTipTextId != 0) {
-                action->setProperty(parts::kToolTipTextId, spec.toolTipTextId);
+            if (row.toolTipTextId != 0) {
+                setToolTipId(action, row.toolTipTextId);
             }
             toolbar_->addAction(action);
             // The two buttons without a key post nothing that anybody serves.
@@ -341,8 +341,8 @@ void frmMain::buildStatusBar() {
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(true);
     setStatusBar(statusBar_);
-    for (const PanelSpec& spec : kPanels) {
-        const QString key = QString::fromLatin1(spec.key);
+    for (const PanelRow& row : kPanels) {
+        const QString key = QString::fromLatin1(row.key);
         auto* panel = new Label(statusBar_, key);
         panel->setProperty("key", key);
         panel->setFont(theme::condensedFont(8.5, true));
@@ -350,11 +350,11 @@ void frmMain::buildStatusBar() {
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setIndent(4);
-        panel->setHintWidth(twipsToPixels(spec.widthTw));
-        if (spec.toolTipTextId != 0) {
-            panel->setProperty(parts::kToolTipTextId, spec.toolTipTextId);
+        panel->setHintWidth(twipsToPixels(row.widthTw));
+        if (row.toolTipTextId != 0) {
+            setToolTipId(panel, row.toolTipTextId);
         }
-        statusBar_->addPermanentWidget(panel, spec.stretch);
+        statusBar_->addPermanentWidget(panel, row.stretch);
         panels_.push_back(panel);
     }
 }
@@ -381,11 +381,11 @@ void frmMain::buildImageLists() {
         imageList2_->add(stepPictureKey(n), picture(stepPictureKey(n), QSize(50, 40)));
     }
     imageListNew_ = new ImageList(this, QStringLiteral("ImageListNew"));
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.separator || spec.key == nullptr || spec.key[0] == '\0') {
+    for (const ButtonRow& row : kButtons) {
+        if (row.separator || row.key == nullptr || row.key[0] == '\0') {
             continue;
         }
-        const QString key = QString::fromLatin1(spec.key);
+        const QString key = QString::fromLatin1(row.key);
         imageListNew_->add(key, picture(toolbarPictureKey(key), QSize(kToolIcon, kToolIcon)));
     }
 }

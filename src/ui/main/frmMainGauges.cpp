@@ -45,8 +45,10 @@ Panel3D* gaugePanel(QWidget* parent, const QString& name, int index) {
 }
 
 Label* gaugeCaption(Panel3D* gauge, const QString& name, int textId, const QString& design) {
-    Label* l = caption(gauge, name, {45, 90, kGaugeWidth - 90, 270}, textId, design);
-    l->setWordWrap(false);
+    Label* l =
+        caption(gauge, name, {30, 45, kGaugeWidth - 60, 390}, textId, design, Qt::AlignCenter, 2);
+    // A long single word (a compound noun) needs a smaller size than the rest.
+    l->setFitting(2, 0.62);
     return l;
 }
 
@@ -138,9 +140,8 @@ void frmMain::buildGauges() {
     picMaxCurr_ = peakMarker(ssPanel5_, QStringLiteral("picMaxCurr"));
     labMaxCurr_ = peakLabel(barCurr_, QStringLiteral("labMaxCurr"));
 
-    label1_ = label(ssPanel6_, QStringLiteral("Label1"), {45, 90, kGaugeWidth - 90, 270},
-                    QStringLiteral("DELTA-kVar"), theme::condensedFont(8.5, true));
-    label1_->setForeColor(theme::kMutedInk);
+    label1_ = caption(ssPanel6_, QStringLiteral("Label1"), {30, 45, kGaugeWidth - 60, 390}, 0,
+                      QStringLiteral("DELTA-kVar"));
     labKvar_ = valueBox(ssPanel6_, QStringLiteral("labKvar"), valueRect(0));
     const double half = kBarHeight / 2;
     barKvarPlu_ = bar(ssPanel6_, QStringLiteral("barKvarPlu"), {330, kBarTop, 540, half},
@@ -212,6 +213,11 @@ void frmMain::buildPowerFactor() {
             indicator(digits, QString::fromLatin1(group.indName), 75, QStringLiteral("IND"));
         *group.cap =
             indicator(digits, QString::fromLatin1(group.capName), 375, QStringLiteral("CAP"));
+    }
+
+    const QList<Label*> titles = {label10_, label7_, label9_};
+    for (Label* title : titles) {
+        title->setFitPeers(titles);
     }
 
     labCosf_ = valueBox(ssPanel3_, QStringLiteral("labCosf"), {120, 1065, 1080, 255});

@@ -67,7 +67,7 @@ void frmMain::buildInfo() {
 
     labTitle_ = label(panInfo_, QStringLiteral("labTitle"), {180, 60, 3300, 270}, QString(),
                       theme::font(9, true));
-    labTitle_->setProperty(parts::kTextId, 134);
+    setTextId(labTitle_, 134);
     labTitle_->hide();
 
     // Each shadow lies under its label, a little lower (and the installation
@@ -98,21 +98,36 @@ void frmMain::buildInfo() {
     deviceImage_->setStretch(true);
     placeTw(deviceImage_, width - 3135, 1335, 2880, 2880);
 
-    constexpr double kRowsTop = 1395;
-    constexpr double kRowStep = 285;
+    // The information rows leave room for captions of up to three lines (long
+    // translations); the values keep clear of the device picture on the right.
+    constexpr double kInfoTop = 1380;
+    constexpr double kInfoStep = 450;
+    constexpr double kExpTop = 3240;
+    constexpr double kExpStep = 285;
+    constexpr double kValueLeft = 1365;
+    constexpr double kValueWidth = 780;
     const char* infoCaptions[] = {"Firmware", "Hardware", "Boot", "Parameters"};
     for (int k = 0; k < 4; ++k) {
-        const double top = kRowsTop + k * kRowStep;
-        lblLabel1_[static_cast<size_t>(8 + k)] = caption(
-            panInfo_, arrayName(QStringLiteral("lblLabel1"), 8 + k), {180, top, 1200, 255},
-            2377 + k, QString::fromLatin1(infoCaptions[k]), Qt::AlignLeft | Qt::AlignVCenter);
+        const double top = kInfoTop + k * kInfoStep;
+        Label* name =
+            caption(panInfo_, arrayName(QStringLiteral("lblLabel1"), 8 + k),
+                    {180, top, kValueLeft - 240, kInfoStep - 30}, 2377 + k,
+                    QString::fromLatin1(infoCaptions[k]), Qt::AlignLeft | Qt::AlignVCenter, 3);
+        name->setFont(theme::condensedFont(8.5));
+        lblLabel1_[static_cast<size_t>(8 + k)] = name;
         lblDeviceInfoOL_[static_cast<size_t>(k)] =
             valueBox(panInfo_, arrayName(QStringLiteral("lblDeviceInfoOL"), k),
-                     {1380, top, 840, 255}, QStringLiteral("Off-Line"));
+                     {kValueLeft, top + (kInfoStep - 30 - 255) / 2, kValueWidth, 255},
+                     QStringLiteral("Off-Line"));
+    }
+    const QList<Label*> infoCaptionLabels = {lblLabel1_[8], lblLabel1_[9], lblLabel1_[10],
+                                             lblLabel1_[11]};
+    for (Label* l : infoCaptionLabels) {
+        l->setFitPeers(infoCaptionLabels);
     }
     const QPixmap module = picture(kExpansionPicture, QSize(16, 16));
     for (int k = 0; k < 4; ++k) {
-        const double top = kRowsTop + (4 + k) * kRowStep + 120;
+        const double top = kExpTop + k * kExpStep;
         auto* icon = new Picture(panInfo_, arrayName(QStringLiteral("Image1"), k));
         icon->setPicture(module);
         placeTw(icon, 180, top + 7.5, 240, 240);
@@ -121,18 +136,18 @@ void frmMain::buildInfo() {
             caption(panInfo_, arrayName(QStringLiteral("lblLabel1"), k), {480, top, 840, 255}, 0,
                     QStringLiteral("Exp %1").arg(k + 1), Qt::AlignLeft | Qt::AlignVCenter);
         lblExp_[static_cast<size_t>(k)] =
-            valueBox(panInfo_, arrayName(QStringLiteral("lblExp"), k), {1380, top, 840, 255},
-                     QStringLiteral("Off-Line"));
+            valueBox(panInfo_, arrayName(QStringLiteral("lblExp"), k),
+                     {kValueLeft, top, kValueWidth, 255}, QStringLiteral("Off-Line"));
     }
 
-    pnlError_ = panel(panInfo_, QStringLiteral("pnlError"), {180, 4275, width - 480, 660});
+    pnlError_ = panel(panInfo_, QStringLiteral("pnlError"), {180, 4410, width - 480, 570});
     pnlError_->setBevels(Panel3D::Bevel::Inset, Panel3D::Bevel::None, 1);
     pnlError_->setBackColor(QColor(0xFD, 0xEC, 0xEA));
     imageErr_ = new Picture(pnlError_, QStringLiteral("ImageErr"));
     imageErr_->setPicture(picture(kAlarmPicture, QSize(32, 32)));
-    placeTw(imageErr_, 120, 90, 480, 480);
+    placeTw(imageErr_, 120, 45, 480, 480);
     imageErr_->hide();
-    lblError_ = panel(pnlError_, QStringLiteral("lblError"), {720, 90, width - 1320, 480});
+    lblError_ = panel(pnlError_, QStringLiteral("lblError"), {720, 45, width - 1320, 480});
     lblError_->setBevels(Panel3D::Bevel::None, Panel3D::Bevel::None);
     lblError_->setBackColor(pnlError_->backColor());
     lblError_->setForeColor(QColor(0xA0, 0x1C, 0x14));

@@ -6,15 +6,13 @@
 #include <QRectF>
 #include <QString>
 
+#include "link/TranslateForm.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Theme.h"
 #include "ui/main/Twips.h"
 
 namespace pelm::parts {
-
-inline constexpr const char* kTextId = "textId";
-inline constexpr const char* kToolTipTextId = "toolTipTextId";
 
 // A label placed in twips.
 inline Label* label(QWidget* parent, const QString& name, const QRectF& rect,
@@ -27,13 +25,16 @@ inline Label* label(QWidget* parent, const QString& name, const QRectF& rect,
     return l;
 }
 
-// A caption; its text comes from the Texts table when textId is not 0.
+// A caption; its text comes from the Texts table when textId is not 0, and a
+// long one is drawn smaller on up to lines lines.
 inline Label* caption(QWidget* parent, const QString& name, const QRectF& rect, int textId,
-                      const QString& design, Qt::Alignment alignment = Qt::AlignCenter) {
+                      const QString& design, Qt::Alignment alignment = Qt::AlignCenter,
+                      int lines = 1) {
     Label* l = label(parent, name, rect, design, theme::condensedFont(8.5, true), alignment);
     l->setForeColor(theme::kMutedInk);
+    l->setFitting(lines, 0.7);
     if (textId != 0) {
-        l->setProperty(kTextId, textId);
+        setTextId(l, textId);
     }
     return l;
 }

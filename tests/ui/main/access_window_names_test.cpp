@@ -19,9 +19,7 @@ namespace {
 
 // The id of a caption or a tool tip, however the window stored it.
 int idOf(const QObject* o, const char* property) {
-    const int viaTranslation = textId(o);
-    return viaTranslation != 0 && QByteArray(property) == "textId" ? viaTranslation
-                                                                   : o->property(property).toInt();
+    return QByteArray(property) == "textId" ? textId(o) : toolTipId(o);
 }
 
 class AccessWindowNames : public ::testing::Test {

@@ -23,7 +23,10 @@
 
 #include "core/state/CurrentInstrument.h"
 #include "core/state/CustomSettings.h"
+#include "link/Texts.h"
+#include "link/TranslateForm.h"
 #include "support/TempDir.h"
+#include "support/TextDatabase.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -42,7 +45,24 @@ class MainWindowBuild : public ::testing::Test {
     void TearDown() override {
         CustomSettings = CustomSettingsRecord{};
         CurrentInstrument = CurrentInstrumentRecord{};
+        CloseTextDatabase();
     }
+
+    // A translations table whose text of id n reads "ENG n", so that what the
+    // window shows names the id it was given.
+    void openTaggedTexts(int from, int to) {
+        std::vector<test::TextRow> rows;
+        for (int id = from; id <= to; ++id) {
+            rows.push_back(test::taggedRow(id, QString::number(id)));
+        }
+        ASSERT_TRUE(test::writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
+        ASSERT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("texts.db"))));
+    }
+
+    static QString tagged(int id) { return QStringLiteral("ENG %1").arg(id); }
+
+  private:
+    test::TempDir texts_;
 };
 
 TEST_F(MainWindowBuild, EveryNamedControlExistsOnce) {
@@ -161,6 +181,26 @@ TEST_F(MainWindowBuild, EveryNamedControlExistsOnce) {
     }
 }
 
+TEST_F(MainWindowBuild, CaptionsComeFromTheirTextIds) {
+    openTaggedTexts(1, 2400);
+    frmMain window;
+    const std::vector<std::pair<Label*, int>> captions = {
+        {window.Label2(), 52},       {window.Label6(), 55},         {window.Label11(), 53},
+        {window.Label8(), 56},       {window.Label10(), 51},        {window.Label7(), 57},
+        {window.Label9(), 58},       {window.labPhaseAngle(), 369}, {window.lblLabel1(8), 2377},
+        {window.lblLabel1(9), 2378}, {window.lblLabel1(10), 2379},  {window.lblLabel1(11), 2380},
+        {window.labTitle(), 134}};
+    for (const auto& [label, id] : captions) {
+        EXPECT_EQ(label->text(), tagged(id)) << label->objectName().toStdString();
+    }
+    // Fixed captions keep their wording.
+    EXPECT_EQ(window.Label1()->text(), QStringLiteral("DELTA-kVar"));
+    EXPECT_EQ(window.lblLabel1(0)->text(), QStringLiteral("Exp 1"));
+    EXPECT_EQ(window.labStepKvarFix()->text(), QStringLiteral("Kvar"));
+    EXPECT_EQ(window.labStepCountFix(1)->text(), QStringLiteral("OpCnt"));
+    EXPECT_EQ(window.labStepTimeFix(1)->text(), QStringLiteral("Time"));
+}
+
 TEST_F(MainWindowBuild, ThirtyTwoStepPanelsSideBySide) {
     frmMain window;
     const QRectF first = twipRect(window.panStep(0));
@@ -238,6 +278,7 @@ TEST_F(MainWindowBuild, ScaleDotsRingTheDialEveryTenDegrees) {
 }
 
 TEST_F(MainWindowBuild, ToolbarButtonsByNumberAndKey) {
+    openTaggedTexts(1, 2300);
     frmMain window;
     // Number, key ("" for a button without one, "-" for a plain separator),
     // tool-tip text id (0 for none).
@@ -299,9 +340,11 @@ TEST_F(MainWindowBuild, ToolbarButtonsByNumberAndKey) {
         const QString key = QString::fromLatin1(b.key);
         const bool separator = key == QStringLiteral("-") || key == QStringLiteral("MdmSep");
         EXPECT_EQ(action->isSeparator(), separator);
-        EXPECT_EQ(action->property("toolTipTextId").toInt(), b.toolTipId);
         if (key == QStringLiteral("-")) {
             continue;
+        }
+        if (b.toolTipId != 0) {
+            EXPECT_EQ(action->toolTip(), tagged(b.toolTipId));
         }
         EXPECT_EQ(action->property("key").toString(), key);
         if (key.isEmpty()) {
@@ -330,6 +373,7 @@ TEST_F(MainWindowBuild, ToolbarButtonsByNumberAndKey) {
 }
 
 TEST_F(MainWindowBuild, StatusBarPanelsByKeyAndNumber) {
+    openTaggedTexts(1, 400);
     frmMain window;
     const std::pair<const char*, int> panels[] = {
         {"PELMModel", 368}, {"Online", 310},  {"Settings", 0},  {"ManAut", 367}, {"Alarm", 47},
@@ -341,7 +385,7 @@ TEST_F(MainWindowBuild, StatusBarPanelsByKeyAndNumber) {
         ASSERT_NE(panel, nullptr) << key;
         EXPECT_EQ(window.statusPanel(number), panel) << key;
         EXPECT_EQ(panel->parentWidget(), window.StatusBar1()) << key;
-        EXPECT_EQ(panel->property("toolTipTextId").toInt(), toolTipId) << key;
+        EXPECT_EQ(panel->toolTip(), toolTipId == 0 ? QString() : tagged(toolTipId)) << key;
         panel->setText(QStringLiteral("x"));
         EXPECT_EQ(window.statusPanel(QString::fromLatin1(key))->text(), QStringLiteral("x"));
     }
@@ -350,6 +394,7 @@ TEST_F(MainWindowBuild, StatusBarPanelsByKeyAndNumber) {
 }
 
 TEST_F(MainWindowBuild, MenusWithTheirTextIdsAndDesignStates) {
+    openTaggedTexts(1, 4100);
     frmMain window;
     QStringList topLevel;
     for (QAction* a : window.menuBar()->actions()) {
@@ -415,12 +460,14 @@ TEST_F(MainWindowBuild, MenusWithTheirTextIdsAndDesignStates) {
         QAction* action = window.menuItem(QString::fromLatin1(item.name));
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->objectName(), QString::fromLatin1(item.name));
-        EXPECT_EQ(action->property("textId").toInt(), item.textId);
+        EXPECT_EQ(textId(action), item.textId);
+        EXPECT_EQ(action->text(), tagged(item.textId));
         EXPECT_TRUE(window.menu(QString::fromLatin1(item.parent))->actions().contains(action));
     }
     for (const char* top : {"mnuView", "mnuPassword", "mnuConfiguration", "mnuMode", "mnuComm",
                             "mnuPar", "mnuTools", "mnuHelp"}) {
-        EXPECT_GT(window.menuItem(QString::fromLatin1(top))->property("textId").toInt(), 0) << top;
+        QAction* action = window.menuItem(QString::fromLatin1(top));
+        EXPECT_EQ(action->text(), tagged(textId(action))) << top;
     }
     for (const char* separator : {"sep1", "mnuMdmSep", "sepPar1", "sep3", "sep2", "mnuComandi_sep",
                                   "sept1", "sept2", "sepres"}) {

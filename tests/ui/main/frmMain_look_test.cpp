@@ -1,6 +1,7 @@
-// The window as an operator sees it: at the common screen sizes, off line and
-// with typical values, every text fits its control. Set PELM_SCREENSHOT_DIR
-// to keep the pictures for a look.
+// The window as an operator sees it, with the maker's edition and the shipped
+// translations: at the common screen sizes, off line and with typical values,
+// in every language, no text is cut. Set PELM_SCREENSHOT_DIR to keep the
+// pictures for a look.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@
 #include <QFontMetrics>
 #include <QPixmap>
 
+#include "core/Customization.h"
+#include "core/state/CustomSettings.h"
+#include "link/Texts.h"
+#include "ui/main/ApplicaColori.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -23,10 +28,11 @@ struct Look {
     int width;
     int height;
     bool values;
+    const char* language;
 };
 
 std::ostream& operator<<(std::ostream& os, const Look& l) {
-    return os << l.width << "x" << l.height << (l.values ? " values" : " off line");
+    return os << l.width << "x" << l.height << (l.values ? " values " : " off line ") << l.language;
 }
 
 // Typical texts of a connected controller, as wide as they get.
@@ -41,12 +47,12 @@ void fillValues(frmMain& w) {
     }
     for (int k = 0; k < 6; ++k) {
         w.labVsca(k)->setText(QString::number(k * 100));
-        w.labtempscale(k)->setText(QString::number(25 * k - 25));
+        w.labtempscale(k)->setText(QString::number(50 * k - 20));
     }
     w.labKvar()->setText(QStringLiteral("-12.5"));
-    w.labTemp()->setText(QStringLiteral("23.5\u00B0C"));
+    w.labTemp()->setText(QStringLiteral("074\u00B0F"));
     w.labMaxVolt()->setText(QStringLiteral("415"));
-    w.labMaxTemp()->setText(QStringLiteral("038"));
+    w.labMaxTemp()->setText(QStringLiteral("098"));
     w.barVolt()->setFloodPercent(80);
     w.barCurr()->setFloodPercent(55);
     w.barOvrl()->setFloodPercent(42);
@@ -61,13 +67,18 @@ void fillValues(frmMain& w) {
     for (int i = 0; i < 9; ++i) {
         w.ssdCosf(i)->setCaption(static_cast<int16_t>(codes[i]));
     }
+    w.labDpfCap()->hide();
+    w.labSetInd()->hide();
+    w.labWeekCap()->hide();
     w.labSfas(0)->setText(QStringLiteral(" -18\u00B0"));
-    w.lblDeviceName()->setText(QStringLiteral("PELM 12"));
-    w.lblDeviceName2()->setText(QStringLiteral("PELM 12"));
-    w.lblDeviceUserName()->setText(QStringLiteral("Substation 3 - Line A"));
-    w.lblDeviceUserName2()->setText(QStringLiteral("Substation 3 - Line A"));
-    w.lblStatusLine()->setText(QStringLiteral("ON-LINE"));
-    w.lblStatusLine()->setBackColor(QColor(0, 192, 0));
+    for (Label* name : {w.lblDeviceName(), w.lblDeviceName2()}) {
+        name->setText(QStringLiteral("PELM 12"));
+    }
+    for (Label* name : {w.lblDeviceUserName(), w.lblDeviceUserName2()}) {
+        name->setText(QStringLiteral("Substation 3 - Line A"));
+    }
+    w.lblStatusLine()->setText(QStringLiteral("LOADING"));
+    w.lblStatusLine()->setBackColor(QColor(255, 115, 0));
     const char* info[] = {"4097", "12", "0", "14"};
     for (int k = 0; k < 4; ++k) {
         w.lblDeviceInfoOL(k)->setText(QString::fromLatin1(info[k]));
@@ -77,7 +88,7 @@ void fillValues(frmMain& w) {
     w.ImageErr()->show();
     w.lblError()->setCaption(QStringLiteral("ALARM A05 - Undervoltage"));
     for (int i = 0; i < frmMain::kStepCount; ++i) {
-        w.picStep(i)->setPicture(w.ImageList2()->image(i < 6 ? 1 : 2));
+        w.picStep(i)->setPicture(w.ImageList2()->image(i < 6 ? 1 : (i == 6 ? 7 : 2)));
         w.labStepKvar(i)->setText(QStringLiteral("125.0"));
         w.labStepCount(i)->setText(QStringLiteral("123456"));
         w.labStepTime(i)->setText(QStringLiteral("1234:56"));
@@ -100,10 +111,23 @@ void fillValues(frmMain& w) {
     }
 }
 
-class MainWindowLook : public ::testing::TestWithParam<Look> {};
+class MainWindowLook : public ::testing::TestWithParam<Look> {
+  protected:
+    void SetUp() override {
+        ReadCustomization(QStringLiteral(PELM_DATA_BUILD_DIR));
+        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+        SetLanguage(QString::fromLatin1(GetParam().language));
+    }
+    void TearDown() override {
+        CloseTextDatabase();
+        SetLanguage(QStringLiteral("ENG"));
+        CustomSettings = CustomSettingsRecord{};
+    }
+};
 
-TEST_P(MainWindowLook, EveryTextFitsItsControl) {
+TEST_P(MainWindowLook, NoTextIsCut) {
     frmMain window;
+    ApplicaColori(window);
     for (int i = 0; i < 9; ++i) {
         window.ssdCosf(i)->setCaption(191);
     }
@@ -113,30 +137,40 @@ TEST_P(MainWindowLook, EveryTextFitsItsControl) {
     MostraPannelli(window);
     window.resize(GetParam().width, GetParam().height);
     window.applyLayout(GetParam().width * 15.0);
-    const QPixmap shot = window.grab();
     const QString folder = qEnvironmentVariable("PELM_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
-        shot.save(QDir(folder).filePath(QStringLiteral("frmMain-%1x%2%3.png")
-                                            .arg(GetParam().width)
-                                            .arg(GetParam().height)
-                                            .arg(GetParam().values ? "-values" : "")));
+        window.grab().save(QDir(folder).filePath(QStringLiteral("frmMain-%1x%2-%3%4.png")
+                                                     .arg(GetParam().width)
+                                                     .arg(GetParam().height)
+                                                     .arg(QString::fromLatin1(GetParam().language))
+                                                     .arg(GetParam().values ? "-values" : "")));
     }
+    int translated = 0;
     for (const Label* label : window.findChildren<Label*>()) {
         if (!label->isVisibleTo(&window) || label->text().isEmpty()) {
             continue;
         }
-        const QFontMetrics metrics(label->font());
-        const QRect room = label->contentsRect();
-        EXPECT_LE(metrics.horizontalAdvance(label->text()), room.width())
-            << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\"";
-        EXPECT_LE(metrics.height(), room.height() + 2) << label->objectName().toStdString();
+        const std::string name = label->objectName().toStdString();
+        const Label::Fit fit = label->fit();
+        EXPECT_EQ(fit.text.toStdString(), label->text().toStdString())
+            << name << " at " << label->contentsRect().width() << "x"
+            << label->contentsRect().height() << " px";
+        const QFontMetrics metrics(fit.font);
+        const QRect need = metrics.boundingRect(label->contentsRect(), fit.flags, fit.text);
+        EXPECT_LE(need.width(), label->contentsRect().width())
+            << name << " " << fit.text.toStdString();
+        EXPECT_LE(need.height(), label->contentsRect().height() + 2) << name;
+        translated += label->text() != label->fit().text ? 0 : 1;
     }
+    EXPECT_GT(translated, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MainWindowLook,
-                         ::testing::Values(Look{1280, 800, false}, Look{1920, 1080, false},
-                                           Look{1280, 800, true}, Look{1920, 1080, true},
-                                           Look{1192, 700, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MainWindowLook,
+    ::testing::Values(Look{1280, 800, false, "ENG"}, Look{1920, 1080, false, "ENG"},
+                      Look{1280, 800, true, "ENG"}, Look{1920, 1080, true, "ENG"},
+                      Look{1192, 700, true, "ITA"}, Look{1192, 700, true, "FRA"},
+                      Look{1192, 700, true, "DEU"}, Look{1192, 700, true, "ESP"}));
 
 }  // namespace
 }  // namespace pelm

@@ -1,0 +1,153 @@
+#include "core/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "core/SingleInstance.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/CoreFlags.h"
+#include "core/state/SetupJobs.h"
+#include "link/DebugLog.h"
+#include "link/Files.h"
+#include "link/NumberText.h"
+#include "link/Prompts.h"
+#include "link/SafePath.h"
+
+namespace pelm {
+namespace {
+
+// Upper case character by character, so that every index of the line is the index of the
+// same character in the upper-cased text.
+QString upperKeepingLength(const QString& line) {
+    QString upper = line;
+    for (QChar& c : upper) {
+        c = c.toUpper();
+    }
+    return upper;
+}
+
+class SwitchFinder {
+  public:
+    explicit SwitchFinder(const QString& line) : line_(line), upper_(upperKeepingLength(line)) {}
+
+    [[nodiscard]] bool has(const char* word) const { return find(word) >= 0; }
+
+    // The number in the count characters that begin offset characters after the switch.
+    [[nodiscard]] int16_t number(const char* word, int offset, int count) const {
+        return RoundHalfEvenTo<int16_t>(Val(upper_.mid(find(word) + offset, count)));
+    }
+
+    // The rest of the line from offset characters after the switch, as it was typed.
+    [[nodiscard]] QString rest(const char* word, int offset) const {
+        const qsizetype start = find(word) + offset;
+        return start < line_.size() ? line_.mid(start) : QString();
+    }
+
+  private:
+    [[nodiscard]] qsizetype find(const char* word) const {
+        return upper_.indexOf(QLatin1String(word));
+    }
+
+    const QString& line_;
+    QString upper_;
+};
+
+void refuse(const QString& text, const QString& title, PromptIcon icon) {
+    prompts().message(text, title, icon);
+    ExitStatus = kExitFailure;
+}
+
+// The parameter file named on the command line, inside the data folder; nullopt when there
+// is no such file.
+std::optional<QString> commandLineParFile(const QString& name) {
+    const auto path = pathInsideFolder(DataPath(), name);
+    if (!path || !QFileInfo(*path).isFile()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace
+
+QString CommandLineText(const QStringList& arguments) {
+    return arguments.join(QLatin1Char(' '));
+}
+
+CommandLineSwitches ParseCommandLine(const QString& line) {
+    const SwitchFinder find(line);
+    CommandLineSwitches result;
+    CommandLineOptionsRecord& options = result.options;
+    options.DebugMode = find.has("/DEBUG");
+    result.noInstanceCheck = find.has("/NO_PI");
+    result.userLogin = find.has("/PWOK");
+    result.advancedLogin = find.has("/EXPOK");
+    if (find.has("/DT")) {
+        options.DtGiven = true;
+        options.DtPause = find.number("/DT", 4, 3);
+    }
+    if (find.has("/COM:")) {
+        options.ComPortOverride = find.number("/COM:", 6, 2);
+    }
+    if (find.has("/CUSTOM")) {
+        options.CustomFolderGiven = true;
+        options.CustomFolder = find.rest("/CUSTOM", 8);
+    }
+    if (find.has("/LOADFILE")) {
+        result.loadFileGiven = true;
+        result.loadFile = find.rest("/LOADFILE", 10);
+    }
+    options.DebugLog = find.has("/LOG");
+    options.StatSwitch = find.has("/STAT");
+    return result;
+}
+
+std::optional<CommandLineSwitches> LeggoCommandLine(const QString& line) {
+    const CommandLineSwitches switches = ParseCommandLine(line);
+    CommandLineOptions = switches.options;
+    if (!switches.noInstanceCheck && !ClaimSingleInstance(SingleInstanceFolder())) {
+        refuse(QStringLiteral("Another instance of this software is already running!"),
+               QStringLiteral("Info"), PromptIcon::Warning);
+        return std::nullopt;
+    }
+    AccessLevel = 0;
+    if (switches.userLogin) {
+        UserLogin = true;
+    }
+    if (switches.advancedLogin) {
+        UserLogin = true;
+        AdvancedLogin = true;
+        AccessLevel = 1;
+    }
+    if (CommandLineOptions.CustomFolderGiven &&
+        !isSinglePathComponent(CommandLineOptions.CustomFolder)) {
+        refuse(QStringLiteral("The profile \"%1\" is not a folder name.")
+                   .arg(CommandLineOptions.CustomFolder),
+               QCoreApplication::applicationName(), PromptIcon::Critical);
+        return std::nullopt;
+    }
+    if (switches.loadFileGiven) {
+        const auto path = commandLineParFile(switches.loadFile);
+        if (!path) {
+            refuse(QStringLiteral("File ") + switches.loadFile + QStringLiteral(" non trovato"),
+                   QString(), PromptIcon::None);
+            return std::nullopt;
+        }
+        ParFilePath = *path;
+        SetupJobs.LoadFile = true;
+        CommandLineOptions.LoadFileMode = true;
+    }
+    if (CommandLineOptions.DebugLog) {
+        CommandLineOptions.SessionId = MakeSessionId();
+    }
+    return switches;
+}
+
+void LogCommandLineLogin(const CommandLineSwitches& switches) {
+    if (switches.advancedLogin) {
+        WriteLog(QStringLiteral("[LeggoCommandLine] /EXPOK: advanced level without a password"));
+    } else if (switches.userLogin) {
+        WriteLog(QStringLiteral("[LeggoCommandLine] /PWOK: user level without a password"));
+    }
+}
+
+}  // namespace pelm

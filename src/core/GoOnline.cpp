@@ -1,0 +1,364 @@
+#include "core/GoOnline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <optional>
+#include <vector>
+
+#include "core/InstrumentScan.h"
+#include "core/OpenWindows.h"
+#include "core/PendingOperations.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/PelmViewCache.h"
+#include "core/state/PendingRequests.h"
+#include "devices/main/Nominali.h"
+#include "devices/main/PelmCycle.h"
+#include "link/DebugLog.h"
+#include "link/IsFormLoaded.h"
+#include "link/NumberText.h"
+#include "link/Prompts.h"
+#include "link/TcpLink.h"
+#include "link/Texts.h"
+#include "ui/main/AccessLevelDisplay.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/ImageList.h"
+#include "ui/main/Label.h"
+#include "ui/main/MeasureDisplay.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/Picture.h"
+#include "ui/main/SSDisp.h"
+#include "ui/main/Shape.h"
+#include "ui/main/StatusLine.h"
+#include "ui/main/Twips.h"
+#include "ui/main/VbColor.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kStepPanels = 32;
+constexpr uint8_t kTcpLink = 3;
+constexpr int kOnlineText = 379;
+constexpr int kOfflineText = 380;
+constexpr int kDisabledText = 167;
+constexpr int kUnknownModelText = 2174;
+constexpr int kErrorTitle = 104;
+constexpr int kTitleText = 134;
+constexpr int kAlarmOutputText = 5;
+constexpr int kFanOutputText = 6;
+constexpr int16_t kDashCode = 191;       // only the middle bar lit
+constexpr int16_t kDarkCode = 255;       // every segment dark
+constexpr int32_t kUnlitLed = 0x404080;  // red 128, green 64, blue 64
+constexpr double kPeakMarkerTop = 4150;  // twips
+const QString kOffLineInfo = QStringLiteral("Off-Line");
+
+// One row of the model table.
+struct ModelRow {
+    uint8_t stepCount;  // 0: the slot's ModelSteps
+    bool staticSetup;
+    int16_t wavePoints;
+    int16_t waveSamples;
+    int lowestOvrSteRevision;  // -1: no overriding-steps option
+};
+
+std::optional<ModelRow> modelRow(uint8_t modelCode) {
+    switch (modelCode) {
+        case 1:
+        case 2:
+            return ModelRow{0, false, 256, 128, 1};
+        case 3:
+        case 4:
+            return ModelRow{0, true, 128, 64, 0};
+        case 10:
+            return ModelRow{32, false, 128, 64, -1};
+        case 12:
+            return ModelRow{5, false, 128, 64, -1};
+        case 13:
+            return ModelRow{7, false, 128, 64, -1};
+        case 14:
+            return ModelRow{14, false, 128, 64, -1};
+        default:
+            return std::nullopt;
+    }
+}
+
+bool isPelm(uint8_t family) {
+    return family == 1 || family == 2;
+}
+
+InstrumentRecord* currentRecord() {
+    const int slot = CurrentInstrument.Slot;
+    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
+        return nullptr;
+    }
+    return &InstrumentTable[static_cast<size_t>(slot)];
+}
+
+// The step-output uses count for the Pelm outputs only: another family's slot may still carry
+// the codes of a Pelm it held before.
+int16_t stepUse(const InstrumentRecord& r, bool last) {
+    if (!isPelm(r.DeviceType)) {
+        return 0;
+    }
+    return last ? r.LastStepUse : r.PenultimateStepUse;
+}
+
+QString stepCaption(int i, int stepCount, const InstrumentRecord& r) {
+    std::optional<int16_t> use;
+    if (i == stepCount - 2) {
+        use = stepUse(r, false);
+    } else if (i == stepCount - 1) {
+        use = stepUse(r, true);
+    }
+    if (use == 1 || use == 2) {
+        return GetText(kAlarmOutputText);
+    }
+    if (use == 3) {
+        return GetText(kFanOutputText);
+    }
+    return QStringLiteral("STEP ") + FormatNumber(i + 1, QStringLiteral("00"));
+}
+
+void layOutStep(frmMain& w, int i, const InstrumentRecord& r) {
+    const CurrentInstrumentRecord& c = CurrentInstrument;
+    const bool present = i < c.StepCount;
+    w.panStep(i)->setEnabled(present);
+    w.panStep(i)->setVisible(true);
+    w.labStep(i)->setEnabled(present);
+    const std::initializer_list<QWidget*> parts = {w.labStepKvar(i), w.labStepCount(i),
+                                                   w.labStepTime(i), w.picStep(i),
+                                                   w.cmdStepIn(i),   w.cmdStepOut(i)};
+    for (QWidget* part : parts) {
+        part->setVisible(present);
+    }
+    if (present) {
+        w.panStepPerc(i)->setVisible(c.ShowStepPower);
+    }
+    w.panStepPerc(i)->setFloodShowPercent(present && i < c.NormalSteps);
+    w.labStep(i)->setText(stepCaption(i, c.StepCount, r));
+}
+
+void setOnlineMarks(bool online) {
+    frmMain& w = MainWindow();
+    w.menuItem(QStringLiteral("mnuCommOnline"))->setChecked(online);
+    w.menuItem(QStringLiteral("mnuCommOffline"))->setChecked(!online);
+    w.toolbarButton(QStringLiteral("Online"))->setChecked(online);
+    w.toolbarButton(QStringLiteral("Offline"))->setChecked(!online);
+    w.Toolbar1()->update();
+}
+
+void takeAccessCodesFromDevice(uint8_t family) {
+    if (!CustomSettings.FromDev) {
+        return;
+    }
+    if (isPelm(family)) {
+        UserPassword = CustomSettings.DefPass;
+    } else if (family == 3) {
+        LeggoDev_Password_Tarv();
+    } else if (family == 4) {
+        LeggoDev_Password_Nesk();
+    }
+}
+
+void connectSteps(InstrumentRecord& r) {
+    frmMain& w = MainWindow();
+    const int16_t slot = CurrentInstrument.Slot;
+    CalcolaNominali(slot);
+    LeggoDev_SetupBase(slot);
+    ScriviStatusBar(QStringLiteral("Online"), GetText(kOnlineText).toUpper());
+    const int info[] = {CurrentInstrument.SwRevision, CurrentInstrument.HwRevision, 0,
+                        CurrentInstrument.ParRevision};
+    for (int k = 0; k < 4; ++k) {
+        w.lblDeviceInfoOL(k)->setText(QString::number(info[k]));
+    }
+    LeggoDev_Espansioni();
+    MostraEspansioni();
+    MostraStatoLinea(LineState::Online);
+    setOnlineMarks(true);
+    takeAccessCodesFromDevice(r.DeviceType);
+}
+
+void blankFrontPanel() {
+    QWidget* front = FindForm(QStringLiteral("frmFrontOrvo"));
+    if (front == nullptr) {
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (auto* digit = front->findChild<SSDispBig*>(arrayName(QStringLiteral("digit"), k))) {
+            digit->setCaption(kDarkCode);
+        }
+    }
+    const QColor unlit = fromVbColor(kUnlitLed);
+    for (int led = 1; led <= 5; ++led) {
+        const QString name = QStringLiteral("shpLed") + QString::number(led);
+        for (int k = 0; k <= 7; ++k) {
+            if (auto* shape = front->findChild<Shape*>(arrayName(name, k))) {
+                shape->setFillColor(unlit);
+            }
+        }
+    }
+}
+
+void blankStepPanels(frmMain& w) {
+    const QPixmap stepOut = w.ImageList2()->image(2);
+    for (int i = 0; i < kStepPanels; ++i) {
+        w.panStep(i)->setEnabled(false);
+        w.picStep(i)->setPicture(stepOut);
+        for (Label* value : {w.labStepCount(i), w.labStepTime(i), w.labStepKvar(i)}) {
+            value->setText(QStringLiteral("----"));
+        }
+        w.panStepPerc(i)->setFloodPercent(0);
+    }
+}
+
+void blankGauges(frmMain& w) {
+    for (Panel3D* bar :
+         {w.barVolt(), w.barCurr(), w.barOvrl(), w.barKvarPlu(), w.barKvarMin(), w.barTempPlu()}) {
+        bar->setFloodPercent(0);
+    }
+    std::vector<Label*> dashed = {w.labKvar(),   w.labCosf(),      w.labTemp(), w.labIndCap(),
+                                  w.LabSetDpf(), w.labSetIndCap(), w.labWeek()};
+    for (int k = 0; k < 3; ++k) {
+        dashed.insert(dashed.end(), {w.labVolt(k), w.labOvrl(k), w.labCurr(k), w.labSfas(k)});
+    }
+    for (Label* label : dashed) {
+        label->setText(QStringLiteral("---"));
+    }
+    for (Label* peak : {w.labMaxVolt(), w.labMaxCurr(), w.labMaxOvrl(), w.labMaxTemp()}) {
+        peak->clear();
+    }
+    setTopTw(w.picMaxCurr(), kPeakMarkerTop);
+    for (Picture* marker : {w.picMaxOvrl(), w.picMaxTemp(), w.picMaxVolt()}) {
+        setTopTw(marker, topTw(w.picMaxCurr()));
+    }
+}
+
+void forgetDrawnValues() {
+    DeviceStatus.AlarmWord = 0;
+    DeviceStatus.AlarmBits = QStringLiteral("0000000000000000");
+    PelmViewCacheRecord& v = PelmViewCache;
+    v.Angle = -1000;
+    v.Temperature = -1;
+    v.StatusByte = -1;
+    v.WeekPf = -1;
+    for (int k = 0; k < 3; ++k) {
+        v.Measures[static_cast<size_t>(k)] = -1;
+        v.Overloads[static_cast<size_t>(k)] = -1;
+    }
+    v.StepBitmap = 0x4000;
+}
+
+}  // namespace
+
+bool ConfiguraModello() {
+    CurrentInstrumentRecord& c = CurrentInstrument;
+    InstrumentRecord* record = currentRecord();
+    const std::optional<ModelRow> row = record ? modelRow(record->ModelCode) : std::nullopt;
+    if (!row) {
+        prompts().message(GetText(kUnknownModelText), GetText(kErrorTitle), PromptIcon::Critical);
+        c.Online = false;
+        c.StepCount = 12;
+        c.StaticSetup = false;
+        return false;
+    }
+    const InstrumentRecord& r = *record;
+    c.StepCount = row->stepCount != 0 ? row->stepCount : r.ModelSteps;
+    c.StaticSetup = row->staticSetup;
+    WavePoints = row->wavePoints;
+    WaveSamples = row->waveSamples;
+    c.SwRevision = r.SwRevision;
+    c.HwRevision = r.HwRevision;
+    c.ParRevision = r.ParRevision;
+    MostraDispositivo(r.DeviceType);
+    if (stepUse(r, false) > 0) {
+        c.NormalSteps = static_cast<int16_t>(c.StepCount - 2);
+    } else if (stepUse(r, true) > 0) {
+        c.NormalSteps = static_cast<int16_t>(c.StepCount - 1);
+    } else {
+        c.NormalSteps = c.StepCount;
+    }
+    frmMain& w = MainWindow();
+    w.labTitle()->setText(GetText(kTitleText));
+    for (int i = 0; i < kStepPanels; ++i) {
+        layOutStep(w, i, r);
+    }
+    // Whether the current slot answered, not whatever request came last for another slot.
+    const bool answered = r.IdAnswered;
+    c.OvrSteOption = answered && isPelm(r.DeviceType) && CustomSettings.CustCod == 1 &&
+                     r.SwRevision >= row->lowestOvrSteRevision;
+    return answered;
+}
+
+void GoOnline() {
+    WriteLog(QStringLiteral("################## GO ONLINE ##"));
+    InstrumentRecord* record = currentRecord();
+    if (record == nullptr || record->SlotEnable == 0) {
+        ScriviStatusBar(QStringLiteral("Online"), GetText(kDisabledText).toUpper());
+        return;
+    }
+    // Going off line closed a TCP link; the connect steps need it.
+    if (LinkSettings.LinkType == kTcpLink) {
+        KeepTcpLinkUp();
+    }
+    CurrentInstrument.RefreshAll = true;
+    MostraStatoLinea(LineState::Loading);
+    CurrentInstrument.Online = ConfiguraModello();
+    if (CurrentInstrument.Online) {
+        connectSteps(*record);
+    } else {
+        MostraStatoLinea(LineState::Offline);
+    }
+    if (IsFormLoaded(QStringLiteral("frmLiveEvents"))) {
+        PendingRequests.EventLogPoll = true;
+    }
+    if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
+        PendingRequests.HarEvents = true;
+    }
+    MostraModo(true);
+    MostraLivelloUtente();
+    AbilitaMenu();
+}
+
+void GoOffline() {
+    WriteLog(QStringLiteral("################## GO OFFLINE ##"));
+    frmMain& w = MainWindow();
+    blankStepPanels(w);
+    for (int k = 0; k < 9; ++k) {
+        w.ssdCosf(k)->setCaption(kDashCode);
+    }
+    blankFrontPanel();
+    if (LinkSettings.LinkType == kTcpLink) {
+        Close_TCP();
+    }
+    CurrentInstrument.Online = false;
+    for (const char* key : {"PELMModel", "ManAut", "Alarm", "Refresh", "Autoset"}) {
+        ScriviStatusBar(QString::fromLatin1(key), QString());
+    }
+    ScriviStatusBar(QStringLiteral("Online"), GetText(kOfflineText).toUpper());
+    blankGauges(w);
+    for (int k = 0; k < 4; ++k) {
+        w.lblDeviceInfoOL(k)->setText(kOffLineInfo);
+        w.lblExp(k)->setText(kOffLineInfo);
+    }
+    MostraStatoLinea(LineState::Offline);
+    setOnlineMarks(false);
+    forgetDrawnValues();
+    if (CurrentInstrument.StepCount == 0) {
+        CurrentInstrument.StepCount = 12;
+    }
+    MostraLivelloUtente();
+    AbilitaMenu();
+    while (QApplication::overrideCursor() != nullptr) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace pelm

@@ -1,0 +1,316 @@
+#include "core/InstrumentScan.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+#include "core/Customization.h"
+#include "core/GoOnline.h"
+#include "core/LoopOperations.h"
+#include "core/MeasureTable.h"
+#include "core/frmScan.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/ModemState.h"
+#include "core/state/QueryOk.h"
+#include "devices/main/Nominali.h"
+#include "link/Clock.h"
+#include "link/DebugLog.h"
+#include "link/EventPump.h"
+#include "link/ModBusQuery.h"
+#include "link/NumberText.h"
+#include "link/Pause.h"
+#include "link/TcpLink.h"
+#include "link/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/UpDown.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kOnlineText = 379;
+constexpr int kOfflineText = 380;
+constexpr uint8_t kTcpLink = 3;
+
+enum Column { SlotColumn = 0, NameColumn = 1, StateColumn = 2, ModelColumn = 3 };
+
+constexpr qint64 kConnectTimeoutMs = 4000;  // as long as a TCP request may wait for its reply
+constexpr qint64 kConnectPollMs = 20;
+
+QPointer<frmScan> scanWindow;
+
+bool isPelmCode(uint8_t code) {
+    return code == 136 || code == 140 || code == 200 || code == 204;
+}
+
+DeviceIdentity pelmIdentity(const FrameBuffer& reply) {
+    const uint8_t code = reply[2];
+    DeviceIdentity id;
+    id.DeviceType = code <= 192 ? 1 : 2;
+    id.ModelCode = ModelCodeFromId(code);
+    id.ModelSteps = code & 0x0F;
+    id.SwRevision = reply[3];
+    id.PenultimateStepUse = reply[4];
+    id.LastStepUse = reply[5];
+    return id;
+}
+
+std::optional<DeviceIdentity> familyIdentity(const FrameBuffer& reply) {
+    DeviceIdentity id;
+    switch (reply[3]) {
+        case 'H':
+            id.DeviceType = 3;
+            id.ModelSteps = 8;
+            break;
+        case 'C':
+            id.DeviceType = 4;
+            id.ModelSteps = 3;
+            break;
+        case 'E':
+            id.DeviceType = 4;
+            id.ModelSteps = 5;
+            break;
+        case 'I':
+            id.DeviceType = 4;
+            id.ModelSteps = 8;
+            break;
+        default:
+            return std::nullopt;
+    }
+    id.ModelCode = ModelCodeFromId(reply[3]);
+    id.SwRevision = reply[4];
+    id.HwRevision = reply[5];
+    id.ParRevision = reply[6];
+    id.StepsInUse = reply[9];
+    return id;
+}
+
+void store(InstrumentRecord& r, const DeviceIdentity& id) {
+    r.DeviceType = id.DeviceType;
+    r.ModelCode = id.ModelCode;
+    r.ModelSteps = id.ModelSteps;
+    r.SwRevision = id.SwRevision;
+    // Each family leaves the fields of the other one as they were.
+    if (id.DeviceType <= 2) {
+        r.PenultimateStepUse = id.PenultimateStepUse;
+        r.LastStepUse = id.LastStepUse;
+        return;
+    }
+    r.HwRevision = id.HwRevision;
+    r.ParRevision = id.ParRevision;
+    r.StepsInUse = id.StepsInUse;
+}
+
+// Visual Basic's Str(): a blank before a non-negative number.
+QString signedNumber(int value) {
+    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
+}
+
+QString twoDigits(int value) {
+    return FormatNumber(value, QStringLiteral("00"));
+}
+
+QString displayName(int slot) {
+    const QString name = InstrumentTable[static_cast<size_t>(slot)].SlotName.trimmed();
+    if (name.isEmpty() || ModemState.MultiStation) {
+        return CustomSettings.FamilyName[1] + twoDigits(slot);
+    }
+    return name.toUpper();
+}
+
+bool connecting(int16_t state) {
+    return state == TcpState::ConnectionPending || state == TcpState::ResolvingHost ||
+           state == TcpState::HostResolved || state == TcpState::Connecting;
+}
+
+// A link just reopened is given the time to connect before it carries a request, which would
+// otherwise fail at once and make an answering slot look silent.
+void awaitConnection() {
+    const qint64 start = clock().monotonicMs();
+    while (connecting(Stato_TCP()) && clock().monotonicMs() - start < kConnectTimeoutMs) {
+        clock().sleepMs(kConnectPollMs);
+    }
+}
+
+void openScanWindow() {
+    delete scanWindow;
+    scanWindow = new frmScan(&MainWindow());
+    scanWindow->show();
+}
+
+void closeScanWindow() {
+    delete scanWindow;
+}
+
+// Empties the instrument list without telling its handlers, as a rebuild is no choice of the
+// operator's.
+void clearInstList(QComboBox* list) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+}
+
+void appendInstList(QComboBox* list, const QString& name) {
+    const QSignalBlocker quiet(list);
+    list->addItem(name);
+    list->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+void KeepTcpLinkUp() {
+    const int16_t state = Stato_TCP();
+    if (state == TcpState::Connected) {
+        eventPump().processEvents();
+        return;
+    }
+    if (state == TcpState::Closed || state == TcpState::PeerClosing || state == TcpState::Error) {
+        loopOps().CambiaConnessione(kTcpLink);
+        awaitConnection();
+    }
+}
+
+std::optional<DeviceIdentity> DecodeIdReply(const FrameBuffer& reply) {
+    if (isPelmCode(reply[2])) {
+        return pelmIdentity(reply);
+    }
+    return familyIdentity(reply);
+}
+
+frmScan* ScanWindow() {
+    return scanWindow.data();
+}
+
+void ScriviGrigliaScan(int row, int column, const QString& text) {
+    if (scanWindow != nullptr) {
+        scanWindow->setCell(row, column, text);
+    }
+}
+
+void ScriviStatusBar(const QString& key, const QString& text) {
+    if (Label* panel = MainWindow().statusPanel(key)) {
+        panel->setText(text);
+    }
+}
+
+QString ScanResultText(int16_t found, int16_t count) {
+    const QString online = GetText(kOnlineText).toUpper();
+    const QString offline = GetText(kOfflineText).toUpper();
+    if (found == count) {
+        return online;
+    }
+    if (found == 0) {
+        return offline;
+    }
+    return online + QLatin1Char(':') + signedNumber(found) + QStringLiteral(" - ") + offline +
+           QLatin1Char(':') + signedNumber(count - found);
+}
+
+void MostraSetPoint() {
+    const int slot = CurrentInstrument.Slot;
+    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
+        return;
+    }
+    const uint8_t family = InstrumentTable[static_cast<size_t>(slot)].DeviceType;
+    if (family < 1 || family > 4) {
+        return;
+    }
+    frmMain& window = MainWindow();
+    const bool pelm = family <= 2;
+    window.barSetPoint()->setVisible(pelm);
+    window.udSetPoint()->setVisible(!pelm);
+    if (family == 4) {
+        return;
+    }
+    window.Label9()->setVisible(pelm);
+    window.sspWeek()->setVisible(pelm);
+}
+
+void RiconDevice(int16_t slot) {
+    WriteLog(QStringLiteral("[RiconDevice]"));
+    if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
+        return;
+    }
+    InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    QueryOk = ModBusQuery(slot, 17, 0, 0);
+    if (!QueryOk) {
+        QueryOk = ModBusQuery(slot, 18, 0, 0);
+    }
+    r.IdAnswered = QueryOk;
+    if (!QueryOk) {
+        r.Present = 0;
+        ScriviGrigliaScan(slot, StateColumn, GetText(kOfflineText));
+        GoOffline();
+        return;
+    }
+    const std::optional<DeviceIdentity> id = DecodeIdReply(RxBuf);
+    if (!id) {
+        r.Present = 0;
+        ScriviGrigliaScan(slot, StateColumn, QStringLiteral("UNRECOGNIZED"));
+        return;
+    }
+    store(r, *id);
+    r.ModelName = DeviceModelName(r.DeviceType, r.ModelSteps, QStringLiteral("#0"));
+    r.Present = static_cast<uint8_t>(r.SlotEnable);
+    ++InstrumentsFound;
+    // A table that cannot be read is logged by the loader and keeps what it held.
+    static_cast<void>(CaricaTabellaMT(r.DeviceType, MeasureTableFileName(r.DeviceType)));
+    ScriviGrigliaScan(slot, StateColumn, GetText(kOnlineText).toUpper());
+    ScriviGrigliaScan(slot, ModelColumn,
+                      r.ModelName + QStringLiteral(" Rev. ") + twoDigits(r.SwRevision));
+    MostraSetPoint();
+    CalcolaNominali(slot);
+}
+
+void ScanDevice(bool show) {
+    QComboBox* list = MainWindow().InstList();
+    if (show) {
+        openScanWindow();
+    }
+    InstrumentsFound = 0;
+    if (show) {
+        clearInstList(list);
+    }
+    const int16_t count = std::clamp<int16_t>(CurrentInstrument.SlotCount, 0, 32);
+    for (int16_t i = 1; i <= count; ++i) {
+        InstrumentRecord& r = InstrumentTable[static_cast<size_t>(i)];
+        if (show) {
+            const QString name = displayName(i);
+            appendInstList(list, name);
+            ScriviGrigliaScan(i, SlotColumn, twoDigits(i));
+            ScriviGrigliaScan(i, NameColumn, name);
+        }
+        if (ModemState.MultiStation) {
+            r.SlotEnable = 1;
+        }
+        if (LinkSettings.LinkType == kTcpLink) {
+            KeepTcpLinkUp();
+        }
+        if (r.SlotEnable < 1) {
+            r.Present = 0;
+            if (show) {
+                ScriviGrigliaScan(i, StateColumn, QStringLiteral("DISABLED"));
+            }
+            continue;
+        }
+        RiconDevice(i);
+    }
+    ScriviStatusBar(QStringLiteral("Online"), ScanResultText(InstrumentsFound, count));
+    if (!show) {
+        return;
+    }
+    if (scanWindow != nullptr) {
+        scanWindow->update();
+    }
+    Pausa(0.8);
+    closeScanWindow();
+    list->setCurrentIndex(CurrentInstrument.Slot - 1);
+}
+
+}  // namespace pelm

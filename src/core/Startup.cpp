@@ -1,0 +1,199 @@
+#include "core/Startup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "core/CommandLine.h"
+#include "core/Customization.h"
+#include "core/LoopOperations.h"
+#include "core/MainLoop.h"
+#include "core/PendingOperations.h"
+#include "core/PhoneBookModel.h"
+#include "core/ProgramDatabase.h"
+#include "core/SettingsFile.h"
+#include "core/SingleInstance.h"
+#include "core/state/AppFolders.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CoreFlags.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/ModemState.h"
+#include "datalog/DataLogTable.h"
+#include "link/DebugLog.h"
+#include "link/Files.h"
+#include "link/Pause.h"
+#include "link/Prompts.h"
+#include "link/SafePath.h"
+#include "link/SerialPortOpen.h"
+#include "link/Texts.h"
+#include "ui/main/ApplicaColori.h"
+#include "ui/main/Pictures.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr uint8_t kSerialLink = 1;
+
+QString withSlash(const QString& folder) {
+    return QDir::cleanPath(folder) + QLatin1Char('/');
+}
+
+QString userDataFolder() {
+    const QString given = qEnvironmentVariable("PELM_USER_DIR");
+    if (!given.isEmpty()) {
+        return given;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    bool named = false;
+    for (const QString& name : {CustomSettings.ComName, CustomSettings.ProNams}) {
+        const QString part = FolderNameOf(name);
+        if (!part.isEmpty()) {
+            folder += QLatin1Char('/') + part;
+            named = true;
+        }
+    }
+    // An edition without names still keeps its files in a folder of its own.
+    return named ? folder : folder + QStringLiteral("/pelm");
+}
+
+void cannotOpen(const QString& what, const QString& path, const QString& reason) {
+    QString text = QStringLiteral("The %1 %2 cannot be opened.").arg(what, path);
+    if (!reason.isEmpty()) {
+        text += QLatin1Char('\n') + reason;
+    }
+    WriteLog(QStringLiteral("[ApriDatabase] ") + text);
+    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
+}
+
+void showInstrumentList(const QStringList& names, bool selectFirst) {
+    QComboBox* list = MainWindow().InstList();
+    list->clear();
+    list->addItems(names);
+    list->setCurrentIndex(selectFirst && !names.isEmpty() ? 0 : -1);
+}
+
+// Opens the serial port of a serial link once more after the link has been made current. A
+// port that failed moments ago in the settings reader has been reported (and the options
+// window asked for) already, so it is not reported a second time.
+void openSerialLink() {
+    if (LinkSettings.LinkType != kSerialLink || LinkSettings.ComOpenError) {
+        return;
+    }
+    const int16_t override = CommandLineOptions.ComPortOverride;
+    ApriCom(override >= 1 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
+}
+
+}  // namespace
+
+QString FolderNameOf(const QString& name) {
+    QString folder = name;
+    for (QChar& c : folder) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7F) {
+            c = QLatin1Char('_');
+        }
+    }
+    folder = folder.trimmed();
+    return isSinglePathComponent(folder) ? folder : QString();
+}
+
+void ImpostaPercorsi() {
+    AppFolders.UserDataDir = withSlash(userDataFolder());
+    if (!MakeOwnerOnlyPath(AppFolders.UserDataDir)) {
+        WriteLog(QStringLiteral("[ImpostaPercorsi] cannot create ") + AppFolders.UserDataDir);
+    }
+    AppFolders.LogDir = AppFolders.UserDataDir + QStringLiteral("Log/");
+    AppFolders.DesktopDir =
+        withSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    SetLogFolder(AppFolders.LogDir);
+}
+
+bool ApriDatabase() {
+    const QString program = ProgramDatabasePath(AppFolders.UserDataDir);
+    (void)CompactProgramDatabase(program);
+    QString reason;
+    if (!OpenProgramDatabase(program, &reason)) {
+        cannotOpen(QStringLiteral("program database"), program, reason);
+        return false;
+    }
+    if (!OpenTextDatabaseIn(DataPath())) {
+        cannotOpen(QStringLiteral("translations database"),
+                   QDir(DataPath()).filePath(QStringLiteral("translations.db")), QString());
+        return false;
+    }
+    return true;
+}
+
+void ConnectSettingsHooks() {
+    SettingsHooks.showInstrumentList = showInstrumentList;
+    SettingsHooks.countPhoneBook = [] { LoadPhoneBook(nullptr); };
+}
+
+std::optional<int> StartUp(const QStringList& arguments) {
+    ExitStatus = kExitOk;
+    CalibrateTick();
+    const auto switches = LeggoCommandLine(CommandLineText(arguments));
+    if (!switches) {
+        return ExitStatus;
+    }
+    setPictureFolder(QDir(DataPath()).filePath(QStringLiteral("Pic")));
+    if (!LoadCustomization(DataPath(), DialogInstallFolderChooser())) {
+        return kExitOk;
+    }
+    ImpostaPercorsi();
+    LogCommandLineLogin(*switches);
+    if (!ApriDatabase()) {
+        return kExitFailure;
+    }
+
+    // The settings reader fills the main window's instrument list, so the window exists
+    // (not shown yet) before the settings are read.
+    frmMain& window = MainWindow();
+    ConnectSettingsHooks();
+    const bool settingsExisted = FileExists(SettingsFilePath());
+    if (!LeggoOpzioni()) {
+        return kExitOk;
+    }
+    FirstStart = !settingsExisted;
+    ApplicaColori(window);
+    window.show();
+    LeggoCaptionLog();
+
+    LoopOperations& ops = loopOps();
+    ops.GoOffline();
+    ops.MostraLivelloUtente();
+    ops.CreaMenuComandi();
+    ops.AbilitaMenu();
+    MostraPannelli(window);
+    if (LinkSettings.ModemMode) {
+        ModemState.CallRequest = true;
+    }
+    ops.CambiaConnessione(LinkSettings.LinkType);
+    openSerialLink();
+    ops.AbilitaMenu();
+    return std::nullopt;
+}
+
+int Main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pelm"));
+    const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
+    int status = 0;
+    if (end) {
+        status = *end;
+    } else {
+        MainLoop loop;
+        loop.start();
+        status = QApplication::exec();
+    }
+    UnloadMainWindow();
+    CloseTextDatabase();
+    CloseProgramDatabase();
+    ReleaseSingleInstance();
+    return status;
+}
+
+}  // namespace pelm

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace pelm {
+
+// One step of a Tarv or Nesk controller.
+struct StepRecord {
+    uint8_t State = 0;  // 0 off, 1 on, 2 not available, 3 changing; other device codes as they come
+    bool Available = false;
+    int32_t Count = 0;    // switching operations
+    int32_t Seconds = 0;  // switched-on time
+    int32_t Minutes = 0;  // minutes part of the switched-on time, 0 to 59
+    int32_t Hours = 0;
+    QString TimeText;    // hours "000", ":", minutes "00"
+    int32_t Power = 0;   // reactive power, 0.01 kvar
+    int32_t Weight = 0;  // size as a multiple of BasePower
+};
+
+// The picture of the current Tarv or Nesk controller; one instance per family, never cleared,
+// so a field keeps its last value until a reader writes it again.
+struct FamilyData {
+    std::array<StepRecord, 33> Steps{};  // step n is entry n - 1; entry 32 is never used
+    int16_t WeightSum = 0;
+    bool SequentialInsert = false;
+    bool SingleVoltage = false;
+    uint8_t PhaseSetting = 0;  // 0 to 5 one measured voltage, 6 and 7 three
+    bool SinglePhaseCurrent = false;
+    bool ThreePhaseCurrent = false;
+    uint8_t CurrentSetting = 0;  // 0 to 3
+
+    // Transformer data, read with the nominal data.
+    int32_t CtPrimary2 = 0;   // A; Nesk: copy of CtPrimary
+    int32_t CtPrimary = 0;    // A
+    int32_t CtSecondary = 0;  // A, 1 or 5
+    int32_t CtRatio = 0;
+    int32_t RatedVoltage = 0;   // V
+    int32_t RatedVoltage2 = 0;  // V; Nesk: copy of RatedVoltage
+    bool VtUsed = false;
+    int32_t VtPrimary = 0;  // V
+    int32_t VtSecondary = 0;
+    int32_t VtRatio = 0;     // 0 while the secondary is 0
+    int32_t Vt2Primary = 0;  // Tarv only
+    int32_t Vt2Secondary = 0;
+    int32_t Vt2Ratio = 0;
+
+    int32_t BasePower = 0;  // 0.01 kvar
+    std::array<float, 7> VoltageLN{};
+    std::array<float, 7> VoltageLL{};
+    std::array<float, 7> Current{};
+    float Temperature = 0.0F;
+    std::array<float, 4> CosPhi{};
+    std::array<float, 4> SinPhi{};
+    std::array<int16_t, 4> Angle{};
+    float SetpointCode = 0.0F;  // 100 = 1.00; below inductive, above capacitive
+    int16_t SetpointAngle = 0;
+    float DeltaKvar = 0.0F;
+    float TotalKvar = 0.0F;  // kvar, at the end of a full weight cycle
+    std::array<float, 4> Overload{};
+    float WeekPf = 0.0F;
+    std::array<bool, 33> Alarms{};  // alarm n in entry n; entry 0 never written
+    std::array<float, 5> ExpansionCodes{};
+    std::array<QString, 5> ExpansionNames;
+    std::array<std::array<float, 5>, 23> HarmonicData{};  // by value kind, then expansion slot
+};
+
+inline FamilyData TarvData;  // family code 3
+inline FamilyData NeskData;  // family code 4
+
+}  // namespace pelm

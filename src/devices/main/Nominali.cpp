@@ -1,0 +1,355 @@
+#include "devices/main/Nominali.h"
+
+#include <QString>
+
+#include "core/state/FamilyData.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/QueryOk.h"
+#include "link/ModBusQuery.h"
+#include "link/ReplyDecoders.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kRead = 4;
+constexpr int kWrite = 6;
+constexpr int kFirstData = 3;  // first data byte of a read reply in RxBuf
+
+constexpr int32_t kWindowMenu = 0x5000;
+constexpr int32_t kWindowSubmenu = 0x5001;
+constexpr int32_t kWindowParameter = 0x5002;
+constexpr int32_t kWindowValue = 0x5004;
+
+enum Family : uint8_t { Tarv = 3, Nesk = 4 };
+
+bool isPelm(uint8_t family) {
+    return family == 1 || family == 2;
+}
+
+bool validSlot(int16_t slot) {
+    return slot >= 1 && slot < static_cast<int16_t>(InstrumentTable.size());
+}
+
+uint8_t familyOf(int16_t slot) {
+    return validSlot(slot) ? InstrumentTable[static_cast<size_t>(slot)].DeviceType : 0;
+}
+
+bool query(int16_t slot, int function, int32_t reg, double countOrValue) {
+    QueryOk = ModBusQuery(slot, function, reg, countOrValue);
+    return QueryOk;
+}
+
+// One register of the slot, unsigned; nothing when the read fails.
+std::optional<int32_t> readWord(int16_t slot, int32_t reg) {
+    if (!query(slot, kRead, reg, 1)) {
+        return std::nullopt;
+    }
+    return RxWord(kFirstData);
+}
+
+int32_t secondaryAmps(int32_t code) {
+    return code == 1 ? 5 : 1;
+}
+
+// The family record that the slot's reads fill: the family's own record for the current
+// instrument, else the caller's scratch record, so that another slot's data never mix into the
+// current instrument's picture.
+FamilyData& recordFor(int16_t slot, uint8_t family, FamilyData& scratch) {
+    if (slot != CurrentInstrument.Slot) {
+        return scratch;
+    }
+    return family == Tarv ? TarvData : NeskData;
+}
+
+// Tarv: selects menu 2 (no submenu) and the parameter in the window.
+bool selectTarv(int16_t slot, int32_t parameter, bool menuToo) {
+    if (menuToo && !query(slot, kWrite, kWindowMenu, 2)) {
+        return false;
+    }
+    return query(slot, kWrite, kWindowParameter, parameter);
+}
+
+// The value register once more: the next parameter of the same menu.
+std::optional<int32_t> nextTarvValue(int16_t slot) {
+    return readWord(slot, kWindowValue);
+}
+
+std::optional<int32_t> neskParameter(int16_t slot, uint8_t parameter) {
+    const std::optional<double> value = LeggoParametroDi(slot, 0, 0, parameter, 1, false);
+    if (!value) {
+        return std::nullopt;
+    }
+    return RoundHalfEvenTo<int32_t>(*value);
+}
+
+void readCtTarv(int16_t slot, FamilyData& d) {
+    if (!selectTarv(slot, 1, true)) {
+        return;
+    }
+    const std::optional<int32_t> primary = nextTarvValue(slot);
+    if (!primary) {
+        return;
+    }
+    d.CtPrimary = *primary;
+    const std::optional<int32_t> secondary = nextTarvValue(slot);
+    if (!secondary) {
+        return;
+    }
+    d.CtSecondary = secondaryAmps(*secondary);
+    d.CtRatio = RapportoTrasformazione(d.CtPrimary, d.CtSecondary);
+    if (!selectTarv(slot, 20, false)) {
+        return;
+    }
+    if (const std::optional<int32_t> second = nextTarvValue(slot)) {
+        d.CtPrimary2 = *second;
+    }
+}
+
+void readCtNesk(int16_t slot, FamilyData& d) {
+    if (const std::optional<int32_t> primary = neskParameter(slot, 1)) {
+        d.CtPrimary = *primary;
+    }
+    const std::optional<int32_t> secondary = neskParameter(slot, 2);
+    if (!secondary) {
+        return;
+    }
+    d.CtSecondary = secondaryAmps(*secondary);
+    d.CtRatio = RapportoTrasformazione(d.CtPrimary, d.CtSecondary);
+    d.CtPrimary2 = d.CtPrimary;
+}
+
+void readVoltageTarv(int16_t slot, FamilyData& d) {
+    if (!selectTarv(slot, 8, true)) {
+        return;
+    }
+    if (const std::optional<int32_t> rated = nextTarvValue(slot)) {
+        d.RatedVoltage = *rated;
+    }
+    if (!selectTarv(slot, 21, false)) {
+        return;
+    }
+    if (const std::optional<int32_t> rated2 = nextTarvValue(slot)) {
+        d.RatedVoltage2 = *rated2;
+    }
+    static_cast<void>(nextTarvValue(slot));  // parameter 2.0.22 is not used
+    const std::optional<int32_t> vtUsed = nextTarvValue(slot);
+    d.VtUsed = vtUsed && (*vtUsed & 0xFF) == 1;
+    if (!d.VtUsed) {
+        return;
+    }
+    for (int32_t* field : {&d.VtPrimary, &d.VtSecondary, &d.Vt2Primary, &d.Vt2Secondary}) {
+        if (const std::optional<int32_t> value = nextTarvValue(slot)) {
+            *field = *value;
+        }
+    }
+    d.VtRatio = RapportoTrasformazione(d.VtPrimary, d.VtSecondary);
+    d.Vt2Ratio = RapportoTrasformazione(d.Vt2Primary, d.Vt2Secondary);
+}
+
+void readVoltageNesk(int16_t slot, FamilyData& d) {
+    constexpr int32_t kNoTransformer = 49;
+    if (const std::optional<int32_t> rated = neskParameter(slot, 7)) {
+        d.RatedVoltage = *rated;
+        d.RatedVoltage2 = d.RatedVoltage;
+    }
+    const std::optional<int32_t> vtPrimary = neskParameter(slot, 34);
+    if (!vtPrimary) {
+        return;
+    }
+    d.VtPrimary = *vtPrimary;
+    d.VtUsed = d.VtPrimary != kNoTransformer;
+    if (!d.VtUsed) {
+        return;
+    }
+    if (const std::optional<int32_t> secondary = neskParameter(slot, 35)) {
+        d.VtSecondary = *secondary;
+    }
+    d.VtRatio = RapportoTrasformazione(d.VtPrimary, d.VtSecondary);
+}
+
+void readCt(int16_t slot, uint8_t family, FamilyData& d) {
+    if (family == Tarv) {
+        readCtTarv(slot, d);
+    } else if (family == Nesk) {
+        readCtNesk(slot, d);
+    }
+}
+
+void readVoltage(int16_t slot, uint8_t family, FamilyData& d) {
+    if (family == Tarv) {
+        readVoltageTarv(slot, d);
+    } else if (family == Nesk) {
+        readVoltageNesk(slot, d);
+    }
+}
+
+// Medium voltage: the rated kV x 120, raised to the next of the full scales the gauges know.
+int32_t mediumVoltageFullScale(float ratedKv) {
+    const int64_t volts = RoundHalfEven(static_cast<double>(ratedKv) * 120.0);
+    for (const int32_t scale : {4000, 8000, 16000, 24000}) {
+        if (volts <= scale) {
+            return scale;
+        }
+    }
+    return 32000;
+}
+
+int32_t apparentPower(int32_t ctPrimary, int32_t fullScale) {
+    // Formed as a 32-bit product first: 65535 x 32000 stays below 2^31.
+    const int32_t product = ctPrimary * fullScale;
+    return RoundHalfEvenTo<int32_t>(static_cast<double>(product) * 1.732 / 1000.0);
+}
+
+void nominalPelm(int16_t slot) {
+    LeggoDev_TA(slot);
+    LeggoDev_TipoConnessione(slot);
+    LeggoDev_TV(slot);
+    LeggoDev_FlagSetpoint(slot);
+    InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    const bool current = slot == CurrentInstrument.Slot;
+    bool phaseNeutral = false;
+    r.VoltageFullScale = 1000;
+    switch (r.ConnectionType) {
+        case 0:
+        case 2:
+            r.NominalPower = apparentPower(r.CtPrimary, 1000);
+            break;
+        case 1:
+            r.VoltageFullScale = 500;
+            r.NominalPower = RoundHalfEvenTo<int32_t>(r.CtPrimary * 500.0 / 1000.0);
+            phaseNeutral = true;
+            break;
+        case 3:
+            r.NominalPower = apparentPower(r.CtPrimary, 1000);
+            phaseNeutral = true;
+            break;
+        case 4:
+            r.VoltageFullScale = mediumVoltageFullScale(r.RatedKv);
+            r.NominalPower = apparentPower(r.CtPrimary, r.VoltageFullScale);
+            break;
+        default:
+            break;
+    }
+    if (current) {
+        CurrentInstrument.PhaseNeutral = phaseNeutral;
+    }
+}
+
+void nominalFamily(int16_t slot, uint8_t family) {
+    FamilyData scratch;
+    FamilyData& d = recordFor(slot, family, scratch);
+    readCt(slot, family, d);
+    readVoltage(slot, family, d);
+    InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    if (family == Tarv && d.CtPrimary2 > 0) {
+        r.CtPrimary = d.CtPrimary2;
+    } else {
+        r.CtPrimary = d.CtPrimary == 0 ? 1 : d.CtPrimary;
+    }
+    r.VoltageFullScale = d.RatedVoltage2 > 99 ? d.RatedVoltage2 : d.RatedVoltage;
+    // The step powers are summed by the current instrument's poll cycle only; another slot
+    // keeps the nominal power it had.
+    if (slot == CurrentInstrument.Slot) {
+        r.NominalPower = RoundHalfEvenTo<int32_t>(d.TotalKvar);
+    }
+}
+
+}  // namespace
+
+int32_t RapportoTrasformazione(int32_t primary, int32_t secondary) {
+    if (secondary == 0) {
+        return 0;
+    }
+    return RoundHalfEvenTo<int32_t>(static_cast<double>(primary) / secondary);
+}
+
+std::optional<double> LeggoParametroDi(int16_t slot, uint8_t menu, uint8_t submenu,
+                                       uint8_t parameter, int count, bool signedValue) {
+    if (!query(slot, kWrite, kWindowMenu, menu)) {
+        return std::nullopt;
+    }
+    if (submenu > 0 && !query(slot, kWrite, kWindowSubmenu, submenu)) {
+        return std::nullopt;
+    }
+    if (!query(slot, kWrite, kWindowParameter, parameter)) {
+        return std::nullopt;
+    }
+    if (!query(slot, kRead, kWindowValue, count)) {
+        return std::nullopt;
+    }
+    if (signedValue) {
+        return RxValoreFormato(kFirstData, count, familyOf(slot));
+    }
+    return RxValore(kFirstData, count);
+}
+
+void CalcolaNominali(int16_t slot) {
+    const uint8_t family = familyOf(slot);
+    if (isPelm(family)) {
+        nominalPelm(slot);
+    } else if (family == Tarv || family == Nesk) {
+        nominalFamily(slot, family);
+    }
+}
+
+void LeggoDev_TA(int16_t slot) {
+    const uint8_t family = familyOf(slot);
+    if (isPelm(family)) {
+        const std::optional<int32_t> primary = readWord(slot, 0x2014);
+        InstrumentTable[static_cast<size_t>(slot)].CtPrimary = primary.value_or(100);
+        return;
+    }
+    FamilyData scratch;
+    readCt(slot, family, recordFor(slot, family, scratch));
+}
+
+void LeggoDev_TV(int16_t slot) {
+    const uint8_t family = familyOf(slot);
+    if (isPelm(family)) {
+        const std::optional<int32_t> tenths = readWord(slot, 0x2028);
+        InstrumentTable[static_cast<size_t>(slot)].RatedKv =
+            tenths ? static_cast<float>(*tenths) / 10.0F : 1.0F;
+        return;
+    }
+    FamilyData scratch;
+    readVoltage(slot, family, recordFor(slot, family, scratch));
+}
+
+void LeggoDev_TipoConnessione(int16_t slot) {
+    if (!validSlot(slot)) {
+        return;
+    }
+    const std::optional<int32_t> type = readWord(slot, 0x200E);
+    InstrumentTable[static_cast<size_t>(slot)].ConnectionType =
+        RoundHalfEvenTo<int16_t>(type.value_or(0));
+}
+
+void LeggoDev_FlagSetpoint(int16_t slot) {
+    if (!validSlot(slot)) {
+        return;
+    }
+    InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    const bool answered = query(slot, kRead, 0x2013, 1);
+    const int flags = answered ? RxInt16(kFirstData) : 0;
+    r.VoltageWaveShift = (flags & 0x01) != 0;
+    r.CapSetpointLocked = (flags & 0x02) != 0;
+}
+
+void ScalaTensione(int16_t slot) {
+    if (!validSlot(slot)) {
+        return;
+    }
+    const InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    const bool kilovolts = r.ConnectionType == 4;
+    frmMain& window = MainWindow();
+    for (int k = 0; k <= 5; ++k) {
+        const QString text =
+            kilovolts ? FormatNumber(r.VoltageFullScale / 5000.0 * k, QStringLiteral("0.0\\k"))
+                      : FormatNumber(r.VoltageFullScale / 5.0 * k, QStringLiteral("#0"));
+        window.labVsca(k)->setText(text);
+    }
+}
+
+}  // namespace pelm

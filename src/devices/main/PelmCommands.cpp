@@ -1,0 +1,274 @@
+#include "devices/main/PelmCommands.h"
+#include "devices/main/PelmCycle.h"
+
+#include <QScrollBar>
+#include <QString>
+
+#include <utility>
+
+#include "core/CommandWords.h"
+#include "core/CurrentDevice.h"
+#include "core/LoopOperations.h"
+#include "core/PendingOperations.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/FamilyData.h"
+#include "core/state/PelmSetpoint.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/QueryOk.h"
+#include "link/DebugLog.h"
+#include "link/NumberText.h"
+#include "link/Pause.h"
+#include "link/Prompts.h"
+#include "link/ReplyDecoders.h"
+#include "link/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int16_t kPelmSetpointMin = 80;
+constexpr int16_t kPelmSetpointMax = 120;
+constexpr int16_t kFamilySetpointMin = 50;
+constexpr int16_t kFamilySetpointMax = 150;
+constexpr int16_t kUnitySetpoint = 100;
+
+bool IsAnyFamily(uint8_t family) {
+    return family >= 1 && family <= 4;
+}
+
+// One write of function 6 to the current slot; its answer is kept in QueryOk.
+bool WriteRegister(int32_t reg, int32_t value) {
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, reg, value);
+    return QueryOk;
+}
+
+void LogName(const char* name) {
+    WriteLog(QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']'));
+}
+
+bool WriteMode(const char* name, int32_t mode) {
+    if (!IsAnyFamily(CurrentDeviceType())) {
+        return false;
+    }
+    LogName(name);
+    const bool ok = WriteRegister(PelmRegister::Mode, mode);
+    MostraModo(false);
+    return ok;
+}
+
+void ShowSetpointOutOfRange() {
+    prompts().message(QStringLiteral("Write setpoint out of range"), QString(), PromptIcon::None);
+}
+
+// The step registers of a family: a Pelm has no test mode, so a test flag that a Tarv or
+// Nesk left behind does not send its step commands to the keypad-lock register.
+int32_t StepInRegister(uint8_t family) {
+    if (IsPelmFamily(family) || !DeviceStatus.Test) {
+        return PelmRegister::StepIn;
+    }
+    return PelmRegister::StepInTest;
+}
+
+int32_t StepOutRegister(uint8_t family) {
+    if (family == 3 && DeviceStatus.Test) {
+        return PelmRegister::StepOutTest;
+    }
+    return PelmRegister::StepOut;
+}
+
+// The absolute code is used up here, so that it is not taken for a change when a Tarv or
+// Nesk becomes current.
+void SetpointPelm() {
+    const int16_t code = std::exchange(PendingRequests.SetpointValue, 0);
+    if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
+        ShowSetpointOutOfRange();
+        return;
+    }
+    if (code > kUnitySetpoint && CheckCapSetpointBlocked()) {
+        prompts().message(GetText(2274), GetText(104), PromptIcon::Warning);
+        // The bar goes back to the set-point last read; a move made by the program posts
+        // nothing, so the device keeps its own set-point.
+        if (MainWindowLoaded()) {
+            MainWindow().barSetPoint()->setValue(PelmSetpoint - kUnitySetpoint);
+        }
+        return;
+    }
+    (void)WriteRegister(PelmRegister::Setpoint, code);
+    PendingRequests.ReadSetpoint = true;
+}
+
+void SetpointFamily(uint8_t family) {
+    const int16_t change = PendingRequests.SetpointValue;
+    if (change == 0) {
+        return;
+    }
+    const FamilyData& data = family == 3 ? TarvData : NeskData;
+    const int32_t code = RoundHalfEvenTo<int32_t>(data.SetpointCode) + change;
+    PendingRequests.SetpointValue = static_cast<int16_t>(code);
+    WriteLog(QStringLiteral("Nuovo CosFi= ") + QString::number(code));
+    if (code < kFamilySetpointMin || code > kFamilySetpointMax) {
+        ShowSetpointOutOfRange();
+        PendingRequests.SetpointValue = 0;
+        return;
+    }
+    (void)WriteRegister(family == 3 ? PelmRegister::TarvSetpoint : PelmRegister::NeskSetpoint,
+                        code);
+    PendingRequests.ReadSetpoint = true;
+    PendingRequests.SetpointValue = 0;
+}
+
+}  // namespace
+
+bool Comando_Manuale() {
+    return WriteMode("Comando_Manuale", 1);
+}
+
+bool Comando_Automatico() {
+    return WriteMode("Comando_Automatico", 2);
+}
+
+bool Comando_StepIn(int16_t step) {
+    const uint8_t family = CurrentDeviceType();
+    if (!IsAnyFamily(family)) {
+        return false;
+    }
+    LogName("Comando_StepIn");
+    return WriteRegister(StepInRegister(family), step);
+}
+
+bool Comando_StepOut(int16_t step) {
+    const uint8_t family = CurrentDeviceType();
+    if (!IsAnyFamily(family)) {
+        return false;
+    }
+    LogName("Comando_StepOut");
+    return WriteRegister(StepOutRegister(family), step);
+}
+
+void Comando_Lock() {
+    const uint8_t family = CurrentDeviceType();
+    if (!IsPelmFamily(family) && family != 4) {
+        return;
+    }
+    int textId = 0;
+    int32_t value = 0;
+    if (PendingRequests.KeypadLock) {
+        textId = 2159;
+        value = 1;
+    } else if (PendingRequests.KeypadUnlock) {
+        textId = 2160;
+        value = 0;
+    } else {
+        return;
+    }
+    LogName("Comando_Lock");
+    if (!loopOps().AskConfirm(GetText(textId), false)) {
+        return;
+    }
+    (void)WriteRegister(PelmRegister::KeypadLock, value);
+}
+
+void Comando_Tasto() {
+    PendingRequestsRecord& r = PendingRequests;
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        // No Pelm panel to press: a pending release would otherwise wait for ever.
+        r.FrontKey = 0;
+        r.FrontKeyRelease = 0;
+        return;
+    }
+    if (r.FrontKey != 0) {
+        LogName("Comando_Tasto");
+        (void)WriteRegister(PelmRegister::FrontKey, r.FrontKey);
+    }
+    if (r.FrontKeyRelease != 0) {
+        (void)WriteRegister(PelmRegister::FrontKey, 0);
+        r.FrontKeyRelease = 0;
+        r.FrontKey = 0;
+    }
+}
+
+void Comando_Reboot() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    LogName("Comando_Reboot");
+    if (MainWindowLoaded()) {
+        if (Label* panel = MainWindow().statusPanel(QStringLiteral("Online"))) {
+            panel->setText(QStringLiteral("REBOOTING.."));
+        }
+    }
+    (void)WriteRegister(PelmRegister::Reboot, 1);
+    Pausa(1);
+    loopOps().GoOffline();
+    loopOps().ScanDevice(false);
+    loopOps().GoOnline();
+}
+
+void Comando_Autoset(int16_t value) {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    LogName("Comando_Autoset");
+    (void)WriteRegister(PelmRegister::Autoset, value);
+}
+
+void Comando_Recalc() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    LogName("Comando_Recalc");
+    (void)WriteRegister(PelmRegister::Autoset, kRecalcValue);
+    loopOps().GoOffline();
+    Pausa(0.5);
+    loopOps().GoOnline();
+}
+
+void Comando_Reset() {
+    if (!IsPelmFamily(CurrentDeviceType()) || !CurrentInstrument.Online) {
+        return;
+    }
+    const ResetWord* reset = FindResetWord(PendingRequests.ResetCommand);
+    if (reset == nullptr) {
+        WriteLog(QStringLiteral("[Comando_Reset] unknown word ") + PendingRequests.ResetCommand);
+        return;
+    }
+    LogName("Comando_Reset");
+    const QString question = GetText(2) + QStringLiteral(" - ") + GetText(reset->textId);
+    if (!loopOps().AskConfirm(question, false)) {
+        return;
+    }
+    RaiseResetFollowUp(*reset);
+    (void)WriteRegister(PelmRegister::Reset, reset->mask);
+}
+
+void ScrivoDev_SetCosfi() {
+    const uint8_t family = CurrentDeviceType();
+    if (IsPelmFamily(family)) {
+        SetpointPelm();
+        return;
+    }
+    if (family == 3 || family == 4) {
+        SetpointFamily(family);
+    }
+}
+
+bool CapBlockEdition() {
+    const QString& marker = CustomSettings.CapBlockMarker;
+    return !marker.isEmpty() && CustomSettings.ExpPass == marker;
+}
+
+bool CheckCapSetpointBlocked() {
+    if (!CapBlockEdition()) {
+        return false;
+    }
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmRegister::CapSetpointBlock, 1);
+    if (!QueryOk) {
+        return false;
+    }
+    return RxWord(3) > 0;
+}
+
+}  // namespace pelm

@@ -1,0 +1,74 @@
+#pragma once
+
+// The commands written to a controller's command registers and the set-point write. The
+// request dispatcher calls them between two polls for the requests that windows post in
+// PendingRequests; each writes with Modbus function 6 to the current slot, once, and keeps
+// the answer in QueryOk. A family that a command does not serve gets nothing sent.
+
+#include <cstdint>
+
+namespace pelm {
+
+// Register numbers as the program counts them (the frame carries them minus 1).
+namespace PelmRegister {
+inline constexpr int32_t Mode = 0x3000;    // 1 manual, 2 automatic (every family)
+inline constexpr int32_t Reboot = 0x3001;  // 1
+inline constexpr int32_t TarvSetpoint = 0x3004;
+inline constexpr int32_t StepIn = 0x3005;      // step index
+inline constexpr int32_t StepOut = 0x3006;     // step index
+inline constexpr int32_t StepInTest = 0x3007;  // step index in test mode; also the keypad lock
+inline constexpr int32_t KeypadLock = 0x3007;  // 1 lock, 0 unlock
+inline constexpr int32_t StepOutTest = 0x3008;
+inline constexpr int32_t Autoset = 0x3009;   // 0 autoset, 128 bank test, 11 recalculation
+inline constexpr int32_t Reset = 0x300A;     // reset mask
+inline constexpr int32_t FrontKey = 0x300B;  // key code, 0 on release
+inline constexpr int32_t NeskSetpoint = 0x200C;
+inline constexpr int32_t Setpoint = 0x200D;
+inline constexpr int32_t CapSetpointBlock = 0x1617;  // read: above 0 blocks capacitive set-points
+}  // namespace PelmRegister
+
+inline constexpr int16_t kRecalcValue = 11;
+
+// Writes 1 (manual) or 2 (automatic) to the mode register of any family, then refreshes the
+// mode indicator. True when the write was answered.
+bool Comando_Manuale();
+bool Comando_Automatico();
+
+// Switches the step with the given index (step number - 1) in or out. A Pelm always uses the
+// step registers (it has no test mode); Tarv and Nesk use the test-mode registers while
+// DeviceStatus.Test is set (a Nesk removes through 0x3006 in both modes). False, with
+// nothing sent, for an unknown family.
+bool Comando_StepIn(int16_t step);
+bool Comando_StepOut(int16_t step);
+
+// Pelm and Nesk: asks, then locks (PendingRequests.KeypadLock) or unlocks the keypad.
+void Comando_Lock();
+
+// Pelm: sends PendingRequests.FrontKey, then the release when one is pending.
+void Comando_Tasto();
+
+// Pelm: restarts the controller, then goes off line, rescans and goes on line again.
+void Comando_Reboot();
+
+// Pelm: writes the value to the autoset register (0 autoset; the bank test passes 128).
+void Comando_Autoset(int16_t value);
+
+// Pelm: asks for a recalculation, then goes off line and on line again.
+void Comando_Recalc();
+
+// Pelm, on line: asks, then writes the mask of PendingRequests.ResetCommand and raises its
+// follow-up request.
+void Comando_Reset();
+
+// Writes the set-point of PendingRequests.SetpointValue: the absolute code for a Pelm (80 to
+// 120), a change of the code last read for Tarv and Nesk (50 to 150 after the change).
+void ScrivoDev_SetCosfi();
+
+// True when the edition can block capacitive set-points (its expert password is the
+// edition's marker word).
+[[nodiscard]] bool CapBlockEdition();
+
+// In that edition only: true when the controller blocks capacitive set-points now.
+[[nodiscard]] bool CheckCapSetpointBlocked();
+
+}  // namespace pelm

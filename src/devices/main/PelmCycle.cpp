@@ -1,0 +1,257 @@
+#include "devices/main/PelmCycle.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "core/CurrentDevice.h"
+#include "core/PendingOperations.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/LoopTimes.h"
+#include "core/state/PelmViewCache.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/QueryOk.h"
+#include "core/state/TickFlags.h"
+#include "devices/main/PelmMeasures.h"
+#include "devices/main/frmFrontOrvo.h"
+#include "link/Clock.h"
+#include "link/EventPump.h"
+#include "link/LinkBuffers.h"
+#include "link/ModBusQuery.h"
+#include "link/NumberText.h"
+#include "link/Pause.h"
+#include "link/ReplyDecoders.h"
+#include "link/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/Picture.h"
+#include "ui/main/StatusLine.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kStatusFunction = 7;
+constexpr int kReadInput = 4;
+constexpr int32_t kAlarmWordRegister = 0x16;
+constexpr int kAlarms = 16;
+constexpr int kAlarmWordText = 5;
+constexpr int kAlarmTextBase = 3949;  // + alarm number
+constexpr int kManualText = 7;
+constexpr int kNotManualText = 8;
+constexpr int kAutosetTextBase = 363;  // + AutosetState
+constexpr int kExternalAlarm = 12;     // shown as "E.AL" outside edition 1
+
+const QString kNoAlarmBits = QStringLiteral("0000000000000000");
+
+enum Mode : uint8_t { NoMode = 0, ManualMode = 1, AutomaticMode = 2, TestMode = 3 };
+
+bool bit(uint8_t byte, int n) {
+    return ((byte >> n) & 1U) != 0;
+}
+
+void showTemperatureScale(frmMain& w, bool fahrenheit) {
+    for (int k = 0; k < 6; ++k) {
+        const int degrees = fahrenheit ? 50 * k - 20 : 25 * k - 25;
+        w.labtempscale(k)->setText(FormatNumber(degrees, QStringLiteral("#0")));
+    }
+}
+
+// The step buttons work in manual mode only; the step-power panels follow ShowStepPower.
+void showStatusChange(frmMain& w) {
+    const bool manual = DeviceStatus.Manual;
+    const bool power = CurrentInstrument.ShowStepPower;
+    for (int j = 0; j < frmMain::kStepCount; ++j) {
+        const bool enabled = w.panStep(j)->isEnabledTo(w.panStep(j)->parentWidget()) && manual;
+        w.cmdStepIn(j)->setEnabled(enabled);
+        w.cmdStepOut(j)->setEnabled(enabled);
+        w.panStepPerc(j)->setVisible(power);
+    }
+    w.panStepPercFix(1)->setVisible(power);
+    w.statusPanel(QStringLiteral("ManAut"))
+        ->setText(GetText(manual ? kManualText : kNotManualText));
+}
+
+void decodeStatus(uint8_t status) {
+    DeviceStatus.Manual = bit(status, 0);
+    // The Pelm has no automatic or test bit: a Pelm outside manual mode regulates by itself.
+    DeviceStatus.Automatic = !DeviceStatus.Manual;
+    DeviceStatus.Test = false;
+    DeviceStatus.AlarmActive = bit(status, 1);
+    DeviceStatus.PelmFahrenheit = bit(status, 2);
+    DeviceStatus.AutosetState = 0;
+    if (bit(status, 3)) {
+        DeviceStatus.AutosetState = 1;
+    }
+    if (bit(status, 4)) {
+        DeviceStatus.AutosetState = 2;
+    }
+    DeviceStatus.StepPowerMeasured = bit(status, 5);
+    DeviceStatus.Busy = bit(status, 6);
+    DeviceStatus.ThreePhase = bit(status, 7);
+    CurrentInstrument.ShowStepPower =
+        (DeviceStatus.StepPowerMeasured && !CustomSettings.HidePwr) || AdvancedLogin;
+}
+
+// The lowest alarm number whose bit is set in AlarmBits, or 0.
+int firstAlarm() {
+    const QString& bits = DeviceStatus.AlarmBits;
+    for (int n = 1; n <= kAlarms; ++n) {
+        const qsizetype at = kAlarms - n;
+        if (at < bits.size() && bits.at(at) == QLatin1Char('1')) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+void clearAlarm() {
+    MostraErrore(0, QString());
+}
+
+}  // namespace
+
+void LeggoDev_Ciclo() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    const double start = TimerSec();
+    LeggoDev_Status();
+    MostraAllarme();
+    LeggoDev_MisureBase();
+    LeggoDev_Sovraccarichi();
+    AggiornaFront();
+    MainWindow()
+        .statusPanel(QStringLiteral("Refresh"))
+        ->setText(FormatNumber(TimerSec() - start, QStringLiteral("#0.00")));
+
+    const bool all = CurrentInstrument.RefreshAll;
+    const QString minute = clock().now().toString(QStringLiteral("mm"));
+    if (all || LoopTimes.LastMinute != minute) {
+        LoopTimes.LastMinute = minute;
+        PendingRequests.StepTimes = true;
+    }
+    if (PendingRequests.ReadSetpoint || all) {
+        LeggoDev_SetCosfi();
+        PendingRequests.ReadSetpoint = false;
+    }
+    if (PendingRequests.ReadPeaks || all) {
+        LeggoDev_MisureMax();
+        PendingRequests.ReadPeaks = false;
+    }
+    CurrentInstrument.RefreshAll = false;
+}
+
+void LeggoDev_Status() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kStatusFunction, 0, 0);
+    if (QueryOk) {
+        frmMain& w = MainWindow();
+        const uint8_t status = RxBuf[2];
+        const bool changed = status != PelmViewCache.StatusByte;
+        decodeStatus(status);
+        showTemperatureScale(w, DeviceStatus.PelmFahrenheit);
+        w.statusPanel(QStringLiteral("Autoset"))
+            ->setText(GetText(kAutosetTextBase + DeviceStatus.AutosetState));
+        if (changed) {
+            showStatusChange(w);
+        }
+        PelmViewCache.StatusByte = status;
+    }
+    MostraModo(false);
+    eventPump().processEvents();
+}
+
+void MostraModo(bool force) {
+    uint8_t mode = NoMode;
+    if (DeviceStatus.Manual) {
+        mode = ManualMode;
+    } else if (DeviceStatus.Automatic) {
+        mode = AutomaticMode;
+    } else if (DeviceStatus.Test) {
+        mode = TestMode;
+    }
+    if (!force && mode == LoopTimes.LastModeShown) {
+        return;
+    }
+    LoopTimes.LastModeShown = mode;
+
+    frmMain& w = MainWindow();
+    QAction* manualItem = w.menuItem(QStringLiteral("mnuModeMan"));
+    QAction* automaticItem = w.menuItem(QStringLiteral("mnuModeAut"));
+    QAction* manualButton = w.toolbarButton(QStringLiteral("Man"));
+    QAction* automaticButton = w.toolbarButton(QStringLiteral("Aut"));
+    manualItem->setChecked(mode == ManualMode);
+    automaticItem->setChecked(mode == AutomaticMode);
+    manualButton->setChecked(mode == ManualMode);
+    automaticButton->setChecked(mode == AutomaticMode);
+
+    const char* texts[] = {"---", "MAN", "AUT", "TEST"};
+    w.statusPanel(QStringLiteral("ManAut"))->setText(QString::fromLatin1(texts[mode]));
+    w.StatusBar1()->update();
+    w.Toolbar1()->update();
+}
+
+void MostraAllarme() {
+    if (!DeviceStatus.AlarmActive) {
+        clearAlarm();
+        DeviceStatus.AlarmWord = 0;
+        DeviceStatus.AlarmBits = kNoAlarmBits;
+        eventPump().processEvents();
+        return;
+    }
+    LeggoDev_StatoAllarmi();
+    const int alarm = firstAlarm();
+    frmMain& w = MainWindow();
+    if (alarm == 0) {
+        // The status byte still flags an alarm, but the controller names none any more.
+        clearAlarm();
+    } else if (TickFlags.Blink500ms) {
+        w.ImageErr()->setVisible(true);
+        MostraErrore(static_cast<int16_t>(alarm), TestoAllarme(alarm));
+    } else {
+        w.ImageErr()->setVisible(false);
+        w.statusPanel(QStringLiteral("Alarm"))->setText(QString());
+    }
+    eventPump().processEvents();
+}
+
+void LeggoDev_StatoAllarmi() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kAlarmWordRegister, 2);
+    if (!QueryOk) {
+        return;
+    }
+    const auto word = static_cast<uint16_t>(static_cast<uint32_t>(RxValore(3, 2)) & 0xFFFFU);
+    DeviceStatus.AlarmWord = word;
+    // Rebuilt from every word read, a cleared alarm word clears the bits as well.
+    QString bits;
+    for (int i = 0; i < kAlarms; ++i) {
+        bits.prepend(((word >> i) & 1U) != 0 ? QLatin1Char('1') : QLatin1Char('0'));
+    }
+    DeviceStatus.AlarmBits = bits;
+}
+
+QString TestoAllarme(int alarm) {
+    const QString word = GetText(kAlarmWordText);
+    int number = alarm;
+    if (CustomSettings.CustCod == 1) {
+        if (alarm >= 10) {
+            number = alarm - 1;
+        }
+    } else if (alarm == kExternalAlarm) {
+        return word + QStringLiteral(" E.AL");
+    }
+    return word + QStringLiteral(" A") + FormatNumber(number, QStringLiteral("00")) +
+           QStringLiteral(" - ") + GetText(kAlarmTextBase + alarm);
+}
+
+}  // namespace pelm

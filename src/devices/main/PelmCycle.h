@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace pelm {
+
+// The live poll of a Pelm controller (family code 1 or 2).
+
+// One poll pass: status byte, alarm, measures and overloads, the front panel, the cycle time,
+// then the step times once a minute and the set-point and peaks when they are asked for (or
+// on the first pass after going on line, CurrentInstrument.RefreshAll, which it clears).
+void LeggoDev_Ciclo();
+
+// Reads the status byte (function 7) into DeviceStatus, refreshes the temperature scale, the
+// autoset panel and, when the byte changed, the step buttons, the mode panel and the step-power
+// panels; then the mode indicator. A Pelm has no automatic bit: outside manual mode it is
+// automatic, and never in test mode.
+void LeggoDev_Status();
+
+// Shows the first active alarm (the icon and the status-bar text blink with Blink500ms), or
+// clears the alarm display when the status byte reports no alarm or the alarm word names none.
+void MostraAllarme();
+
+// Reads the alarm word (register 0x16) into DeviceStatus.AlarmWord and AlarmBits; a failed
+// read leaves both as they were.
+void LeggoDev_StatoAllarmi();
+
+// The mode indicator (toolbar buttons "Man" and "Aut", status-bar panel "ManAut", the mode
+// menu) from DeviceStatus: manual, else automatic, else test, else none. Without force it
+// does nothing while the mode stays the one it last showed.
+void MostraModo(bool force);
+
+// The text of alarm n (1 to 16) in the numbering of the edition (CustomSettings.CustCod).
+[[nodiscard]] QString TestoAllarme(int alarm);
+
+}  // namespace pelm

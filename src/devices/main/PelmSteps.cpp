@@ -1,0 +1,140 @@
+#include "devices/main/PelmSteps.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#include "core/CurrentDevice.h"
+#include "core/state/CommandLineOptions.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/MeasuredStepKvar.h"
+#include "core/state/QueryOk.h"
+#include "core/state/SetupJobs.h"
+#include "link/ModBusQuery.h"
+#include "link/NumberText.h"
+#include "link/ReplyDecoders.h"
+#include "ui/main/Label.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kReadInput = 4;
+constexpr int kPelmSteps = 12;
+constexpr int kBlockSteps = 6;  // steps per read of 12 registers
+constexpr int32_t kCountersRegister = 0x100;
+constexpr int32_t kTimesRegister = 0x200;
+constexpr int32_t kPowersRegister = 0x300;
+constexpr int32_t kBlockOffset = 0x0C;  // second block of six steps
+constexpr int32_t kDiagnosticsRegister = 0x202A;
+constexpr int32_t kStepValuesRegister = 0x1E00;
+
+const QColor kLowPower{0xFF, 0x00, 0x00};
+const QColor kMidPower{0xFF, 0xFF, 0x00};
+const QColor kFullPower{0x00, 0x00, 0xFF};
+
+// Reads the two blocks of six unsigned 32-bit step values from reg and reg + 0x0C and hands
+// each value of a block that answered to show (step index, value).
+void readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show) {
+    for (int block = 0; block < 2; ++block) {
+        QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg + block * kBlockOffset,
+                              2 * kBlockSteps);
+        if (!QueryOk) {
+            continue;
+        }
+        for (int i = 0; i < kBlockSteps; ++i) {
+            show(block * kBlockSteps + i, static_cast<uint32_t>(RxValore(3 + 4 * i, 2)));
+        }
+    }
+}
+
+// A step row shows its value only on the panels of the controller's steps.
+void showStepRow(Label* (frmMain::*row)(int) const, int step, const QString& text) {
+    frmMain& w = MainWindow();
+    Label* caption = w.labStep(step);
+    const bool present = caption->isEnabledTo(caption->parentWidget());
+    (w.*row)(step)->setText(present ? text : QStringLiteral("---"));
+}
+
+}  // namespace
+
+void LeggoDev_StepContatori() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    readStepBlocks(kCountersRegister, [](int step, uint32_t count) {
+        showStepRow(&frmMain::labStepCount, step, FormatNumber(count, QStringLiteral("#00000")));
+    });
+    if (!CommandLineOptions.DebugMode) {
+        return;
+    }
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kDiagnosticsRegister, 2);
+    if (QueryOk) {
+        frmMain& w = MainWindow();
+        w.labOnStep()->setText(QLatin1Char(' ') + QString::number(RxWord(3)));
+        w.labSloErr()->setText(QLatin1Char(' ') + QString::number(RxWord(5)));
+    }
+}
+
+void LeggoDev_StepTempi() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    readStepBlocks(kTimesRegister, [](int step, uint32_t minutes) {
+        const QString text = FormatNumber(minutes / 60, QStringLiteral("##00")) + QLatin1Char(':') +
+                             FormatNumber(minutes % 60, QStringLiteral("00"));
+        showStepRow(&frmMain::labStepTime, step, text);
+    });
+}
+
+void LeggoDev_StepKvar() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    if (DeviceStatus.StepPowerMeasured || TestState != 0) {
+        readStepBlocks(kPowersRegister, [](int step, uint32_t hundredthsKvar) {
+            MeasuredStepKvar[static_cast<size_t>(step)] = static_cast<float>(hundredthsKvar) / 10;
+        });
+    } else {
+        std::copy_n(StepKvar.cbegin(), kPelmSteps, MeasuredStepKvar.begin());
+    }
+
+    frmMain& w = MainWindow();
+    const bool anyStep = CommandLineOptions.DebugMode;
+    for (int i = 0; i < kPelmSteps; ++i) {
+        const auto index = static_cast<size_t>(i);
+        const double nominal = StepKvar[index];
+        const double shown = CurrentInstrument.ShowStepPower ? MeasuredStepKvar[index] : nominal;
+        Panel3D* bar = w.panStepPerc(i);
+        const bool ordinary = i < CurrentInstrument.NormalSteps && DeviceStatus.AutosetState == 1;
+        if (!ordinary && !anyStep) {
+            w.labStepKvar(i)->setText(QStringLiteral("---"));
+            bar->setFloodPercent(0);
+            bar->setFloodShowPercent(false);
+            continue;
+        }
+        w.labStepKvar(i)->setText(FormatNumber(shown / 10, QStringLiteral("#0.0")));
+        if (nominal <= 0) {
+            continue;
+        }
+        const int percent = std::clamp(RoundHalfEvenTo<int>(shown * 100 / nominal), 0, 100);
+        bar->setFloodShowPercent(true);
+        bar->setFloodPercent(percent);
+        bar->setFloodColor(percent < 50 ? kLowPower : (percent < 75 ? kMidPower : kFullPower));
+    }
+
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kStepValuesRegister, kPelmSteps);
+    if (!QueryOk) {
+        return;
+    }
+    for (int i = 0; i < kPelmSteps; ++i) {
+        w.labStepKvar(i)->setToolTip(QString::number(RxWord(3 + 2 * i)));
+    }
+}
+
+}  // namespace pelm

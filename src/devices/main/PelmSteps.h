@@ -1,0 +1,19 @@
+#pragma once
+
+namespace pelm {
+
+// The per-step rows of the step panels for a Pelm controller; nothing for other families.
+// Each block of six steps is read on its own: a failed block leaves its six rows as they were.
+
+// Operation counters (registers 0x100 and 0x10C); with "/DEBUG" also the two diagnostic
+// values of 0x202A.
+void LeggoDev_StepContatori();
+
+// Switched-in times (registers 0x200 and 0x20C) as hours and minutes.
+void LeggoDev_StepTempi();
+
+// Step powers with the bar that compares each with its nominal power, and the tool tips
+// from register 0x1E00.
+void LeggoDev_StepKvar();
+
+}  // namespace pelm

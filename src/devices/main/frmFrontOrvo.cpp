@@ -1,0 +1,404 @@
+#include "devices/main/frmFrontOrvo.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "core/LoopOperations.h"
+#include "core/OpenWindows.h"
+#include "core/state/AccessFlags.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/QueryOk.h"
+#include "link/EventPump.h"
+#include "link/Files.h"
+#include "link/IsFormLoaded.h"
+#include "link/ReplyDecoders.h"
+#include "link/SafePath.h"
+#include "link/Texts.h"
+#include "ui/main/SSDisp.h"
+#include "ui/main/Shape.h"
+#include "ui/main/Twips.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+const QString kWindowName = QStringLiteral("frmFrontOrvo");
+
+constexpr int16_t kDark = 255;
+constexpr double kLedSize = 200;
+
+// Where the parts sit on the picture, in twips.
+constexpr double kDigitTop = 1050;
+constexpr double kDigitLeft = 2250;  // digit(0), the rightmost; the others step left
+constexpr double kDigitStep = 700;
+constexpr double kDigi2Top = 1150;
+constexpr double kDigi2Left = 5950;  // digi2(0), the rightmost
+constexpr double kDigi2Step = 600;
+constexpr QRectF kMainWindowTw{700, 950, 2350, 1000};
+constexpr QRectF kSecondWindowTw{4000, 1050, 2650, 800};
+constexpr double kLedLeft = 950;
+constexpr double kStatusLedStep = 760;
+constexpr std::array<double, 3> kStatusRowTop{2550, 3050, 3550};
+constexpr double kStepLedTop = 4450;
+constexpr double kStepLedStep = 500;
+constexpr double kRuleTop = 5500;
+
+// Registers of the panel (function 4).
+constexpr int32_t kMainDisplayRegister = 0x2005;  // 3 digits, then LED rows 1 to 5
+constexpr int32_t kSecondDisplayRegister = 0x2080;
+
+QPointF ledPosition(int row, int k) {
+    if (row <= 3) {
+        return {kLedLeft + k * kStatusLedStep, kStatusRowTop[static_cast<size_t>(row - 1)]};
+    }
+    // Row 4 and the first four LEDs of row 5 make one line of twelve step LEDs.
+    const int j = row == 4 ? k : 8 + k;
+    return {kLedLeft + j * kStepLedStep, kStepLedTop};
+}
+
+bool ledOnPanel(int row, int k) {
+    return !((row == 1 && k == 1) || ((row == 2 || row == 3) && k == 7) || (row == 5 && k >= 4));
+}
+
+bool ledShownOnActivate(int row, int k) {
+    return row == 3 && k >= 2 && k <= 6;
+}
+
+// A digit register holds a segment code 0 to 255; anything above shows a dark digit.
+int16_t segmentCode(int32_t value) {
+    return static_cast<int16_t>(value >= 0 && value <= kDark ? value : kDark);
+}
+
+uint8_t effectiveStepCount() {
+    return CurrentInstrument.StepCount == 0 ? 12 : CurrentInstrument.StepCount;
+}
+
+frmFrontOrvo* openWindow() {
+    return qobject_cast<frmFrontOrvo*>(FindForm(kWindowName));
+}
+
+}  // namespace
+
+const QColor frmFrontOrvo::kLedOn{255, 0, 0};
+const QColor frmFrontOrvo::kLedOff{128, 64, 64};
+
+FrontPanelImage::FrontPanelImage(QWidget* parent, const QString& name) : QWidget(parent) {
+    setObjectName(name);
+}
+
+void FrontPanelImage::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void FrontPanelImage::setFamilyName(const QString& name) {
+    familyName_ = name;
+    update();
+}
+
+QPointF FrontPanelImage::toTwips(QPointF pixels) const {
+    const double w = std::max(width(), 1);
+    const double h = std::max(height(), 1);
+    return {pixels.x() * frmFrontOrvo::kPictureTw / w, pixels.y() * frmFrontOrvo::kPictureTw / h};
+}
+
+void FrontPanelImage::paintEvent(QPaintEvent* /*event*/) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!picture_.isNull()) {
+        p.drawPixmap(rect(), picture_);
+        return;
+    }
+    p.scale(width() / frmFrontOrvo::kPictureTw, height() / frmFrontOrvo::kPictureTw);
+    drawPanel(p);
+}
+
+void FrontPanelImage::drawPanel(QPainter& p) const {
+    const double size = frmFrontOrvo::kPictureTw;
+    QLinearGradient plate(0, 0, 0, size);
+    plate.setColorAt(0, QColor(0x3B, 0x42, 0x4C));
+    plate.setColorAt(1, QColor(0x23, 0x28, 0x2F));
+    p.setPen(QPen(QColor(0x12, 0x14, 0x17), 45));
+    p.setBrush(plate);
+    p.drawRoundedRect(QRectF(40, 40, size - 80, size - 80), 220, 220);
+
+    p.setPen(QColor(0xE8, 0xEC, 0xF0));
+    QFont brand = p.font();
+    brand.setBold(true);
+    brand.setPixelSize(330);
+    brand.setLetterSpacing(QFont::AbsoluteSpacing, 40);
+    p.setFont(brand);
+    p.drawText(QRectF(700, 260, 5000, 500), Qt::AlignLeft | Qt::AlignVCenter, familyName_);
+
+    // The display windows behind the digits.
+    p.setPen(QPen(QColor(0x0C, 0x0D, 0x0F), 30));
+    p.setBrush(QColor(0x14, 0x0A, 0x0A));
+    p.drawRoundedRect(kMainWindowTw, 90, 90);
+    p.drawRoundedRect(kSecondWindowTw, 90, 90);
+
+    // Bezels of the LED groups.
+    p.setPen(QPen(QColor(0x55, 0x5E, 0x69), 20));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(700, 2350, 6200, 1650), 90, 90);
+    p.drawRoundedRect(QRectF(700, 4250, 6200, 850), 90, 90);
+
+    // Step numbers under the step LEDs.
+    QFont small = p.font();
+    small.setBold(false);
+    small.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    small.setPixelSize(170);
+    p.setFont(small);
+    p.setPen(QColor(0xC5, 0xCC, 0xD4));
+    for (int j = 0; j < 12; ++j) {
+        const double x = kLedLeft + j * kStepLedStep;
+        p.drawText(QRectF(x - 100, kStepLedTop + 230, kLedSize + 200, 220), Qt::AlignCenter,
+                   QString::number(j + 1));
+    }
+
+    p.setPen(QPen(QColor(0x4A, 0x52, 0x5C), 20));
+    p.drawLine(QPointF(500, kRuleTop), QPointF(size - 500, kRuleTop));
+
+    // The keys.
+    for (const frmFrontOrvo::Key& key : frmFrontOrvo::kKeyRanges) {
+        const QRectF cap(key.left + 60, frmFrontOrvo::kKeyTop + 70, key.right - key.left - 120,
+                         frmFrontOrvo::kKeyBottom - frmFrontOrvo::kKeyTop - 140);
+        QLinearGradient face(0, cap.top(), 0, cap.bottom());
+        face.setColorAt(0, QColor(0xD9, 0xDE, 0xE3));
+        face.setColorAt(1, QColor(0x9A, 0xA2, 0xAB));
+        p.setPen(QPen(QColor(0x1A, 0x1D, 0x21), 25));
+        p.setBrush(face);
+        p.drawRoundedRect(cap, 110, 110);
+    }
+}
+
+void FrontPanelImage::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPointF at = toTwips(event->position());
+    Q_EMIT mouseDown(at.x(), at.y());
+    event->accept();
+}
+
+void FrontPanelImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    Q_EMIT mouseUp();
+    event->accept();
+}
+
+frmFrontOrvo::frmFrontOrvo(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(kWindowName);
+    setWindowTitle(QStringLiteral("Front panel"));
+    const int side = twipsToPixels(kPictureTw);
+    setFixedSize(side, side);
+
+    image_ = new FrontPanelImage(this, QStringLiteral("Image1"));
+    image_->setGeometry(0, 0, side, side);
+    image_->setFamilyName(CustomSettings.FamilyName[1]);
+    connect(image_, &FrontPanelImage::mouseDown, this, &frmFrontOrvo::Image1_MouseDown);
+    connect(image_, &FrontPanelImage::mouseUp, this, &frmFrontOrvo::Image1_MouseUp);
+
+    for (int i = 0; i < 3; ++i) {
+        auto* d = new SSDispBig(image_, arrayName(QStringLiteral("digit"), i));
+        d->setBackColor(0x0A0A14);
+        placeTw(d, kDigitLeft - i * kDigitStep, kDigitTop, 650, 800);
+        d->setAttribute(Qt::WA_TransparentForMouseEvents);
+        digit_[static_cast<size_t>(i)] = d;
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* d = new SSDisp(image_, arrayName(QStringLiteral("digi2"), i));
+        d->setBackColor(0x0A0A14);
+        placeTw(d, kDigi2Left - i * kDigi2Step, kDigi2Top, 540, 600);
+        d->setAttribute(Qt::WA_TransparentForMouseEvents);
+        digi2_[static_cast<size_t>(i)] = d;
+    }
+    for (int row = 1; row <= kLedRows; ++row) {
+        for (int k = 0; k < kLedsPerRow; ++k) {
+            auto* led = new Shape(image_, arrayName(QStringLiteral("shpLed%1").arg(row), k),
+                                  Shape::Kind::Circle);
+            led->setFillSolid(true);
+            led->setFillColor(kLedOff);
+            led->setBorderColor(QColor(0x10, 0x10, 0x10));
+            const QPointF at = ledPosition(row, k);
+            placeTw(led, at.x(), at.y(), kLedSize, kLedSize);
+            led->setVisible(ledOnPanel(row, k) && !ledShownOnActivate(row, k));
+            leds_[static_cast<size_t>(row - 1)][static_cast<size_t>(k)] = led;
+        }
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        const Key& key = kKeyRanges[static_cast<size_t>(i)];
+        auto* frame = new Shape(image_, arrayName(QStringLiteral("shpKey"), i),
+                                Shape::Kind::RoundedRectangle);
+        frame->setBorderColor(QColor(0xFF, 0xC8, 0x3D));
+        frame->setBorderWidth(4);
+        placeTw(frame, key.left, kKeyTop, key.right - key.left, kKeyBottom - kKeyTop);
+        frame->hide();
+        keys_[static_cast<size_t>(i)] = frame;
+    }
+}
+
+SSDispBig* frmFrontOrvo::digit(int i) const {
+    return i >= 0 && i < 3 ? digit_[static_cast<size_t>(i)] : nullptr;
+}
+
+SSDisp* frmFrontOrvo::digi2(int i) const {
+    return i >= 0 && i < 4 ? digi2_[static_cast<size_t>(i)] : nullptr;
+}
+
+Shape* frmFrontOrvo::shpLed(int row, int k) const {
+    if (row < 1 || row > kLedRows || k < 0 || k >= kLedsPerRow) {
+        return nullptr;
+    }
+    return leds_[static_cast<size_t>(row - 1)][static_cast<size_t>(k)];
+}
+
+Shape* frmFrontOrvo::shpKey(int i) const {
+    return i >= 0 && i < kKeys ? keys_[static_cast<size_t>(i)] : nullptr;
+}
+
+QString frmFrontOrvo::PanelPicturePath() {
+    const QString name = CustomSettings.FamilyName[1] +
+                         QStringLiteral("%1").arg(effectiveStepCount(), 2, 10, QLatin1Char('0')) +
+                         QStringLiteral(".bmp");
+    return fileInFolder(DataPath() + QStringLiteral("/FRONT"), name).value_or(QString());
+}
+
+void frmFrontOrvo::Form_Activate() {
+    for (SSDispBig* d : digit_) {
+        d->setCaption(kDark);
+    }
+    for (SSDisp* d : digi2_) {
+        d->setCaption(kDark);
+    }
+    for (int k = 2; k <= 6; ++k) {
+        shpLed(3, k)->show();
+    }
+    const QString path = PanelPicturePath();
+    if (!path.isEmpty() && FileExists(path)) {
+        // A file that is not a picture leaves the drawn panel.
+        image_->setPicture(QPixmap(path));
+    }
+    const uint8_t steps = effectiveStepCount();
+    if (steps == 8 || steps == 12) {
+        for (int k = 0; k < 4; ++k) {
+            shpLed(5, k)->setVisible(steps == 12);
+        }
+    }
+}
+
+void frmFrontOrvo::Image1_MouseDown(double xTw, double yTw) {
+    if (!UserLogin || yTw <= kKeyTop || yTw >= kKeyBottom) {
+        return;
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        const Key& key = kKeyRanges[static_cast<size_t>(i)];
+        if (xTw > key.left && xTw < key.right) {
+            PendingRequests.FrontKey = key.code;
+            keys_[static_cast<size_t>(i)]->show();
+            keyHeld_ = true;
+            return;
+        }
+    }
+}
+
+void frmFrontOrvo::Image1_MouseUp() {
+    for (Shape* frame : keys_) {
+        frame->hide();
+    }
+    releaseHeldKey();
+}
+
+// Only a key that this window pressed is released: a click beside the keys, or without a
+// login, sends the device nothing at all.
+void frmFrontOrvo::releaseHeldKey() {
+    if (!keyHeld_) {
+        return;
+    }
+    keyHeld_ = false;
+    PendingRequests.FrontKeyRelease = 1;
+}
+
+void frmFrontOrvo::paintLedRow(int row, uint16_t value) {
+    for (int k = 0; k < kLedsPerRow; ++k) {
+        shpLed(row, k)->setFillColor(((value >> k) & 1U) != 0 ? kLedOn : kLedOff);
+    }
+}
+
+bool frmFrontOrvo::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+        Form_Activate();
+    }
+    return handled;
+}
+
+void frmFrontOrvo::closeEvent(QCloseEvent* event) {
+    PendingRequests.CloseFrontPanel = true;
+    for (Shape* frame : keys_) {
+        frame->hide();
+    }
+    releaseHeldKey();
+    event->accept();
+}
+
+QWidget* Create_frmFrontOrvo() {
+    return new frmFrontOrvo();
+}
+
+void AggiornaFront() {
+    if (IsFormLoaded(kWindowName)) {
+        if (PendingRequests.CloseFrontPanel) {
+            delete FindForm(kWindowName);
+            PendingRequests.CloseFrontPanel = false;
+        } else {
+            LeggoDev_Front();
+        }
+    }
+    eventPump().processEvents();
+}
+
+void LeggoDev_Front() {
+    frmFrontOrvo* window = openWindow();
+    if (window == nullptr) {
+        return;
+    }
+    const QString instrument =
+        MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
+    window->setWindowTitle(GetText(2158) + QStringLiteral(" - ") + instrument);
+
+    const int16_t slot = CurrentInstrument.Slot;
+    QueryOk = loopOps().ModBusQuery(slot, 4, kMainDisplayRegister, 8);
+    // The window may have gone while the request waited.
+    window = openWindow();
+    if (QueryOk && window != nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            window->digit(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
+        }
+        for (int row = 1; row <= frmFrontOrvo::kLedRows; ++row) {
+            window->paintLedRow(row, static_cast<uint16_t>(RxWord(3 + 2 * (2 + row))));
+        }
+    }
+    QueryOk = loopOps().ModBusQuery(slot, 4, kSecondDisplayRegister, 4);
+    window = openWindow();
+    if (QueryOk && window != nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            window->digi2(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
+        }
+    }
+    eventPump().processEvents();
+}
+
+}  // namespace pelm

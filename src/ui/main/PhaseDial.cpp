@@ -1,0 +1,76 @@
+#include "ui/main/PhaseDial.h"
+
+#include <QRectF>
+
+#include "link/Angles.h"
+#include "link/NumberText.h"
+#include "ui/main/Label.h"
+#include "ui/main/LineShape.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/Shape.h"
+#include "ui/main/Twips.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+// Every mark is placed by its corner, 50 twips left of and above its point.
+constexpr double kCornerOffset = 50;
+constexpr double kPhaseReach = 0.48;    // of the dial's width: 96 % of the radius
+constexpr double kSetPointReach = 0.5;  // on the rim
+
+void moveCorner(QWidget* mark, double x, double y) {
+    QRectF r = twipRect(mark);
+    r.moveTo(x - kCornerOffset, y - kCornerOffset);
+    placeTw(mark, r);
+}
+
+}  // namespace
+
+void PlacePhaseMark(int phase, double cosR, double sinR) {
+    frmMain& w = MainWindow();
+    if (w.shpActDpf(phase) == nullptr) {
+        return;
+    }
+    const QRectF dial = twipRect(w.Shape1());
+    const double cx = dial.left() + dial.width() / 2;
+    const double cy = dial.top() + dial.height() / 2;
+    const double dx = dial.width() * cosR;
+    const double dy = dial.width() * sinR;
+    const double x = cx + kPhaseReach * dx;
+    const double y = cy + kPhaseReach * dy;
+    moveCorner(w.shpActDpf(phase), x, y);
+    w.linRadius(phase)->setPoints(cx, cy, x, y);
+    if (phase == 0) {
+        const double fill = w.barCurr()->floodPercent();
+        w.linVector()->setEnd(cx + fill * dx / 200, cy + fill * dy / 200);
+    }
+}
+
+void PlaceSetPointMark(double cosR, double sinR) {
+    frmMain& w = MainWindow();
+    const QRectF dial = twipRect(w.Shape1());
+    const double cx = dial.left() + dial.width() / 2;
+    const double cy = dial.top() + dial.height() / 2;
+    moveCorner(w.shpSet(), cx + kSetPointReach * dial.width() * cosR,
+               cy + kSetPointReach * dial.width() * sinR);
+}
+
+void DisegnaAngoli(int16_t angle, uint8_t mode) {
+    // Whole turns change nothing; taken off first, the angle turned round always fits.
+    const auto screen = static_cast<qint16>(-(static_cast<int>(angle) % 360));
+    const double c = CosDeg(screen);
+    const double s = SinDeg(screen);
+    if (mode == 1) {
+        PlaceSetPointMark(c, s);
+        return;
+    }
+    if (mode < 2 || mode > 4) {
+        return;
+    }
+    const int phase = mode - 2;
+    MainWindow().labSfas(phase)->setText(FormatNumber(angle, QStringLiteral("\\ #0\\°")));
+    PlacePhaseMark(phase, c, s);
+}
+
+}  // namespace pelm

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pelm {
+
+// The phase-angle dial of the main window. Positions are in twips inside the dial's panel,
+// taken from the width, height, left and top of the circle Shape1. Screen y grows downwards,
+// so a direction r (radians, positive = clockwise on the screen) is passed as cos r and sin r.
+
+// Draws on the dial: mode 1 the set-point marker, modes 2, 3 and 4 the dot, radius and angle
+// label of phase 1, 2 and 3 (phase 1 also moves the current vector); any other mode nothing.
+// The angle is in whole degrees, positive inductive (above the horizontal axis).
+void DisegnaAngoli(int16_t angle, uint8_t mode);
+
+// The dot (at 0.48 of the dial's width from the centre) and the radius of phase 0 to 2;
+// phase 0 also ends the current vector at the fill percentage of barCurr (100 % on the rim).
+void PlacePhaseMark(int phase, double cosR, double sinR);
+
+// The set-point marker on the rim.
+void PlaceSetPointMark(double cosR, double sinR);
+
+}  // namespace pelm

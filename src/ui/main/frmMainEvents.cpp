@@ -1,0 +1,386 @@
+#include "ui/main/frmMainEvents.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+#include "core/CurrentDevice.h"
+#include "core/LoopOperations.h"
+#include "core/SettingsFile.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/FamilyData.h"
+#include "core/state/GaugeSelection.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/SetupJobs.h"
+#include "link/EventPump.h"
+#include "link/Prompts.h"
+#include "link/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/Shape.h"
+#include "ui/main/Theme.h"
+#include "ui/main/UpDown.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+struct Posting {
+    const char* item;
+    const char* word;
+};
+
+// Menu items that post a command word.
+constexpr std::array kCommandItems{
+    Posting{"mnuViewFrontPanel", "Front"},
+    Posting{"mnuViewDatalog", "Log"},
+    Posting{"mnuViewGraph", "Graph"},
+    Posting{"mnuViewEvents", "EventLog"},
+    Posting{"mnuViewWaveFFT", "FFT"},
+    Posting{"mnuViewHarEvents", "Wave"},
+    Posting{"mnuViewProtArmoniche", "ProtArm"},
+    Posting{"mnuPassword", "Password"},
+    Posting{"mnuConfOptions", "Options"},
+    Posting{"mnuModeMan", "Man"},
+    Posting{"mnuModeAut", "Aut"},
+    Posting{"mnuCommOnline", "Online"},
+    Posting{"mnuCommOffline", "Offline"},
+    Posting{"mnuMdmCall", "MdmCall"},
+    Posting{"mnuMdmHang", "MdmHang"},
+    Posting{"mnuParBase", "B Setup"},
+    Posting{"mnuParAdv", "A Setup"},
+    Posting{"mnuParFun", "F Setup"},
+    Posting{"mnuParSta", "S Setup"},
+    Posting{"mnuParAlarm", "AlarmProp"},
+    Posting{"mnuParSetup", "S Setup"},
+    Posting{"mnuParGenera", "GeneraStruttura"},
+    Posting{"mnuParSave", "Save"},
+    Posting{"mnuParLoad", "Load"},
+    Posting{"mnuParPrint", "Print"},
+    Posting{"mnuOrologio", "Orologio"},
+    Posting{"mnuTest", "Test"},
+    Posting{"mnuLock", "Lock"},
+    Posting{"mnuUnlock", "Unlock"},
+};
+
+// Reset menu items and their reset words.
+constexpr std::array kResetItems{
+    Posting{"mnuResetVoltPeak", "Volt"},     Posting{"mnuResetCurrPeak", "Curr"},
+    Posting{"mnuResetWeekPF", "Week"},       Posting{"mnuResetOvrlPeak", "Ovrl"},
+    Posting{"mnuResetTempPeak", "Temp"},     Posting{"mnuResetCount", "Count"},
+    Posting{"mnuResetTime", "Time"},         Posting{"mnuResetKvar", "Kvar"},
+    Posting{"mnuResetEventLog", "EventLog"}, Posting{"mnuResetHarmEvents", "Hev"},
+    Posting{"mnuResetAll", "All"},
+};
+
+struct WindowItem {
+    const char* item;
+    const char* window;
+    FormShow how;
+};
+
+// Menu items that show a window at once.
+constexpr std::array kWindowItems{
+    WindowItem{"mnuLogoDisplay", "frmLogo", FormShow::Free},
+    WindowItem{"mnuInfoPage", "frmPageInfo", FormShow::Free},
+    WindowItem{"mnuComandiTop", "frmComandiMultipli", FormShow::Owned},
+    WindowItem{"mnuHelpAbout", "frmSplash", FormShow::Free},
+};
+
+constexpr int16_t kUnityCode = 100;
+constexpr int kTarvCommandItems = 18;  // items 0 to 17: Tarv commands 1 to 18
+constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
+
+void ShowHourglass() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+const InstrumentRecord* SlotRecord(int slot) {
+    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
+        return nullptr;
+    }
+    return &InstrumentTable[static_cast<size_t>(slot)];
+}
+
+}  // namespace
+
+frmMainEvents::frmMainEvents(frmMain& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("frmMainEvents"));
+    connectMenus();
+    connectToolbarAndStatusBar();
+    connectSetpoint();
+    connectSteps();
+    connectGauges();
+    connect(window_.Timer1(), &QTimer::timeout, this, &frmMainEvents::Timer1_Timer);
+    connect(window_.InstList(), &QComboBox::currentIndexChanged, this,
+            &frmMainEvents::InstList_Click);
+    window_.installEventFilter(this);
+}
+
+void frmMainEvents::connectMenus() {
+    for (const Posting& p : kCommandItems) {
+        const QString word = QString::fromLatin1(p.word);
+        connect(window_.menuItem(QString::fromLatin1(p.item)), &QAction::triggered, this,
+                [word] { PostCommand(word); });
+    }
+    for (const Posting& p : kResetItems) {
+        const QString word = QString::fromLatin1(p.word);
+        connect(window_.menuItem(QString::fromLatin1(p.item)), &QAction::triggered, this,
+                [word] { PostReset(word); });
+    }
+    for (const WindowItem& w : kWindowItems) {
+        const QString name = QString::fromLatin1(w.window);
+        const FormShow how = w.how;
+        connect(window_.menuItem(QString::fromLatin1(w.item)), &QAction::triggered, this,
+                [name, how] { loopOps().ShowForm(name, how); });
+    }
+    connect(window_.menuItem(QStringLiteral("mnuParModem")), &QAction::triggered, this,
+            &frmMainEvents::mnuParModem_Click);
+    connect(window_.menuItem(QStringLiteral("mnuExit")), &QAction::triggered, this,
+            &frmMainEvents::mnuExit_Click);
+    // The numbered items are created later, by the commands menu; the menu reports them all.
+    connect(window_.menu(QStringLiteral("mnuComandi")), &QMenu::triggered, this,
+            [this](QAction* item) {
+                for (int i = 0; i < kCommandItemCount; ++i) {
+                    if (item != nullptr && item == window_.mnuComandiList(i)) {
+                        mnuComandiList_Click(i);
+                        return;
+                    }
+                }
+            });
+}
+
+void frmMainEvents::connectToolbarAndStatusBar() {
+    connect(window_.Toolbar1(), &QToolBar::actionTriggered, this,
+            &frmMainEvents::Toolbar1_ButtonClick);
+    for (int n = 1;; ++n) {
+        Label* panel = window_.statusPanel(n);
+        if (panel == nullptr) {
+            break;
+        }
+        connect(panel, &Label::doubleClicked, this,
+                [this, panel] { StatusBar1_PanelDblClick(panel); });
+    }
+}
+
+void frmMainEvents::connectSetpoint() {
+    QScrollBar* bar = window_.barSetPoint();
+    // The bar's value changes when the operator lets the thumb go, not at every step of a
+    // drag, so a drag writes one set-point.
+    bar->setTracking(false);
+    // Only the operator's own moves post: an action of the mouse or keyboard comes just
+    // before the change it makes; the set-point reader's moves come without one.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
+        operatorMove_ =
+            action != QAbstractSlider::SliderNoAction && bar->sliderPosition() != bar->value();
+    });
+    connect(bar, &QAbstractSlider::valueChanged, this, [this] {
+        if (std::exchange(operatorMove_, false)) {
+            barSetPoint_Change();
+        }
+    });
+    connect(window_.udSetPoint(), &UpDown::upClick, this, &frmMainEvents::udSetPoint_UpClick);
+    connect(window_.udSetPoint(), &UpDown::downClick, this, &frmMainEvents::udSetPoint_DownClick);
+}
+
+void frmMainEvents::connectSteps() {
+    for (int i = 0; i < frmMain::kStepCount; ++i) {
+        connect(window_.cmdStepIn(i), &QPushButton::clicked, this,
+                [this, i] { cmdStepIn_Click(i); });
+        connect(window_.cmdStepOut(i), &QPushButton::clicked, this,
+                [this, i] { cmdStepOut_Click(i); });
+    }
+}
+
+void frmMainEvents::connectGauges() {
+    for (int i = 0; i < 3; ++i) {
+        connect(window_.labVolt(i), &Label::clicked, this, [this, i] { labVolt_Click(i); });
+        connect(window_.labCurr(i), &Label::clicked, this, [this, i] { labCurr_Click(i); });
+        connect(window_.labOvrl(i), &Label::clicked, this, [this, i] { labOvrl_Click(i); });
+        connect(window_.labSfas(i), &Label::clicked, this, [this, i] { labSfas_Click(i); });
+    }
+}
+
+void frmMainEvents::PostCommand(const QString& word) {
+    PendingRequests.ToolbarCommand = word;
+}
+
+void frmMainEvents::PostReset(const QString& word) {
+    PendingRequests.ResetCommand = word;
+}
+
+void frmMainEvents::Toolbar1_ButtonClick(QAction* button) {
+    if (button == nullptr || button->isSeparator()) {
+        return;
+    }
+    ShowHourglass();
+    PostCommand(button->property("key").toString());
+}
+
+void frmMainEvents::StatusBar1_PanelDblClick(const Label* panel) {
+    const QString text = panel->text();
+    const auto textOf = [this](const char* key) {
+        const Label* other = window_.statusPanel(QString::fromLatin1(key));
+        return other != nullptr ? other->text() : QString();
+    };
+    if (text == textOf("UserLevel")) {
+        PostCommand(QStringLiteral("Password"));
+    } else if (text == textOf("Settings")) {
+        PostCommand(QStringLiteral("Options"));
+    } else if (text == textOf("Online")) {
+        PostCommand(CurrentInstrument.Online ? QStringLiteral("Offline")
+                                             : QStringLiteral("Online"));
+    }
+}
+
+void frmMainEvents::Timer1_Timer() {
+    ++RefreshTicks;
+    if (RefreshTicks <= 5 && TestState == 0) {
+        return;
+    }
+    RefreshTicks = 0;
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    PendingRequests.StepPower = true;
+    PendingRequests.ReadPeaks = true;
+    PendingRequests.ReadSetpoint = true;
+}
+
+void frmMainEvents::barSetPoint_Change() {
+    eventPump().processEvents();
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    QScrollBar* bar = window_.barSetPoint();
+    const InstrumentRecord* chosen = SlotRecord(CurrentInstrument.RequestedSlot);
+    if (chosen != nullptr && chosen->CapSetpointLocked && bar->value() > 0) {
+        bar->setValue(0);
+        prompts().message(GetText(2195), GetText(57), PromptIcon::Information);
+    }
+    PendingRequests.SetpointValue = static_cast<int16_t>(bar->value() + kUnityCode);
+    PendingRequests.WriteSetpoint = true;
+}
+
+void frmMainEvents::changeSetpoint(int step) {
+    constexpr int kMin = std::numeric_limits<int16_t>::min();
+    constexpr int kMax = std::numeric_limits<int16_t>::max();
+    PendingRequests.SetpointValue =
+        static_cast<int16_t>(std::clamp(PendingRequests.SetpointValue + step, kMin, kMax));
+    PendingRequests.WriteSetpoint = true;
+}
+
+void frmMainEvents::udSetPoint_UpClick() {
+    changeSetpoint(1);
+}
+
+void frmMainEvents::udSetPoint_DownClick() {
+    changeSetpoint(-1);
+}
+
+void frmMainEvents::cmdStepIn_Click(int index) {
+    PendingRequests.StepIn = static_cast<int16_t>(index + 1);
+    StepInMarks.at(static_cast<size_t>(index)) = true;
+}
+
+void frmMainEvents::cmdStepOut_Click(int index) {
+    PendingRequests.StepOut = static_cast<int16_t>(index + 1);
+}
+
+void frmMainEvents::labVolt_Click(int index) {
+    GaugeSelection.Voltage = static_cast<uint8_t>(index);
+    window_.StileScritte(window_.labVolt(index), window_.labVolt(0), window_.labVolt(1),
+                         window_.labVolt(2));
+}
+
+void frmMainEvents::labCurr_Click(int index) {
+    GaugeSelection.Current = static_cast<uint8_t>(index);
+    window_.StileScritte(window_.labCurr(index), window_.labCurr(0), window_.labCurr(1),
+                         window_.labCurr(2));
+}
+
+void frmMainEvents::labOvrl_Click(int index) {
+    GaugeSelection.Overload = static_cast<uint8_t>(index);
+    window_.StileScritte(window_.labOvrl(index), window_.labOvrl(0), window_.labOvrl(1),
+                         window_.labOvrl(2));
+}
+
+void frmMainEvents::labSfas_Click(int index) {
+    const std::array<QColor, 3> colours{theme::kPhase1, theme::kPhase2, theme::kPhase3};
+    const int next = TarvData.ThreePhaseCurrent ? (index + 1) % 3 : 0;
+    for (int k = 0; k < 3; ++k) {
+        window_.labSfas(k)->setVisible(k == next);
+    }
+    window_.Shape2()->setFillColor(colours.at(static_cast<size_t>(next)));
+    GaugeSelection.Angle = static_cast<uint8_t>(next);
+}
+
+void frmMainEvents::InstList_Click(int index) {
+    if (index < 0) {
+        return;
+    }
+    CurrentInstrument.RequestedSlot = static_cast<int16_t>(index + 1);
+}
+
+void frmMainEvents::mnuComandiList_Click(int index) {
+    switch (CurrentDeviceType()) {
+        case 3:
+            if (index < kTarvCommandItems) {
+                loopOps().Comando_Menu(static_cast<uint8_t>(index + 1), true);
+            }
+            return;
+        case 4:
+            if (index >= kTarvCommandItems && index < kCommandItemCount) {
+                loopOps().Comando_Menu(static_cast<uint8_t>(index - kTarvCommandItems), true);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void frmMainEvents::mnuParModem_Click() {
+    ShowHourglass();
+    PendingRequests.ModemParameters = true;
+}
+
+void frmMainEvents::mnuExit_Click() {
+    loopOps().EndProcess();
+}
+
+void frmMainEvents::Form_QueryUnload() {
+    (void)SalvaOpzioni();
+    loopOps().EndProcess();
+}
+
+bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Close) {
+        Form_QueryUnload();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ConnectMainEvents(frmMain& window) {
+    if (MainEvents(window) == nullptr) {
+        new frmMainEvents(window);
+    }
+}
+
+frmMainEvents* MainEvents(const frmMain& window) {
+    return window.findChild<frmMainEvents*>(QStringLiteral("frmMainEvents"),
+                                            Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace pelm

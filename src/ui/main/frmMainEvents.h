@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QAction;
+
+namespace pelm {
+
+class Label;
+class frmMain;
+
+// The event handlers of the main window. Menu items, toolbar buttons and controls post
+// command words, reset words, request flags and values in PendingRequests for the main
+// loop's dispatchers; they talk to a device only through the commands menu, which runs the
+// numbered Tarv or Nesk command at once. Posting is last-writer-wins, except the Tarv and
+// Nesk set-point clicks, which add up.
+class frmMainEvents : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit frmMainEvents(frmMain& window);
+
+    // Menu item or toolbar button: the command word for GestioneToolbar.
+    static void PostCommand(const QString& word);
+    // Reset menu item: the reset word for Comando_Reset.
+    static void PostReset(const QString& word);
+
+    void Toolbar1_ButtonClick(QAction* button);
+    void StatusBar1_PanelDblClick(const Label* panel);
+    void Timer1_Timer();
+    // The operator moved the Pelm set-point bar (a move made by the program posts nothing).
+    void barSetPoint_Change();
+    void udSetPoint_UpClick();
+    void udSetPoint_DownClick();
+    void cmdStepIn_Click(int index);
+    void cmdStepOut_Click(int index);
+    void labVolt_Click(int index);
+    void labCurr_Click(int index);
+    void labOvrl_Click(int index);
+    void labSfas_Click(int index);
+    void InstList_Click(int index);
+    void mnuComandiList_Click(int index);
+    void mnuParModem_Click();
+    static void mnuExit_Click();
+    // Closing the window: the settings file is written, then the program ends.
+    static void Form_QueryUnload();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void connectMenus();
+    void connectToolbarAndStatusBar();
+    void connectSetpoint();
+    void connectSteps();
+    void connectGauges();
+    void changeSetpoint(int step);
+
+    frmMain& window_;
+    int16_t RefreshTicks = 0;
+    bool operatorMove_ = false;
+};
+
+// Creates the handlers of the window and connects them; the window's constructor calls it
+// once.
+void ConnectMainEvents(frmMain& window);
+
+// The handlers of a window, or nullptr.
+[[nodiscard]] frmMainEvents* MainEvents(const frmMain& window);
+
+}  // namespace pelm

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include "core/StartupFixture.h"
+
+namespace pelm {
+namespace {
+
+// pelm itself, started as the first instance in the sandbox's runtime folder, with settings
+// of its own so that it runs up to its main loop.
+class RunningPelm : public test::StartupFixture {
+  protected:
+    RunningPelm() {
+        const QString firstUser = other_.path();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PELM_DATA_DIR"), dataDir());
+        env.insert(QStringLiteral("PELM_USER_DIR"), firstUser);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Killed on purpose at the end: nothing to say about its memory.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        // A TCP link to a port of 127.0.0.1 that nobody serves.
+        EXPECT_TRUE(
+            writeTextLines(QDir(firstUser).filePath(QStringLiteral("Options.Ini")),
+                           {QStringLiteral("[COM]=99,9600,n,8,1"), QStringLiteral("[IP0]=127"),
+                            QStringLiteral("[IP3]=1"), QStringLiteral("[IPP]=9")}));
+        first_.setProcessEnvironment(env);
+        first_.setProgram(QStringLiteral(PELM_BINARY));
+    }
+
+    ~RunningPelm() override {
+        first_.kill();
+        first_.waitForFinished();
+    }
+
+    // Starts the first instance and waits until it holds the lock.
+    [[nodiscard]] bool startFirst() {
+        first_.start();
+        if (!first_.waitForStarted()) {
+            return false;
+        }
+        const QString lock = QDir(runtimeDir()).filePath(kSingleInstanceLockName);
+        return QTest::qWaitFor(
+                   [&] {
+                       return QFileInfo::exists(lock) || first_.state() == QProcess::NotRunning;
+                   },
+                   60000) &&
+               first_.state() == QProcess::Running;
+    }
+
+    QProcess first_;
+
+  private:
+    test::TempDir other_;
+};
+
+TEST_F(RunningPelm, ASecondInstanceIsRefusedWhileTheFirstRuns) {
+    writeSettings(QStringLiteral("99,9600,n,8,1"));
+    ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
+
+    EXPECT_EQ(StartUp({}), kExitFailure);
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_EQ(prompts.shown.front().text,
+              QStringLiteral("Another instance of this software is already running!"));
+    EXPECT_FALSE(MainWindowLoaded());
+    ResetStartupState();
+    prompts.shown.clear();
+
+    // "/NO_PI" starts beside it.
+    EXPECT_EQ(StartUp({QStringLiteral("/NO_PI")}), std::nullopt);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(RunningPelm, TheLockOfAnInstanceThatDiedIsTakenOver) {
+    writeSettings(QStringLiteral("99,9600,n,8,1"));
+    ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
+    first_.kill();  // no chance to remove its lock file
+    ASSERT_TRUE(first_.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(QDir(runtimeDir()).filePath(kSingleInstanceLockName)));
+
+    EXPECT_EQ(StartUp({}), std::nullopt);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+}  // namespace
+}  // namespace pelm

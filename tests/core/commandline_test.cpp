@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include "core/CommandLine.h"
+#include "core/SingleInstance.h"
+#include "core/StartupFixture.h"
+#include "link/Files.h"
+
+namespace pelm {
+namespace {
+
+using test::RecordingPrompts;
+
+TEST(CommandLineText, JoinsTheArgumentsWithOneBlank) {
+    EXPECT_EQ(CommandLineText({}), QString());
+    EXPECT_EQ(CommandLineText({QStringLiteral("/LOADFILE"), QStringLiteral("My Setup.par")}),
+              QStringLiteral("/LOADFILE My Setup.par"));
+}
+
+// What ParseCommandLine finds in one line.
+struct SwitchCase {
+    const char* line;
+    bool debug = false;
+    bool noPi = false;
+    bool pwOk = false;
+    bool expOk = false;
+    bool dtGiven = false;
+    int dt = 0;
+    int com = 0;
+    const char* custom = nullptr;    // nullptr: "/CUSTOM" absent
+    const char* loadFile = nullptr;  // nullptr: "/LOADFILE" absent
+    bool log = false;
+    bool stat = false;
+};
+
+TEST(ParseCommandLine, SwitchesAndTheirValues) {
+    const SwitchCase cases[] = {
+        {.line = ""},
+        {.line = "/DEBUG", .debug = true},
+        {.line = "/debug", .debug = true},
+        {.line = "x/Debugy", .debug = true},
+        {.line = "/NO_PI", .noPi = true},
+        {.line = "/PWOK", .pwOk = true},
+        {.line = "/EXPOK", .expOk = true},
+        {.line = "/DT 25", .dtGiven = true, .dt = 25},
+        {.line = "/DT=120", .dtGiven = true, .dt = 120},
+        {.line = "/DT 2.5", .dtGiven = true, .dt = 2},
+        {.line = "/DT 3.5", .dtGiven = true, .dt = 4},
+        {.line = "/LOG /DT", .dtGiven = true, .log = true},
+        {.line = "/COM: 12", .com = 12},
+        {.line = "/COM:12", .com = 2},
+        {.line = "/COM:3", .com = 0},
+        {.line = "/COM:3 /NO_PI", .noPi = true, .com = 0},
+        {.line = "/CUSTOM acme", .custom = "acme"},
+        {.line = "/CUSTOM acme /LOG", .custom = "acme /LOG", .log = true},
+        {.line = "/custom Acme", .custom = "Acme"},
+        {.line = "/CUSTOM", .custom = ""},
+        {.line = "/LOADFILE Setup One.par", .loadFile = "Setup One.par"},
+        {.line = "/NO_PI /loadfile line7.PAR", .noPi = true, .loadFile = "line7.PAR"},
+        // Upper-casing keeps every character in its place, so the value is still found.
+        {.line = "straße /LOADFILE Maß.par", .loadFile = "Maß.par"},
+        {.line = "/LOADFILE a.par /CUSTOM b", .custom = "b", .loadFile = "a.par /CUSTOM b"},
+        {.line = "/STAT /LOG", .log = true, .stat = true},
+        {.line = "/DEBUG /NO_PI /EXPOK /DT 10 /COM: 4 /LOG",
+         .debug = true,
+         .noPi = true,
+         .expOk = true,
+         .dtGiven = true,
+         .dt = 10,
+         .com = 4,
+         .log = true},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CommandLineSwitches s = ParseCommandLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(s.options.DebugMode, c.debug);
+        EXPECT_EQ(s.noInstanceCheck, c.noPi);
+        EXPECT_EQ(s.userLogin, c.pwOk);
+        EXPECT_EQ(s.advancedLogin, c.expOk);
+        EXPECT_EQ(s.options.DtGiven, c.dtGiven);
+        EXPECT_EQ(s.options.DtPause, c.dt);
+        EXPECT_EQ(s.options.ComPortOverride, c.com);
+        EXPECT_EQ(s.options.CustomFolderGiven, c.custom != nullptr);
+        EXPECT_EQ(s.options.CustomFolder, QString::fromUtf8(c.custom));
+        EXPECT_EQ(s.loadFileGiven, c.loadFile != nullptr);
+        EXPECT_EQ(s.loadFile, QString::fromUtf8(c.loadFile));
+        EXPECT_EQ(s.options.DebugLog, c.log);
+        EXPECT_EQ(s.options.StatSwitch, c.stat);
+        EXPECT_TRUE(s.options.SessionId.isEmpty());
+        EXPECT_FALSE(s.options.LoadFileMode);
+    }
+}
+
+class LeggoCommandLineTest : public test::StartupFixture {
+  protected:
+    [[nodiscard]] const RecordingPrompts::Shown* onlyMessage() const {
+        EXPECT_EQ(prompts.shown.size(), 1U);
+        return prompts.shown.empty() ? nullptr : &prompts.shown.front();
+    }
+};
+
+TEST_F(LeggoCommandLineTest, LoginLevels) {
+    struct Case {
+        const char* line;
+        bool user;
+        bool advanced;
+        int level;
+    };
+    const Case cases[] = {{"/NO_PI", false, false, 0},
+                          {"/NO_PI /PWOK", true, false, 0},
+                          {"/NO_PI /EXPOK", true, true, 1},
+                          {"/NO_PI /PWOK /EXPOK", true, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ResetStartupState();
+        AccessLevel = 1;
+        ASSERT_TRUE(LeggoCommandLine(QString::fromUtf8(c.line)).has_value());
+        EXPECT_EQ(UserLogin, c.user);
+        EXPECT_EQ(AdvancedLogin, c.advanced);
+        EXPECT_EQ(AccessLevel, c.level);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(LeggoCommandLineTest, TheDebugLogGetsTheRunStamp) {
+    ASSERT_TRUE(LeggoCommandLine(QStringLiteral("/NO_PI")).has_value());
+    EXPECT_TRUE(CommandLineOptions.SessionId.isEmpty());
+    ASSERT_TRUE(LeggoCommandLine(QStringLiteral("/NO_PI /LOG")).has_value());
+    EXPECT_TRUE(CommandLineOptions.DebugLog);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d\\.\\d\\d\\d$"))
+                    .match(CommandLineOptions.SessionId)
+                    .hasMatch())
+        << CommandLineOptions.SessionId.toStdString();
+}
+
+TEST_F(LeggoCommandLineTest, ALoadFileInTheDataFolderIsLoadedAndEndsTheRun) {
+    ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral("par")));
+    for (const QString& name : {QStringLiteral("Line 7.par"), QStringLiteral("par/b.PAR")}) {
+        ASSERT_TRUE(writeTextLines(QDir(dataDir()).filePath(name), {QStringLiteral("x")}));
+    }
+    struct Case {
+        const char* line;
+        const char* file;
+    };
+    for (const Case& c : {Case{"/NO_PI /LOADFILE Line 7.par", "Line 7.par"},
+                          Case{"/NO_PI /loadfile par\\b.PAR", "par/b.PAR"}}) {
+        SCOPED_TRACE(c.line);
+        ResetStartupState();
+        ASSERT_TRUE(LeggoCommandLine(QString::fromUtf8(c.line)).has_value());
+        EXPECT_EQ(ParFilePath, QDir(dataDir()).filePath(QString::fromUtf8(c.file)));
+        EXPECT_TRUE(SetupJobs.LoadFile);
+        EXPECT_TRUE(CommandLineOptions.LoadFileMode);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(LeggoCommandLineTest, ALoadFileOutsideTheDataFolderOrMissingEndsTheProgram) {
+    test::TempDir outside;
+    ASSERT_TRUE(writeTextLines(outside.file(QStringLiteral("x.par")), {QStringLiteral("x")}));
+    const QString climbing =
+        QDir(dataDir()).relativeFilePath(outside.file(QStringLiteral("x.par")));
+    ASSERT_TRUE(climbing.startsWith(QStringLiteral("..")));
+    for (const QString& name : {QStringLiteral("nope.par"), climbing,
+                                outside.file(QStringLiteral("x.par")), QStringLiteral("par")}) {
+        SCOPED_TRACE(name.toStdString());
+        ResetStartupState();
+        prompts.shown.clear();
+        if (name == QLatin1String("par")) {
+            ASSERT_TRUE(QDir(dataDir()).mkpath(name));  // a folder is no parameter file
+        }
+        EXPECT_FALSE(LeggoCommandLine(QStringLiteral("/NO_PI /LOADFILE ") + name).has_value());
+        const auto* shown = onlyMessage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text, QStringLiteral("File ") + name + QStringLiteral(" non trovato"));
+        EXPECT_EQ(shown->title, QString());
+        EXPECT_EQ(ExitStatus, kExitFailure);
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        EXPECT_FALSE(CommandLineOptions.LoadFileMode);
+        EXPECT_TRUE(ParFilePath.isEmpty());
+    }
+}
+
+TEST_F(LeggoCommandLineTest, AProfileIsOneFolderOfTheDataFolder) {
+    ASSERT_TRUE(LeggoCommandLine(QStringLiteral("/NO_PI /CUSTOM Acme Ltd")).has_value());
+    EXPECT_EQ(DataPath(), dataDir() + QStringLiteral("/[Files]/Acme Ltd"));
+
+    for (const char* line : {"/NO_PI /CUSTOM acme /LOG", "/NO_PI /CUSTOM ..", "/NO_PI /CUSTOM"}) {
+        SCOPED_TRACE(line);
+        ResetStartupState();
+        prompts.shown.clear();
+        EXPECT_FALSE(LeggoCommandLine(QString::fromUtf8(line)).has_value());
+        const auto* shown = onlyMessage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->text.contains(QStringLiteral("is not a folder name")));
+        EXPECT_EQ(shown->icon, PromptIcon::Critical);
+        EXPECT_EQ(ExitStatus, kExitFailure);
+    }
+}
+
+TEST_F(LeggoCommandLineTest, AnotherRunningInstanceIsRefusedUnlessNoPiIsGiven) {
+    QLockFile other(QDir(runtimeDir()).filePath(kSingleInstanceLockName));
+    ASSERT_TRUE(other.tryLock(0));
+
+    EXPECT_FALSE(LeggoCommandLine(QStringLiteral("/EXPOK")).has_value());
+    const auto* shown = onlyMessage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, QStringLiteral("Another instance of this software is already running!"));
+    EXPECT_EQ(shown->title, QStringLiteral("Info"));
+    EXPECT_EQ(shown->icon, PromptIcon::Warning);
+    EXPECT_EQ(ExitStatus, kExitFailure);
+    EXPECT_FALSE(UserLogin);  // nothing after the check was done
+
+    prompts.shown.clear();
+    ResetStartupState();
+    EXPECT_TRUE(LeggoCommandLine(QStringLiteral("/NO_PI")).has_value());
+    EXPECT_TRUE(prompts.shown.empty());
+
+    other.unlock();
+    EXPECT_TRUE(LeggoCommandLine(QString()).has_value());
+    // Now this instance holds the lock.
+    QLockFile late(QDir(runtimeDir()).filePath(kSingleInstanceLockName));
+    late.setStaleLockTime(0);
+    EXPECT_FALSE(late.tryLock(0));
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,240 @@
+// The Pelm front panel: opened by "Front", refreshed from the simulated controller, and its
+// keys posted only while logged in, released, and sent through the main loop's pass.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "core/GoOnline.h"
+#include "core/MainLoop.h"
+#include "core/OpenWindows.h"
+#include "devices/main/CommandsFixture.h"
+#include "link/IsFormLoaded.h"
+#include "ui/main/SSDisp.h"
+#include "ui/main/Shape.h"
+
+namespace pelm {
+namespace {
+
+using test::T;
+
+class FrontPanel : public test::CommandsFixture {
+  protected:
+    void SetUp() override {
+        CommandsFixture::SetUp();
+        CustomSettings.FamilyName[1] = QStringLiteral("PELM");
+        CurrentInstrument.StepCount = 12;
+        rec_.ops.ShowForm = &pelm::ShowForm;
+        MainWindow().InstList()->addItem(QStringLiteral("Bank A"));
+        MainWindow().menuItem(QStringLiteral("mnuViewFrontPanel"))->trigger();
+        ASSERT_TRUE(MainLoopPass());
+        window_ = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
+        ASSERT_NE(window_, nullptr);
+        ClearRecords();
+    }
+
+    // A mouse press and release on the picture at a point in twips of the picture.
+    QPoint At(double xTw, double yTw) const {
+        const QWidget* image = window_->Image1();
+        return {static_cast<int>(xTw * image->width() / frmFrontOrvo::kPictureTw),
+                static_cast<int>(yTw * image->height() / frmFrontOrvo::kPictureTw)};
+    }
+    void Press(double xTw, double yTw) {
+        QTest::mousePress(window_->Image1(), Qt::LeftButton, {}, At(xTw, yTw));
+    }
+    void Release(double xTw, double yTw) {
+        QTest::mouseRelease(window_->Image1(), Qt::LeftButton, {}, At(xTw, yTw));
+    }
+
+    [[nodiscard]] QList<int16_t> Digits() const {
+        QList<int16_t> out;
+        for (int i = 0; i < 3; ++i) {
+            out << window_->digit(i)->caption();
+        }
+        for (int i = 0; i < 4; ++i) {
+            out << window_->digi2(i)->caption();
+        }
+        return out;
+    }
+
+    // The LEDs of a row: "1" lit, "0" unlit, "-" not on the panel.
+    [[nodiscard]] QString Row(int row) const {
+        QString out;
+        for (int k = 0; k < frmFrontOrvo::kLedsPerRow; ++k) {
+            const Shape* led = window_->shpLed(row, k);
+            if (!led->isVisibleTo(window_)) {
+                out += QLatin1Char('-');
+            } else {
+                out +=
+                    led->fillColor() == frmFrontOrvo::kLedOn ? QLatin1Char('1') : QLatin1Char('0');
+            }
+        }
+        return out;
+    }
+
+    frmFrontOrvo* window_ = nullptr;
+};
+
+TEST_F(FrontPanel, OpensOwnedByTheMainWindowAndShowsTheController) {
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(window_->parentWidget(), &MainWindow());
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Front panel"));
+    EXPECT_EQ(Digits(), (QList<int16_t>{255, 255, 255, 255, 255, 255, 255}));
+
+    AggiornaFront();
+    EXPECT_EQ(Requests(), (QStringList{"1.4.8197.8", "1.4.8320.4"}));
+    EXPECT_EQ(window_->windowTitle(), T(2158) + QStringLiteral(" - Bank A"));
+    EXPECT_EQ(Digits(), (QList<int16_t>{0x92, 0x90, 0x40, 0xC0, 0xC0, 0x99, 0xFF}));
+    EXPECT_EQ(window_->digit(2)->shownText(), QStringLiteral("0"));
+    EXPECT_TRUE(window_->digit(2)->pointLit());
+    EXPECT_EQ(Row(1), QStringLiteral("1-100000"));
+    EXPECT_EQ(Row(3), QStringLiteral("0010000-"));
+
+    pelm_->setRegister(0x2008, 0x0081);
+    pelm_->setRegister(0x200B, 0x00FF);
+    pelm_->setRegister(0x200C, 0xFF05);  // bits above 7 mean nothing
+    pelm_->setRegister(0x2006, 300);     // not a segment code: a dark digit
+    AggiornaFront();
+    EXPECT_EQ(Row(1), QStringLiteral("1-000001"));
+    EXPECT_EQ(Row(4), QStringLiteral("11111111"));
+    EXPECT_EQ(Row(5), QStringLiteral("1010----"));
+    EXPECT_EQ(window_->digit(1)->caption(), 255);
+}
+
+TEST_F(FrontPanel, AFailedReadLeavesWhatThePanelShows) {
+    AggiornaFront();
+    const QList<int16_t> before = Digits();
+    const QString row1 = Row(1);
+    pelm_->setRegister(0x2008, 0);
+    pelm_->setSilent(true);
+    LetTimeOutsPass();
+    AggiornaFront();
+    EXPECT_EQ(Digits(), before);
+    EXPECT_EQ(Row(1), row1);
+}
+
+TEST_F(FrontPanel, AKeyGoesToTheControllerPressedAndReleased) {
+    UserLogin = true;
+    Press(1400, 6480);
+    EXPECT_EQ(PendingRequests.FrontKey, 64);
+    EXPECT_TRUE(window_->shpKey(0)->isVisibleTo(window_));
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), QStringList{"1:300b=64"});
+
+    ClearRecords();
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_TRUE(Writes().isEmpty());  // held: nothing more until the release
+
+    Release(1400, 6480);
+    EXPECT_FALSE(window_->shpKey(0)->isVisibleTo(window_));
+    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), QStringList{"1:300b=0"});
+    EXPECT_EQ(pelm_->frontKeys(), QList<quint16>{64});
+}
+
+TEST_F(FrontPanel, OnlyAPressOnAKeyWhileLoggedInPostsAnything) {
+    struct Case {
+        double x;
+        double y;
+        bool login;
+        int16_t code;  // 0: nothing posted, nothing released
+    };
+    const std::vector<Case> cases{
+        {1400, 6480, true, 64}, {2700, 6480, true, 32}, {4000, 6480, true, 16},
+        {5300, 6480, true, 8},  {6600, 6480, true, 4},  {2020, 6480, true, 0},
+        {1400, 6000, true, 0},  {1400, 6950, true, 0},  {7400, 6480, true, 0},
+        {1400, 6480, false, 0}, {6600, 6100, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.x).arg(c.y).toStdString());
+        PendingRequests = {};
+        UserLogin = c.login;
+        Press(c.x, c.y);
+        EXPECT_EQ(PendingRequests.FrontKey, c.code);
+        Release(c.x, c.y);
+        EXPECT_EQ(PendingRequests.FrontKeyRelease, c.code != 0 ? 1 : 0);
+    }
+    ClearRecords();
+    PendingRequests = {};
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_TRUE(Writes().isEmpty());
+}
+
+TEST_F(FrontPanel, ClosingWhileAKeyIsHeldReleasesItAndTheNextRefreshUnloads) {
+    UserLogin = true;
+    Press(4000, 6480);
+    window_->close();
+    EXPECT_TRUE(PendingRequests.CloseFrontPanel);
+    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+
+    ClearRecords();
+    AggiornaFront();
+    EXPECT_FALSE(IsFormLoaded(QStringLiteral("frmFrontOrvo")));
+    EXPECT_FALSE(PendingRequests.CloseFrontPanel);
+    EXPECT_TRUE(Requests().isEmpty());
+}
+
+TEST_F(FrontPanel, ThePanelFollowsTheModelAndTheEditionsPicture) {
+    test::TempDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("FRONT")));
+    QImage art(64, 64, QImage::Format_RGB32);
+    art.fill(Qt::darkCyan);
+    ASSERT_TRUE(art.save(data.file(QStringLiteral("FRONT/PELM08.bmp")), "BMP"));
+    qputenv("PELM_DATA_DIR", data.path().toUtf8());
+
+    struct Case {
+        uint8_t steps;
+        QString file;
+        QString row5;
+        bool picture;
+    };
+    const std::vector<Case> cases{
+        {12, QStringLiteral("PELM12.bmp"), QStringLiteral("0000----"), false},
+        {8, QStringLiteral("PELM08.bmp"), QStringLiteral("--------"), true},
+        {0, QStringLiteral("PELM12.bmp"), QStringLiteral("0000----"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        CurrentInstrument.StepCount = c.steps;
+        window_->Image1()->setPicture({});
+        window_->Form_Activate();
+        EXPECT_EQ(frmFrontOrvo::PanelPicturePath(), data.file(QStringLiteral("FRONT/")) + c.file);
+        EXPECT_EQ(Row(5), c.row5);
+        EXPECT_EQ(Row(3), QStringLiteral("0000000-"));
+        EXPECT_EQ(!window_->Image1()->picture().isNull(), c.picture);
+    }
+    // A family name that is not a plain file name names no picture.
+    CustomSettings.FamilyName[1] = QStringLiteral("../PELM");
+    EXPECT_TRUE(frmFrontOrvo::PanelPicturePath().isEmpty());
+    qunsetenv("PELM_DATA_DIR");
+}
+
+TEST_F(FrontPanel, GoingOffLineDarkensTheDisplayAndEveryLed) {
+    AggiornaFront();
+    GoOffline();
+    EXPECT_EQ(Digits().mid(0, 3), (QList<int16_t>{255, 255, 255}));
+    for (int row = 1; row <= frmFrontOrvo::kLedRows; ++row) {
+        for (int k = 0; k < frmFrontOrvo::kLedsPerRow; ++k) {
+            EXPECT_EQ(window_->shpLed(row, k)->fillColor(), frmFrontOrvo::kLedOff);
+        }
+    }
+}
+
+TEST_F(FrontPanel, LooksLikeAControllersPanel) {
+    pelm_->setRegister(0x200B, 0x0037);
+    pelm_->setRegister(0x200C, 0x0001);
+    UserLogin = true;
+    AggiornaFront();
+    Press(2700, 6480);
+    const QString path = QStringLiteral(PELM_TEST_BINARY_DIR "/front_panel.png");
+    ASSERT_TRUE(window_->grab().save(path));
+    Release(2700, 6480);
+}
+
+}  // namespace
+}  // namespace pelm

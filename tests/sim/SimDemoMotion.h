@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace pelm::sim {
+
+class SimController;
+class SimEngine;
+
+// Keeps the simulated Pelm controllers of an engine moving as in a live installation: the
+// reactive load drifts, a controller in automatic mode switches steps to follow it, and the
+// phase angle, overloads, temperature, voltages, counters, switched-in times, step powers,
+// peaks and now and then an alarm move with it. pelm-sim --demo runs it once a second.
+class SimDemoMotion : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SimDemoMotion(SimEngine& engine, QObject* parent = nullptr);
+
+    void start(int intervalMs = 1000);
+
+    // One second of the installation's life.
+    void step();
+    [[nodiscard]] int seconds() const { return seconds_; }
+
+  private:
+    SimEngine& engine_;
+    QTimer timer_;
+    int seconds_ = 0;
+};
+
+// Second t of a Pelm's life.
+void movePelm(SimController& pelm, int t);
+
+}  // namespace pelm::sim

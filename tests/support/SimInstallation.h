@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+
+#include "core/Customization.h"
+#include "core/SettingsFile.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/CustomSettings.h"
+#include "core/state/DeviceStatus.h"
+#include "core/state/FamilyData.h"
+#include "core/state/InstrumentTable.h"
+#include "core/state/LinkSettings.h"
+#include "core/state/ModemState.h"
+#include "core/state/PelmViewCache.h"
+#include "core/state/PendingRequests.h"
+#include "core/state/QueryOk.h"
+#include "link/TcpLink.h"
+#include "link/Texts.h"
+#include "sim/SimEngine.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPrompts.h"
+#include "support/SimLinkSocket.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm::test {
+
+// A controller of the family and model, with its firmware revision, the Pelm uses of the last
+// two step outputs and its step count; -1 and 0 take the model's defaults.
+inline sim::ControllerSpec spec(sim::Family family, int model, int rev = -1, int penultimate = 0,
+                                int last = 0, int steps = 0) {
+    sim::ControllerSpec s;
+    s.family = family;
+    s.model = model;
+    s.swRevision = rev;
+    s.penultimateStepUse = penultimate;
+    s.lastStepUse = last;
+    s.steps = steps;
+    return s;
+}
+
+// The shared records of an installation on the TCP link, with the shipped texts and
+// customisation and the main window: every record it touches starts fresh and is put back when
+// it goes.
+class InstallationRecords {
+  public:
+    InstallationRecords() {
+        resetRecords();
+        LinkSettings.LinkType = 3;
+        LinkSettings.IpAddress = {127, 0, 0, 1};
+        LinkSettings.TcpPort = 2000;
+        DataFolder = QStringLiteral(PELM_DATA_BUILD_DIR);
+        ReadCustomization(DataFolder);
+        SetLanguage(QStringLiteral("ENG"));
+        static_cast<void>(OpenTextDatabaseIn(DataFolder));
+    }
+    ~InstallationRecords() {
+        Close_TCP();
+        UnloadMainWindow();
+        CloseTextDatabase();
+        DataFolder.clear();
+        resetRecords();
+    }
+    InstallationRecords(const InstallationRecords&) = delete;
+    InstallationRecords& operator=(const InstallationRecords&) = delete;
+
+    // Slot configured and enabled, with no controller behind it unless one is added.
+    static void enable(int slot, const QString& name = {}) {
+        InstrumentTable[static_cast<size_t>(slot)].SlotEnable = 1;
+        InstrumentTable[static_cast<size_t>(slot)].SlotName = name;
+        if (CurrentInstrument.SlotCount < slot) {
+            CurrentInstrument.SlotCount = static_cast<int16_t>(slot);
+        }
+    }
+
+    static void resetRecords() {
+        InstrumentTable = {};
+        CurrentInstrument = {};
+        CurrentInstrument.SlotCount = 0;
+        InstrumentsFound = 0;
+        WavePoints = 0;
+        WaveSamples = 0;
+        TarvData = {};
+        NeskData = {};
+        ModemState = {};
+        CustomSettings = {};
+        LinkSettings = {};
+        DeviceStatus = {};
+        PelmViewCache = {};
+        PendingRequests = {};
+        QueryOk = false;
+    }
+};
+
+// Simulated controllers on that link, reached in process and on virtual time.
+class SimInstallation : public InstallationRecords {
+  public:
+    // A controller at the address; the slot of that number is enabled and the configured
+    // slots reach at least that far.
+    sim::SimController* add(int address, sim::Family family, int model = 0) {
+        return add(address, spec(family, model));
+    }
+    sim::SimController* add(int address, const sim::ControllerSpec& controller) {
+        enable(address);
+        return engine.add(address, controller);
+    }
+
+    FakeClock clock;
+    RecordingPrompts prompts;
+    sim::SimEngine engine;
+    SimLinkSocket socket{engine, clock};
+};
+
+}  // namespace pelm::test

@@ -1,0 +1,233 @@
+// The main window's menus, toolbar and status bar post command words and reset words; a few
+// items show a window, the commands menu runs the numbered Tarv or Nesk command, Exit ends
+// the program and closing the window saves the settings first.
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "core/LoopFixture.h"
+#include "core/state/AppFolders.h"
+#include "support/TempDir.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm {
+namespace {
+
+class MainMenus : public test::LoopFixture {
+  protected:
+    ~MainMenus() override {
+        while (QGuiApplication::overrideCursor() != nullptr) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        AppFolders = {};
+    }
+
+    void Trigger(const char* item) { window_.menuItem(QString::fromLatin1(item))->trigger(); }
+
+    frmMain window_;
+};
+
+TEST_F(MainMenus, EachItemPostsItsCommandWord) {
+    struct Case {
+        const char* item;
+        const char* word;
+    };
+    const std::vector<Case> commands{
+        {"mnuViewFrontPanel", "Front"},
+        {"mnuViewDatalog", "Log"},
+        {"mnuViewGraph", "Graph"},
+        {"mnuViewEvents", "EventLog"},
+        {"mnuViewWaveFFT", "FFT"},
+        {"mnuViewHarEvents", "Wave"},
+        {"mnuViewProtArmoniche", "ProtArm"},
+        {"mnuPassword", "Password"},
+        {"mnuConfOptions", "Options"},
+        {"mnuModeMan", "Man"},
+        {"mnuModeAut", "Aut"},
+        {"mnuCommOnline", "Online"},
+        {"mnuCommOffline", "Offline"},
+        {"mnuMdmCall", "MdmCall"},
+        {"mnuMdmHang", "MdmHang"},
+        {"mnuParBase", "B Setup"},
+        {"mnuParAdv", "A Setup"},
+        {"mnuParFun", "F Setup"},
+        {"mnuParSta", "S Setup"},
+        {"mnuParAlarm", "AlarmProp"},
+        {"mnuParSetup", "S Setup"},
+        {"mnuParGenera", "GeneraStruttura"},
+        {"mnuParSave", "Save"},
+        {"mnuParLoad", "Load"},
+        {"mnuParPrint", "Print"},
+        {"mnuOrologio", "Orologio"},
+        {"mnuTest", "Test"},
+        {"mnuLock", "Lock"},
+        {"mnuUnlock", "Unlock"},
+    };
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.item);
+        PendingRequests = {};
+        Trigger(c.item);
+        EXPECT_EQ(PendingRequests.ToolbarCommand, QString::fromLatin1(c.word));
+        EXPECT_TRUE(PendingRequests.ResetCommand.isEmpty());
+    }
+    const std::vector<Case> resets{
+        {"mnuResetVoltPeak", "Volt"},     {"mnuResetCurrPeak", "Curr"},
+        {"mnuResetWeekPF", "Week"},       {"mnuResetOvrlPeak", "Ovrl"},
+        {"mnuResetTempPeak", "Temp"},     {"mnuResetCount", "Count"},
+        {"mnuResetTime", "Time"},         {"mnuResetKvar", "Kvar"},
+        {"mnuResetEventLog", "EventLog"}, {"mnuResetHarmEvents", "Hev"},
+        {"mnuResetAll", "All"},
+    };
+    for (const Case& c : resets) {
+        SCOPED_TRACE(c.item);
+        PendingRequests = {};
+        Trigger(c.item);
+        EXPECT_EQ(PendingRequests.ResetCommand, QString::fromLatin1(c.word));
+        EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
+    }
+    EXPECT_TRUE(rec_.operations().isEmpty()) << rec_.operations().join(' ').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainMenus, ASecondClickBeforeThePassReplacesTheFirst) {
+    Trigger("mnuModeMan");
+    Trigger("mnuParSave");
+    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Save"));
+    Trigger("mnuResetAll");
+    Trigger("mnuResetHarmEvents");
+    EXPECT_EQ(PendingRequests.ResetCommand, QStringLiteral("Hev"));
+}
+
+TEST_F(MainMenus, SomeItemsShowTheirWindowAtOnce) {
+    for (const char* item : {"mnuLogoDisplay", "mnuInfoPage", "mnuComandiTop", "mnuHelpAbout"}) {
+        Trigger(item);
+    }
+    EXPECT_EQ(rec_.operations(),
+              (QStringList{"ShowForm(frmLogo,Free)", "ShowForm(frmPageInfo,Free)",
+                           "ShowForm(frmComandiMultipli,Owned)", "ShowForm(frmSplash,Free)"}));
+    EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
+
+    Trigger("mnuParModem");
+    EXPECT_TRUE(PendingRequests.ModemParameters);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+TEST_F(MainMenus, EachToolbarButtonPostsItsKeyUnderTheHourglass) {
+    int buttons = 0;
+    for (int n = 1; n <= window_.toolbarButtonCount(); ++n) {
+        QAction* button = window_.toolbarButton(n);
+        if (button->isSeparator()) {
+            continue;
+        }
+        SCOPED_TRACE(n);
+        PendingRequests.ToolbarCommand = QStringLiteral("before");
+        button->trigger();
+        EXPECT_EQ(PendingRequests.ToolbarCommand, button->property("key").toString());
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QGuiApplication::restoreOverrideCursor();
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 34);
+    for (const char* only : {"MdmWait", "C Setup", "M Setup", "Rtc Setup", "Reboot", "Autoset",
+                             "Recalc", "UpdateFw"}) {
+        window_.toolbarButton(QString::fromLatin1(only))->trigger();
+        EXPECT_EQ(PendingRequests.ToolbarCommand, QString::fromLatin1(only));
+    }
+}
+
+TEST_F(MainMenus, TheOnlineKeysPostTheirWords) {
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::keyClick(&window_, Qt::Key_F6);
+    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Offline"));
+    QTest::keyClick(&window_, Qt::Key_F5);
+    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Online"));
+}
+
+TEST_F(MainMenus, ADoubleClickOnAStatusPanelPostsTheWordOfTheFirstPanelWithItsText) {
+    const auto panel = [this](const char* key) {
+        return window_.statusPanel(QString::fromLatin1(key));
+    };
+    panel("UserLevel")->setText(QStringLiteral("---"));
+    panel("Settings")->setText(QStringLiteral("COM1 9600"));
+    panel("Online")->setText(QStringLiteral("OFF-LINE"));
+    panel("ManAut")->setText(QStringLiteral("---"));
+    panel("Alarm")->setText(QStringLiteral("A03"));
+    struct Case {
+        const char* panel;
+        bool online;
+        const char* word;
+    };
+    const std::vector<Case> cases{
+        {"UserLevel", false, "Password"}, {"ManAut", false, "Password"},
+        {"Settings", false, "Options"},   {"Online", false, "Online"},
+        {"Online", true, "Offline"},      {"Alarm", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        PendingRequests = {};
+        CurrentInstrument.Online = c.online;
+        QTest::mouseDClick(panel(c.panel), Qt::LeftButton);
+        EXPECT_EQ(PendingRequests.ToolbarCommand, QString::fromLatin1(c.word));
+    }
+}
+
+TEST_F(MainMenus, TheCommandsMenuRunsTheNumberedCommandOfTheFamily) {
+    for (int i = 1; i < frmMain::kCommandItems; ++i) {
+        ASSERT_NE(window_.LoadMnuComandiList(i), nullptr);
+    }
+    struct Case {
+        uint8_t family;
+        int item;
+        QStringList operations;
+    };
+    const std::vector<Case> cases{
+        {3, 0, {"Comando_Menu(1,true)"}},
+        {3, 17, {"Comando_Menu(18,true)"}},
+        {3, 18, {}},
+        {4, 18, {"Comando_Menu(0,true)"}},
+        {4, 26, {"Comando_Menu(8,true)"}},
+        {4, 0, {}},
+        {4, 17, {}},
+        {1, 0, {}},
+        {0, 18, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.family).arg(c.item).toStdString());
+        UseInstrument(c.family);
+        rec_.clear();
+        window_.mnuComandiList(c.item)->trigger();
+        EXPECT_EQ(rec_.operations(), c.operations);
+    }
+}
+
+TEST_F(MainMenus, ExitEndsWithoutSavingAndClosingSavesFirst) {
+    test::TempDir user;
+    AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+    const QString settings = user.file(QStringLiteral("Options.Ini"));
+    bool savedBeforeTheEnd = false;
+    rec_.ops.EndProcess = [&] {
+        rec_.record(QStringLiteral("EndProcess"));
+        savedBeforeTheEnd = QFile::exists(settings);
+    };
+    Trigger("mnuExit");
+    EXPECT_EQ(rec_.operations(), QStringList{"EndProcess"});
+    EXPECT_FALSE(QFile::exists(settings));
+
+    rec_.clear();
+    window_.show();
+    window_.close();
+    EXPECT_EQ(rec_.operations(), QStringList{"EndProcess"});
+    EXPECT_TRUE(savedBeforeTheEnd);
+}
+
+}  // namespace
+}  // namespace pelm
