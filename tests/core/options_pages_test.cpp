@@ -11,8 +11,10 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include "OptionsFixture.h"
+#include "core/OpenWindows.h"
 #include "core/PhoneBookModel.h"
 #include "link/SerialPort.h"
 #include "link/TranslateForm.h"
@@ -161,6 +163,23 @@ TEST_F(OptionsPages, ChangesStayWhenTheSettingsCannotBeWritten) {
         << "not thrown away by reading the old file back";
     ASSERT_EQ(prompts.messages(), 1);
     EXPECT_EQ(prompts.shown.back().icon, PromptIcon::Critical);
+}
+
+TEST_F(OptionsPages, OpensModallyFromTheRegistryAndGoesAwayAfterOk) {
+    bool shownModal = false;
+    QTimer::singleShot(0, [&shownModal] {
+        auto* w = qobject_cast<frmOptions*>(FindForm(QStringLiteral("frmOptions")));
+        ASSERT_NE(w, nullptr);
+        shownModal = w->isModal() && w->isVisible();
+        w->cmdOK->click();
+    });
+    CaricaOpzioniConnessione();
+    ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(FindForm(QStringLiteral("frmOptions")), nullptr);
+    EXPECT_TRUE(ConnectionPageWindow.show == nullptr) << "the page's hooks went with it";
+    EXPECT_TRUE(loop.called(QStringLiteral("AbilitaMenu")));
 }
 
 TEST_F(OptionsPages, Screens) {
