@@ -41,9 +41,8 @@ class UpDown;
 // height (360) as its twip origin, so a region at top 600 sits 240 twips
 // under the toolbar whatever the toolbar's real height.
 //
-// Text ids: a control or menu item whose caption comes from the Texts table
-// holds the id in the dynamic property "textId" (int); a tool tip's id is in
-// "toolTipTextId" (int).
+// Text ids: captions and tool tips that come from the Texts table carry their
+// ids through setTextId / setToolTipId, so TranslateForm translates the window.
 class frmMain : public QMainWindow {
     Q_OBJECT
 
