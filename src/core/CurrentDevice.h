@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/state/CurrentInstrument.h"
 #include "core/state/InstrumentTable.h"
@@ -30,6 +31,21 @@ namespace pelm {
 
 [[nodiscard]] inline bool IsPelmFamily(uint8_t deviceType) {
     return deviceType == 1 || deviceType == 2;
+}
+
+// The family of a family code as an index: 0 Pelm, 1 Tarv, 2 Nesk; none for other codes.
+[[nodiscard]] inline std::optional<int> FamilyIndex(uint8_t deviceType) {
+    switch (deviceType) {
+        case 1:
+        case 2:
+            return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace pelm

@@ -1,5 +1,7 @@
 #include "core/MeasureTable.h"
 
+#include "core/CurrentDevice.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,17 +27,8 @@ namespace {
 constexpr int MaxDecimals = 9;
 
 std::optional<size_t> familyIndex(uint8_t deviceType) {
-    switch (deviceType) {
-        case 1:
-        case 2:
-            return 0;
-        case 3:
-            return 1;
-        case 4:
-            return 2;
-        default:
-            return std::nullopt;
-    }
+    const std::optional<int> index = FamilyIndex(deviceType);
+    return index ? std::optional<size_t>(static_cast<size_t>(*index)) : std::nullopt;
 }
 
 int16_t decimalField(const QString& line, int first, int count) {

@@ -1,5 +1,7 @@
 #include "ui/main/AccessTables.h"
 
+#include "core/CurrentDevice.h"
+
 #include <QAction>
 #include <QToolBar>
 #include <QWidget>
@@ -251,25 +253,11 @@ bool IsFendraEdition() {
 }
 
 std::optional<int> FamilyColumn(uint8_t familyCode) {
-    switch (familyCode) {
-        case 1:
-        case 2:
-            return 0;
-        case 3:
-            return 1;
-        case 4:
-            return 2;
-        default:
-            return std::nullopt;
-    }
+    return FamilyIndex(familyCode);
 }
 
 uint8_t CurrentFamilyCode() {
-    const int slot = CurrentInstrument.Slot;
-    if (slot < 0 || slot >= static_cast<int>(InstrumentTable.size())) {
-        return 0;
-    }
-    return InstrumentTable[static_cast<size_t>(slot)].DeviceType;
+    return CurrentDeviceType();
 }
 
 std::span<const MenuTableRow> MenuTable() {
