@@ -81,7 +81,8 @@ void PollGateOnLine(benchmark::State& state) {
 }
 BENCHMARK(PollGateOnLine)->Arg(0)->Arg(1000)->Arg(3000);
 
-// The loop on its 20 ms timer, off line, for PELM_IDLE_SECONDS (default 30) of wall time.
+// The loop on its timer (at the off-line interval), off line, for PELM_IDLE_SECONDS (default
+// 30) of wall time.
 void IdleOffLine(benchmark::State& state) {
     App();
     UsePelm(false);

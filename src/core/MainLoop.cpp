@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "core/CommandWords.h"
 #include "core/CurrentDevice.h"
 #include "core/LoopOperations.h"
@@ -283,11 +285,23 @@ const MainLoopCounters& mainLoopCounters() {
 
 MainLoop::MainLoop(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, this, [] { (void)MainLoopPass(); });
+    QObject::connect(&timer_, &QTimer::timeout, this, &MainLoop::pass);
 }
 
 void MainLoop::start(int intervalMs) {
+    onlineIntervalMs_ = intervalMs;
     timer_.start(intervalMs);
+}
+
+void MainLoop::pass() {
+    if (!MainLoopPass()) {
+        return;
+    }
+    const int interval = CurrentInstrument.Online ? onlineIntervalMs_
+                                                  : std::max(onlineIntervalMs_, kOfflineIntervalMs);
+    if (timer_.isActive() && timer_.interval() != interval) {
+        timer_.setInterval(interval);
+    }
 }
 
 void MainLoop::stop() {

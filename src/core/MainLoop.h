@@ -29,18 +29,28 @@ struct MainLoopCounters {
 [[nodiscard]] const MainLoopCounters& mainLoopCounters();
 
 // Runs the pass from a precise timer until stopped; the timer's shots that arrive while a
-// pass is running return at once.
+// pass is running return at once. Off line nothing is polled and the passes only serve what
+// the windows post, so they come at the slower off-line interval: a timer woken 50 times a
+// second alone costs about half a percent of a core.
 class MainLoop final : public QObject {
   public:
     static constexpr int kIntervalMs = 20;
+    static constexpr int kOfflineIntervalMs = 100;
 
     explicit MainLoop(QObject* parent = nullptr);
 
+    // intervalMs: the interval while on line.
     void start(int intervalMs = kIntervalMs);
     void stop();
 
+    // The interval of the timer now, in milliseconds.
+    [[nodiscard]] int intervalMs() const { return timer_.interval(); }
+
   private:
+    void pass();
+
     QTimer timer_;
+    int onlineIntervalMs_ = kIntervalMs;
 };
 
 }  // namespace pelm

@@ -54,5 +54,32 @@ TEST_F(MainLoopTimer, PassesNeverNestAndPollsKeepThePeriod) {
     EXPECT_EQ(after.fastPolls - before.fastPolls, polls);
 }
 
+// Off line the passes only serve what the windows post: the timer slows down until the
+// instrument is on line again.
+TEST_F(MainLoopTimer, OffLineThePassesComeAtTheSlowerInterval) {
+    setEventPump(nullptr);
+    MainLoop loop;
+    const auto runOnePass = [] {
+        const int64_t passes = mainLoopCounters().passes;
+        while (mainLoopCounters().passes == passes) {
+            QEventLoop run;
+            QTimer::singleShot(50, &run, &QEventLoop::quit);
+            run.exec();
+        }
+    };
+    loop.start();
+    runOnePass();
+    EXPECT_EQ(loop.intervalMs(), MainLoop::kIntervalMs);
+
+    CurrentInstrument.Online = false;
+    runOnePass();
+    EXPECT_EQ(loop.intervalMs(), MainLoop::kOfflineIntervalMs);
+
+    CurrentInstrument.Online = true;
+    runOnePass();
+    EXPECT_EQ(loop.intervalMs(), MainLoop::kIntervalMs);
+    loop.stop();
+}
+
 }  // namespace
 }  // namespace pelm

@@ -1,0 +1,227 @@
+// Processor time of pelm left alone: started as the program starts (offscreen, its own settings
+// naming pelm-sim's TCP port), on line to the simulated Pelm, then off line after the operator's
+// "Offline", each for PELM_IDLE_SECONDS (default 30) of wall time. The simulator runs in a
+// process of its own, so that only pelm's processor time is counted; the poll count tells how
+// many family poll cycles the loop ran meanwhile. Needs the test build (pelm-sim).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/MainLoop.h"
+#include "core/ProgramDatabase.h"
+#include "core/SingleInstance.h"
+#include "core/Startup.h"
+#include "core/state/CurrentInstrument.h"
+#include "core/state/PendingRequests.h"
+#include "link/TextFile.h"
+#include "link/Texts.h"
+#include "ui/main/frmMain.h"
+
+namespace {
+
+// Only a broken installation waits this long; going on line to the Pelm over TCP takes about
+// 5 s, as its identification waits out the 4 s time-out of function 17.
+constexpr int kDeadlineMs = 60000;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void RunFor(int ms) {
+    QEventLoop run;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &run, &QEventLoop::quit);
+    run.exec();
+}
+
+template <typename Done>
+bool RunUntil(Done done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < kDeadlineMs) {
+        RunFor(100);
+    }
+    return done();
+}
+
+// pelm-sim with the demo installation (a Pelm at 1, a Tarv at 2, a Nesk at 3) and pelm started
+// on it in this process, with scratch per-user and runtime folders; the main loop runs on its
+// timer from then on.
+class Session {
+  public:
+    Session() {
+        const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+        qputenv("PELM_USER_DIR", dir_.filePath(QStringLiteral("user")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+        if (!qEnvironmentVariableIsSet("PELM_DATA_DIR")) {
+            qputenv("PELM_DATA_DIR", (build + QStringLiteral("/data")).toUtf8());
+        }
+        const quint16 port = startSimulator(build + QStringLiteral("/tests/pelm-sim"));
+        if (port == 0) {
+            error_ = "pelm-sim did not start (configure with -DPELM_TESTS=ON)";
+            return;
+        }
+        if (!writeSettings(port)) {
+            error_ = "cannot write the settings";
+            return;
+        }
+        if (pelm::StartUp({}) != std::nullopt) {
+            error_ = "start-up ended the program";
+            return;
+        }
+        started_ = true;
+        loop_.start();
+        if (!RunUntil([] { return pelm::CurrentInstrument.Online; })) {
+            error_ = "pelm did not go on line";
+        }
+    }
+
+    ~Session() {
+        loop_.stop();
+        if (started_) {
+            pelm::UnloadMainWindow();
+            pelm::CloseTextDatabase();
+            pelm::CloseProgramDatabase();
+            pelm::ReleaseSingleInstance();
+        }
+        sim_.terminate();
+        sim_.waitForFinished();
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    [[nodiscard]] const char* error() const { return error_; }
+
+  private:
+    quint16 startSimulator(const QString& program) {
+        sim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim_.start(program,
+                   {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--demo")});
+        QByteArray ready;
+        while (!ready.contains('\n') && sim_.waitForReadyRead(kDeadlineMs)) {
+            ready += sim_.readAllStandardOutput();
+        }
+        if (!ready.startsWith("READY ")) {
+            return 0;
+        }
+        return QString::fromLatin1(ready).section(QLatin1Char(' '), 1, 1).trimmed().toUShort();
+    }
+
+    [[nodiscard]] bool writeSettings(quint16 port) const {
+        const QString user = dir_.filePath(QStringLiteral("user"));
+        return QDir().mkpath(user) &&
+               pelm::writeTextLines(
+                   user + QStringLiteral("/Options.Ini"),
+                   {QStringLiteral("[LAN]=ENG"), QStringLiteral("[COM]=99,9600,n,8,1"),
+                    QStringLiteral("[ADD]=03 001"), QStringLiteral("001 PELM"),
+                    QStringLiteral("001 TARV"), QStringLiteral("001 NESK"),
+                    QStringLiteral("[IP0]=127"), QStringLiteral("[IP1]=0"),
+                    QStringLiteral("[IP2]=0"), QStringLiteral("[IP3]=1"),
+                    QStringLiteral("[IPP]=") + QString::number(port)});
+    }
+
+    QTemporaryDir dir_;
+    QProcess sim_;
+    pelm::MainLoop loop_;
+    bool started_ = false;
+    const char* error_ = nullptr;
+};
+
+// Started by the first benchmark that needs it; it goes before the application object.
+std::unique_ptr<Session> session;
+
+Session& TheSession() {
+    if (!session) {
+        session = std::make_unique<Session>();
+    }
+    return *session;
+}
+
+// Lets pelm run undisturbed and reports its share of one core with the loop's counts.
+void Measure(benchmark::State& state) {
+    const int seconds = qEnvironmentVariableIsSet("PELM_IDLE_SECONDS")
+                            ? qEnvironmentVariableIntValue("PELM_IDLE_SECONDS")
+                            : 30;
+    for (auto _ : state) {
+        const pelm::MainLoopCounters before = pelm::mainLoopCounters();
+        const double cpu = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        RunFor(seconds * 1000);
+        const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+        const double used = CpuSeconds() - cpu;
+        const pelm::MainLoopCounters& after = pelm::mainLoopCounters();
+        state.counters["cpu_percent"] = 100.0 * used / elapsed;
+        state.counters["cpu_ms"] = 1000.0 * used;
+        state.counters["passes"] = static_cast<double>(after.passes - before.passes);
+        state.counters["polls"] = static_cast<double>(after.fastPolls - before.fastPolls);
+        state.counters["refused"] = static_cast<double>(after.refusedPasses - before.refusedPasses);
+    }
+}
+
+void OnLineTcp(benchmark::State& state) {
+    Session& session = TheSession();
+    if (session.error() != nullptr) {
+        state.SkipWithError(session.error());
+        return;
+    }
+    if (!pelm::CurrentInstrument.Online) {
+        pelm::PendingRequests.ToolbarCommand = QStringLiteral("Online");
+        if (!RunUntil([] { return pelm::CurrentInstrument.Online; })) {
+            state.SkipWithError("pelm did not go on line");
+            return;
+        }
+    }
+    Measure(state);
+}
+BENCHMARK(OnLineTcp)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void OffLine(benchmark::State& state) {
+    Session& session = TheSession();
+    if (session.error() != nullptr) {
+        state.SkipWithError(session.error());
+        return;
+    }
+    pelm::PendingRequests.ToolbarCommand = QStringLiteral("Offline");
+    if (!RunUntil([] { return !pelm::CurrentInstrument.Online; })) {
+        state.SkipWithError("pelm did not go off line");
+        return;
+    }
+    Measure(state);
+}
+BENCHMARK(OffLine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime();
+
+}  // namespace
+
+// The application object lives in main, as in the program: the databases that start-up opened
+// are closed before the libraries' own statics go.
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session.reset();
+    return 0;
+}
