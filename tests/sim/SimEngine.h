@@ -29,7 +29,8 @@ class SimEngine : public QObject {
     ~SimEngine() override;
 
     // Adds (or replaces) the controller at an address 1 to 247; nullptr with
-    // *error set when the address, the spec or the number of controllers is wrong.
+    // *error set when the address, the controller description or the number of controllers is
+    // wrong.
     SimController* add(int address, const ControllerSpec& spec, QString* error = nullptr);
     void remove(int address);
     [[nodiscard]] SimController* controller(int address) const;
