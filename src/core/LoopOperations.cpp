@@ -11,6 +11,7 @@
 #include "devices/main/PelmSteps.h"
 #include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
+#include "link/SerialPortOpen.h"
 #include "link/UsbDevice.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"

@@ -6,9 +6,6 @@
 // clang-format off
 namespace pelm {
 
-// Serial port control of the main window (Comm1): the carrier-detect line is active.
-bool CDHolding() { return false; }
-
 // Connect steps of going on line that belong to other areas.
 void LeggoDev_SetupBase(int16_t) {}
 void LeggoDev_Espansioni() {}

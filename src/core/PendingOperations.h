@@ -12,9 +12,6 @@ class QWidget;
 
 namespace pelm {
 
-// Serial port control of the main window (Comm1): the carrier-detect line is active.
-[[nodiscard]] bool CDHolding();
-
 // Connect steps of going on line that belong to other areas.
 void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
 void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules

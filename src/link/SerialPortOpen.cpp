@@ -47,4 +47,8 @@ void ApriCom(int16_t port, const QString& settings) {
     PendingRequests.ToolbarCommand = QStringLiteral("Options");
 }
 
+bool CDHolding() {
+    return serialPort().isOpen() && serialPort().carrierDetect();
+}
+
 }  // namespace pelm

@@ -27,4 +27,7 @@ inline SerialPortControlRecord Comm1;
 // LinkSettings.ComOpenError and posts the "Options" command.
 void ApriCom(int16_t port, const QString& settings);
 
+// The serial port is open and its carrier-detect line is active (a modem holds the call).
+[[nodiscard]] bool CDHolding();
+
 }  // namespace pelm

@@ -103,6 +103,17 @@ TEST_F(ApriComTest, ReopensWithNewSettingsWithoutAMessage) {
     EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
 }
 
+TEST_F(ApriComTest, TheCallIsHeldOnlyWhileThePortIsOpenWithACarrier) {
+    test::ReplyScript script;
+    test::ScriptedSerialPort port(script);
+    port.carrier = true;
+    EXPECT_FALSE(CDHolding());
+    ApriCom(1, QStringLiteral("9600,n,8,1"));
+    EXPECT_TRUE(CDHolding());
+    port.carrier = false;
+    EXPECT_FALSE(CDHolding());
+}
+
 TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
     ASSERT_TRUE(OpenTextDatabase(QStringLiteral(PELM_DATA_BUILD_DIR "/translations.db")));
     SetLanguage(QStringLiteral("ENG"));

@@ -60,12 +60,13 @@ class ScriptedSerialPort final : public SerialPort {
     QByteArray readAll() override { return std::exchange(input_, {}); }
     void discardInput() override { input_.clear(); }
     bool write(const QByteArray& bytes) override;
-    bool carrierDetect() const override { return false; }
+    bool carrierDetect() const override { return carrier; }
 
     // Bytes that arrive outside any request, as from a late reply.
     void arrive(const QByteArray& bytes);
 
     bool refuseOpen = false;
+    bool carrier = false;  // the carrier-detect line
     QString device;
     SerialSettings settings;
 
