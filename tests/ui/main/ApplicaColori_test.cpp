@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <ostream>
+#include <string>
+
 #include "core/state/CustomSettings.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/FormSurface.h"
@@ -25,6 +28,11 @@ struct EditionColours {
     QColor shadow;
     QColor line;
 };
+
+// Names the case in test listings by its four colour numbers.
+void PrintTo(const EditionColours& c, std::ostream* out) {
+    *out << c.sfon << '_' << c.tito << '_' << c.otit << '_' << c.lino;
+}
 
 class EditionColour : public ::testing::TestWithParam<EditionColours> {
   protected:
@@ -63,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditionColours{255 * 65536, 0, 0, 0, QColor(0, 0, 255), Qt::black, Qt::black, Qt::black},
         EditionColours{0x00E0D8D0, 0x00803010, 0x00C0C0C0, 0x000080FF, QColor(0xD0, 0xD8, 0xE0),
                        QColor(0x10, 0x30, 0x80), QColor(0xC0, 0xC0, 0xC0),
-                       QColor(0xFF, 0x80, 0x00)}));
+                       QColor(0xFF, 0x80, 0x00)}),
+    [](const ::testing::TestParamInfo<EditionColours>& info) {
+        return "Edition" + std::to_string(info.index);
+    });
 
 TEST(EditionColourOfTheProgramWindow, LoadsTheWindowAtFirstUse) {
     CustomSettings.ColSfon = 0x0000FF;

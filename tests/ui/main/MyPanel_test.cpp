@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QFrame>
 #include <QImage>
 #include <QSignalSpy>
@@ -26,6 +28,11 @@ struct SizeCase {
     double grownWidth;
     double grownHeight;
 };
+
+// Names the case in test listings by its size and rows.
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.width << 'x' << c.height << '_' << c.rows << "rows";
+}
 
 class MyPanelSizes : public ::testing::TestWithParam<SizeCase> {};
 
