@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_TESTS=ON -DPELM_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Only the program and the simulator of the demo; the tests are built by ./test.sh.
+cmake --build "$build" -j "$(nproc)" --target pelm pelm-sim
 
 export PELM_DATA_DIR="${PELM_DATA_DIR:-$PWD/$build/data}"
 
