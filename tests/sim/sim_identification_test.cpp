@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/SimEngine.h"
+#include "support/ControllerSpecs.h"
 
 namespace pelm::sim {
 namespace {
@@ -16,30 +17,20 @@ struct IdCase {
     const char* replyBody;  // address, function and data, without the CRC
 };
 
-ControllerSpec spec(Family family, int model, int steps = 0, int rev = -1, int penultimate = 0,
-                    int last = 0) {
-    ControllerSpec s;
-    s.family = family;
-    s.model = model;
-    s.steps = steps;
-    s.swRevision = rev;
-    s.penultimateStepUse = penultimate;
-    s.lastStepUse = last;
-    return s;
-}
+using test::spec;
 
 // The Pelm reply is 8 bytes with no byte count (the program's "18"); the Tarv and
 // Nesk reply is 12 bytes with a byte count of 7 and the model letter first.
 const IdCase kIdCases[] = {
-    {"Pelm 8 steps rev 7", spec(Family::Pelm, 1, 8, 7), 1, "01 11 88 07 00 00"},
-    {"Pelm 12 steps rev 8", spec(Family::Pelm, 2, 12, 8), 5, "05 11 8C 08 00 00"},
-    {"Pelm variant 2, 8 steps", spec(Family::Pelm, 3, 0, 8), 1, "01 11 C8 08 00 00"},
-    {"Pelm variant 2, 12 steps, special outputs", spec(Family::Pelm, 4, 12, 8, 1, 3), 32,
+    {"Pelm 8 steps rev 7", spec(Family::Pelm, 1, 7, 0, 0, 8), 1, "01 11 88 07 00 00"},
+    {"Pelm 12 steps rev 8", spec(Family::Pelm, 2, 8, 0, 0, 12), 5, "05 11 8C 08 00 00"},
+    {"Pelm variant 2, 8 steps", spec(Family::Pelm, 3, 8), 1, "01 11 C8 08 00 00"},
+    {"Pelm variant 2, 12 steps, special outputs", spec(Family::Pelm, 4, 8, 1, 3, 12), 32,
      "20 11 CC 08 01 03"},
-    {"Tarv", spec(Family::Tarv, 10, 16, 5), 2, "02 11 07 48 05 01 01 00 00 10"},
-    {"Nesk model 12", spec(Family::Nesk, 12, 5, 4), 3, "03 11 07 43 04 01 01 00 00 05"},
+    {"Tarv", spec(Family::Tarv, 10, 5, 0, 0, 16), 2, "02 11 07 48 05 01 01 00 00 10"},
+    {"Nesk model 12", spec(Family::Nesk, 12, 4, 0, 0, 5), 3, "03 11 07 43 04 01 01 00 00 05"},
     {"Nesk model 13", spec(Family::Nesk, 13), 3, "03 11 07 45 05 01 01 00 00 07"},
-    {"Nesk model 14", spec(Family::Nesk, 14, 14, 6), 3, "03 11 07 49 06 01 01 00 00 0E"},
+    {"Nesk model 14", spec(Family::Nesk, 14, 6, 0, 0, 14), 3, "03 11 07 49 06 01 01 00 00 0E"},
 };
 
 TEST(SimIdentification, EachFamilyAndModelAnswersFunction17AsTheDeviceDoes) {
@@ -94,12 +85,12 @@ TEST(SimIdentification, AnOddDeviceCanBeGivenItsOwnReply) {
 TEST(SimIdentification, SpecsOutsideTheFamiliesAreRefused) {
     SimEngine engine;
     QString error;
-    EXPECT_EQ(engine.add(1, spec(Family::Pelm, 1, 12), &error), nullptr);
+    EXPECT_EQ(engine.add(1, spec(Family::Pelm, 1, -1, 0, 0, 12), &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(engine.add(1, spec(Family::Pelm, 5)), nullptr);
     EXPECT_EQ(engine.add(1, spec(Family::Tarv, 12)), nullptr);
     EXPECT_EQ(engine.add(1, spec(Family::Nesk, 11)), nullptr);
-    EXPECT_EQ(engine.add(1, spec(Family::Nesk, 13, 9)), nullptr);
+    EXPECT_EQ(engine.add(1, spec(Family::Nesk, 13, -1, 0, 0, 9)), nullptr);
     EXPECT_EQ(engine.add(0, spec(Family::Pelm, 1)), nullptr);
     EXPECT_EQ(engine.add(248, spec(Family::Pelm, 1)), nullptr);
     for (int a = 1; a <= SimEngine::kMaxControllers; ++a) {

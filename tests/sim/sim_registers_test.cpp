@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/SimEngine.h"
+#include "support/ControllerSpecs.h"
 #include "support/FakeClock.h"
 
 namespace pelm::sim {
@@ -11,10 +12,7 @@ QByteArray hex(const char* text) {
 }
 
 SimController* addController(SimEngine& engine, int address, Family family, int model = 0) {
-    ControllerSpec s;
-    s.family = family;
-    s.model = model;
-    return engine.add(address, s);
+    return engine.add(address, test::spec(family, model));
 }
 
 // The data words of a read reply.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/CurrentDevice.h"
 #include "core/state/FamilyData.h"
 #include "core/state/InstrumentTable.h"
 #include "core/state/QueryOk.h"
@@ -23,10 +24,6 @@ constexpr int32_t kWindowParameter = 0x5002;
 constexpr int32_t kWindowValue = 0x5004;
 
 enum Family : uint8_t { Tarv = 3, Nesk = 4 };
-
-bool isPelm(uint8_t family) {
-    return family == 1 || family == 2;
-}
 
 bool validSlot(int16_t slot) {
     return slot >= 1 && slot < static_cast<int16_t>(InstrumentTable.size());
@@ -287,7 +284,7 @@ std::optional<double> LeggoParametroDi(int16_t slot, uint8_t menu, uint8_t subme
 
 void CalcolaNominali(int16_t slot) {
     const uint8_t family = familyOf(slot);
-    if (isPelm(family)) {
+    if (IsPelmFamily(family)) {
         nominalPelm(slot);
     } else if (family == Tarv || family == Nesk) {
         nominalFamily(slot, family);
@@ -296,7 +293,7 @@ void CalcolaNominali(int16_t slot) {
 
 void LeggoDev_TA(int16_t slot) {
     const uint8_t family = familyOf(slot);
-    if (isPelm(family)) {
+    if (IsPelmFamily(family)) {
         const std::optional<int32_t> primary = readWord(slot, 0x2014);
         InstrumentTable[static_cast<size_t>(slot)].CtPrimary = primary.value_or(100);
         return;
@@ -307,7 +304,7 @@ void LeggoDev_TA(int16_t slot) {
 
 void LeggoDev_TV(int16_t slot) {
     const uint8_t family = familyOf(slot);
-    if (isPelm(family)) {
+    if (IsPelmFamily(family)) {
         const std::optional<int32_t> tenths = readWord(slot, 0x2028);
         InstrumentTable[static_cast<size_t>(slot)].RatedKv =
             tenths ? static_cast<float>(*tenths) / 10.0F : 1.0F;

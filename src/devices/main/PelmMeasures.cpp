@@ -16,6 +16,7 @@
 #include "core/state/PelmViewCache.h"
 #include "core/state/PendingRequests.h"
 #include "core/state/QueryOk.h"
+#include "devices/main/PelmCommands.h"
 #include "link/EventPump.h"
 #include "link/ModBusQuery.h"
 #include "link/NumberText.h"
@@ -39,7 +40,6 @@ constexpr int kMeasureBlockEntry = 4;  // of the Pelm measure table
 constexpr int32_t kVoltagesRegister = 0x22;
 constexpr int32_t kOverloadsRegister = 0x28;
 constexpr int32_t kPeaksRegister = 0x18;
-constexpr int32_t kSetpointRegister = 0x200D;
 constexpr int16_t kSetpointMin = 80;
 constexpr int16_t kSetpointMax = 120;
 constexpr double kQuarterDegreesPerRadian = 229.2;
@@ -245,7 +245,7 @@ void LeggoDev_SetCosfi() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kSetpointRegister, 1);
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, PelmRegister::Setpoint, 1);
     if (!QueryOk) {
         return;
     }

@@ -25,6 +25,7 @@
 #include "link/Texts.h"
 #include "sim/SimEngine.h"
 #include "sim/SimTcpServer.h"
+#include "support/ControllerSpecs.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
 #include "ui/main/frmMain.h"
@@ -88,10 +89,7 @@ class CommandsFixture : public LoopFixture {
     }
 
     sim::SimController* AddController(int address, sim::Family family, int model) {
-        sim::ControllerSpec spec;
-        spec.family = family;
-        spec.model = model;
-        return engine_.add(address, spec);
+        return engine_.add(address, spec(family, model));
     }
 
     // The commands and the device link are real; the rest of the loop stays recorded.
