@@ -29,8 +29,6 @@
 namespace pelm {
 namespace {
 
-constexpr int16_t kPelmSetpointMin = 80;
-constexpr int16_t kPelmSetpointMax = 120;
 constexpr int16_t kFamilySetpointMin = 50;
 constexpr int16_t kFamilySetpointMax = 150;
 constexpr int16_t kUnitySetpoint = 100;

@@ -27,6 +27,10 @@ inline constexpr int32_t Setpoint = 0x200D;
 inline constexpr int32_t CapSetpointBlock = 0x1617;  // read: above 0 blocks capacitive set-points
 }  // namespace PelmRegister
 
+// The set-point codes a Pelm takes (power factor 0.80 inductive to 0.80 capacitive).
+inline constexpr int16_t kPelmSetpointMin = 80;
+inline constexpr int16_t kPelmSetpointMax = 120;
+
 inline constexpr int16_t kRecalcValue = 11;
 
 // Writes 1 (manual) or 2 (automatic) to the mode register of any family, then refreshes the

@@ -40,8 +40,6 @@ constexpr int kMeasureBlockEntry = 4;  // of the Pelm measure table
 constexpr int32_t kVoltagesRegister = 0x22;
 constexpr int32_t kOverloadsRegister = 0x28;
 constexpr int32_t kPeaksRegister = 0x18;
-constexpr int16_t kSetpointMin = 80;
-constexpr int16_t kSetpointMax = 120;
 constexpr double kQuarterDegreesPerRadian = 229.2;
 constexpr double kOverloadFullScale = 250;    // % at the top of the overload bar
 constexpr double kTemperatureSpanTw = 2820;   // laid-out height of barTempPlu
@@ -254,7 +252,7 @@ void LeggoDev_SetCosfi() {
     if (CurrentInstrument.RefreshAll) {
         PelmViewCache.SetpointRangeReported = false;
     }
-    if (code < kSetpointMin || code > kSetpointMax) {
+    if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
         if (!PelmViewCache.SetpointRangeReported) {
             PelmViewCache.SetpointRangeReported = true;
             prompts().message(QStringLiteral("Setcosf out of range"),
