@@ -50,4 +50,12 @@ quint16 CRC16(const QByteArray& bytes) {
                  reinterpret_cast<const quint8*>(bytes.constData()));
 }
 
+bool CrcMatches(int n, const quint8* frame) {
+    if (n < 2) {
+        return false;
+    }
+    const quint16 crc = CRC16(n - 2, frame);
+    return frame[n - 2] == Byte_Basso(crc) && frame[n - 1] == Byte_Alto(crc);
+}
+
 }  // namespace pelm

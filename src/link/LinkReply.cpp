@@ -69,11 +69,7 @@ int16_t checkRtu(qsizetype n, const SentRequest& request) {
         return answersRequest(request, true) ? QueryResult::Exception(RxBuf[2])
                                              : QueryResult::WrongReply;
     }
-    if (n < 2) {
-        return QueryResult::BadCrc;
-    }
-    const quint16 crc = CRC16(static_cast<int>(n - 2), RxBuf.data());
-    if ((crc & 0xFF) != RxBuf[n - 2] || (crc >> 8) != RxBuf[n - 1]) {
+    if (!CrcMatches(static_cast<int>(n), RxBuf.data())) {
         return QueryResult::BadCrc;
     }
     if (!answersRequest(request, false)) {

@@ -46,8 +46,7 @@ int16_t Modbus_USB(uint8_t address, uint8_t function, int32_t reg, int32_t count
     if (n < ExpectedLength || n < 4) {
         return QueryResult::ShortReply;
     }
-    const quint16 crc = CRC16(n - 2, RxBuf.data());
-    if (Byte_Basso(crc) != RxBuf[n - 2] || Byte_Alto(crc) != RxBuf[n - 1]) {
+    if (!CrcMatches(n, RxBuf.data())) {
         return QueryResult::BadCrc;
     }
     return static_cast<int16_t>(n);

@@ -2,20 +2,14 @@
 
 #include "UsbFixture.h"
 #include "core/state/LinkSettings.h"
-#include "link/Crc16.h"
 #include "link/LinkBuffers.h"
 #include "link/UsbTransaction.h"
+#include "support/ScriptedSlave.h"
 
 namespace pelm {
 namespace {
 
-// A frame with its CRC, low byte first.
-QByteArray withCrc(QByteArray frame) {
-    const quint16 crc = CRC16(frame);
-    frame.append(static_cast<char>(Byte_Basso(crc)));
-    frame.append(static_cast<char>(Byte_Alto(crc)));
-    return frame;
-}
+using test::withCrc;
 
 class UsbTransaction : public test::UsbFixture {
   protected:

@@ -97,12 +97,15 @@ QByteArray bytesOf(std::initializer_list<int> values) {
     return bytes;
 }
 
-QByteArray rtu(std::initializer_list<int> bytes) {
-    QByteArray frame = bytesOf(bytes);
+QByteArray withCrc(QByteArray frame) {
     const quint16 crc = CRC16(frame);
-    frame.append(static_cast<char>(crc & 0xFF));
-    frame.append(static_cast<char>(crc >> 8));
+    frame.append(static_cast<char>(Byte_Basso(crc)));
+    frame.append(static_cast<char>(Byte_Alto(crc)));
     return frame;
+}
+
+QByteArray rtu(std::initializer_list<int> bytes) {
+    return withCrc(bytesOf(bytes));
 }
 
 QByteArray rxBytes(int n) {

@@ -99,9 +99,10 @@ class ScriptedTcpSocket final : public TcpSocket {
     QByteArray input_;
 };
 
-// Frames in tests: bytes from numbers, an RTU frame (the bytes with their CRC),
-// and the first n bytes of RxBuf.
+// Frames in tests: bytes from numbers, a frame with its CRC (low byte first),
+// an RTU frame from numbers, and the first n bytes of RxBuf.
 [[nodiscard]] QByteArray bytesOf(std::initializer_list<int> values);
+[[nodiscard]] QByteArray withCrc(QByteArray frame);
 [[nodiscard]] QByteArray rtu(std::initializer_list<int> bytes);
 [[nodiscard]] QByteArray rxBytes(int n);
 
