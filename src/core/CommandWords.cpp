@@ -1,11 +1,10 @@
 #include "core/CommandWords.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <array>
 
 #include "core/CurrentDevice.h"
+#include "core/DefaultPointer.h"
 #include "core/LoopOperations.h"
 #include "core/PendingOperations.h"
 #include "core/state/AccessFlags.h"
@@ -26,12 +25,6 @@
 
 namespace pelm {
 namespace {
-
-void RestoreDefaultPointer() {
-    while (QGuiApplication::overrideCursor() != nullptr) {
-        QGuiApplication::restoreOverrideCursor();
-    }
-}
 
 // The guard of a Pelm setup page: the question is asked first in every case, then the page
 // opens only on line and when no job of its kind is pending.

@@ -29,14 +29,9 @@ namespace {
 
 const QString kFirstInstallation = QStringLiteral("FIRST INSTALLATION");
 
-// Columns of a line, counted from 1 as in the file's description.
-QString columns(const QString& line, int first, int count = -1) {
-    return line.mid(first - 1, count);
-}
-
 // The value from column 12, blanks around it removed.
 QString valueOf(const QString& line) {
-    return TrimBlanks(columns(line, 12));
+    return TrimBlanks(Columns(line, 12));
 }
 
 // A number at the start of the text, rounded half to even; 0 when it does not
@@ -61,10 +56,10 @@ void readDeviceLine(const QString& line, int type, std::span<QString> patterns,
                     bool withName = true) {
     static constexpr std::array<int, 3> kPatternColumns = {30, 50, 70};
     if (withName) {
-        setFamilyName(type, TrimBlanks(columns(line, 12, 18)));
+        setFamilyName(type, TrimBlanks(Columns(line, 12, 18)));
     }
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        patterns[i] = TrimBlanks(columns(line, kPatternColumns[i], 18));
+        patterns[i] = TrimBlanks(Columns(line, kPatternColumns[i], 18));
     }
 }
 
@@ -142,13 +137,13 @@ bool applySpecialLine(const QString& key, const QString& line, const QString& da
         c.LogoPic = pictureIn(dataFolder, value);
     } else if (key == QLatin1String("[EXP_CRYP]")) {
         // An invalid entry is ignored rather than leaving an empty password.
-        if (const auto password = UnscrambleExpertPassword(columns(line, 14))) {
+        if (const auto password = UnscrambleExpertPassword(Columns(line, 14))) {
             c.ExpPass = *password;
         }
     } else if (key == QLatin1String("[FROM_DEV]")) {
-        c.FromDev = columns(line, 12) == QLatin1String("1");
+        c.FromDev = Columns(line, 12) == QLatin1String("1");
     } else if (key == QLatin1String("[CTRL_DIR]")) {
-        c.CtrlDir = columns(line, 12) == QLatin1String("1");
+        c.CtrlDir = Columns(line, 12) == QLatin1String("1");
     } else if (key == QLatin1String("[WEB_SITE]")) {
         c.WebLabel = value;
         c.WebLink = webLinkOf(value);

@@ -1,13 +1,13 @@
 #include "core/GoOnline.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPushButton>
 #include <QToolBar>
 
 #include <optional>
 #include <vector>
 
+#include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
 #include "core/OpenWindows.h"
 #include "core/PendingOperations.h"
@@ -356,9 +356,7 @@ void GoOffline() {
     }
     MostraLivelloUtente();
     AbilitaMenu();
-    while (QApplication::overrideCursor() != nullptr) {
-        QApplication::restoreOverrideCursor();
-    }
+    RestoreDefaultPointer();
 }
 
 }  // namespace pelm

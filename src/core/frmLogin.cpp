@@ -1,12 +1,12 @@
 #include "core/frmLogin.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/DefaultPointer.h"
 #include "core/frmNewPas.h"
 #include "core/state/AccessFlags.h"
 #include "core/state/CustomSettings.h"
@@ -52,9 +52,7 @@ void frmLogin::Form_Load() {
     clearBoxes();
     // A logged-in user may change the user password without giving it again.
     newButton_->setEnabled(UserLogin);
-    while (QGuiApplication::overrideCursor() != nullptr) {
-        QGuiApplication::restoreOverrideCursor();
-    }
+    RestoreDefaultPointer();
 }
 
 void frmLogin::cmdOK_Click() {
