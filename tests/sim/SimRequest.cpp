@@ -43,9 +43,7 @@ bool rtuCrcOk(const QByteArray& frame) {
     if (n < 4) {
         return false;
     }
-    const quint16 crc = crcOf(frame, n - 2);
-    return static_cast<quint8>(frame[n - 2]) == (crc & 0xFF) &&
-           static_cast<quint8>(frame[n - 1]) == (crc >> 8);
+    return CrcMatches(n, reinterpret_cast<const quint8*>(frame.constData()));
 }
 
 quint16 word(const QByteArray& b, int i) {
