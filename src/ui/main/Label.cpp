@@ -21,12 +21,10 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption)
 }
 
 void Label::setOpaque(bool opaque) {
-    opaque_ = opaque;
     setAutoFillBackground(opaque);
 }
 
 void Label::setSingleBorder(bool border) {
-    border_ = border;
     setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);

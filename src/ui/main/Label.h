@@ -20,10 +20,10 @@ class Label : public QLabel {
     Label(QWidget* parent, const QString& name, const QString& caption = {});
 
     void setOpaque(bool opaque);
-    [[nodiscard]] bool isOpaque() const { return opaque_; }
+    [[nodiscard]] bool isOpaque() const { return autoFillBackground(); }
 
     void setSingleBorder(bool border);
-    [[nodiscard]] bool hasSingleBorder() const { return border_; }
+    [[nodiscard]] bool hasSingleBorder() const { return frameShape() == QFrame::Box; }
 
     void setBackColor(const QColor& color);
     [[nodiscard]] QColor backColor() const;
@@ -66,8 +66,6 @@ class Label : public QLabel {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    bool opaque_ = false;
-    bool border_ = false;
     int hintWidth_ = 0;
     [[nodiscard]] QFont scaledFont(double scale) const;
     [[nodiscard]] std::optional<Fit> fitAt(double scale) const;

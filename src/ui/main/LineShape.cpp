@@ -26,10 +26,6 @@ void LineShape::setPoints(double x1, double y1, double x2, double y2) {
     place();
 }
 
-void LineShape::setStart(double x1, double y1) {
-    setPoints(x1, y1, line_.x2(), line_.y2());
-}
-
 void LineShape::setEnd(double x2, double y2) {
     setPoints(line_.x1(), line_.y1(), x2, y2);
 }

@@ -16,7 +16,6 @@ class LineShape : public QWidget {
     LineShape(QWidget* parent, const QString& name);
 
     void setPoints(double x1, double y1, double x2, double y2);
-    void setStart(double x1, double y1);
     void setEnd(double x2, double y2);
     [[nodiscard]] double x1() const { return line_.x1(); }
     [[nodiscard]] double y1() const { return line_.y1(); }

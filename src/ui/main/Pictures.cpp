@@ -49,10 +49,6 @@ void setPictureFolder(const QString& path) {
     folder() = path;
 }
 
-QString pictureFolder() {
-    return folder();
-}
-
 QStringList pictureKeys() {
     QStringList keys = drawers().keys();
     std::sort(keys.begin(), keys.end());

@@ -14,7 +14,6 @@ namespace pelm {
 
 // The folder that may hold replacement pictures: the data folder's "Pic" folder.
 void setPictureFolder(const QString& folder);
-[[nodiscard]] QString pictureFolder();
 
 // Every key that has a drawn picture.
 [[nodiscard]] QStringList pictureKeys();

@@ -11,11 +11,6 @@ Shape::Shape(QWidget* parent, const QString& name, Kind kind) : QWidget(parent),
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::setKind(Kind kind) {
-    kind_ = kind;
-    update();
-}
-
 void Shape::setFillSolid(bool solid) {
     fillSolid_ = solid;
     update();

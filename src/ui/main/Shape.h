@@ -16,7 +16,6 @@ class Shape : public QWidget {
 
     Shape(QWidget* parent, const QString& name, Kind kind);
 
-    void setKind(Kind kind);
     [[nodiscard]] Kind kind() const { return kind_; }
 
     // A solid fill in fillColor(), or none (the figure is hollow).
