@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "core/ProgramDatabase.h"
-#include "core/state/LogSettings.h"
 #include "datalog/DataLogTable.h"
+#include "state/LogSettings.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <array>
 
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
 #include "link/Crc16.h"
 #include "link/LinkBuffers.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
 
 namespace {
 

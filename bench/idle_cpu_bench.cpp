@@ -19,14 +19,14 @@
 #include <memory>
 #include <optional>
 
+#include "base/TextFile.h"
 #include "core/MainLoop.h"
 #include "core/ProgramDatabase.h"
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/PendingRequests.h"
-#include "link/TextFile.h"
-#include "link/Texts.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMain.h"
 
 namespace {

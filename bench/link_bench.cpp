@@ -16,13 +16,13 @@
 #include <ctime>
 #include <vector>
 
-#include "core/state/LinkSettings.h"
-#include "link/Clock.h"
-#include "link/EventPump.h"
+#include "base/Clock.h"
+#include "base/EventPump.h"
 #include "link/ModBusQuery.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "link/TcpLink.h"
+#include "state/LinkSettings.h"
 #include "support/ModbusPeers.h"
 
 namespace {

@@ -4,21 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include "core/CoreBindings.h"
 
 #include <sys/resource.h>
 
 #include <memory>
 
 #include "core/MainLoop.h"
-#include "core/state/CoreFlags.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/LinkSettings.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ QApplication& App() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     static QApplication app(argc, argv);
+    pelm::BindCoreOperations();
     return app;
 }
 

@@ -5,16 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
 #include <QEventLoop>
+#include "core/CoreBindings.h"
 
 #include "core/MeasureTable.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/LinkSettings.h"
 #include "devices/main/PelmCycle.h"
 #include "link/TcpLink.h"
 #include "sim/SimEngine.h"
 #include "sim/SimTcpServer.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
 #include "ui/main/frmMain.h"
 
 namespace {
@@ -27,6 +29,7 @@ QApplication& App() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     static QApplication app(argc, argv);
+    pelm::BindCoreOperations();
     return app;
 }
 

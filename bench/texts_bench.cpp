@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "link/Texts.h"
-#include "link/TranslateForm.h"
+#include "texts/Texts.h"
+#include "texts/TranslateForm.h"
 
 namespace {
 

@@ -1,6 +1,11 @@
-# Every subsystem folder under src/ is one static library made of the files it
-# holds. The subsystems call each other freely (as the program's modules do), so
-# the libraries are linked as one group into each executable.
+# Every folder under src/ is a floor: a static library of the files it holds
+# that names the libraries it uses. A folder includes only its own floor and
+# those below; the floor check fails the build on an include that climbs.
+
+set(PELM_FLOORS
+    state base texts link ui/main
+    devices/main devices/families setup/pages setup/structured datalog modem update
+    core app)
 
 add_library(pelm_common INTERFACE)
 target_include_directories(pelm_common INTERFACE "${CMAKE_SOURCE_DIR}/src")
@@ -9,33 +14,38 @@ target_compile_definitions(pelm_common INTERFACE
     PELM_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     PELM_VERSION_PATCH=${PROJECT_VERSION_PATCH}
     QT_NO_KEYWORDS)
-target_link_libraries(pelm_common INTERFACE
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::SerialPort Qt6::Network Qt6::Sql Qt6::PrintSupport
-    Qt6::Svg PkgConfig::HIDAPI PkgConfig::XLSXWRITER PkgConfig::SODIUM)
+target_link_libraries(pelm_common INTERFACE Qt6::Core)
 
 set(PELM_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 
-set_property(GLOBAL PROPERTY PELM_LIBRARIES "")
+# The floor check runs whenever a source under src/ changes.
+file(GLOB_RECURSE pelm_all_sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h")
+set(pelm_floor_stamp "${CMAKE_BINARY_DIR}/floors.checked")
+add_custom_command(
+    OUTPUT "${pelm_floor_stamp}"
+    COMMAND "${CMAKE_COMMAND}"
+            "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}/src"
+            "-DFLOORS=${PELM_FLOORS}"
+            "-DSTAMP=${pelm_floor_stamp}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake"
+    DEPENDS ${pelm_all_sources} "${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake"
+    COMMENT "Checking that no include climbs a floor"
+    VERBATIM)
+add_custom_target(pelm_floor_check DEPENDS "${pelm_floor_stamp}")
 
-# pelm_subsystem(<target> <folder>): a static library of every source in <folder>
-# and its subfolders; nothing is made while the folder holds no source yet.
-function(pelm_subsystem target folder)
+# pelm_floor(<target> <folder> [USES <libraries>...]): a static library of every
+# source in <folder> and its subfolders, linked to the libraries it uses.
+function(pelm_floor target folder)
+    cmake_parse_arguments(PARSE_ARGV 2 FLOOR "" "" "USES")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
-    list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
     if(NOT sources)
-        return()
+        message(FATAL_ERROR "${folder} holds no source")
     endif()
     add_library(${target} STATIC ${sources})
-    target_link_libraries(${target} PUBLIC pelm_common)
+    target_link_libraries(${target} PUBLIC pelm_common ${FLOOR_USES})
     target_compile_options(${target} PRIVATE ${PELM_WARNINGS})
-    set_property(GLOBAL APPEND PROPERTY PELM_LIBRARIES ${target})
-endfunction()
-
-# pelm_link_all(<target>): links every subsystem library into an executable.
-function(pelm_link_all target)
-    get_property(libs GLOBAL PROPERTY PELM_LIBRARIES)
-    string(REPLACE ";" "," libs_csv "${libs}")
-    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs_csv}>" pelm_common)
+    add_dependencies(${target} pelm_floor_check)
 endfunction()

@@ -3,15 +3,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "base/DebugLog.h"
+#include "base/Files.h"
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "base/SafePath.h"
 #include "core/SingleInstance.h"
-#include "core/state/AccessFlags.h"
-#include "core/state/CoreFlags.h"
-#include "core/state/SetupJobs.h"
-#include "link/DebugLog.h"
-#include "link/Files.h"
-#include "link/NumberText.h"
-#include "link/Prompts.h"
-#include "link/SafePath.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/SetupJobs.h"
 
 namespace pelm {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/state/CommandLineOptions.h"
+#include "state/CommandLineOptions.h"
 
 namespace pelm {
 

@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <array>
 
-#include "core/CurrentDevice.h"
+#include "base/DebugLog.h"
+#include "base/FileDialogs.h"
+#include "base/Files.h"
+#include "base/LoopOperations.h"
+#include "base/Prompts.h"
 #include "core/DefaultPointer.h"
-#include "core/LoopOperations.h"
 #include "core/PendingOperations.h"
-#include "core/state/AccessFlags.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CoreFlags.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/DeviceStatus.h"
-#include "core/state/EventViews.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/ModemState.h"
-#include "core/state/PendingRequests.h"
-#include "core/state/SetupJobs.h"
-#include "link/DebugLog.h"
-#include "link/FileDialogs.h"
-#include "link/Files.h"
-#include "link/Prompts.h"
-#include "link/Texts.h"
+#include "state/AccessFlags.h"
+#include "state/CommandLineOptions.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/EventViews.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
+#include "state/PendingRequests.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -284,20 +284,6 @@ constexpr std::array kCommandWords{
     CommandWord{"ProtArm", &ProtArm},
 };
 
-constexpr std::array kResetWords{
-    ResetWord{"Volt", 2122, 1, ResetFollowUp::ReadPeaks},
-    ResetWord{"Curr", 2117, 2, ResetFollowUp::ReadPeaks},
-    ResetWord{"Week", 2123, 4, ResetFollowUp::None},
-    ResetWord{"Ovrl", 2118, 24, ResetFollowUp::ReadPeaks},
-    ResetWord{"Temp", 2120, 32, ResetFollowUp::ReadPeaks},
-    ResetWord{"Count", 2116, 64, ResetFollowUp::StepCounters},
-    ResetWord{"Time", 2121, 128, ResetFollowUp::StepTimes},
-    ResetWord{"EventLog", 2172, 256, ResetFollowUp::EventLogRestart},
-    ResetWord{"Hev", 2178, 512, ResetFollowUp::None},
-    ResetWord{"Kvar", 2194, 1024, ResetFollowUp::None},
-    ResetWord{"All", 2165, 2047, ResetFollowUp::ReadPeaks},
-};
-
 }  // namespace
 
 std::span<const CommandWord> CommandWords() {
@@ -347,36 +333,6 @@ void ApriAggiornamentoFw(int /*unused*/) {
         (void)loopOps().FindTheHid();
     }
     loopOps().ShowForm(QStringLiteral("IAP_Download"), FormShow::ModalFree);
-}
-
-std::span<const ResetWord> ResetWords() {
-    return kResetWords;
-}
-
-const ResetWord* FindResetWord(const QString& word) {
-    const auto* found =
-        std::find_if(kResetWords.begin(), kResetWords.end(),
-                     [&word](const ResetWord& r) { return word == QLatin1String(r.word); });
-    return found != kResetWords.end() ? found : nullptr;
-}
-
-void RaiseResetFollowUp(const ResetWord& reset) {
-    switch (reset.followUp) {
-        case ResetFollowUp::ReadPeaks:
-            PendingRequests.ReadPeaks = true;
-            return;
-        case ResetFollowUp::StepCounters:
-            PendingRequests.StepCounters = true;
-            return;
-        case ResetFollowUp::StepTimes:
-            PendingRequests.StepTimes = true;
-            return;
-        case ResetFollowUp::EventLogRestart:
-            EventLogHead = -1;
-            return;
-        case ResetFollowUp::None:
-            return;
-    }
 }
 
 }  // namespace pelm

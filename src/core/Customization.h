@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/ModelName.h"
+
 namespace pelm {
 
 // The customisation file of the data folder: the edition's device names and
@@ -43,9 +45,5 @@ void ReadCustomization(const QString& dataFolder);
 // The model code of a device's identification byte: 136, 140, 200, 204 give
 // 1 to 4; "H", "L", "C", "E", "I" give 10 to 14; any other byte 0.
 [[nodiscard]] uint8_t ModelCodeFromId(uint8_t id);
-
-// The model name of a device of the type (1 to 4) with the step count, the
-// count written with the number pattern where no model-name pattern applies.
-[[nodiscard]] QString DeviceModelName(int deviceType, int steps, const QString& pattern);
 
 }  // namespace pelm

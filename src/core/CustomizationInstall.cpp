@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "link/SafePath.h"
-#include "link/TextFile.h"
+#include "base/SafePath.h"
+#include "base/TextFile.h"
 
 namespace pelm {
 namespace {

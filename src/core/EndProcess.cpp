@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/state/CoreFlags.h"
+#include "state/CoreFlags.h"
 
 namespace pelm {
 namespace {

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "link/TranslateForm.h"
+#include "texts/TranslateForm.h"
 
 namespace pelm {
 

@@ -2,20 +2,20 @@
 
 #include <QStringList>
 
+#include "base/EventPump.h"
+#include "base/NumberText.h"
+#include "base/Pause.h"
+#include "base/Prompts.h"
 #include "core/PendingOperations.h"
 #include "core/PhoneBookModel.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/ModemState.h"
-#include "link/EventPump.h"
-#include "link/NumberText.h"
-#include "link/Pause.h"
-#include "link/Prompts.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "link/TcpLink.h"
-#include "link/Texts.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
+#include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 

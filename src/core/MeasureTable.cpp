@@ -1,6 +1,6 @@
 #include "core/MeasureTable.h"
 
-#include "core/CurrentDevice.h"
+#include "state/CurrentDevice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,16 +9,16 @@
 #include <cmath>
 #include <optional>
 
+#include "base/DebugLog.h"
+#include "base/Files.h"
+#include "base/NumberText.h"
+#include "base/SafePath.h"
+#include "base/TextFile.h"
+#include "base/TextHelpers.h"
 #include "core/SettingsFile.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/InstrumentTable.h"
-#include "link/DebugLog.h"
-#include "link/Files.h"
-#include "link/NumberText.h"
-#include "link/SafePath.h"
-#include "link/TextFile.h"
-#include "link/TextHelpers.h"
-#include "link/Texts.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 
@@ -63,27 +63,6 @@ std::optional<QString> findDataFile(const QString& folder, const QString& fileNa
 }
 
 }  // namespace
-
-const MeasureTableRecord& MeasureTableOf(uint8_t deviceType) {
-    static const MeasureTableRecord none{};
-    const auto index = familyIndex(deviceType);
-    return index ? MeasureTables[*index] : none;
-}
-
-const MeasureTableRecord& MeasureTableOfSlot(int slot) {
-    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
-        return MeasureTableOf(0);
-    }
-    return MeasureTableOf(InstrumentTable[static_cast<size_t>(slot)].DeviceType);
-}
-
-const MeasureEntryRecord& MeasureEntry(uint8_t deviceType, int entry) {
-    static const MeasureEntryRecord none{};
-    if (entry < 0 || entry >= MeasureEntryCount) {
-        return none;
-    }
-    return MeasureTableOf(deviceType).Entries[static_cast<size_t>(entry)];
-}
 
 QString MeasureTableFileName(uint8_t deviceType) {
     const auto index = familyIndex(deviceType);

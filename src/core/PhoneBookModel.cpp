@@ -4,11 +4,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "base/DebugLog.h"
+#include "base/NumberText.h"
 #include "core/ProgramDatabase.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/ModemState.h"
-#include "link/DebugLog.h"
-#include "link/NumberText.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
 
 namespace pelm {
 namespace {

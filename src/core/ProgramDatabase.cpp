@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "base/DebugLog.h"
 #include "datalog/DataLogTable.h"
-#include "link/DebugLog.h"
 
 namespace pelm {
 
@@ -116,10 +116,6 @@ void CloseProgramDatabase() {
         db.close();
     }
     QSqlDatabase::removeDatabase(QLatin1String(ProgramDbConnection));
-}
-
-QSqlDatabase LogDb() {
-    return QSqlDatabase::database(QLatin1String(ProgramDbConnection), false);
 }
 
 }  // namespace pelm

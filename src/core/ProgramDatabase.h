@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
+
+#include "base/ProgramDb.h"
 
 namespace pelm {
 
-// The program database "pelm.db" in the per-user folder: the data-log table
-// "DataLog" and the phone book "Dial". It is opened once at start-up and stays
-// open for the whole run under one connection (LogDb).
-
-inline constexpr const char* ProgramDbConnection = "pelm";
+// The program database "pelm.db" in the per-user folder (ProgramDb.h): opened
+// once at start-up, created from the schema when missing.
 
 // userDataDir + "/pelm.db".
 [[nodiscard]] QString ProgramDatabasePath(const QString& userDataDir);
@@ -26,8 +24,5 @@ inline constexpr const char* ProgramDbConnection = "pelm";
 
 // Closes and forgets the program connection (tests, end of run).
 void CloseProgramDatabase();
-
-// The open program connection (invalid before OpenProgramDatabase).
-[[nodiscard]] QSqlDatabase LogDb();
 
 }  // namespace pelm

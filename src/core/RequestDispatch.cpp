@@ -4,16 +4,16 @@
 #include <optional>
 #include <span>
 
-#include "core/CurrentDevice.h"
-#include "core/LoopOperations.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CoreFlags.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/PendingRequests.h"
-#include "core/state/QueryOk.h"
-#include "core/state/SetupJobs.h"
-#include "link/DebugLog.h"
-#include "link/EventPump.h"
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
+#include "base/LoopOperations.h"
+#include "state/CommandLineOptions.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+#include "state/QueryOk.h"
+#include "state/SetupJobs.h"
 
 namespace pelm {
 namespace {

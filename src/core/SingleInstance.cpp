@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "link/DebugLog.h"
+#include "base/DebugLog.h"
 
 namespace pelm {
 namespace {

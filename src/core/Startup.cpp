@@ -5,29 +5,30 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "base/DebugLog.h"
+#include "base/Files.h"
+#include "base/LoopOperations.h"
+#include "base/Pause.h"
+#include "base/Prompts.h"
+#include "base/SafePath.h"
 #include "core/CommandLine.h"
+#include "core/CoreBindings.h"
 #include "core/Customization.h"
-#include "core/LoopOperations.h"
 #include "core/MainLoop.h"
 #include "core/PendingOperations.h"
 #include "core/PhoneBookModel.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"
 #include "core/SingleInstance.h"
-#include "core/state/AppFolders.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CoreFlags.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/ModemState.h"
 #include "datalog/DataLogTable.h"
-#include "link/DebugLog.h"
-#include "link/Files.h"
-#include "link/Pause.h"
-#include "link/Prompts.h"
-#include "link/SafePath.h"
 #include "link/SerialPortOpen.h"
-#include "link/Texts.h"
+#include "state/AppFolders.h"
+#include "state/CommandLineOptions.h"
+#include "state/CoreFlags.h"
+#include "state/CustomSettings.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
+#include "texts/Texts.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
@@ -133,6 +134,7 @@ void ConnectSettingsHooks() {
 }
 
 std::optional<int> StartUp(const QStringList& arguments) {
+    BindCoreOperations();
     ExitStatus = kExitOk;
     CalibrateTick();
     const auto switches = LeggoCommandLine(CommandLineText(arguments));

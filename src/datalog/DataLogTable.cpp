@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/ProgramDatabase.h"
-#include "core/state/LogSettings.h"
-#include "link/AskConfirm.h"
-#include "link/Clock.h"
-#include "link/DebugLog.h"
-#include "link/Prompts.h"
-#include "link/Texts.h"
+#include "base/Clock.h"
+#include "base/DebugLog.h"
+#include "base/ProgramDb.h"
+#include "base/Prompts.h"
+#include "state/LogSettings.h"
+#include "texts/AskConfirm.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 

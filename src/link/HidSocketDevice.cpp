@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 
-#include "link/SignalWait.h"
+#include "base/SignalWait.h"
 #include "link/UsbDevice.h"
 
 namespace pelm {

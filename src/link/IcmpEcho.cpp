@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
 namespace pelm {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
+#include "base/EventPump.h"
 #include "link/Crc16.h"
-#include "link/EventPump.h"
 #include "link/LinkBuffers.h"
 #include "link/ModbusAscii.h"
 #include "link/QueryResult.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "link/SignalWait.h"
+#include "base/SignalWait.h"
 
 namespace pelm {
 

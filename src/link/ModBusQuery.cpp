@@ -2,14 +2,14 @@
 
 #include <QString>
 
-#include "core/state/LinkSettings.h"
-#include "link/DebugLog.h"
+#include "base/DebugLog.h"
+#include "base/NumberText.h"
 #include "link/LinkBuffers.h"
-#include "link/NumberText.h"
 #include "link/QueryResult.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
 #include "link/UsbTransaction.h"
+#include "state/LinkSettings.h"
 
 namespace pelm {
 namespace {

@@ -1,7 +1,7 @@
 #include "link/ModbusAscii.h"
 
+#include "base/Prompts.h"
 #include "link/LinkBuffers.h"
-#include "link/Prompts.h"
 
 namespace pelm {
 namespace {

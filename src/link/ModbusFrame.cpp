@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "link/Cp1252.h"
+#include "base/Cp1252.h"
 #include "link/Crc16.h"
 #include "link/LinkBuffers.h"
 #include "link/ModbusAscii.h"

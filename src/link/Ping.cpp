@@ -4,10 +4,10 @@
 
 #include <arpa/inet.h>
 
-#include "link/DebugLog.h"
-#include "link/EventPump.h"
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
+#include "base/Prompts.h"
 #include "link/IcmpEcho.h"
-#include "link/Prompts.h"
 
 namespace pelm {
 namespace {

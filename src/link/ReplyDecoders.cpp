@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
-#include "link/Cp1252.h"
+#include "base/Cp1252.h"
+#include "base/TextHelpers.h"
 #include "link/Crc16.h"
 #include "link/LinkBuffers.h"
-#include "link/TextHelpers.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
 
 namespace pelm {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 
-#include "core/state/LinkSettings.h"
-#include "core/state/PendingRequests.h"
-#include "link/Prompts.h"
+#include "base/Prompts.h"
 #include "link/SerialPort.h"
 #include "link/SerialSettings.h"
-#include "link/Texts.h"
+#include "state/LinkSettings.h"
+#include "state/PendingRequests.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {

@@ -3,14 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/state/CommandLineOptions.h"
-#include "link/DebugLog.h"
+#include "base/DebugLog.h"
+#include "base/Pause.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
 #include "link/ModbusFrame.h"
-#include "link/Pause.h"
 #include "link/QueryResult.h"
 #include "link/SerialPort.h"
+#include "state/CommandLineOptions.h"
 
 namespace pelm {
 namespace {

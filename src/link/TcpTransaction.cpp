@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "link/EventPump.h"
+#include "base/EventPump.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
 #include "link/ModbusFrame.h"

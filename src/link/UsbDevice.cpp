@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "link/Clock.h"
-#include "link/DebugLog.h"
-#include "link/EventPump.h"
+#include "base/Clock.h"
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
 #include "link/HidDevice.h"
 
 namespace pelm {

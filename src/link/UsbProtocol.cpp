@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "link/Clock.h"
-#include "link/Cp1252.h"
-#include "link/DebugLog.h"
+#include "base/Clock.h"
+#include "base/Cp1252.h"
+#include "base/DebugLog.h"
 #include "link/UsbDevice.h"
 
 namespace pelm {

@@ -5,13 +5,13 @@
 
 #include <optional>
 
-#include "core/state/CustomSettings.h"
-#include "core/state/ProgramUpdate.h"
-#include "link/Cp1252.h"
-#include "link/DebugLog.h"
-#include "link/NumberText.h"
-#include "link/TextHelpers.h"
-#include "link/Texts.h"
+#include "base/Cp1252.h"
+#include "base/DebugLog.h"
+#include "base/NumberText.h"
+#include "base/TextHelpers.h"
+#include "state/CustomSettings.h"
+#include "state/ProgramUpdate.h"
+#include "texts/Texts.h"
 #include "update/UpdateHttp.h"
 
 namespace pelm {

@@ -5,7 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "link/SignalWait.h"
+#include "base/SignalWait.h"
 
 namespace pelm {
 namespace {

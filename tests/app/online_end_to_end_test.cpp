@@ -12,7 +12,7 @@
 #include "core/CommandWords.h"
 #include "core/InstrumentScan.h"
 #include "core/MainLoop.h"
-#include "core/state/CoreFlags.h"
+#include "state/CoreFlags.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
 #include "support/SimInstallation.h"

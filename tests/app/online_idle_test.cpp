@@ -9,11 +9,11 @@
 
 #include <sys/resource.h>
 
+#include "base/Clock.h"
 #include "core/MainLoop.h"
-#include "core/state/CoreFlags.h"
-#include "core/state/LoopTimes.h"
-#include "core/state/TickFlags.h"
-#include "link/Clock.h"
+#include "state/CoreFlags.h"
+#include "state/LoopTimes.h"
+#include "state/TickFlags.h"
 #include "support/ModbusPeers.h"
 #include "support/SimInstallation.h"
 

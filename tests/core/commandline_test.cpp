@@ -4,10 +4,10 @@
 #include <QLockFile>
 #include <QRegularExpression>
 
+#include "base/Files.h"
 #include "core/CommandLine.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFixture.h"
-#include "link/Files.h"
 
 namespace pelm {
 namespace {

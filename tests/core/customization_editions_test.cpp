@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/TextFile.h"
 #include "core/Customization.h"
 #include "core/CustomizationScramble.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CustomSettings.h"
-#include "link/TextFile.h"
+#include "state/CommandLineOptions.h"
+#include "state/CustomSettings.h"
 #include "support/CustomFile.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"

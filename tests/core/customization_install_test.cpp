@@ -5,11 +5,11 @@
 
 #include <deque>
 
+#include "base/TextFile.h"
 #include "core/Customization.h"
 #include "core/CustomizationInstall.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CustomSettings.h"
-#include "link/TextFile.h"
+#include "state/CommandLineOptions.h"
+#include "state/CustomSettings.h"
 #include "support/CustomFile.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompts.h"

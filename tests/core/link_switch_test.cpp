@@ -7,18 +7,18 @@
 #include <QTest>
 
 #include "core/LinkSwitch.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/ModemState.h"
 #include "link/SerialPortOpen.h"
 #include "link/TcpLink.h"
-#include "link/Texts.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
 #include "sim/adapter/SimVu41.h"
 #include "sim/adapter/SimVu41Hid.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScriptedSlave.h"
+#include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/TextFile.h"
 #include "core/MeasureTable.h"
 #include "core/SettingsFile.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/InstrumentTable.h"
-#include "link/TextFile.h"
-#include "link/Texts.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
 #include "support/TempDir.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {

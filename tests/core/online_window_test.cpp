@@ -11,9 +11,10 @@
 #include <map>
 #include <memory>
 
+#include "base/Twips.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
-#include "core/state/AccessFlags.h"
+#include "state/AccessFlags.h"
 #include "support/LogCapture.h"
 #include "support/SimInstallation.h"
 #include "ui/main/ImageList.h"
@@ -22,7 +23,6 @@
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 
 namespace pelm {
 namespace {

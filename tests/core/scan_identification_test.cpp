@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 
+#include "base/EventPump.h"
 #include "core/InstrumentScan.h"
 #include "core/MeasureTable.h"
-#include "core/frmScan.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/ModemState.h"
-#include "link/EventPump.h"
+#include "core/windows/frmScan.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "state/ModemState.h"
 #include "support/LogCapture.h"
 #include "support/SimInstallation.h"
 #include "ui/main/Label.h"

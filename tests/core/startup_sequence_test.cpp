@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/EventPump.h"
 #include "core/StartupFixture.h"
-#include "core/frmFirstInstall.h"
+#include "core/windows/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
-#include "link/EventPump.h"
 #include "support/ScriptedSlave.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"

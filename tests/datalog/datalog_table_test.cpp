@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/ProgramDatabase.h"
-#include "core/state/LogSettings.h"
 #include "datalog/DataLogTable.h"
-#include "link/Texts.h"
+#include "state/LogSettings.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {

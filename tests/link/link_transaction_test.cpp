@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-#include "core/state/CommandLineOptions.h"
-#include "core/state/LinkSettings.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ModbusAscii.h"
 #include "link/QueryResult.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
+#include "state/CommandLineOptions.h"
+#include "state/LinkSettings.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"

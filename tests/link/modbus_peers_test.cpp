@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "core/state/LinkSettings.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ModbusFrame.h"
@@ -20,6 +19,7 @@
 #include "sim/adapter/SimVu41.h"
 #include "sim/adapter/SimVu41Hid.h"
 #include "sim/adapter/Vu41SerialBridge.h"
+#include "state/LinkSettings.h"
 #include "support/LogCapture.h"
 #include "support/ModbusPeers.h"
 #include "support/RecordingPrompts.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
 #include "link/LinkBuffers.h"
 #include "link/ReplyDecoders.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
 
 namespace pelm {
 namespace {

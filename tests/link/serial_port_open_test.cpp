@@ -2,15 +2,15 @@
 
 #include <QSerialPort>
 
-#include "core/state/LinkSettings.h"
-#include "core/state/PendingRequests.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "link/SerialSettings.h"
-#include "link/Texts.h"
+#include "state/LinkSettings.h"
+#include "state/PendingRequests.h"
 #include "support/ModbusPeers.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScriptedSlave.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {

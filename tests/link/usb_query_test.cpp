@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "UsbFixture.h"
-#include "core/state/LinkSettings.h"
 #include "link/HidSocketDevice.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "sim/SimEngine.h"
+#include "state/LinkSettings.h"
 #include "support/ModbusPeers.h"
 #include "support/ScriptedSlave.h"
 #include "support/TempDir.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UsbFixture.h"
-#include "core/state/LinkSettings.h"
 #include "link/LinkBuffers.h"
 #include "link/UsbTransaction.h"
+#include "state/LinkSettings.h"
 #include "support/ScriptedSlave.h"
 
 namespace pelm {

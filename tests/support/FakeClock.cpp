@@ -1,6 +1,6 @@
 #include "support/FakeClock.h"
 
-#include "link/EventPump.h"
+#include "base/EventPump.h"
 
 namespace pelm::test {
 
@@ -9,7 +9,9 @@ FakeClock::FakeClock(QDateTime wallStart, qint64 monotonicStart)
     setClock(this);
 }
 
-FakeClock::~FakeClock() { setClock(nullptr); }
+FakeClock::~FakeClock() {
+    setClock(nullptr);
+}
 
 void FakeClock::sleepMs(qint64 ms) {
     sleeps.push_back(ms);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
 namespace pelm::test {
 
@@ -12,7 +12,7 @@ namespace pelm::test {
 // events). Installs itself on construction and restores the system clock when
 // it goes out of scope.
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(QDateTime wallStart = QDateTime(QDate(2026, 1, 5), QTime(8, 0)),
                        qint64 monotonicStart = 1000);
     ~FakeClock() override;
@@ -31,7 +31,7 @@ public:
     // Every sleepMs() asked, in order.
     std::vector<qint64> sleeps;
 
-private:
+  private:
     QDateTime wall_;
     qint64 monotonicStart_;
     qint64 monotonic_;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/state/CommandLineOptions.h"
-#include "link/Cp1252.h"
-#include "link/DebugLog.h"
+#include "base/Cp1252.h"
+#include "base/DebugLog.h"
+#include "state/CommandLineOptions.h"
 
 namespace pelm::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/RecordingLoopOps.h"
 
-#include "core/state/CurrentInstrument.h"
+#include "state/CurrentInstrument.h"
 
 namespace pelm::test {
 namespace {

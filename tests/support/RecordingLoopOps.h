@@ -6,8 +6,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "core/LoopOperations.h"
-#include "link/EventPump.h"
+#include "base/EventPump.h"
+#include "base/LoopOperations.h"
 #include "support/QtPrinters.h"
 
 namespace pelm::test {

@@ -5,14 +5,14 @@
 #include <deque>
 #include <vector>
 
-#include "link/Prompts.h"
+#include "base/Prompts.h"
 
 namespace pelm::test {
 
 // Records every message, question and beep, and answers questions from a script
 // (then with the default answer). Installs itself on construction.
 class RecordingPrompts final : public Prompts {
-public:
+  public:
     enum class Kind { Message, Question, QuestionWithCancel, OkCancel, Beep };
 
     struct Shown {
@@ -45,7 +45,7 @@ public:
     std::deque<PromptAnswer> script;
     PromptAnswer defaultAnswer = PromptAnswer::No;
 
-private:
+  private:
     PromptAnswer next();
 };
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "link/FileDialogs.h"
+#include "base/FileDialogs.h"
 
 namespace pelm::test {
 

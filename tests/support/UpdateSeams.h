@@ -5,10 +5,10 @@
 #include <QList>
 #include <QUrl>
 
-#include "core/state/CustomSettings.h"
-#include "core/state/ProgramUpdate.h"
-#include "link/Texts.h"
 #include "sim/UpdateServer.h"
+#include "state/CustomSettings.h"
+#include "state/ProgramUpdate.h"
+#include "texts/Texts.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateHttp.h"
 

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "core/state/CustomSettings.h"
-#include "core/state/ProgramUpdate.h"
-#include "link/Texts.h"
 #include "sim/UpdateServer.h"
+#include "state/CustomSettings.h"
+#include "state/ProgramUpdate.h"
 #include "support/UpdateSeams.h"
+#include "texts/Texts.h"
 #include "update/UpdateCheck.h"
 
 namespace pelm {

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-#include "core/CurrentDevice.h"
-#include "core/state/FamilyData.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/QueryOk.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "state/CurrentDevice.h"
+#include "state/FamilyData.h"
+#include "state/InstrumentTable.h"
+#include "state/QueryOk.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 

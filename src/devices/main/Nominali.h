@@ -4,8 +4,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "core/state/CurrentInstrument.h"
-#include "link/NumberText.h"
+#include "base/NumberText.h"
+#include "state/CurrentInstrument.h"
 
 namespace pelm {
 

@@ -4,8 +4,8 @@
 #include <QStatusBar>
 #include <QWidget>
 
-#include "core/OpenWindows.h"
-#include "core/state/AccessFlags.h"
+#include "base/OpenWindows.h"
+#include "state/AccessFlags.h"
 #include "ui/main/AccessTables.h"
 
 namespace pelm {

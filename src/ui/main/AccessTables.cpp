@@ -1,20 +1,20 @@
 #include "ui/main/AccessTables.h"
 
-#include "core/CurrentDevice.h"
+#include "state/CurrentDevice.h"
 
 #include <QAction>
 #include <QToolBar>
 #include <QWidget>
 
-#include "core/OpenWindows.h"
-#include "core/state/AccessFlags.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/DeviceStatus.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/LogSettings.h"
+#include "base/OpenWindows.h"
+#include "state/AccessFlags.h"
+#include "state/CommandLineOptions.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
+#include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
+#include "state/LogSettings.h"
 
 namespace pelm {
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/main/ApplicaColori.h"
 
-#include "core/state/CustomSettings.h"
+#include "state/CustomSettings.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/VbColor.h"

@@ -2,8 +2,8 @@
 
 #include <QAction>
 
-#include "core/OpenWindows.h"
-#include "link/Texts.h"
+#include "base/OpenWindows.h"
+#include "texts/Texts.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/frmMain.h"
 

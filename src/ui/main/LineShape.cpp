@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/main/Twips.h"
+#include "base/Twips.h"
 
 namespace pelm {
 namespace {

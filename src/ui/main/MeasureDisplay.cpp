@@ -4,14 +4,14 @@
 
 #include <array>
 
-#include "core/CurrentDevice.h"
-#include "core/state/DeviceStatus.h"
-#include "core/state/FamilyData.h"
-#include "core/state/LoopTimes.h"
-#include "link/Clock.h"
-#include "link/EventPump.h"
-#include "link/NumberText.h"
-#include "link/Pause.h"
+#include "base/Clock.h"
+#include "base/EventPump.h"
+#include "base/NumberText.h"
+#include "base/Pause.h"
+#include "state/CurrentDevice.h"
+#include "state/DeviceStatus.h"
+#include "state/FamilyData.h"
+#include "state/LoopTimes.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "base/Twips.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 #include "ui/main/VbColor.h"
 #include "ui/main/VbInput.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "ui/main/Twips.h"
+#include "base/Twips.h"
 #include "ui/main/VbColor.h"
 #include "ui/main/VbInput.h"
 

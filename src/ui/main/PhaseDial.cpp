@@ -2,13 +2,13 @@
 
 #include <QRectF>
 
-#include "link/Angles.h"
-#include "link/NumberText.h"
+#include "base/Angles.h"
+#include "base/NumberText.h"
+#include "base/Twips.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "link/SafePath.h"
+#include "base/SafePath.h"
 #include "ui/main/PictureKit.h"
 
 namespace pelm {

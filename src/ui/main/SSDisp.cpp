@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/main/Twips.h"
+#include "base/Twips.h"
 #include "ui/main/VbColor.h"
 
 namespace pelm {

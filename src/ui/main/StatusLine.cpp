@@ -6,11 +6,11 @@
 
 #include <optional>
 
-#include "core/Customization.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
-#include "link/Files.h"
-#include "link/SafePath.h"
+#include "base/Files.h"
+#include "base/ModelName.h"
+#include "base/SafePath.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Picture.h"

@@ -11,13 +11,14 @@
 
 #include <cmath>
 
-#include "core/state/CurrentInstrument.h"
-#include "core/state/CustomSettings.h"
-#include "link/AppVersion.h"
-#include "link/EventPump.h"
-#include "link/Files.h"
-#include "link/Pause.h"
-#include "link/TranslateForm.h"
+#include "base/AppVersion.h"
+#include "base/EventPump.h"
+#include "base/Files.h"
+#include "base/Pause.h"
+#include "base/Twips.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "texts/TranslateForm.h"
 #include "ui/main/FormSurface.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
@@ -27,7 +28,6 @@
 #include "ui/main/Pictures.h"
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
-#include "ui/main/Twips.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm {

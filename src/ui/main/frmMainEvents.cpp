@@ -16,18 +16,17 @@
 #include <limits>
 #include <utility>
 
-#include "core/CurrentDevice.h"
-#include "core/LoopOperations.h"
-#include "core/SettingsFile.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/FamilyData.h"
-#include "core/state/GaugeSelection.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/PendingRequests.h"
-#include "core/state/SetupJobs.h"
-#include "link/EventPump.h"
-#include "link/Prompts.h"
-#include "link/Texts.h"
+#include "base/EventPump.h"
+#include "base/LoopOperations.h"
+#include "base/Prompts.h"
+#include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
+#include "state/FamilyData.h"
+#include "state/GaugeSelection.h"
+#include "state/InstrumentTable.h"
+#include "state/PendingRequests.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
@@ -361,7 +360,9 @@ void frmMainEvents::mnuExit_Click() {
 }
 
 void frmMainEvents::Form_QueryUnload() {
-    (void)SalvaOpzioni();
+    if (SaveSettingsOnClose) {
+        (void)SaveSettingsOnClose();
+    }
     loopOps().EndProcess();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 
@@ -70,5 +71,9 @@ void ConnectMainEvents(frmMain& window);
 
 // The handlers of a window, or nullptr.
 [[nodiscard]] frmMainEvents* MainEvents(const frmMain& window);
+
+// Writes the settings file when the main window closes; start-up binds it to the settings
+// writer. Unset, the window closes without writing.
+inline std::function<bool()> SaveSettingsOnClose;
 
 }  // namespace pelm

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "core/state/CurrentInstrument.h"
-#include "link/EventPump.h"
+#include "base/EventPump.h"
+#include "state/CurrentInstrument.h"
 #include "ui/main/FormSurface.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/LineShape.h"

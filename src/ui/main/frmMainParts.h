@@ -6,11 +6,11 @@
 #include <QRectF>
 #include <QString>
 
-#include "link/TranslateForm.h"
+#include "base/Twips.h"
+#include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Theme.h"
-#include "ui/main/Twips.h"
 
 namespace pelm::parts {
 

@@ -13,21 +13,21 @@
 #include <vector>
 
 #include "core/LoopFixture.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/FamilyData.h"
-#include "core/state/GaugeSelection.h"
-#include "core/state/PelmSetpoint.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/frmFrontOrvo.h"
-#include "link/AskConfirm.h"
 #include "link/ModBusQuery.h"
 #include "link/TcpLink.h"
-#include "link/Texts.h"
 #include "sim/SimEngine.h"
 #include "sim/SimTcpServer.h"
+#include "state/CustomSettings.h"
+#include "state/FamilyData.h"
+#include "state/GaugeSelection.h"
+#include "state/PelmSetpoint.h"
 #include "support/ControllerSpecs.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
+#include "texts/AskConfirm.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm::test {

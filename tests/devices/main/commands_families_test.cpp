@@ -2,11 +2,11 @@
 // lock and the resets with their follow-up requests, served by the request dispatcher.
 
 #include "core/RequestDispatch.h"
-#include "core/state/EventViews.h"
-#include "core/state/QueryOk.h"
 #include "devices/main/CommandsFixture.h"
 #include "link/LinkBuffers.h"
 #include "link/ReplyDecoders.h"
+#include "state/EventViews.h"
+#include "state/QueryOk.h"
 
 namespace pelm {
 namespace {

@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QTest>
 
+#include "base/IsFormLoaded.h"
+#include "base/OpenWindows.h"
 #include "core/GoOnline.h"
 #include "core/MainLoop.h"
-#include "core/OpenWindows.h"
 #include "devices/main/CommandsFixture.h"
-#include "link/IsFormLoaded.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
 

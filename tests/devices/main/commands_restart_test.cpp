@@ -2,8 +2,8 @@
 // going on line again, also when the controller does not answer; and the simulated
 // controller's silence while it restarts.
 
-#include "core/state/QueryOk.h"
 #include "devices/main/CommandsFixture.h"
+#include "state/QueryOk.h"
 #include "ui/main/Label.h"
 
 namespace pelm {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Twips.h"
 #include "devices/main/PelmCycle.h"
 #include "devices/main/PelmLive.h"
 #include "devices/main/PelmMeasures.h"
@@ -17,7 +18,6 @@
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 
 namespace pelm::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "sim/SimEngine.h"
 
 namespace pelm::sim {

@@ -1,6 +1,6 @@
 #include "sim/adapter/Vu41SerialBridge.h"
 
-#include "link/SignalWait.h"
+#include "base/SignalWait.h"
 
 namespace pelm::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/state/CustomSettings.h"
+#include "state/CustomSettings.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/FormSurface.h"
 #include "ui/main/Label.h"

@@ -9,13 +9,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/Twips.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/MyPanel.h"
 #include "ui/main/MyPicture.h"
 #include "ui/main/PropertyBag.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 #include "ui/main/VbColor.h"
 
 namespace pelm {

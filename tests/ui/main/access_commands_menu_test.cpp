@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "core/state/AccessFlags.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/InstrumentTable.h"
-#include "link/Texts.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
+#include "texts/Texts.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
 #include "ui/main/frmMain.h"

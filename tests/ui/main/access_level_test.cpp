@@ -2,9 +2,9 @@
 
 #include <QAction>
 
-#include "core/state/AccessFlags.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/InstrumentTable.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
 #include "support/AccessTestWindow.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"

@@ -6,14 +6,14 @@
 #include <map>
 #include <vector>
 
-#include "core/state/AccessFlags.h"
-#include "core/state/CommandLineOptions.h"
-#include "core/state/CurrentInstrument.h"
-#include "core/state/CustomSettings.h"
-#include "core/state/DeviceStatus.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/LinkSettings.h"
-#include "core/state/LogSettings.h"
+#include "state/AccessFlags.h"
+#include "state/CommandLineOptions.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
+#include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
+#include "state/LogSettings.h"
 #include "support/AccessTestWindow.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"

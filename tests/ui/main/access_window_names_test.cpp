@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "link/TranslateForm.h"
+#include "texts/TranslateForm.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
 #include "ui/main/Label.h"

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "core/LoopFixture.h"
-#include "core/state/FamilyData.h"
-#include "core/state/GaugeSelection.h"
+#include "state/FamilyData.h"
+#include "state/GaugeSelection.h"
 #include "ui/main/Label.h"
 #include "ui/main/Shape.h"
 #include "ui/main/frmMain.h"

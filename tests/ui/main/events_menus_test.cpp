@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "core/LoopFixture.h"
-#include "core/state/AppFolders.h"
+#include "state/AppFolders.h"
 #include "support/TempDir.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"

@@ -21,19 +21,19 @@
 #include <cmath>
 #include <vector>
 
-#include "core/state/CurrentInstrument.h"
-#include "core/state/CustomSettings.h"
-#include "link/Texts.h"
-#include "link/TranslateForm.h"
+#include "base/Twips.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
+#include "texts/Texts.h"
+#include "texts/TranslateForm.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {

@@ -9,11 +9,11 @@
 
 #include <optional>
 
+#include "base/Twips.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Picture.h"
-#include "ui/main/Twips.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {

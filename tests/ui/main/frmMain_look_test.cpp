@@ -11,8 +11,8 @@
 #include <QPixmap>
 
 #include "core/Customization.h"
-#include "core/state/CustomSettings.h"
-#include "link/Texts.h"
+#include "state/CustomSettings.h"
+#include "texts/Texts.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"

@@ -5,11 +5,11 @@
 
 #include <QPushButton>
 
-#include "core/state/CurrentInstrument.h"
-#include "core/state/DeviceStatus.h"
-#include "core/state/FamilyData.h"
-#include "core/state/InstrumentTable.h"
-#include "core/state/LoopTimes.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/FamilyData.h"
+#include "state/InstrumentTable.h"
+#include "state/LoopTimes.h"
 #include "support/FakeClock.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
+#include "base/Twips.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/PhaseDial.h"
 #include "ui/main/Shape.h"
-#include "ui/main/Twips.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {

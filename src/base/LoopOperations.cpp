@@ -1,0 +1,29 @@
+#include "base/LoopOperations.h"
+
+#include <utility>
+
+namespace pelm {
+namespace {
+
+LoopOperations* installed = nullptr;
+
+LoopOperations& realOps() {
+    static LoopOperations real;
+    return real;
+}
+
+}  // namespace
+
+LoopOperations& loopOps() {
+    return installed != nullptr ? *installed : realOps();
+}
+
+void setLoopOps(LoopOperations* replacement) {
+    installed = replacement;
+}
+
+void setRealLoopOps(LoopOperations real) {
+    realOps() = std::move(real);
+}
+
+}  // namespace pelm

@@ -1,0 +1,96 @@
+#include "core/windows/frmLogin.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "base/Prompts.h"
+#include "core/DefaultPointer.h"
+#include "core/windows/frmNewPas.h"
+#include "state/AccessFlags.h"
+#include "state/CustomSettings.h"
+#include "texts/TranslateForm.h"
+#include "ui/main/AccessLevelDisplay.h"
+
+namespace pelm {
+
+frmLogin::frmLogin(QWidget* parent)
+    : PasswordWindow(QStringLiteral("frmLogin"), 27, QStringLiteral("Password"), parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    txtPassword_ = addPasswordBox(QStringLiteral("txtPassword"));
+    lblLabels1_ =
+        addCaption(QStringLiteral("lblLabels(1)"), 27, QStringLiteral("&Password:"), txtPassword_);
+    newButton_ = new QPushButton(QStringLiteral("New password"), this);
+    newButton_->setObjectName(QStringLiteral("NewButton"));
+    newButton_->setAutoDefault(false);
+    setTextId(newButton_, 29);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblLabels1_, 0, 0);
+    grid->addWidget(txtPassword_, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(newButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK());
+    buttons->addWidget(cmdCancel());
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    setMinimumWidth(360);
+
+    connect(cmdOK(), &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel(), &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(newButton_, &QPushButton::clicked, this, &frmLogin::NewButton_Click);
+
+    Form_Load();
+}
+
+void frmLogin::Form_Load() {
+    TranslateForm(this);
+    clearBoxes();
+    // A logged-in user may change the user password without giving it again.
+    newButton_->setEnabled(UserLogin);
+    RestoreDefaultPointer();
+}
+
+void frmLogin::cmdOK_Click() {
+    const QString typed = txtPassword_->text();
+    if (PasswordMatches(typed, UserPassword, true)) {
+        UserLogin = true;
+        AdvancedLogin = false;
+    } else if (PasswordMatches(typed, CustomSettings.ExpPass, false)) {
+        UserLogin = true;
+        AdvancedLogin = true;
+    } else {
+        prompts().beep();
+        UserLogin = false;
+        AdvancedLogin = false;
+        newButton_->setEnabled(false);
+        txtPassword_->setFocus();
+        txtPassword_->selectAll();
+    }
+    MostraLivelloUtente();
+    if (UserLogin || AdvancedLogin) {
+        close();
+    }
+}
+
+void frmLogin::cmdCancel_Click() {
+    AdvancedLogin = false;
+    UserLogin = false;
+    MostraLivelloUtente();
+    close();
+}
+
+void frmLogin::NewButton_Click() {
+    hide();
+    ShowNewPasswordWindow();
+}
+
+QWidget* Create_frmLogin() {
+    return new frmLogin;
+}
+
+}  // namespace pelm

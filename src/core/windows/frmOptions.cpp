@@ -1,0 +1,274 @@
+#include "core/windows/frmOptions.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "base/DebugLog.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/OpenWindows.h"
+#include "base/Prompts.h"
+#include "core/LanguageFlags.h"
+#include "core/LinkSwitch.h"
+#include "core/PhoneBookModel.h"
+#include "core/SettingsFile.h"
+#include "core/windows/frmOptionsControls.h"
+#include "datalog/DataLogTable.h"
+#include "state/CoreFlags.h"
+#include "state/LinkSettings.h"
+#include "texts/Texts.h"
+#include "texts/TranslateForm.h"
+#include "ui/main/AccessLevelDisplay.h"
+
+namespace pelm {
+namespace {
+
+constexpr uint8_t kTcpLink = 3;
+
+QWidget* buildLanguagePage(QWidget* parent, QGroupBox*& frame,
+                           std::array<QPushButton*, 5>& buttons) {
+    auto* page = new QWidget(parent);
+    frame = new QGroupBox(page);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    setTextId(frame, 34);
+    auto* row = new QHBoxLayout(frame);
+    for (int k = 0; k < 5; ++k) {
+        QPushButton* button = LanguageButton(frame, k, 2151 + k);
+        button->setMinimumHeight(40);
+        row->addWidget(button);
+        buttons[static_cast<size_t>(k)] = button;
+    }
+    buttons[3]->setVisible(false);
+    buttons[3]->setEnabled(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frame);
+    layout->addStretch(1);
+    return page;
+}
+
+}  // namespace
+
+frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Options"));
+    setTextId(this, 35);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->addTab(buildLanguagePage(SSTab1, Frame2, Command1), QString());
+    SSTab1->addTab(buildConnectionPage(), QString());
+    SSTab1->addTab(buildInstrumentsPage(), QString());
+    SSTab1->addTab(buildDataLogPage(), QString());
+    SSTab1->addTab(buildPhoneBookPage(), QString());
+    const int tabTexts[] = {43, 2008, 45, 46, 303};
+    for (int t = 0; t < SSTab1->count(); ++t) {
+        setTabTextId(SSTab1, t, tabTexts[t]);
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    setTextId(cmdCancel, 28);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(buttons);
+    resize(560, 500);
+
+    for (int k = 0; k < 5; ++k) {
+        connect(Command1[static_cast<size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { Command1_Click(k); });
+    }
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmOptions::SSTab1_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+
+    Form_Load();
+}
+
+frmOptions::~frmOptions() {
+    ConnectionPageWindow = ConnectionPageHooks{};
+}
+
+void frmOptions::Form_Load() {
+    loading_ = true;
+    TranslateForm(this);
+    SSTab1->setCurrentIndex(TabLanguage);
+    shownTab_ = TabLanguage;
+    txtActN->setText(QStringLiteral("1"));
+    ShowAct();
+    ShowLog();
+    fillConnectionLists();
+    installConnectionHooks();
+    // The link switching fills the page when it runs with the window loaded; the command word
+    // asks for it before the window exists, so the page is filled here from the same values.
+    showConnectionPage(ConnectionPageFromSettings());
+    LoadPhoneBook(nullptr);
+    AggiornaCaptionModem();
+    chkModem_Toggled(chkModem->isChecked());
+    loading_ = false;
+}
+
+void frmOptions::SSTab1_Click(int tab) {
+    if (loading_) {
+        return;
+    }
+    if (tab != shownTab_) {
+        SaveAct();
+    }
+    shownTab_ = tab;
+    if (tab == TabConnection) {
+        timerUSB->start();
+    } else {
+        timerUSB->stop();
+    }
+    if (tab == TabDataLog) {
+        // The slots may have changed on the instruments page.
+        fillInstrumentList();
+    }
+}
+
+void frmOptions::Command1_Click(int k) {
+    if (k == 3) {
+        return;
+    }
+    SetLanguage(QLatin1String(kLanguageCodes[static_cast<size_t>(k)]));
+    TranslateForm(this);
+    fillConnectionLists();
+    AggiornaCaptionModem();
+}
+
+// Address boxes and port of the TCP link that OK would apply are refused as SET refuses them.
+bool frmOptions::tcpBoxesValid() {
+    if (LinkSettings.LinkType != kTcpLink) {
+        return true;
+    }
+    const auto refused = [this](QLineEdit* box, qint64 highest) {
+        const qint64 value = options::boxNumber(box);
+        if (value >= 0 && value <= highest) {
+            return false;
+        }
+        box->setText(QStringLiteral("0"));
+        SSTab1->setCurrentIndex(TabConnection);
+        box->setFocus();
+        return true;
+    };
+    for (QLineEdit* box : txtIP) {
+        if (refused(box, 255)) {
+            return false;
+        }
+    }
+    return !refused(txtPort, 65535);
+}
+
+void frmOptions::cmdOK_Click() {
+    if (!tcpBoxesValid()) {
+        prompts().beep();
+        return;
+    }
+    hide();
+    SaveAct();
+    const ConnectionPage page = connectionPage();
+    LinkSettings.ComDevice = boundDevice();
+    ApplicaOpzioniConnessione(page);
+    if (SalvaOpzioni()) {
+        static_cast<void>(LeggoOpzioni());
+    } else {
+        // Reading the old file back would throw the changes away: they stay in memory and are
+        // written at the next save.
+        WriteLog(QStringLiteral("[frmOptions] settings not written, changes kept in memory"));
+        prompts().message(QStringLiteral("The settings cannot be written to ") + SettingsFilePath(),
+                          GetText(104), PromptIcon::Critical);
+    }
+    LoadPhoneBook(nullptr);
+    RicreaTabellaLog();
+    loopOps().CalcolaUnitaLog();
+    if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
+        TranslateForm(main);
+    }
+    MostraLivelloUtente();
+    unload();
+    if (OnlineBeforeOptions) {
+        InitialConnectionDone = false;
+    }
+    loopOps().AbilitaMenu();
+}
+
+void frmOptions::cmdCancel_Click() {
+    discardChanges();
+    unload();
+    goOnlineAgain();
+}
+
+void frmOptions::discardChanges() {
+    const uint8_t liveLink = LinkSettings.LinkType;
+    static_cast<void>(LeggoOpzioni());
+    DiscardLogTableChanges();
+    LoadPhoneBook(nullptr);
+    // The link the tabs made live goes back to the one the settings name (a TCP address set
+    // with SET as well).
+    const uint8_t storedLink = LinkSettings.LinkType;
+    if (storedLink != liveLink || storedLink == kTcpLink) {
+        LinkSettings.LinkType = liveLink;
+        CambiaConnessione(storedLink);
+    }
+}
+
+void frmOptions::goOnlineAgain() {
+    if (OnlineBeforeOptions) {
+        loopOps().GoOnline();
+    }
+}
+
+void frmOptions::stopPage() {
+    unloading_ = true;
+    timerUSB->stop();
+    timerTCP->stop();
+    ConnectionPageWindow = ConnectionPageHooks{};
+}
+
+void frmOptions::unload() {
+    stopPage();
+    close();
+}
+
+void frmOptions::closeEvent(QCloseEvent* event) {
+    if (unloading_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The close box acts as Cancel.
+    discardChanges();
+    stopPage();
+    QDialog::closeEvent(event);
+    goOnlineAgain();
+}
+
+void frmOptions::reject() {
+    if (unloading_) {
+        QDialog::reject();
+        return;
+    }
+    cmdCancel_Click();
+}
+
+QWidget* Create_frmOptions() {
+    return new frmOptions;
+}
+
+}  // namespace pelm

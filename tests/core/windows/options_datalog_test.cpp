@@ -1,0 +1,183 @@
+// The data-log page of the options window: the logged items, kept in the table's columns, and
+// the sampling and days boxes.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "core/OptionsFixture.h"
+
+namespace pelm {
+namespace {
+
+using test::RecordingPrompts;
+
+class OptionsDataLog : public test::OptionsFixture {
+  protected:
+    // The numbers shown in column 0 of the item grid.
+    [[nodiscard]] QStringList shownNumbers() const {
+        QStringList numbers;
+        for (int r = 0; r < window->griLog->rowCount(); ++r) {
+            numbers << window->griLog->item(r, 0)->text();
+        }
+        return numbers;
+    }
+    [[nodiscard]] static QList<std::pair<int, int>> items() {
+        QList<std::pair<int, int>> list;
+        for (int i = 1; i <= LogSettings.ItemCount; ++i) {
+            list.append({LogSettings.Items[static_cast<size_t>(i)].Slot,
+                         LogSettings.Items[static_cast<size_t>(i)].Entry});
+        }
+        return list;
+    }
+    void chooseMeasure(int entry) const {
+        window->cmbMeas->setCurrentIndex(window->cmbMeas->findData(entry));
+    }
+};
+
+TEST_F(OptionsDataLog, PageShowsTheItemsWithTheirSlotsAndMeasures) {
+    frmOptions& w = open();
+    EXPECT_EQ(w.txtLogSamp->text(), QStringLiteral("10"));
+    EXPECT_EQ(w.txtLogDays->text(), QStringLiteral("30"));
+    EXPECT_FALSE(w.txtLogStore->isVisibleTo(&w));
+    ASSERT_EQ(w.cmbInst->count(), 3);
+    EXPECT_EQ(w.cmbInst->itemText(2), QStringLiteral("SPARE"));
+    const MeasureTableRecord& pelm = MeasureTableOf(1);
+    ASSERT_EQ(w.cmbMeas->count(), pelm.LoggableCount);
+    EXPECT_EQ(w.cmbMeas->itemText(0), MeasureEntry(1, pelm.LoggableMeasures[0]).Description);
+    ASSERT_EQ(w.griLog->rowCount(), 2);
+    EXPECT_EQ(w.griLog->item(1, 1)->text(), QStringLiteral("PELM 02"));
+    EXPECT_EQ(w.griLog->item(1, 2)->text(), MeasureEntry(1, 5).Description);
+}
+
+TEST_F(OptionsDataLog, SixtyFourItemsAndNoMore) {
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.cmbInst->setCurrentIndex(1);
+    chooseMeasure(6);
+    for (int i = 3; i <= 64; ++i) {
+        w.cmdAddLog->click();
+    }
+    EXPECT_EQ(LogSettings.ItemCount, 64);
+    EXPECT_EQ(w.griLog->rowCount(), 64);
+    EXPECT_EQ(prompts.beeps(), 0);
+    EXPECT_EQ(w.griLog->item(63, 0)->text(), QStringLiteral("64"));
+    EXPECT_EQ((LogSettings.Items[64].Slot), 2);
+    EXPECT_EQ((LogSettings.Items[64].Entry), 6);
+    w.cmdAddLog->click();
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(LogSettings.ItemCount, 64);
+    EXPECT_EQ(w.griLog->rowCount(), 64);
+}
+
+TEST_F(OptionsDataLog, AnEmptyChoiceBeeps) {
+    InstrumentTable[2].SlotName.clear();
+    frmOptions& w = open();
+    w.cmbInst->setCurrentIndex(1);  // a slot without a name
+    w.cmdAddLog->click();
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(LogSettings.ItemCount, 2);
+}
+
+TEST_F(OptionsDataLog, RemovingKeepsTheShownNumbersUntilTheNextFilling) {
+    frmOptions& w = open();
+    w.cmbInst->setCurrentIndex(2);
+    chooseMeasure(6);
+    w.cmdAddLog->click();
+    ASSERT_EQ(shownNumbers(), (QStringList{"1", "2", "3"}));
+    w.griLog->setCurrentCell(1, 0);
+    w.cmdRemoveLog->click();
+    EXPECT_EQ(shownNumbers(), (QStringList{"1", "3"}));
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {3, 6}}));
+    EXPECT_EQ(LogSettings.Items[3].Slot, 0) << "the freed place is cleared";
+
+    // The Delete key in the grid removes as well.
+    w.griLog->setCurrentCell(0, 0);
+    w.griLog->setFocus();
+    QTest::keyClick(w.griLog, Qt::Key_Delete);
+    EXPECT_EQ(shownNumbers(), QStringList{"3"});
+    w.griLog->setCurrentCell(0, 0);
+    w.cmdRemoveLog->click();
+    EXPECT_EQ(w.griLog->rowCount(), 0);
+    EXPECT_EQ(LogSettings.ItemCount, 0);
+    w.cmdRemoveLog->click();  // nothing left: nothing happens
+    EXPECT_EQ(prompts.shown.size(), 0U) << "no records in the log view's period: no question";
+}
+
+TEST_F(OptionsDataLog, ValuesOfTheItemsThatStayAreKeptAtOk) {
+    LogTableChanges = 2;
+    RicreaTabellaLog();
+    ASSERT_TRUE(
+        AppendDataLogRecord(fakeClock.now(), {QStringLiteral("0.95"), QStringLiteral("12")}));
+    ASSERT_TRUE(AppendDataLogRecord(fakeClock.now().addSecs(10),
+                                    {QStringLiteral("0.96"), QStringLiteral("13")}));
+    frmOptions& w = open();
+    w.griLog->setCurrentCell(0, 0);
+    prompts.answer(PromptAnswer::No);  // keep the records of the log view's period
+    w.cmdRemoveLog->click();
+    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{2, 5}})) << "removed whatever the answer";
+    w.cmbInst->setCurrentIndex(0);
+    chooseMeasure(6);
+    w.cmdAddLog->click();
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+
+    EXPECT_EQ(DataLogFieldNames().mid(3), (QStringList{"Data1", "Data2"}));
+    QSqlQuery rows = SelectDataLog({true, {}, {}});
+    QStringList values;
+    while (rows.next()) {
+        values << rows.value(QStringLiteral("Data1")).toString() + QLatin1Char('|') +
+                      rows.value(QStringLiteral("Data2")).toString();
+    }
+    EXPECT_EQ(values, (QStringList{"12|", "13|"}));
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("002   005")));
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("001   006")));
+}
+
+TEST_F(OptionsDataLog, CancelForgetsTheItemChanges) {
+    frmOptions& w = open();
+    w.griLog->setCurrentCell(0, 0);
+    w.cmdRemoveLog->click();
+    w.cmdAddLog->click();
+    w.cmdCancel->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {2, 5}}));
+    EXPECT_EQ(LogTableChanges, 0);
+}
+
+TEST_F(OptionsDataLog, BoxesAreClampedToOneTo999) {
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.txtLogDays->selectAll();
+    QTest::keyClicks(w.txtLogDays, QStringLiteral("0"));
+    EXPECT_EQ(w.txtLogDays->text(), QStringLiteral("1")) << "at once, at every change";
+    EXPECT_EQ(prompts.beeps(), 1);
+    QTest::keyClicks(w.txtLogDays, QStringLiteral("000"));
+    EXPECT_EQ(w.txtLogDays->text(), QStringLiteral("999"));
+    EXPECT_EQ(prompts.beeps(), 2);
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtLogSamp->setFocus();
+    w.txtLogSamp->selectAll();
+    QTest::keyClicks(w.txtLogSamp, QStringLiteral("1000"));
+    EXPECT_EQ(w.txtLogSamp->text(), QStringLiteral("1000")) << "typing is free";
+    w.cmbInst->setFocus();
+    EXPECT_EQ(w.txtLogSamp->text(), QStringLiteral("999")) << "corrected when the focus leaves";
+    EXPECT_EQ(prompts.beeps(), 3);
+
+    // A value that reaches OK without leaving its box is stored within the limits.
+    w.txtLogSamp->setText(QStringLiteral("5000"));
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(LogSettings.Interval, 999);
+    EXPECT_EQ(LogSettings.Days, 999);
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("[LOG]=999999       060")));
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,129 @@
+// The phone-book page of the options window and the phone-book list of the other windows.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "core/OptionsFixture.h"
+#include "core/PhoneBookModel.h"
+
+namespace pelm {
+namespace {
+
+using test::RecordingPrompts;
+
+class OptionsPhoneBook : public test::OptionsFixture {
+  protected:
+    [[nodiscard]] static QStringList stored() {
+        QStringList rows;
+        QSqlQuery query(LogDb());
+        EXPECT_TRUE(
+            query.exec(QStringLiteral("SELECT Code, \"Desc\", Tel, Stat FROM Dial ORDER BY ID")));
+        while (query.next()) {
+            rows << QStringList{query.value(0).toString(), query.value(1).toString(),
+                                query.value(2).toString(), query.value(3).toString()}
+                        .join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    void type(const QString& code, const QString& desc, const QString& phone) const {
+        window->txtMdmCode->setText(code);
+        window->txtMdmDesc->setText(desc);
+        window->txtMdmPhone->setText(phone);
+    }
+    void selectRow(int row) const {
+        window->DBGrid1->setCurrentIndex(window->Data1->index(row, 1));
+    }
+};
+
+TEST_F(OptionsPhoneBook, AddUpdateAndRemoveWithAnApostrophe) {
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabPhoneBook);
+    EXPECT_FALSE(w.txtMdmCode->isEnabled());
+    EXPECT_FALSE(w.cmdMdmAdd->isEnabled());
+
+    w.Command4->click();
+    EXPECT_TRUE(w.txtMdmCode->isEnabled());
+    EXPECT_TRUE(w.cmdMdmAdd->isEnabled());
+    type(QStringLiteral("OB1"), QStringLiteral("O'Brien's farm"), QStringLiteral("+353 1 555"));
+    w.cmdMdmAdd->click();
+    EXPECT_EQ(stored(), QStringList{"OB1|O'Brien's farm|+353 1 555|1"}) << "units empty: 1";
+    EXPECT_EQ(w.txtMdmUnits->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w.cmdMdmAdd->isEnabled());
+    ASSERT_EQ(w.Data1->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+
+    w.Command4->click();
+    type(QStringLiteral("X'; DROP"), QStringLiteral("Quote ' test\"; --"), QString());
+    w.cmdMdmAdd->click();
+    EXPECT_EQ(prompts.beeps(), 1) << "no phone number";
+    EXPECT_EQ(stored().size(), 1);
+    w.txtMdmPhone->setText(QStringLiteral("123"));
+    w.cmdMdmAdd->click();
+    ASSERT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored()[1], QStringLiteral("X'; DROP|Quote ' test\"; --|123|1"));
+
+    selectRow(0);
+    EXPECT_EQ(w.txtMdmDesc->text(), QStringLiteral("O'Brien's farm"));
+    w.txtMdmDesc->setText(QStringLiteral("O'Brien's new farm"));
+    w.cmdMdmUpdate->click();
+    EXPECT_EQ(stored()[0], QStringLiteral("OB1|O'Brien's new farm|+353 1 555|1"));
+    EXPECT_EQ(stored().size(), 2);
+
+    prompts.answer(PromptAnswer::No);
+    w.cmdMdmDel->click();
+    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+    EXPECT_EQ(prompts.shown.back().text,
+              GetText(50) + QStringLiteral(" O'Brien's new farm: ") + GetText(500));
+    EXPECT_EQ(stored().size(), 2);
+    prompts.answer(PromptAnswer::Yes);
+    w.cmdMdmDel->click();
+    EXPECT_EQ(stored(), QStringList{"X'; DROP|Quote ' test\"; --|123|1"});
+    EXPECT_EQ(w.Data1->rowCount(), 1);
+
+    // Cancel does not undo phone-book edits.
+    w.cmdCancel->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(OptionsPhoneBook, UpdateOrRemoveWithoutACurrentRecordBeeps) {
+    frmOptions& w = open();
+    w.EnableInput();
+    type(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"));
+    w.cmdMdmUpdate->click();
+    w.cmdMdmDel->click();
+    EXPECT_EQ(prompts.beeps(), 2);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(OptionsPhoneBook, LoadPhoneBookListsAllButCountsOnlyInModemMode) {
+    PhoneBookModel book;
+    for (const char* desc : {"North", "South", "East"}) {
+        ASSERT_TRUE(book.add({0, "C", desc, "1", "1", ""}).has_value());
+    }
+    QComboBox list;
+    list.addItem(QStringLiteral("stale"));
+    LinkSettings.ModemMode = false;
+    ModemState.BookCount = 7;
+    LoadPhoneBook(&list);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.itemText(2), QStringLiteral("East"));
+    EXPECT_EQ(ModemState.BookCount, 0);
+    EXPECT_FALSE(ModemState.MultiStation);
+
+    LinkSettings.ModemMode = true;
+    LoadPhoneBook(nullptr);
+    EXPECT_EQ(ModemState.BookCount, 3);
+    EXPECT_TRUE(ModemState.MultiStation);
+
+    // A table that cannot be read keeps the counts.
+    QSqlQuery drop(LogDb());
+    ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE Dial")));
+    LoadPhoneBook(&list);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(ModemState.BookCount, 3);
+}
+
+}  // namespace
+}  // namespace pelm
