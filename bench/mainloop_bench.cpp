@@ -3,19 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
-#include "core/CoreBindings.h"
 
 #include <sys/resource.h>
 
 #include <memory>
 
+#include "BenchApp.h"
 #include "core/MainLoop.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
@@ -24,17 +22,7 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "mainloop_bench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    pelm::BindCoreOperations();
-    return app;
-}
+using pelm::bench::App;
 
 void UsePelm(bool online) {
     pelm::InitialConnectionDone = true;

@@ -4,11 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <QEventLoop>
-#include "core/CoreBindings.h"
 
+#include "BenchApp.h"
 #include "core/MeasureTable.h"
 #include "devices/main/PelmCycle.h"
 #include "link/TcpLink.h"
@@ -21,17 +19,7 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pelm_cycle_bench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    pelm::BindCoreOperations();
-    return app;
-}
+using pelm::bench::App;
 
 struct LivePelm {
     LivePelm() {
