@@ -34,6 +34,14 @@ FormFactory factoryOf(const QString& name) {
     return replaced != replacedFactories().cend() ? *replaced : builtInFactories().value(name);
 }
 
+// The top-level windows; none without a widget application.
+QWidgetList topLevelWindows() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return {};
+    }
+    return QApplication::topLevelWidgets();
+}
+
 // Ends a local event loop when the watched window is hidden.
 class HideWatcher final : public QObject {
   public:
@@ -89,10 +97,7 @@ QWidget* createForm(const QString& name, FormShow how) {
 }  // namespace
 
 QWidget* FindForm(const QString& name) {
-    if (QApplication::instance() == nullptr) {
-        return nullptr;
-    }
-    const QWidgetList windows = QApplication::topLevelWidgets();
+    const QWidgetList windows = topLevelWindows();
     for (QWidget* window : windows) {
         if (window->objectName() == name) {
             return window;
@@ -101,16 +106,17 @@ QWidget* FindForm(const QString& name) {
     return nullptr;
 }
 
+bool IsFormLoaded(const QString& name) {
+    return FindForm(name) != nullptr;
+}
+
 bool IsFormShown(const QString& name) {
     const QWidget* window = FindForm(name);
     return window != nullptr && window->isVisible();
 }
 
 bool AnyFormShown(const QStringList& names) {
-    if (QApplication::instance() == nullptr) {
-        return false;
-    }
-    const QWidgetList windows = QApplication::topLevelWidgets();
+    const QWidgetList windows = topLevelWindows();
     return std::any_of(windows.begin(), windows.end(), [&names](const QWidget* window) {
         return window->isVisible() && names.contains(window->objectName());
     });

@@ -16,6 +16,7 @@ enum class FormShow { Owned, Free, Modal, ModalFree };
 // A window is loaded while a top-level window with its name as object name exists; it is
 // shown while it is also visible. Looking never creates a window.
 [[nodiscard]] QWidget* FindForm(const QString& name);
+[[nodiscard]] bool IsFormLoaded(const QString& name);
 [[nodiscard]] bool IsFormShown(const QString& name);
 
 // True when any of the named windows is shown; one look at the open windows.

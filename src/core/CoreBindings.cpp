@@ -3,20 +3,50 @@
 #include <QHash>
 #include <QString>
 
+#include <type_traits>
+
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "core/EndProcess.h"
+#include "core/GoOnline.h"
+#include "core/InstrumentScan.h"
+#include "core/LinkSwitch.h"
 #include "core/PendingOperations.h"
-#include "core/RealLoopOperations.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmNewPas.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmSplash.h"
+#include "datalog/DataLogTable.h"
+#include "devices/main/PelmCommands.h"
+#include "devices/main/PelmCycle.h"
+#include "devices/main/PelmSteps.h"
 #include "devices/main/frmFrontOrvo.h"
+#include "link/ModBusQuery.h"
+#include "link/SerialPortOpen.h"
+#include "link/UsbDevice.h"
+#include "texts/AskConfirm.h"
+#include "ui/main/AccessLevelDisplay.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
+#include "ui/main/MeasureDisplay.h"
+#include "ui/main/StatusLine.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
+
+LoopOperations realLoopOperations() {
+    LoopOperations ops;
+#define PELM_LOOP_OPERATION_BIND(name, signature) \
+    ops.name = static_cast<std::add_pointer_t<signature>>(&pelm::name);
+    PELM_LOOP_OPERATIONS(PELM_LOOP_OPERATION_BIND)
+#undef PELM_LOOP_OPERATION_BIND
+    ops.ModBusQuery = [](int16_t address, int16_t function, int32_t reg, int32_t value) {
+        return pelm::ModBusQuery(address, function, reg, value);
+    };
+    return ops;
+}
 
 QHash<QString, FormFactory> builtInFactories() {
     return {
@@ -47,7 +77,7 @@ QHash<QString, FormFactory> builtInFactories() {
 }  // namespace
 
 void BindCoreOperations() {
-    setRealLoopOps(RealLoopOperations());
+    setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
     SaveSettingsOnClose = [] { return SalvaOpzioni(); };
 }

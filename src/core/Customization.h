@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/ModelName.h"
-
 namespace pelm {
 
 // The customisation file of the data folder: the edition's device names and

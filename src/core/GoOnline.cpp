@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/DebugLog.h"
-#include "base/IsFormLoaded.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"

@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
+#include "base/ModelName.h"
 #include "base/NumberText.h"
 #include "base/Pause.h"
 #include "core/Customization.h"

@@ -3,8 +3,8 @@
 // Operations that the main loop and its dispatchers call and that their owners have not
 // built yet. Each one does nothing until then (PendingOperations.cpp). The owner of an
 // operation moves its declaration into the owner's own header, deletes the line of the
-// do-nothing definition and includes that header in RealLoopOperations.cpp (a window's
-// factory: in CoreBindings.cpp).
+// do-nothing definition and includes that header in CoreBindings.cpp, which binds the loop
+// operations and the windows.
 
 #include <QString>
 #include <cstdint>

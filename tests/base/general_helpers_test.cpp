@@ -11,7 +11,7 @@
 #include "base/Angles.h"
 #include "base/AppVersion.h"
 #include "base/Files.h"
-#include "base/IsFormLoaded.h"
+#include "base/OpenWindows.h"
 #include "base/Temperature.h"
 #include "base/TextHelpers.h"
 #include "base/Twips.h"

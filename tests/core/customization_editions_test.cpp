@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/ModelName.h"
 #include "base/TextFile.h"
 #include "core/Customization.h"
 #include "core/CustomizationScramble.h"

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "base/ModelName.h"
 #include "base/TextFile.h"
 #include "core/Customization.h"
 #include "core/CustomizationScramble.h"

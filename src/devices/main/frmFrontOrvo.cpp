@@ -12,7 +12,6 @@
 
 #include "base/EventPump.h"
 #include "base/Files.h"
-#include "base/IsFormLoaded.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
 #include "base/SafePath.h"

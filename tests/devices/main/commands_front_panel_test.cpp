@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QTest>
 
-#include "base/IsFormLoaded.h"
 #include "base/OpenWindows.h"
 #include "core/GoOnline.h"
 #include "core/MainLoop.h"
