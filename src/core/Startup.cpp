@@ -29,6 +29,7 @@
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "texts/Texts.h"
+#include "texts/TranslateForm.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
@@ -187,7 +188,9 @@ std::optional<int> StartUp(const QStringList& arguments) {
     if (!LeggoOpzioni()) {
         return kExitOk;
     }
-    FirstStart = !settingsExisted;
+    FirstStart = !settingsExisted || SettingsFileRefused;
+    // The window was translated when it was made, before the settings named the language.
+    TranslateForm(&window);
     ApplicaColori(window);
     window.show();
     LeggoCaptionLog();
