@@ -20,30 +20,14 @@ void LeggoDev_Password_Tarv();          // Tarv access codes
 void LeggoDev_Password_Nesk();          // Nesk access codes
 
 // Tarv and Nesk families: poll readers and displays.
-void LeggoDev_ImpostazioneFasi_Tarv();
-void LeggoDev_StatoAllarmi_Tarv();
 void MostraAllarme_Tarv();
-void LeggoDev_StepStato_Tarv();
-void LeggoDev_StepInfo_Tarv();
 void MostraStep_Tarv();
-void LeggoDev_MisureBase_Tarv();
 void MostraMisure_Tarv();
-void LeggoDev_Status_Tarv();
-void RegistraMisureStep_Tarv();
-void LeggoDev_PesoStep_Tarv();
 void LeggoDev_Armoniche_Tarv();
 void AggiornaProtArmoniche();
-void LeggoDev_ModoInserzStep_Tarv();
-void LeggoDev_ImpostazioneFasi_Nesk();
-void LeggoDev_StatoAllarmi_Nesk();
 void MostraAllarme_Nesk();
-void LeggoDev_StepStato_Nesk();
-void LeggoDev_StepInfo_Nesk();
 void MostraStep_Nesk();
-void LeggoDev_MisureBase_Nesk();
 void MostraMisure_Nesk();
-void LeggoDev_Status_Nesk();
-void LeggoDev_PesoStep_Nesk();
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
 void Comando_Menu(uint8_t command, bool ask);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/SimEngine.h"
+#include "sim/SimFamilyMotion.h"
 
 namespace pelm::sim {
 namespace {
@@ -101,8 +102,19 @@ void SimDemoMotion::step() {
     ++seconds_;
     for (int address = 1; address <= 247; ++address) {
         SimController* c = engine_.controller(address);
-        if (c != nullptr && c->family() == Family::Pelm) {
-            movePelm(*c, seconds_);
+        if (c == nullptr) {
+            continue;
+        }
+        switch (c->family()) {
+            case Family::Pelm:
+                movePelm(*c, seconds_);
+                break;
+            case Family::Tarv:
+                moveTarv(*c, seconds_);
+                break;
+            case Family::Nesk:
+                moveNesk(*c, seconds_);
+                break;
         }
     }
 }

@@ -11,7 +11,7 @@ namespace pelm::sim {
 class SimController;
 class SimEngine;
 
-// Keeps the simulated Pelm controllers of an engine moving as in a live installation: the
+// Keeps the simulated controllers of an engine moving as in a live installation: the
 // reactive load drifts, a controller in automatic mode switches steps to follow it, and the
 // phase angle, overloads, temperature, voltages, counters, switched-in times, step powers,
 // peaks and now and then an alarm move with it. pelm-sim --demo runs it once a second; the
