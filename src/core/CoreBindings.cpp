@@ -28,6 +28,7 @@
 #include "link/ModBusQuery.h"
 #include "link/SerialPortOpen.h"
 #include "link/UsbDevice.h"
+#include "setup/structured/StructureFile.h"
 #include "texts/AskConfirm.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"

@@ -52,13 +52,10 @@ void TestStep() {}
 void SendTestOutputs() {}
 
 // Structured parameter setup.
-QString PercorsoFileStruttura() { return {}; }
-void LeggoFile_StrutturaParametri(const QString&) {}
 void Genero_AlberoSetup() {}
 void LeggoDev_StrutturaParametri() {}
 void LeggoDev_Testi() {}
 void Associa_Testi() {}
-void ScrivoFile_StrutturaParametri(const QString&) {}
 
 // Data log and event views.
 void RegistraLog() {}

@@ -58,13 +58,10 @@ void TestStep();
 void SendTestOutputs();
 
 // Structured parameter setup.
-[[nodiscard]] QString PercorsoFileStruttura();
-void LeggoFile_StrutturaParametri(const QString& path);
 void Genero_AlberoSetup();
 void LeggoDev_StrutturaParametri();
 void LeggoDev_Testi();
 void Associa_Testi();
-void ScrivoFile_StrutturaParametri(const QString& path);
 
 // Data log and event views.
 void RegistraLog();
