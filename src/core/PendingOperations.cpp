@@ -77,8 +77,6 @@ void Associa_Testi() {}
 void ScrivoFile_StrutturaParametri(const QString&) {}
 
 // Data log and event views.
-void RegistraLog() {}
-void CalcolaUnitaLog() {}
 void LeggoDev_HarEve() {}
 void LeggoDev_EventRecord(int16_t&, int16_t, const QString&) {}
 void LeggoDev_LiveFFT() {}
@@ -100,7 +98,6 @@ QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }
 QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
-QWidget* Create_frmLog() { return nullptr; }
 QWidget* Create_frmGraph() { return nullptr; }
 QWidget* Create_frmFFT() { return nullptr; }
 QWidget* Create_frmLiveEvents() { return nullptr; }
