@@ -19,6 +19,7 @@
 #include "core/windows/frmSplash.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/DataLogger.h"
+#include "datalog/frmGraph.h"
 #include "datalog/frmLog.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"

@@ -98,7 +98,6 @@ QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }
 QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
-QWidget* Create_frmGraph() { return nullptr; }
 QWidget* Create_frmFFT() { return nullptr; }
 QWidget* Create_frmLiveEvents() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }

@@ -104,7 +104,6 @@ QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
-QWidget* Create_frmGraph();
 QWidget* Create_frmFFT();
 QWidget* Create_frmLiveEvents();
 QWidget* Create_frmCustom();
