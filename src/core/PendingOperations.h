@@ -64,8 +64,6 @@ void LeggoDev_Testi();
 void Associa_Testi();
 
 // Data log and event views.
-void RegistraLog();
-void CalcolaUnitaLog();
 void LeggoDev_HarEve();
 void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
 void LeggoDev_LiveFFT();
@@ -87,8 +85,6 @@ QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
-QWidget* Create_frmLog();
-QWidget* Create_frmGraph();
 QWidget* Create_frmFFT();
 QWidget* Create_frmLiveEvents();
 QWidget* Create_frmCustom();
