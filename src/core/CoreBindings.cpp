@@ -18,6 +18,8 @@
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmSplash.h"
 #include "datalog/DataLogTable.h"
+#include "datalog/EventLog.h"
+#include "datalog/frmLiveEvents.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 #include "devices/main/PelmSteps.h"

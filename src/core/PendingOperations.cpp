@@ -82,8 +82,6 @@ void CalcolaUnitaLog() {}
 void LeggoDev_HarEve() {}
 void LeggoDev_EventRecord(int16_t&, int16_t, const QString&) {}
 void LeggoDev_LiveFFT() {}
-void LeggoDev_EventLog() {}
-void LeggoDev_EventLog_Tarv() {}
 
 // Modem connections.
 void ModemHangUp() {}
@@ -103,7 +101,6 @@ QWidget* Create_IAP_Download() { return nullptr; }
 QWidget* Create_frmLog() { return nullptr; }
 QWidget* Create_frmGraph() { return nullptr; }
 QWidget* Create_frmFFT() { return nullptr; }
-QWidget* Create_frmLiveEvents() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }

@@ -88,8 +88,6 @@ void CalcolaUnitaLog();
 void LeggoDev_HarEve();
 void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
 void LeggoDev_LiveFFT();
-void LeggoDev_EventLog();
-void LeggoDev_EventLog_Tarv();
 
 // Modem connections.
 void ModemHangUp();
@@ -109,7 +107,6 @@ QWidget* Create_IAP_Download();
 QWidget* Create_frmLog();
 QWidget* Create_frmGraph();
 QWidget* Create_frmFFT();
-QWidget* Create_frmLiveEvents();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
