@@ -19,6 +19,9 @@
 #include "core/windows/frmSplash.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/EventLog.h"
+#include "datalog/HarmonicEvents.h"
+#include "datalog/frmFFT.h"
+#include "datalog/frmHarEve.h"
 #include "datalog/frmLiveEvents.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
@@ -63,6 +66,7 @@ QHash<QString, FormFactory> builtInFactories() {
         {QStringLiteral("frmLog"), &Create_frmLog},
         {QStringLiteral("frmGraph"), &Create_frmGraph},
         {QStringLiteral("frmFFT"), &Create_frmFFT},
+        {QStringLiteral("frmHarEve"), &Create_frmHarEve},
         {QStringLiteral("frmLiveEvents"), &Create_frmLiveEvents},
         {QStringLiteral("frmCustom"), &Create_frmCustom},
         {QStringLiteral("frmClock"), &Create_frmClock},

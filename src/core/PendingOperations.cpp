@@ -79,9 +79,6 @@ void ScrivoFile_StrutturaParametri(const QString&) {}
 // Data log and event views.
 void RegistraLog() {}
 void CalcolaUnitaLog() {}
-void LeggoDev_HarEve() {}
-void LeggoDev_EventRecord(int16_t&, int16_t, const QString&) {}
-void LeggoDev_LiveFFT() {}
 
 // Modem connections.
 void ModemHangUp() {}
@@ -100,7 +97,6 @@ QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
 QWidget* Create_frmLog() { return nullptr; }
 QWidget* Create_frmGraph() { return nullptr; }
-QWidget* Create_frmFFT() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }

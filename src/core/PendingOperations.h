@@ -85,9 +85,6 @@ void ScrivoFile_StrutturaParametri(const QString& path);
 // Data log and event views.
 void RegistraLog();
 void CalcolaUnitaLog();
-void LeggoDev_HarEve();
-void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
-void LeggoDev_LiveFFT();
 
 // Modem connections.
 void ModemHangUp();
@@ -106,7 +103,6 @@ QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
 QWidget* Create_frmLog();
 QWidget* Create_frmGraph();
-QWidget* Create_frmFFT();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
