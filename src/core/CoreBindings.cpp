@@ -19,7 +19,12 @@
 #include "core/windows/frmSplash.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/DataLogger.h"
+#include "datalog/EventLog.h"
+#include "datalog/HarmonicEvents.h"
+#include "datalog/frmFFT.h"
 #include "datalog/frmGraph.h"
+#include "datalog/frmHarEve.h"
+#include "datalog/frmLiveEvents.h"
 #include "datalog/frmLog.h"
 #include "devices/families/FamilyMeasures.h"
 #include "devices/families/FamilyStatus.h"
@@ -68,6 +73,7 @@ QHash<QString, FormFactory> builtInFactories() {
         {QStringLiteral("frmLog"), &Create_frmLog},
         {QStringLiteral("frmGraph"), &Create_frmGraph},
         {QStringLiteral("frmFFT"), &Create_frmFFT},
+        {QStringLiteral("frmHarEve"), &Create_frmHarEve},
         {QStringLiteral("frmLiveEvents"), &Create_frmLiveEvents},
         {QStringLiteral("frmCustom"), &Create_frmCustom},
         {QStringLiteral("frmClock"), &Create_frmClock},

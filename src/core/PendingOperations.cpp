@@ -58,11 +58,6 @@ void LeggoDev_Testi() {}
 void Associa_Testi() {}
 
 // Data log and event views.
-void LeggoDev_HarEve() {}
-void LeggoDev_EventRecord(int16_t&, int16_t, const QString&) {}
-void LeggoDev_LiveFFT() {}
-void LeggoDev_EventLog() {}
-void LeggoDev_EventLog_Tarv() {}
 
 // Modem connections.
 void ModemHangUp() {}
@@ -79,8 +74,6 @@ QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }
 QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
-QWidget* Create_frmFFT() { return nullptr; }
-QWidget* Create_frmLiveEvents() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }

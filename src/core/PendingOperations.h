@@ -64,11 +64,6 @@ void LeggoDev_Testi();
 void Associa_Testi();
 
 // Data log and event views.
-void LeggoDev_HarEve();
-void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
-void LeggoDev_LiveFFT();
-void LeggoDev_EventLog();
-void LeggoDev_EventLog_Tarv();
 
 // Modem connections.
 void ModemHangUp();
@@ -85,8 +80,6 @@ QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
-QWidget* Create_frmFFT();
-QWidget* Create_frmLiveEvents();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();

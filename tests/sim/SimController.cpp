@@ -49,6 +49,7 @@ SimController::SimController(int address, const ControllerSpec& spec)
     if (map_.seed != nullptr) {
         map_.seed(*this);
     }
+    addFamilyExtensions(*this);
 }
 
 void SimController::setRegister(quint16 reg, quint16 value) {
@@ -285,7 +286,10 @@ QByteArray SimController::readRegisters(const SimRequest& request) {
         return exceptionReply(request.function, 3);
     }
     QList<quint16> words;
-    if (hasWindow() && request.reg == kWindowValue) {
+    const auto reg = static_cast<quint16>(request.reg);
+    if (auto served = extensionRead(reg, n)) {
+        words = *served;
+    } else if (hasWindow() && request.reg == kWindowValue) {
         words = window_.readValue(n);
     } else if (const auto described = structure_.read(request.reg, n, window_)) {
         words = *described;
@@ -358,6 +362,18 @@ void SimController::storeWord(quint16 reg, quint16 value) {
     }
     setRegister(reg, value);
     applyCommand(reg, value);
+    for (const auto& part : extensions_) {
+        part->written(*this, reg, value);
+    }
+}
+
+std::optional<QList<quint16>> SimController::extensionRead(quint16 reg, int n) {
+    for (const auto& part : extensions_) {
+        if (auto words = part->read(*this, reg, n)) {
+            return words;
+        }
+    }
+    return std::nullopt;
 }
 
 void SimController::applyCommand(quint16 reg, quint16 value) {

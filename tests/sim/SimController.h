@@ -5,8 +5,10 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
+#include "sim/SimExtension.h"
 #include "sim/SimFamily.h"
 #include "sim/SimFault.h"
 #include "sim/SimParameterWindow.h"
@@ -90,11 +92,24 @@ class SimController {
     [[nodiscard]] QByteArray answer(const SimRequest& request);
     [[nodiscard]] QByteArray exceptionReply(int function, int code) const;
 
+    // Parts of the memory beyond plain registers, and the first one of a kind.
+    void addExtension(std::shared_ptr<SimExtension> part) { extensions_.append(std::move(part)); }
+    template <typename Part>
+    [[nodiscard]] Part* extension() const {
+        for (const auto& part : extensions_) {
+            if (auto* found = dynamic_cast<Part*>(part.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
   private:
     [[nodiscard]] QByteArray readRegisters(const SimRequest& request);
     [[nodiscard]] QByteArray writeRegister(const SimRequest& request);
     [[nodiscard]] QByteArray writeRegisters(const SimRequest& request);
     void storeWord(quint16 reg, quint16 value);
+    [[nodiscard]] std::optional<QList<quint16>> extensionRead(quint16 reg, int n);
     void applyCommand(quint16 reg, quint16 value);
     void applyReset(quint16 mask);
     // A row of `repeat` values of `width` registers (1 or 2, high word first).
@@ -117,6 +132,7 @@ class SimController {
     qint64 nowMs_ = 0;  // arrival time of the request being answered
     qint64 silentUntilMs_ = 0;
     int reboots_ = 0;
+    QList<std::shared_ptr<SimExtension>> extensions_;
 };
 
 }  // namespace pelm::sim

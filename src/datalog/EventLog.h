@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace pelm {
+
+// One event of a controller's event log, as the live events window lists it.
+struct LiveEventRecord {
+    QString Date;
+    QString Time;
+    uint16_t Code = 0;        // Pelm: the event code register, 0 to 65535
+    QString CodeText;         // Tarv: the event code as the device writes it
+    QString Text;             // Tarv: the event text; Pelm texts are looked up when shown
+    bool ReadFailed = false;  // the device did not answer the read of this event
+};
+
+// The ring of a Pelm event log and the list of a Tarv one.
+inline constexpr int kPelmEventSlots = 40;
+inline constexpr int kTarvEventEntries = 255;
+
+// The device marker last read: Pelm, the ring slot of the next event (0 to 39); Tarv, the
+// log's sequence byte (0 to 255). Both keep their values when their read fails.
+inline int16_t DeviceEventHead = 0;
+// Events the device holds: Pelm 0 to 40, Tarv 0 to 255.
+inline int16_t DeviceEventCount = 0;
+
+// A copy of the Pelm ring, slots 0 to 39.
+inline std::array<LiveEventRecord, kPelmEventSlots> PelmEventRing{};
+// The Tarv list, entries 1 to 255 in the device's order (entry 0 unused).
+inline std::array<LiveEventRecord, kTarvEventEntries + 1> TarvEventList{};
+
+// --- Decoding -------------------------------------------------------------------------------
+
+// The eight bytes of a Pelm event (hours, minutes, seconds, day, month, year, code high, code
+// low). The date is day-month-year, month first in English (language 1).
+[[nodiscard]] LiveEventRecord DecodePelmEvent(std::span<const uint8_t, 8> bytes,
+                                              int16_t languageIndex);
+
+// The 86 characters of a Tarv event: date (0-9), time (11-18), code (20-24), text (26-85).
+[[nodiscard]] LiveEventRecord DecodeTarvEvent(const QString& characters);
+
+// --- Grid rows ------------------------------------------------------------------------------
+
+// The header row: blank, date, time, event (texts 12, 13, 16).
+[[nodiscard]] QStringList EventLogHeader();
+
+// The rows of the Pelm ring, oldest first from the device head: row number, date, time and
+// "[code] - text".
+[[nodiscard]] QList<QStringList> PelmEventRows();
+
+// The rows of the Tarv list for count events.
+[[nodiscard]] QList<QStringList> TarvEventRows(int count);
+
+// --- Readers (run by the main loop's request dispatcher) --------------------------------------
+
+// Reads what is new in the current Pelm's ring and refills the open live events window.
+void LeggoDev_EventLog();
+
+// Rereads the current Tarv's list when its sequence byte changed and refills the window.
+void LeggoDev_EventLog_Tarv();
+
+// Fill the open live events window from the Pelm ring, or from the Tarv list.
+void ShowEventLog();
+void ShowEventLog_Tarv(int count);
+
+// Prints the rows of the live events window on a printer the operator chooses.
+void PrintEventLog();
+
+// The text shown in place of an event the device did not give.
+[[nodiscard]] QString ReadFailedText();
+
+}  // namespace pelm

@@ -1,0 +1,29 @@
+#include "datalog/EventViewHelpers.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+
+EventWaitPointer::EventWaitPointer() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+EventWaitPointer::~EventWaitPointer() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QString CurrentInstrumentName() {
+    return MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
+}
+
+QString Digits(qint64 value, int digits) {
+    const QString text = QString::number(value < 0 ? -value : value);
+    const QString padded = text.rightJustified(digits, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + padded : padded;
+}
+
+}  // namespace pelm
