@@ -60,17 +60,11 @@ void Associa_Testi() {}
 // Data log and event views.
 
 // Modem connections.
-void ModemHangUp() {}
-void ModemAnswerLoop() {}
-void LeggoDev_ParamModem() {}
-void ScrivoDev_ParamModem(bool) {}
 void RxParamModemDrun() {}
 void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmCall() { return nullptr; }
-QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }
 QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }

@@ -66,17 +66,11 @@ void Associa_Testi();
 // Data log and event views.
 
 // Modem connections.
-void ModemHangUp();
-void ModemAnswerLoop();
-void LeggoDev_ParamModem();
-void ScrivoDev_ParamModem(bool write);
 void RxParamModemDrun();
 void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmCall();
-QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
