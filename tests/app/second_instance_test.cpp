@@ -38,7 +38,8 @@ class RunningPelm : public test::StartupFixture {
         first_.waitForFinished();
     }
 
-    // Starts the first instance and waits until it holds the lock.
+    // Starts the first instance and waits until it holds the lock (a lock file killed before
+    // its content is written names no process, and is not taken over until it is stale).
     [[nodiscard]] bool startFirst() {
         first_.start();
         if (!first_.waitForStarted()) {
@@ -47,7 +48,8 @@ class RunningPelm : public test::StartupFixture {
         const QString lock = QDir(runtimeDir()).filePath(kSingleInstanceLockName);
         return QTest::qWaitFor(
                    [&] {
-                       return QFileInfo::exists(lock) || first_.state() == QProcess::NotRunning;
+                       // The lock holds the holder's process id once it is written whole.
+                       return QFileInfo(lock).size() > 0 || first_.state() == QProcess::NotRunning;
                    },
                    60000) &&
                first_.state() == QProcess::Running;
