@@ -29,6 +29,7 @@
 #include "modem/ModemEngine.h"
 #include "modem/PelmModemImage.h"
 #include "modem/frmMdmCall.h"
+#include "modem/frmMdmPar.h"
 #include "modem/frmMdmWait.h"
 #include "texts/AskConfirm.h"
 #include "ui/main/AccessLevelDisplay.h"

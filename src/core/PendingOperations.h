@@ -97,7 +97,6 @@ void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
 QWidget* Create_frmLog();
