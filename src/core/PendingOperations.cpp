@@ -85,13 +85,8 @@ void LeggoDev_LiveFFT() {}
 void LeggoDev_EventLog() {}
 void LeggoDev_EventLog_Tarv() {}
 
-// Modem connections.
-void RxParamModemDrun() {}
-void TxParamModemDrun() {}
-
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
 QWidget* Create_frmLog() { return nullptr; }
 QWidget* Create_frmGraph() { return nullptr; }

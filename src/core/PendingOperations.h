@@ -91,13 +91,8 @@ void LeggoDev_LiveFFT();
 void LeggoDev_EventLog();
 void LeggoDev_EventLog_Tarv();
 
-// Modem connections.
-void RxParamModemDrun();
-void TxParamModemDrun();
-
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
 QWidget* Create_frmLog();
 QWidget* Create_frmGraph();
