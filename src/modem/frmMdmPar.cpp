@@ -241,7 +241,7 @@ void frmMdmPar::build() {
 
     calls->addWidget(label(f, "Label1", 1655, "Call mode:", true), 0, 5);
     calls->addWidget(label(f, "Label7", 1640, "Number of call attempts"), 1, 5);
-    calls->addWidget(makeBox(f, "PcCallAttempts", 1), 1, 6);
+    calls->addWidget(makeBox(f, "PcCallAttempts", 1), 1, 7);
     struct Row {
         const char* check;
         int checkId;
@@ -269,6 +269,11 @@ void frmMdmPar::build() {
         calls->addWidget(label(f, row.labelName, row.labelId, row.labelText), r, 6);
         calls->addWidget(makeBox(f, row.box, row.maxLength), r, 7);
         ++r;
+    }
+    calls->setColumnStretch(7, 1);
+    for (const char* name :
+         {"Tn_Cpc", "GSMTn_Sms", "GSMT2_Sms", "GSMT3_Sms", "GSMEm_Add", "GSMEm_Pre", "GSMEm_Phn"}) {
+        boxes_.value(QString::fromLatin1(name))->setMinimumWidth(160);
     }
     boxes_.value(QStringLiteral("GSMT2_Sms"))->setProperty("tag", QStringLiteral("SMSC"));
     boxes_.value(QStringLiteral("GSMT3_Sms"))->setProperty("tag", QStringLiteral("SMSC"));
