@@ -59,14 +59,8 @@ void Associa_Testi() {}
 
 // Data log and event views.
 
-// Modem connections.
-void RxParamModemDrun() {}
-void TxParamModemDrun() {}
-
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmPar() { return nullptr; }
-QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }

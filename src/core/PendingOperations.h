@@ -65,14 +65,8 @@ void Associa_Testi();
 
 // Data log and event views.
 
-// Modem connections.
-void RxParamModemDrun();
-void TxParamModemDrun();
-
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmPar();
-QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();

@@ -1,0 +1,240 @@
+#include "modem/TarvModemPages.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <optional>
+
+#include "base/Cp1252.h"
+#include "base/DebugLog.h"
+#include "base/LoopOperations.h"
+#include "base/Prompts.h"
+#include "link/ModBusQuery.h"
+#include "link/ReplyDecoders.h"
+#include "modem/QuietLog.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
+#include "state/QueryOk.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kReadInput = 4;
+constexpr int kWriteSingle = 6;
+constexpr int kIdentify = 17;
+constexpr int32_t kAccessModeRegister = 0x20F1;
+constexpr int32_t kBankRegister = 0x5050;
+constexpr int kByteAccess = 255;
+constexpr int32_t kMenuRegister = 0x2FF0;
+constexpr int kMenuStoreModem = 11;
+constexpr int32_t kSaveRestartRegister = 0x2F03;
+constexpr int kRestart = 4;
+constexpr int kReadErrorText = 98;
+constexpr int kWriteErrorText = 97;
+constexpr int kMenuQuestionText = 3283;
+
+struct Block {
+    int page;
+    int32_t first;
+    int count;
+};
+constexpr Block kBlocks[] = {
+    {1, 0x8200, 45}, {1, 0x822D, 36}, {1, 0x8251, 45}, {1, 0x827E, 45}, {1, 0x82AB, 32},
+    {1, 0x82CB, 47}, {2, 0x8300, 32}, {2, 0x8320, 48}, {2, 0x8350, 32}, {2, 0x8370, 32},
+    {2, 0x8390, 32}, {2, 0x83B0, 32}, {2, 0x83D0, 24}, {3, 0x8400, 48}, {3, 0x8430, 48},
+    {3, 0x8460, 32}, {3, 0x8480, 48}, {3, 0x84B0, 32}, {3, 0x84D0, 32},
+};
+constexpr int kBlockCount = 19;
+
+// Bytes that hold credentials (page, first offset, width): kept out of the debug log.
+constexpr PageField kSecrets[] = {
+    {1, 70, 10}, {1, 156, 15}, {1, 235, 15}, {2, 64, 16}, {3, 96, 32},
+};
+
+int16_t pagesSlot = 0;
+
+uint8_t& pageByte(int page, int offset) {
+    return ModemState.TarvMdmPages[static_cast<size_t>(page)][static_cast<size_t>(offset)];
+}
+
+bool secret(int page, int offset) {
+    for (const PageField& f : kSecrets) {
+        if (f.page == page && offset >= f.offset && offset < f.offset + f.width) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString title() {
+    return QCoreApplication::applicationName();
+}
+
+void buttons(bool transmit, bool receive) {
+    if (auto* f = tarvModemWindowHook().enableButtons) {
+        f(transmit, receive);
+    }
+}
+
+}  // namespace
+
+TarvModemWindowHook& tarvModemWindowHook() {
+    static TarvModemWindowHook hook;
+    return hook;
+}
+
+QString PageToText(PageField field) {
+    QByteArray bytes;
+    for (int i = 0; i < field.width; ++i) {
+        const uint8_t b = pageByte(field.page, field.offset + i);
+        bytes.append(static_cast<char>(b < 32 ? ' ' : b));
+    }
+    return fromCp1252(bytes).trimmed();
+}
+
+void TextToPage(PageField field, const QString& text) {
+    const QByteArray bytes =
+        toCp1252(text.trimmed().leftJustified(field.width, QLatin1Char(' '), true));
+    for (int i = 0; i < field.width; ++i) {
+        pageByte(field.page, field.offset + i) = static_cast<uint8_t>(bytes[i]);
+    }
+}
+
+bool SelectEepromBank(uint8_t bank) {
+    static_cast<void>(ModBusQuery(CurrentInstrument.Slot, kIdentify, 0, 0));
+    if (!ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kAccessModeRegister, kByteAccess)) {
+        return false;
+    }
+    return ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kBankRegister, bank);
+}
+
+bool LeggoDev_ParamModemDrun() {
+    pagesSlot = 0;
+    const TarvModemWindowHook& hook = tarvModemWindowHook();
+    int position = 0;
+    int page = 1;
+    for (int j = 1; j <= kBlockCount; ++j) {
+        const Block& block = kBlocks[j - 1];
+        if (block.page != page) {
+            page = block.page;
+            position = 0;
+        }
+        if (hook.readProgress != nullptr) {
+            hook.readProgress(j * 100 / kBlockCount);
+        }
+        WriteLog(QStringLiteral("Leggo Modem ") + QString::number(j));
+        QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, block.first, block.count);
+        if (!QueryOk) {
+            WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun ") + QString::number(j));
+            prompts().message(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
+                              PromptIcon::Critical);
+            return false;
+        }
+        for (int i = 0; i < block.count; ++i) {
+            pageByte(page, position + i) = static_cast<uint8_t>(RxValore(4 + 2 * i, 0));
+        }
+        position += block.count;
+    }
+    pagesSlot = CurrentInstrument.Slot;
+    if (hook.show != nullptr) {
+        hook.show();
+    }
+    if (hook.readProgress != nullptr) {
+        hook.readProgress(0);
+    }
+    return true;
+}
+
+bool ScrivoDev_ParamModemDrun() {
+    const TarvModemWindowHook& hook = tarvModemWindowHook();
+    if (hook.collect != nullptr) {
+        hook.collect();
+    }
+    int counter = 0;
+    for (int page = 1; page <= 3; ++page) {
+        const int32_t first = kTarvPageRegisters[page];
+        for (int k = 0; k < kTarvPageSizes[page]; ++k) {
+            ++counter;
+            if (hook.writeProgress != nullptr) {
+                hook.writeProgress(counter * 100 / kTarvPageBytes);
+            }
+            WriteLog(QStringLiteral("Scrivo Modem %1.%2 @ %3").arg(page).arg(k).arg(first + k));
+            std::optional<QuietLog> quiet;
+            if (secret(page, k)) {
+                quiet.emplace();
+            }
+            QueryOk =
+                ModBusQuery(CurrentInstrument.Slot, kWriteSingle, first + k, pageByte(page, k));
+            if (!QueryOk) {
+                quiet.reset();
+                WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
+                prompts().message(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
+                                  PromptIcon::Critical);
+                return false;
+            }
+        }
+    }
+    if (hook.writeProgress != nullptr) {
+        hook.writeProgress(0);
+    }
+    return true;
+}
+
+int16_t TarvPagesSlot() {
+    return pagesSlot;
+}
+
+void ClearTarvModemPages() {
+    for (auto& page : ModemState.TarvMdmPages) {
+        page.fill(0);
+    }
+    pagesSlot = 0;
+}
+
+void RxParamModemDrun() {
+    buttons(false, false);
+    if (SelectEepromBank(1)) {
+        static_cast<void>(LeggoDev_ParamModemDrun());
+    } else {
+        WriteLog(QStringLiteral("[RxParamModemDrun] EEPROM bank 1 not selected"));
+        prompts().message(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
+                          PromptIcon::Critical);
+    }
+    buttons(pagesSlot != 0 && UserLogin, true);
+}
+
+void TxParamModemDrun() {
+    // Only pages read whole from this very instrument go back, and only for a user.
+    if (!UserLogin || pagesSlot == 0 || pagesSlot != CurrentInstrument.Slot) {
+        WriteLog(QStringLiteral("[TxParamModemDrun] refused: no complete read from slot ") +
+                 QString::number(CurrentInstrument.Slot));
+        return;
+    }
+    buttons(false, false);
+    bool written = false;
+    if (SelectEepromBank(1)) {
+        written = ScrivoDev_ParamModemDrun();
+    } else {
+        WriteLog(QStringLiteral("[TxParamModemDrun] EEPROM bank 1 not selected: nothing written"));
+        prompts().message(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
+                          PromptIcon::Critical);
+    }
+    // The device restarts only on pages it took whole.
+    if (written && !LinkSettings.ModemMode) {
+        if (prompts().question(GetText(kMenuQuestionText), QStringLiteral("Setup"))) {
+            WriteLog(QStringLiteral("Comando Menu: ") + QString::number(kMenuStoreModem));
+            QueryOk =
+                ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kMenuRegister, kMenuStoreModem);
+        }
+        WriteLog(QStringLiteral("Comando Riavvia"));
+        static_cast<void>(
+            ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kSaveRestartRegister, kRestart));
+        loopOps().GoOffline();
+    }
+    buttons(true, true);
+}
+
+}  // namespace pelm

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressDialog;
+class QPushButton;
+class QRadioButton;
+
+namespace pelm {
+
+// The Pelm-side modem parameters: the device's modem, its calls and its GSM options. The
+// window raises read and write jobs; the image transfers fill and take its controls.
+// Transmit is offered only to a logged-in user, after a complete read from the instrument
+// now current; the image is forgotten when the window closes or the instrument changes.
+class frmMdmPar : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmMdmPar(QWidget* parent = nullptr);
+    ~frmMdmPar() override;
+
+    [[nodiscard]] QLineEdit* box(const QString& name) const;
+    [[nodiscard]] QCheckBox* check(const QString& name) const;
+    [[nodiscard]] QRadioButton* QurPulseDial() const { return pulse_; }
+    [[nodiscard]] QRadioButton* QurToneDial() const { return tone_; }
+    [[nodiscard]] QGroupBox* QurCallsFrame() const { return callsFrame_; }
+    [[nodiscard]] QPushButton* TxButton() const { return txButton_; }
+    [[nodiscard]] QPushButton* RxButton() const { return rxButton_; }
+    [[nodiscard]] QPushButton* ExitButton() const { return exitButton_; }
+
+    // Fills the controls from the image (after a complete read).
+    void ShowImage();
+    // Puts the controls into the image; fields left as they were shown keep the bytes read.
+    void CollectImage();
+    // The enable rules of the window, from the login and the three main check boxes.
+    void EnableMdmParControls();
+
+    void RxButton_Click();
+    void TxButton_Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void build();
+    void clampOnLeave(const QString& name, int highest);
+    void watchInstrument();
+    void forget();
+
+    QHash<QString, QLineEdit*> boxes_;
+    QHash<QString, QCheckBox*> checks_;
+    QHash<QString, QString> shown_;  // box texts as the last read showed them
+    QRadioButton* tone_ = nullptr;
+    QRadioButton* pulse_ = nullptr;
+    QGroupBox* callsFrame_ = nullptr;
+    QPushButton* txButton_ = nullptr;
+    QPushButton* rxButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QProgressDialog* progress_ = nullptr;
+    QTimer instrumentWatch_;
+    int16_t slotShown_ = 0;
+};
+
+// A new Pelm modem window for the window registry ("frmMdmPar").
+[[nodiscard]] QWidget* Create_frmMdmPar();
+
+}  // namespace pelm

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "modem/ModemFixture.h"
+#include "modem/TarvModemPages.h"
+#include "modem/frmMdmParVesk.h"
+#include "sim/SimFault.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr int kPage1 = 0x8200;
+constexpr int kPage2 = 0x8300;
+constexpr int kPage3 = 0x8400;
+
+// The Tarv-side modem pages over a modem call, against a simulated Tarv.
+class TarvModemPagesTest : public ModemFixture {
+  protected:
+    void SetUp() override {
+        ModemFixture::SetUp();
+        ModemState.PendingCmd = QStringLiteral("ATD 1");
+        ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
+        ModemState.Connected = true;
+        tarv = engine.add(1, spec(sim::Family::Tarv, 10));
+        InstallationRecords::enable(1);
+        CurrentInstrument.Slot = 1;
+        put(kPage1, "Tarv North");
+        put(kPage1 + 156, "1234");      // SIM pin
+        put(kPage3 + 176, "cc@plant");  // copy address (advanced)
+        put(kPage1 + 171, "apn");
+        tarv->setRegister(kPage1 + 62, 0b0000'0100);  // FTP on
+        tarv->setRegister(kPage1 + 63, 7);            // reserved
+        tarv->setRegister(kPage1 + 66, 95);
+        UserLogin = true;
+        window = new frmMdmParVesk;
+    }
+    void TearDown() override {
+        delete window.data();
+        UserLogin = false;
+        AdvancedLogin = false;
+        PendingRequests = {};
+        ModemFixture::TearDown();
+    }
+
+    void put(int reg, const QByteArray& text) {
+        for (int i = 0; i < text.size(); ++i) {
+            tarv->setRegister(static_cast<quint16>(reg + i), static_cast<quint8>(text[i]));
+        }
+    }
+    [[nodiscard]] QByteArray text(int reg, int width) const {
+        QByteArray out;
+        for (int i = 0; i < width; ++i) {
+            out.append(static_cast<char>(tarv->registerValue(static_cast<quint16>(reg + i))));
+        }
+        return out;
+    }
+    static QStringList bankSelection() {
+        return {"1.17.0.0", QStringLiteral("1.6.%1.255").arg(0x20F1),
+                QStringLiteral("1.6.%1.1").arg(0x5050)};
+    }
+    [[nodiscard]] QStringList pageWrites() const {
+        QStringList out;
+        for (const QString& t : engine.traces()) {
+            const int reg = t.section(QLatin1Char('.'), 2, 2).toInt();
+            if (t.startsWith(QLatin1String("1.6.")) && reg >= kPage1 && reg < kPage3 + 240) {
+                out << t;
+            }
+        }
+        return out;
+    }
+
+    sim::SimController* tarv = nullptr;
+    QPointer<frmMdmParVesk> window;
+};
+
+TEST_F(TarvModemPagesTest, ReceiveSelectsBankOneThenReadsNineteenBlocks) {
+    window->RxButton_Click();
+    EXPECT_TRUE(PendingRequests.MdmParVeskRx);
+    EXPECT_TRUE(window->SSTab1()->isEnabled());
+    EXPECT_FALSE(window->TxButton()->isEnabled());  // not before a complete read
+    RxParamModemDrun();
+
+    QStringList expected = bankSelection();
+    const int blocks[][2] = {{0x8200, 45}, {0x822D, 36}, {0x8251, 45}, {0x827E, 45}, {0x82AB, 32},
+                             {0x82CB, 47}, {0x8300, 32}, {0x8320, 48}, {0x8350, 32}, {0x8370, 32},
+                             {0x8390, 32}, {0x83B0, 32}, {0x83D0, 24}, {0x8400, 48}, {0x8430, 48},
+                             {0x8460, 32}, {0x8480, 48}, {0x84B0, 32}, {0x84D0, 32}};
+    for (const auto& b : blocks) {
+        expected << QStringLiteral("1.4.%1.%2").arg(b[0]).arg(b[1]);
+    }
+    EXPECT_EQ(engine.traces(), expected);
+    EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Tarv North"));
+    EXPECT_EQ(window->box("AlarmCallDelay")->text(), QStringLiteral("95"));
+    EXPECT_TRUE(window->check("FTP_Enable")->isChecked());
+    EXPECT_TRUE(window->box("ftp_user")->isEnabled());
+    EXPECT_TRUE(window->TxButton()->isEnabled());
+}
+
+TEST_F(TarvModemPagesTest, TransmitOverAModemWritesEveryByteOnceAndKeepsWhatWasNotTouched) {
+    RxParamModemDrun();
+    engine.clearRequests();
+    QLineEdit* apn = window->box("gprs_apn");
+    apn->setText(QStringLiteral("web(1)"));
+    Q_EMIT apn->editingFinished();
+    EXPECT_EQ(apn->text(), QStringLiteral("web[1]"));
+    window->box("txtCallMin")->setText(QStringLiteral("75"));
+    window->TxButton_Click();
+    ASSERT_TRUE(PendingRequests.MdmParVeskTx);
+    TxParamModemDrun();
+
+    const QStringList traces = engine.traces();
+    ASSERT_EQ(traces.size(), 3 + 722);
+    EXPECT_EQ(traces.mid(0, 3), bankSelection());
+    const QStringList writes = pageWrites();
+    ASSERT_EQ(writes.size(), 722);
+    EXPECT_TRUE(writes[0].startsWith(QStringLiteral("1.6.%1.").arg(kPage1)));
+    EXPECT_TRUE(writes[250].startsWith(QStringLiteral("1.6.%1.").arg(kPage2)));
+    EXPECT_TRUE(writes[721].startsWith(QStringLiteral("1.6.%1.").arg(kPage3 + 239)));
+    EXPECT_EQ(text(kPage1 + 171, 32), QByteArray("web[1]").leftJustified(32, ' '));
+    EXPECT_EQ(tarv->registerValue(kPage1 + 69), 59);
+    EXPECT_EQ(window->box("txtCallMin")->text(), QStringLiteral("59"));
+    EXPECT_EQ(tarv->registerValue(kPage1 + 66), 95);  // shown, not touched: as read
+    EXPECT_EQ(text(kPage1 + 156, 4), QByteArray("1234"));
+    EXPECT_EQ(text(kPage3 + 176, 8), QByteArray("cc@plant"));  // not reset behind the back
+    EXPECT_EQ(tarv->registerValue(kPage1 + 63), 0);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+}
+
+TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
+    RxParamModemDrun();
+    LinkSettings.ModemMode = false;
+    ModemState.Connected = false;
+    engine.clearRequests();
+    prompts.answer(PromptAnswer::Yes);
+    TxParamModemDrun();
+    QStringList tail = engine.traces().mid(engine.traces().size() - 2);
+    EXPECT_EQ(tail, QStringList({QStringLiteral("1.6.%1.11").arg(0x2FF0),
+                                 QStringLiteral("1.6.%1.4").arg(0x2F03)}));
+    EXPECT_EQ(calls, QStringList({"GoOffline"}));
+
+    // A write that breaks off restarts nothing and asks nothing.
+    calls.clear();
+    engine.clearRequests();
+    prompts.shown.clear();
+    CurrentInstrument.Slot = 1;
+    RxParamModemDrun();
+    tarv->addFault(sim::Fault::badChecksum().onFunction(6).onRegister(kPage2 + 5));
+    engine.clearRequests();
+    TxParamModemDrun();
+    EXPECT_EQ(pageWrites().size(), 250 + 6);
+    EXPECT_EQ(engine.traces().last(), QStringLiteral("1.6.%1.%2").arg(kPage2 + 5).arg(0));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+    EXPECT_EQ(prompts.messages(), 1);
+}
+
+TEST_F(TarvModemPagesTest, NoByteIsWrittenWhenTheBankSelectionWasNotTaken) {
+    RxParamModemDrun();
+    engine.clearRequests();
+    tarv->addFault(sim::Fault::exception(2).onFunction(6).onRegister(0x5050));
+    TxParamModemDrun();
+    EXPECT_TRUE(pageWrites().isEmpty());
+    EXPECT_EQ(prompts.messages(), 1);
+}
+
+TEST_F(TarvModemPagesTest, NothingGoesOutWithoutALoginOrAWholeReadOfThisInstrument) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"nothing read", [] {}},
+        {"nobody logged in",
+         [] {
+             RxParamModemDrun();
+             UserLogin = false;
+         }},
+        {"read broken off",
+         [this] {
+             tarv->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x8350).forTimes(1));
+             RxParamModemDrun();
+         }},
+        {"another instrument now",
+         [] {
+             RxParamModemDrun();
+             CurrentInstrument.Slot = 2;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserLogin = true;
+        CurrentInstrument.Slot = 1;
+        ClearTarvModemPages();
+        c.arrange();
+        engine.clearRequests();
+        TxParamModemDrun();
+        EXPECT_TRUE(engine.traces().isEmpty());
+    }
+}
+
+TEST_F(TarvModemPagesTest, PasswordsHoldTheDeviceLengthAndKeepTheirBrackets) {
+    const std::pair<const char*, int> secrets[] = {
+        {"SIM_pin", 15}, {"SMSPwd", 10}, {"apn_passw", 32}, {"ftp_passw", 15}, {"smpt_passw", 16}};
+    for (const auto& [name, length] : secrets) {
+        QLineEdit* b = window->box(QString::fromLatin1(name));
+        EXPECT_EQ(b->maxLength(), length) << name;
+        EXPECT_EQ(b->echoMode(), QLineEdit::Password) << name;
+        b->setText(QStringLiteral("a(b)"));
+        Q_EMIT b->editingFinished();
+        EXPECT_EQ(b->text(), QStringLiteral("a(b)")) << name;
+    }
+}
+
+TEST_F(TarvModemPagesTest, TheExpertToggleNeedsTheAdvancedLogin) {
+    window->Image1_DblClick();
+    EXPECT_EQ(ModemState.AllView, 0);
+    AdvancedLogin = true;
+    window->Image1_DblClick();
+    EXPECT_EQ(ModemState.AllView, -1);
+    window->Form_Activate();
+    EXPECT_FALSE(window->All_view()->isHidden());
+    window->All_view_Click();
+    EXPECT_TRUE(window->advancedVisible());
+    window->Image1_DblClick();
+    EXPECT_EQ(ModemState.AllView, 0);
+}
+
+TEST_F(TarvModemPagesTest, ClosingTheWindowForgetsThePages) {
+    RxParamModemDrun();
+    ASSERT_EQ(TarvPagesSlot(), 1);
+    window->close();
+    EXPECT_EQ(TarvPagesSlot(), 0);
+    EXPECT_EQ(ModemState.TarvMdmPages[1][0], 0);
+}
+
+}  // namespace
+}  // namespace pelm::test
