@@ -99,7 +99,6 @@ QWidget* Create_frmMdmCall() { return nullptr; }
 QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }
 QWidget* Create_frmMdmParVesk() { return nullptr; }
-QWidget* Create_IAP_Download() { return nullptr; }
 QWidget* Create_frmLog() { return nullptr; }
 QWidget* Create_frmGraph() { return nullptr; }
 QWidget* Create_frmFFT() { return nullptr; }

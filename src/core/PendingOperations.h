@@ -105,7 +105,6 @@ QWidget* Create_frmMdmCall();
 QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
-QWidget* Create_IAP_Download();
 QWidget* Create_frmLog();
 QWidget* Create_frmGraph();
 QWidget* Create_frmFFT();
