@@ -41,7 +41,8 @@ QByteArray hexOf(const QByteArray& image, uint32_t start) {
             ext.append(static_cast<char>(address >> 24));
             ext.append(static_cast<char>(address >> 16));
             uint8_t sum = 0;
-            for (char c : ext) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+            for (char c : ext)
+                sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
             ext.append(static_cast<char>(-sum));
             text += ':' + ext.toHex().toUpper() + "\r\n";
         }
@@ -53,7 +54,8 @@ QByteArray hexOf(const QByteArray& image, uint32_t start) {
         rec.append('\0');
         rec.append(data);
         uint8_t sum = 0;
-        for (char c : rec) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+        for (char c : rec)
+            sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
         rec.append(static_cast<char>(-sum));
         text += ':' + rec.toHex().toUpper() + "\r\n";
     }
