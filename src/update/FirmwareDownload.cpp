@@ -152,6 +152,9 @@ DownloadOutcome FirmwareDownload::run(const QUrl& url, const QString& target,
         reply->error() == QNetworkReply::NoError) {
         take();
     }
+    // Nothing may touch the reply once it is gone, not even a late idle shot.
+    idle.stop();
+    QObject::disconnect(&idle, nullptr, nullptr, nullptr);
     abort_ = nullptr;
     running_ = false;
     const QNetworkReply::NetworkError error = reply->error();

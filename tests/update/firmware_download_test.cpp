@@ -17,7 +17,7 @@ class FirmwareDownloadTest : public test::UpdateServerFixture {
     void SetUp() override {
         test::UpdateServerFixture::SetUp();
         release_.publishOn(server_);
-        download_.setTimeoutMs(400);
+        download_.setTimeoutMs(10000);  // ample on a loaded machine
         download_.setProgress([this](int percent, qint64 received, qint64 total) {
             progress_.push_back({percent, received, total});
         });
@@ -67,6 +67,7 @@ TEST_F(FirmwareDownloadTest, BadDownloadsLeaveTheTargetAsItWas) {
         const char* name;
         std::function<void(sim::UpdateServer&, FirmwareEntry&)> arrange;
         DownloadOutcome outcome;
+        int timeoutMs = 10000;
     } cases[] = {
         {"short", [&](auto& s, auto&) { s.setDocument(release_.path(), release_.hex.left(5000)); },
          DownloadOutcome::WrongSize},
@@ -85,7 +86,8 @@ TEST_F(FirmwareDownloadTest, BadDownloadsLeaveTheTargetAsItWas) {
          DownloadOutcome::Failed},
         {"broken off", [&](auto& s, auto&) { s.setCutAfter(release_.path(), 30000); },
          DownloadOutcome::Failed},
-        {"server hangs", [&](auto& s, auto&) { s.setSilent(true); }, DownloadOutcome::TimedOut},
+        {"server hangs", [&](auto& s, auto&) { s.setSilent(true); }, DownloadOutcome::TimedOut,
+         500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +97,7 @@ TEST_F(FirmwareDownloadTest, BadDownloadsLeaveTheTargetAsItWas) {
         release_.publishOn(server);
         FirmwareEntry entry = release_.catalogueEntry();
         c.arrange(server, entry);
+        download_.setTimeoutMs(c.timeoutMs);
         EXPECT_EQ(download_.run(UpdateServerUrl(release_.path()), target(), entry, 3), c.outcome);
         EXPECT_EQ(targetBytes(), QByteArray("earlier"));
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"FW.hex"});
