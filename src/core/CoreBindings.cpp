@@ -52,6 +52,7 @@
 #include "ui/main/MeasureDisplay.h"
 #include "ui/main/StatusLine.h"
 #include "ui/main/frmMainEvents.h"
+#include "update/IAP_Download.h"
 
 namespace pelm {
 namespace {

@@ -104,9 +104,9 @@ TEST(OpenWindows, ModalShowReturnsOnlyOnceTheWindowIsClosed) {
 
 TEST(OpenWindows, AWindowThatDoesNotExistYetIsNotShown) {
     ShowForm(QStringLiteral("frmNotBuilt"), FormShow::Free);
-    ShowForm(QStringLiteral("IAP_Download"), FormShow::ModalFree);
+    ShowForm(QStringLiteral("frmNoSuchWindow"), FormShow::ModalFree);
     EXPECT_EQ(FindForm(QStringLiteral("frmNotBuilt")), nullptr);
-    EXPECT_EQ(FindForm(QStringLiteral("IAP_Download")), nullptr);
+    EXPECT_EQ(FindForm(QStringLiteral("frmNoSuchWindow")), nullptr);
 }
 
 }  // namespace

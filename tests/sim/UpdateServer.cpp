@@ -89,7 +89,7 @@ void UpdateServer::answer(QTcpSocket* socket, const QByteArray& request) {
     head += "Content-Type: text/plain; charset=windows-1252\r\n";
     head += "Content-Length: " + QByteArray::number(document.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    socket->write(head + document.body);
+    socket->write(head + document.body.left(cutAfter_.value(path, document.body.size())));
     socket->disconnectFromHost();
 }
 

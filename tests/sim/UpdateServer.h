@@ -39,6 +39,10 @@ class UpdateServer : public QObject {
 
     void setSilent(bool silent) { silent_ = silent; }
 
+    // The document at path goes out with its whole length announced, but the connection
+    // closes after the first bytes of it (a transfer broken off).
+    void setCutAfter(const QString& path, qsizetype bytes) { cutAfter_.insert(path, bytes); }
+
     [[nodiscard]] QStringList requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
@@ -56,6 +60,7 @@ class UpdateServer : public QObject {
     QHash<QObject*, QByteArray> pending_;  // request bytes of each connection
     QStringList requests_;
     bool silent_ = false;
+    QHash<QString, qsizetype> cutAfter_;
 };
 
 }  // namespace pelm::sim

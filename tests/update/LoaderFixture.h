@@ -24,9 +24,9 @@ namespace pelm::test {
 
 // A Tarv controller running its firmware behind the simulated adapter, the loader's bars and
 // trace, and virtual time.
-class LoaderFixture : public ::testing::Test {
+class LoaderBench {
   public:
-    LoaderFixture() {
+    LoaderBench() {
         resetUsbModule();
         for (LoaderBar* bar :
              {&display.Adapter, &display.Connection, &display.Erase, &display.Download}) {
@@ -38,7 +38,7 @@ class LoaderFixture : public ::testing::Test {
         display.Trace = new QPlainTextEdit(&window);
         display.Banner = new QLabel(&window);
     }
-    ~LoaderFixture() override {
+    ~LoaderBench() {
         CloseUSB();
         resetUsbModule();
     }
@@ -81,5 +81,7 @@ class LoaderFixture : public ::testing::Test {
     LoaderDisplay display;
     QByteArray imageBytes;
 };
+
+class LoaderFixture : public ::testing::Test, public LoaderBench {};
 
 }  // namespace pelm::test

@@ -15,11 +15,6 @@ using Kind = test::RecordingPrompts::Kind;
 
 class BootloaderDownloadTest : public test::LoaderFixture {};
 
-// A fresh controller, adapter and window for each case of a table.
-struct LoaderScene : test::LoaderFixture {
-    void TestBody() override {}
-};
-
 TEST_F(BootloaderDownloadTest, EntryWriteMatchesTheControllersFirmware) {
     EXPECT_EQ(BootloaderEntry.Register, sim::SimBootloader::kEntryRegister);
     EXPECT_EQ(BootloaderEntry.Key, sim::SimBootloader::kEntryKey);
@@ -83,7 +78,7 @@ TEST_F(BootloaderDownloadTest, WholeImageArrivesInAcknowledgedPages) {
 TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
     struct Case {
         const char* name;
-        std::function<void(test::LoaderFixture&)> arrange;
+        std::function<void(test::LoaderBench&)> arrange;
         bool result;
         const char* redBar;  // "" none
         const char* traceLine;
@@ -117,8 +112,8 @@ TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoaderScene scene;
-        test::LoaderFixture* f = &scene;
+        test::LoaderBench scene;  // a fresh controller, adapter and window for each case
+        test::LoaderBench* f = &scene;
         c.arrange(*f);
         BootloaderDownload download(f->display, f->imageOf(59000));
         EXPECT_EQ(download.Run(), c.result);

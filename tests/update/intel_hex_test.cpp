@@ -140,3 +140,61 @@ TEST_F(ChecksumHexTest, FamilyChoosesTheRecordAndTheDateIsAlwaysGiven) {
 
 }  // namespace
 }  // namespace pelm
+
+namespace pelm {
+namespace {
+
+// Damaged copies of a good file, made the way a broken transfer or an editor damages one: cut
+// anywhere, one character changed, a line doubled or dropped. The reader must refuse or read
+// each of them without ever reading past what it was given, and never build an image larger
+// than a firmware can be.
+TEST(IntelHexReplayTest, DamagedCopiesAreReadOrRefusedSafely) {
+    const QByteArray good = test::HexText()
+                                .linear(0)
+                                .data(0x1800, test::FirmwareBytes(600))
+                                .data(0xCFFC, "\x01\x02\x03\x04")
+                                .end()
+                                .text();
+    const qsizetype endRecord = good.indexOf(":00000001FF");
+    const auto check = [](const QByteArray& text) {
+        const HexImage hex = read(text);
+        if (hex.Ok) {
+            EXPECT_LE(hex.Image.size(), qsizetype{kMaxFirmwareImage});
+        } else {
+            EXPECT_TRUE(hex.Error.startsWith(QLatin1String("line "))) << hex.Error.toStdString();
+        }
+        return hex.Ok;
+    };
+    // A transfer broken off anywhere before the end record is refused.
+    for (qsizetype cut = 0; cut < endRecord + 11; cut += 7) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(check(good.left(cut)));
+    }
+    // Any changed character of a record is refused; only a changed line end may pass.
+    const char replacements[] = {'0', 'F', 'g', ':', '\n', '\0', '\xFF', ' '};
+    for (qsizetype at = 0; at < good.size(); ++at) {
+        QByteArray copy = good;
+        copy[at] = replacements[at % sizeof(replacements)];
+        if (copy == good) {
+            continue;
+        }
+        SCOPED_TRACE(at);
+        const bool lineEnd = good[at] == '\r' || good[at] == '\n';
+        if (check(copy)) {
+            EXPECT_TRUE(lineEnd);
+        }
+    }
+    // Lines doubled or dropped: read or refused, never more.
+    const QList<QByteArray> lines = good.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QList<QByteArray> doubled = lines;
+        doubled.insert(i, lines[i]);
+        check(doubled.join('\n'));
+        QList<QByteArray> dropped = lines;
+        dropped.removeAt(i);
+        check(dropped.join('\n'));
+    }
+}
+
+}  // namespace
+}  // namespace pelm
