@@ -1,9 +1,10 @@
 #include "datalog/GraphPlot.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-
-#include "base/NumberText.h"
+#include <system_error>
 
 namespace pelm {
 
@@ -11,16 +12,36 @@ namespace {
 
 const QColor NegativeGrey(0x80, 0x80, 0x80);
 
-// The number part of a stored value: a decimal comma read as a point, the unit or the
-// " CAP"/" IND" suffix dropped.
-QString numberPart(QString s) {
-    if (const qsizetype comma = s.indexOf(QLatin1Char(','), 1); comma > 0) {
-        s[comma] = QLatin1Char('.');
+// The leading number of the first `limit` characters of a stored value, "." the decimal
+// point: a decimal comma (not the first character) is read as a point, and a blank (not the
+// first character) ends the number, which drops a unit or the " CAP"/" IND" suffix. Read
+// without copying the text: a redraw reads every record of the period.
+double leadingNumber(QStringView text, qsizetype limit) {
+    std::array<char, 32> digits{};
+    size_t n = 0;
+    qsizetype i = 0;
+    const qsizetype end = std::min(text.size(), limit);
+    while (i < end && text[i] == QLatin1Char(' ')) {
+        ++i;
     }
-    if (const qsizetype blank = s.indexOf(QLatin1Char(' '), 1); blank > 0) {
-        s.truncate(blank + 1);
+    bool comma = false;
+    for (; i < end && n + 1 < digits.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c == u',' && i > 0 && !comma) {
+            comma = true;
+            c = u'.';
+        }
+        const bool numeric = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' ||
+                             c == u'e' || c == u'E';
+        if (!numeric) {
+            break;
+        }
+        digits[n++] = static_cast<char>(c);
     }
-    return s;
+    double value = 0;
+    const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + n, value);
+    static_cast<void>(ptr);
+    return error == std::errc() ? value : 0.0;
 }
 
 }  // namespace
@@ -31,16 +52,15 @@ double GraphValueY(const QString& quantity, const QVariant& value, double yScale
     double number = 0;
     double y = h;
     if (!text.isEmpty()) {
-        const QString s = numberPart(text);
         if (quantity == QLatin1String("COSFI") || quantity == QLatin1String("PF")) {
-            number = Val(s.left(4));
+            number = leadingNumber(text, 4);
             const double offset = std::fabs((1 - number) * yScale);
             y = text.contains(QLatin1String("CAP")) ? h / 2 - offset : h / 2 + offset;
         } else if (quantity == QLatin1String("DELTAKVAR")) {
-            number = Val(s);
+            number = leadingNumber(text, text.size());
             y = h / 2 - yScale * number;
         } else {
-            number = Val(s);
+            number = leadingNumber(text, text.size());
             y = number != 0 ? h - std::fabs(yScale * number) : h - 25;
         }
     }
@@ -65,7 +85,8 @@ GraphPlotter::GraphPlotter(const GraphFrame& frame, std::vector<GraphChannelPlot
       lastY_(channels_.size(), frame.Height),
       spans_(channels_.size()),
       startMs_(frame.Start.toMSecsSinceEpoch()),
-      xPerMs_(frame.xScale() / 1000.0) {}
+      xPerMs_(frame.xScale() / 1000.0),
+      gapWidth_(frame.gapWidth()) {}
 
 long GraphPlotter::column(double x) const {
     return static_cast<long>(std::floor(x / frame_.TwipsPerPixel));
@@ -87,7 +108,7 @@ void GraphPlotter::add(const QDateTime& when, const std::vector<QVariant>& value
 void GraphPlotter::add(qint64 whenMs, const std::vector<QVariant>& values, GraphCanvas& canvas) {
     const double x = xPerMs_ * static_cast<double>(whenMs - startMs_);
     const bool sameColumn = !first_ && column(x) == column(lastX_);
-    const bool gap = x - lastX_ > frame_.gapWidth();
+    const bool gap = x - lastX_ > gapWidth_;
     for (size_t i = 0; i < channels_.size(); ++i) {
         const GraphChannelPlot& channel = channels_[i];
         double n = 0;

@@ -82,6 +82,7 @@ class GraphPlotter {
     bool first_ = true;
     qint64 startMs_ = 0;
     double xPerMs_ = 0;
+    double gapWidth_ = 0;
 };
 
 }  // namespace pelm

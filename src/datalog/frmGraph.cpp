@@ -419,17 +419,20 @@ void frmGraph::drawRecords(bool fullRedraw) {
         failed();
         return;
     }
-    PictureCanvas canvas(strip_->picture);
-    std::vector<QVariant> values(plots.size());
     bool any = false;
-    while (query.next()) {
-        for (size_t i = 0; i < plots.size(); ++i) {
-            values[i] = query.value(static_cast<int>(i) + 1);
+    {
+        // The painter ends before a shift draws the picture anew.
+        PictureCanvas canvas(strip_->picture);
+        std::vector<QVariant> values(plots.size());
+        while (query.next()) {
+            for (size_t i = 0; i < plots.size(); ++i) {
+                values[i] = query.value(static_cast<int>(i) + 1);
+            }
+            plotter_.add(query.value(0).toLongLong(), values, canvas);
+            any = true;
         }
-        plotter_.add(query.value(0).toLongLong(), values, canvas);
-        any = true;
+        plotter_.flush(canvas);
     }
-    plotter_.flush(canvas);
     strip_->update();
     if (!any) {
         if (!fullRedraw) {

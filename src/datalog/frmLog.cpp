@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -181,11 +182,18 @@ void frmLog::setLogCaption(const QString& caption) {
 }
 
 void frmLog::refreshGrid() {
+    // A refresh after every sample keeps the rows the operator scrolled to in view.
+    const int top = dbgLog_->verticalScrollBar()->value();
     if (!model_->select(period_)) {
         prompts().beep();
         return;
     }
+    while (model_->rowCount() <= top && model_->canFetchMore()) {
+        model_->fetchMore();
+    }
     layoutColumns();
+    dbgLog_->doItemsLayout();
+    dbgLog_->verticalScrollBar()->setValue(top);
 }
 
 bool frmLog::autoRefresh() const {

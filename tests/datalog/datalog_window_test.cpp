@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -112,6 +113,29 @@ TEST_F(LogWindowTest, TheGridReadsALongPeriodPageByPageButCountsItAll) {
         w.gridModel()->fetchMore();
     }
     EXPECT_EQ(w.gridModel()->rowCount(), 3000);
+}
+
+TEST_F(LogWindowTest, ARefreshKeepsTheRowsScrolledTo) {
+    QSqlDatabase db = LogDb();
+    db.transaction();
+    for (int i = 0; i < 1000; ++i) {
+        add(on(13, 0).addSecs(10 * i));
+    }
+    db.commit();
+    frmLog& w = open();
+    w.show();
+    w.dbgLog()->scrollTo(w.gridModel()->index(0, 1));
+    while (w.gridModel()->rowCount() < 700) {
+        w.gridModel()->fetchMore();
+    }
+    w.dbgLog()->doItemsLayout();
+    w.dbgLog()->verticalScrollBar()->setValue(600);
+    ASSERT_EQ(w.dbgLog()->verticalScrollBar()->value(), 600);
+    add(on(13, 23));
+    AggiornaLog();
+    EXPECT_EQ(w.windowTitle(), "Data log - (1,001 records)");
+    EXPECT_EQ(w.dbgLog()->verticalScrollBar()->value(), 600);
+    EXPECT_EQ(w.dbgLog()->rowAt(0), 600);
 }
 
 TEST_F(LogWindowTest, DeleteNamesTheRecordsThatWillGo) {

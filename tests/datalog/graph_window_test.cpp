@@ -131,6 +131,13 @@ TEST_F(GraphWindowTest, NewSamplesAreAppendedAndTheEdgeShiftsTheDay) {
     w.appendNewest();
     EXPECT_EQ(period(), (QStringList{ShortDateText(QDate(2026, 12, 13)), "01:00:00",
                                      ShortDateText(QDate(2026, 12, 14)), "01:00:00"}));
+    // Redrawn on the new day: the sample of 10:01 now stands an hour further left.
+    const QPoint shifted(static_cast<int>((x - 60000.0 / 24) / 15), pixel.y());
+    // (the line on to 23:30 is a gap line over its dot: red or dark red, channel 0 either way)
+    const QColor drawn = w.Picture1()->picture.pixelColor(shifted);
+    EXPECT_TRUE(drawn == QColor(Qt::red) || drawn == GraphGapColour(0))
+        << drawn.name().toStdString();
+    EXPECT_NEAR(w.plotter().lastX(), 60000.0 * 22.5 / 24, 0.01);
     // A period confirmed as past never shifts.
     GraphPeriodPast = true;
     ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 14), QTime(0, 55)), {"231.0"}));

@@ -1,0 +1,237 @@
+// The data log at the size it reaches in service: 30 days at 10 s are 259,200 records.
+//   InsertSample       one logger record into a table of 0 or 30 days (8 or 64 items);
+//                      the counter DbMB is the file size of the 30-day table
+//   OpenPeriod         the log window's open of a 1-day or 30-day period: count and first page
+//   PurgeBacklog       deleting 90 days of old records; LongestStallMs is the longest time
+//                      between two rounds of window events
+//   ExportText/Xlsx    250,000 rows to a text file or a workbook; PeakMB the growth of the
+//                      resident set during the export
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "BenchApp.h"
+#include "base/Clock.h"
+#include "base/EventPump.h"
+#include "core/ProgramDatabase.h"
+#include "datalog/DataLogExport.h"
+#include "datalog/DataLogGridModel.h"
+#include "datalog/DataLogTable.h"
+#include "state/LogSettings.h"
+
+namespace {
+
+constexpr int SamplesPerDay = 8640;  // every 10 s
+const QDateTime Start(QDate(2026, 1, 1), QTime(0, 0));
+
+// A program database in a scratch folder with `items` value fields and `days` of samples.
+class LogDatabase {
+  public:
+    LogDatabase(int items, int days) {
+        (void)pelm::bench::App();
+        (void)pelm::OpenProgramDatabase(pelm::ProgramDatabasePath(dir_.path()));
+        pelm::LogSettings = {};
+        pelm::DiscardLogTableChanges();
+        for (int k = 1; k <= items; ++k) {
+            (void)pelm::AddLogItem(1, static_cast<int16_t>(k));
+        }
+        pelm::RicreaTabellaLog();
+        fill(items, static_cast<qint64>(days) * SamplesPerDay);
+    }
+    ~LogDatabase() { pelm::CloseProgramDatabase(); }
+    LogDatabase(const LogDatabase&) = delete;
+    LogDatabase& operator=(const LogDatabase&) = delete;
+
+    [[nodiscard]] double megabytes() const {
+        return static_cast<double>(QFileInfo(pelm::ProgramDatabasePath(dir_.path())).size()) / 1e6;
+    }
+    [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
+
+    static QStringList values(int items) {
+        QStringList v;
+        for (int k = 1; k <= items; ++k) {
+            v << QStringLiteral("%1.25").arg(100 + k);
+        }
+        return v;
+    }
+
+  private:
+    static void fill(int items, qint64 records) {
+        QSqlDatabase db = pelm::LogDb();
+        db.transaction();
+        QString fields = QStringLiteral("Date, Time");
+        QString marks = QStringLiteral("?, ?");
+        for (int k = 1; k <= items; ++k) {
+            fields += QStringLiteral(", Data%1").arg(k);
+            marks += QStringLiteral(", ?");
+        }
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO DataLog (") + fields +
+                       QStringLiteral(") VALUES (") + marks + QLatin1Char(')'));
+        const QStringList v = values(items);
+        for (qint64 r = 0; r < records; ++r) {
+            const QDateTime when = Start.addSecs(10 * r);
+            insert.addBindValue(pelm::DataLogDateValue(when));
+            insert.addBindValue(when.time().toString(QStringLiteral("HH:mm:ss")));
+            for (const QString& value : v) {
+                insert.addBindValue(value);
+            }
+            insert.exec();
+        }
+        db.commit();
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Peak resident set since the last reset, in kB.
+long peakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void InsertSample(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    const auto days = static_cast<int>(state.range(1));
+    LogDatabase db(items, days);
+    state.counters["DbMB"] = db.megabytes();
+    const QStringList values = LogDatabase::values(items);
+    QDateTime when = Start.addDays(days);
+    for (auto _ : state) {
+        when = when.addSecs(10);
+        benchmark::DoNotOptimize(pelm::AppendDataLogRecord(when, values));
+    }
+}
+BENCHMARK(InsertSample)
+    ->Args({8, 0})
+    ->Args({8, 30})
+    ->Args({64, 0})
+    ->Args({64, 30})
+    ->Unit(benchmark::kMicrosecond);
+
+void OpenPeriod(benchmark::State& state) {
+    LogDatabase db(8, 30);
+    const auto days = static_cast<int>(state.range(0));
+    const pelm::DataLogPeriod period{false, Start.addDays(30 - days), Start.addDays(30)};
+    for (auto _ : state) {
+        pelm::DataLogGridModel model;
+        benchmark::DoNotOptimize(pelm::CountDataLog(period));
+        benchmark::DoNotOptimize(model.select(period));
+        benchmark::DoNotOptimize(model.index(model.rowCount() - 1, 3).data());
+    }
+}
+BENCHMARK(OpenPeriod)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// Times the gaps between rounds of window events.
+class StallMeter final : public pelm::EventPump {
+  public:
+    StallMeter() {
+        timer_.start();
+        pelm::setEventPump(this);
+    }
+    ~StallMeter() override { pelm::setEventPump(nullptr); }
+    StallMeter(const StallMeter&) = delete;
+    StallMeter& operator=(const StallMeter&) = delete;
+    void processEvents() override { longest = std::max(longest, timer_.restart()); }
+    void end() { processEvents(); }
+    qint64 longest = 0;
+
+  private:
+    QElapsedTimer timer_;
+};
+
+// Today is Start + 120 days: keeping 30 days purges 90 days of records.
+class PurgeClock final : public pelm::Clock {
+  public:
+    PurgeClock() { pelm::setClock(this); }
+    ~PurgeClock() override { pelm::setClock(nullptr); }
+    PurgeClock(const PurgeClock&) = delete;
+    PurgeClock& operator=(const PurgeClock&) = delete;
+    qint64 monotonicMs() const override { return 0; }
+    QDateTime now() const override { return Start.addDays(120); }
+    void sleepMs(qint64) override {}
+};
+
+void PurgeBacklog(benchmark::State& state) {
+    qint64 longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LogDatabase db(8, 120);
+        PurgeClock clock;
+        state.ResumeTiming();
+        StallMeter meter;
+        pelm::EliminaLogVecchi(30);
+        meter.end();
+        longest = std::max(longest, meter.longest);
+        state.PauseTiming();
+        if (pelm::CountDataLog({true, {}, {}}) != 30LL * SamplesPerDay) {
+            state.SkipWithError("wrong number of records left");
+        }
+        state.ResumeTiming();
+    }
+    state.counters["LongestStallMs"] = static_cast<double>(longest);
+}
+BENCHMARK(PurgeBacklog)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void exportRows(benchmark::State& state, bool workbook) {
+    LogDatabase db(8, 30);  // 259,200 rows
+    const pelm::DataLogPeriod period{false, Start,
+                                     Start.addSecs(10LL * (250000 - 1))};  // 250,000 rows
+    QStringList captions{QStringLiteral("Date"), QStringLiteral("Time")};
+    for (int k = 1; k <= 8; ++k) {
+        captions << QStringLiteral("01 - Item %1 [V]").arg(k);
+    }
+    const pelm::ExportColumns columns{captions, 8};
+    long peak = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = residentKb();
+        const pelm::ExportResult result =
+            workbook ? pelm::EsportaExcel(db.path(QStringLiteral("x.xlsx")), period, columns)
+                     : pelm::EsportaTesto(db.path(QStringLiteral("x.txt")), false, period, columns);
+        peak = std::max(peak, peakKb() - before);
+        rows = result.Rows;
+    }
+    state.counters["Rows"] = static_cast<double>(rows);
+    state.counters["PeakMB"] = static_cast<double>(peak) / 1024.0;
+}
+void ExportText(benchmark::State& state) {
+    exportRows(state, false);
+}
+void ExportXlsx(benchmark::State& state) {
+    exportRows(state, true);
+}
+BENCHMARK(ExportText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportXlsx)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
