@@ -49,12 +49,6 @@ void SaveLogoFile() {}
 void SincronizzaOrologio() {}
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void ShowAlarmProp(const QString&) {}
-void SaveParFile() {}
-bool LoadParFile(const QString&, bool) { return false; }
-void PrintSetup() {}
-void RxAlarmProp(bool) {}
-void TxAlarmProp() {}
 void LeggoDev_Custom(bool, bool) {}
 void TxCustom(bool) {}
 void LeggoDev_Rtc() {}

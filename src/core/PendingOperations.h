@@ -55,12 +55,6 @@ void SaveLogoFile();
 void SincronizzaOrologio();
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void ShowAlarmProp(const QString& page);
-void SaveParFile();
-bool LoadParFile(const QString& path, bool verifyOnly);
-void PrintSetup();
-void RxAlarmProp(bool showProgress);
-void TxAlarmProp();
 void LeggoDev_Custom(bool showProgress, bool verify);
 void TxCustom(bool showProgress);
 void LeggoDev_Rtc();
