@@ -116,8 +116,10 @@ void frmAlarmProp::AddRow(const AlarmTableRow& t) {
     QFont bold = r.labAlaNum->font();
     bold.setBold(true);
     r.labAlaNum->setFont(bold);
+    r.labAlaNum->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     placeTw(r.labAlaNum, 180, t.top + 50, 540, 255);
     r.labAlaDesc = new Label(frame3_, QStringLiteral("labAlaDesc_") + n, t.text.mid(4).trimmed());
+    r.labAlaDesc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     placeTw(r.labAlaDesc, 720, t.top + 50, 2640, 255);
     auto box = [&](const QString& name, double left) {
         auto* c = new QCheckBox(frame3_);

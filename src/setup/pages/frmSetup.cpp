@@ -105,8 +105,10 @@ void frmSetup::AddRow(const PageTableRow& t) {
     QFont bold = r.PLab->font();
     bold.setBold(true);
     r.PLab->setFont(bold);
+    r.PLab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     placeTw(r.PLab, 60, t.top + 50, 480, 255);
     r.BasDesc = new Label(frame3_, QStringLiteral("BasDesc_") + n, t.text.mid(4).trimmed());
+    r.BasDesc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     placeTw(r.BasDesc, 540, t.top + 50, 3945, 255);
     r.BasVal = new Label(frame3_, QStringLiteral("BasVal_") + n);
     r.BasVal->setSingleBorder(true);
