@@ -18,6 +18,7 @@
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
 #include "link/TcpLink.h"
+#include "setup/pages/SetupBase.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"

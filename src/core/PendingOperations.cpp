@@ -7,7 +7,6 @@
 namespace pelm {
 
 // Connect steps of going on line that belong to other areas.
-void LeggoDev_SetupBase(int16_t) {}
 void LeggoDev_Espansioni() {}
 void LeggoDev_Password_Tarv() {}
 void LeggoDev_Password_Nesk() {}
@@ -34,16 +33,6 @@ void SaveLogoFile() {}
 void SincronizzaOrologio() {}
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void ShowSetup(const QString&) {}
-void ShowAlarmProp(const QString&) {}
-void SetupModeCommand() {}
-void RxSetup(bool) {}
-void TxSetup() {}
-void SaveParFile() {}
-bool LoadParFile(const QString&, bool) { return false; }
-void PrintSetup() {}
-void RxAlarmProp(bool) {}
-void TxAlarmProp() {}
 void LeggoDev_Custom(bool, bool) {}
 void TxCustom(bool) {}
 void LeggoDev_Rtc() {}

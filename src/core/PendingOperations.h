@@ -14,7 +14,6 @@ class QWidget;
 namespace pelm {
 
 // Connect steps of going on line that belong to other areas.
-void LeggoDev_SetupBase(int16_t slot);  // Pelm base setup page and nominal step powers
 void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
 void LeggoDev_Password_Tarv();          // Tarv access codes
 void LeggoDev_Password_Nesk();          // Nesk access codes
@@ -40,16 +39,6 @@ void SaveLogoFile();
 void SincronizzaOrologio();
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void ShowSetup(const QString& page);
-void ShowAlarmProp(const QString& page);
-void SetupModeCommand();
-void RxSetup(bool showProgress);
-void TxSetup();
-void SaveParFile();
-bool LoadParFile(const QString& path, bool verifyOnly);
-void PrintSetup();
-void RxAlarmProp(bool showProgress);
-void TxAlarmProp();
 void LeggoDev_Custom(bool showProgress, bool verify);
 void TxCustom(bool showProgress);
 void LeggoDev_Rtc();

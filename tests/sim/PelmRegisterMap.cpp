@@ -1,5 +1,7 @@
 #include "sim/SimRegisterMap.h"
 
+#include "sim/PelmSetupRegisters.h"
+
 namespace pelm::sim {
 
 const FamilyMap& pelmMap() {
@@ -83,7 +85,7 @@ const FamilyMap& pelmMap() {
                 {0x0080, 0x0200, 2, 12, 0, "step switched-in times"},
                 {0x0400, 0x0300, 2, 12, 0, "measured step powers"},
             },
-        .seed = nullptr,
+        .seed = &seedPelmSetup,
     };
     return map;
 }

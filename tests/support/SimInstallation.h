@@ -36,6 +36,7 @@ class InstallationRecords {
         LinkSettings.IpAddress = {127, 0, 0, 1};
         LinkSettings.TcpPort = 2000;
         DataFolder = QStringLiteral(PELM_DATA_BUILD_DIR);
+        qputenv("PELM_DATA_DIR", PELM_DATA_BUILD_DIR);  // as start-up sets DataFolder from it
         ReadCustomization(DataFolder);
         SetLanguage(QStringLiteral("ENG"));
         static_cast<void>(OpenTextDatabaseIn(DataFolder));
@@ -45,6 +46,7 @@ class InstallationRecords {
         UnloadMainWindow();
         CloseTextDatabase();
         DataFolder.clear();
+        qunsetenv("PELM_DATA_DIR");
         resetRecords();
     }
     InstallationRecords(const InstallationRecords&) = delete;

@@ -1,0 +1,94 @@
+#include "setup/pages/AlarmTableFile.h"
+
+#include "base/NumberText.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/PageTable.h"
+#include "setup/pages/SetupCommands.h"
+#include "state/Language.h"
+
+namespace pelm {
+
+namespace {
+
+QString field(const QString& line, int column, int width) {
+    return line.mid(column - 1, width);
+}
+
+std::optional<int32_t> tableRegister(const QString& text) {
+    bool ok = false;
+    const uint hex = text.toUInt(&ok, 16);
+    if (text.size() != 4 || !ok) {
+        return std::nullopt;
+    }
+    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(hex));
+    if (reg < 1) {
+        return std::nullopt;
+    }
+    return reg;
+}
+
+// The alarm texts have no fall-back: a line that ends before the column gives no text.
+QString alarmText(const QString& line) {
+    int column = 1;
+    if (LanguageCode == QLatin1String("ITA")) {
+        column = 120;
+    } else if (LanguageCode == QLatin1String("FRA")) {
+        column = 170;
+    } else if (LanguageCode == QLatin1String("ESP")) {
+        column = 220;
+    } else if (LanguageCode == QLatin1String("DEU")) {
+        column = 270;
+    }
+    return line.mid(column - 1, kRowTextLength);
+}
+
+}  // namespace
+
+AlarmTableFile ParseAlarmTable(const QStringList& lines) {
+    AlarmTableFile t;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('\''))) {
+            continue;
+        }
+        const auto count = static_cast<double>(t.rows.size() + t.separators.size());
+        if (line.startsWith(QLatin1Char('['))) {
+            if (line.trimmed() == QLatin1String("[LINE]")) {
+                t.separators.append(count * kSetupRowPitch + 300.0);
+                t.lastY = t.separators.last();
+                continue;
+            }
+            const QString title = GetLangText(line, kTitleTextLength).trimmed();
+            if (title.size() < 2) {
+                t.error = QStringLiteral("title too short");
+                return t;
+            }
+            t.title = title.mid(1, title.size() - 2);
+            continue;
+        }
+        if (t.rows.size() >= kMaxAlarmRows) {
+            t.error = QStringLiteral("more than 16 alarms");
+            return t;
+        }
+        AlarmTableRow r;
+        r.text = alarmText(line);
+        const auto flags = TableNumber(field(line, 50, 15));
+        const auto delay = TableNumber(field(line, 80, 15));
+        const auto flagsReg = tableRegister(field(line, 65, 4));
+        const auto delayReg = tableRegister(field(line, 95, 4));
+        if (!flags || !delay || !flagsReg || !delayReg) {
+            t.error = QStringLiteral("alarm %1: bad number").arg(t.rows.size() + 1);
+            return t;
+        }
+        r.defFlags = RoundHalfEvenTo<int16_t>(*flags);
+        r.defDelay = RoundHalfEvenTo<int16_t>(*delay);
+        r.flagsReg = *flagsReg;
+        r.delayReg = *delayReg;
+        r.editMask = RoundHalfEvenTo<int16_t>(Val(field(line, 110, 3)));
+        r.top = count * kSetupRowPitch + 200.0;
+        t.lastY = r.top;
+        t.rows.append(r);
+    }
+    return t;
+}
+
+}  // namespace pelm

@@ -1,0 +1,34 @@
+#pragma once
+
+// The fixed-column alarm-properties table ES.DAT: a title, alarm rows with their default flags
+// and delay, their two registers and edit mask, and separators.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace pelm {
+
+struct AlarmTableRow {
+    QString text;  // the current language's column, 49 characters, no fall-back
+    int32_t defFlags = 0;
+    int32_t flagsReg = 0;
+    int32_t defDelay = 0;
+    int32_t delayReg = 0;
+    int32_t editMask = 0;
+    double top = 0.0;  // twips from the top of the sheet
+};
+
+struct AlarmTableFile {
+    QList<AlarmTableRow> rows;
+    QList<double> separators;
+    std::optional<QString> title;
+    double lastY = 0.0;
+    QString error;  // empty when the whole table was read
+};
+
+[[nodiscard]] AlarmTableFile ParseAlarmTable(const QStringList& lines);
+
+}  // namespace pelm

@@ -1,0 +1,269 @@
+#include "setup/pages/AlarmTransfer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <array>
+
+#include "base/Files.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/OpenWindows.h"
+#include "base/Prompts.h"
+#include "base/TextFile.h"
+#include "link/ReplyDecoders.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTableFile.h"
+#include "setup/pages/SetupCommands.h"
+#include "setup/pages/SetupWait.h"
+#include "setup/pages/frmAlarmProp.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kErrorTitle = 104;
+
+const frmAlarmProp::Row* formRow(int i) {
+    const frmAlarmProp* form = FindAlarmForm();
+    return form != nullptr ? form->row(i) : nullptr;
+}
+
+int alarms() {
+    return std::min<int>(AlarmCount, kMaxAlarmRows);
+}
+
+[[nodiscard]] bool readRegister(int32_t reg, int32_t& value) {
+    if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, reg, 1)) {
+        return false;
+    }
+    value = RxWord(3);
+    return true;
+}
+
+void showOvrSte() {
+    if (const frmAlarmProp* form = FindAlarmForm()) {
+        form->txtOvrSte()->setText(FormatNumber(AlarmTable.OvrSte, QStringLiteral("#0")));
+    }
+}
+
+// Without the rows of every alarm there is nothing to transfer: a message instead of
+// requests to register 0.
+[[nodiscard]] bool refuseWithoutTable() {
+    if (AlarmTableReady()) {
+        return false;
+    }
+    prompts().message(QStringLiteral("Alarm table not loaded"), GetText(kErrorTitle),
+                      PromptIcon::Warning);
+    return true;
+}
+
+}  // namespace
+
+int16_t TestBit(int32_t value, int32_t mask) {
+    return (value & mask) != 0 ? 1 : 0;
+}
+
+bool AlarmTableReady() {
+    return AlarmCount >= 1 && AlarmTable.RowCount >= alarms();
+}
+
+void ShowAlarmProp(const QString& page) {
+    frmAlarmProp* form = ReloadAlarmForm();
+    AlarmTable.RowCount = 0;
+    const auto lines =
+        readTextLines(DataPath() + QLatin1Char('/') + page + QStringLiteral("S.DAT"));
+    const AlarmTableFile table = lines ? ParseAlarmTable(*lines) : AlarmTableFile{};
+    for (const AlarmTableRow& r : table.rows) {
+        form->AddRow(r);
+    }
+    for (const double y : table.separators) {
+        form->AddSeparator(y);
+    }
+    if (table.title) {
+        form->SetTitle(*table.title);
+    }
+    if (!lines || !table.error.isEmpty()) {
+        prompts().beep();
+        prompts().message(QStringLiteral("Error in ShowAlarmProp"), QString(), PromptIcon::None);
+        return;
+    }
+    form->FitScrollBar(table.lastY);
+    for (int i = 1; i <= table.rows.size(); ++i) {
+        const AlarmTableRow& r = table.rows[i - 1];
+        AlarmTable.Text[i] = r.text;
+        AlarmTable.DefFlags[i] = r.defFlags;
+        AlarmTable.DefDelay[i] = r.defDelay;
+        AlarmTable.FlagsReg[i] = r.flagsReg;
+        AlarmTable.DelayReg[i] = r.delayReg;
+        AlarmTable.EditMask[i] = r.editMask;
+    }
+    AlarmTable.RowCount = static_cast<int16_t>(table.rows.size());
+    AlarmTable.Changed = false;
+    SetupJobs.ReadAlarms = true;
+}
+
+bool ReadAlarmProp(bool show, bool wait) {
+    if (refuseWithoutTable()) {
+        return false;
+    }
+    if (wait) {
+        SetupWaitStart(alarms(), FindAlarmForm());
+    }
+    AlarmTable.RowsRead = 0;
+    AlarmTable.OvrSteRead = false;
+    for (int i = 1; i <= alarms(); ++i) {
+        if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+            !readRegister(AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
+            return false;
+        }
+        AlarmTable.RowsRead = static_cast<int16_t>(i);
+        DisplayAlarmProp(i);
+        SetupWaitStep(i);
+    }
+    if (CurrentInstrument.OvrSteOption) {
+        if (!readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
+            return false;
+        }
+        AlarmTable.OvrSteRead = true;
+        showOvrSte();
+    }
+    if (wait) {
+        SetupWaitClose();
+    }
+    if (show) {
+        loopOps().ShowForm(QStringLiteral("frmAlarmProp"), FormShow::Owned);
+    }
+    AlarmTable.Changed = false;
+    return true;
+}
+
+void DisplayAlarmProp(int i) {
+    const frmAlarmProp::Row* r = formRow(i);
+    if (r == nullptr || i > kMaxAlarmRows) {
+        return;
+    }
+    const int32_t f = AlarmTable.Flags[i];
+    const int32_t m = AlarmTable.EditMask[i];
+    r->chkAlaEnable->setChecked(TestBit(f, AlarmFlag::Enabled) != 0);
+    r->chkAlaRelay->setChecked(TestBit(f, AlarmFlag::Relay) != 0);
+    r->chkAlaSlow->setChecked(TestBit(f, AlarmFlag::Disconnect) != 0);
+    (TestBit(f, AlarmFlag::Minutes) != 0 ? r->optAlaMin : r->optAlaSec)->setChecked(true);
+    r->txtAlaDelay->setText(FormatNumber(AlarmTable.Delay[i], QStringLiteral("000")));
+    const bool atDefault = AlarmTable.Delay[i] == AlarmTable.DefDelay[i];
+    QPalette palette = r->txtAlaDelay->palette();
+    palette.setColor(QPalette::Base,
+                     atDefault ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xFF, 0xFF, 0x80));
+    r->txtAlaDelay->setPalette(palette);
+    r->chkAlaEnable->setEnabled(TestBit(m, AlarmFlag::Enabled) != 0);
+    r->chkAlaRelay->setEnabled(TestBit(m, AlarmFlag::Relay) != 0);
+    r->chkAlaSlow->setEnabled(TestBit(m, AlarmFlag::Disconnect) != 0);
+    r->optAlaMin->setEnabled(TestBit(m, AlarmFlag::Minutes) != 0);
+    r->optAlaSec->setEnabled(TestBit(m, AlarmFlag::Minutes) != 0);
+    r->txtAlaDelay->setEnabled(TestBit(m, AlarmFlag::DelayEditable) != 0);
+}
+
+void GetAlarmPropFromForm() {
+    for (int i = 1; i <= alarms(); ++i) {
+        const frmAlarmProp::Row* r = formRow(i);
+        if (r == nullptr) {
+            continue;
+        }
+        int32_t flags = 0;
+        flags += r->chkAlaEnable->isChecked() ? AlarmFlag::Enabled : 0;
+        flags += r->chkAlaRelay->isChecked() ? AlarmFlag::Relay : 0;
+        flags += r->chkAlaSlow->isChecked() ? AlarmFlag::Disconnect : 0;
+        const bool minutes = r->optAlaMin->isChecked();
+        int32_t d = std::clamp<int32_t>(RoundHalfEvenTo<int32_t>(Val(r->txtAlaDelay->text())), 0,
+                                        kMaxAlarmDelay);
+        if (minutes && d < 5) {
+            // Turned into seconds: sent with the seconds flag, the unit it now counts in.
+            d *= 60;
+            r->optAlaSec->setChecked(true);
+        } else if (minutes) {
+            flags += AlarmFlag::Minutes;
+        }
+        r->txtAlaDelay->setText(FormatNumber(d, QStringLiteral("000")));
+        AlarmTable.Flags[i] = flags;
+        AlarmTable.Delay[i] = d;
+    }
+}
+
+bool WriteAlarmProp(bool wait) {
+    if (refuseWithoutTable()) {
+        return false;
+    }
+    if (wait) {
+        SetupWaitStart(alarms(), FindAlarmForm());
+    }
+    const int16_t slot = CurrentInstrument.Slot;
+    for (int i = 1; i <= alarms(); ++i) {
+        if (!loopOps().ModBusQuery(slot, 6, AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+            !loopOps().ModBusQuery(slot, 6, AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
+            return false;
+        }
+        SetupWaitStep(i);
+    }
+    if (CurrentInstrument.OvrSteOption) {
+        AlarmTable.OvrSte = std::clamp<int32_t>(
+            AlarmTable.OvrSte, 0, std::max<int32_t>(CurrentInstrument.NormalSteps, 0));
+        showOvrSte();
+        if (!loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
+            return false;
+        }
+    }
+    if (!CommitSetup(kStoreOther)) {
+        return false;
+    }
+    AlarmTable.Changed = false;
+    return true;
+}
+
+bool VerifyAlarmProp() {
+    const auto flags = AlarmTable.Flags;
+    const auto delay = AlarmTable.Delay;
+    const int32_t ovrSte = AlarmTable.OvrSte;
+    if (!ReadAlarmProp(false, true)) {
+        SetupWaitClose();
+        return false;
+    }
+    for (int i = 1; i <= alarms(); ++i) {
+        if (flags[static_cast<size_t>(i)] != AlarmTable.Flags[i] ||
+            delay[static_cast<size_t>(i)] != AlarmTable.Delay[i]) {
+            return false;
+        }
+    }
+    return !CurrentInstrument.OvrSteOption || ovrSte == AlarmTable.OvrSte;
+}
+
+void RxAlarmProp(bool show) {
+    if (AlarmTable.Changed && !loopOps().AskConfirm(GetText(102), false)) {
+        return;
+    }
+    if (!ReadAlarmProp(show, true)) {
+        prompts().beep();
+        prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
+    }
+    SetupWaitClose();
+}
+
+void TxAlarmProp() {
+    const bool written = WriteAlarmProp(true);
+    SetupWaitClose();
+    if (!written) {
+        prompts().message(GetText(2198), GetText(kErrorTitle), PromptIcon::Critical);
+        return;
+    }
+    loopOps().Comando_Reboot();
+    const bool same = VerifyAlarmProp();
+    prompts().message(GetText(same ? 331 : 332), GetText(97),
+                      same ? PromptIcon::Information : PromptIcon::Critical);
+}
+
+}  // namespace pelm

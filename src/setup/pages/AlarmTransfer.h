@@ -1,0 +1,37 @@
+#pragma once
+
+// The Pelm alarm properties: building the rows from ES.DAT, moving each alarm's flags and
+// delay (and the A07 value) between the device and the rows, and the two jobs of the main loop.
+
+#include <QString>
+#include <cstdint>
+
+namespace pelm {
+
+// Builds the alarm rows from ES.DAT into a fresh, hidden alarm window and raises the read
+// job. A table that cannot be loaded whole beeps, shows a message and raises no job; the
+// transfers then refuse to run (no request reaches register 0).
+void ShowAlarmProp(const QString& page);
+
+// True when the rows of the last table hold every alarm the transfers handle (AlarmCount).
+[[nodiscard]] bool AlarmTableReady();
+
+// Reads the flags and delay of alarms 1 to AlarmCount and, with the option, the A07 value.
+[[nodiscard]] bool ReadAlarmProp(bool show, bool wait);
+// Shows alarm i in its row (when the alarm window is loaded).
+void DisplayAlarmProp(int i);
+// Takes every row of the window into AlarmTable (a delay under 5 minutes turns into seconds).
+void GetAlarmPropFromForm();
+// Writes every alarm, the A07 value with the option, then the store command.
+[[nodiscard]] bool WriteAlarmProp(bool wait);
+// Reads everything again and compares it with the values held before.
+[[nodiscard]] bool VerifyAlarmProp();
+
+// The read job (SetupJobs.ReadAlarms) and the write job (SetupJobs.WriteAlarms).
+void RxAlarmProp(bool show);
+void TxAlarmProp();
+
+// 1 when value And mask is not 0, else 0.
+[[nodiscard]] int16_t TestBit(int32_t value, int32_t mask);
+
+}  // namespace pelm

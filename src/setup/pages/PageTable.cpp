@@ -1,0 +1,174 @@
+#include "setup/pages/PageTable.h"
+
+#include <QLocale>
+
+#include "base/NumberText.h"
+#include "setup/pages/SetupCommands.h"
+
+namespace pelm {
+
+namespace {
+
+// 1-based columns and widths of a parameter row.
+QString field(const QString& line, int column, int width) {
+    return line.mid(column - 1, width);
+}
+
+std::optional<int32_t> tableRegister(const QString& text) {
+    if (text.size() != 4) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint hex = text.toUInt(&ok, 16);
+    if (!ok) {
+        return std::nullopt;
+    }
+    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(hex));
+    if (reg < 1) {
+        return std::nullopt;
+    }
+    return reg;
+}
+
+uint8_t controlType(const QString& text) {
+    if (text.size() != 1 || !text[0].isDigit()) {
+        return 0;
+    }
+    return static_cast<uint8_t>(text[0].digitValue());
+}
+
+class Reader {
+  public:
+    Reader(const QStringList& lines, const PageTableOptions& options)
+        : lines_(lines), options_(options) {}
+
+    PageTable run() {
+        while (next_ < lines_.size() && table_.error.isEmpty()) {
+            line(lines_[next_++]);
+        }
+        return table_;
+    }
+
+  private:
+    void fail(const QString& why) { table_.error = why; }
+
+    void line(const QString& text) {
+        if (text.startsWith(QLatin1Char('\''))) {
+            return;
+        }
+        if (text.startsWith(QLatin1Char('['))) {
+            bracket(text);
+            return;
+        }
+        row(text);
+    }
+
+    void bracket(const QString& text) {
+        const QString trimmed = text.trimmed();
+        if (trimmed == QLatin1String("[LINE]")) {
+            table_.separators.append(
+                (static_cast<double>(table_.rows.size() + table_.separators.size())) *
+                    kSetupRowPitch +
+                200.0);
+            table_.lastY = table_.separators.last();
+            return;
+        }
+        if (trimmed.startsWith(QLatin1String("[REV_PAR]"))) {
+            table_.revisions.append(static_cast<int>(Val(trimmed.mid(9))));
+            return;
+        }
+        const QString title = GetLangText(text, kTitleTextLength).trimmed();
+        if (title.size() < 2) {
+            fail(QStringLiteral("title too short"));
+            return;
+        }
+        table_.title = title.mid(1, title.size() - 2);
+    }
+
+    void row(const QString& text) {
+        if (table_.rows.size() >= kMaxTableRows) {
+            fail(QStringLiteral("more than 40 rows"));
+            return;
+        }
+        PageTableRow r;
+        r.text = GetLangText(text, kRowTextLength);
+        const auto min = TableNumber(field(text, 50, 15));
+        const auto max = TableNumber(field(text, 65, 15));
+        const auto def = TableNumber(field(text, 80, 15));
+        const auto reg = tableRegister(field(text, 95, 4));
+        const int words = static_cast<int>(Val(field(text, 100, 1)));
+        if (!min || !max || !def) {
+            fail(QStringLiteral("row %1: bad limit or default").arg(table_.rows.size() + 1));
+            return;
+        }
+        if (!reg || (words != 1 && words != 2)) {
+            fail(QStringLiteral("row %1: bad register").arg(table_.rows.size() + 1));
+            return;
+        }
+        r.min = *min;
+        r.max = *max;
+        r.defaultValue = *def;
+        if (options_.staticSetup && r.text.startsWith(QLatin1String("P.05"))) {
+            r.min = 1.0;
+            r.max = 8.0;
+            r.defaultValue = 1.0;
+        }
+        r.reg = *reg;
+        r.words = static_cast<int16_t>(words);
+        r.ctlType = controlType(field(text, 102, 1));
+        r.format = field(text, 105, 10).trimmed();
+        const QString lock = field(text, 115, 1);
+        r.locked = lock == QLatin1String("L") || lock == QLatin1String("l");
+        r.top =
+            static_cast<double>(table_.rows.size() + table_.separators.size()) * kSetupRowPitch +
+            100.0;
+        table_.lastY = r.top;
+        if (r.ctlType == 2 || r.ctlType == 6) {
+            const qint64 n = RoundHalfEven(r.max - r.min);
+            for (qint64 k = 0; k <= n; ++k) {
+                if (next_ >= lines_.size()) {
+                    fail(QStringLiteral("row %1: list ends early").arg(table_.rows.size() + 1));
+                    return;
+                }
+                r.entries.append(GetLangText(lines_[next_++], kEntryTextLength));
+            }
+        }
+        table_.rows.append(r);
+    }
+
+    const QStringList& lines_;
+    PageTableOptions options_;
+    qsizetype next_ = 0;
+    PageTable table_;
+};
+
+}  // namespace
+
+std::optional<double> TableNumber(const QString& field) {
+    const QString text = field.trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    double value = QLocale::c().toDouble(text, &ok);
+    if (!ok) {
+        value = QLocale().toDouble(text, &ok);
+    }
+    if (!ok) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+PageTable ParsePageTable(const QStringList& lines, const PageTableOptions& options) {
+    return Reader(lines, options).run();
+}
+
+QString PageTableName(const QString& page, int stepCount) {
+    if (page == QLatin1String("B")) {
+        return QStringLiteral("%1_BS.DAT").arg(stepCount, 2, 10, QLatin1Char('0'));
+    }
+    return page + QStringLiteral("S.DAT");
+}
+
+}  // namespace pelm

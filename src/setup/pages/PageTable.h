@@ -1,0 +1,61 @@
+#pragma once
+
+// The fixed-column table of a Pelm setup page (NN_BS.DAT, AS.DAT, FS.DAT, SS.DAT): a title,
+// parameter rows with their limits, register and control type, list entries, separators and
+// revision markers. The loader reads it into a PageTable; building the window and the page
+// record from it is ShowSetup's work.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace pelm {
+
+// Twips: rows are 320 apart and the first row's top is 100; each separator moves the rows
+// after it down by 320 and lies 220 above the next row's top.
+inline constexpr double kSetupRowPitch = 320.0;
+
+struct PageTableRow {
+    QString text;  // code in 1-4, description from 5, in the current language
+    double min = 0.0;
+    double max = 0.0;
+    double defaultValue = 0.0;
+    int32_t reg = 0;
+    int16_t words = 1;
+    uint8_t ctlType = 0;
+    QString format;
+    bool locked = false;
+    QStringList entries;  // list rows (types 2 and 6): entry k stands for min + k
+    double top = 0.0;     // twips from the top of the sheet
+};
+
+struct PageTable {
+    QList<PageTableRow> rows;
+    QList<double> separators;      // the y of each separator line, in order
+    std::optional<QString> title;  // the last title line, without its brackets
+    QList<int> revisions;          // the revision each revision marker states, in order
+    double lastY = 0.0;            // the last row top or separator position
+    QString error;                 // empty when the whole table was read
+};
+
+// What the loader needs besides the lines.
+struct PageTableOptions {
+    bool staticSetup = false;  // rows coded "P.05" take the range 1 to 8 and the default 1
+};
+
+inline constexpr int kMaxTableRows = 40;
+
+// Reads the lines (the current language's texts through GetLangText). On the first error the
+// result holds what was read before it and error tells why.
+[[nodiscard]] PageTable ParsePageTable(const QStringList& lines, const PageTableOptions& options);
+
+// The file name of a page's table: "NN_BS.DAT" for page B with the step count, else the
+// letter and "S.DAT".
+[[nodiscard]] QString PageTableName(const QString& page, int stepCount);
+
+// A number of a limit or default column: blank or not a number gives nullopt.
+[[nodiscard]] std::optional<double> TableNumber(const QString& field);
+
+}  // namespace pelm

@@ -1,0 +1,471 @@
+#include "setup/pages/ParFile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include "base/FileDialogs.h"
+#include "base/Files.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "base/TextFile.h"
+#include "devices/main/PelmCommands.h"
+#include "devices/main/PelmMeasures.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/PageTable.h"
+#include "setup/pages/SetupCommands.h"
+#include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupTransfer.h"
+#include "setup/pages/SetupWait.h"
+#include "setup/pages/frmSetup.h"
+#include "state/CommandLineOptions.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
+#include "state/PendingRequests.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+
+namespace {
+
+struct PageSection {
+    QChar letter;
+    const char* header;
+};
+constexpr PageSection kPages[] = {
+    {QChar('B'), "[BASE SETUP]"},
+    {QChar('A'), "[ADVANCED SETUP]"},
+    {QChar('F'), "[FUNCTION SETUP]"},
+    {QChar('S'), "[STATIC SETUP]"},
+};
+
+QList<QChar> pagesOfModel() {
+    QList<QChar> letters{QChar('B'), QChar('A'), QChar('F')};
+    if (CurrentInstrument.StaticSetup) {
+        letters << QChar('S');
+    }
+    return letters;
+}
+
+// Blanks up to the column, or the column on a new line when the line has passed it.
+void tabTo(QStringList& out, QString& line, int column) {
+    if (line.size() + 1 <= column) {
+        line = line.leftJustified(column - 1);
+        return;
+    }
+    out << line;
+    line = QString(column - 1, QLatin1Char(' '));
+}
+
+class BusyPointer {
+  public:
+    BusyPointer() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            set_ = true;
+        }
+    }
+    ~BusyPointer() {
+        if (set_) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+  private:
+    bool set_ = false;
+};
+
+QString setpointText() {
+    if (!MainWindowLoaded()) {
+        return {};
+    }
+    return MainWindow().LabSetDpf()->text() + QLatin1Char(' ') +
+           MainWindow().labSetIndCap()->text();
+}
+
+QString modelText() {
+    if (!MainWindowLoaded()) {
+        return {};
+    }
+    const Label* panel = MainWindow().statusPanel(QStringLiteral("PELMModel"));
+    return panel != nullptr ? panel->text() : QString();
+}
+
+int16_t setpointCode(const QString& line) {
+    const int16_t code = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 1, 4) * 100.0);
+    return line.mid(5, 3) == QLatin1String("CAP") ? static_cast<int16_t>(200 - code) : code;
+}
+
+QString headerCheck(const QString& header) {
+    const QString steps = header.mid(34, 2);
+    bool matches = false;
+    if (steps.trimmed().isEmpty()) {
+        QString line = header;
+        matches = ParseHeaderSteps(line) == CurrentInstrument.StepCount;
+    } else {
+        matches = ParFieldNumber(header, 35, 36) == CurrentInstrument.StepCount &&
+                  ParFieldNumber(header, 45, 46) == CurrentInstrument.ParRevision;
+    }
+    return matches ? QString() : GetText(2203) + QLatin1Char(' ') + CustomSettings.FamilyName[1];
+}
+
+QString pageCheck(const ParFileContent::Page& page) {
+    const auto lines = readTextLines(DataPath() + QLatin1Char('/') +
+                                     PageTableName(page.letter, CurrentInstrument.StepCount));
+    if (!lines) {
+        return QStringLiteral("page %1: no table").arg(page.letter);
+    }
+    const PageTable table = ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
+    if (!table.error.isEmpty()) {
+        return QStringLiteral("page %1: %2").arg(page.letter).arg(table.error);
+    }
+    if (table.rows.size() != page.values.size()) {
+        return QStringLiteral("page %1: %2 rows, the instrument has %3")
+            .arg(page.letter)
+            .arg(page.values.size())
+            .arg(table.rows.size());
+    }
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const PageTableRow& r = table.rows[i];
+        const QString code = r.text.left(4).trimmed();
+        if (page.codes[i] != code) {
+            return QStringLiteral("page %1 row %2: %3 where %4 belongs")
+                .arg(page.letter)
+                .arg(i + 1)
+                .arg(page.codes[i], code);
+        }
+        if (page.values[i] < r.min || page.values[i] > r.max) {
+            return QStringLiteral("%1: %2 outside %3 to %4")
+                .arg(code)
+                .arg(page.values[i])
+                .arg(r.min)
+                .arg(r.max);
+        }
+    }
+    return {};
+}
+
+QString alarmCheck(const ParFileContent& file) {
+    if (file.alarms.size() != AlarmCount) {
+        return QStringLiteral("%1 alarms, the instrument has %2")
+            .arg(file.alarms.size())
+            .arg(AlarmCount);
+    }
+    for (qsizetype i = 0; i < file.alarms.size(); ++i) {
+        const ParFileContent::Alarm& a = file.alarms[i];
+        if (a.flags < 0 || a.flags > 255 || a.delay < 0 || a.delay > kMaxAlarmDelay) {
+            return QStringLiteral("alarm %1: flags or delay out of range").arg(i + 1);
+        }
+    }
+    return {};
+}
+
+void showAbort(const QString& path, const QString& reason) {
+    QString text = GetText(2143) + QStringLiteral(" <") + path + QStringLiteral("> ");
+    if (!reason.isEmpty()) {
+        text += QLatin1Char('\n') + reason;
+    }
+    prompts().message(text, GetText(2142), PromptIcon::Warning);
+}
+
+void fillPage(const ParFileContent::Page& page) {
+    for (qsizetype i = 0; i < page.values.size() && i < kMaxSetupRows; ++i) {
+        SetupPage.Value[i + 1] = page.values[i];
+    }
+}
+
+void fillAlarms(const ParFileContent& file) {
+    for (qsizetype i = 0; i < file.alarms.size() && i < kMaxAlarmRows; ++i) {
+        AlarmTable.Flags[i + 1] = file.alarms[i].flags;
+        AlarmTable.Delay[i + 1] = file.alarms[i].delay;
+    }
+    if (file.ovrSte) {
+        AlarmTable.OvrSte = *file.ovrSte;
+    }
+}
+
+bool writePass(const ParFileContent& file) {
+    PendingRequests.SetpointValue = setpointCode(file.setpointLine);
+    loopOps().ScrivoDev_SetCosfi();
+    bool failed = false;
+    for (const ParFileContent::Page& page : file.pages) {
+        SetupKind = page.letter;
+        ShowSetup(SetupKind);
+        fillPage(page);
+        failed = !WriteSetup(true) || failed;
+        SetupWaitClose();
+    }
+    SetupKind = QStringLiteral("E");
+    ShowAlarmProp(SetupKind);
+    fillAlarms(file);
+    failed = !WriteAlarmProp(true) || failed;
+    SetupWaitClose();
+    loopOps().Comando_Reboot();
+    return !failed;
+}
+
+bool comparePass(const ParFileContent& file) {
+    LeggoDev_SetCosfi();
+    bool failed = setpointText() != file.setpointLine.left(8);
+    for (const ParFileContent::Page& page : file.pages) {
+        SetupKind = page.letter;
+        ShowSetup(SetupKind);
+        fillPage(page);
+        failed = !VerifySetup() || failed;
+    }
+    SetupKind = QStringLiteral("E");
+    ShowAlarmProp(SetupKind);
+    fillAlarms(file);
+    failed = !VerifyAlarmProp() || failed;
+    SetupWaitClose();
+    return !failed;
+}
+
+QStringList pageLines() {
+    QStringList out;
+    const frmSetup* form = FindSetupForm();
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        const frmSetup::Row* r = form != nullptr ? form->row(i) : nullptr;
+        QString line = r != nullptr ? r->PLab->text().left(9) : SetupPage.Text[i].left(4);
+        tabTo(out, line, 10);
+        line += FormatNumber(SetupPage.Value[i], QStringLiteral("#0"));
+        out << line;
+    }
+    return out;
+}
+
+QStringList alarmLines() {
+    QStringList out;
+    for (int i = 1; i <= AlarmCount && i <= kMaxAlarmRows; ++i) {
+        QString line = FormatNumber(i, QStringLiteral("\\A00"));
+        tabTo(out, line, 10);
+        line += FormatNumber(AlarmTable.Flags[i], QStringLiteral("000"));
+        tabTo(out, line, 20);
+        line += FormatNumber(AlarmTable.Delay[i], QStringLiteral("000"));
+        out << line;
+    }
+    if (CurrentInstrument.OvrSteOption) {
+        QString line = QStringLiteral(">OVRSTE");
+        tabTo(out, line, 10);
+        out << line + FormatNumber(AlarmTable.OvrSte, QStringLiteral("00"));
+    }
+    return out;
+}
+
+QString chooseSaveFile() {
+    FileDialogOptions options;
+    options.filter = QStringLiteral("*.par|*.par");
+    options.defaultSuffix = QStringLiteral("par");
+    for (;;) {
+        const QString path = fileDialogs().saveFileName(options);
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            return path;
+        }
+        if (loopOps().AskConfirm(GetText(2138) + QLatin1Char(' ') + path, false)) {
+            return path;
+        }
+    }
+}
+
+}  // namespace
+
+double ParFieldNumber(const QString& line, int firstColumn, int lastColumn) {
+    QString field = line.mid(firstColumn - 1, lastColumn - firstColumn + 1);
+    field.remove(QLatin1Char(' '));
+    QString number;
+    qsizetype i = 0;
+    if (i < field.size() && (field[i] == QLatin1Char('-') || field[i] == QLatin1Char('+'))) {
+        number += field[i++];
+    }
+    bool point = false;
+    for (; i < field.size(); ++i) {
+        const QChar c = field[i];
+        if (c.isDigit()) {
+            number += c;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            number += c;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& error) {
+    if (lines.size() < 3) {
+        error = QStringLiteral("the file is too short");
+        return std::nullopt;
+    }
+    ParFileContent file;
+    file.header = lines[0];
+    file.setpointLine = lines[2];
+    QChar section;
+    for (qsizetype n = 3; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.size() > 1 ? line[1] : QChar();
+            if (QStringLiteral("BAFS").contains(section) && !section.isNull()) {
+                file.pages.append({section, {}, {}});
+            } else if (section != QLatin1Char('E')) {
+                error = QStringLiteral("unknown section %1").arg(line);
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (section == QLatin1Char('E')) {
+            if (line.startsWith(QLatin1String(">OVRSTE"))) {
+                file.ovrSte = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, 12));
+                continue;
+            }
+            if (file.alarms.size() >= kMaxAlarmRows) {
+                error = QStringLiteral("more than 16 alarms");
+                return std::nullopt;
+            }
+            file.alarms.append({RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, 17)),
+                                RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 20, 27))});
+            continue;
+        }
+        if (file.pages.isEmpty()) {
+            error = QStringLiteral("line %1 outside any section").arg(n + 1);
+            return std::nullopt;
+        }
+        ParFileContent::Page& page = file.pages.last();
+        if (page.values.size() >= kMaxSetupRows) {
+            error = QStringLiteral("more than 40 rows in page %1").arg(page.letter);
+            return std::nullopt;
+        }
+        page.codes << line.left(9).trimmed();
+        page.values << ParFieldNumber(line, 10, 17);
+    }
+    return file;
+}
+
+QString CheckParFile(const ParFileContent& file) {
+    if (QString why = headerCheck(file.header); !why.isEmpty()) {
+        return why;
+    }
+    const int16_t code = setpointCode(file.setpointLine);
+    if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
+        return QStringLiteral("set-point %1 out of range").arg(file.setpointLine);
+    }
+    QList<QChar> letters;
+    for (const ParFileContent::Page& page : file.pages) {
+        letters << page.letter;
+    }
+    if (letters != pagesOfModel()) {
+        return QStringLiteral("the pages of the file are not those of the instrument");
+    }
+    for (const ParFileContent::Page& page : file.pages) {
+        if (QString why = pageCheck(page); !why.isEmpty()) {
+            return why;
+        }
+    }
+    return alarmCheck(file);
+}
+
+QStringList ParHeaderLines(const QString& model, int steps, int parRevision, int hwRevision) {
+    QStringList out;
+    QString line = QStringLiteral("[ID=") + model + QLatin1Char(']');
+    tabTo(out, line, 30);
+    line += QStringLiteral("[NRE=") + FormatNumber(steps, QStringLiteral("00")) + QLatin1Char(']');
+    tabTo(out, line, 40);
+    line += QStringLiteral("[PAR=") + FormatNumber(parRevision, QStringLiteral("00")) +
+            QLatin1Char(']');
+    tabTo(out, line, 50);
+    line +=
+        QStringLiteral("[HWR=") + FormatNumber(hwRevision, QStringLiteral("00")) + QLatin1Char(']');
+    out << line;
+    return out;
+}
+
+void SaveParFile() {
+    const BusyPointer busy;
+    const QString path = chooseSaveFile();
+    if (path.isEmpty()) {
+        return;
+    }
+    QStringList lines = ParHeaderLines(modelText(), CurrentInstrument.StepCount,
+                                       CurrentInstrument.ParRevision, CurrentInstrument.HwRevision);
+    lines << QStringLiteral("[SETPOINT]");
+    LeggoDev_SetCosfi();
+    lines << setpointText();
+    for (const PageSection& p : kPages) {
+        if (!pagesOfModel().contains(p.letter)) {
+            continue;
+        }
+        lines << QString::fromLatin1(p.header);
+        SetupKind = p.letter;
+        ShowSetup(SetupKind);
+        // A file is written only when every value in it was read from the instrument.
+        if (!ReadSetup(false, true)) {
+            SetupWaitClose();
+            prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+            return;
+        }
+        lines << pageLines();
+    }
+    lines << QStringLiteral("[ERROR PROPERTIES]");
+    SetupKind = QStringLiteral("E");
+    ShowAlarmProp(SetupKind);
+    if (!ReadAlarmProp(false, true)) {
+        SetupWaitClose();
+        prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+        return;
+    }
+    lines << alarmLines();
+    if (!writeTextLines(path, lines)) {
+        prompts().message(GetText(2198) + QStringLiteral(" <") + path + QLatin1Char('>'),
+                          GetText(104), PromptIcon::Critical);
+        return;
+    }
+    prompts().message(GetText(2139) + QLatin1Char(' ') + path, GetText(2137),
+                      PromptIcon::Information);
+}
+
+bool LoadParFile(const QString& path, bool verifyOnly) {
+    if (!verifyOnly && DeviceStatus.AutosetState == 2 &&
+        !loopOps().AskConfirm(GetText(361) + QStringLiteral("\r\n") + GetText(362), false)) {
+        return false;
+    }
+    const BusyPointer busy;
+    const auto lines = readTextLines(path);
+    QString why = lines ? QString() : QStringLiteral("the file cannot be read");
+    std::optional<ParFileContent> file;
+    if (lines) {
+        file = ReadParFile(*lines, why);
+    }
+    if (file) {
+        why = CheckParFile(*file);
+    }
+    if (!why.isEmpty()) {
+        showAbort(path, why);
+        return false;
+    }
+    if (!verifyOnly) {
+        return writePass(*file);
+    }
+    if (!comparePass(*file)) {
+        showAbort(path, {});
+        return false;
+    }
+    if (!CommandLineOptions.LoadFileMode) {
+        prompts().message(
+            GetText(2140) + QStringLiteral(" <") + path + QStringLiteral("> ") + GetText(2141),
+            GetText(2142), PromptIcon::Information);
+    }
+    return true;
+}
+
+}  // namespace pelm

@@ -1,0 +1,55 @@
+#pragma once
+
+// The Pelm parameter file "*.par": the set-point, the setup pages and the alarm properties of a
+// controller. A save reads everything first and writes the file only when every read
+// succeeded; a load reads and checks the whole file against the instrument and the page
+// tables before anything is sent.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pelm {
+
+// A parameter file as read, before anything is sent.
+struct ParFileContent {
+    struct Page {
+        QChar letter;
+        QStringList codes;
+        QList<double> values;
+    };
+    struct Alarm {
+        int32_t flags = 0;
+        int32_t delay = 0;
+    };
+    QString header;
+    QString setpointLine;
+    QList<Page> pages;
+    QList<Alarm> alarms;
+    std::optional<int32_t> ovrSte;
+};
+
+// The number in a fixed field of a line as the loader reads it: blanks ignored, an optional
+// sign, digits and a "." with decimals, up to the first other character; 0 without one.
+[[nodiscard]] double ParFieldNumber(const QString& line, int firstColumn, int lastColumn);
+
+// Reads the lines of a file; on a fault error tells why and nothing is returned.
+[[nodiscard]] std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& error);
+
+// Checks a file against the current instrument (step count, parameter revision), the page
+// tables (sections, row counts, codes, limits) and the alarm count. Empty when it fits.
+[[nodiscard]] QString CheckParFile(const ParFileContent& file);
+
+// The header of a file; a model text of 25 characters or more moves the rest to a second line.
+[[nodiscard]] QStringList ParHeaderLines(const QString& model, int steps, int parRevision,
+                                         int hwRevision);
+
+// The save job (SetupJobs.SaveFile).
+void SaveParFile();
+
+// The write pass (verifyOnly false) or the comparison pass (true) of a load; true when the
+// pass found no fault.
+[[nodiscard]] bool LoadParFile(const QString& path, bool verifyOnly);
+
+}  // namespace pelm

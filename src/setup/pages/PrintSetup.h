@@ -1,0 +1,15 @@
+#pragma once
+
+#include "setup/pages/SetupPrinter.h"
+
+namespace pelm {
+
+// The lines of the printout, after reading everything it shows.
+[[nodiscard]] ColumnDocument SetupPrintout();
+
+// Prints the whole setup of the current Pelm: a title block, the set-point, every page read
+// afresh from the instrument and the alarm properties. A row or an alarm whose read failed is
+// printed with a mark instead of a value that was never read.
+void PrintSetup();
+
+}  // namespace pelm

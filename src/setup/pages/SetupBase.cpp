@@ -1,0 +1,118 @@
+#include "setup/pages/SetupBase.h"
+
+#include <QGuiApplication>
+
+#include <array>
+
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "devices/main/Nominali.h"
+#include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupTransfer.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "state/PendingRequests.h"
+#include "state/SetupJobs.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+
+namespace {
+
+// Phase pairs of the voltage and overload displays by connection type 0 to 4.
+struct PhaseLabels {
+    const char* voltage;
+    const char* overload;
+};
+constexpr std::array<PhaseLabels, 5> kVariantLabels{{
+    {"L2-L3", "L2-L3"},
+    {"L1-N", "L1-N"},
+    {"L1-L2", "L1-L2"},
+    {"L1-L3", "L1-L3"},
+    {"L2-L3", "L1-L3"},
+}};
+constexpr std::array<PhaseLabels, 5> kStandardLabels{{
+    {"L1-L2", "L1-L2"},
+    {"L1-N", "L1-N"},
+    {"L1-L2", "L1-L2"},
+    {"L1-L3", "L1-L3"},
+    {"L1-L2", "L1-L3"},
+}};
+
+void labelPhases(int16_t slot) {
+    const int16_t type = InstrumentTable[static_cast<size_t>(slot)].ConnectionType;
+    if (type < 0 || type > 4 || !MainWindowLoaded()) {
+        return;
+    }
+    const auto& table = CustomSettings.CustCod == 1 ? kVariantLabels : kStandardLabels;
+    const PhaseLabels& labels = table[static_cast<size_t>(type)];
+    frmMain& w = MainWindow();
+    w.labVolt(0)->setToolTip(QString::fromLatin1(labels.voltage));
+    w.labOvrl(0)->setToolTip(QString::fromLatin1(labels.overload));
+}
+
+void stepPowers() {
+    const double base = SetupPage.Value[2];
+    const int normal = std::min<int>(CurrentInstrument.NormalSteps, 13);
+    for (int i = 0; i < normal && 6 + i <= kMaxSetupRows; ++i) {
+        qint64 m = RoundHalfEven(SetupPage.Value[6 + i]);
+        if (i >= CurrentInstrument.StepCount - 2) {
+            m -= 3;
+        }
+        StepKvar[static_cast<size_t>(i)] =
+            RoundHalfEvenTo<int32_t>(static_cast<double>(m) * base / 10.0);
+    }
+}
+
+}  // namespace
+
+void LeggoDev_SetupBase(int16_t slot) {
+    const uint8_t family = InstrumentTable[static_cast<size_t>(CurrentInstrument.Slot)].DeviceType;
+    if (family != 1 && family != 2) {
+        return;
+    }
+    const bool pointer = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (pointer) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    SetupKind = QStringLiteral("B");
+    ShowSetup(SetupKind);
+    // A failed read leaves the rows it did not reach as they were; the powers follow them.
+    static_cast<void>(ReadSetup(false, false));
+    SetupJobs.ReadPage = false;
+    stepPowers();
+    PendingRequests.StepPower = true;
+    labelPhases(slot);
+    ScalaTensione(slot);
+    if (pointer) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+int32_t TabellaCT(int16_t index) {
+    static constexpr std::array<int32_t, 8> kExtra{125, 160, 175, 180, 225, 240, 360, 630};
+    if (index >= 0 && index <= 16) {
+        return 5 * index;
+    }
+    if (index >= 17 && index <= 22) {
+        return 90 + 10 * (index - 17);
+    }
+    if (index >= 23 && index <= 59) {
+        return 150 + 50 * (index - 23);
+    }
+    if (index >= 60 && index <= 89) {
+        return 2000 + 100 * (index - 60);
+    }
+    if (index >= 90 && index <= 100) {
+        return 5000 + 500 * (index - 90);
+    }
+    if (index >= 101 && index <= 108) {
+        return kExtra[static_cast<size_t>(index - 101)];
+    }
+    prompts().message(QStringLiteral("cttab error"), QString(), PromptIcon::None);
+    return 0;
+}
+
+}  // namespace pelm

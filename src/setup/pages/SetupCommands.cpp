@@ -1,0 +1,109 @@
+#include "setup/pages/SetupCommands.h"
+
+#include "base/LoopOperations.h"
+#include "base/Pause.h"
+#include "base/Prompts.h"
+#include "devices/main/PelmCommands.h"
+#include "setup/pages/SetupPage.h"
+#include "state/CurrentInstrument.h"
+#include "state/Language.h"
+#include "state/PelmSetpoint.h"
+#include "state/QueryOk.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kErrorTitle = 104;
+
+int languageColumn(const QString& code) {
+    if (code == QLatin1String("ITA")) {
+        return 120;
+    }
+    if (code == QLatin1String("FRA")) {
+        return 170;
+    }
+    if (code == QLatin1String("ESP")) {
+        return 220;
+    }
+    if (code == QLatin1String("DEU")) {
+        return 270;
+    }
+    return 1;
+}
+
+void warn(int textId) {
+    prompts().message(GetText(textId), GetText(kErrorTitle), PromptIcon::Warning);
+}
+
+}  // namespace
+
+QString GetLangText(const QString& line, int length) {
+    const int column = languageColumn(LanguageCode);
+    const QString text = line.mid(column - 1, length);
+    return text.isEmpty() ? line.left(length) : text;
+}
+
+bool CommitSetup(int16_t code) {
+    return loopOps().ModBusQuery(CurrentInstrument.Slot, 6, PelmSetupRegister::Store, code);
+}
+
+void SetupModeCommand() {
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, PelmSetupRegister::SetupMode, 1);
+    Pausa(1.0);
+}
+
+int16_t ParseHeaderSteps(QString& line) {
+    line = line.toUpper();
+    const qsizetype rev = line.indexOf(QLatin1String("REV"));
+    const qsizetype length = rev + 1 - 6;  // characters 5 to the one before the blank
+    if (rev < 0 || length < 0) {
+        return -1;
+    }
+    line = line.mid(4, length);
+    QString digits;
+    for (const QChar c : line) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+        }
+    }
+    if (digits.isEmpty()) {
+        return 0;
+    }
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    if (!ok || number > 32767) {
+        return -1;
+    }
+    return static_cast<int16_t>(number);
+}
+
+bool CheckSetupBeforeTx() {
+    bool warned = false;
+    const auto& v = SetupPage.Value;
+    if (SetupKind == QLatin1String("B") && v[1] > 100 && CurrentInstrument.SwRevision < 5) {
+        warn(2275);
+        warned = true;
+    }
+    if (!CapBlockEdition()) {
+        return warned;
+    }
+    if (SetupKind == QLatin1String("A")) {
+        if (v[15] < v[16]) {
+            warn(2273);
+            warned = true;
+        }
+        if (v[5] > 0 && PelmSetpoint > 100) {
+            warn(2274);
+            warned = true;
+        }
+    } else if (SetupKind == QLatin1String("F") && v[5] > v[6]) {
+        warn(2276);
+        warned = true;
+    }
+    return warned;
+}
+
+}  // namespace pelm

@@ -1,0 +1,47 @@
+#pragma once
+
+// The small Pelm setup operations that the pages, the parameter file and the bank test share:
+// the language column of a table line, the store and setup-mode commands, the step count of an
+// older parameter-file header and the checks made before a page is written.
+
+#include <QString>
+#include <cstdint>
+
+namespace pelm {
+
+// Register numbers as the program counts them (the frame carries them minus 1).
+namespace PelmSetupRegister {
+inline constexpr int32_t SetupMode = 0x3002;  // 1: setup mode
+inline constexpr int32_t Store = 0x3004;      // store command
+}  // namespace PelmSetupRegister
+
+// Store-command codes.
+inline constexpr int16_t kStoreBase = 1;   // after page B and the bank test's CT
+inline constexpr int16_t kStorePages = 4;  // after pages A, F and S
+inline constexpr int16_t kStoreOther = 0;  // after the alarm properties, custom and modem values
+
+// Text lengths of the table loaders.
+inline constexpr int kRowTextLength = 49;
+inline constexpr int kEntryTextLength = 50;
+inline constexpr int kTitleTextLength = 40;
+
+// The n characters of the line from the current language's column (ITA 120, FRA 170, ESP 220,
+// DEU 270); those from column 1 for any other language or when the line ends before the
+// column. Untrimmed.
+[[nodiscard]] QString GetLangText(const QString& line, int length);
+
+// Writes the code to the store register of the current instrument; true when answered.
+[[nodiscard]] bool CommitSetup(int16_t code);
+
+// Writes 1 to the setup-mode register (QueryOk keeps the answer), then pauses one second.
+void SetupModeCommand();
+
+// The number made of the digits between character 5 and the character just before the first
+// "REV" of the upper-cased line, which the line is left holding; -1 when "REV" is missing or
+// starts before character 6, or the number does not fit 16 bits.
+[[nodiscard]] int16_t ParseHeaderSteps(QString& line);
+
+// Shows a warning for every rule the page in hand breaks; true when it showed one.
+[[nodiscard]] bool CheckSetupBeforeTx();
+
+}  // namespace pelm

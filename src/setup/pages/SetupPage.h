@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace pelm {
+
+// Rows of a Pelm setup page: 1 to 40; row 0 is not used.
+inline constexpr int kMaxSetupRows = 40;
+
+// The one Pelm setup page built at the moment (ShowSetup), with the values read, edited or
+// loaded into it.
+struct SetupPageRecord {
+    template <typename T>
+    using Rows = std::array<T, kMaxSetupRows + 1>;
+
+    Rows<QString> Text;  // code in 1-4 and description, in the current language
+    Rows<double> Min{};  // limits and default in the device's units
+    Rows<double> Max{};
+    Rows<double> Default{};
+    Rows<int32_t> Register{};  // 1-based register number
+    Rows<int16_t> Words{};     // 1 or 2 registers
+    Rows<uint8_t> CtlType{};   // control type 0 to 9
+    Rows<QString> Format;      // display pattern of the value box
+    Rows<bool> Locked{};
+    Rows<double> Value{};
+    // The value was read from the device outside the row's limits: the row keeps it as read
+    // (its slider or list cannot show it) until the operator sets the row.
+    Rows<bool> OutOfRange{};
+    int16_t RowCount = 0;
+    int16_t RowsRead = 0;     // rows 1 to RowsRead hold values of the last read
+    bool Changed = false;     // edited in the window since built, read or written
+    bool Fahrenheit = false;  // the temperature rows (type 5) show Fahrenheit
+};
+
+inline SetupPageRecord SetupPage;
+
+// The row that the value input dialog edits: i > 0 a setup row, -i custom value i, 0 none.
+inline int16_t InputRow = 0;
+
+// The twelve custom values CU01 to CU12 (index 1 to 12).
+inline std::array<int16_t, 13> CustomValues{};
+
+}  // namespace pelm

@@ -1,0 +1,89 @@
+#include "setup/pages/SetupPrinter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace pelm {
+
+namespace {
+
+constexpr double kColumnsPerLine = 106.0;
+
+PrinterChooser& chooser() {
+    static PrinterChooser c;
+    return c;
+}
+
+}  // namespace
+
+void SetPrinterChooser(PrinterChooser c) {
+    chooser() = std::move(c);
+}
+
+std::unique_ptr<QPrinter> ChoosePrinter() {
+    if (chooser()) {
+        return chooser()();
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get());
+    if (dialog.exec() != QDialog::Accepted) {
+        return nullptr;
+    }
+    return printer;
+}
+
+void ColumnDocument::at(int column, const QString& text, bool bold) {
+    if (column <= used_) {
+        endLine();
+    }
+    const int start = std::max(column, used_ + 1);
+    lines_.last().append({start, text, bold});
+    used_ = start - 1 + static_cast<int>(text.size());
+}
+
+void ColumnDocument::endLine() {
+    lines_.append(Line{});
+    used_ = 0;
+}
+
+bool ColumnDocument::print(QPrinter& printer) const {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    font.setStyleStrategy(QFont::PreferNoShaping);  // no ligatures: the text stays searchable
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    const double height = metrics.lineSpacing();
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    // The last field of the setup printout starts at column 100: the columns narrow where the
+    // paper would not hold them at the font's average width.
+    const double column = std::min(metrics.averageCharWidth(), page.width() / kColumnsPerLine);
+    double y = metrics.ascent();
+    // The last line is the one being written; it is printed only when it holds something.
+    for (qsizetype n = 0; n < lines_.size(); ++n) {
+        const Line& line = lines_[n];
+        if (n == lines_.size() - 1 && line.isEmpty()) {
+            break;
+        }
+        if (y > page.height() - height) {
+            printer.newPage();
+            y = metrics.ascent();
+        }
+        for (const Field& f : line) {
+            QFont face = font;
+            face.setBold(f.bold);
+            painter.setFont(face);
+            painter.drawText(QPointF((f.column - 1) * column, y), f.text);
+        }
+        y += height;
+    }
+    return painter.end();
+}
+
+}  // namespace pelm

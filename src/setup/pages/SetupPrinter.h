@@ -1,0 +1,45 @@
+#pragma once
+
+// The printer of the setup printout: the system's printer dialog, or in tests a printer
+// that writes a PDF file. The printout lays its lines out in columns of the printer font's
+// average character width, as a line printer's tab would.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace pelm {
+
+// Gives the printer chosen in the printer dialog, or nullptr when the dialog was cancelled.
+using PrinterChooser = std::function<std::unique_ptr<QPrinter>()>;
+
+// Replaces the printer dialog; an empty chooser restores it.
+void SetPrinterChooser(PrinterChooser chooser);
+[[nodiscard]] std::unique_ptr<QPrinter> ChoosePrinter();
+
+// A document of lines; each field starts at a column (1-based, in average character widths
+// from the left margin); a field whose column the line has passed starts a new line there.
+class ColumnDocument {
+  public:
+    void at(int column, const QString& text, bool bold = false);
+    void endLine();
+    // Prints the lines in a 10-point font, on as many pages as they need.
+    [[nodiscard]] bool print(QPrinter& printer) const;
+
+    struct Field {
+        int column = 1;
+        QString text;
+        bool bold = false;
+    };
+    using Line = QList<Field>;
+    [[nodiscard]] const QList<Line>& lines() const { return lines_; }
+
+  private:
+    QList<Line> lines_{Line{}};
+    int used_ = 0;  // columns the current line has used
+};
+
+}  // namespace pelm

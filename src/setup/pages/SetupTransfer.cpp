@@ -1,0 +1,424 @@
+#include "setup/pages/SetupTransfer.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QSlider>
+
+#include <array>
+
+#include "base/EventPump.h"
+#include "base/Files.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/OpenWindows.h"
+#include "base/Prompts.h"
+#include "base/Temperature.h"
+#include "base/TextFile.h"
+#include "link/ModbusFrame.h"
+#include "link/ReplyDecoders.h"
+#include "setup/pages/PageTable.h"
+#include "setup/pages/SetupCommands.h"
+#include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupWait.h"
+#include "setup/pages/frmSetup.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kErrorTitle = 104;
+
+bool isSliderType(uint8_t type) {
+    return type == 0 || type == 1 || type == 3 || type == 5;
+}
+
+bool isListType(uint8_t type) {
+    return type == 2 || type == 6;
+}
+
+bool validRow(int i) {
+    return i >= 1 && i <= kMaxSetupRows;
+}
+
+const frmSetup::Row* formRow(int i) {
+    const frmSetup* form = FindSetupForm();
+    return form != nullptr && validRow(i) ? form->row(i) : nullptr;
+}
+
+SentSetup& lastSent() {
+    static SentSetup sent;
+    return sent;
+}
+
+// The busy pointer while a job runs.
+class BusyPointer {
+  public:
+    BusyPointer() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            set_ = true;
+        }
+    }
+    ~BusyPointer() {
+        if (set_) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+  private:
+    bool set_ = false;
+};
+
+void showSetupError() {
+    prompts().beep();
+    prompts().message(QStringLiteral("Error in ShowSetup"), QString(), PromptIcon::None);
+}
+
+void checkRevisions(const PageTable& table) {
+    for (const int revision : table.revisions) {
+        if (revision != CurrentInstrument.ParRevision) {
+            prompts().message(GetText(2203) + QLatin1Char(' ') + CustomSettings.FamilyName[1],
+                              QString(), PromptIcon::None);
+        }
+    }
+}
+
+void takeIntoRecord(const PageTable& table) {
+    SetupPage.RowCount = static_cast<int16_t>(table.rows.size());
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        const PageTableRow& r = table.rows[i - 1];
+        SetupPage.Text[i] = r.text;
+        SetupPage.Min[i] = r.min;
+        SetupPage.Max[i] = r.max;
+        SetupPage.Default[i] = r.defaultValue;
+        SetupPage.Register[i] = r.reg;
+        SetupPage.Words[i] = r.words;
+        SetupPage.CtlType[i] = r.ctlType;
+        SetupPage.Format[i] = r.format;
+        SetupPage.Locked[i] = r.locked;
+        SetupPage.OutOfRange[i] = false;
+    }
+}
+
+QString instrumentText() {
+    return MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
+}
+
+void markRow(const frmSetup::Row& r, int i) {
+    unsigned rgb = kDefaultColour;
+    if (SetupPage.OutOfRange[i]) {
+        rgb = kOutOfRangeColour;
+    } else if (SetupPage.Value[i] != SetupPage.Default[i]) {
+        rgb = kChangedColour;
+    }
+    const QColor colour{QRgb(rgb)};
+    r.BasVal->setBackColor(colour);
+    QPalette palette = r.BasCombo->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    r.BasCombo->setPalette(palette);
+}
+
+QString sliderText(int i, double v) {
+    const uint8_t type = SetupPage.CtlType[i];
+    const bool held = SetupPage.OutOfRange[i];
+    if (!held && type == 1 && v <= SetupPage.Min[i]) {
+        return QStringLiteral("OFF");
+    }
+    if (!held && type == 3 && v >= SetupPage.Max[i]) {
+        return QStringLiteral("OFF");
+    }
+    if (type == 5 && SetupPage.Fahrenheit) {
+        return FormatNumber(CelsiusToFahrenheit(RoundHalfEvenTo<qint16>(v)), SetupPage.Format[i]);
+    }
+    return FormatNumber(v, SetupPage.Format[i]);
+}
+
+[[nodiscard]] bool writeParameter(int i) {
+    const int16_t slot = CurrentInstrument.Slot;
+    const qint64 whole = RoundHalfEven(SetupPage.Value[i]);
+    if (SetupPage.Words[i] == 1) {
+        if (!loopOps().ModBusQuery(slot, 6, SetupPage.Register[i], static_cast<int32_t>(whole))) {
+            return false;
+        }
+        lastSent().append({SetupPage.Register[i], 1, static_cast<uint32_t>(whole) & 0xFFFFU});
+        return true;
+    }
+    // Two registers, high word first, in one request.
+    const auto value = static_cast<uint32_t>(whole);
+    Prepara_Registri(2, static_cast<qint32>(value >> 16), static_cast<qint32>(value & 0xFFFFU));
+    if (!loopOps().ModBusQuery(slot, 16, SetupPage.Register[i], 2)) {
+        return false;
+    }
+    lastSent().append({SetupPage.Register[i], 2, value});
+    return true;
+}
+
+}  // namespace
+
+void ShowSetup(const QString& page) {
+    const QString name = PageTableName(page, CurrentInstrument.StepCount);
+    frmSetup* form = ReloadSetupForm();
+    const auto lines = readTextLines(DataPath() + QLatin1Char('/') + name);
+    if (!lines) {
+        showSetupError();
+        return;
+    }
+    const PageTable table = ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
+    checkRevisions(table);
+    for (const PageTableRow& r : table.rows) {
+        form->AddRow(r);
+    }
+    for (const double y : table.separators) {
+        form->AddSeparator(y);
+    }
+    if (table.title) {
+        form->SetTitle(*table.title, instrumentText());
+    }
+    if (!table.error.isEmpty()) {
+        showSetupError();
+        return;
+    }
+    form->FitScrollBar(table.lastY);
+    takeIntoRecord(table);
+    form->ConnectRows();
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        if (isListType(SetupPage.CtlType[i])) {
+            TakeSetupRow(i);
+        }
+    }
+    SetupPage.Changed = false;
+    SetupJobs.ReadPage = true;
+}
+
+bool ReadSetup(bool show, bool wait) {
+    if (wait) {
+        SetupWaitStart(SetupPage.RowCount, FindSetupForm());
+    }
+    SetupPage.RowsRead = 0;
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        const int16_t words = SetupPage.Words[i];
+        if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
+            return false;
+        }
+        SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
+        SetupPage.RowsRead = static_cast<int16_t>(i);
+        DisplaySetup(i);
+        SetupWaitStep(i);
+    }
+    SetupPage.Changed = false;
+    if (wait) {
+        SetupWaitClose();
+    }
+    if (show) {
+        loopOps().ShowForm(QStringLiteral("frmSetup"), FormShow::Owned);
+    }
+    return true;
+}
+
+void DisplaySetup(int i) {
+    const frmSetup::Row* r = formRow(i);
+    if (r == nullptr) {
+        return;
+    }
+    const uint8_t type = SetupPage.CtlType[i];
+    const double v = SetupPage.Value[i];
+    if (isSliderType(type)) {
+        SetupPage.OutOfRange[i] = v < SetupPage.Min[i] || v > SetupPage.Max[i];
+        const QSignalBlocker quiet(r->BasScroll);
+        r->BasScroll->setValue(RoundHalfEvenTo<int>(v));
+    } else if (isListType(type)) {
+        const qint64 index = RoundHalfEven(v - SetupPage.Min[i]);
+        SetupPage.OutOfRange[i] = index < 0 || index >= r->BasCombo->count();
+        if (!SetupPage.OutOfRange[i]) {
+            const QSignalBlocker quiet(r->BasCombo);
+            r->BasCombo->setCurrentIndex(static_cast<int>(index));
+        }
+    } else {
+        prompts().message(QStringLiteral("DisplaySetup type unknown: ") + QString::number(type),
+                          QString(), PromptIcon::None);
+    }
+    UpdateSetupValue(i);
+}
+
+void UpdateSetupValue(int i) {
+    frmSetup* form = FindSetupForm();
+    const frmSetup::Row* r = formRow(i);
+    if (r == nullptr) {
+        return;
+    }
+    const uint8_t type = SetupPage.CtlType[i];
+    const bool held = SetupPage.OutOfRange[i];
+    double v = SetupPage.Value[i];
+    QString text;
+    if (isSliderType(type)) {
+        v = held ? v : r->BasScroll->value();
+        text = sliderText(i, v);
+    } else if (isListType(type)) {
+        v = held ? v : r->BasCombo->currentIndex() + SetupPage.Min[i];
+        text = FormatNumber(v, QStringLiteral(" 000"));
+    } else {
+        text = FormatNumber(v, SetupPage.Format[i]);
+    }
+    form->SetValueText(i, text);
+    SetupPage.Value[i] = v;
+    if (type == 6) {
+        SetupPage.Fahrenheit = v > 0;
+        RefreshScaledValues();
+    }
+    markRow(*r, i);
+}
+
+void TakeSetupRow(int i) {
+    if (!validRow(i)) {
+        return;
+    }
+    SetupPage.OutOfRange[i] = false;
+    UpdateSetupValue(i);
+}
+
+void RefreshScaledValues() {
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        if (SetupPage.CtlType[i] == 5) {
+            UpdateSetupValue(i);
+        }
+    }
+}
+
+const SentSetup& LastSentSetup() {
+    return lastSent();
+}
+
+bool WriteSetup(bool wait) {
+    lastSent().clear();
+    if (wait) {
+        SetupWaitStart(SetupPage.RowCount, FindSetupForm());
+    }
+    if (CheckSetupBeforeTx()) {
+        return false;
+    }
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        if (SetupKind == QLatin1String("A") && i == 2 && SetupPage.Value[2] > 2 &&
+            CurrentInstrument.SwRevision < 5) {
+            prompts().message(QStringLiteral("P.12 - ") + GetText(208), GetText(2142),
+                              PromptIcon::Warning);
+            continue;
+        }
+        const int16_t words = SetupPage.Words[i];
+        if (words != 1 && words != 2) {
+            continue;
+        }
+        if (!writeParameter(i)) {
+            return false;
+        }
+        SetupWaitStep(i);
+    }
+    const int16_t store = SetupKind == QLatin1String("B") ? kStoreBase : kStorePages;
+    if (!CommitSetup(store)) {
+        return false;
+    }
+    SetupPage.Changed = false;
+    return true;
+}
+
+bool VerifySetup() {
+    std::array<double, kMaxSetupRows + 1> before{};
+    const int rows = SetupPage.RowCount;
+    for (int i = 1; i <= rows; ++i) {
+        before[static_cast<size_t>(i)] = SetupPage.Value[i];
+    }
+    if (!ReadSetup(false, true)) {
+        SetupWaitClose();
+        return false;
+    }
+    for (int i = 1; i <= rows; ++i) {
+        if (before[static_cast<size_t>(i)] != SetupPage.Value[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VerifySentSetup(const SentSetup& sent) {
+    SetupWaitStart(static_cast<int>(sent.size()), FindSetupForm());
+    bool same = true;
+    int step = 0;
+    for (const SentParameter& p : sent) {
+        if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, p.reg, p.words)) {
+            same = false;
+            break;
+        }
+        const auto read = static_cast<uint32_t>(RxValore(3, p.words == 2 ? 2 : 1));
+        if (read != p.value) {
+            same = false;
+            break;
+        }
+        SetupWaitStep(++step);
+    }
+    SetupWaitClose();
+    return same;
+}
+
+void RxSetup(bool show) {
+    if (SetupPage.Changed && !loopOps().AskConfirm(GetText(102), false)) {
+        return;
+    }
+    if (!ReadSetup(show, true)) {
+        prompts().beep();
+        prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
+    }
+    SetupWaitClose();
+}
+
+void TxSetup() {
+    const BusyPointer busy;
+    const bool written = WriteSetup(true);
+    SetupWaitClose();
+    if (!written) {
+        prompts().message(GetText(2198), GetText(kErrorTitle), PromptIcon::Critical);
+        return;
+    }
+    const SentSetup sent = LastSentSetup();
+    loopOps().Comando_Reboot();
+    const bool same = VerifySentSetup(sent);
+    prompts().message(GetText(same ? 331 : 332), GetText(97),
+                      same ? PromptIcon::Information : PromptIcon::Critical);
+}
+
+void FormatKM(double value, QString& text, int16_t& kFlag, int16_t& mFlag) {
+    struct Band {
+        double below;
+        double divisor;
+        const char* pattern;
+        int16_t k;
+        int16_t m;
+    };
+    static constexpr std::array<Band, 8> kBands{{
+        {1e3, 1, "0\\.00", 0, 0},
+        {1e4, 10, "00\\.0", 0, 0},
+        {1e5, 100, "000", 0, 0},
+        {1e6, 1e3, "0\\.00", 1, 0},
+        {1e7, 1e4, "00\\.0", 1, 0},
+        {1e8, 1e5, "000", 1, 0},
+        {1e9, 1e6, "0\\.00", 0, 1},
+        {1e10, 1e7, "00\\.0", 0, 1},
+    }};
+    for (const Band& band : kBands) {
+        if (value < band.below) {
+            text = FormatNumber(value / band.divisor, QString::fromLatin1(band.pattern));
+            kFlag = band.k;
+            mFlag = band.m;
+            return;
+        }
+    }
+}
+
+}  // namespace pelm

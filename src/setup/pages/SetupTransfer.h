@@ -1,0 +1,80 @@
+#pragma once
+
+// Building a Pelm setup page from its table and moving its values between the device and the
+// rows of the setup window: the read (function 4 per parameter), the display of a value in its
+// row and back, the write (function 6 per one-register parameter, function 16 per two-register
+// one) with the store command, the comparisons after a write, and the two jobs of the main
+// loop that wrap them for the window.
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+namespace pelm {
+
+// Builds the page ("B", "A", "F" or "S") from its table in the data folder: a fresh setup
+// window, hidden, with a row per parameter; SetupPage describes the page, its changed flag is
+// clear and the read job is raised. A table that cannot be read whole gives "Error in
+// ShowSetup" and raises no job.
+void ShowSetup(const QString& page);
+
+// Reads every parameter of the page into its row; wait shows the progress, show shows the
+// setup window at the end. False at the first failed request.
+[[nodiscard]] bool ReadSetup(bool show, bool wait);
+
+// Puts SetupPage.Value(i) into row i's control, then UpdateSetupValue(i). A value outside the
+// row's limits is kept as read and marked (OutOfRange) rather than clamped into the control.
+void DisplaySetup(int i);
+
+// Takes row i's value from its control into SetupPage.Value(i), writes the value text and the
+// default marking. A row marked out of range keeps its value.
+void UpdateSetupValue(int i);
+
+// The operator set row i's control (slider, list, default, input dialog): the row holds what
+// the control holds from now on.
+void TakeSetupRow(int i);
+
+// UpdateSetupValue for every temperature row (type 5).
+void RefreshScaledValues();
+
+// What a page write sent: each parameter's register, register count and the value on the
+// wire (16 or 32 bits), in order.
+struct SentParameter {
+    int32_t reg = 0;
+    int16_t words = 1;
+    uint32_t value = 0;
+};
+using SentSetup = QList<SentParameter>;
+
+// The parameters of the last write that WriteSetup sent.
+[[nodiscard]] const SentSetup& LastSentSetup();
+
+// Writes every parameter of the page, then the store command. True when everything was
+// accepted; false before anything is sent when the pre-transmit checks warned.
+[[nodiscard]] bool WriteSetup(bool wait);
+
+// Reads the page again and compares it with the values held before the read.
+[[nodiscard]] bool VerifySetup();
+
+// Reads each sent parameter back from the device and compares it with what was sent; the
+// page rows are not touched. False at the first difference or failed read.
+[[nodiscard]] bool VerifySentSetup(const SentSetup& sent);
+
+// The read job (SetupJobs.ReadPage).
+void RxSetup(bool show);
+
+// The write job (SetupJobs.WritePage): write, and after a write that succeeded the restart of
+// the instrument and the comparison with what was sent.
+void TxSetup();
+
+// Three significant digits of value / 100 with a "k" (x 10^3) or "M" (x 10^6) flag; values
+// of 10^10 and above leave the outputs as they were.
+void FormatKM(double value, QString& text, int16_t& kFlag, int16_t& mFlag);
+
+// The colours of a row's value: light yellow when it differs from the default, white when it
+// equals it, light red while it holds a value read outside its limits.
+inline constexpr unsigned kChangedColour = 0xFFFF80;
+inline constexpr unsigned kDefaultColour = 0xFFFFFF;
+inline constexpr unsigned kOutOfRangeColour = 0xFF9090;
+
+}  // namespace pelm

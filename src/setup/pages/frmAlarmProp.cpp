@@ -1,0 +1,263 @@
+#include "setup/pages/frmAlarmProp.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "base/EventPump.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/OpenWindows.h"
+#include "base/Twips.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTransfer.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/SetupJobs.h"
+#include "texts/Texts.h"
+#include "texts/TranslateForm.h"
+#include "ui/main/Label.h"
+#include "ui/main/LineShape.h"
+
+namespace pelm {
+
+namespace {
+
+const QString kFormName = QStringLiteral("frmAlarmProp");
+constexpr double kFrame2Height = 6015.0;
+
+QPushButton* makeButton(QWidget* parent, const QString& name, int textId, double left) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    setTextId(b, textId);
+    placeTw(b, left, 7260, 1335, 375);
+    return b;
+}
+
+Label* heading(QWidget* parent, int textId, double left, double width) {
+    auto* l = new Label(parent, QStringLiteral("labHead%1").arg(textId));
+    setTextId(l, textId);
+    placeTw(l, left, 240, width, 255);
+    return l;
+}
+
+void markChanged() {
+    AlarmTable.Changed = true;
+}
+
+}  // namespace
+
+frmAlarmProp::frmAlarmProp(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(kFormName);
+    setTextId(this, 2131);
+    setFixedSize(twipsToPixels(7890), twipsToPixels(7740));
+    frame1_ = new QGroupBox(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    setTextId(frame1_, 2131);
+    placeTw(frame1_, 120, 60, 7650, 6975);
+    heading(frame1_, 78, 180, 2000);
+    heading(frame1_, 2147, 3270, 600);
+    heading(frame1_, 2148, 3900, 600);
+    heading(frame1_, 2149, 4500, 600);
+    heading(frame1_, 2161, 5130, 1200);
+    frame2_ = new QWidget(frame1_);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    placeTw(frame2_, 60, 540, 7275, kFrame2Height);
+    frame3_ = new QWidget(frame2_);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+    placeTw(frame3_, 0, 0, 7395, 12000);
+    vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
+    vscroll_->setObjectName(QStringLiteral("VScroll1"));
+    placeTw(vscroll_, 7350, 540, 255, kFrame2Height);
+    vscroll_->setSingleStep(50);
+    vscroll_->setPageStep(500);
+    vscroll_->hide();
+    connect(vscroll_, &QScrollBar::valueChanged, this,
+            [this](int value) { setTopTw(frame3_, -value); });
+
+    labOvrSte_ = new Label(this, QStringLiteral("labOvrSte"));
+    setTextId(labOvrSte_, 2201);
+    placeTw(labOvrSte_, 240, 6840, 3500, 285);
+    txtOvrSte_ = new QLineEdit(QStringLiteral("000"), this);
+    txtOvrSte_->setObjectName(QStringLiteral("txtOvrSte"));
+    placeTw(txtOvrSte_, 3840, 6810, 495, 315);
+    labOvrSte_->setVisible(CurrentInstrument.OvrSteOption);
+    txtOvrSte_->setVisible(CurrentInstrument.OvrSteOption);
+
+    tx_ = makeButton(this, QStringLiteral("TxButton"), 97, 240);
+    rx_ = makeButton(this, QStringLiteral("RxButton"), 98, 1800);
+    def_ = makeButton(this, QStringLiteral("DefButton"), 99, 3360);
+    exit_ = makeButton(this, QStringLiteral("ExitButton"), 100, 6300);
+    tx_->setEnabled(false);
+    def_->setEnabled(false);
+    connect(tx_, &QPushButton::clicked, this, &frmAlarmProp::TxButton_Click);
+    connect(rx_, &QPushButton::clicked, this, &frmAlarmProp::RxButton_Click);
+    connect(def_, &QPushButton::clicked, this, &frmAlarmProp::DefButton_Click);
+    connect(exit_, &QPushButton::clicked, this, &frmAlarmProp::ExitButton_Click);
+
+    rows_.append(Row{});
+    TranslateForm(this);
+    AlarmTable.Changed = false;
+}
+
+void frmAlarmProp::AddRow(const AlarmTableRow& t) {
+    const int i = static_cast<int>(rows_.size());
+    const QString n = QString::number(i);
+    Row r;
+    r.labAlaNum = new Label(frame3_, QStringLiteral("labAlaNum_") + n, t.text.left(4).trimmed());
+    QFont bold = r.labAlaNum->font();
+    bold.setBold(true);
+    r.labAlaNum->setFont(bold);
+    r.labAlaNum->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    placeTw(r.labAlaNum, 180, t.top + 50, 540, 255);
+    r.labAlaDesc = new Label(frame3_, QStringLiteral("labAlaDesc_") + n, t.text.mid(4).trimmed());
+    r.labAlaDesc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    placeTw(r.labAlaDesc, 720, t.top + 50, 2640, 255);
+    auto box = [&](const QString& name, double left) {
+        auto* c = new QCheckBox(frame3_);
+        c->setObjectName(name + n);
+        placeTw(c, left, t.top + 50, 300, 255);
+        connect(c, &QCheckBox::toggled, this, &markChanged);
+        return c;
+    };
+    r.chkAlaEnable = box(QStringLiteral("chkAlaEnable_"), 3390);
+    r.chkAlaRelay = box(QStringLiteral("chkAlaRelay_"), 4020);
+    r.chkAlaSlow = box(QStringLiteral("chkAlaSlow_"), 4620);
+    r.txtAlaDelay = new QLineEdit(QStringLiteral("000"), frame3_);
+    r.txtAlaDelay->setObjectName(QStringLiteral("txtAlaDelay_") + n);
+    r.txtAlaDelay->setAlignment(Qt::AlignCenter);
+    placeTw(r.txtAlaDelay, 5130, t.top, 495, 315);
+    connect(r.txtAlaDelay, &QLineEdit::editingFinished, this,
+            [this, i] { txtAlaDelay_Validate(i); });
+    r.FrameOpt = new QWidget(frame3_);
+    r.FrameOpt->setObjectName(QStringLiteral("FrameOpt_") + n);
+    placeTw(r.FrameOpt, 5640, t.top - 50, 1500, 345);
+    r.optAlaSec = new QRadioButton(QStringLiteral("sec"), r.FrameOpt);
+    r.optAlaSec->setObjectName(QStringLiteral("optAlaSec_") + n);
+    placeTw(r.optAlaSec, 0, 30, 720, 285);
+    r.optAlaMin = new QRadioButton(QStringLiteral("min"), r.FrameOpt);
+    r.optAlaMin->setObjectName(QStringLiteral("optAlaMin_") + n);
+    placeTw(r.optAlaMin, 720, 30, 720, 285);
+    r.optAlaSec->setChecked(true);
+    connect(r.optAlaSec, &QRadioButton::toggled, this, &markChanged);
+    rows_.append(r);
+}
+
+void frmAlarmProp::AddSeparator(double y) {
+    auto* line =
+        new LineShape(frame3_, QStringLiteral("LineSep_") + QString::number(lines_.size() + 1));
+    line->setPoints(0, y, 7380, y);
+    lines_.append(line);
+}
+
+void frmAlarmProp::SetTitle(const QString& title) {
+    frame2_->setWindowTitle(title);
+    setWindowTitle(title);
+}
+
+void frmAlarmProp::FitScrollBar(double lastY) {
+    if (lastY <= kFrame2Height) {
+        return;
+    }
+    vscroll_->setMaximum(RoundHalfEvenTo<int>(lastY - kFrame2Height + 1000.0));
+    vscroll_->show();
+}
+
+const frmAlarmProp::Row* frmAlarmProp::row(int i) const {
+    return i >= 1 && i < rows_.size() ? &rows_[i] : nullptr;
+}
+
+void frmAlarmProp::Form_Activate() {
+    tx_->setEnabled(UserLogin);
+    def_->setEnabled(UserLogin);
+}
+
+void frmAlarmProp::txtAlaDelay_Validate(int i) {
+    const Row* r = row(i);
+    if (r == nullptr) {
+        return;
+    }
+    const int32_t v = std::clamp<int32_t>(RoundHalfEvenTo<int32_t>(Val(r->txtAlaDelay->text())), 0,
+                                          kMaxAlarmDelay);
+    r->txtAlaDelay->setText(FormatNumber(v, QStringLiteral("000")));
+    AlarmTable.Changed = true;
+}
+
+void frmAlarmProp::DefButton_Click() {
+    for (int i = 1; i <= AlarmCount && i <= kMaxAlarmRows; ++i) {
+        AlarmTable.Flags[i] = AlarmTable.DefFlags[i];
+        AlarmTable.Delay[i] = AlarmTable.DefDelay[i];
+        DisplayAlarmProp(i);
+    }
+}
+
+void frmAlarmProp::RxButton_Click() {
+    SetupJobs.ReadAlarms = true;
+}
+
+void frmAlarmProp::TxButton_Click() {
+    GetAlarmPropFromForm();
+    AlarmTable.OvrSte = RoundHalfEvenTo<int16_t>(Val(txtOvrSte_->text()));
+    SetupJobs.WriteAlarms = true;
+}
+
+void frmAlarmProp::ExitButton_Click() {
+    if (AlarmTable.Changed && !loopOps().AskConfirm(GetText(102), false)) {
+        return;
+    }
+    setProperty("unloading", true);
+    hide();
+    deleteLater();
+}
+
+bool frmAlarmProp::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        Form_Activate();
+    }
+    return QDialog::event(e);
+}
+
+void frmAlarmProp::showEvent(QShowEvent* e) {
+    Form_Activate();
+    QDialog::showEvent(e);
+}
+
+void frmAlarmProp::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmAlarmProp::closeEvent(QCloseEvent* e) {
+    if (!property("unloading").toBool()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+frmAlarmProp* FindAlarmForm() {
+    return qobject_cast<frmAlarmProp*>(FindForm(kFormName));
+}
+
+frmAlarmProp* ReloadAlarmForm() {
+    while (frmAlarmProp* old = FindAlarmForm()) {
+        delete old;
+    }
+    eventPump().processEvents();
+    auto* form = new frmAlarmProp(FindForm(QStringLiteral("frmMain")));
+    form->hide();
+    return form;
+}
+
+}  // namespace pelm

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pelm {
+
+class Label;
+
+// The number at the start of a text as the dialog reads it: blanks skipped, an optional sign,
+// digits with one decimal separator (the user's, as the value boxes show it, or "."), up to
+// the first other character; 0 when the text does not begin with a number.
+[[nodiscard]] double InputNumber(const QString& text);
+
+// What an entry for setup row i comes to: the value to store (raw device units), or the text
+// id of the message that refuses it (105 too low, 106 too high).
+struct SetupEntry {
+    double value = 0.0;
+    int refusal = 0;
+};
+[[nodiscard]] SetupEntry EvaluateSetupEntry(const QString& text, int row);
+
+// The modal dialog that takes one value for a setup row (InputRow > 0) or a custom value
+// (InputRow < 0). OK checks the number against the limits and stores it; nothing is sent.
+class frmInput : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmInput(QWidget* parent = nullptr);
+
+    [[nodiscard]] Label* PLab() const { return plab_; }
+    [[nodiscard]] Label* BasDesc() const { return desc_; }
+    [[nodiscard]] QLineEdit* BasVal() const { return value_; }
+    [[nodiscard]] QCheckBox* BasK() const { return k_; }
+    [[nodiscard]] QCheckBox* BasM() const { return m_; }
+    [[nodiscard]] QPushButton* OKButton() const { return ok_; }
+    [[nodiscard]] QPushButton* CancelButton() const { return cancel_; }
+
+    void OKButton_Click();
+    void CancelButton_Click();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void okCustom();
+    void okSetupRow();
+    void refuse(int textId);
+
+    Label* plab_ = nullptr;
+    Label* desc_ = nullptr;
+    QLineEdit* value_ = nullptr;
+    QCheckBox* k_ = nullptr;
+    QCheckBox* m_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace pelm

@@ -1,0 +1,190 @@
+#pragma once
+
+// Pelm setup pages against a simulated Pelm: the link goes over TCP on 127.0.0.1 to the
+// simulator, the page logic is real, and the rest of the main loop is recorded. Texts come
+// from a scratch table ("ENG T<id>") so that messages can be told by their ids.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTest>
+
+#include <vector>
+
+#include "core/LoopFixture.h"
+#include "link/ModBusQuery.h"
+#include "link/TcpLink.h"
+#include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupTransfer.h"
+#include "setup/pages/frmSetup.h"
+#include "sim/SimEngine.h"
+#include "sim/SimTcpServer.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "state/PelmSetpoint.h"
+#include "support/ControllerSpecs.h"
+#include "support/TempDir.h"
+#include "support/TextDatabase.h"
+#include "texts/AskConfirm.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm::test {
+
+inline QString T(int id) {
+    return QStringLiteral("ENG T%1").arg(id);
+}
+
+class PagesFixture : public LoopFixture {
+  protected:
+    static constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
+
+    PagesFixture() {
+        std::vector<TextRow> rows;
+        for (int id : {28,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,  105,
+                       106,  107,  208,  331,  332,  361,  362,  500,  501,  2129, 2130, 2131, 2137,
+                       2138, 2139, 2140, 2141, 2142, 2143, 2146, 2147, 2148, 2149, 2161, 2162, 2163,
+                       2164, 2169, 2198, 2201, 2203, 2205, 2273, 2274, 2275, 2276}) {
+            rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
+        }
+        EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
+        EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("texts.db"))));
+        SetLanguage(QStringLiteral("ENG"));
+        UseData(QStringLiteral(PELM_DATA_BUILD_DIR));
+        rec_.ops.ModBusQuery = [](int16_t address, int16_t function, int32_t reg, int32_t value) {
+            return pelm::ModBusQuery(address, function, reg, value);
+        };
+        rec_.ops.AskConfirm = &pelm::AskConfirm;
+    }
+
+    ~PagesFixture() override {
+        if (frmSetup* form = FindSetupForm()) {
+            delete form;
+        }
+        UnloadMainWindow();
+        static_cast<void>(Close_TCP());
+        CloseTextDatabase();
+        qunsetenv("PELM_DATA_DIR");
+        CustomSettings = {};
+        SetupPage = {};
+        InputRow = 0;
+        PelmSetpoint = 0;
+        StepKvar = {};
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_.listen()) << server_.errorString().toStdString();
+        static_cast<void>(Close_TCP());
+        LinkSettings.LinkType = 3;
+        ASSERT_EQ(Set_TCP(QStringLiteral("127.0.0.1"), server_.port()), 1);
+        ASSERT_EQ(Connect_TCP(), 1);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return Stato_TCP() == TcpState::Connected; }, kConnectWaitMs));
+        UsePelm(2);
+    }
+
+    // A Pelm of the model at slot 1, on line, as the identification leaves it.
+    void UsePelm(int model, int revision = 8) {
+        pelm_ = engine_.add(1, spec(sim::Family::Pelm, model, revision));
+        UseInstrument(model <= 2 ? 1 : 2, static_cast<uint8_t>(model));
+        const int steps = model == 2 || model == 4 ? 12 : 8;
+        CurrentInstrument.StepCount = static_cast<uint8_t>(steps);
+        CurrentInstrument.NormalSteps = static_cast<int16_t>(steps);
+        CurrentInstrument.StaticSetup = model >= 3;
+        CurrentInstrument.SwRevision = static_cast<int16_t>(revision);
+    }
+
+    static void UseData(const QString& folder) { qputenv("PELM_DATA_DIR", folder.toUtf8()); }
+
+    // Builds the page and reads it as the read job's first step does, without the job.
+    void OpenPage(const QString& page) {
+        SetupKind = page;
+        ShowSetup(page);
+        ASSERT_TRUE(SetupJobs.ReadPage) << "the page table did not load";
+        SetupJobs.ReadPage = false;
+        ASSERT_TRUE(ReadSetup(false, false));
+        ClearRecords();
+    }
+
+    // The requests since the last clear as "function:register(hex)xcount/value"; writes with
+    // function 16 carry their words.
+    [[nodiscard]] QStringList Requests() const {
+        QStringList out;
+        for (const sim::SimRequest& r : engine_.requests()) {
+            QString line = QStringLiteral("%1:%2").arg(r.function).arg(r.reg, 0, 16);
+            if (r.function == 6) {
+                line += QStringLiteral("=%1").arg(r.count);
+            } else if (r.function == 16) {
+                line += QStringLiteral("=");
+                for (qsizetype k = 0; k + 1 < r.data.size(); k += 2) {
+                    line += QStringLiteral("[%1]").arg((static_cast<quint8>(r.data[k]) << 8) |
+                                                       static_cast<quint8>(r.data[k + 1]));
+                }
+            } else {
+                line += QStringLiteral("x%1").arg(r.count);
+            }
+            out << line;
+        }
+        return out;
+    }
+
+    // The messages (not questions) shown since the last clear, as "title|text".
+    [[nodiscard]] QStringList Messages() const {
+        QStringList out;
+        for (const RecordingPrompts::Shown& s : prompts_.shown) {
+            if (s.kind == RecordingPrompts::Kind::Message) {
+                out << s.title + QLatin1Char('|') + s.text;
+            }
+        }
+        return out;
+    }
+
+    [[nodiscard]] QStringList Questions() const {
+        QStringList out;
+        for (const RecordingPrompts::Shown& s : prompts_.shown) {
+            if (s.kind == RecordingPrompts::Kind::Question) {
+                out << s.text;
+            }
+        }
+        return out;
+    }
+
+    void ClearRecords() {
+        engine_.clearRequests();
+        prompts_.shown.clear();
+        prompts_.script.clear();
+        rec_.clear();
+    }
+
+    // A controller that stays silent makes each request wait its whole time-out: the clock
+    // moves on beyond it at each event processing of the wait.
+    void LetTimeOutsPass() {
+        rec_.onEvents = [this](int) { clock_.advance(10000); };
+    }
+
+    // The link waits out its time-out for a refused request (an exception reply is shorter than
+    // the reply it waits for): the clock moves on once the request to the register arrived.
+    void LetTimeOutPassAt(int function, int reg) {
+        rec_.onEvents = [this, function, reg](int) {
+            const auto& r = engine_.requests();
+            if (!r.isEmpty() && r.last().function == function && r.last().reg == reg) {
+                clock_.advance(10000);
+            }
+        };
+    }
+
+    [[nodiscard]] static const frmSetup::Row& Row(int i) {
+        const frmSetup* form = FindSetupForm();
+        EXPECT_NE(form, nullptr);
+        const frmSetup::Row* r = form->row(i);
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+
+    TempDir texts_;
+    sim::SimEngine engine_;
+    sim::SimTcpServer server_{engine_};
+    sim::SimController* pelm_ = nullptr;
+};
+
+}  // namespace pelm::test

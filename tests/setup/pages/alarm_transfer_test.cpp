@@ -1,0 +1,239 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "base/TextFile.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTableFile.h"
+#include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/PagesFixture.h"
+#include "setup/pages/frmAlarmProp.h"
+#include "sim/PelmSetupRegisters.h"
+#include "sim/SimFault.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+QString AlarmLine(int n, int flags = 224, int delay = 5, int mask = 236) {
+    QString line = QStringLiteral("A%1 Alarm %1").arg(n, 2, 10, QLatin1Char('0')).leftJustified(49);
+    line += QString::number(flags).rightJustified(15);
+    line += QStringLiteral("%1").arg(0x2200 + n, 4, 16).toUpper();
+    line = line.leftJustified(79);
+    line += QString::number(delay).rightJustified(15);
+    line += QStringLiteral("%1").arg(0x2220 + n, 4, 16).toUpper();
+    line = line.leftJustified(109);
+    line += QString::number(mask).rightJustified(3);
+    return line;
+}
+
+class AlarmTransferTest : public PagesFixture {
+  protected:
+    ~AlarmTransferTest() override {
+        if (frmAlarmProp* form = FindAlarmForm()) {
+            delete form;
+        }
+        AlarmTable = {};
+        AlarmCount = 12;
+        SetLanguage(QStringLiteral("ENG"));
+    }
+
+    void OpenAlarms() {
+        SetupKind = QStringLiteral("E");
+        ShowAlarmProp(SetupKind);
+        ASSERT_TRUE(SetupJobs.ReadAlarms);
+        SetupJobs.ReadAlarms = false;
+        ASSERT_TRUE(ReadAlarmProp(false, false));
+        ClearRecords();
+    }
+
+    static const frmAlarmProp::Row& Alarm(int i) {
+        const frmAlarmProp::Row* r = FindAlarmForm()->row(i);
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+};
+
+TEST_F(AlarmTransferTest, TableRowsSeparatorsAndLimits) {
+    QStringList twelve{QStringLiteral("[REV_PAR]")};
+    for (int n = 1; n <= 12; ++n) {
+        twelve << AlarmLine(n);
+    }
+    AlarmTableFile t = ParseAlarmTable(twelve);
+    ASSERT_TRUE(t.error.isEmpty());
+    EXPECT_EQ(t.lastY, 3720.0);
+    EXPECT_EQ(t.title, QStringLiteral("REV_PAR"));  // any bracket line is the title here
+    EXPECT_EQ(t.rows[2].defFlags, 224);
+    EXPECT_EQ(t.rows[2].flagsReg, 0x2203);
+    EXPECT_EQ(t.rows[2].delayReg, 0x2223);
+    EXPECT_EQ(t.rows[2].editMask, 236);
+
+    QStringList sixteen;
+    for (int n = 1; n <= 16; ++n) {
+        sixteen << AlarmLine(n);
+        if (n % 4 == 0) {
+            sixteen << QStringLiteral("[LINE]");
+        }
+    }
+    sixteen.removeLast();
+    sixteen.insert(0, QStringLiteral("[LINE]"));
+    t = ParseAlarmTable(sixteen);
+    ASSERT_TRUE(t.error.isEmpty());
+    EXPECT_EQ(t.rows.last().top, 6280.0);
+
+    t = ParseAlarmTable(sixteen + QStringList{AlarmLine(17)});
+    EXPECT_FALSE(t.error.isEmpty());
+    t = ParseAlarmTable({AlarmLine(1).left(60)});
+    EXPECT_FALSE(t.error.isEmpty());
+
+    // Alarm texts have no English fall-back; titles do.
+    SetLanguage(QStringLiteral("ESP"));
+    t = ParseAlarmTable({QStringLiteral("[Alarms]"), AlarmLine(1)});
+    EXPECT_EQ(t.title, QStringLiteral("Alarms"));
+    EXPECT_TRUE(t.rows[0].text.isEmpty());
+}
+
+TEST_F(AlarmTransferTest, ReadFillsEveryRowWithTheA07Value) {
+    CurrentInstrument.OvrSteOption = true;
+    pelm_->setRegister(sim::kPelmOvrSte, 4);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 1, 90);
+    SetupKind = QStringLiteral("E");
+    ShowAlarmProp(SetupKind);
+    ClearRecords();
+    ASSERT_TRUE(ReadAlarmProp(true, true));
+    QStringList expected;
+    for (int n = 1; n <= 12; ++n) {
+        expected << QStringLiteral("4:%1x1").arg(0x2200 + n, 0, 16)
+                 << QStringLiteral("4:%1x1").arg(0x2220 + n, 0, 16);
+    }
+    expected << QStringLiteral("4:2015x1");
+    EXPECT_EQ(Requests(), expected);
+    EXPECT_TRUE(rec_.called(QStringLiteral("ShowForm(frmAlarmProp,Owned)")));
+    EXPECT_FALSE(AlarmTable.Changed);
+    EXPECT_EQ(AlarmTable.OvrSte, 4);
+    EXPECT_EQ(FindAlarmForm()->txtOvrSte()->text(), QStringLiteral("4"));
+    EXPECT_TRUE(Alarm(1).optAlaMin->isChecked());
+    EXPECT_TRUE(Alarm(1).chkAlaRelay->isChecked());
+    EXPECT_FALSE(Alarm(1).chkAlaSlow->isChecked());
+    EXPECT_EQ(Alarm(2).txtAlaDelay->text(), QStringLiteral("090"));
+    EXPECT_EQ(Alarm(2).txtAlaDelay->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(Alarm(3).txtAlaDelay->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_FALSE(Alarm(9).txtAlaDelay->isEnabled());  // edit mask without bit 4
+    EXPECT_FALSE(Alarm(9).optAlaMin->isEnabled());
+    EXPECT_TRUE(Alarm(9).chkAlaSlow->isEnabled());
+}
+
+TEST_F(AlarmTransferTest, RowsAreCollectedWithTheUnitTheyAreSentIn) {
+    CurrentInstrument.OvrSteOption = true;
+    CurrentInstrument.NormalSteps = 10;
+    OpenAlarms();
+    struct Case {
+        int row;
+        const char* typed;
+        bool minutes;
+        int32_t flags;
+        int32_t delay;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, "3", true, 192, 180, "180"},  // 3 min -> 180 s, the minutes bit goes
+        {2, "5", true, 200, 5, "005"},    // 5 min stay minutes
+        {3, "300", false, 128, 250, "250"},
+        {4, "-5", false, 192, 0, "000"},
+    };
+    for (const Case& c : cases) {
+        Alarm(c.row).txtAlaDelay->setText(QString::fromLatin1(c.typed));
+        (c.minutes ? Alarm(c.row).optAlaMin : Alarm(c.row).optAlaSec)->setChecked(true);
+    }
+    FindAlarmForm()->txtOvrSte()->setText(QStringLiteral("20"));
+    FindAlarmForm()->TxButton_Click();
+    EXPECT_TRUE(SetupJobs.WriteAlarms);
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlarmTable.Flags[c.row], c.flags) << c.typed;
+        EXPECT_EQ(AlarmTable.Delay[c.row], c.delay) << c.typed;
+        EXPECT_EQ(Alarm(c.row).txtAlaDelay->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_TRUE(Alarm(1).optAlaSec->isChecked());
+
+    ASSERT_TRUE(WriteAlarmProp(false));
+    const QStringList sent = Requests();
+    ASSERT_EQ(sent.size(), 26);
+    EXPECT_EQ(sent[0], QStringLiteral("6:2201=192"));
+    EXPECT_EQ(sent[1], QStringLiteral("6:2221=180"));
+    EXPECT_EQ(sent[24], QStringLiteral("6:2015=10"));  // limited to the normal steps
+    EXPECT_EQ(sent[25], QStringLiteral("6:3004=0"));
+    EXPECT_EQ(FindAlarmForm()->txtOvrSte()->text(), QStringLiteral("10"));
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays), 180);
+}
+
+TEST_F(AlarmTransferTest, WriteJobVerifiesAfterTheRestartOnlyWhenTheWriteSucceeded) {
+    OpenAlarms();
+    TxAlarmProp();
+    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(Messages(), QStringList{T(97) + QStringLiteral("|") + T(331)});
+
+    ClearRecords();
+    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2203));
+    LetTimeOutPassAt(6, 0x2203);
+    TxAlarmProp();
+    EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_FALSE(Requests().contains(QStringLiteral("6:3004=0")));
+    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(2198)});
+}
+
+TEST_F(AlarmTransferTest, MissingTableRefusesTransfersWithAMessage) {
+    TempDir data;
+    UseData(data.path());
+    ShowAlarmProp(QStringLiteral("E"));
+    EXPECT_FALSE(SetupJobs.ReadAlarms);
+    EXPECT_EQ(prompts_.beeps(), 1);
+    ClearRecords();
+    EXPECT_FALSE(ReadAlarmProp(false, false));
+    EXPECT_FALSE(WriteAlarmProp(false));
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_EQ(Messages().size(), 2);
+}
+
+TEST_F(AlarmTransferTest, ElevenAlarmsInTheVariantEdition) {
+    AlarmCount = 11;
+    SetupKind = QStringLiteral("E");
+    ShowAlarmProp(SetupKind);
+    ClearRecords();
+    ASSERT_TRUE(ReadAlarmProp(false, false));
+    EXPECT_EQ(Requests().size(), 22);
+    EXPECT_EQ(FindAlarmForm()->RowCount(), 12);
+}
+
+TEST_F(AlarmTransferTest, WindowDelayBoxesLoginAndDefaults) {
+    OpenAlarms();
+    frmAlarmProp* form = FindAlarmForm();
+    EXPECT_TRUE(form->labOvrSte()->isHidden());
+    form->Form_Activate();
+    EXPECT_FALSE(form->TxButton()->isEnabled());
+    UserLogin = true;
+    form->Form_Activate();
+    EXPECT_TRUE(form->DefButton()->isEnabled());
+
+    const std::pair<const char*, const char*> entries[] = {
+        {"300", "250"}, {"-5", "000"}, {"abc", "000"}, {"7", "007"}, {"99999", "250"}};
+    for (const auto& [typed, shown] : entries) {
+        Alarm(3).txtAlaDelay->setText(QString::fromLatin1(typed));
+        form->txtAlaDelay_Validate(3);
+        EXPECT_EQ(Alarm(3).txtAlaDelay->text(), QString::fromLatin1(shown)) << typed;
+    }
+    EXPECT_TRUE(AlarmTable.Changed);
+
+    AlarmTable.Changed = false;
+    pelm_->setRegister(sim::kPelmAlarmFlags + 4, 0);
+    ASSERT_TRUE(ReadAlarmProp(false, false));
+    form->DefButton_Click();
+    EXPECT_EQ(AlarmTable.Flags[5], 224);
+    EXPECT_TRUE(Alarm(5).chkAlaEnable->isChecked());
+    EXPECT_TRUE(AlarmTable.Changed);
+    EXPECT_TRUE(Requests().size() == 24);
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,207 @@
+#include <QFile>
+
+#include "base/TextFile.h"
+#include "core/RequestDispatch.h"
+#include "devices/main/PelmCommands.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/PagesFixture.h"
+#include "setup/pages/ParFile.h"
+#include "setup/pages/frmAlarmProp.h"
+#include "sim/PelmSetupRegisters.h"
+#include "sim/SimFault.h"
+#include "state/CommandLineOptions.h"
+#include "state/CoreFlags.h"
+#include "support/ScriptedFileDialogs.h"
+
+namespace pelm::test {
+namespace {
+
+class ParFileTest : public PagesFixture {
+  protected:
+    ParFileTest() {
+        rec_.ops.ScrivoDev_SetCosfi = &pelm::ScrivoDev_SetCosfi;
+        rec_.ops.LoadParFile = &pelm::LoadParFile;
+        static_cast<void>(MainWindow());
+    }
+    ~ParFileTest() override {
+        if (frmAlarmProp* form = FindAlarmForm()) {
+            delete form;
+        }
+        AlarmTable = {};
+    }
+
+    // Saves the simulated Pelm's setup into a file of the scratch folder.
+    QString Save() {
+        const QString path = folder_.file(QStringLiteral("setup.par"));
+        dialogs_.choose(path);
+        SaveParFile();
+        return path;
+    }
+
+    [[nodiscard]] int Writes() const {
+        int n = 0;
+        for (const QString& r : Requests()) {
+            n += r.startsWith(QLatin1String("6:")) || r.startsWith(QLatin1String("16:")) ? 1 : 0;
+        }
+        return n;
+    }
+
+    TempDir folder_;
+    ScriptedFileDialogs dialogs_;
+};
+
+TEST_F(ParFileTest, SavedFileHoldsEverySectionInItsColumns) {
+    const QString path = Save();
+    const auto lines = readTextLines(path);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->at(0).mid(29), QStringLiteral("[NRE=12]  [PAR=00]  [HWR=00]"));
+    EXPECT_TRUE(lines->at(0).startsWith(QLatin1String("[ID=")));
+    EXPECT_EQ(lines->at(1), QStringLiteral("[SETPOINT]"));
+    EXPECT_EQ(lines->at(2), QStringLiteral("0.95 IND"));
+    EXPECT_EQ(lines->at(3), QStringLiteral("[BASE SETUP]"));
+    EXPECT_EQ(lines->at(4), QStringLiteral("P.01     30"));
+    EXPECT_EQ(lines->at(5), QStringLiteral("P.02     2500"));
+    EXPECT_TRUE(lines->contains(QStringLiteral("P.18     100000")));
+    EXPECT_TRUE(lines->contains(QStringLiteral("[ERROR PROPERTIES]")));
+    EXPECT_TRUE(lines->contains(QStringLiteral("A01      200       015")));
+    EXPECT_EQ(lines->last(), QStringLiteral("A12      128       000"));
+    EXPECT_FALSE(lines->contains(QStringLiteral("[STATIC SETUP]")));
+    EXPECT_EQ(Messages().last(), T(2137) + QStringLiteral("|") + T(2139) + QLatin1Char(' ') + path);
+    const QByteArray raw = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(raw.contains("\r\n[SETPOINT]\r\n"));
+}
+
+TEST_F(ParFileTest, FailedReadLeavesNoFile) {
+    pelm_->addFault(sim::Fault::exception(2).onRegister(0x2125));
+    LetTimeOutPassAt(4, 0x2125);
+    const QString path = Save();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Messages().last(), T(104) + QStringLiteral("|") + T(103));
+}
+
+TEST_F(ParFileTest, LoadWritesTheFileBackAndComparesIt) {
+    const QString path = Save();
+    pelm_->setRegister(0x2121, 300);
+    pelm_->setRegister32(sim::kPelmOperationsLimit, 5);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 2, 77);
+    pelm_->setRegister(0x200D, 100);
+    ClearRecords();
+
+    ASSERT_TRUE(LoadParFile(path, false));
+    const QStringList sent = Requests();
+    EXPECT_EQ(sent.first(), QStringLiteral("6:200d=95"));
+    EXPECT_TRUE(sent.contains(QStringLiteral("6:3004=1")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("6:3004=4")));
+    EXPECT_EQ(sent.last(), QStringLiteral("6:3004=0"));
+    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(pelm_->registerValue(0x2121), 60);
+    EXPECT_EQ(pelm_->register32(sim::kPelmOperationsLimit), 100000U);
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 2), 5);
+
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, true));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(Messages(),
+              QStringList{T(2142) + QStringLiteral("|") + T(2140) + QStringLiteral(" <") + path +
+                          QStringLiteral("> ") + T(2141)});
+
+    pelm_->setRegister(0x2147, 110);
+    ClearRecords();
+    EXPECT_FALSE(LoadParFile(path, true));
+    EXPECT_TRUE(Messages().last().startsWith(T(2142) + QStringLiteral("|") + T(2143)));
+}
+
+// Every fault of a file is found before the first write.
+TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
+    const QString good = Save();
+    const QStringList lines = *readTextLines(good);
+    auto replaced = [&lines](const QString& from, const QString& to) {
+        QStringList out = lines;
+        for (QString& l : out) {
+            if (l.startsWith(from)) {
+                l = to;
+                break;
+            }
+        }
+        return out;
+    };
+    auto without = [&lines](const QString& start) {
+        QStringList out = lines;
+        out.removeIf([&start](const QString& l) { return l.startsWith(start); });
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QStringList lines;
+    };
+    QStringList header8 = lines;
+    header8[0] = header8[0].replace(QStringLiteral("[NRE=12]"), QStringLiteral("[NRE=08]"));
+    QStringList badSetpoint = lines;
+    badSetpoint[2] = QStringLiteral("0.50 IND");
+    const Case cases[] = {
+        {"eight-step header", header8},
+        {"set-point out of range", badSetpoint},
+        {"unknown section", replaced(QStringLiteral("[FUNCTION SETUP]"), QStringLiteral("[XYZ]"))},
+        {"lower-case section", replaced(QStringLiteral("[FUNCTION SETUP]"), QStringLiteral("[f]"))},
+        {"row missing", without(QStringLiteral("P.26"))},
+        {"wrong code", replaced(QStringLiteral("P.12"), QStringLiteral("P.99     0"))},
+        {"value above the limit", replaced(QStringLiteral("P.11"), QStringLiteral("P.11     601"))},
+        {"alarm missing", without(QStringLiteral("A12"))},
+        {"delay above 250",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      128       251"))},
+        {"page missing", without(QStringLiteral("[ADVANCED"))},
+        {"truncated", lines.mid(0, 2)},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder_.file(QStringLiteral("bad.par"));
+        ASSERT_TRUE(writeTextLines(path, c.lines));
+        ClearRecords();
+        EXPECT_FALSE(LoadParFile(path, false)) << c.name;
+        EXPECT_EQ(Writes(), 0) << c.name;
+        EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot"))) << c.name;
+        ASSERT_EQ(Messages().size(), 1) << c.name;
+        EXPECT_TRUE(Messages()[0].startsWith(T(2142) + QStringLiteral("|") + T(2143))) << c.name;
+    }
+}
+
+TEST_F(ParFileTest, ShortHeaderAndSetpointCodes) {
+    const QString good = Save();
+    QStringList lines = *readTextLines(good);
+    lines[0] = QStringLiteral("PELM12 REV 7");
+    lines[2] = QStringLiteral("0.95 CAP");
+    const QString path = folder_.file(QStringLiteral("short.par"));
+    ASSERT_TRUE(writeTextLines(path, lines));
+    ClearRecords();
+    ASSERT_TRUE(LoadParFile(path, false));
+    EXPECT_EQ(Requests().first(), QStringLiteral("6:200d=105"));
+    EXPECT_EQ(ParFieldNumber(QStringLiteral("P.18     12345678 9"), 10, 17), 12345678.0);
+    EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6 8"), 10, 17), 168.0);
+    EXPECT_EQ(ParFieldNumber(QStringLiteral("x"), 10, 17), 0.0);
+}
+
+TEST_F(ParFileTest, CommandLineLoadEndsWithItsStatus) {
+    const QString good = Save();
+    CommandLineOptions.LoadFileMode = true;
+    ParFilePath = good;
+    SetupJobs = {};
+    SetupJobs.LoadFile = true;
+    ClearRecords();
+    GestioneSetupFile();
+    EXPECT_EQ(ExitStatus, kExitOk);
+    EXPECT_TRUE(rec_.called(QStringLiteral("EndProcess")))
+        << rec_.operations().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Messages().isEmpty());
+
+    ParFilePath = folder_.file(QStringLiteral("missing.par"));
+    SetupJobs.LoadFile = true;
+    GestioneSetupFile();
+    EXPECT_EQ(ExitStatus, kExitFailure);
+    ExitStatus = kExitOk;
+}
+
+}  // namespace
+}  // namespace pelm::test

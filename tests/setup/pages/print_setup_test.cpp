@@ -1,0 +1,116 @@
+#include <QPrinter>
+#include <QProcess>
+
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/PagesFixture.h"
+#include "setup/pages/PrintSetup.h"
+#include "setup/pages/SetupPrinter.h"
+#include "setup/pages/frmAlarmProp.h"
+#include "sim/PelmSetupRegisters.h"
+#include "sim/SimFault.h"
+
+namespace pelm::test {
+namespace {
+
+class PrintSetupTest : public PagesFixture {
+  protected:
+    PrintSetupTest() {
+        static_cast<void>(MainWindow());
+        pdf_ = folder_.file(QStringLiteral("setup.pdf"));
+        SetPrinterChooser([this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf_);
+            return printer;
+        });
+    }
+    ~PrintSetupTest() override {
+        SetPrinterChooser({});
+        if (frmAlarmProp* form = FindAlarmForm()) {
+            delete form;
+        }
+        AlarmTable = {};
+        AlarmCount = 12;
+    }
+
+    // The printout's text as pdftotext gives it, one entry per line, blanks squeezed.
+    [[nodiscard]] QStringList PrintedLines() const {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), pdf_, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        QStringList out;
+        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+            const QString s = l.simplified();
+            if (!s.isEmpty()) {
+                out << s;
+            }
+        }
+        return out;
+    }
+
+    TempDir folder_;
+    QString pdf_;
+};
+
+TEST_F(PrintSetupTest, PrintsEveryPageAndTheAlarms) {
+    pelm_->setRegister(0x2141, 2);  // relay 1 used for step 12: the third list entry
+    PrintSetup();
+    const QStringList lines = PrintedLines();
+    EXPECT_TRUE(lines.contains(T(57).toUpper())) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("0.95 IND")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.02 Base step power, kvar 25.00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.15 Step 10 multiplier 4")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.21 Step release delay, s OFF")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.31 Relay 1 use Step 12")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("A01 Undercompensation * * 015 min")))
+        << lines.filter(QStringLiteral("A0")).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("A03 Low current * 005 sec")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("A12 Maintenance due * 000 sec")));
+    EXPECT_FALSE(lines.contains(T(2205).toUpper()));
+    EXPECT_EQ(lines.filter(QStringLiteral("Undercompensation")).size(), 1);
+}
+
+TEST_F(PrintSetupTest, RowsThatCouldNotBeReadAreMarked) {
+    pelm_->addFault(sim::Fault::exception(2).onRegister(0x2126));
+    LetTimeOutPassAt(4, 0x2126);
+    PrintSetup();
+    const QStringList lines = PrintedLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.15 Generation mode Off")))
+        << lines.filter(QStringLiteral("P.1")).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.16 Alarm temperature (not read)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.26 Lower voltage limit, % (not read)")));
+}
+
+TEST_F(PrintSetupTest, StaticModelsAndTheVariantEdition) {
+    engine_.remove(1);
+    UsePelm(4);
+    CustomSettings.CustCod = 1;
+    AlarmCount = 11;
+    CurrentInstrument.OvrSteOption = true;
+    pelm_->setRegister(sim::kPelmOvrSte, 3);
+    const ColumnDocument doc = SetupPrintout();
+    QStringList texts;
+    for (const ColumnDocument::Line& line : doc.lines()) {
+        QString text;
+        for (const ColumnDocument::Field& f : line) {
+            text = text.leftJustified(f.column - 1) + f.text;
+        }
+        texts << text;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("         ") + T(2205).toUpper()));
+    EXPECT_EQ(texts.filter(QStringLiteral("A12")).size(), 0);
+    EXPECT_EQ(texts.filter(QStringLiteral("A11")).size(), 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("         ") + T(2201) +
+                               QString(50 - T(2201).size(), QLatin1Char(' ')) +
+                               QStringLiteral("3")));
+    // A description that reaches column 60 pushes the value to the next line.
+    ColumnDocument longRow;
+    longRow.at(20, QString(45, QLatin1Char('x')));
+    longRow.at(60, QStringLiteral("7"));
+    ASSERT_EQ(longRow.lines().size(), 2);
+    EXPECT_EQ(longRow.lines()[1][0].column, 60);
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+#include "base/TextFile.h"
+#include "base/Twips.h"
+#include "setup/pages/PagesFixture.h"
+#include "setup/pages/frmInput.h"
+#include "state/AccessFlags.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+class SetupWindowTest : public PagesFixture {
+  protected:
+    ~SetupWindowTest() override { QLocale::setDefault(QLocale::c()); }
+
+    // Answers the next modal input dialog with the text and OK, or Cancel.
+    static void AnswerInput(const QString& text, bool ok = true) {
+        QTimer::singleShot(0, [text, ok] {
+            auto* dialog = qobject_cast<frmInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->BasVal()->setText(text);
+            if (ok) {
+                dialog->OKButton_Click();
+            } else {
+                dialog->CancelButton_Click();
+            }
+            if (dialog->isVisible()) {
+                dialog->reject();  // a refused entry keeps the dialog open
+            }
+        });
+    }
+};
+
+TEST_F(SetupWindowTest, LoginAndLocksDecideWhatCanBeEdited) {
+    OpenPage(QStringLiteral("A"));
+    frmSetup* form = FindSetupForm();
+    form->Form_Activate();
+    EXPECT_FALSE(form->TxButton()->isEnabled());
+    EXPECT_FALSE(form->DefButton()->isEnabled());
+    EXPECT_TRUE(form->RxButton()->isEnabled());
+    EXPECT_FALSE(Row(1).BasScroll->isEnabled());
+
+    UserLogin = true;
+    form->Form_Activate();
+    EXPECT_TRUE(form->TxButton()->isEnabled());
+    EXPECT_TRUE(Row(1).BasScroll->isEnabled());
+    EXPECT_FALSE(Row(12).BasVal->isEnabled());  // P.22 is locked
+    EXPECT_FALSE(Row(12).BasScroll->isEnabled());
+
+    form->RxButton_Click();
+    EXPECT_TRUE(SetupJobs.ReadPage);
+    form->TxButton_Click();
+    EXPECT_TRUE(SetupJobs.WritePage);
+}
+
+TEST_F(SetupWindowTest, ExitAsksOnlyAfterAnEdit) {
+    OpenPage(QStringLiteral("F"));
+    FindSetupForm()->ExitButton_Click();
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
+
+    OpenPage(QStringLiteral("F"));
+    FindSetupForm()->show();
+    Row(5).BasScroll->setValue(21);
+    prompts_.answer(PromptAnswer::No);
+    FindSetupForm()->ExitButton_Click();
+    EXPECT_EQ(Questions(), QStringList{T(102) + QStringLiteral(": ") + T(500)});
+    EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
+    prompts_.answer(PromptAnswer::Yes);
+    FindSetupForm()->ExitButton_Click();
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
+}
+
+TEST_F(SetupWindowTest, DefaultPutsEveryDefaultIntoTheRows) {
+    pelm_->setRegister(0x2141, 3);
+    pelm_->setRegister(0x2145, 33);
+    OpenPage(QStringLiteral("F"));
+    FindSetupForm()->DefButton_Click();
+    EXPECT_EQ(SetupPage.Value[1], 0.0);
+    EXPECT_EQ(SetupPage.Value[5], 20.0);
+    EXPECT_EQ(Row(5).BasVal->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(Row(5).BasVal->backColor(), QColor(Qt::white));
+    EXPECT_TRUE(SetupPage.Changed);
+    EXPECT_TRUE(Requests().isEmpty());
+}
+
+TEST_F(SetupWindowTest, ScrollBarMovesTheSheet) {
+    TempDir data;
+    QStringList lines{QStringLiteral("[Long]")};
+    for (int n = 1; n <= 22; ++n) {
+        lines << QStringLiteral("P.%1 Row").arg(n, 2, 10, QLatin1Char('0')).leftJustified(49) +
+                     QStringLiteral("0").rightJustified(15) +
+                     QStringLiteral("100").rightJustified(15) +
+                     QStringLiteral("5").rightJustified(15) + QStringLiteral("2101 1 0  0");
+    }
+    ASSERT_TRUE(writeTextLines(data.file(QStringLiteral("FS.DAT")), lines));
+    UseData(data.path());
+    ShowSetup(QStringLiteral("F"));
+    frmSetup* form = FindSetupForm();
+    ASSERT_EQ(form->RowCount(), 22);
+    EXPECT_FALSE(form->VScroll1()->isHidden());
+    EXPECT_EQ(form->VScroll1()->maximum(), 1085);
+    EXPECT_EQ(form->Frame1()->title(), QStringLiteral("Long"));
+    form->VScroll1()->setValue(600);
+    EXPECT_EQ(topTw(form->Frame3()), -600.0);
+}
+
+TEST_F(SetupWindowTest, DoubleClickOpensTheInputDialogForSliderRowsOnly) {
+    OpenPage(QStringLiteral("F"));
+    UserLogin = true;
+    frmSetup* form = FindSetupForm();
+    form->Form_Activate();
+
+    form->BasVal_DblClick(1);  // a list row
+    EXPECT_EQ(prompts_.beeps(), 1);
+
+    AnswerInput(QStringLiteral("12.5"));
+    form->BasVal_DblClick(5);  // P.35: "0\.0", limits 0 to 500
+    EXPECT_EQ(SetupPage.Value[5], 125.0);
+    EXPECT_EQ(Row(5).BasVal->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(Row(5).BasScroll->value(), 125);
+
+    AnswerInput(QStringLiteral("50.1"));
+    form->BasVal_DblClick(5);
+    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(106)});
+    EXPECT_EQ(SetupPage.Value[5], 125.0);
+
+    AnswerInput(QStringLiteral("3"), false);
+    form->BasVal_DblClick(5);
+    EXPECT_EQ(SetupPage.Value[5], 125.0);
+}
+
+// What an entry comes to, in a locale whose decimal separator is a comma.
+TEST_F(SetupWindowTest, InputEntriesAreScaledAndRangeChecked) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SetupPage = {};
+    auto row = [](int i, uint8_t type, double min, double max, const char* format) {
+        SetupPage.CtlType[i] = type;
+        SetupPage.Min[i] = min;
+        SetupPage.Max[i] = max;
+        SetupPage.Format[i] = QString::fromLatin1(format);
+    };
+    row(1, 0, 0, 1000, "0\\.00");
+    row(2, 1, 5, 600, "0\\.0");
+    row(3, 3, 100, 200, "0");
+    row(4, 0, 0, 100, "0");
+    row(5, 5, 0, 100, "#0");
+    row(6, 0, 0, 100, "0.0");
+    struct Case {
+        int row;
+        const char* text;
+        double value;
+        int refusal;
+        bool fahrenheit;
+    };
+    const Case cases[] = {
+        {1, "1.23", 123, 0, false},     {1, "1,23", 123, 0, false},
+        {1, "10.01", 1001, 106, false}, {1, "-0.01", -1, 105, false},
+        {2, "off", 5, 0, false},        {3, "Off", 200, 0, false},
+        {4, "OFF", 0, 0, false},        {4, "12abc", 12, 0, false},
+        {4, "", 0, 0, false},           {5, "212", 100, 0, true},
+        {5, "99999", 99999, 106, true}, {6, "7,5", 75, 0, false},
+    };
+    for (const Case& c : cases) {
+        SetupPage.Fahrenheit = c.fahrenheit;
+        const SetupEntry e = EvaluateSetupEntry(QString::fromLatin1(c.text), c.row);
+        EXPECT_DOUBLE_EQ(e.value, c.value) << c.text;
+        EXPECT_EQ(e.refusal, c.refusal) << c.text;
+    }
+}
+
+TEST_F(SetupWindowTest, CustomValueEntries) {
+    struct Case {
+        const char* text;
+        int16_t stored;
+        QString message;
+    };
+    const Case cases[] = {
+        {"255", 255, {}}, {"256", 9, T(106)}, {"-1", 9, T(105)},
+        {"12.5", 12, {}}, {"13.5", 14, {}},   {"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        CustomValues[3] = 9;
+        prompts_.shown.clear();
+        frmInput dialog;
+        InputRow = -3;
+        dialog.BasVal()->setText(QString::fromLatin1(c.text));
+        dialog.OKButton_Click();
+        EXPECT_EQ(CustomValues[3], c.stored) << c.text;
+        EXPECT_EQ(InputRow, 0);
+        EXPECT_EQ(prompts_.shown.empty() ? QString() : prompts_.shown.back().text, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test
