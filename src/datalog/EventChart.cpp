@@ -97,17 +97,26 @@ void EventChart::render(QPainter& painter, const QRectF& area) const {
         std::max(6.0, area.height() / 28.0 * 72.0 / painter.device()->logicalDpiY()));
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
-    const double left = metrics.horizontalAdvance(QStringLiteral("0000")) + 4;
+    const double top = scaleTop();
+    // Samples are whole numbers; a spectrum scale may step by fractions.
+    const auto tickText = [this, top](int t) {
+        const double v = top * t / kValueTicks;
+        return style_ == Style::Lines ? QString::number(std::lround(v))
+                                      : QString::number(v, 'g', 4);
+    };
+    double left = 0;
+    for (int t = 0; t <= kValueTicks; ++t) {
+        left = std::max(left, metrics.horizontalAdvance(tickText(t)));
+    }
+    left += 8;
     const double bottom = style_ == Style::Bars ? metrics.height() + 4 : 4;
     const QRectF plot = area.adjusted(left, metrics.height() / 2 + 2, -4, -bottom);
-    const double top = scaleTop();
 
     painter.setPen(text_);
     for (int t = 0; t <= kValueTicks; ++t) {
-        const double v = top * t / kValueTicks;
         const double y = plot.bottom() - plot.height() * t / kValueTicks;
         painter.drawText(QRectF(area.left(), y - metrics.height() / 2, left - 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 4));
+                         Qt::AlignRight | Qt::AlignVCenter, tickText(t));
         QPen grid(text_);
         grid.setStyle(Qt::DotLine);
         painter.setPen(grid);
