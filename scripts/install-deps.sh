@@ -9,7 +9,7 @@ packages=(
     libhidapi-dev libsqlite3-dev libxlsxwriter-dev libsodium-dev libmodbus-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl
-    socat xvfb xauth poppler-utils imagemagick x11-apps
+    socat xvfb xauth poppler-utils imagemagick x11-apps desktop-file-utils file
     fonts-dejavu-core
 )
 

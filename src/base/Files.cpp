@@ -17,11 +17,26 @@ QString baseDataFolder() {
     if (!fromEnvironment.isEmpty()) {
         return QDir::cleanPath(fromEnvironment);
     }
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/pelm"));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString found = FindDataFolder(programFolder);
+    return found.isEmpty() ? DataFolderCandidates(programFolder).constFirst() : found;
 }
 
 }  // namespace
+
+QStringList DataFolderCandidates(const QString& programFolder) {
+    return {QDir::cleanPath(programFolder + QStringLiteral("/../share/pelm")),
+            QDir::cleanPath(programFolder + QStringLiteral("/../data"))};
+}
+
+QString FindDataFolder(const QString& programFolder) {
+    for (const QString& folder : DataFolderCandidates(programFolder)) {
+        if (QFileInfo(QDir(folder).filePath(QLatin1String(kDataFolderMarker))).isFile()) {
+            return folder;
+        }
+    }
+    return {};
+}
 
 QString DataPath() {
     const QString base = baseDataFolder();

@@ -157,11 +157,14 @@ void Graph() {
 
 // The options window changes the installation: it opens for a logged-in operator, and
 // without a login only when the serial port could not be opened or at the first start.
+// Otherwise the login window comes first, and Options follows a successful login.
 void Options() {
     if (!UserLogin && !LinkSettings.ComOpenError && !FirstStart) {
-        WriteLog(QStringLiteral("GestioneToolbar: Options refused, nobody logged in"));
-        prompts().beep();
-        return;
+        WriteLog(QStringLiteral("GestioneToolbar: Options asks for a login first"));
+        loopOps().ShowForm(QStringLiteral("frmLogin"), FormShow::Modal);
+        if (!UserLogin) {
+            return;
+        }
     }
     OnlineBeforeOptions = CurrentInstrument.Online;
     loopOps().GoOffline();

@@ -241,7 +241,11 @@ bool installFiles(const QString& dataFolder, const InstallFolderChooser& chooseF
 InstallFolderChooser DialogInstallFolderChooser() {
     return [] {
         return QFileDialog::getExistingDirectory(
-            nullptr, QStringLiteral("Folder of the installation files"), QDir::homePath());
+            nullptr,
+            QStringLiteral("pelm: choose the folder of the installation files (the one holding "
+                           "%1), to copy them into the data folder")
+                .arg(kInstallListName),
+            QDir::homePath());
     };
 }
 

@@ -14,30 +14,14 @@ void LeggoDev_Password_Nesk() {}
 
 
 // Tarv and Nesk families: poll readers and displays.
-void LeggoDev_ImpostazioneFasi_Tarv() {}
-void LeggoDev_StatoAllarmi_Tarv() {}
 void MostraAllarme_Tarv() {}
-void LeggoDev_StepStato_Tarv() {}
-void LeggoDev_StepInfo_Tarv() {}
 void MostraStep_Tarv() {}
-void LeggoDev_MisureBase_Tarv() {}
 void MostraMisure_Tarv() {}
-void LeggoDev_Status_Tarv() {}
-void RegistraMisureStep_Tarv() {}
-void LeggoDev_PesoStep_Tarv() {}
 void LeggoDev_Armoniche_Tarv() {}
 void AggiornaProtArmoniche() {}
-void LeggoDev_ModoInserzStep_Tarv() {}
-void LeggoDev_ImpostazioneFasi_Nesk() {}
-void LeggoDev_StatoAllarmi_Nesk() {}
 void MostraAllarme_Nesk() {}
-void LeggoDev_StepStato_Nesk() {}
-void LeggoDev_StepInfo_Nesk() {}
 void MostraStep_Nesk() {}
-void LeggoDev_MisureBase_Nesk() {}
 void MostraMisure_Nesk() {}
-void LeggoDev_Status_Nesk() {}
-void LeggoDev_PesoStep_Nesk() {}
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
 void Comando_Menu(uint8_t, bool) {}
@@ -68,35 +52,22 @@ void TestStep() {}
 void SendTestOutputs() {}
 
 // Structured parameter setup.
-QString PercorsoFileStruttura() { return {}; }
-void LeggoFile_StrutturaParametri(const QString&) {}
 void Genero_AlberoSetup() {}
 void LeggoDev_StrutturaParametri() {}
 void LeggoDev_Testi() {}
 void Associa_Testi() {}
-void ScrivoFile_StrutturaParametri(const QString&) {}
 
 // Data log and event views.
-void RegistraLog() {}
-void CalcolaUnitaLog() {}
 
 // Modem connections.
-void ModemHangUp() {}
-void ModemAnswerLoop() {}
-void LeggoDev_ParamModem() {}
-void ScrivoDev_ParamModem(bool) {}
 void RxParamModemDrun() {}
 void TxParamModemDrun() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmCall() { return nullptr; }
-QWidget* Create_frmMdmWait() { return nullptr; }
 QWidget* Create_frmMdmPar() { return nullptr; }
 QWidget* Create_frmMdmParVesk() { return nullptr; }
 QWidget* Create_IAP_Download() { return nullptr; }
-QWidget* Create_frmLog() { return nullptr; }
-QWidget* Create_frmGraph() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }

@@ -20,30 +20,14 @@ void LeggoDev_Password_Tarv();          // Tarv access codes
 void LeggoDev_Password_Nesk();          // Nesk access codes
 
 // Tarv and Nesk families: poll readers and displays.
-void LeggoDev_ImpostazioneFasi_Tarv();
-void LeggoDev_StatoAllarmi_Tarv();
 void MostraAllarme_Tarv();
-void LeggoDev_StepStato_Tarv();
-void LeggoDev_StepInfo_Tarv();
 void MostraStep_Tarv();
-void LeggoDev_MisureBase_Tarv();
 void MostraMisure_Tarv();
-void LeggoDev_Status_Tarv();
-void RegistraMisureStep_Tarv();
-void LeggoDev_PesoStep_Tarv();
 void LeggoDev_Armoniche_Tarv();
 void AggiornaProtArmoniche();
-void LeggoDev_ModoInserzStep_Tarv();
-void LeggoDev_ImpostazioneFasi_Nesk();
-void LeggoDev_StatoAllarmi_Nesk();
 void MostraAllarme_Nesk();
-void LeggoDev_StepStato_Nesk();
-void LeggoDev_StepInfo_Nesk();
 void MostraStep_Nesk();
-void LeggoDev_MisureBase_Nesk();
 void MostraMisure_Nesk();
-void LeggoDev_Status_Nesk();
-void LeggoDev_PesoStep_Nesk();
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
 void Comando_Menu(uint8_t command, bool ask);
@@ -74,35 +58,22 @@ void TestStep();
 void SendTestOutputs();
 
 // Structured parameter setup.
-[[nodiscard]] QString PercorsoFileStruttura();
-void LeggoFile_StrutturaParametri(const QString& path);
 void Genero_AlberoSetup();
 void LeggoDev_StrutturaParametri();
 void LeggoDev_Testi();
 void Associa_Testi();
-void ScrivoFile_StrutturaParametri(const QString& path);
 
 // Data log and event views.
-void RegistraLog();
-void CalcolaUnitaLog();
 
 // Modem connections.
-void ModemHangUp();
-void ModemAnswerLoop();
-void LeggoDev_ParamModem();
-void ScrivoDev_ParamModem(bool write);
 void RxParamModemDrun();
 void TxParamModemDrun();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmMdmCall();
-QWidget* Create_frmMdmWait();
 QWidget* Create_frmMdmPar();
 QWidget* Create_frmMdmParVesk();
 QWidget* Create_IAP_Download();
-QWidget* Create_frmLog();
-QWidget* Create_frmGraph();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();

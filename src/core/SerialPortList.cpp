@@ -1,7 +1,7 @@
 #include "core/SerialPortList.h"
 
 #include <QComboBox>
-#include <QFileInfo>
+#include <QHash>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -17,6 +17,11 @@ bool isBuiltInDevice(const QString& device) {
     return device.startsWith(QLatin1String("/dev/ttyS"));
 }
 
+QString devicePath(const SerialPortChoice& choice) {
+    return choice.Device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(choice.Port - 1)
+                                   : choice.Device;
+}
+
 }  // namespace
 
 QList<SerialPortChoice> SerialPortChoices(int16_t boundPort, const QString& boundDevice) {
@@ -24,15 +29,16 @@ QList<SerialPortChoice> SerialPortChoices(int16_t boundPort, const QString& boun
     QList<SerialPortChoice> choices;
     std::set<int16_t> used;
     for (int16_t k = 1; k <= kListedComPorts; ++k) {
-        choices.append({k, bound && k == boundPort ? boundDevice : QString()});
+        choices.append({k, bound && k == boundPort ? boundDevice : QString(), {}});
         used.insert(k);
     }
     if (bound && boundPort > kListedComPorts) {
-        choices.append({boundPort, boundDevice});
+        choices.append({boundPort, boundDevice, {}});
         used.insert(boundPort);
     }
     int16_t next = kListedComPorts + 1;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : available) {
         const QString device = info.systemLocation();
         if (isBuiltInDevice(device) || (bound && device == boundDevice)) {
             continue;
@@ -43,8 +49,15 @@ QList<SerialPortChoice> SerialPortChoices(int16_t boundPort, const QString& boun
         if (next > kHighestComPort) {
             break;
         }
-        choices.append({next, device});
+        choices.append({next, device, {}});
         used.insert(next);
+    }
+    QHash<QString, QString> descriptions;
+    for (const QSerialPortInfo& info : available) {
+        descriptions.insert(info.systemLocation(), info.description().trimmed());
+    }
+    for (SerialPortChoice& choice : choices) {
+        choice.Description = descriptions.value(devicePath(choice));
     }
     std::sort(choices.begin(), choices.end(),
               [](const SerialPortChoice& a, const SerialPortChoice& b) { return a.Port < b.Port; });
@@ -55,14 +68,12 @@ void FillSerialPortList(QComboBox* list, const QString& prefix, int16_t boundPor
                         const QString& boundDevice) {
     list->clear();
     for (const SerialPortChoice& choice : SerialPortChoices(boundPort, boundDevice)) {
-        QString text = prefix + QString::number(choice.Port);
-        const QString path = choice.Device.isEmpty()
-                                 ? QStringLiteral("/dev/ttyS%1").arg(choice.Port - 1)
-                                 : choice.Device;
-        if (!choice.Device.isEmpty()) {
-            text += QStringLiteral(" (") + QFileInfo(choice.Device).fileName() + QLatin1Char(')');
+        const QString path = devicePath(choice);
+        QString text = prefix + QString::number(choice.Port) + QStringLiteral(" (") + path;
+        if (!choice.Description.isEmpty()) {
+            text += QStringLiteral(", ") + choice.Description;
         }
-        list->addItem(text);
+        list->addItem(text + QLatin1Char(')'));
         const int row = list->count() - 1;
         list->setItemData(row, choice.Port, kPortRole);
         list->setItemData(row, choice.Device, kDeviceRole);
@@ -75,7 +86,7 @@ SerialPortChoice SerialPortOfEntry(const QComboBox* list, int index) {
         return {};
     }
     return {static_cast<int16_t>(list->itemData(index, kPortRole).toInt()),
-            list->itemData(index, kDeviceRole).toString()};
+            list->itemData(index, kDeviceRole).toString(), {}};
 }
 
 int SerialPortEntry(const QComboBox* list, int16_t port) {

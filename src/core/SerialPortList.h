@@ -16,7 +16,8 @@ namespace pelm {
 // is unplugged.
 struct SerialPortChoice {
     int16_t Port = 0;
-    QString Device;  // empty: /dev/ttyS<Port - 1>
+    QString Device;       // empty: /dev/ttyS<Port - 1>
+    QString Description;  // what the system says of the device, when it says anything
 };
 
 inline constexpr int16_t kListedComPorts = 16;
@@ -25,8 +26,9 @@ inline constexpr int16_t kHighestComPort = 98;  // 99 names the TCP link in the 
 [[nodiscard]] QList<SerialPortChoice> SerialPortChoices(int16_t boundPort,
                                                         const QString& boundDevice);
 
-// Fills the list with the choices, shown as prefix + number, with the device's name after the
-// numbers it is bound to ("COM 17 (ttyUSB0)"); each entry's tool tip is the device path.
+// Fills the list with the choices, shown as prefix + number with the device and its description
+// ("COM 17 (/dev/ttyUSB0, FT232R USB UART)", "COM 1 (/dev/ttyS0)"); each entry's tool tip is the
+// device path.
 void FillSerialPortList(QComboBox* list, const QString& prefix, int16_t boundPort,
                         const QString& boundDevice);
 

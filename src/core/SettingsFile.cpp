@@ -1,6 +1,8 @@
 #include "core/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -31,6 +33,7 @@ namespace pelm {
 namespace {
 
 constexpr int SlotLines = 32;
+constexpr int kNoSettingsText = 8707;
 constexpr int ItemLines = 64;
 constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
@@ -74,11 +77,13 @@ class Reader {
   public:
     explicit Reader(const QStringList& lines) : lines_(lines) {}
 
-    void run() {
+    // Reads every key; the number of lines that held a key of the file.
+    int run() {
+        int known = 0;
         while (next_ < lines_.size()) {
             const QString line = lines_.at(next_++);
-            if (isKeyLine(line)) {
-                handleKey(line);
+            if (isKeyLine(line) && handleKey(line)) {
+                ++known;
             }
         }
         // The port opens once the whole file is read, so that the device bound to its
@@ -87,6 +92,7 @@ class Reader {
             const int16_t override = CommandLineOptions.ComPortOverride;
             ApriCom(override > 0 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
         }
+        return known;
     }
 
   private:
@@ -99,7 +105,8 @@ class Reader {
         return lines_.at(next_++);
     }
 
-    void handleKey(const QString& line) {
+    // False when the line holds no key of the file.
+    bool handleKey(const QString& line) {
         const QString key = line.left(5);
         if (key == QLatin1String("[LAN]")) {
             readLanguage(Columns(line, 7, 3));
@@ -130,7 +137,10 @@ class Reader {
             readIp(key, line);
         } else if (key == QLatin1String("[TTY]")) {
             readDevice(TrimBlanks(Columns(line, 7)));
+        } else {
+            return false;
         }
+        return true;
     }
 
     static void readLanguage(const QString& code) {
@@ -303,14 +313,29 @@ class Reader {
     bool openSerial_ = false;
 };
 
-[[nodiscard]] bool readSettingsFile() {
+enum class FileRead { Failed, Read, NoSettings };
+
+[[nodiscard]] FileRead readSettingsFile() {
     const auto lines = readTextLines(SettingsFilePath());
     if (!lines) {
         WriteLog(QStringLiteral("[LeggoOpzioni] cannot read ") + SettingsFilePath());
-        return false;
+        return FileRead::Failed;
     }
-    Reader(*lines).run();
-    return true;
+    return Reader(*lines).run() > 0 ? FileRead::Read : FileRead::NoSettings;
+}
+
+// Keeps a file that is not a settings file beside it, and tells the operator once.
+void setUnreadableFileAside() {
+    const QString path = SettingsFilePath();
+    const QString copy = path + QStringLiteral(".bad");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) {
+        WriteLog(QStringLiteral("[LeggoOpzioni] cannot keep a copy as ") + copy);
+    }
+    WriteLog(QStringLiteral("[LeggoOpzioni] no settings in ") + path +
+             QStringLiteral(", kept as ") + copy);
+    prompts().message(GetText(kNoSettingsText).arg(path, copy), QCoreApplication::applicationName(),
+                      PromptIcon::Warning);
 }
 
 // The mouse pointer back to the normal arrow.
@@ -419,21 +444,32 @@ QString SettingsFilePath() {
 }
 
 bool LeggoOpzioni() {
+    SettingsFileRefused = false;
     applySettingsPresets();
-    if (!FileExists(SettingsFilePath())) {
-        normalPointer();
-        if (!runFirstInstallation()) {
-            return false;
+    const bool exists = FileExists(SettingsFilePath());
+    if (exists) {
+        const FileRead read = readSettingsFile();
+        if (read != FileRead::NoSettings) {
+            if (read == FileRead::Read) {
+                finishReading();
+            }
+            return true;
         }
-        SalvaOpzioni();
-        if (readSettingsFile()) {
-            finishReading();
-        }
-        SvuotaDataLog();
-        return true;
+        SettingsFileRefused = true;
+        setUnreadableFileAside();
+        applySettingsPresets();
     }
-    if (readSettingsFile()) {
+    normalPointer();
+    if (!runFirstInstallation()) {
+        return false;
+    }
+    SalvaOpzioni();
+    if (readSettingsFile() == FileRead::Read) {
         finishReading();
+    }
+    // The data log of an installation whose settings file was damaged stays as it is.
+    if (!exists) {
+        SvuotaDataLog();
     }
     return true;
 }

@@ -55,10 +55,16 @@ inline SettingsFileHooks SettingsHooks;
 // AppFolders.UserDataDir + "Options.Ini".
 [[nodiscard]] QString SettingsFilePath();
 
+// Set by LeggoOpzioni when the settings file held none of its keys (an empty file, random
+// bytes): the operator was told once, the file was kept beside it as "Options.Ini.bad", and
+// reading went on as at the first start.
+inline bool SettingsFileRefused = false;
+
 // Reads the settings file into the shared records; a serial link opens its port (ApriCom,
 // on the "/COM:" port when one was given). When the file is missing, the first-installation
 // window runs first, the new file is written and read, and the data-log table is emptied.
-// False only when the operator ended the program in that window.
+// A file that holds none of the keys goes the same way, after a copy is kept, without
+// emptying the data log. False only when the operator ended the program in that window.
 [[nodiscard]] bool LeggoOpzioni();
 
 // Writes the whole file from the records, through a temporary file, so that a failed write

@@ -29,6 +29,7 @@
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "texts/Texts.h"
+#include "texts/TranslateForm.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
@@ -87,6 +88,31 @@ void openSerialLink() {
     ApriCom(override >= 1 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
 }
 
+// Without PELM_DATA_DIR the data folder is found beside the program. When no candidate holds
+// the program's files, the operator is told where pelm looked and what it needs.
+bool dataFolderFound() {
+    if (!qEnvironmentVariableIsEmpty("PELM_DATA_DIR")) {
+        return true;
+    }
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (!FindDataFolder(programFolder).isEmpty()) {
+        return true;
+    }
+    QString text = QStringLiteral("pelm cannot find its data folder. It looked in:\n");
+    for (const QString& folder : DataFolderCandidates(programFolder)) {
+        text += QStringLiteral("    ") + QDir::toNativeSeparators(folder) + QLatin1Char('\n');
+    }
+    text +=
+        QStringLiteral(
+            "\nThe data folder holds the program's files: %1, CUSTOM.DAT, DEFAULTS.DAT and the "
+            "measure tables. Install pelm (a package, or cmake --install), or set PELM_DATA_DIR "
+            "to the folder that holds them.")
+            .arg(QLatin1String(kDataFolderMarker));
+    WriteLog(QStringLiteral("[StartUp] ") + text);
+    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
+    return false;
+}
+
 }  // namespace
 
 QString FolderNameOf(const QString& name) {
@@ -141,6 +167,9 @@ std::optional<int> StartUp(const QStringList& arguments) {
     if (!switches) {
         return ExitStatus;
     }
+    if (!dataFolderFound()) {
+        return kExitFailure;
+    }
     setPictureFolder(QDir(DataPath()).filePath(QStringLiteral("Pic")));
     if (!LoadCustomization(DataPath(), DialogInstallFolderChooser())) {
         return kExitOk;
@@ -159,7 +188,9 @@ std::optional<int> StartUp(const QStringList& arguments) {
     if (!LeggoOpzioni()) {
         return kExitOk;
     }
-    FirstStart = !settingsExisted;
+    FirstStart = !settingsExisted || SettingsFileRefused;
+    // The window was translated when it was made, before the settings named the language.
+    TranslateForm(&window);
     ApplicaColori(window);
     window.show();
     LeggoCaptionLog();

@@ -13,6 +13,7 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/EventPump.h"
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "state/LogSettings.h"
@@ -282,6 +283,26 @@ bool DeleteDataLog(const DataLogPeriod& period) {
     return true;
 }
 
+bool DeleteDataLogRecords(const std::vector<qint64>& ids) {
+    QSqlDatabase db = LogDb();
+    if (!db.transaction()) {
+        reportDatabaseError(QStringLiteral("CancellaLog"), db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM DataLog WHERE ID = ?"));
+    for (const qint64 id : ids) {
+        query.addBindValue(id);
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            db.rollback();
+            reportDatabaseError(QStringLiteral("CancellaLog"), error);
+            return false;
+        }
+    }
+    return db.commit();
+}
+
 bool AddLogItem(int16_t slot, int16_t entry) {
     if (LogSettings.ItemCount >= MaxItems) {
         return false;
@@ -385,11 +406,20 @@ void EliminaLogVecchi(int16_t days) {
     const QDate today = clock().now().toLocalTime().date();
     const QDateTime limit(today.addDays(-days), QTime(0, 0));
     QSqlQuery query(LogDb());
-    query.prepare(QStringLiteral("DELETE FROM DataLog WHERE Date < ?"));
-    query.addBindValue(DataLogDateValue(limit));
-    if (!query.exec()) {
-        reportDatabaseError(QStringLiteral("EliminaLogVecchi"), query.lastError());
-        return;
+    query.prepare(
+        QStringLiteral("DELETE FROM DataLog WHERE ID IN "
+                       "(SELECT ID FROM DataLog WHERE Date < ? ORDER BY Date LIMIT ?)"));
+    for (;;) {
+        query.addBindValue(DataLogDateValue(limit));
+        query.addBindValue(PurgeBatchRows);
+        if (!query.exec()) {
+            reportDatabaseError(QStringLiteral("EliminaLogVecchi"), query.lastError());
+            return;
+        }
+        if (query.numRowsAffected() < PurgeBatchRows) {
+            break;
+        }
+        eventPump().processEvents();
     }
     AggiornaLog();
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace pelm {
 
@@ -49,6 +50,8 @@ class DataLogWindow : public DataLogReaderWindow {
     virtual void setLogCaption(const QString& caption) = 0;
     // Runs the window's query again and redraws the grid.
     virtual void refreshGrid() = 0;
+    // The window's Auto switch: refresh after every sample.
+    [[nodiscard]] virtual bool autoRefresh() const { return false; }
 };
 
 // The windows register themselves while they are open (nullptr when closed).
@@ -85,6 +88,8 @@ void setDataLogGraphWindow(DataLogReaderWindow* window);
 [[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
 // Deletes the records of the period; false on a database error.
 [[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
+// Deletes the records with the given keys in one transaction; false on a database error.
+[[nodiscard]] bool DeleteDataLogRecords(const std::vector<qint64>& ids);
 
 // --- Logged items (the options window edits the list through these) --------------------
 // They keep the list in LogSettings and remember which value field each item's values lie
@@ -106,8 +111,11 @@ void LeggoCaptionLog();
 void RicreaTabellaLog();
 // Deletes every record and rebuilds the value fields for LogSettings.ItemCount.
 void SvuotaDataLog();
-// Deletes the records dated before midnight at the start of the day `days` days ago.
+// Deletes the records dated before midnight at the start of the day `days` days ago, in
+// batches of PurgeBatchRows with the window events processed between them, so that a long
+// backlog never freezes the program.
 void EliminaLogVecchi(int16_t days);
+inline constexpr int PurgeBatchRows = 2000;
 // Deletes, after the operator's confirmation, the records the log window shows (all false)
 // or every record (all true). True when records were deleted or there was nothing to ask.
 bool CancellaLog(bool all);

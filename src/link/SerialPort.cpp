@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 
+#include "link/SerialOpenReason.h"
+
 namespace pelm {
 namespace {
 
@@ -13,7 +15,7 @@ class QtSerialPort final : public SerialPort {
         close();
         port_.setPortName(device);
         if (!port_.open(QIODevice::ReadWrite)) {
-            *error = port_.errorString();
+            *error = SerialOpenReason(port_.error(), device, port_.errorString());
             return false;
         }
         const bool applied =

@@ -13,18 +13,21 @@ namespace pelm {
 namespace {
 
 constexpr int kComOpenErrorText = 217;
+constexpr int kSettingsRefusedText = 8704;
 
-bool openPort(int16_t port, const QString& settingsText) {
+// Opens the port; false with the reason when it cannot be had.
+bool openPort(int16_t port, const QString& settingsText, QString* reason) {
     SerialPort& serial = serialPort();
     serial.close();
     Comm1.CommPort = port;
     const std::optional<SerialSettings> settings = ParseSerialSettings(settingsText);
     if (!settings) {
+        *reason =
+            GetText(kSettingsRefusedText) + QStringLiteral(" \"") + settingsText + QLatin1Char('"');
         return false;
     }
     Comm1.Settings = settingsText;
-    QString error;
-    return serial.open(SerialDevicePath(port), *settings, &error);
+    return serial.open(SerialDevicePath(port), *settings, reason);
 }
 
 }  // namespace
@@ -38,12 +41,17 @@ QString SerialDevicePath(int16_t port) {
 
 void ApriCom(int16_t port, const QString& settings) {
     LinkSettings.ComOpenError = false;
-    if (openPort(port, settings)) {
+    QString reason;
+    if (openPort(port, settings, &reason)) {
         return;
     }
     LinkSettings.ComOpenError = true;
-    prompts().message(GetText(kComOpenErrorText) + QString::number(port),
-                      QCoreApplication::applicationName(), PromptIcon::Critical);
+    QString text = GetText(kComOpenErrorText) + QString::number(port) + QStringLiteral(" (") +
+                   SerialDevicePath(port) + QLatin1Char(')');
+    if (!reason.isEmpty()) {
+        text += QStringLiteral(": ") + reason;
+    }
+    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
     PendingRequests.ToolbarCommand = QStringLiteral("Options");
 }
 

@@ -1,8 +1,10 @@
 #include "link/TcpLink.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QStringList>
 
+#include "base/DebugLog.h"
 #include "link/TcpSocket.h"
 
 namespace pelm {
@@ -131,6 +133,13 @@ int16_t Stato_TCP() {
 int16_t Connect_TCP() {
     if (currentState() != TcpState::Closed) {
         return TcpWrongState;
+    }
+    // An address never set (0.0.0.0) names no controller: nothing is sent anywhere.
+    const QHostAddress address(link.remoteHost);
+    if (link.remoteHost.isEmpty() || address == QHostAddress(QHostAddress::AnyIPv4) ||
+        address == QHostAddress(QHostAddress::AnyIPv6)) {
+        WriteLog(QStringLiteral("[Connect_TCP] no address set, no connection"));
+        return TcpRefused;
     }
     socket().connectToHost(link.remoteHost, link.remotePort);
     return 1;

@@ -45,7 +45,8 @@ inline TcpLinkStatusRecord TcpLinkStatus;
 // closed (8) keeps its state until Close_TCP. Also refreshes TcpLinkStatus.
 int16_t Stato_TCP();
 
-// Starts connecting to the host and port set by Set_TCP: 1, or -1 unless closed.
+// Starts connecting to the host and port set by Set_TCP: 1, -1 unless closed, TcpRefused when
+// no address is set (empty or 0.0.0.0).
 int16_t Connect_TCP();
 
 // Drops the connection: 1.

@@ -50,7 +50,29 @@ TEST_F(DataFolder, EnvironmentProfileAndRefusedProfiles) {
 
     qunsetenv("PELM_DATA_DIR");
     CommandLineOptions.CustomFolderGiven = false;
-    EXPECT_TRUE(DataPath().endsWith(QStringLiteral("/share/pelm")));
+    // The test program sits in the build tree, whose data folder holds the program's files.
+    EXPECT_EQ(DataPath(), QDir::cleanPath(QStringLiteral(PELM_DATA_BUILD_DIR)));
+}
+
+// Without PELM_DATA_DIR: the installed folder first, then the build tree's, each only when it
+// holds the program's files.
+TEST_F(DataFolder, FoundBesideTheProgram) {
+    test::TempDir dir;
+    const QString program = dir.path() + QStringLiteral("/prefix/bin");
+    const QString installed = dir.path() + QStringLiteral("/prefix/share/pelm");
+    const QString built = dir.path() + QStringLiteral("/prefix/data");
+    ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(installed) && QDir().mkpath(built));
+    EXPECT_EQ(DataFolderCandidates(program), QStringList({installed, built}));
+
+    const auto mark = [](const QString& folder) {
+        QFile file(QDir(folder).filePath(QLatin1String(kDataFolderMarker)));
+        return file.open(QIODevice::WriteOnly);
+    };
+    EXPECT_EQ(FindDataFolder(program), QString()) << "empty folders hold nothing";
+    ASSERT_TRUE(mark(built));
+    EXPECT_EQ(FindDataFolder(program), built);
+    ASSERT_TRUE(mark(installed));
+    EXPECT_EQ(FindDataFolder(program), installed);
 }
 
 TEST(Files, ExistsAndNames) {

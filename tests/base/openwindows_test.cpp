@@ -103,9 +103,9 @@ TEST(OpenWindows, ModalShowReturnsOnlyOnceTheWindowIsClosed) {
 }
 
 TEST(OpenWindows, AWindowThatDoesNotExistYetIsNotShown) {
-    ShowForm(QStringLiteral("frmMdmWait"), FormShow::Free);
+    ShowForm(QStringLiteral("frmNotBuilt"), FormShow::Free);
     ShowForm(QStringLiteral("IAP_Download"), FormShow::ModalFree);
-    EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+    EXPECT_EQ(FindForm(QStringLiteral("frmNotBuilt")), nullptr);
     EXPECT_EQ(FindForm(QStringLiteral("IAP_Download")), nullptr);
 }
 

@@ -243,31 +243,50 @@ TEST_F(CommandWordDispatch, ClockOnlyWhileOnLine) {
     EXPECT_FALSE(PendingRequests.ShowClock);
 }
 
+// Without a login the login window comes first; Options follows only a successful login.
 TEST_F(CommandWordDispatch, OptionsNeedALoginExceptAfterAPortFailureOrAtTheFirstStart) {
+    enum class Login { NotAsked, RightCode, Cancel };
     struct Case {
         const char* name;
         bool login;
         bool portFailed;
         bool firstStart;
-        bool opens;
+        Login answer;
+        QStringList windows;
     };
-    const Case cases[] = {
-        {"logged in", true, false, false, true},
-        {"nobody logged in", false, false, false, false},
-        {"port failed", false, true, false, true},
-        {"first start", false, false, true, true},
+    const std::vector<Case> cases{
+        {"logged in", true, false, false, Login::NotAsked, {"frmOptions"}},
+        {"logged out, right code",
+         false,
+         false,
+         false,
+         Login::RightCode,
+         {"frmLogin", "frmOptions"}},
+        {"logged out, cancel", false, false, false, Login::Cancel, {"frmLogin"}},
+        {"port failed", false, true, false, Login::NotAsked, {"frmOptions"}},
+        {"first start", false, false, true, Login::NotAsked, {"frmOptions"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ResetSharedState();
         UseInstrument(1, 1);
         UserLogin = c.login;
         LinkSettings.ComOpenError = c.portFailed;
         FirstStart = c.firstStart;
         prompts_.shown.clear();
-        const QStringList ops = Execute(QStringLiteral("Options"));
-        EXPECT_EQ(ops.contains("ShowForm(frmOptions,Modal)"), c.opens) << c.name;
-        EXPECT_EQ(CurrentInstrument.Online, !c.opens) << c.name;
-        EXPECT_EQ(prompts_.beeps(), c.opens ? 0 : 1) << c.name;
+        QStringList windows;
+        rec_.ops.ShowForm = [&](const QString& name, FormShow how) {
+            windows << name;
+            EXPECT_EQ(how, FormShow::Modal);
+            if (name == QStringLiteral("frmLogin")) {
+                UserLogin = c.answer == Login::RightCode;
+            }
+        };
+        (void)Execute(QStringLiteral("Options"));
+        EXPECT_EQ(windows, c.windows);
+        const bool opens = c.windows.contains(QStringLiteral("frmOptions"));
+        EXPECT_EQ(CurrentInstrument.Online, !opens);
+        EXPECT_EQ(prompts_.beeps(), 0);
     }
 }
 

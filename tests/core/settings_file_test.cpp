@@ -358,13 +358,66 @@ TEST_F(SettingsFileTest, FilesCutShortOrWithoutKeys) {
     EXPECT_EQ(LogSettings.Interval, 10);
     EXPECT_EQ(LogSettings.Days, 30);
     EXPECT_EQ(LogSettings.Store, 60);
-    // An empty file leaves every preset.
-    writeFile({});
-    CustomSettings.ComName = QStringLiteral("Fendra");
-    ASSERT_TRUE(LeggoOpzioni());
-    EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("Pfc 01"));
-    EXPECT_EQ(UserPassword, QStringLiteral("0000"));
-    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("9600,n,8,1"));
+}
+
+// A file that is not a settings file (empty, random bytes, text of another program) is kept
+// aside, the operator told once, and the program goes on as at its first start, keeping the
+// data log.
+TEST_F(SettingsFileTest, AFileWithoutSettingsIsKeptAsideAndStartsAsAtFirstStart) {
+    test::TempDir db;
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(db.path())));
+    LogSettings.ItemCount = 3;
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>((i * 151 + 7) % 256);
+    }
+    noise.replace('[', 'x');
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"empty", QByteArray()},
+        {"random bytes", noise},
+        {"another program's file", QByteArray("[General]\r\nwidth=3\r\n")},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        resetRecords();
+        CustomSettings.ComName = QStringLiteral("Fendra");
+        QFile::remove(SettingsFilePath() + QStringLiteral(".bad"));
+        {
+            QFile file(SettingsFilePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(content), content.size());
+        }
+        shown.shown.clear();
+        int windows = 0;
+        SettingsHooks.firstInstallation = [&windows] {
+            ++windows;
+            LinkSettings.LinkType = 1;
+            LinkSettings.ComPort = 2;
+            LinkSettings.SavedPort = 2;
+            return true;
+        };
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(SettingsFileRefused);
+        EXPECT_EQ(windows, 1);
+        ASSERT_EQ(shown.shown.size(), 1U);
+        EXPECT_TRUE(shown.shown[0].text.contains(QStringLiteral("Options.Ini.bad")) ||
+                    GetText(8707).isEmpty());
+        QFile copy(SettingsFilePath() + QStringLiteral(".bad"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), content);
+        EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("PFC 01"));
+        EXPECT_EQ(UserPassword, QStringLiteral("0000"));
+        EXPECT_EQ(fileLines().value(1), QStringLiteral("[COM]=02,9600,n,8,1"));
+        EXPECT_EQ(CountDataLog({true, {}, {}}), 1) << "the data log is kept";
+
+        // The file now written is read at the next start without a word.
+        shown.shown.clear();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_FALSE(SettingsFileRefused);
+        EXPECT_EQ(windows, 1);
+        EXPECT_TRUE(shown.shown.empty());
+    }
 }
 
 TEST_F(SettingsFileTest, PasswordIsNeverInClear) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,9 +21,11 @@
 #include "core/windows/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
 #include "support/ScriptedSlave.h"
+#include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/VbColor.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -63,7 +67,12 @@ class StartupSequence : public test::StartupFixture {
 TEST_F(StartupSequence, AFirstStartGoesThroughTheFirstInstallationWindowAndWritesTheSettings) {
     scriptFirstInstallation([](frmFirst& window) {
         window.Command1[1]->click();  // Italian
-        window.Option3->click();      // TCP
+        window.Option3->click();      // TCP, with the address it then asks for
+        const QStringList address{"127", "0", "0", "1"};
+        for (int k = 0; k < 4; ++k) {
+            window.txtIP[static_cast<size_t>(k)]->setText(address[k]);
+        }
+        window.txtPort->setText(QStringLiteral("502"));
         window.OKButton->click();
     });
     ASSERT_FALSE(QFileInfo::exists(settingsPath()));
@@ -99,6 +108,32 @@ TEST_F(StartupSequence, AFirstStartGoesThroughTheFirstInstallationWindowAndWrite
     EXPECT_FALSE(ModemState.CallRequest);
     EXPECT_TRUE(prompts.shown.empty());
 }
+
+// The main window speaks the language of the settings file from the start.
+class StartupLanguage : public StartupSequence,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartupLanguage, TheMainWindowSpeaksTheStoredLanguage) {
+    const QString code = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(QDir().mkpath(userDir()));
+    ASSERT_TRUE(writeTextLines(
+        settingsPath(), {QStringLiteral("[LAN]=") + code, QStringLiteral("[COM]=99,9600,n,8,1")}));
+
+    EXPECT_EQ(StartUp({QStringLiteral("/NO_PI")}), std::nullopt);
+
+    EXPECT_EQ(LanguageCode, code);
+    const frmMain& window = MainWindow();
+    for (const auto& [name, id] : {std::pair{"mnuView", 2000}, std::pair{"mnuViewFrontPanel", 2007},
+                                   std::pair{"mnuConfOptions", 2012}}) {
+        SCOPED_TRACE(name);
+        QAction* item = window.menuItem(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), GetTextLang(id, LanguageIndex));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, StartupLanguage,
+                         ::testing::Values("ENG", "ITA", "FRA", "DEU", "ESP"));
 
 TEST_F(StartupSequence, WithTheRealOperationsTheWindowShowsTheLevelAndConnectsTheLink) {
     QTcpServer peer;
@@ -169,7 +204,7 @@ TEST_F(StartupSequence, ASerialPortThatCannotBeOpenedIsReportedOnce) {
 
     EXPECT_TRUE(LinkSettings.ComOpenError);
     ASSERT_EQ(prompts.messages(), 1);
-    EXPECT_TRUE(prompts.shown.front().text.endsWith(QLatin1Char('3')));
+    EXPECT_TRUE(prompts.shown.front().text.contains(QStringLiteral("COM3 (/dev/ttyS2)")));
 }
 
 TEST_F(StartupSequence, ADatabaseThatCannotBeOpenedEndsTheProgramBeforeTheMainWindow) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 
+#include <unistd.h>
+
+#include "link/SerialOpenReason.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "link/SerialSettings.h"
@@ -122,8 +127,13 @@ TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
     struct Case {
         bool refuse;
         const char* settings;
+        const char* text;
     };
-    for (const Case c : {Case{true, "9600,n,8,1"}, Case{false, "9600,n,8,1.5"}}) {
+    for (const Case c : {Case{true, "9600,n,8,1",
+                              "Cannot open the serial port COM7 (/dev/ttyS6): Permission denied"},
+                         Case{false, "9600,n,8,1.5",
+                              "Cannot open the serial port COM7 (/dev/ttyS6): settings refused "
+                              "\"9600,n,8,1.5\""}}) {
         SCOPED_TRACE(c.settings);
         prompts_.shown.clear();
         PendingRequests.ToolbarCommand.clear();
@@ -132,7 +142,7 @@ TEST_F(ApriComTest, AFailureIsShownOnceAndOpensTheOptions) {
         EXPECT_FALSE(port.isOpen());
         EXPECT_TRUE(LinkSettings.ComOpenError);
         ASSERT_EQ(prompts_.shown.size(), 1U);
-        EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("Cannot open the serial port COM7"));
+        EXPECT_EQ(prompts_.shown[0].text, QString::fromLatin1(c.text));
         EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Critical);
         EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Options"));
     }
@@ -172,6 +182,58 @@ TEST_F(ApriComTest, OpensAPtyAndRefusesASecondOpenOfIt) {
     ApriCom(4, QStringLiteral("9600,n,8,1"));
     EXPECT_TRUE(LinkSettings.ComOpenError);
     EXPECT_EQ(prompts_.messages(), 2);
+}
+
+// The operator is told which device the number stands for and why it cannot be had.
+TEST_F(ApriComTest, TheFailureNamesTheDeviceAndTheReason) {
+    ASSERT_TRUE(OpenTextDatabase(QStringLiteral(PELM_DATA_BUILD_DIR "/translations.db")));
+    SetLanguage(QStringLiteral("ENG"));
+    LinkSettings.ComPort = 17;
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyUSB-pelm-absent");
+    ApriCom(17, QStringLiteral("9600,n,8,1"));
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_EQ(prompts_.shown[0].text,
+              QStringLiteral("Cannot open the serial port COM17 (/dev/ttyUSB-pelm-absent): no such "
+                             "device"));
+}
+
+TEST_F(ApriComTest, APermissionFailureNamesTheGroupThatOwnsTheDevice) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root opens a device whatever its mode";
+    }
+    ASSERT_TRUE(OpenTextDatabase(QStringLiteral(PELM_DATA_BUILD_DIR "/translations.db")));
+    SetLanguage(QStringLiteral("ENG"));
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    QFile device(pty.programSide());
+    ASSERT_TRUE(device.setPermissions(QFileDevice::ReadOther));
+    LinkSettings.ComPort = 4;
+    LinkSettings.ComDevice = pty.programSide();
+    ApriCom(4, QStringLiteral("9600,n,8,1"));
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    const QString group = QFileInfo(pty.programSide()).group();
+    EXPECT_EQ(prompts_.shown[0].text,
+              QStringLiteral("Cannot open the serial port COM4 (%1): permission denied. Add your "
+                             "user to the group \"%2\" that owns the device, then log in again")
+                  .arg(pty.programSide(), group));
+}
+
+// Reasons as the real port reports them, in the operator's language.
+TEST(SerialOpenReasonTexts, EachFailureInWords) {
+    ASSERT_TRUE(OpenTextDatabase(QStringLiteral(PELM_DATA_BUILD_DIR "/translations.db")));
+    SetLanguage(QStringLiteral("ENG"));
+    const QString dev = QStringLiteral("/dev/null");
+    EXPECT_EQ(SerialOpenReason(QSerialPort::DeviceNotFoundError, dev, "x"), "no such device");
+    EXPECT_EQ(SerialOpenReason(QSerialPort::OpenError, dev, "x"), "in use by another program");
+    EXPECT_EQ(SerialOpenReason(QSerialPort::PermissionError, dev, "x"),
+              QStringLiteral("permission denied. Add your user to the group \"%1\" that owns "
+                             "the device, then log in again")
+                  .arg(QFileInfo(dev).group()));
+    EXPECT_EQ(SerialOpenReason(QSerialPort::UnknownError, dev, "odd"), "odd");
+    SetLanguage(QStringLiteral("ITA"));
+    EXPECT_EQ(SerialOpenReason(QSerialPort::DeviceNotFoundError, dev, "x"),
+              "dispositivo inesistente");
+    SetLanguage(QStringLiteral("ENG"));
 }
 
 }  // namespace

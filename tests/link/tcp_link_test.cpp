@@ -87,6 +87,16 @@ TEST_F(TcpLinkTest, ConnectsOnlyFromClosedAndPublishesItsState) {
     EXPECT_EQ(Stato_TCP(), TcpState::Closed);
 }
 
+// An address that was never set names no controller: nothing leaves the program.
+TEST_F(TcpLinkTest, NoConnectionToAnUnsetAddress) {
+    for (const char* host : {"0.0.0.0", "::", ""}) {
+        SCOPED_TRACE(host);
+        ASSERT_EQ(Set_TCP(QString::fromLatin1(host), 502), 1);
+        EXPECT_EQ(Connect_TCP(), TcpRefused);
+        EXPECT_EQ(Stato_TCP(), TcpState::Closed);
+    }
+}
+
 TEST_F(TcpLinkTest, APeerThatClosesLeavesState8UntilClosed) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));

@@ -37,10 +37,12 @@ SimController::SimController(int address, const ControllerSpec& spec)
       spec_(spec),
       map_(familyMap(spec.family)),
       status_(map_.initialStatus),
-      window_(map_.numbering) {
+      window_(map_.numbering),
+      structure_(spec.family) {
     for (const RegisterEntry& e : map_.registers) {
         setRow(e.reg, e.width, e.repeat, e.value);
     }
+    seedStructureDefaults(spec.family, window_);
     for (const ParameterEntry& p : map_.parameters) {
         window_.set(p.menu, p.submenu, p.parameter, p.value);
     }
@@ -289,6 +291,8 @@ QByteArray SimController::readRegisters(const SimRequest& request) {
         words = *served;
     } else if (hasWindow() && request.reg == kWindowValue) {
         words = window_.readValue(n);
+    } else if (const auto described = structure_.read(request.reg, n, window_)) {
+        words = *described;
     } else {
         for (int i = 0; i < n; ++i) {
             words.append(registerValue(static_cast<quint16>(request.reg + i)));
@@ -351,6 +355,9 @@ void SimController::storeWord(quint16 reg, quint16 value) {
                 return;
             default:
                 break;
+        }
+        if (structure_.write(reg, value)) {
+            return;
         }
     }
     setRegister(reg, value);

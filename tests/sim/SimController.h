@@ -14,6 +14,7 @@
 #include "sim/SimParameterWindow.h"
 #include "sim/SimRegisterMap.h"
 #include "sim/SimRequest.h"
+#include "sim/SimStructureWindow.h"
 
 namespace pelm::sim {
 
@@ -72,6 +73,8 @@ class SimController {
     // The parameter tree (Tarv and Nesk).
     [[nodiscard]] ParameterWindow& parameters() { return window_; }
     [[nodiscard]] const ParameterWindow& parameters() const { return window_; }
+    // The structure window (Tarv).
+    [[nodiscard]] StructureWindow& structure() { return structure_; }
 
     // The identification reply without its CRC; replaceable for odd devices.
     [[nodiscard]] QByteArray identification() const;
@@ -121,6 +124,7 @@ class SimController {
     QHash<quint16, quint16> registers_;
     quint8 status_ = 0;
     ParameterWindow window_;
+    StructureWindow structure_;
     std::optional<QByteArray> identification_;
     QList<Fault> faults_;
     bool keypadLocked_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/SimEngine.h"
+#include "sim/SimFamilyMotion.h"
 
 namespace pelm::sim {
 namespace {
@@ -80,18 +81,40 @@ void raisePeak(SimController& c, quint16 reg, quint32 value) {
 SimDemoMotion::SimDemoMotion(SimEngine& engine, QObject* parent)
     : QObject(parent), engine_(engine) {
     connect(&timer_, &QTimer::timeout, this, &SimDemoMotion::step);
+    connect(&frontTimer_, &QTimer::timeout, this, &SimDemoMotion::updateFronts);
 }
 
 void SimDemoMotion::start(int intervalMs) {
     timer_.start(intervalMs);
+    frontTimer_.start(std::max(intervalMs / 10, 1));
+}
+
+void SimDemoMotion::updateFronts() {
+    for (int address = 1; address <= 247; ++address) {
+        SimController* c = engine_.controller(address);
+        if (c != nullptr && c->family() == Family::Pelm) {
+            fronts_[address].update(*c);
+        }
+    }
 }
 
 void SimDemoMotion::step() {
     ++seconds_;
     for (int address = 1; address <= 247; ++address) {
         SimController* c = engine_.controller(address);
-        if (c != nullptr && c->family() == Family::Pelm) {
-            movePelm(*c, seconds_);
+        if (c == nullptr) {
+            continue;
+        }
+        switch (c->family()) {
+            case Family::Pelm:
+                movePelm(*c, seconds_);
+                break;
+            case Family::Tarv:
+                moveTarv(*c, seconds_);
+                break;
+            case Family::Nesk:
+                moveNesk(*c, seconds_);
+                break;
         }
     }
 }

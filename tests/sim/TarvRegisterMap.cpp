@@ -27,6 +27,7 @@ const FamilyMap& tarvMap() {
         .registers =
             {
                 {0x0002, 2, 1, 436, "sin phi, single-phase, 0.001"},
+                {0x0004, 2, 1, 900, "cos phi, single-phase, 0.001"},
                 {0x0008, 2, 1, 12500, "current, single-phase, 0.001 A"},
                 {0x0012, 2, 1, 2500, "delta kvar, 0.001 kvar"},
                 {0x0040, 2, 3, 2300, "phase voltages L1 to L3, 0.1 V"},

@@ -20,6 +20,8 @@ class LogCapture {
     // The lines that start with prefix.
     [[nodiscard]] QStringList lines(const QString& prefix) const;
     [[nodiscard]] bool contains(const QString& line) const { return all().contains(line); }
+    // The lines of the measure log, without their time.
+    [[nodiscard]] QStringList measures() const;
 
   private:
     TempDir dir_;

@@ -8,19 +8,27 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/Prompts.h"
 #include "core/LanguageFlags.h"
 #include "core/SerialPortList.h"
+#include "core/windows/frmOptionsControls.h"
 #include "state/LinkSettings.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
+namespace {
+
+constexpr int kTcpAddressText = 8706;
+
+}  // namespace
 
 frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmFirst"));
@@ -59,12 +67,44 @@ frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     setTextId(Option2, 2421);
     Option3 = new QRadioButton(Frame2);
     setTextId(Option3, 2547);
+    auto* tcp = new QHBoxLayout;
+    tcp->addWidget(options::captionLabel(Frame2, 2541));
+    for (size_t k = 0; k < txtIP.size(); ++k) {
+        auto* box = new QLineEdit(Frame2);
+        box->setObjectName(QStringLiteral("txtIP(%1)").arg(k));
+        box->setMaxLength(3);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFixedWidth(44);
+        if (k > 0) {
+            tcp->addWidget(new QLabel(QStringLiteral("."), Frame2));
+        }
+        tcp->addWidget(box);
+        txtIP[k] = box;
+    }
+    tcp->addSpacing(12);
+    tcp->addWidget(options::captionLabel(Frame2, 2543));
+    txtPort = new QLineEdit(Frame2);
+    txtPort->setObjectName(QStringLiteral("txtPort"));
+    txtPort->setMaxLength(5);
+    txtPort->setAlignment(Qt::AlignCenter);
+    txtPort->setFixedWidth(64);
+    tcp->addWidget(txtPort);
+    tcp->addStretch(1);
     link->addWidget(Option1, 0, 0);
     link->addWidget(Combo1, 0, 1);
     link->addWidget(Option2, 1, 0, 1, 2);
     link->addWidget(Option3, 2, 0, 1, 2);
+    link->addLayout(tcp, 3, 0, 1, 2);
     Option1->setChecked(true);
     connect(Option1, &QRadioButton::toggled, Combo1, &QComboBox::setEnabled);
+    const auto enableTcp = [this](bool on) {
+        for (QLineEdit* box : txtIP) {
+            box->setEnabled(on);
+        }
+        txtPort->setEnabled(on);
+    };
+    enableTcp(false);
+    connect(Option3, &QRadioButton::toggled, this, enableTcp);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setDefault(true);
@@ -106,11 +146,44 @@ void frmFirst::accept() {
         LinkSettings.LinkType = 2;
         LinkSettings.SavedPort = 0;
     } else {
+        if (!tcpEntriesValid()) {
+            return;
+        }
+        for (size_t k = 0; k < txtIP.size(); ++k) {
+            LinkSettings.IpAddress[k] = static_cast<uint8_t>(options::boxNumber(txtIP[k]));
+        }
+        LinkSettings.TcpPort = static_cast<uint16_t>(options::boxNumber(txtPort));
         LinkSettings.LinkType = 3;
         LinkSettings.SavedPort = 99;
     }
     QGuiApplication::restoreOverrideCursor();
     QDialog::accept();
+}
+
+bool frmFirst::tcpEntriesValid() {
+    QLineEdit* refused = nullptr;
+    bool anyByte = false;
+    for (QLineEdit* box : txtIP) {
+        const qint64 value = options::boxNumber(box);
+        anyByte = anyByte || value != 0;
+        if (refused == nullptr && (value < 0 || value > 255)) {
+            refused = box;
+        }
+    }
+    if (refused == nullptr && !anyByte) {
+        refused = txtIP[0];
+    }
+    const qint64 port = options::boxNumber(txtPort);
+    if (refused == nullptr && (port < 1 || port > 65535)) {
+        refused = txtPort;
+    }
+    if (refused == nullptr) {
+        return true;
+    }
+    prompts().message(GetText(kTcpAddressText), windowTitle(), PromptIcon::Warning);
+    refused->setFocus();
+    refused->selectAll();
+    return false;
 }
 
 // No close box: the window ends through OK or Command2 only.

@@ -122,6 +122,10 @@ void frmOptions::Form_Load() {
     AggiornaCaptionModem();
     chkModem_Toggled(chkModem->isChecked());
     loading_ = false;
+    // After a serial port that failed to open, the operator comes here to choose another.
+    if (LinkSettings.ComOpenError) {
+        SSTab1->setCurrentIndex(TabConnection);
+    }
 }
 
 void frmOptions::SSTab1_Click(int tab) {

@@ -225,7 +225,11 @@ void LeggoDev_StatoAllarmi() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kAlarmWordRegister, 2);
+    LeggoDev_StatoAllarmi(CurrentInstrument.Slot);
+}
+
+void LeggoDev_StatoAllarmi(int16_t slot) {
+    QueryOk = ModBusQuery(slot, kReadInput, kAlarmWordRegister, 2);
     if (!QueryOk) {
         return;
     }

@@ -24,8 +24,12 @@ void LeggoDev_Status();
 void MostraAllarme();
 
 // Reads the alarm word (register 0x16) into DeviceStatus.AlarmWord and AlarmBits; a failed
-// read leaves both as they were.
+// read leaves both as they were. Runs only while the current instrument is a Pelm.
 void LeggoDev_StatoAllarmi();
+
+// The same read from the instrument at the given slot, whatever its family (answer mode asks
+// the device that called in).
+void LeggoDev_StatoAllarmi(int16_t slot);
 
 // The mode indicator (toolbar buttons "Man" and "Aut", status-bar panel "ManAut", the mode
 // menu) from DeviceStatus: manual, else automatic, else test, else none. Without force it

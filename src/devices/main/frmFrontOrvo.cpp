@@ -20,6 +20,7 @@
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
@@ -79,6 +80,14 @@ int16_t segmentCode(int32_t value) {
 
 uint8_t effectiveStepCount() {
     return CurrentInstrument.StepCount == 0 ? 12 : CurrentInstrument.StepCount;
+}
+
+// The name a drawn panel carries: the model the main window names (the edition's name of the
+// Pelm family with its steps, "PELM 12"); the family name while the model is unknown.
+QString panelTitle() {
+    const size_t slot = static_cast<size_t>(std::clamp<int>(CurrentInstrument.Slot, 0, 32));
+    const QString model = InstrumentTable[slot].ModelName.trimmed();
+    return model.isEmpty() ? CustomSettings.FamilyName[1] : model;
 }
 
 frmFrontOrvo* openWindow() {
@@ -206,7 +215,7 @@ frmFrontOrvo::frmFrontOrvo(QWidget* parent)
 
     image_ = new FrontPanelImage(this, QStringLiteral("Image1"));
     image_->setGeometry(0, 0, side, side);
-    image_->setFamilyName(CustomSettings.FamilyName[1]);
+    image_->setFamilyName(panelTitle());
     connect(image_, &FrontPanelImage::mouseDown, this, &frmFrontOrvo::Image1_MouseDown);
     connect(image_, &FrontPanelImage::mouseUp, this, &frmFrontOrvo::Image1_MouseUp);
 
@@ -276,6 +285,7 @@ QString frmFrontOrvo::PanelPicturePath() {
 }
 
 void frmFrontOrvo::Form_Activate() {
+    image_->setFamilyName(panelTitle());
     for (SSDispBig* d : digit_) {
         d->setCaption(kDark);
     }

@@ -26,6 +26,7 @@ class FrontPanelImage : public QWidget {
     void setPicture(const QPixmap& picture);
     [[nodiscard]] QPixmap picture() const { return picture_; }
     void setFamilyName(const QString& name);
+    [[nodiscard]] QString familyName() const { return familyName_; }
 
     // A pixel position in twips of the picture.
     [[nodiscard]] QPointF toTwips(QPointF pixels) const;
@@ -89,7 +90,7 @@ class frmFrontOrvo : public QDialog {
     [[nodiscard]] Shape* shpKey(int i) const;
 
     // Each time the window becomes active: dark digits, the panel picture, the LEDs of the
-    // model.
+    // model, the name of the model on the drawn panel.
     void Form_Activate();
     void Image1_MouseDown(double xTw, double yTw);
     void Image1_MouseUp();

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -79,7 +80,15 @@ TEST_F(FirstInstallTest, LinkChoices) {
     const Case cases[] = {
         {"COM3", [](frmFirst& w) { w.Combo1->setCurrentIndex(2); }, 1, 3},
         {"VU41", [](frmFirst& w) { w.Option2->click(); }, 2, 0},
-        {"TCP", [](frmFirst& w) { w.Option3->click(); }, 3, 99},
+        {"TCP",
+         [](frmFirst& w) {
+             w.Option3->click();
+             for (size_t k = 0; k < 4; ++k) {
+                 w.txtIP[k]->setText(QStringLiteral("127.0.0.1").split('.')[int(k)]);
+             }
+             w.txtPort->setText(QStringLiteral("502"));
+         },
+         3, 99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,8 +105,8 @@ TEST_F(FirstInstallTest, LinkChoices) {
 TEST_F(FirstInstallTest, LayoutListAndEnabling) {
     frmFirst window;
     EXPECT_EQ(window.Combo1->count() >= 16, true);
-    EXPECT_EQ(window.Combo1->itemText(0), QStringLiteral("COM1"));
-    EXPECT_EQ(window.Combo1->itemText(15), QStringLiteral("COM16"));
+    EXPECT_TRUE(window.Combo1->itemText(0).startsWith(QStringLiteral("COM1 (/dev/ttyS0")));
+    EXPECT_TRUE(window.Combo1->itemText(15).startsWith(QStringLiteral("COM16 (/dev/ttyS15")));
     EXPECT_EQ(window.Combo1->currentIndex(), 0);
     EXPECT_TRUE(window.Option1->isChecked());
     EXPECT_TRUE(window.Command1[3]->isHidden());
@@ -107,6 +116,44 @@ TEST_F(FirstInstallTest, LayoutListAndEnabling) {
     EXPECT_TRUE(window.Combo1->isEnabled());
     EXPECT_TRUE(window.OKButton->isDefault());
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+// The TCP link asks for its address and port, checked as the options window checks them; the
+// window stays open until they name a controller, so nothing ever connects to 0.0.0.0.
+TEST_F(FirstInstallTest, TheTcpLinkNeedsAnAddressAndAPort) {
+    frmFirst window;
+    window.show();
+    EXPECT_FALSE(window.txtIP[0]->isEnabled());
+    window.Option3->click();
+    EXPECT_TRUE(window.txtIP[0]->isEnabled());
+    EXPECT_TRUE(window.txtPort->isEnabled());
+    struct Case {
+        const char* address;
+        const char* port;
+    };
+    for (const Case c : {Case{"0.0.0.0", "502"}, Case{"...", ""}, Case{"192.168.1.300", "502"},
+                         Case{"10.0.0.5", "0"}, Case{"10.0.0.5", "70000"}}) {
+        SCOPED_TRACE(c.address);
+        const QStringList bytes = QString::fromLatin1(c.address).split('.');
+        for (size_t k = 0; k < 4; ++k) {
+            window.txtIP[k]->setText(bytes[int(k)]);
+        }
+        window.txtPort->setText(QString::fromLatin1(c.port));
+        prompts.shown.clear();
+        window.OKButton->click();
+        EXPECT_EQ(window.result(), 0) << "the window stays open";
+        ASSERT_EQ(prompts.shown.size(), 1U);
+        EXPECT_EQ(LinkSettings.LinkType, 0);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        window.txtIP[k]->setText(QStringLiteral("10.0.0.5").split('.')[int(k)]);
+    }
+    window.txtPort->setText(QStringLiteral("2000"));
+    window.OKButton->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(LinkSettings.LinkType, 3);
+    EXPECT_EQ(LinkSettings.IpAddress, (std::array<uint8_t, 4>{10, 0, 0, 5}));
+    EXPECT_EQ(LinkSettings.TcpPort, 2000);
 }
 
 TEST_F(FirstInstallTest, LanguageButtonsTranslateAtOnce) {

@@ -13,6 +13,7 @@
 
 #include "core/OptionsFixture.h"
 #include "core/PhoneBookModel.h"
+#include "core/SerialPortList.h"
 #include "link/Ping.h"
 #include "link/SerialPort.h"
 #include "ui/main/Label.h"
@@ -46,8 +47,8 @@ class OptionsConnection : public test::OptionsFixture {
 TEST_F(OptionsConnection, PageShowsTheStoredSerialLink) {
     frmOptions& w = open();
     EXPECT_EQ(w.SSTabCom->currentIndex(), 0);
-    EXPECT_EQ(w.OptPort->currentText(), QStringLiteral("COM 3"));
-    EXPECT_EQ(w.OptPort->itemText(0), QStringLiteral("COM 1"));
+    EXPECT_TRUE(w.OptPort->currentText().startsWith(QStringLiteral("COM 3 (/dev/ttyS2")));
+    EXPECT_TRUE(w.OptPort->itemText(0).startsWith(QStringLiteral("COM 1 (/dev/ttyS0")));
     EXPECT_EQ(w.OptSpeed->currentText(), QStringLiteral("19200 bps"));
     EXPECT_EQ(w.OptPar->currentText(), GetText(2375));
     EXPECT_EQ(w.chkModem->text(), GetText(212));
@@ -59,7 +60,7 @@ TEST_F(OptionsConnection, PageShowsTheStoredSerialLink) {
 
 TEST_F(OptionsConnection, SerialChoiceIsAppliedAtOk) {
     frmOptions& w = open();
-    w.OptPort->setCurrentIndex(w.OptPort->findText(QStringLiteral("COM 5")));
+    w.OptPort->setCurrentIndex(SerialPortEntry(w.OptPort, 5));
     w.OptSpeed->setCurrentIndex(3);
     w.OptPar->setCurrentIndex(0);
     w.chkModem->click();
@@ -87,7 +88,8 @@ TEST_F(OptionsConnection, SerialListKeepsTheDeviceBoundToItsNumber) {
     ASSERT_EQ(port.device, dir.file(QStringLiteral("ttyPEER")));
 
     frmOptions& w = open();
-    EXPECT_EQ(w.OptPort->currentText(), QStringLiteral("COM 17 (ttyPEER)"))
+    EXPECT_EQ(w.OptPort->currentText(),
+              QStringLiteral("COM 17 (%1)").arg(dir.file(QStringLiteral("ttyPEER"))))
         << "listed even while no such device is present";
     w.OptSpeed->setCurrentIndex(7);
     w.cmdOK->click();
@@ -99,7 +101,7 @@ TEST_F(OptionsConnection, SerialListKeepsTheDeviceBoundToItsNumber) {
 
     // Another number drops the binding.
     frmOptions& again = open();
-    again.OptPort->setCurrentIndex(again.OptPort->findText(QStringLiteral("COM 2")));
+    again.OptPort->setCurrentIndex(SerialPortEntry(again.OptPort, 2));
     again.cmdOK->click();
     ASSERT_TRUE(closed());
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS1"));

@@ -79,6 +79,19 @@ class OptionsPages : public test::OptionsFixture {
     }
 };
 
+// A serial port that failed to open sends the operator to the connection page.
+TEST_F(OptionsPages, OpensOnTheConnectionPageAfterAPortFailure) {
+    for (const bool failed : {false, true}) {
+        LinkSettings.ComOpenError = failed;
+        frmOptions& w = open();
+        EXPECT_EQ(w.SSTab1->currentIndex(),
+                  failed ? frmOptions::TabConnection : frmOptions::TabLanguage);
+        w.cmdCancel->click();
+        ASSERT_TRUE(closed());
+    }
+    LinkSettings.ComOpenError = false;
+}
+
 TEST_F(OptionsPages, OkWritesTheSettingsAndReadsThemBack) {
     auto* caption = new QLabel(&MainWindow());
     setTextId(caption, 35);

@@ -11,6 +11,8 @@
 #include "core/GoOnline.h"
 #include "core/MainLoop.h"
 #include "devices/main/CommandsFixture.h"
+#include "sim/SimPelmFront.h"
+#include "state/InstrumentTable.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
 
@@ -222,6 +224,62 @@ TEST_F(FrontPanel, GoingOffLineDarkensTheDisplayAndEveryLed) {
             EXPECT_EQ(window_->shpLed(row, k)->fillColor(), frmFrontOrvo::kLedOff);
         }
     }
+}
+
+// The drawn panel carries the model's name as the main window shows it.
+TEST_F(FrontPanel, TheDrawnPanelNamesTheModel) {
+    InstrumentTable[static_cast<size_t>(CurrentInstrument.Slot)].ModelName =
+        QStringLiteral("PELM 12");
+    window_->Form_Activate();
+    EXPECT_EQ(window_->Image1()->familyName(), QStringLiteral("PELM 12"));
+    InstrumentTable[static_cast<size_t>(CurrentInstrument.Slot)].ModelName.clear();
+    window_->Form_Activate();
+    EXPECT_EQ(window_->Image1()->familyName(), CustomSettings.FamilyName[1]);
+}
+
+// The simulated Pelm of the demo draws its panel from its own state, and its keys act on it as
+// the device's keys do: the program's panel follows.
+TEST_F(FrontPanel, TheSimulatedPanelLivesWithItsController) {
+    sim::PelmFront front;
+    UserLogin = true;
+    pelm_->setAutomatic();
+    pelm_->setStep(0, true);
+    pelm_->setStep(2, true);
+    pelm_->setStep(9, true);
+    pelm_->setRegister32(0x0014, 72);  // 18 degrees inductive: cos phi 0.95
+    front.update(*pelm_);
+    AggiornaFront();
+    EXPECT_EQ(Row(4), QStringLiteral("10100000"));
+    EXPECT_EQ(Row(5), QStringLiteral("0100----"));
+    EXPECT_EQ(Row(1), QStringLiteral("1-001000")) << "automatic, inductive";
+    EXPECT_EQ(window_->digit(2)->shownText(), QStringLiteral("0"));
+    EXPECT_EQ(window_->digit(1)->shownText(), QStringLiteral("9"));
+    EXPECT_EQ(window_->digit(0)->shownText(), QStringLiteral("5"));
+
+    const auto key = [&](int index) {
+        const frmFrontOrvo::Key& k = frmFrontOrvo::kKeyRanges[static_cast<size_t>(index)];
+        const double x = (k.left + k.right) / 2;
+        Press(x, 6480);
+        ASSERT_TRUE(MainLoopPass());
+        Release(x, 6480);
+        ASSERT_TRUE(MainLoopPass());
+        front.update(*pelm_);
+        AggiornaFront();
+    };
+    key(0);  // MODE: manual
+    EXPECT_TRUE(pelm_->isManual());
+    EXPECT_EQ(Row(1), QStringLiteral("0-101000"));
+    key(4);  // IN: the first step out goes in
+    EXPECT_EQ(Row(4), QStringLiteral("11100000"));
+    key(3);  // OUT: the last step in goes out
+    EXPECT_EQ(Row(5), QStringLiteral("0000----"));
+    EXPECT_FALSE(pelm_->stepOn(9));
+
+    const QString page0 = Row(3);
+    key(2);  // next page
+    EXPECT_NE(Row(3), page0);
+    key(1);  // and back
+    EXPECT_EQ(Row(3), page0);
 }
 
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {

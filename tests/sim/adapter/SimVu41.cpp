@@ -101,7 +101,7 @@ void SimVu41::onCommand(const uint8_t* args, uint8_t seq) {
             break;
         case 6:
             ++resets;
-            mode = 4;
+            mode = modeAfterReset;
             partial_.clear();
             remaining_.clear();
             input_.clear();

@@ -48,6 +48,7 @@ class SimVu41 {
 
     // Adapter state, as its status reports it.
     uint8_t mode = 4;  // NORMAL
+    uint8_t modeAfterReset = 4;  // what a reset finds behind it (2: a device auto-repeating)
     uint8_t modeArg = 0;
     uint32_t timeoutMs = 1000;
     uint32_t param4 = 0;

@@ -1,0 +1,38 @@
+# The installation: the program, its data folder under share/pelm, the desktop
+# entry with its icon, the udev rule of the VU41 adapter and the README; and a
+# Debian package of it (cpack -G DEB).
+include(GNUInstallDirs)
+
+install(TARGETS pelm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The data folder as the build makes it (shipped files and the generated
+# translations database), without the build's own files and the udev rule.
+install(DIRECTORY "${PELM_DATA_BUILD_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/pelm
+    PATTERN CMakeFiles EXCLUDE
+    PATTERN "*.cmake" EXCLUDE
+    PATTERN udev EXCLUDE)
+
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/pelm.desktop"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/pelm.svg"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Packaged udev rules live under lib/udev/rules.d of the prefix (/usr on Debian).
+install(FILES "${CMAKE_SOURCE_DIR}/data/udev/70-pelm-vu41.rules"
+    DESTINATION lib/udev/rules.d)
+install(FILES "${CMAKE_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME pelm)
+set(CPACK_PACKAGE_VENDOR "pelm developers")
+set(CPACK_PACKAGE_CONTACT "pelm developers <pelm@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Supervision, set-up and service of power-factor controllers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+# The libraries the program links are found from the binary itself; only the Qt
+# plug-ins that it loads at run time (the SQLite driver, the desktop's platform
+# plug-in) cannot be seen there.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+include(CPack)

@@ -1,0 +1,106 @@
+#include "datalog/GraphScale.h"
+
+#include <cmath>
+
+#include "base/NumberText.h"
+#include "state/InstrumentTable.h"
+
+namespace pelm {
+
+namespace {
+
+const InstrumentRecord& instrument(int slot) {
+    static const InstrumentRecord none{};
+    return slot >= 1 && slot <= 32 ? InstrumentTable[static_cast<size_t>(slot)] : none;
+}
+
+}  // namespace
+
+double RoundScaleStep(double value) {
+    static constexpr double limits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    double factor = 0.000001;
+    double f = 100;
+    for (const double limit : limits) {
+        if (value < limit) {
+            factor = f;
+            break;
+        }
+        f /= 10;
+    }
+    const double v = value * factor;
+    double step = 100;
+    if (v >= 0) {
+        for (const double s : {5, 10, 15, 20, 25, 30, 40, 50, 60, 75, 90}) {
+            if (v <= s) {
+                step = s;
+                break;
+            }
+        }
+    }
+    return step / factor;
+}
+
+GraphChannelScale ScaleForQuantity(const QString& quantity, int slot, int divisions,
+                                   float previousFullScale) {
+    const InstrumentRecord& device = instrument(slot);
+    GraphChannelScale scale;
+    scale.FullScale = previousFullScale;
+    const auto set = [&](const char* unit, double fullScale) {
+        scale.Unit = QString::fromUtf8(unit);
+        scale.FullScale = static_cast<float>(fullScale);
+    };
+    if (quantity == QLatin1String("COSFI") || quantity == QLatin1String("PF") ||
+        quantity == QLatin1String("SETPOINT")) {
+        set("", 2);
+    } else if (quantity == QLatin1String("VOLT")) {
+        set("V", device.VoltageFullScale);
+    } else if (quantity == QLatin1String("CURR")) {
+        set("A", device.CtPrimary);
+    } else if (quantity == QLatin1String("DELTAKVAR") || quantity == QLatin1String("VAR")) {
+        set("kvar", device.NominalPower);
+    } else if (quantity == QLatin1String("W")) {
+        set("kW", device.NominalPower);
+    } else if (quantity == QLatin1String("VA")) {
+        set("kVA", device.NominalPower);
+    } else if (quantity == QLatin1String("OVRL")) {
+        set("%", 250);
+    } else if (quantity == QLatin1String("TEMP")) {
+        set("°", 100);
+    } else if (quantity == QLatin1String("HARM")) {
+        set("%", 100);
+    } else if (quantity.startsWith(QLatin1String("TRIM")) ||
+               quantity.startsWith(QLatin1String("PWR"))) {
+        set("Kvar", 20);
+    }
+    const int div = divisions > 0 ? divisions : 10;
+    const bool thousands = scale.FullScale >= 10000;
+    scale.PerDivision =
+        RoundScaleStep(static_cast<double>(scale.FullScale) / (thousands ? div * 1000.0 : div));
+    const double d = scale.PerDivision;
+    scale.PerDivisionText = FormatNumber(d, d == std::floor(d) ? QStringLiteral("#")
+                                            : d >= 1           ? QStringLiteral("#0.0")
+                                                               : QStringLiteral("#0.00"));
+    if (thousands) {
+        const qsizetype k = scale.Unit.indexOf(QLatin1Char('k'));
+        if (k >= 0) {
+            scale.Unit[k] = QLatin1Char('M');
+        } else {
+            scale.Unit.prepend(QLatin1Char('k'));
+        }
+    }
+    return scale;
+}
+
+QColor GraphLineColour(int channel) {
+    static const QRgb colours[8] = {0xFF0000, 0xFF8000, 0xFFFF00, 0x00FF00,
+                                    0x00FFFF, 0x0000FF, 0xFF00FF, 0xFFFFFF};
+    return QColor::fromRgb(colours[channel & 7]);
+}
+
+QColor GraphGapColour(int channel) {
+    static const QRgb colours[8] = {0x800000, 0x804000, 0x808000, 0x008000,
+                                    0x008080, 0x000080, 0x800080, 0x404040};
+    return QColor::fromRgb(colours[channel & 7]);
+}
+
+}  // namespace pelm

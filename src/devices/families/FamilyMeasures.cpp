@@ -1,0 +1,287 @@
+#include "devices/families/FamilyMeasures.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "base/Angles.h"
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
+#include "base/NumberText.h"
+#include "devices/families/FamilyLink.h"
+#include "devices/families/FamilyTurns.h"
+
+namespace pelm {
+namespace {
+
+constexpr int32_t kTarvVoltageLN = 0x0040;
+constexpr int32_t kTarvVoltageLL = 0x004C;
+constexpr int32_t kTarvCurrent1 = 0x0008;
+constexpr int32_t kTarvCurrents = 0x0046;
+constexpr int32_t kTarvOverloads = 0x2100;
+constexpr int32_t kTarvDeltaKvar = 0x0012;
+constexpr int32_t kTarvTemperature = 0x202A;
+constexpr int32_t kTarvSinPhi1 = 0x0002;
+constexpr int32_t kTarvSinPhis = 0x0058;
+// The single-phase cos phi sits right after the single-phase sin phi (0x0002), as the
+// three-phase cos phi and sin phi rows sit side by side.
+constexpr int32_t kTarvCosPhi1 = 0x0004;
+constexpr int32_t kTarvCosPhis = 0x0052;
+constexpr int32_t kTarvSetpoint = 0x2000;
+
+constexpr int32_t kNeskVoltage = 0x002A;
+constexpr int32_t kNeskCurrent = 0x0006;
+constexpr int32_t kNeskOverload = 0x2005;
+constexpr int32_t kNeskDeltaKvar = 0x0008;
+constexpr int32_t kNeskTemperature = 0x000E;
+constexpr int32_t kNeskSinPhi = 0x200B;
+constexpr int32_t kNeskCosPhi = 0x2001;
+constexpr int32_t kNeskSetpoint = 0x200C;
+constexpr int32_t kNeskWeekPf = 0x000A;
+
+constexpr int kTarvLastTurn = 10;
+constexpr int kNeskLastTurn = 11;
+
+// phases values of 32 bits / divisor to two decimals; zeros when the read fails.
+template <size_t N>
+void readPhases(std::array<float, N>& target, int phases, int32_t reg, int divisor, int zeroed) {
+    if (!FamilyQuery(kReadInput, reg, 2 * phases)) {
+        for (int k = 0; k < zeroed; ++k) {
+            target[static_cast<size_t>(k)] = 0.0F;
+        }
+        return;
+    }
+    for (int k = 0; k < phases; ++k) {
+        target[static_cast<size_t>(k)] = Scaled(ReplySigned32(k), divisor, 2);
+    }
+}
+
+// One phase or three, as the Tarv measures its current; nothing when neither.
+int tarvPhases() {
+    if (TarvData.ThreePhaseCurrent) {
+        return 3;
+    }
+    return TarvData.SinglePhaseCurrent ? 1 : 0;
+}
+
+// Angle k from CosPhi(k), negative when SinPhi(k) is.
+void computeAngles(FamilyData& d, int phases) {
+    for (int k = 0; k < phases; ++k) {
+        const auto i = static_cast<size_t>(k);
+        d.Angle[i] = AngleOfCosPhi(d.CosPhi[i]);
+    }
+    for (int k = 0; k < phases; ++k) {
+        const auto i = static_cast<size_t>(k);
+        if (d.SinPhi[i] < 0) {
+            d.Angle[i] = static_cast<int16_t>(-d.Angle[i]);
+        }
+    }
+}
+
+// 100 is power factor 1; below inductive (code / 100), above capacitive ((200 - code) / 100).
+void storeSetpoint(FamilyData& d, uint8_t code) {
+    d.SetpointCode = code;
+    if (code > 100) {
+        d.SetpointAngle =
+            static_cast<int16_t>(-RoundHalfEvenTo<int16_t>(ArcCosDeg((200 - code) / 100.0)));
+    } else {
+        d.SetpointAngle = RoundHalfEvenTo<int16_t>(ArcCosDeg(code / 100.0));
+    }
+}
+
+bool begin(uint8_t family, const char* name) {
+    if (!CurrentFamilyIs(family)) {
+        return false;
+    }
+    WriteLog(QLatin1String(name));
+    return true;
+}
+
+using Reader = void (*)();
+
+void measureTurn(uint8_t family, const char* name, const Reader* readers, int lastTurn) {
+    FamilyTurnsRecord& t = FamilyTurns(family);
+    WriteLog(QLatin1String(name) + QLatin1Char(' ') + QString::number(t.MeasureTurn));
+    ++t.MeasureTurn;
+    if (t.MeasureTurn >= lastTurn) {
+        t.MeasureTurn = 0;
+    } else if (Reader read = readers[t.MeasureTurn - 1]) {
+        read();
+    }
+    eventPump().processEvents();
+}
+
+constexpr std::array<Reader, kTarvLastTurn - 1> kTarvReaders{
+    &LeggoMis_Tensione_Tarv,        &LeggoMis_TensioniConcatenate_Tarv,
+    &LeggoMis_Corrente_Tarv,        &LeggoMis_CapOverload_Tarv,
+    &LeggoMis_DeltaKvar_Tarv,       &LeggoMis_Temperatura_Tarv,
+    &LeggoMis_Senfi_Tarv,           &LeggoMis_Cosfi_Tarv,
+    &LeggoMis_AngoloImpostato_Tarv,
+};
+
+constexpr std::array<Reader, kNeskLastTurn - 1> kNeskReaders{
+    &LeggoMis_Tensione_Nesk,        nullptr,  // turn 2 passes without a request
+    &LeggoMis_Corrente_Nesk,        &LeggoMis_CapOverload_Nesk,
+    &LeggoMis_DeltaKvar_Nesk,       &LeggoMis_Temperatura_Nesk,
+    &LeggoMis_Senfi_Nesk,           &LeggoMis_Cosfi_Nesk,
+    &LeggoMis_AngoloImpostato_Nesk, &LeggoMis_WeekPowerFactor_Nesk,
+};
+
+}  // namespace
+
+void LeggoDev_MisureBase_Tarv() {
+    if (!CurrentFamilyIs(kTarvFamily)) {
+        return;
+    }
+    measureTurn(kTarvFamily, "[LeggoDev_MisureBase_Tarv]", kTarvReaders.data(), kTarvLastTurn);
+}
+
+void LeggoDev_MisureBase_Nesk() {
+    if (!CurrentFamilyIs(kNeskFamily)) {
+        return;
+    }
+    measureTurn(kNeskFamily, "[LeggoDev_MisureBase_Nesk]", kNeskReaders.data(), kNeskLastTurn);
+}
+
+void LeggoMis_Tensione_Tarv() {
+    if (begin(kTarvFamily, "[LeggoMis_Tensione_Tarv]")) {
+        readPhases(TarvData.VoltageLN, 3, kTarvVoltageLN, 10, 3);
+    }
+}
+
+void LeggoMis_TensioniConcatenate_Tarv() {
+    if (begin(kTarvFamily, "[LeggoMis_TensioniConcatenate_Tarv]")) {
+        readPhases(TarvData.VoltageLL, 3, kTarvVoltageLL, 10, 3);
+    }
+}
+
+void LeggoMis_Corrente_Tarv() {
+    if (!begin(kTarvFamily, "[LeggoMis_Corrente_Tarv]")) {
+        return;
+    }
+    const int phases = tarvPhases();
+    if (phases == 0) {
+        return;
+    }
+    readPhases(TarvData.Current, phases, phases == 1 ? kTarvCurrent1 : kTarvCurrents, 1000, 3);
+}
+
+void LeggoMis_CapOverload_Tarv() {
+    if (!begin(kTarvFamily, "[LeggoMis_CapOverload_Tarv]")) {
+        return;
+    }
+    const bool ok = FamilyQuery(kReadInput, kTarvOverloads, 3);
+    for (int k = 0; k < 3; ++k) {
+        TarvData.Overload[static_cast<size_t>(k)] = ok ? ReplyLowByte(k) : 0.0F;
+    }
+}
+
+void LeggoMis_DeltaKvar_Tarv() {
+    if (begin(kTarvFamily, "[LeggoMis_DeltaKvar_Tarv]")) {
+        const bool ok = FamilyQuery(kReadInput, kTarvDeltaKvar, 2);
+        TarvData.DeltaKvar = ok ? Scaled(ReplySigned32(0), 1000, 2) : 0.0F;
+    }
+}
+
+void LeggoMis_Temperatura_Tarv() {
+    if (begin(kTarvFamily, "[LeggoMis_Temperatura_Tarv]")) {
+        const bool ok = FamilyQuery(kReadInput, kTarvTemperature, 1);
+        TarvData.Temperature = ok ? Scaled(ReplySigned16(0), 10, 1) : 0.0F;
+    }
+}
+
+void LeggoMis_Senfi_Tarv() {
+    if (!begin(kTarvFamily, "[LeggoMis_Senfi_Tarv]")) {
+        return;
+    }
+    const int phases = tarvPhases();
+    if (phases == 0) {
+        return;
+    }
+    readPhases(TarvData.SinPhi, phases, phases == 1 ? kTarvSinPhi1 : kTarvSinPhis, 1000, phases);
+}
+
+void LeggoMis_Cosfi_Tarv() {
+    if (!begin(kTarvFamily, "[LeggoMis_Cosfi_Tarv]")) {
+        return;
+    }
+    const int phases = tarvPhases();
+    if (phases == 0) {
+        return;
+    }
+    readPhases(TarvData.CosPhi, phases, phases == 1 ? kTarvCosPhi1 : kTarvCosPhis, 1000, phases);
+    computeAngles(TarvData, phases);
+}
+
+void LeggoMis_AngoloImpostato_Tarv() {
+    if (begin(kTarvFamily, "[LeggoMis_AngoloImpostato_Tarv]") &&
+        FamilyQuery(kReadInput, kTarvSetpoint, 1)) {
+        storeSetpoint(TarvData, ReplyHighByte(0));
+    }
+}
+
+void LeggoMis_Tensione_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_Tensione_Nesk]")) {
+        readPhases(NeskData.VoltageLN, 1, kNeskVoltage, 10, 1);
+    }
+}
+
+void LeggoMis_Corrente_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_Corrente_Nesk]")) {
+        readPhases(NeskData.Current, 1, kNeskCurrent, 1000, 1);
+    }
+}
+
+void LeggoMis_CapOverload_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_CapOverload_Nesk]")) {
+        const bool ok = FamilyQuery(kReadInput, kNeskOverload, 1);
+        NeskData.Overload[0] = ok ? ReplyLowByte(0) : 0.0F;
+    }
+}
+
+void LeggoMis_DeltaKvar_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_DeltaKvar_Nesk]")) {
+        const bool ok = FamilyQuery(kReadInput, kNeskDeltaKvar, 2);
+        NeskData.DeltaKvar = ok ? Scaled(ReplySigned32(0), 1, 2) : 0.0F;
+    }
+}
+
+void LeggoMis_Temperatura_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_Temperatura_Nesk]")) {
+        const bool ok = FamilyQuery(kReadInput, kNeskTemperature, 2);
+        NeskData.Temperature = ok ? Scaled(ReplySigned32(0), 1, 1) : 0.0F;
+    }
+}
+
+void LeggoMis_Senfi_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_Senfi_Nesk]")) {
+        const bool ok = FamilyQuery(kReadInput, kNeskSinPhi, 1);
+        NeskData.SinPhi[0] = ok ? Scaled(ReplySigned16(0), 1000, 2) : 0.0F;
+    }
+}
+
+void LeggoMis_Cosfi_Nesk() {
+    if (!begin(kNeskFamily, "[LeggoMis_Cosfi_Nesk]")) {
+        return;
+    }
+    const bool ok = FamilyQuery(kReadInput, kNeskCosPhi, 1);
+    NeskData.CosPhi[0] = ok ? Scaled(ReplySigned16(0), 1000, 2) : 0.0F;
+    computeAngles(NeskData, 1);
+}
+
+void LeggoMis_AngoloImpostato_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_AngoloImpostato_Nesk]") &&
+        FamilyQuery(kReadInput, kNeskSetpoint, 1)) {
+        storeSetpoint(NeskData, ReplyLowByte(0));
+    }
+}
+
+void LeggoMis_WeekPowerFactor_Nesk() {
+    if (begin(kNeskFamily, "[LeggoMis_WeekPowerFactor_Nesk]") &&
+        FamilyQuery(kReadInput, kNeskWeekPf, 2)) {
+        NeskData.WeekPf = static_cast<float>(ReplyUnsigned32(0));
+    }
+}
+
+}  // namespace pelm

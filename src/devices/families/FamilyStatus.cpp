@@ -1,0 +1,213 @@
+#include "devices/families/FamilyStatus.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
+#include "base/NumberText.h"
+#include "devices/families/FamilyLink.h"
+#include "devices/families/FamilyTurns.h"
+#include "devices/main/Nominali.h"
+#include "devices/main/PelmCycle.h"
+#include "link/LinkBuffers.h"
+#include "link/ReplyDecoders.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int32_t kTarvWiring = 0x200E;
+constexpr int32_t kTarvCurrentMeasuring = 0x200D;
+constexpr int32_t kTarvAlarms = 0x1400;
+constexpr int32_t kNeskAlarms = 0x0016;
+constexpr uint8_t kNeskWiringParameter = 5;
+constexpr uint8_t kNeskCurrentParameter = 3;
+constexpr int kStatusByte = 2;  // the data byte of a function 7 reply in RxBuf
+
+bool bit(unsigned value, int n) {
+    return ((value >> n) & 1U) != 0;
+}
+
+// The six captions of the temperature scale, bottom to top, in the device's unit.
+void showTemperatureScale() {
+    frmMain& w = MainWindow();
+    for (int i = -1; i <= 4; ++i) {
+        const int degrees = DeviceStatus.Fahrenheit ? (i + 1) * 50 - 20 : i * 25;
+        w.labtempscale(i + 1)->setText(FormatNumber(degrees, QStringLiteral("#0")));
+    }
+}
+
+// The status byte; nothing when the request failed.
+std::optional<uint8_t> readStatusByte() {
+    if (!FamilyQuery(kReadStatus, 0, 0)) {
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>(RxBuf[kStatusByte]);
+}
+
+void endStatus() {
+    MostraModo(false);
+    eventPump().processEvents();
+}
+
+// The voltage wiring and current-measuring codes, each read by readCode (nothing on failure).
+template <typename ReadCode>
+void readWiring(FamilyData& d, ReadCode readCode, int32_t wiring, int32_t measuring) {
+    d.SingleVoltage = false;
+    d.SinglePhaseCurrent = false;
+    d.ThreePhaseCurrent = false;
+    const std::optional<uint8_t> phase = readCode(wiring);
+    if (!phase) {
+        return;
+    }
+    d.PhaseSetting = *phase;
+    d.SingleVoltage = d.PhaseSetting <= 5;
+    const std::optional<uint8_t> current = readCode(measuring);
+    if (!current) {
+        return;
+    }
+    d.CurrentSetting = *current;
+    d.SinglePhaseCurrent = d.CurrentSetting <= 2;
+    d.ThreePhaseCurrent = d.CurrentSetting == 3;
+    eventPump().processEvents();
+}
+
+std::optional<uint8_t> tarvCode(int32_t reg) {
+    if (!FamilyQuery(kReadInput, reg, 1)) {
+        return std::nullopt;
+    }
+    return ReplyLowByte(0);
+}
+
+std::optional<uint8_t> neskCode(int32_t parameter) {
+    int32_t value = 0;
+    if (!LeggoParametro(0, 0, static_cast<uint8_t>(parameter), value, 1, false)) {
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+void readAlarms(uint8_t family, int32_t reg) {
+    if (!FamilyQuery(kReadInput, reg, 2)) {
+        eventPump().processEvents();
+        return;
+    }
+    DeviceStatus.AlarmWord2 = static_cast<uint16_t>(RxWord(3));
+    DeviceStatus.AlarmWord = static_cast<uint16_t>(RxWord(5));
+    // Rebuilt from every read: a read of two zero words clears what an earlier one set.
+    FamilyData& d = FamilyRecord(family);
+    QString bits;
+    for (int i = 0; i < 16; ++i) {
+        const bool on = bit(DeviceStatus.AlarmWord, i);
+        bits.prepend(on ? QLatin1Char('1') : QLatin1Char('0'));
+        d.Alarms[static_cast<size_t>(i + 1)] = on;
+    }
+    for (int i = 0; i < 16; ++i) {
+        const bool on = bit(DeviceStatus.AlarmWord2, i);
+        bits.prepend(on ? QLatin1Char('1') : QLatin1Char('0'));
+        d.Alarms[static_cast<size_t>(i + 17)] = on;
+    }
+    DeviceStatus.AlarmBits = bits;
+    WriteLog(QStringLiteral("ERR::") + DeviceStatus.AlarmBits);
+    eventPump().processEvents();
+}
+
+}  // namespace
+
+void LeggoDev_Status_Tarv() {
+    if (!CurrentFamilyIs(kTarvFamily)) {
+        return;
+    }
+    WriteLog(QStringLiteral("[LeggoDev_Status_Tarv]"));
+    if (const std::optional<uint8_t> status = readStatusByte()) {
+        DeviceStatus.Manual = bit(*status, 1);
+        DeviceStatus.Automatic = bit(*status, 2);
+        DeviceStatus.Test = bit(*status, 3);
+        DeviceStatus.AlarmActive = bit(*status, 4);
+        int32_t unit = 0;
+        if (LeggoParametro(17, 0, 1, unit, 1, false)) {
+            DeviceStatus.Fahrenheit = unit != 0;
+            DeviceStatus.Celsius = !DeviceStatus.Fahrenheit;
+        }
+        showTemperatureScale();
+    }
+    endStatus();
+}
+
+void LeggoDev_Status_Nesk() {
+    if (!CurrentFamilyIs(kNeskFamily)) {
+        return;
+    }
+    WriteLog(QStringLiteral("[LeggoDev_Status_Nesk]"));
+    if (const std::optional<uint8_t> status = readStatusByte()) {
+        DeviceStatus.Manual = bit(*status, 0);
+        DeviceStatus.Automatic = !DeviceStatus.Manual;
+        DeviceStatus.AlarmActive = bit(*status, 1);
+        DeviceStatus.Fahrenheit = bit(*status, 2);
+        DeviceStatus.Celsius = !DeviceStatus.Fahrenheit;
+        DeviceStatus.Test = bit(*status, 6);
+        showTemperatureScale();
+    }
+    endStatus();
+}
+
+void LeggoDev_ImpostazioneFasi_Tarv() {
+    if (!CurrentFamilyIs(kTarvFamily)) {
+        return;
+    }
+    BeginFamilyCycle(kTarvFamily);
+    WriteLog(QStringLiteral("[LeggoDev_ImpostazioneFasi_Tarv]"));
+    readWiring(TarvData, tarvCode, kTarvWiring, kTarvCurrentMeasuring);
+}
+
+void LeggoDev_ImpostazioneFasi_Nesk() {
+    if (!CurrentFamilyIs(kNeskFamily)) {
+        return;
+    }
+    BeginFamilyCycle(kNeskFamily);
+    WriteLog(QStringLiteral("[LeggoDev_ImpostazioneFasi_Nesk]"));
+    readWiring(NeskData, neskCode, kNeskWiringParameter, kNeskCurrentParameter);
+}
+
+void LeggoDev_StatoAllarmi_Tarv() {
+    if (!CurrentFamilyIs(kTarvFamily)) {
+        return;
+    }
+    WriteLog(QStringLiteral("[LeggoDev_StatoAllarmi_Tarv]"));
+    readAlarms(kTarvFamily, kTarvAlarms);
+}
+
+void LeggoDev_StatoAllarmi_Nesk() {
+    if (!CurrentFamilyIs(kNeskFamily)) {
+        return;
+    }
+    WriteLog(QStringLiteral("[LeggoDev_StatoAllarmi_Nesk]"));
+    readAlarms(kNeskFamily, kNeskAlarms);
+}
+
+void LeggoDev_ModoInserzStep_Tarv() {
+    if (!CurrentFamilyIs(kTarvFamily)) {
+        return;
+    }
+    WriteLog(QStringLiteral("[LeggoDev_ModoInserzStep_Tarv]"));
+    TarvData.SequentialInsert = false;
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    if (!FamilyQuery(kWriteRegister, kWindowMenu, 2) ||
+        !FamilyQuery(kWriteRegister, kWindowParameter, 28)) {
+        return;
+    }
+    if (FamilyQuery(kReadInput, kWindowValue, 1) && ReplyLowByte(0) == 1) {
+        TarvData.SequentialInsert = true;
+    }
+    eventPump().processEvents();
+}
+
+}  // namespace pelm

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace pelm {
+
+// The mode, alarm and wiring picture of the current Tarv or Nesk controller. Each reader does
+// nothing for an instrument of another family; a failed request is logged by the link and
+// leaves what it would have filled as it was.
+
+// Status byte (function 7) into the mode, test and alarm flags of DeviceStatus; on Tarv also
+// the temperature unit (parameter 17.0.1), on Nesk from the status byte. After a good status
+// byte the six captions of the temperature scale; in every case the mode indicator.
+void LeggoDev_Status_Tarv();
+void LeggoDev_Status_Nesk();
+
+// Voltage wiring code (PhaseSetting, SingleVoltage) and current-measuring code
+// (CurrentSetting, SinglePhaseCurrent, ThreePhaseCurrent): Tarv registers 0x200E and 0x200D,
+// Nesk parameters 5 and 3. The three flags are false until both codes were read. First reader
+// of each poll cycle, it also starts the family record afresh after going on line.
+void LeggoDev_ImpostazioneFasi_Tarv();
+void LeggoDev_ImpostazioneFasi_Nesk();
+
+// The two alarm words (Tarv 0x1400, Nesk 0x0016) into DeviceStatus.AlarmWord2 (first register),
+// AlarmWord (second), AlarmBits and the family's Alarms 1 to 32, rebuilt from every read.
+void LeggoDev_StatoAllarmi_Tarv();
+void LeggoDev_StatoAllarmi_Nesk();
+
+// Tarv step insertion mode (menu 2, parameter 28; 1 = sequential) into SequentialInsert, on the
+// slow-poll tick; false without a request while the instrument is off line.
+void LeggoDev_ModoInserzStep_Tarv();
+
+}  // namespace pelm

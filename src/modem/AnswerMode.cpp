@@ -1,0 +1,158 @@
+#include "modem/AnswerMode.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "base/Clock.h"
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/OpenWindows.h"
+#include "base/Pause.h"
+#include "devices/main/PelmCycle.h"
+#include "link/ModBusQuery.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
+#include "modem/ModemEngine.h"
+#include "modem/PelmModemImage.h"
+#include "modem/frmIncoming.h"
+#include "modem/frmMdmWait.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/ModemState.h"
+#include "state/QueryOk.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int32_t kCallAckRegister = 0x2F09;
+constexpr double kAnswerTimeoutSeconds = 30.0;
+constexpr int kAnsweringText = 1551;
+constexpr int kConnectText = 1552;
+constexpr int kReadingText = 1553;
+constexpr int kWhoCallsText = 1555;
+constexpr int kQuestionText = 1556;
+constexpr qint64 kPromptSliceMs = 100;
+
+frmMdmWait* answerWindow() {
+    QWidget* window = FindForm(QStringLiteral("frmMdmWait"));
+    if (window == nullptr) {
+        ShowForm(QStringLiteral("frmMdmWait"), FormShow::Free);
+        window = FindForm(QStringLiteral("frmMdmWait"));
+    }
+    return qobject_cast<frmMdmWait*>(window);
+}
+
+void AckModemCall() {
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, 6, kCallAckRegister, 1);
+}
+
+// Who called and why. Nothing of a previous caller may stand in for a read that failed.
+void readCaller() {
+    ModemState.CallerId.clear();
+    ModemState.CallerPhone.clear();
+    LeggoDev_ParamModem();
+    if (!QueryOk) {
+        ModemState.CallerId = GetText(kUnknownCallerText);
+        ModemState.CallerPhone.clear();
+    }
+    DeviceStatus.AlarmWord = 0;
+    DeviceStatus.AlarmBits.clear();
+    LeggoDev_StatoAllarmi(CurrentInstrument.Slot);
+}
+
+// Shows the prompt until the operator answers or the time runs out.
+void prompt(frmMdmWait& owner) {
+    ModemState.IncomingAnswer = 0;
+    auto* dialog = new frmIncoming(&owner);
+    dialog->IncLab()->setText(GetText(kWhoCallsText) + QStringLiteral("\r\n\r\n") +
+                              ModemState.CallerId.trimmed() + QStringLiteral("\r\n\r\n") +
+                              GetText(kQuestionText));
+    dialog->show();
+    const qint64 start = clock().monotonicMs();
+    const qint64 limitMs = kIncomingPromptSeconds * 1000;
+    for (;;) {
+        eventPump().processEvents();
+        const qint64 elapsed = clock().monotonicMs() - start;
+        if (elapsed >= limitMs || ModemState.IncomingAnswer != 0) {
+            break;
+        }
+        dialog->TimeLeft()->setText(
+            FormatNumber(static_cast<double>(limitMs - elapsed) / 1000.0, QStringLiteral("00")));
+        clock().sleepMs(std::min(kPromptSliceMs, limitMs - elapsed));
+    }
+    dialog->hide();
+    dialog->repaint();
+    Pausa(0.5);
+    delete dialog;
+}
+
+// One call from the first RING; false when answer mode ends with the call accepted.
+bool takeCall(frmMdmWait& window) {
+    window.Command1()->setEnabled(false);
+    window.setWindowTitle(GetText(kAnsweringText));
+    ModemState.PendingCmd = QStringLiteral("ATA");
+    if (!SendAtCommand(QStringLiteral("CONNECT"), kAnswerTimeoutSeconds)) {
+        ModemHangUp();
+        return true;
+    }
+    window.setWindowTitle(GetText(kConnectText));
+    if (!CDHolding()) {
+        return true;
+    }
+    ModemState.Connected = true;
+    window.Timer1().stop();
+    window.setWindowTitle(GetText(kReadingText));
+    Pausa(1.0);
+    AckModemCall();
+    loopOps().GoOnline();
+    readCaller();
+    prompt(window);
+    window.LogIncomingCall();
+    if (ModemState.IncomingAnswer == 1) {
+        WatchModemCarrier(true);
+        window.close();
+        return false;
+    }
+    ModemHangUp();
+    window.show();
+    window.Command1()->setEnabled(true);
+    return true;
+}
+
+}  // namespace
+
+void ModemAnswerLoop() {
+    WriteLog(QStringLiteral("[ModemAnswerLoop]"));
+    if (CDHolding()) {
+        ModemHangUp();
+    }
+    if (serialPort().isOpen()) {
+        serialPort().discardInput();
+    }
+    QPointer<frmMdmWait> window = answerWindow();
+    if (window == nullptr) {
+        return;
+    }
+    window->show();
+    do {
+        eventPump().processEvents();
+        window->Timer1().start();
+        WaitModemText(QStringLiteral("RING"));
+        if (!ModemState.RingSeen) {
+            ModemHangUp();
+            break;
+        }
+        if (!takeCall(*window)) {
+            break;
+        }
+    } while (window != nullptr && window->isVisible());
+    if (window != nullptr) {
+        delete window.data();
+    }
+}
+
+}  // namespace pelm

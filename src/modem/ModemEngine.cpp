@@ -1,0 +1,284 @@
+#include "modem/ModemEngine.h"
+
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Clock.h"
+#include "base/Cp1252.h"
+#include "base/DebugLog.h"
+#include "base/EventPump.h"
+#include "base/LoopOperations.h"
+#include "base/OpenWindows.h"
+#include "base/Pause.h"
+#include "base/SignalWait.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
+#include "modem/WaitPointer.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr qint64 kIdleSliceMs = 100;
+constexpr int kInitTries = 3;
+constexpr double kInitTimeoutSeconds = 1.0;
+constexpr double kHangUpTimeoutSeconds = 5.0;
+constexpr double kEscapeGuardSeconds = 2.0;
+constexpr int kConnectedToText = 301;
+constexpr int kIdleText = 302;
+constexpr int kHangingUpText = 305;
+constexpr int kWaitingForCallText = 309;
+constexpr int kConnectedText = 312;
+constexpr int kCarrierWatchMs = 1000;
+
+ModemIdleFunction installedIdle;
+
+void realIdle(qint64 ms) {
+    SignalWait wait;
+    wait.wakeOn(&serialPort(), &SerialPort::readyRead);
+    wait.wakeOn(&modemEvents(), &ModemEvents::woken);
+    wait.sleep(ms);
+}
+
+void idle(qint64 ms) {
+    if (installedIdle) {
+        installedIdle(ms);
+        return;
+    }
+    realIdle(ms);
+}
+
+QString takeInput() {
+    SerialPort& port = serialPort();
+    if (!port.isOpen()) {
+        return {};
+    }
+    return fromCp1252(port.readAll());
+}
+
+void discardInput() {
+    SerialPort& port = serialPort();
+    if (port.isOpen()) {
+        port.discardInput();
+    }
+}
+
+void send(const QString& text) {
+    SerialPort& port = serialPort();
+    if (port.isOpen()) {
+        static_cast<void>(port.write(toCp1252(text)));
+    }
+}
+
+bool replyComplete(const QString& reply, const QString& expected) {
+    return reply.contains(expected) && reply.endsWith(QLatin1Char('\n'));
+}
+
+QProgressBar* callGauge() {
+    QWidget* window = FindForm(QStringLiteral("frmMdmCall"));
+    return window != nullptr ? window->findChild<QProgressBar*>(QStringLiteral("Gauge1")) : nullptr;
+}
+
+void setGauge(QProgressBar* gauge, int percent) {
+    if (gauge != nullptr) {
+        gauge->setValue(std::clamp(percent, 0, 100));
+    }
+}
+
+// One exchange. With honourBreak false a pending break does not cut it short.
+bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) {
+    eventPump().processEvents();
+    QProgressBar* gauge = callGauge();
+    discardInput();
+    send(ModemState.PendingCmd + QLatin1Char('\r'));
+    WriteLog(QStringLiteral("[Modem] >> ") + ModemState.PendingCmd);
+    const qint64 start = clock().monotonicMs();
+    const auto timeoutMs = static_cast<qint64>(std::llround(timeoutSeconds * 1000.0));
+    ModemState.Reply.clear();
+    setGauge(gauge, 0);
+    for (;;) {
+        eventPump().processEvents();
+        const qint64 elapsed = clock().monotonicMs() - start;
+        if (elapsed > timeoutMs || (honourBreak && ModemState.BreakRequest)) {
+            return false;
+        }
+        if (timeoutMs > 0) {
+            setGauge(gauge, static_cast<int>(elapsed * 100 / timeoutMs));
+        }
+        ModemState.Reply += takeInput();
+        if (replyComplete(ModemState.Reply, expected)) {
+            break;
+        }
+        idle(std::min(kIdleSliceMs, timeoutMs - elapsed + 1));
+    }
+    setGauge(gauge, 0);
+    return true;
+}
+
+QString panelText(int id) {
+    return GetText(id).toUpper();
+}
+
+void setModemPanel(const QString& text) {
+    if (MainWindowLoaded()) {
+        MainWindow().statusPanel(QStringLiteral("Modem"))->setText(text);
+    }
+}
+
+QTimer* carrierTimer() {
+    static QTimer* timer = [] {
+        auto* t = new QTimer(&modemEvents());
+        t->setInterval(kCarrierWatchMs);
+        QObject::connect(t, &QTimer::timeout, [] { static_cast<void>(CheckModemCarrier()); });
+        return t;
+    }();
+    return timer;
+}
+
+}  // namespace
+
+ModemEvents& modemEvents() {
+    static auto* events = new ModemEvents;
+    return *events;
+}
+
+void SetModemIdle(ModemIdleFunction function) {
+    installedIdle = std::move(function);
+}
+
+void RequestModemBreak() {
+    ModemState.BreakRequest = true;
+    Q_EMIT modemEvents().woken();
+}
+
+bool SendAtCommand(const QString& expected, double timeoutSeconds) {
+    return exchange(expected, timeoutSeconds, true);
+}
+
+void WaitModemText(const QString& expected) {
+    ModemState.RingSeen = false;
+    ModemState.Reply.clear();
+    ModemState.BreakRequest = false;
+    discardInput();
+    if (QWidget* window = FindForm(QStringLiteral("frmMdmWait"))) {
+        window->setWindowTitle(GetText(kWaitingForCallText));
+    }
+    while (!replyComplete(ModemState.Reply, expected)) {
+        eventPump().processEvents();
+        if (ModemState.BreakRequest) {
+            return;
+        }
+        ModemState.Reply += takeInput();
+        if (!replyComplete(ModemState.Reply, expected)) {
+            idle(kIdleSliceMs);
+        }
+    }
+    ModemState.RingSeen = true;
+}
+
+bool ModemInit() {
+    bool answered = false;
+    for (int i = 0; i < kInitTries && !answered; ++i) {
+        ModemState.PendingCmd = QStringLiteral("ATE0");
+        answered = SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds);
+    }
+    if (!answered) {
+        return false;
+    }
+    const QString init = LinkSettings.MdmInit;
+    if (init.trimmed().isEmpty()) {
+        return true;
+    }
+    if (!IsSafeInitString(init)) {
+        WriteLog(QStringLiteral("[ModemInit] init string refused: it holds control characters"));
+        return true;
+    }
+    ModemState.PendingCmd = init;
+    static_cast<void>(SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds));
+    return true;
+}
+
+void ModemHangUp() {
+    loopOps().GoOffline();
+    setModemPanel(panelText(kHangingUpText) + QStringLiteral("..."));
+    {
+        WaitPointer pointer;
+        if (CDHolding()) {
+            Pausa(kEscapeGuardSeconds);
+            send(QStringLiteral("+++"));
+            Pausa(kEscapeGuardSeconds);
+        }
+        // A break raised for an outer wait stays raised for it, but does not cut this exchange.
+        const bool breakRaised = ModemState.BreakRequest;
+        ModemState.PendingCmd = QStringLiteral("ATH0");
+        const bool ok = exchange(QStringLiteral("OK"), kHangUpTimeoutSeconds, false);
+        ModemState.BreakRequest = ModemState.BreakRequest || breakRaised;
+        if (ok) {
+            ModemState.Connected = false;
+            WatchModemCarrier(false);
+            loopOps().GoOffline();
+        }
+    }
+    ShowModemStatus();
+}
+
+void ShowModemStatus() {
+    if (!LinkSettings.ModemMode) {
+        setModemPanel(QString());
+        return;
+    }
+    const bool held = CDHolding() && ModemState.Connected;
+    if (held && !ModemState.StationName.isEmpty()) {
+        setModemPanel(panelText(kConnectedToText) + QLatin1Char(' ') + ModemState.StationName);
+    } else if (held) {
+        setModemPanel(panelText(kConnectedText));
+    } else {
+        setModemPanel(panelText(kIdleText));
+    }
+}
+
+bool CheckModemCarrier() {
+    if (!ModemState.Connected || CDHolding()) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[Modem] carrier lost"));
+    ModemState.Connected = false;
+    WatchModemCarrier(false);
+    loopOps().GoOffline();
+    ShowModemStatus();
+    return false;
+}
+
+void WatchModemCarrier(bool on) {
+    if (on) {
+        carrierTimer()->start();
+    } else {
+        carrierTimer()->stop();
+    }
+}
+
+bool IsDiallingNumber(const QString& number) {
+    static const QString allowed = QStringLiteral("0123456789 +*#,()-.WwPpTt!@");
+    const QString trimmed = number.trimmed();
+    if (trimmed.isEmpty()) {
+        return false;
+    }
+    return std::all_of(trimmed.cbegin(), trimmed.cend(),
+                       [](QChar c) { return allowed.contains(c); });
+}
+
+bool IsSafeInitString(const QString& init) {
+    return std::none_of(init.cbegin(), init.cend(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
+}  // namespace pelm

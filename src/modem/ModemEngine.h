@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace pelm {
+
+// The AT dialogue with the modem on the link's serial port. One exchange at a time; every
+// wait keeps window events flowing, and ModemState.BreakRequest (raised through
+// RequestModemBreak) ends it.
+
+// Sends ModemState.PendingCmd and CR, then gathers the reply into ModemState.Reply. True when
+// the reply holds the expected text (case-sensitive) and ends with LF within the time-out.
+// The call window's gauge shows the share of the time-out that has passed.
+[[nodiscard]] bool SendAtCommand(const QString& expected, double timeoutSeconds);
+
+// Waits without time limit until the modem sends the expected text and a final LF, or until
+// a break is requested; the outcome is ModemState.RingSeen.
+void WaitModemText(const QString& expected);
+
+// Wakes the modem ("ATE0", three tries of 1 s) and sends the user's initialisation string.
+// False when the modem never answered; the outcome of the init string does not count. An
+// init string holding control characters is never sent.
+[[nodiscard]] bool ModemInit();
+
+// Leaves the data state when there is carrier, hangs up ("ATH0") and takes the program off
+// line. The exchange always runs to its own end: a break requested before it started does
+// not cut it short.
+void ModemHangUp();
+
+// The status-bar panel "Modem" from modem mode, carrier, Connected and the station name.
+void ShowModemStatus();
+
+// Raises ModemState.BreakRequest and wakes the wait under way.
+void RequestModemBreak();
+
+// Looks at the carrier while a modem connection is held: a lost carrier clears Connected,
+// takes the program off line and refreshes the status panel. A timer calls it once a
+// second while the connection lasts; false when the carrier was found lost.
+bool CheckModemCarrier();
+
+// Starts (or stops) the carrier watch.
+void WatchModemCarrier(bool on);
+
+// A phone number holds only dialling characters: digits, blanks, + * # , ( ) - . and the
+// dial modifiers W P T ! @; nothing that a modem could take as another command.
+[[nodiscard]] bool IsDiallingNumber(const QString& number);
+
+// An init string holds no control characters (a CR would end the command early and let a
+// second command through).
+[[nodiscard]] bool IsSafeInitString(const QString& init);
+
+// How a modem wait sleeps between two looks at the port: until bytes arrive, a break is
+// requested or ms milliseconds pass. Tests install one that moves virtual time; an empty
+// function restores the real one.
+using ModemIdleFunction = std::function<void(qint64 ms)>;
+void SetModemIdle(ModemIdleFunction idle);
+
+// Emits woken() when a break is requested, so that a sleeping wait returns at once.
+class ModemEvents : public QObject {
+    Q_OBJECT
+
+  Q_SIGNALS:
+    void woken();
+};
+
+[[nodiscard]] ModemEvents& modemEvents();
+
+}  // namespace pelm

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+namespace pelm {
+
+// The Pelm device-side modem parameter image: 240 bytes in registers 0x1100 up, one byte in
+// the low byte of each register (ModemState.PelmMdmImage).
+
+// Image offsets and widths of the text fields.
+struct ImageField {
+    int offset;
+    int width;
+};
+inline constexpr ImageField kImageId{0, 30};
+inline constexpr ImageField kImageInit{30, 10};
+inline constexpr ImageField kImagePcPhone{40, 15};
+inline constexpr ImageField kImageSms1{55, 15};
+inline constexpr ImageField kImageEmail{70, 50};
+inline constexpr ImageField kImageOwnPhone{140, 15};
+inline constexpr ImageField kImageEmailPrefix{155, 15};
+inline constexpr ImageField kImageEmailPhone{170, 15};
+inline constexpr ImageField kImageSms2{185, 15};
+inline constexpr ImageField kImageSms3{200, 15};
+inline constexpr ImageField kImageSmsPassword{215, 10};
+
+inline constexpr int kImageFlagsB = 120;
+inline constexpr int kImageFlagsA = 121;
+inline constexpr int kImageAlarmDelay = 122;
+inline constexpr int kImageAttempts = 124;
+inline constexpr int kImageInterval = 126;
+inline constexpr int kImageLanguage = 128;
+inline constexpr int kImageHour = 130;
+inline constexpr int kImageMinute = 132;
+
+// Reads the whole image in eight blocks of 30 registers; stops at the first failed request.
+// True (and QueryOk true) when all eight succeeded.
+[[nodiscard]] bool ReadPelmModemImage();
+
+// An image field as shown: bytes below 32 become blanks, the result is trimmed.
+[[nodiscard]] QString ImageToText(ImageField field);
+
+// Puts a text into an image field: trimmed, padded with blanks and cut to the width.
+void TextToImage(const QString& text, ImageField field);
+
+// Reads the image of the current instrument; on success fills the Pelm modem window when it
+// is loaded and takes the caller's identification and phone number from it.
+void LeggoDev_ParamModem();
+
+// The slot whose image the last complete read brought, 0 when there is none: only that image
+// may be written back.
+[[nodiscard]] int16_t PelmImageSlot();
+
+// Forgets the image (every byte 0) and the slot it came from.
+void ClearPelmModemImage();
+
+// Writes image offsets 0 to 229 in 23 blocks of 10 registers; stops at the first failure.
+[[nodiscard]] bool WritePelmModemImage();
+
+// Collects the Pelm modem window into the image and writes it to the instrument it was read
+// from, with the user logged in. Only after every block was written is the store command
+// sent, and only after the store succeeded is the instrument rebooted (off a modem
+// connection).
+void ScrivoDev_ParamModem(bool write);
+
+}  // namespace pelm

@@ -1,0 +1,245 @@
+#include "modem/frmMdmCall.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LoopOperations.h"
+#include "base/Pause.h"
+#include "base/Prompts.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
+#include "modem/ModemEngine.h"
+#include "modem/PhoneBook.h"
+#include "state/CurrentInstrument.h"
+#include "state/LinkSettings.h"
+#include "state/ModemState.h"
+#include "texts/Texts.h"
+#include "texts/TranslateForm.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kTitleText = 289;
+constexpr int kBusyText = 292;
+constexpr int kGoOnWithoutModemText = 293;
+constexpr int kConnectedAlreadyText = 294;
+constexpr int kDialAgainText = 295;
+constexpr int kNoNumberText = 297;
+constexpr int kDiallingText = 306;
+constexpr int kNumberRefusedText = 9302;
+constexpr double kDialTimeoutSeconds = 60.0;
+
+QPushButton* button(const char* name, const char* text, int id, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    setTextId(b, id);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString title() {
+    return GetText(kTitleText);
+}
+
+void setModemPanel(const QString& text) {
+    if (MainWindowLoaded()) {
+        MainWindow().statusPanel(QStringLiteral("Modem"))->setText(text);
+    }
+}
+
+}  // namespace
+
+frmMdmCall::frmMdmCall(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmMdmCall"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Modem call"));
+    setTextId(this, kTitleText);
+
+    auto* frame = new QGroupBox(QStringLiteral("Telephone number"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    setTextId(frame, 290);
+    QFont big = font();
+    big.setPointSize(12);
+    telIndex_ = new QComboBox(frame);
+    telIndex_->setObjectName(QStringLiteral("TelIndex"));
+    telIndex_->setEditable(false);
+    telIndex_->setFont(big);
+    auto* label1 = new QLabel(QStringLiteral("Phone number"), frame);
+    label1->setObjectName(QStringLiteral("Label1"));
+    setTextId(label1, 249);
+    telNum_ = new QLineEdit(frame);
+    telNum_->setObjectName(QStringLiteral("TelNum"));
+    telNum_->setFont(big);
+    telNum_->setMaxLength(50);
+    auto* frameLayout = new QGridLayout(frame);
+    frameLayout->addWidget(telIndex_, 0, 0, 1, 2);
+    frameLayout->addWidget(label1, 1, 0);
+    frameLayout->addWidget(telNum_, 1, 1);
+
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName(QStringLiteral("Gauge1"));
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    gauge_->setTextVisible(false);
+
+    dialButton_ = button("DialButton", "Dial", 214, this);
+    dialButton_->setDefault(true);
+    hangButton_ = button("HangButton", "Hang up", 215, this);
+    breakButton_ = button("BreakButton", "Break", 216, this);
+    breakButton_->setEnabled(false);
+    command1_ = button("Command1", "Exit", 100, this);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {dialButton_, hangButton_, breakButton_, command1_}) {
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(gauge_);
+    layout->addLayout(buttons);
+
+    connect(telIndex_, &QComboBox::activated, this, &frmMdmCall::TelIndex_Click);
+    connect(dialButton_, &QPushButton::clicked, this, &frmMdmCall::DialButton_Click);
+    connect(hangButton_, &QPushButton::clicked, this, &frmMdmCall::HangButton_Click);
+    connect(breakButton_, &QPushButton::clicked, this, &frmMdmCall::BreakButton_Click);
+    connect(command1_, &QPushButton::clicked, this, &frmMdmCall::Command1_Click);
+
+    TranslateForm(this);
+    telIndex_->addItems(StationNames());
+    telIndex_->setCurrentIndex(-1);
+    setFixedSize(sizeHint());
+}
+
+void frmMdmCall::TelIndex_Click() {
+    const QString chosen = telIndex_->currentText().trimmed();
+    const std::optional<Station> station = FindStation(chosen);
+    if (!station) {
+        prompts().beep();
+        return;
+    }
+    telNum_->setText(station->Tel);
+    ModemState.StationName = chosen;
+    ModemState.StationDevices = station->Stat;
+}
+
+void frmMdmCall::DialButton_Click() {
+    ModemDial();
+}
+
+void frmMdmCall::HangButton_Click() {
+    ModemState.BreakRequest = false;
+    ModemHangUp();
+    close();
+}
+
+void frmMdmCall::BreakButton_Click() {
+    RequestModemBreak();
+    ModemHangUp();
+}
+
+void frmMdmCall::Command1_Click() {
+    close();
+}
+
+void frmMdmCall::reject() {
+    if (ModemState.Dialling) {
+        prompts().beep();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmMdmCall::closeEvent(QCloseEvent* event) {
+    if (ModemState.Dialling) {
+        prompts().beep();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmMdmCall::ModemDial() {
+    const QString number = telNum_->text().trimmed();
+    if (number.isEmpty()) {
+        prompts().beep();
+        prompts().message(GetText(kNoNumberText), title(), PromptIcon::Warning);
+        return;
+    }
+    // Only dialling characters reach the modem: anything else could carry a second command.
+    if (!IsDiallingNumber(number)) {
+        prompts().beep();
+        prompts().message(GetText(kNumberRefusedText), title(), PromptIcon::Warning);
+        return;
+    }
+    if (LinkSettings.ModemMode && CDHolding()) {
+        if (!prompts().question(GetText(kConnectedAlreadyText), title())) {
+            return;
+        }
+        ModemHangUp();
+        if (!prompts().question(GetText(kDialAgainText), title())) {
+            return;
+        }
+    }
+    ModemState.BreakRequest = false;
+    breakButton_->setEnabled(true);
+    hangButton_->setEnabled(false);
+    dialButton_->setEnabled(false);
+
+    if (!ModemInit() && !prompts().question(GetText(kGoOnWithoutModemText), title())) {
+        endDial();
+        return;
+    }
+    setModemPanel(GetText(kDiallingText).toUpper() + QStringLiteral("..."));
+    ModemState.PendingCmd = QStringLiteral("ATD ") + number;
+    ModemState.Dialling = true;
+    ModemState.Connected = true;
+    Pausa(1.0);
+    const bool ok = SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
+    ModemState.Dialling = false;
+    Pausa(3.0);
+    if (serialPort().isOpen()) {
+        serialPort().discardInput();
+    }
+    if (ok) {
+        CurrentInstrument.SlotCount = ModemState.StationDevices;
+        WatchModemCarrier(true);
+        ShowModemStatus();
+        hide();
+        close();
+        return;
+    }
+    ModemState.Connected = false;
+    loopOps().GoOffline();
+    if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
+        prompts().message(GetText(kBusyText), title(), PromptIcon::Information);
+    } else if (!ModemState.Reply.isEmpty()) {
+        prompts().message(ModemState.Reply, QStringLiteral("MODEM ERROR"), PromptIcon::Warning);
+    }
+    gauge_->setValue(0);
+    ShowModemStatus();
+    endDial();
+}
+
+void frmMdmCall::endDial() {
+    breakButton_->setEnabled(false);
+    dialButton_->setEnabled(true);
+}
+
+QWidget* Create_frmMdmCall() {
+    return new frmMdmCall(MainWindowLoaded() ? &MainWindow() : nullptr);
+}
+
+}  // namespace pelm

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QTimer>
+
+#include "modem/CallLog.h"
+
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace pelm {
+
+// The answer window: a bar that moves while the program waits for a call, and the call log
+// with Checked, Delete and Call back. Closing it ends answer mode and shows the main window.
+class frmMdmWait : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr double kOpenHeightTw = 3975;
+    static constexpr double kLogHeightTw = 4350;
+    static constexpr double kShortHeightTw = 850;
+
+    explicit frmMdmWait(QWidget* parent = nullptr);
+
+    [[nodiscard]] QProgressBar* WaitBar() const { return waitBar_; }
+    [[nodiscard]] QPushButton* SeeLog() const { return seeLog_; }
+    [[nodiscard]] QTableWidget* CallGrid() const { return callGrid_; }
+    [[nodiscard]] QPushButton* Command1() const { return command1_; }
+    [[nodiscard]] QPushButton* CheckButton() const { return checkButton_; }
+    [[nodiscard]] QPushButton* DelButton() const { return delButton_; }
+    [[nodiscard]] QTimer& Timer1() { return timer1_; }
+    [[nodiscard]] int heightTwips() const { return heightTw_; }
+
+    // Sets up the grid and loads the log file into it (creating the file when missing).
+    void LoadCallLog();
+    // Enters the current call: appends it, rewrites the file, reloads the grid.
+    void LogIncomingCall();
+    // Rewrites the file from the rows, leaving out ModemState.RowToDelete.
+    void SaveCallLog();
+
+    void SeeLog_Click();
+    void CheckButton_Click();
+    void DelButton_Click();
+    void Command1_Click();
+
+    // The rows as loaded.
+    [[nodiscard]] const QList<CallLogRow>& rows() const { return rows_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void showRows();
+    void paintRow(int row);
+    void timerTick();
+
+    QProgressBar* waitBar_ = nullptr;
+    QPushButton* seeLog_ = nullptr;
+    QTableWidget* callGrid_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* checkButton_ = nullptr;
+    QPushButton* delButton_ = nullptr;
+    QTimer timer1_;
+    int barPosition_ = 0;
+    int heightTw_ = 0;
+    QList<CallLogRow> rows_;
+    bool loadFailed_ = false;
+};
+
+// A new answer window for the window registry ("frmMdmWait").
+[[nodiscard]] QWidget* Create_frmMdmWait();
+
+}  // namespace pelm

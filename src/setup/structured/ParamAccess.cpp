@@ -1,0 +1,50 @@
+#include "setup/structured/ParamAccess.h"
+
+#include "setup/structured/ParamTree.h"
+#include "state/CustomSettings.h"
+
+namespace pelm {
+namespace {
+
+template <typename PerMenu>
+int sumOverMenus(uint8_t m, PerMenu perMenu) {
+    if (m != 0) {
+        return perMenu(m);
+    }
+    int total = 0;
+    for (int menu = 1; menu <= ParamTree.MenuCount; ++menu) {
+        total += perMenu(menu);
+    }
+    return total;
+}
+
+}  // namespace
+
+bool ParametroAccessibile(uint8_t level, uint8_t flags, bool edit, bool view, bool hidden) {
+    if (!CustomSettings.CtrlDir) {
+        return true;
+    }
+    if (!edit && !view && !hidden) {
+        return false;
+    }
+    const bool editOk = level >= (flags & 1);
+    const bool viewOk = 4 * level >= (flags & 4);
+    const bool hiddenOk = (flags & 2) == 0;
+    return (!edit || editOk) && (!view || viewOk) && (!hidden || hiddenOk);
+}
+
+int ContaParametri(uint8_t m) {
+    return sumOverMenus(m, [](int menu) {
+        int count = 0;
+        for (int s = 0; s <= ParamTree.SubmenuCount(menu); ++s) {
+            count += ParamTree.ParamCount(menu, s);
+        }
+        return count;
+    });
+}
+
+int ContaSottomenu(uint8_t m) {
+    return sumOverMenus(m, [](int menu) { return ParamTree.SubmenuCount(menu) + 1; });
+}
+
+}  // namespace pelm

@@ -1,0 +1,220 @@
+#include "setup/structured/ParamTree.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+#include "base/AppVersion.h"
+#include "base/Clock.h"
+#include "base/ModelName.h"
+#include "setup/structured/CodePages.h"
+#include "setup/structured/StructuredSettings.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+
+namespace pelm {
+namespace {
+
+const InstrumentRecord& currentSlot() {
+    const int slot = CurrentInstrument.Slot;
+    return InstrumentTable[static_cast<size_t>(slot >= 1 && slot <= 32 ? slot : 0)];
+}
+
+QString currentModelName() {
+    const InstrumentRecord& r = currentSlot();
+    return DeviceModelName(r.DeviceType, r.ModelSteps, QStringLiteral("#0"));
+}
+
+}  // namespace
+
+bool IsListType(uint8_t type) {
+    return type == ParTypeShortTextList || IsIdListType(type);
+}
+
+bool IsIdListType(uint8_t type) {
+    return type == ParTypeIdList6 || type == ParTypeIdList7 || type == ParTypeIdList30;
+}
+
+bool IsTextType(uint8_t type) {
+    return TextTypeWidth(type) != 0;
+}
+
+int TextTypeWidth(uint8_t type) {
+    switch (type) {
+        case ParTypeText6:
+            return 6;
+        case ParTypeText16:
+            return 16;
+        case ParTypeText20:
+            return 20;
+        default:
+            return 0;
+    }
+}
+
+const ListItem& TreeNode::item(int i) const {
+    static const ListItem empty;
+    if (i < 0 || static_cast<size_t>(i) >= Items.size()) {
+        return empty;
+    }
+    return Items[static_cast<size_t>(i)];
+}
+
+ListItem& TreeNode::editItem(int i) {
+    Q_ASSERT(i >= 0 && i <= kMaxItem);
+    if (static_cast<size_t>(i) >= Items.size()) {
+        Items.resize(static_cast<size_t>(i) + 1);
+    }
+    return Items[static_cast<size_t>(i)];
+}
+
+bool ParamTreeModel::InRange(int m, int s, int p) {
+    return m >= 1 && m <= kMaxMenu && s >= 0 && s <= kMaxSubmenu && p >= 0 && p <= kMaxParam;
+}
+
+quint32 ParamTreeModel::key(int m, int s, int p) {
+    return (static_cast<quint32>(m) << 16) | (static_cast<quint32>(s) << 8) |
+           static_cast<quint32>(p);
+}
+
+uint8_t ParamTreeModel::SubmenuCount(int m) const {
+    return m >= 0 && m <= kMaxMenu ? submenuCounts_[static_cast<size_t>(m)] : 0;
+}
+
+void ParamTreeModel::SetSubmenuCount(int m, uint8_t count) {
+    Q_ASSERT(m >= 1 && m <= kMaxMenu && count <= kMaxSubmenu);
+    submenuCounts_[static_cast<size_t>(m)] = count;
+}
+
+uint8_t ParamTreeModel::ParamCount(int m, int s) const {
+    if (!InRange(m, s, 0)) {
+        return 0;
+    }
+    return paramCounts_[static_cast<size_t>(m)][static_cast<size_t>(s)];
+}
+
+void ParamTreeModel::SetParamCount(int m, int s, uint8_t count) {
+    Q_ASSERT(InRange(m, s, count));
+    paramCounts_[static_cast<size_t>(m)][static_cast<size_t>(s)] = count;
+}
+
+const TreeNode& ParamTreeModel::node(int m, int s, int p) const {
+    static const TreeNode empty;
+    if (!InRange(m, s, p)) {
+        return empty;
+    }
+    const auto it = nodes_.constFind(key(m, s, p));
+    return it == nodes_.constEnd() ? empty : *it;
+}
+
+TreeNode& ParamTreeModel::edit(int m, int s, int p) {
+    Q_ASSERT(InRange(m, s, p));
+    return nodes_[key(m, s, p)];
+}
+
+QString ParamTreeModel::Text(int m, int s, int p, int k) const {
+    if (k < 0 || k >= kLanguages) {
+        return {};
+    }
+    return DecodeLanguageText(node(m, s, p).Text[static_cast<size_t>(k)], k);
+}
+
+const LanguageTexts& ParamTreeModel::DeviceText(int id) const {
+    static const LanguageTexts empty;
+    const auto it = deviceTexts_.constFind(id);
+    return it == deviceTexts_.constEnd() ? empty : *it;
+}
+
+LanguageTexts& ParamTreeModel::EditDeviceText(int id) {
+    Q_ASSERT(id >= 0 && id <= kMaxDeviceText);
+    return deviceTexts_[id];
+}
+
+QString NomeUnita(int16_t code) {
+    switch (code) {
+        case 10:
+            return QStringLiteral("s");
+        case 11:
+            return QStringLiteral("min");
+        case 12:
+            return QStringLiteral("h");
+        case 20:
+            return QStringLiteral("A");
+        case 30:
+            return QStringLiteral("V");
+        case 40:
+            return QStringLiteral("kVar");
+        case 41:
+            return QStringLiteral("kCnt");
+        case 101:
+            return QStringLiteral("%");
+        case 102:
+            return QStringLiteral("Cyc");
+        case 103:
+            return QStringLiteral("\u00B0");
+        case 998:
+            return QStringLiteral("CAP");
+        case 999:
+            return QStringLiteral("IND");
+        default:
+            return QStringLiteral("xxx");
+    }
+}
+
+QString FileNumber(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return QString::number(static_cast<qint64>(value));
+    }
+    return QString::number(value, 'g', 15);
+}
+
+QByteArray TestoDefault(int m, int s, int p) {
+    const TreeNode& n = ParamTree.node(m, s, p);
+    if (IsTextType(n.Type)) {
+        return n.DefaultText;
+    }
+    return FileNumber(n.Default).toLatin1();
+}
+
+QString TestoLista(int m, int s, int p, int i, int k) {
+    if (k < 0 || k >= kLanguages) {
+        return {};
+    }
+    return DecodeLanguageText(ParamTree.node(m, s, p).item(i).Text[static_cast<size_t>(k)], k);
+}
+
+uint8_t CharsetLingua(int k) {
+    switch (k) {
+        case 6:
+        case 7:
+            return 238;
+        case 8:
+            return 204;
+        default:
+            return 0;
+    }
+}
+
+void Genero_Intestazione(int r) {
+    FileHeaderRecord& h = ParamFileHeader[static_cast<size_t>(r)];
+    h.ProgramVersion = AppVersion();
+    h.FormatVersion = QStringLiteral("01");
+    h.ParRevision = QString::number(currentSlot().ParRevision);
+    h.FileKind = static_cast<uint8_t>(r);
+    h.ModelName = currentModelName();
+    h.Date = QLocale::system().toString(clock().now(), QLocale::ShortFormat);
+    h.ProductName = CustomSettings.ProNams;
+    h.CompanyName = CustomSettings.ComName;
+    h.Spare.clear();
+}
+
+bool VerificoModello(int r) {
+    const QString name = currentModelName();
+    if (name == StructuredSettings.ExemptModel) {
+        return true;
+    }
+    return ParamFileHeader[static_cast<size_t>(r)].ModelName == name;
+}
+
+}  // namespace pelm

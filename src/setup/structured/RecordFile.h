@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pelm {
+
+// The record frame shared by structure and value files: lines of comma-separated fields
+// without quoting, field 0 (trimmed) giving the kind, Windows-1252 and the code pages of the
+// structure languages as bytes, CR LF line ends (LF alone is read too).
+
+using RecordFields = QList<QByteArray>;
+
+struct RecordLine {
+    int lineNumber = 0;  // 1 for the first line of the file
+    RecordFields fields;
+
+    [[nodiscard]] bool has(int i) const { return i >= 0 && i < fields.size(); }
+    [[nodiscard]] QByteArray field(int i) const { return has(i) ? fields[i] : QByteArray(); }
+    [[nodiscard]] QByteArray kind() const { return field(0).trimmed(); }
+    // A whole number in lo to hi; nothing when the field is missing, not a whole number or
+    // outside the range.
+    [[nodiscard]] std::optional<int> whole(int i, int lo, int hi) const;
+    // A number ("." as the decimal point); nothing when the field holds none.
+    [[nodiscard]] std::optional<double> number(int i) const;
+    // "True" or "False" (any case), or a number (0 false).
+    [[nodiscard]] std::optional<bool> boolean(int i) const;
+    // Field i as text (Windows-1252), empty when missing.
+    [[nodiscard]] QString text(int i) const;
+};
+
+// The lines of the file, split into fields; nothing when it cannot be read.
+[[nodiscard]] std::optional<QList<RecordLine>> ReadRecordLines(const QString& path);
+
+// Writes the lines, each ended by CR LF, through a temporary file renamed into place.
+[[nodiscard]] bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines);
+
+// A text made fit for one field: commas become semicolons, CR and LF become blanks.
+[[nodiscard]] QByteArray FieldText(const QByteArray& text);
+[[nodiscard]] QByteArray FieldText(const QString& text);
+
+// Lines that a reader refused, for the summary shown when it ends.
+class RejectedLines {
+  public:
+    void add(const RecordLine& line);
+    [[nodiscard]] bool empty() const { return lines_.isEmpty(); }
+    [[nodiscard]] int count() const { return static_cast<int>(lines_.size()); }
+    [[nodiscard]] const QList<int>& numbers() const { return numbers_; }
+    // Shows the caption text, the count and the first lines with their numbers.
+    void show(int captionId, const QString& path) const;
+
+  private:
+    QList<int> numbers_;
+    QStringList lines_;
+};
+
+// The error message of the structure and value files: the text of the id, a line break and
+// the path, under the error title.
+void ShowFileError(int textId, const QString& path);
+
+}  // namespace pelm

@@ -1,0 +1,438 @@
+#include "setup/structured/StructureFile.h"
+
+#include <QList>
+
+#include <limits>
+#include <optional>
+
+#include "base/DebugLog.h"
+#include "base/Files.h"
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "setup/structured/CodePages.h"
+#include "setup/structured/ParamAccess.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/RecordFile.h"
+#include "setup/structured/StructuredSettings.h"
+#include "state/AppFolders.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kMenuOfRelayNames = 26;
+constexpr int kRelayNameTextBase = 3999;
+constexpr int kInt16Min = std::numeric_limits<int16_t>::min();
+constexpr int kInt16Max = std::numeric_limits<int16_t>::max();
+const QByteArray kRule = "',--------------------";
+
+const InstrumentRecord& currentSlot() {
+    const int slot = CurrentInstrument.Slot;
+    return InstrumentTable[static_cast<size_t>(slot >= 1 && slot <= 32 ? slot : 0)];
+}
+
+QString structureFileName() {
+    const InstrumentRecord& r = currentSlot();
+    if (r.ModelCode < 10 || r.ModelCode > 14) {
+        return {};
+    }
+    return QStringLiteral("ParStr_%1_%2.dat")
+        .arg(r.ModelCode, 2, 10, QLatin1Char('0'))
+        .arg(r.ParRevision, 2, 10, QLatin1Char('0'));
+}
+
+QString userSetupFolder() {
+    return AppFolders.UserDataDir + QStringLiteral("Setup");
+}
+
+QByteArray two(int n) {
+    return QByteArray::number(n).rightJustified(2, '0');
+}
+
+// The language-0 name of a line, or the placeholder of its numbers.
+QByteArray nameOf(const RecordLine& line, int f0, const QList<int>& numbers) {
+    if (line.has(f0)) {
+        return line.field(f0);
+    }
+    QByteArray placeholder = "Empty ";
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        placeholder += (i == 0 ? "" : ".") + QByteArray::number(numbers[i]);
+    }
+    return placeholder;
+}
+
+void setNames(LanguageTexts& texts, const RecordLine& line, int f0, const QList<int>& numbers) {
+    const QByteArray name0 = nameOf(line, f0, numbers);
+    texts[0] = name0;
+    for (int k = 1; k < kLanguages; ++k) {
+        const QByteArray own = line.field(f0 + k);
+        texts[static_cast<size_t>(k)] = own.isEmpty() ? name0 : own;
+    }
+}
+
+// Submenu names of the relay menu carry the program's own name of each output.
+void setRelayNames(LanguageTexts& texts, const RecordLine& line, int s) {
+    const QByteArray name0 = nameOf(line, 5, {kMenuOfRelayNames, s, 0});
+    const QString base = DecodeLanguageText(name0, 0);
+    for (int k = 0; k <= 3; ++k) {
+        const QString extended =
+            base + QStringLiteral(" - ") + GetTextLang(kRelayNameTextBase + s, k + 1);
+        texts[static_cast<size_t>(k)] = EncodeLanguageText(extended, k);
+    }
+    for (int k = 4; k < kLanguages; ++k) {
+        texts[static_cast<size_t>(k)] = texts[0];
+    }
+}
+
+bool accessRuleApplies() {
+    return CustomSettings.ComName == StructuredSettings.AccessRuleCompany &&
+           currentSlot().DeviceType == 3;
+}
+
+uint8_t ruleAccess(int m) {
+    const bool advanced = (m >= 5 && m <= 13) || m == 19 || (m >= 21 && m <= 24);
+    return advanced ? 1 : 0;
+}
+
+bool restricted(uint8_t access) {
+    return !ParametroAccessibile(0, access, true, false, false) ||
+           !ParametroAccessibile(0, access, false, false, true);
+}
+
+// A submenu's own access byte: 0 when one of its parameters is not restricted at user level,
+// else the byte of its last parameter.
+void deriveSubmenuAccess(ParamTreeModel& tree) {
+    for (int m = 1; m <= tree.MenuCount; ++m) {
+        for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+            const int n = tree.ParamCount(m, s);
+            if (n == 0) {
+                continue;
+            }
+            bool all = true;
+            for (int p = 1; p <= n && all; ++p) {
+                all = restricted(tree.node(m, s, p).Access);
+            }
+            tree.edit(m, s, 0).Access = all ? tree.node(m, s, n).Access : 0;
+        }
+    }
+}
+
+void fillHeader(FileHeaderRecord& h, const RecordLine& line, const QString& path) {
+    h.FileName = FileNameOnly(path);
+    h.ProgramVersion = line.text(1);
+    h.FormatVersion = line.text(2);
+    h.ParRevision = line.text(3);
+    h.FileKind = static_cast<uint8_t>(line.whole(4, 0, 255).value_or(0));
+    h.ModelName = line.text(5);
+    h.Date = line.text(6);
+    h.ProductName = line.text(7);
+    h.CompanyName = line.text(8);
+    h.Spare = line.text(9);
+}
+
+class StructureReader {
+  public:
+    // False when the line is refused.
+    bool menu(const RecordLine& line);
+    bool submenu(const RecordLine& line);
+    bool parameter(const RecordLine& line);
+    bool item(const RecordLine& line);
+
+    ParamTreeModel tree;
+
+  private:
+    bool haveParameter_ = false;
+};
+
+bool StructureReader::menu(const RecordLine& line) {
+    const auto m = line.whole(1, 1, kMaxMenu);
+    const auto id = line.whole(3, kInt16Min, kInt16Max);
+    if (!m || !id) {
+        return false;
+    }
+    SetupXState.FileMenu = static_cast<uint8_t>(*m);
+    SetupXState.FileSubmenu = 0;
+    SetupXState.FileParam = 0;
+    haveParameter_ = false;
+    tree.MenuCount = static_cast<uint8_t>(*m);
+    TreeNode& n = tree.edit(*m, 0, 0);
+    n.TextId = static_cast<int16_t>(*id);
+    setNames(n.Text, line, 4, {*m, 0, 0});
+    return true;
+}
+
+bool StructureReader::submenu(const RecordLine& line) {
+    const auto m = line.whole(1, 1, kMaxMenu);
+    const auto s = line.whole(2, 1, kMaxSubmenu);
+    const auto id = line.whole(4, kInt16Min, kInt16Max);
+    if (!m || !s || !id) {
+        return false;
+    }
+    SetupXState.FileMenu = static_cast<uint8_t>(*m);
+    SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
+    SetupXState.FileParam = 0;
+    haveParameter_ = false;
+    tree.SetSubmenuCount(*m, static_cast<uint8_t>(*s));
+    TreeNode& n = tree.edit(*m, *s, 0);
+    n.TextId = static_cast<int16_t>(*id);
+    if (*m == kMenuOfRelayNames) {
+        setRelayNames(n.Text, line, *s);
+    } else {
+        setNames(n.Text, line, 5, {*m, *s, 0});
+    }
+    return true;
+}
+
+bool StructureReader::parameter(const RecordLine& line) {
+    const auto m = line.whole(1, 1, kMaxMenu);
+    const auto s = line.whole(2, 0, kMaxSubmenu);
+    const auto p = line.whole(3, 1, kMaxParam);
+    const auto min = line.number(5);
+    const auto max = line.number(6);
+    const auto spare = line.boolean(8);
+    const auto type = line.whole(9, 0, 255);
+    const auto unit = line.whole(10, kInt16Min, kInt16Max);
+    const auto access = line.whole(11, 0, 255);
+    const auto bit7 = line.boolean(12);
+    const auto spareByte = line.whole(13, 0, 255);
+    const auto decimals = line.whole(14, 0, 255);
+    const auto id = line.whole(16, kInt16Min, kInt16Max);
+    if (!m || !s || !p || !min || !max || !spare || !type || !unit || !access || !bit7 ||
+        !spareByte || !decimals || !id) {
+        return false;
+    }
+    const auto typeCode = static_cast<uint8_t>(*type);
+    if (IsListType(typeCode) && (*max < 0 || *max > kMaxItem || *max != static_cast<int>(*max))) {
+        return false;
+    }
+    SetupXState.FileMenu = static_cast<uint8_t>(*m);
+    SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
+    SetupXState.FileParam = static_cast<uint8_t>(*p);
+    haveParameter_ = true;
+    tree.SetParamCount(*m, *s, static_cast<uint8_t>(*p));
+
+    TreeNode& n = tree.edit(*m, *s, *p);
+    n.Min = *min;
+    n.Max = *max;
+    n.SpareFlag = *spare;
+    n.Type = typeCode;
+    n.Unit = static_cast<int16_t>(*unit);
+    n.Access = accessRuleApplies() ? ruleAccess(*m) : static_cast<uint8_t>(*access);
+    n.Bit7Flag = *bit7;
+    n.SpareByte = static_cast<uint8_t>(*spareByte);
+    n.Decimals = static_cast<uint8_t>(*decimals);
+    if (IsTextType(typeCode)) {
+        n.DefaultText = line.field(7);
+        n.ValueText = n.DefaultText;
+    } else {
+        n.Default = line.has(7) ? Val(line.text(7)) : 0;
+        if (typeCode == ParTypeIpAddress) {
+            n.ValueIp = n.Default;
+        } else {
+            n.Value = RoundHalfEvenTo<int32_t>(n.Default);
+        }
+    }
+    n.TextId = static_cast<int16_t>(*id);
+    setNames(n.Text, line, 17, {*m, *s, *p});
+    return true;
+}
+
+bool StructureReader::item(const RecordLine& line) {
+    const auto i = line.whole(1, 0, kMaxItem);
+    const auto id = line.whole(3, kInt16Min, kInt16Max);
+    if (!i || !id || !haveParameter_) {
+        return false;
+    }
+    SetupXState.FileItem = static_cast<uint8_t>(*i);
+    const int m = SetupXState.FileMenu;
+    const int s = SetupXState.FileSubmenu;
+    const int p = SetupXState.FileParam;
+    ListItem& it = tree.edit(m, s, p).editItem(*i);
+    it.TextId = static_cast<int16_t>(*id);
+    setNames(it.Text, line, 4, {m, s, p, *i});
+    return true;
+}
+
+void failLoad(int textId, const QString& path) {
+    ParamTree = ParamTreeModel{};
+    ShowFileError(textId, path);
+}
+
+QByteArray header0Line() {
+    const FileHeaderRecord& h = ParamFileHeader[0];
+    const QList<QByteArray> fields = {"I",
+                                      FieldText(h.ProgramVersion),
+                                      FieldText(h.FormatVersion),
+                                      FieldText(h.ParRevision),
+                                      QByteArray::number(h.FileKind),
+                                      FieldText(h.ModelName),
+                                      FieldText(h.Date),
+                                      FieldText(h.ProductName),
+                                      FieldText(h.CompanyName),
+                                      FieldText(h.Spare)};
+    return fields.join(',');
+}
+
+QByteArray boolText(bool b) {
+    return b ? "True" : "False";
+}
+
+}  // namespace
+
+QString PercorsoFileStruttura() {
+    const QString name = structureFileName();
+    if (name.isEmpty()) {
+        return {};
+    }
+    const QString own = userSetupFolder() + QLatin1Char('/') + name;
+    if (!AppFolders.UserDataDir.isEmpty() && FileExists(own)) {
+        return own;
+    }
+    return DataPath() + QStringLiteral("/Setup/") + name;
+}
+
+QString PercorsoFileStrutturaGenerata() {
+    const QString name = structureFileName();
+    if (name.isEmpty() || AppFolders.UserDataDir.isEmpty()) {
+        return {};
+    }
+    static_cast<void>(MakeOwnerOnlyPath(userSetupFolder()));
+    return userSetupFolder() + QLatin1Char('/') + name;
+}
+
+void LeggoFile_StrutturaParametri(const QString& path) {
+    WriteLog(QStringLiteral("LeggoFile_StrutturaParametri: ") + path);
+    if (path.isEmpty() || !FileExists(path)) {
+        failLoad(180, path);
+        return;
+    }
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        failLoad(180, path);
+        return;
+    }
+    StructureReader reader;
+    RejectedLines rejected;
+    bool begun = false;
+    bool ended = false;
+    for (const RecordLine& line : *lines) {
+        const QByteArray kind = line.kind();
+        if (kind.isEmpty()) {
+            continue;
+        }
+        if (line.field(0) == "E" && line.field(1) == "BegFile") {
+            begun = true;
+        }
+        if (!begun && line.field(0) != "E") {
+            continue;
+        }
+        bool taken = true;
+        if (kind == "E") {
+            ended = ended || line.field(1) == "EndFile";
+        } else if (kind == "I") {
+            fillHeader(ParamFileHeader[0], line, path);
+            if (!VerificoModello(0)) {
+                failLoad(2203, path);
+                return;
+            }
+        } else if (kind == "M") {
+            taken = reader.menu(line);
+        } else if (kind == "S") {
+            taken = reader.submenu(line);
+        } else if (kind == "P") {
+            taken = reader.parameter(line);
+        } else if (kind == "L") {
+            taken = reader.item(line);
+        } else if (kind != "'") {
+            prompts().beep();
+        }
+        if (!taken) {
+            rejected.add(line);
+        }
+    }
+    if (!begun) {
+        failLoad(2567, path);
+        return;
+    }
+    if (!ended) {
+        failLoad(2143, path);
+        return;
+    }
+    deriveSubmenuAccess(reader.tree);
+    reader.tree.Loaded = true;
+    ParamTree = std::move(reader.tree);
+    rejected.show(7401, path);
+}
+
+QByteArray CampoTesti(int m, int s, int p) {
+    const TreeNode& n = ParamTree.node(m, s, p);
+    QByteArray block = "$," + QByteArray::number(n.TextId) + ",";
+    for (const QByteArray& text : n.Text) {
+        block += FieldText(text) + ",";
+    }
+    return block;
+}
+
+QByteArray CampoTestiLista(int m, int s, int p, int i) {
+    const ListItem& it = ParamTree.node(m, s, p).item(i);
+    QList<QByteArray> fields = {"$", QByteArray::number(it.TextId)};
+    for (const QByteArray& text : it.Text) {
+        fields.append(FieldText(text));
+    }
+    return fields.join(',');
+}
+
+void ScrivoFile_StrutturaParametri(const QString& path) {
+    Genero_Intestazione(0);
+    const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
+    QList<QByteArray> out;
+    out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File struttura parametri"
+                     : "',File struttura parametri");
+    out.append("E,BegFile,");
+    out.append(header0Line());
+    out.append(kRule);
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        out.append("M," + two(m) + "," + CampoTesti(m, 0, 0));
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            if (s > 0) {
+                out.append("  S," + two(m) + "," + two(s) + "," + CampoTesti(m, s, 0));
+            }
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                const TreeNode& n = ParamTree.node(m, s, p);
+                const QList<QByteArray> fields = {"    P",
+                                                  two(m),
+                                                  two(s),
+                                                  two(p),
+                                                  "#",
+                                                  FileNumber(n.Min).toLatin1(),
+                                                  FileNumber(n.Max).toLatin1(),
+                                                  FieldText(TestoDefault(m, s, p)),
+                                                  boolText(n.SpareFlag),
+                                                  QByteArray::number(n.Type),
+                                                  QByteArray::number(n.Unit),
+                                                  QByteArray::number(n.Access),
+                                                  boolText(n.Bit7Flag),
+                                                  QByteArray::number(n.SpareByte),
+                                                  QByteArray::number(n.Decimals)};
+                out.append(fields.join(',') + "," + CampoTesti(m, s, p));
+                if (!IsListType(n.Type)) {
+                    continue;
+                }
+                for (int i = 0; i <= static_cast<int>(n.Max) && i <= kMaxItem; ++i) {
+                    out.append("      L," + two(i) + "," + CampoTestiLista(m, s, p, i));
+                }
+            }
+        }
+        out.append(kRule);
+    }
+    out.append("E,EndFile,");
+    if (!WriteRecordLines(path, out)) {
+        WriteLog(QStringLiteral("ScrivoFile_StrutturaParametri: not written ") + path);
+        ShowFileError(7404, path);
+    }
+}
+
+}  // namespace pelm

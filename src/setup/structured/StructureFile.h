@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pelm {
+
+// The structure file of the current instrument's model code (10 to 14) and parameter
+// revision, "ParStr_<model>_<revision>.dat" in the "Setup" folder: the per-user folder's copy
+// when there is one (structures generated from a device go there), else the data folder's;
+// an empty text for other model codes.
+[[nodiscard]] QString PercorsoFileStruttura();
+
+// Where a structure generated from the device is written: the per-user folder's "Setup"
+// folder (created when missing); an empty text for other model codes.
+[[nodiscard]] QString PercorsoFileStrutturaGenerata();
+
+// Reads the structure file into a fresh tree, which replaces the current one only when the
+// whole file was read; after a failure the tree is empty and not usable against the device.
+// Errors are shown: 180 no file, 2567 no "E,BegFile", 2143 no "E,EndFile", 2203 the file's
+// model does not fit the instrument. Lines with a bad or out-of-range number are skipped and
+// listed once at the end.
+void LeggoFile_StrutturaParametri(const QString& path);
+
+// Writes the whole tree to the path, replacing the file.
+void ScrivoFile_StrutturaParametri(const QString& path);
+
+// The text block of a node, and the list-text block of an item.
+[[nodiscard]] QByteArray CampoTesti(int m, int s, int p);
+[[nodiscard]] QByteArray CampoTestiLista(int m, int s, int p, int i);
+
+}  // namespace pelm

@@ -1,0 +1,264 @@
+#include "setup/structured/ValueFile.h"
+
+#include <QList>
+
+#include <optional>
+
+#include "base/DebugLog.h"
+#include "base/Files.h"
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "setup/structured/ParamAccess.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/RecordFile.h"
+#include "setup/structured/StructuredSettings.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr double kMaxAddress = 4294967295.0;
+const QByteArray kRule = "',--------------------";
+
+const InstrumentRecord& currentSlot() {
+    const int slot = CurrentInstrument.Slot;
+    return InstrumentTable[static_cast<size_t>(slot >= 1 && slot <= 32 ? slot : 0)];
+}
+
+QByteArray two(int n) {
+    return QByteArray::number(n).rightJustified(2, '0');
+}
+
+// One value read from the file, stored only when the whole file was read.
+struct LoadedValue {
+    int m = 0;
+    int s = 0;
+    int p = 0;
+    int32_t value = 0;
+    QByteArray text;
+    double ip = 0;
+};
+
+enum class Verdict { Taken, Rejected, OutOfRange };
+
+bool inStructure(int m, int s, int p) {
+    return m <= ParamTree.MenuCount && s <= ParamTree.SubmenuCount(m) &&
+           p <= ParamTree.ParamCount(m, s);
+}
+
+Verdict readValue(const RecordLine& line, QList<LoadedValue>& values) {
+    const auto m = line.whole(1, 1, kMaxMenu);
+    const auto s = line.whole(2, 0, kMaxSubmenu);
+    const auto p = line.whole(3, 1, kMaxParam);
+    if (!m || !s || !p || !line.has(5)) {
+        return Verdict::Rejected;
+    }
+    SetupXState.FileMenu = static_cast<uint8_t>(*m);
+    SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
+    SetupXState.FileParam = static_cast<uint8_t>(*p);
+    if (!inStructure(*m, *s, *p)) {
+        return Verdict::Rejected;
+    }
+    const TreeNode& n = ParamTree.node(*m, *s, *p);
+    LoadedValue v{*m, *s, *p, 0, {}, 0};
+    if (IsTextType(n.Type)) {
+        v.text = line.field(5);
+        if (v.text.size() > TextTypeWidth(n.Type)) {
+            return Verdict::OutOfRange;
+        }
+        values.append(v);
+        return Verdict::Taken;
+    }
+    const std::optional<double> number = line.number(5);
+    if (!number) {
+        return Verdict::Rejected;
+    }
+    if (n.Type == ParTypeIpAddress) {
+        v.ip = static_cast<double>(RoundHalfEven(*number));
+        if (v.ip < 0 || v.ip > kMaxAddress) {
+            return Verdict::OutOfRange;
+        }
+        values.append(v);
+        return Verdict::Taken;
+    }
+    const double whole = static_cast<double>(RoundHalfEven(*number));
+    const double lo = IsListType(n.Type) ? 0 : n.Min;
+    if (whole < lo || whole > n.Max) {
+        return Verdict::OutOfRange;
+    }
+    v.value = RoundHalfEvenTo<int32_t>(whole);
+    values.append(v);
+    return Verdict::Taken;
+}
+
+void store(const QList<LoadedValue>& values) {
+    for (const LoadedValue& v : values) {
+        TreeNode& n = ParamTree.edit(v.m, v.s, v.p);
+        if (IsTextType(n.Type)) {
+            n.ValueText = v.text;
+        } else if (n.Type == ParTypeIpAddress) {
+            n.ValueIp = v.ip;
+        } else {
+            n.Value = v.value;
+        }
+    }
+}
+
+void fillHeader(FileHeaderRecord& h, const RecordLine& line, const QString& path) {
+    h.FileName = FileNameOnly(path);
+    h.ProgramVersion = line.text(1);
+    h.FormatVersion = line.text(2);
+    h.ParRevision = line.text(3);
+    h.FileKind = static_cast<uint8_t>(line.whole(4, 0, 255).value_or(0));
+    h.ModelName = line.text(5);
+    h.Date = line.text(6);
+    h.ProductName = line.text(7);
+    h.CompanyName = line.text(8);
+    h.Spare = line.text(9);
+}
+
+bool otherRevisionAccepted(const FileHeaderRecord& h) {
+    if (h.ParRevision.trimmed() == QString::number(currentSlot().ParRevision)) {
+        return true;
+    }
+    return prompts().question(GetText(7403), GetText(104));
+}
+
+QByteArray valueText(const TreeNode& n) {
+    if (n.Type == ParTypeIpAddress) {
+        return FileNumber(n.ValueIp).toLatin1();
+    }
+    if (IsTextType(n.Type)) {
+        return FieldText(n.ValueText);
+    }
+    return QByteArray::number(n.Value);
+}
+
+QByteArray header1Line() {
+    const FileHeaderRecord& h = ParamFileHeader[1];
+    const QList<QByteArray> fields = {"I",
+                                      FieldText(h.ProgramVersion),
+                                      FieldText(h.FormatVersion),
+                                      FieldText(h.ParRevision),
+                                      QByteArray::number(h.FileKind),
+                                      FieldText(h.ModelName),
+                                      FieldText(h.Date),
+                                      FieldText(h.ProductName),
+                                      FieldText(h.CompanyName),
+                                      FieldText(h.Spare)};
+    return fields.join(',');
+}
+
+}  // namespace
+
+void ScrivoFile_ValoriParametri(const QString& path) {
+    Genero_Intestazione(1);
+    const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
+    QList<QByteArray> out;
+    out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File valore parametri"
+                     : "',File valore parametri");
+    out.append("E,BegFile,");
+    out.append(header1Line());
+    out.append(kRule);
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        out.append("M," + two(m) + ",$," + FieldText(ParamTree.node(m, 0, 0).Text[0]));
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            if (s > 0) {
+                out.append("  S," + two(m) + "," + two(s) + ",$," +
+                           FieldText(ParamTree.node(m, s, 0).Text[0]));
+            }
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                const TreeNode& n = ParamTree.node(m, s, p);
+                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true)) {
+                    continue;
+                }
+                out.append("    P," + two(m) + "," + two(s) + "," + two(p) + ",#," + valueText(n) +
+                           ",$," + FieldText(n.Text[0]));
+            }
+        }
+        out.append(kRule);
+    }
+    out.append("E,EndFile,");
+    if (!WriteRecordLines(path, out)) {
+        WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: not written ") + path);
+        ShowFileError(7404, path);
+    }
+}
+
+void LeggoFile_ValoriParametri(const QString& path) {
+    WriteLog(QStringLiteral("LeggoFile_ValoriParametri: ") + path);
+    if (path.isEmpty() || !FileExists(path)) {
+        ShowFileError(180, path);
+        return;
+    }
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        ShowFileError(180, path);
+        return;
+    }
+    QList<LoadedValue> values;
+    RejectedLines rejected;
+    RejectedLines outOfRange;
+    bool begun = false;
+    bool ended = false;
+    for (const RecordLine& line : *lines) {
+        const QByteArray kind = line.kind();
+        if (kind.isEmpty()) {
+            continue;
+        }
+        if (line.field(0) == "E" && line.field(1) == "BegFile") {
+            begun = true;
+        }
+        if (!begun && line.field(0) != "E") {
+            continue;
+        }
+        if (kind == "E") {
+            ended = ended || line.field(1) == "EndFile";
+        } else if (kind == "I") {
+            fillHeader(ParamFileHeader[1], line, path);
+            if (!VerificoModello(1)) {
+                ShowFileError(2203, path);
+                return;
+            }
+            if (!otherRevisionAccepted(ParamFileHeader[1])) {
+                return;
+            }
+        } else if (kind == "M" || kind == "S") {
+            const auto m = line.whole(1, 1, kMaxMenu);
+            const auto s = kind == "S" ? line.whole(2, 1, kMaxSubmenu) : std::optional<int>(0);
+            if (!m || !s) {
+                rejected.add(line);
+                continue;
+            }
+            SetupXState.FileMenu = static_cast<uint8_t>(*m);
+            SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
+            SetupXState.FileParam = 0;
+        } else if (kind == "P") {
+            const Verdict verdict = readValue(line, values);
+            if (verdict == Verdict::Rejected) {
+                rejected.add(line);
+            } else if (verdict == Verdict::OutOfRange) {
+                outOfRange.add(line);
+            }
+        } else if (kind != "'") {
+            prompts().beep();
+        }
+    }
+    if (!begun) {
+        ShowFileError(2567, path);
+        return;
+    }
+    if (!ended) {
+        ShowFileError(2143, path);
+        return;
+    }
+    store(values);
+    rejected.show(7401, path);
+    outOfRange.show(7402, path);
+}
+
+}  // namespace pelm

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace pelm {
+
+// Writes the current values of the parameters that the logged-in level may edit and see,
+// replacing the file.
+void ScrivoFile_ValoriParametri(const QString& path);
+
+// Reads the values of a value file into the loaded tree. The values are taken only when the
+// whole file was read and fits the instrument (errors 180, 2567, 2143 and 2203 as for the
+// structure file); a file of another parameter revision asks first. Lines naming a parameter
+// the structure lacks or holding no number are skipped, values outside their limits keep the
+// current value, and both are listed at the end.
+void LeggoFile_ValoriParametri(const QString& path);
+
+}  // namespace pelm

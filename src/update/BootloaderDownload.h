@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+
+#include "update/BootloaderMessages.h"
+#include "update/FirmwareImage.h"
+#include "update/LoaderDisplay.h"
+
+namespace pelm {
+
+// The download of a raw firmware image into a Tarv or Nesk controller's bootloader through the
+// VU41 adapter: find and reset the adapter, see whether the controller runs its firmware and,
+// if so, send it into its bootloader, prepare the adapter, the READY handshake and the start
+// command, the name message and the flash erase, then the image in acknowledged 1024-byte
+// pages. Every wait is on the clock seam and keeps window events running. The first failure
+// ends the download; the bars and the trace show where.
+class BootloaderDownload {
+  public:
+    BootloaderDownload(const LoaderDisplay& display, const FirmwareImage& image);
+
+    // The whole sequence; error box 1 when the adapter is not there. True when every page was
+    // acknowledged.
+    [[nodiscard]] bool Run();
+
+    [[nodiscard]] bool Ricerca_USB();
+    [[nodiscard]] bool Check_status_USB_Click();
+    [[nodiscard]] bool Invia_Modbus_Boot(bool send);
+    [[nodiscard]] bool Prepara_Bootloader();
+    [[nodiscard]] bool Verifica_Connessione();
+    [[nodiscard]] bool Invia_Nome_Cancella();
+    [[nodiscard]] bool Invia_Pagine();
+    void Reset_HID();
+
+    [[nodiscard]] uint8_t blockCounter() const { return blockCounter_; }
+
+  private:
+    void trace(const QString& text) const { Debug_Info(display_, text); }
+    void bar(const LoaderBar& which, int percent) const { Update_bar(display_, percent, which); }
+    [[nodiscard]] bool lastReplyIsAck(int length) const;
+    // Reads page p of the image (zeros past its end); false when the file cannot be read.
+    [[nodiscard]] bool Make_1024(int page);
+
+    LoaderDisplay display_;
+    FirmwareImage image_;
+    uint8_t blockCounter_ = 0;
+    std::array<uint8_t, kPageSize> pageData_{};
+};
+
+}  // namespace pelm

@@ -1,0 +1,122 @@
+#include "update/FirmwareFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "base/DebugLog.h"
+#include "base/Prompts.h"
+#include "texts/AskConfirm.h"
+#include "texts/Texts.h"
+#include "update/IntelHex.h"
+#include "update/LoaderDisplay.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kNameDoesNotFit = 2558;
+constexpr int kNoChecksumRecord = 2559;
+
+void clearRecord(FirmwareImage& image) {
+    image.Path.clear();
+    image.Name.clear();
+    image.LengthText.clear();
+}
+
+bool writeImage(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(bytes);
+    return file.commit();
+}
+
+}  // namespace
+
+QString FirmwareFiles::folder() {
+    if (!dir_) {
+        dir_ =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pelm-fw-XXXXXX"));
+    }
+    return dir_->isValid() ? dir_->path() : QString();
+}
+
+bool FirmwareFiles::Verifica_file(const QString& hexPath, uint8_t familyCode,
+                                  FirmwareImage& image) {
+    const auto fail = [&image] {
+        clearRecord(image);
+        return false;
+    };
+    if (!QFileInfo(hexPath).isFile()) {
+        Gestione_errore(2);
+        return fail();
+    }
+    const QString name = ImageNameFor(hexPath);
+    const QString base = folder();
+    if (base.isEmpty()) {
+        WriteLog(QStringLiteral("[Verifica_file] no temporary folder for the image"));
+        Gestione_errore(3);
+        return fail();
+    }
+    const QString imagePath = base + QLatin1Char('/') + name;
+    Delate_file_bin(imagePath);
+
+    const HexImage hex = ReadIntelHexFile(hexPath, ChecksumAddressOf(familyCode));
+    if (!hex.Ok || hex.Image.isEmpty()) {
+        WriteLog(QStringLiteral("[Verifica_file] ") + hexPath + QStringLiteral(": ") +
+                 (hex.Ok ? QStringLiteral("no data") : hex.Error));
+        Gestione_errore(3);
+        return fail();
+    }
+    const QString lengthText = QString::number(hex.Image.size());
+    if (!NameMessageFits(name, lengthText)) {
+        prompts().message(GetText(kNameDoesNotFit), QStringLiteral("ERROR"), PromptIcon::Critical);
+        return fail();
+    }
+    if (hex.ChecksumDigits.isEmpty() && !AskConfirm(GetText(kNoChecksumRecord), true)) {
+        return fail();
+    }
+    if (!writeImage(imagePath, hex.Image)) {
+        WriteLog(QStringLiteral("[Verifica_file] cannot write ") + imagePath);
+        Gestione_errore(3);
+        return fail();
+    }
+    made_.append(imagePath);
+    image.Path = imagePath;
+    image.Name = name;
+    image.Length = static_cast<int32_t>(hex.Image.size());
+    image.LengthText = lengthText;
+    return true;
+}
+
+void FirmwareFiles::Delate_file_bin(const QString& path) {
+    if (!madeHere(path)) {
+        return;
+    }
+    QFile::remove(path);
+    made_.removeAll(path);
+}
+
+bool FirmwareFiles::madeHere(const QString& path) const {
+    return !path.isEmpty() && made_.contains(path);
+}
+
+bool Verifica_presenza_file(const FirmwareImage& image, const LoaderDisplay& display) {
+    Debug_Info(display, QStringLiteral("---------------------------"));
+    Debug_Info(display, QStringLiteral("     Lunghezza file        "));
+    Debug_Info(display, TraceNumber(image.Length) + QStringLiteral(" - ") +
+                            TraceNumber(image.Length / 1024));
+    if (!ValidImageLength(image.Length)) {
+        Gestione_errore(9);
+        return false;
+    }
+    if (image.Path.isEmpty() || !QFileInfo(image.Path).isFile()) {
+        Gestione_errore(2);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pelm

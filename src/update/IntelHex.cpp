@@ -1,0 +1,205 @@
+#include "update/IntelHex.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace pelm {
+namespace {
+
+constexpr int kLongestLine = 1 + 2 * (1 + 2 + 1 + 255 + 1) + 2;
+
+enum RecordType : uint8_t {
+    kData = 0,
+    kEndOfFile = 1,
+    kExtendedSegment = 2,
+    kStartSegment = 3,
+    kExtendedLinear = 4,
+    kStartLinear = 5,
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+struct Record {
+    uint8_t type = 0;
+    uint16_t offset = 0;
+    std::vector<uint8_t> data;
+};
+
+// One line to its record, or the reason it is not one.
+std::optional<Record> parseLine(const QByteArray& line, QString& error) {
+    if (!line.startsWith(':')) {
+        error = QStringLiteral("no ':' at the start");
+        return std::nullopt;
+    }
+    const qsizetype digits = line.size() - 1;
+    if (digits < 10 || digits % 2 != 0) {
+        error = QStringLiteral("wrong length");
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(digits / 2));
+    for (qsizetype i = 1; i < line.size(); i += 2) {
+        const int hi = hexDigit(line[i]);
+        const int lo = hexDigit(line[i + 1]);
+        if (hi < 0 || lo < 0) {
+            error = QStringLiteral("not a hexadecimal digit");
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    if (bytes.size() != std::size_t{bytes[0]} + 5) {
+        error = QStringLiteral("byte count does not match the line");
+        return std::nullopt;
+    }
+    uint8_t sum = 0;
+    for (const uint8_t b : bytes) {
+        sum = static_cast<uint8_t>(sum + b);
+    }
+    if (sum != 0) {
+        error = QStringLiteral("record checksum wrong");
+        return std::nullopt;
+    }
+    Record r;
+    r.offset = static_cast<uint16_t>(bytes[1] << 8 | bytes[2]);
+    r.type = bytes[3];
+    r.data.assign(bytes.begin() + 4, bytes.end() - 1);
+    static constexpr std::array<int, 6> kNeeded{-1, 0, 2, 4, 2, 4};
+    if (r.type >= kNeeded.size()) {
+        error = QStringLiteral("unknown record type");
+        return std::nullopt;
+    }
+    if (kNeeded[r.type] >= 0 && r.data.size() != static_cast<std::size_t>(kNeeded[r.type])) {
+        error = QStringLiteral("wrong length for its record type");
+        return std::nullopt;
+    }
+    return r;
+}
+
+QString hexDigits(const std::vector<uint8_t>& data) {
+    QString out;
+    for (const uint8_t b : data) {
+        out += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+HexImage refuse(int lineNumber, const QString& why) {
+    HexImage r;
+    r.Error = QStringLiteral("line %1: %2").arg(lineNumber).arg(why);
+    return r;
+}
+
+}  // namespace
+
+HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAddress) {
+    HexImage result;
+    uint32_t base = 0;
+    QByteArray image;
+    int lineNumber = 0;
+    bool ended = false;
+    while (!in.atEnd()) {
+        QByteArray line = in.readLine(kLongestLine + 3);
+        ++lineNumber;
+        if (!line.endsWith('\n') && !in.atEnd()) {
+            return refuse(lineNumber, QStringLiteral("line too long"));
+        }
+        line = line.trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (ended) {
+            return refuse(lineNumber, QStringLiteral("record after the end record"));
+        }
+        QString why;
+        const std::optional<Record> r = parseLine(line, why);
+        if (!r) {
+            return refuse(lineNumber, why);
+        }
+        switch (r->type) {
+            case kEndOfFile:
+                ended = true;
+                continue;
+            case kExtendedSegment:
+                base = (uint32_t{r->data[0]} << 8 | r->data[1]) << 4;
+                continue;
+            case kExtendedLinear:
+                base = (uint32_t{r->data[0]} << 8 | r->data[1]) << 16;
+                continue;
+            case kStartSegment:
+            case kStartLinear:
+                continue;
+            default:
+                break;
+        }
+        const uint64_t first = uint64_t{base} + r->offset;
+        const uint64_t last = first + r->data.size();
+        if (first < startAddress) {
+            return refuse(lineNumber, QStringLiteral("data below the firmware's start address"));
+        }
+        if (last - startAddress > kMaxFirmwareImage) {
+            return refuse(lineNumber, QStringLiteral("data beyond the largest firmware image"));
+        }
+        if (first == checksumAddress && r->data.size() == 4) {
+            result.ChecksumDigits = hexDigits(r->data);
+        }
+        const auto from = static_cast<qsizetype>(first - startAddress);
+        const auto to = static_cast<qsizetype>(last - startAddress);
+        if (to > image.size()) {
+            image.append(to - image.size(), static_cast<char>(0xFF));
+        }
+        std::copy(r->data.begin(), r->data.end(), image.begin() + from);
+    }
+    if (!ended) {
+        return refuse(lineNumber, QStringLiteral("the file ends without its end record"));
+    }
+    result.Image = image;
+    result.Ok = true;
+    return result;
+}
+
+HexImage ReadIntelHexFile(const QString& path, uint32_t checksumAddress, uint32_t startAddress) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        HexImage r;
+        r.Error = file.errorString();
+        return r;
+    }
+    return ReadIntelHex(file, checksumAddress, startAddress);
+}
+
+uint32_t ChecksumAddressOf(uint8_t familyCode) {
+    return familyCode == 3 ? kTarvChecksumAddress : kOtherChecksumAddress;
+}
+
+QString Inverti_Hex(const QString& text, bool asDecimal) {
+    if (text.size() != 8) {
+        return {};
+    }
+    const QString swapped = text.mid(6, 2) + text.mid(4, 2) + text.mid(2, 2) + text.mid(0, 2);
+    if (!asDecimal) {
+        return swapped;
+    }
+    bool ok = false;
+    const uint value = swapped.toUInt(&ok, 16);
+    if (!ok) {
+        return {};
+    }
+    return QString::number(static_cast<int32_t>(value));
+}
+
+}  // namespace pelm

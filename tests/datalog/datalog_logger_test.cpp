@@ -1,0 +1,217 @@
+// The periodic logger against simulated controllers: when a sample is due, how each value
+// type is decoded and formatted, and what a record holds when instruments are absent or fail.
+#include <QDateTime>
+
+#include <cmath>
+
+#include "DataLogFixture.h"
+#include "sim/SimFault.h"
+
+namespace pelm {
+namespace {
+
+using sim::Family;
+using test::DataLogFixture;
+
+class LoggerTest : public DataLogFixture {};
+
+TEST_F(LoggerTest, ASampleIsDueOnlyAfterMoreThanTheInterval) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 2301);
+    defineMeasure(1, 1, 0x1000, 0, 1, QStringLiteral("V"));
+    logItems({{1, 1}});
+    struct Step {
+        double second;
+        int16_t interval;
+        size_t records;
+    };
+    // 8 s after start is not more than 10 s; 10.5 s is. Then 10 s later is not; 20.6 is.
+    // With an interval of 0 any time that has passed is enough, none is not.
+    const Step steps[] = {{8.0, 10, 0}, {10.5, 10, 1}, {20.5, 10, 1}, {20.6, 10, 2},
+                          {20.7, 0, 3}, {20.7, 0, 3},  {21.0, 0, 4}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.second);
+        LogSettings.Interval = s.interval;
+        at(s.second);
+        RegistraLog();
+        EXPECT_EQ(records().size(), s.records);
+    }
+    EXPECT_EQ(records().front(), QStringList{"230.1"});
+}
+
+struct ValueCase {
+    const char* name;
+    Family family;
+    uint8_t valueType;
+    int decimals;
+    const char* unit;
+    quint32 raw;
+    const char* stored;
+    const char* shownUnit;
+};
+
+// Values as stored: the scaled value with the item's pattern, power units in k-units.
+const ValueCase kValueCases[] = {
+    {"unsigned 32", Family::Pelm, 0, 1, "V", 4000000000U, "400000000.0", "V"},
+    {"Pelm sign and magnitude", Family::Pelm, 1, 1, "A", 0x80000064U, "-10.0", "A"},
+    {"Tarv two's complement", Family::Tarv, 1, 1, "A", 0xFFFFFF9CU, "-10.0", "A"},
+    {"Nesk two's complement", Family::Nesk, 1, 0, "A", 0xFFFFFFFFU, "-1", "A"},
+    {"magnitude drops the sign", Family::Pelm, 2, 0, "", 0x81000005U, "5", ""},
+    {"signed 24 bit", Family::Pelm, 3, 0, "", 0x80000007U, "-7", ""},
+    {"power factor, no flag bits", Family::Pelm, 4, 2, "", 0x0000005FU, "0.95 IND", ""},
+    {"power factor, a flag bit", Family::Pelm, 4, 2, "", 0x0100005FU, "0.95 CAP", ""},
+    {"power factor, sign and flag", Family::Tarv, 4, 2, "", 0xC000005FU, "-0.95 CAP", ""},
+    {"16 bit ignores the second register", Family::Pelm, 5, 0, "", 0x0007FFFFU, "7", ""},
+    {"unknown type", Family::Pelm, 9, 0, "", 0x00000007U, "0", ""},
+    {"W with no decimals", Family::Pelm, 0, 0, "W", 2500, "2.50", "kW"},
+    {"VA with one decimal", Family::Tarv, 0, 1, "VA", 123456, "12.3", "kVA"},
+    {"Var with two decimals", Family::Nesk, 1, 2, "Var", 0xFFFE1DC0U, "-1", "kVar"},
+    {"var in another case stays", Family::Pelm, 0, 0, "var", 2500, "2500", "var"},
+};
+
+TEST_F(LoggerTest, ValuesAreDecodedWithTheirOwnFamilyAndFormatted) {
+    // The current instrument is a Pelm; the items of other families keep their own encoding.
+    CurrentInstrument.Slot = 1;
+    device(1, Family::Pelm);
+    device(2, Family::Tarv);
+    device(3, Family::Nesk);
+    InstrumentTable[1].DeviceType = 1;
+    int n = 0;
+    for (const ValueCase& c : kValueCases) {
+        SCOPED_TRACE(c.name);
+        const int slot = c.family == Family::Pelm ? 1 : c.family == Family::Tarv ? 2 : 3;
+        const auto type = InstrumentTable[static_cast<size_t>(slot)].DeviceType;
+        const int entry = 10 + n;
+        const auto reg = static_cast<quint16>(0x1000 + 2 * n);
+        defineMeasure(type, entry, reg, c.valueType, c.decimals, QString::fromLatin1(c.unit), 9);
+        sim.engine.controller(slot)->setRegister32(reg, c.raw);
+        LogSettings = {};
+        DiscardLogTableChanges();
+        logItems({{static_cast<int16_t>(slot), static_cast<int16_t>(entry)}});
+        at(100.0 + 20.0 * n++);
+        RegistraLog();
+        ASSERT_FALSE(records().empty());
+        EXPECT_EQ(records().back(), QStringList{QString::fromLatin1(c.stored)});
+        EXPECT_EQ(LogItemDisplay[1].Unit, QString::fromLatin1(c.shownUnit));
+    }
+}
+
+TEST_F(LoggerTest, AbsentAndFailingInstrumentsLeaveTheirValuesEmpty) {
+    for (int slot = 1; slot <= 3; ++slot) {
+        device(slot, Family::Pelm)->setRegister32(0x1000, static_cast<quint32>(slot * 100));
+    }
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}, {2, 1}, {3, 1}});
+
+    // Slot 2 absent: it is not asked, and its value is the empty text.
+    InstrumentTable[2].Present = 0;
+    sim.engine.clearRequests();
+    at(11);
+    RegistraLog();
+    EXPECT_EQ(sim.engine.traces(), (QStringList{"1.4.4096.2", "3.4.4096.2"}));
+
+    // Slot 2 present but failing: the others are still logged.
+    InstrumentTable[2].Present = 1;
+    sim.engine.controller(2)->addFault(sim::Fault::exception(2));
+    at(22);
+    RegistraLog();
+
+    // Every read failing: no record at all, and the next try waits for the interval.
+    sim.engine.controller(1)->addFault(sim::Fault::exception(2));
+    sim.engine.controller(3)->addFault(sim::Fault::exception(2));
+    at(33);
+    RegistraLog();
+    EXPECT_EQ(LastLogSample, 33.0);
+
+    EXPECT_EQ(records(), (std::vector<QStringList>{{"100", "", "300"}, {"100", "", "300"}}));
+}
+
+TEST_F(LoggerTest, MissingValueFieldsAreAddedWithoutLosingEarlierValues) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 7);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    at(11);
+    RegistraLog();
+    // A second item in the settings without its field (the options were never confirmed).
+    LogSettings.ItemCount = 2;
+    LogSettings.Items[2] = {1, 1};
+    DiscardLogTableChanges();
+    at(22);
+    RegistraLog();
+    EXPECT_EQ(DataLogFieldCount(), 5);
+    EXPECT_EQ(records(), (std::vector<QStringList>{{"7", "-"}, {"7", "7"}}));
+}
+
+TEST_F(LoggerTest, TheFirstSampleOfARunAndOfEachDayPurgesOldRecords) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 5);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    LogSettings.Days = 30;
+    const QDateTime now = sim.clock.now();
+    const auto old = [&](int days) {
+        ASSERT_TRUE(AppendDataLogRecord(now.addDays(-days), {QStringLiteral("old")}));
+    };
+    old(40);
+    at(11);
+    RegistraLog();
+    EXPECT_EQ(records().size(), 1U);  // the 40-day-old record went
+
+    old(40);
+    at(22);
+    RegistraLog();
+    EXPECT_EQ(records().size(), 3U);  // same day: no purge
+
+    sim.clock.setNow(now.addDays(1));
+    at(33);
+    RegistraLog();
+    EXPECT_EQ(records().size(), 3U);  // a new day: purged again, then the new record
+}
+
+// The views as the logger sees them.
+class CountingLogWindow final : public DataLogWindow {
+  public:
+    bool autoOn = true;
+    int refreshes = 0;
+    DataLogPeriod shownPeriod() const override { return {true, {}, {}}; }
+    void setLogCaption(const QString&) override {}
+    void refreshGrid() override { ++refreshes; }
+    bool autoRefresh() const override { return autoOn; }
+    void closeForRebuild() override {}
+};
+
+class CountingGraph final : public DataLogGraphView {
+  public:
+    bool autoOn = true;
+    int appends = 0;
+    bool autoRefresh() const override { return autoOn; }
+    void appendNewest() override { ++appends; }
+    void closeForRebuild() override {}
+};
+
+TEST_F(LoggerTest, EveryRecordReachesTheViewsWhoseAutoIsOn) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 5);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    at(11);
+    RegistraLog();  // the day's purge is behind us
+    CountingLogWindow log;
+    CountingGraph graph;
+    setDataLogWindow(&log);
+    setDataLogGraphWindow(&graph);
+    at(22);
+    RegistraLog();
+    log.autoOn = false;
+    graph.autoOn = false;
+    at(33);
+    RegistraLog();
+    // No record (every read fails): nothing to show.
+    log.autoOn = true;
+    graph.autoOn = true;
+    sim.engine.controller(1)->addFault(sim::Fault::exception(2));
+    at(44);
+    RegistraLog();
+    EXPECT_EQ(log.refreshes, 1);
+    EXPECT_EQ(graph.appends, 1);
+}
+
+}  // namespace
+}  // namespace pelm

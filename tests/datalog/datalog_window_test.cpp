@@ -1,0 +1,180 @@
+// The data-log window over a database on disk: the period it shows, its columns, the lazy
+// grid, the deletes it offers and how the table's rebuild closes it.
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "DataLogFixture.h"
+#include "datalog/DataLogGridModel.h"
+#include "datalog/PeriodText.h"
+#include "datalog/frmLog.h"
+#include "state/AccessFlags.h"
+
+namespace pelm {
+namespace {
+
+using sim::Family;
+using test::RecordingPrompts;
+
+class LogWindowTest : public test::DataLogFixture {
+  protected:
+    void SetUp() override {
+        DataLogFixture::SetUp();
+        sim.clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(15, 0)));
+        UserLogin = true;
+        device(3, Family::Pelm);
+        defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("W"));
+        defineMeasure(1, 2, 0x1002, 0, 1, QStringLiteral("V"));
+        logItems({{3, 1}, {3, 2}});
+        CalcolaUnitaLog();
+    }
+    void TearDown() override {
+        delete window;
+        UserLogin = false;
+        DataLogFixture::TearDown();
+    }
+
+    void add(const QDateTime& when, const QStringList& values = {"1.00", "230.0"}) {
+        ASSERT_TRUE(AppendDataLogRecord(when, values));
+    }
+    frmLog& open() {
+        window = new frmLog;
+        return *window;
+    }
+    static QDateTime on(int day, int h, int m = 0, int s = 0) {
+        return QDateTime(QDate(2026, 12, day), QTime(h, m, s));
+    }
+    QString cell(int row, int column) const {
+        return window->gridModel()->index(row, column).data().toString();
+    }
+
+    frmLog* window = nullptr;
+};
+
+TEST_F(LogWindowTest, OpensOnTodayWithBothLimitsIncluded) {
+    add(on(12, 23, 59, 59));
+    add(on(13, 0));
+    add(on(13, 12));
+    add(on(14, 0));
+    add(on(14, 0, 0, 1));
+    frmLog& w = open();
+    EXPECT_EQ(w.txtFrom()->text(), ShortDateText(QDate(2026, 12, 13)));
+    EXPECT_EQ(w.txtFromHr()->text(), "00:00:00");
+    EXPECT_EQ(w.txtTo()->text(), ShortDateText(QDate(2026, 12, 14)));
+    EXPECT_EQ(w.windowTitle(), "Data log - (3 records)");
+    EXPECT_EQ(w.gridModel()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 1), ShortDateText(QDate(2026, 12, 13)));
+    EXPECT_EQ(cell(0, 2), "00:00:00");
+    EXPECT_EQ(cell(2, 2), "00:00:00");
+
+    w.btnViewAll()->click();
+    EXPECT_EQ(w.windowTitle(), "Data log - (5 records)");
+    EXPECT_EQ(cell(0, 2), "23:59:59");
+}
+
+TEST_F(LogWindowTest, ShowsOneCaptionedColumnPerItemAndHidesTheRest) {
+    // A third value field left over from a removed item.
+    LogSettings.ItemCount = 3;
+    LogSettings.Items[3] = {3, 2};
+    LogTableChanges = 1;
+    RicreaTabellaLog();
+    LogSettings.ItemCount = 2;
+    add(on(13, 8), {"1.00", "230.0", "x"});
+    frmLog& w = open();
+    QTableView* grid = w.dbgLog();
+    const auto header = [&](int c) {
+        return w.gridModel()->headerData(c, Qt::Horizontal).toString();
+    };
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_EQ(header(1), "Date");
+    EXPECT_EQ(header(2), "Time");
+    EXPECT_EQ(header(3), "03 - M1 [kW]");
+    EXPECT_EQ(header(4), "03 - M2 [V]");
+    EXPECT_FALSE(grid->isColumnHidden(4));
+    EXPECT_TRUE(grid->isColumnHidden(5));
+    EXPECT_EQ(w.exportCaptions(), (QStringList{"Date", "Time", "03 - M1 [kW]", "03 - M2 [V]"}));
+}
+
+TEST_F(LogWindowTest, TheGridReadsALongPeriodPageByPageButCountsItAll) {
+    QSqlDatabase db = LogDb();
+    db.transaction();
+    for (int i = 0; i < 3000; ++i) {
+        add(on(13, 0).addSecs(10 * i));
+    }
+    db.commit();
+    frmLog& w = open();
+    EXPECT_EQ(w.windowTitle(), "Data log - (3,000 records)");
+    EXPECT_LT(w.gridModel()->rowCount(), 3000);
+    while (w.gridModel()->canFetchMore()) {
+        w.gridModel()->fetchMore();
+    }
+    EXPECT_EQ(w.gridModel()->rowCount(), 3000);
+}
+
+TEST_F(LogWindowTest, DeleteNamesTheRecordsThatWillGo) {
+    add(on(12, 8));
+    add(on(13, 8));
+    add(on(13, 9));
+    frmLog& w = open();
+    w.show();
+    sim.prompts.answer(PromptAnswer::No);
+    w.cmdCancel()->click();
+    ASSERT_EQ(sim.prompts.shown.size(), 1U);
+    EXPECT_TRUE(sim.prompts.shown[0].text.startsWith("Delete 2 records"));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 3);
+
+    // After "View all" the whole table goes.
+    w.btnViewAll()->click();
+    sim.prompts.answer(PromptAnswer::Yes);
+    w.cmdCancel()->click();
+    EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("Delete 3 records"));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
+    EXPECT_EQ(w.windowTitle(), "Data log - (0 records)");
+}
+
+TEST_F(LogWindowTest, DeleteNeedsALogin) {
+    UserLogin = false;
+    frmLog& w = open();
+    w.show();
+    EXPECT_FALSE(w.cmdCancel()->isEnabled());
+}
+
+TEST_F(LogWindowTest, RowsDeletedFromTheGridAreAskedFirst) {
+    add(on(13, 8));
+    add(on(13, 9));
+    add(on(13, 10));
+    frmLog& w = open();
+    w.show();
+    w.dbgLog()->selectRow(1);
+    sim.prompts.answer(PromptAnswer::No);
+    QTest::keyClick(w.dbgLog(), Qt::Key_Delete);
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 3);
+    EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("Delete 1 records"));
+
+    w.dbgLog()->selectRow(1);
+    sim.prompts.answer(PromptAnswer::Yes);
+    QTest::keyClick(w.dbgLog(), Qt::Key_Delete);
+    EXPECT_EQ(w.windowTitle(), "Data log - (2 records)");
+    EXPECT_EQ(cell(0, 2), "08:00:00");
+    EXPECT_EQ(cell(1, 2), "10:00:00");
+}
+
+TEST_F(LogWindowTest, ARebuildOfTheValueFieldsClosesTheWindow) {
+    add(on(13, 8));
+    QPointer<frmLog> w = &open();
+    w->show();
+    ASSERT_TRUE(AddLogItem(3, 2));
+    RicreaTabellaLog();
+    EXPECT_EQ(DataLogFieldCount(), 6);
+    EXPECT_EQ(dataLogWindow(), nullptr);
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    window = nullptr;
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,208 @@
+// The graph window over a database on disk: its channel lists and scales, live appends and
+// the shift at the right edge, a bad period, and the printout read back from a PDF.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "DataLogFixture.h"
+#include "datalog/GraphScale.h"
+#include "datalog/PeriodText.h"
+#include "datalog/frmGraph.h"
+#include "state/GraphChannels.h"
+
+namespace pelm {
+namespace {
+
+using sim::Family;
+
+class GraphWindowTest : public test::DataLogFixture {
+  protected:
+    void SetUp() override {
+        DataLogFixture::SetUp();
+        sim.clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(15, 0)));
+        GraphChannels = {};
+        GraphChannelExtra = {};
+        GraphSavedPeriod = {};
+        device(1, Family::Pelm);
+        InstrumentTable[1].SlotName = QStringLiteral("Main");
+        InstrumentTable[1].VoltageFullScale = 400;
+        defineMeasure(1, 1, 0x1000, 0, 1, QStringLiteral("V"));
+        measure(1, 1).Tag = QStringLiteral("Volt");
+        defineMeasure(1, 2, 0x1002, 4, 2, QString());
+        measure(1, 2).Tag = QStringLiteral("cosfi");
+    }
+    void TearDown() override {
+        delete window;
+        setGraphPrinterFactory({});
+        GraphChannels = {};
+        GraphChannelExtra = {};
+        GraphSavedPeriod = {};
+        GraphPeriodPast = false;
+        DataLogFixture::TearDown();
+    }
+    frmGraph& open() {
+        window = new frmGraph;
+        window->resize(1000, 700);
+        window->show();
+        QCoreApplication::processEvents();
+        return *window;
+    }
+    static QDateTime today(int h, int m = 0) { return QDateTime(QDate(2026, 12, 13), QTime(h, m)); }
+    QStringList period() const {
+        return {window->txtFrom()->text(), window->txtFromHr()->text(), window->txtTo()->text(),
+                window->txtToHr()->text()};
+    }
+
+    frmGraph* window = nullptr;
+};
+
+TEST_F(GraphWindowTest, WithoutLoggedItemsOnlyTheGridIsDrawn) {
+    frmGraph& w = open();
+    for (int i = 0; i < frmGraph::Channels; ++i) {
+        EXPECT_EQ(w.cmbLog(i)->count(), 1);
+        EXPECT_FALSE(w.txtDiv(i)->isVisible());
+        EXPECT_FALSE(w.IncDiv(i)->isVisible());
+    }
+    EXPECT_FALSE(w.Label3()->isVisible());
+    EXPECT_FALSE(w.Label4()->isVisible());
+    EXPECT_EQ(w.Picture1()->picture.width(), 4000);
+    EXPECT_EQ(w.Picture1()->dates[0], ShortDateText(QDate(2026, 12, 13)));
+    EXPECT_EQ(w.Picture1()->times[1], "01:00:00");
+    EXPECT_EQ(sim.prompts.messages(), 0);
+}
+
+TEST_F(GraphWindowTest, ChannelsComeBackWithTheirColumnsAndTenDivisions) {
+    logItems({{1, 1}, {1, 2}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    GraphChannels.LogColumn[4] = 2;
+    GraphChannels.LogColumn[1] = 3;  // beyond the list: none
+    GraphChannels.Divisions[0] = 25;
+    frmGraph& w = open();
+    EXPECT_EQ(w.cmbLog(0)->currentText(), "Main-Measure 1");
+    EXPECT_EQ(w.cmbLog(1)->currentIndex(), 0);
+    EXPECT_EQ(w.txtDiv(0)->text(), "40");
+    EXPECT_EQ(w.DivLab(0)->text(), "V");
+    EXPECT_EQ(w.txtDiv(4)->text(), "0.20");
+    EXPECT_TRUE(w.Label3()->isVisible());
+    EXPECT_TRUE(w.Label4()->isVisible());
+
+    // "-" down to 5 divisions and no further; "+" up to 40 and no further.
+    const char* down[] = {"90", "90"};
+    for (const char* expected : down) {
+        w.DecDiv(0)->click();
+        EXPECT_EQ(w.txtDiv(0)->text(), expected);
+    }
+    EXPECT_EQ(GraphChannels.Divisions[0], 5);
+    for (int i = 0; i < 8; ++i) {
+        w.IncDiv(0)->click();
+    }
+    EXPECT_EQ(GraphChannels.Divisions[0], 40);
+    EXPECT_EQ(w.txtDiv(0)->text(), "10");
+}
+
+TEST_F(GraphWindowTest, NewSamplesAreAppendedAndTheEdgeShiftsTheDay) {
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    ASSERT_TRUE(AppendDataLogRecord(today(10), {"230.0"}));
+    frmGraph& w = open();
+    const double w10 = 60000.0 * 10 / 24;
+    EXPECT_NEAR(w.plotter().lastX(), w10, 0.01);
+
+    ASSERT_TRUE(AppendDataLogRecord(today(10, 1), {"200.0"}));
+    w.appendNewest();
+    const double x = 60000.0 * (10 + 1.0 / 60) / 24;
+    EXPECT_NEAR(w.plotter().lastX(), x, 0.01);
+    const double h = w.plotter().frame().Height;
+    const double y = h - 200.0 * h / 400;
+    const QPoint pixel(static_cast<int>(x / 15), static_cast<int>(y / 15));
+    EXPECT_EQ(w.Picture1()->picture.pixelColor(pixel), QColor(Qt::red));
+
+    // A record at 23:30 lies past 95.9 % of the strip: the day moves on by an hour.
+    ASSERT_TRUE(AppendDataLogRecord(today(23, 30), {"231.0"}));
+    w.appendNewest();
+    EXPECT_EQ(period(), (QStringList{ShortDateText(QDate(2026, 12, 13)), "01:00:00",
+                                     ShortDateText(QDate(2026, 12, 14)), "01:00:00"}));
+    // A period confirmed as past never shifts.
+    GraphPeriodPast = true;
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 14), QTime(0, 55)), {"231.0"}));
+    w.appendNewest();
+    EXPECT_EQ(w.txtFromHr()->text(), "01:00:00");
+}
+
+TEST_F(GraphWindowTest, AnEmptyPeriodBeepsAndFallsBackToToday) {
+    GraphSavedPeriod = {ShortDateText(QDate(2026, 5, 1)), "08:00:00",
+                        ShortDateText(QDate(2026, 5, 1)), "08:00:00"};
+    frmGraph& w = open();
+    EXPECT_GE(sim.prompts.beeps(), 1);
+    EXPECT_EQ(period(), (QStringList{ShortDateText(QDate(2026, 12, 13)), "00:00:00",
+                                     ShortDateText(QDate(2026, 12, 14)), "00:00:00"}));
+    EXPECT_EQ(w.HScroll1()->value(), 0);
+}
+
+TEST_F(GraphWindowTest, ThePeriodDialogsOkRedrawsAndRemembersThePeriod) {
+    frmGraph& w = open();
+    frmPeriod* dialog = ShowPeriodDialog(&w, &w, QStringLiteral("G"));
+    dialog->txtFrom()->setText(ShortDateText(QDate(2026, 12, 1)));
+    dialog->txtTo()->setText(ShortDateText(QDate(2026, 12, 2)));
+    dialog->cmdOK_Click();
+    EXPECT_EQ(GraphSavedPeriod.From, ShortDateText(QDate(2026, 12, 1)));
+    EXPECT_EQ(GraphSavedPeriod.To, ShortDateText(QDate(2026, 12, 2)));
+    EXPECT_TRUE(GraphPeriodPast);
+    EXPECT_EQ(w.Picture1()->dates[0], ShortDateText(QDate(2026, 12, 1)));
+}
+
+TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {
+    logItems({{1, 1}, {1, 2}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    GraphChannels.LogColumn[1] = 2;
+    ASSERT_TRUE(AppendDataLogRecord(today(1), {"230.0", "0.95 IND"}));
+    const QString pdf = qEnvironmentVariableIsSet("PELM_KEEP_PDF")
+                            ? QStringLiteral("/tmp/graph-look.pdf")
+                            : QDir(dir.path()).filePath("graph.pdf");
+    setGraphPrinterFactory([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    frmGraph& w = open();
+    w.Command1()->click();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(printed.contains("Graph")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(ShortDateText(QDate(2026, 12, 13)) + " 00:00:00"));
+    EXPECT_TRUE(printed.contains("01:00:00"));
+    EXPECT_TRUE(printed.contains("Main-Measure 1 1 VERTICAL DIV.= 40 V"));
+    EXPECT_TRUE(printed.contains("Main-Measure 2 1 VERTICAL DIV.= 0.20"));
+    // The window is black again afterwards.
+    EXPECT_EQ(w.Picture1()->picture.pixelColor(1005, 7), QColor(Qt::black));
+
+    // No printer: nothing printed, nothing said.
+    setGraphPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
+    w.Command1()->click();
+    EXPECT_EQ(sim.prompts.messages(), 0);
+}
+
+TEST_F(GraphWindowTest, ARebuildOfTheValueFieldsClosesTheGraph) {
+    frmGraph& w = open();
+    EXPECT_EQ(dataLogGraphWindow(), &w);
+    ASSERT_TRUE(AddLogItem(1, 1));
+    RicreaTabellaLog();
+    EXPECT_EQ(dataLogGraphWindow(), nullptr);
+    EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "base/OpenWindows.h"
+#include "base/TextFile.h"
+#include "modem/AnswerMode.h"
+#include "modem/CallLog.h"
+#include "modem/ModemFixture.h"
+#include "modem/frmIncoming.h"
+#include "modem/frmMdmWait.h"
+#include "sim/SimFault.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "texts/Texts.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr int kAckRegister = 0x2F09;
+
+// Answer mode against the simulated modem, scripted by what the windows show: the modem
+// rings while the answer window waits for a call, the prompt is answered as the test says,
+// and the window is closed once the calls of the test are over.
+class AnswerModeTest : public ModemFixture {
+  protected:
+    enum class Reply { Yes, No, None };
+
+    void SetUp() override {
+        ModemFixture::SetUp();
+        CurrentInstrument.Slot = 1;
+        clock.onStep = [this] { step(); };
+    }
+
+    void step() {
+        auto* wait = qobject_cast<frmMdmWait*>(FindForm(QStringLiteral("frmMdmWait")));
+        if (wait == nullptr) {
+            return;
+        }
+        if (auto* prompt = wait->findChild<frmIncoming*>()) {
+            if (prompt->isVisible()) {
+                countDown << prompt->TimeLeft()->text();
+                answerPrompt(*prompt);
+            }
+            return;
+        }
+        if (wait->windowTitle() != GetText(309) || !wait->isVisible()) {
+            return;
+        }
+        // Once per wait for a call: every call in between sends the modem a command.
+        const auto episode = modem.commands().size();
+        if (episode == lastEpisode) {
+            return;
+        }
+        lastEpisode = episode;
+        callBackEnabled << wait->Command1()->isEnabled();
+        if (rings > 0) {
+            --rings;
+            modem.ring();
+        } else {
+            wait->close();
+        }
+    }
+
+    void answerPrompt(frmIncoming& prompt) {
+        if (reply == Reply::Yes) {
+            prompt.YesButton()->click();
+        } else if (reply == Reply::No) {
+            prompt.NoButton()->click();
+        }
+    }
+
+    [[nodiscard]] int acks() const {
+        return static_cast<int>(
+            engine.traces().count(QStringLiteral("1.6.%1.1").arg(kAckRegister)));
+    }
+
+    [[nodiscard]] QStringList logLines() const {
+        return readTextLines(CallLogPath()).value_or(QStringList{QStringLiteral("unreadable")});
+    }
+
+    qsizetype lastEpisode = -1;
+    int rings = 1;
+    Reply reply = Reply::Yes;
+    QStringList countDown;
+    QList<bool> callBackEnabled;
+};
+
+TEST_F(AnswerModeTest, AnAcceptedCallIsAcknowledgedLoggedAndStaysOnLine) {
+    sim::SimController* caller =
+        pelmCaller(1, QStringLiteral("Plant North"), QStringLiteral("0444 55"));
+    caller->setRegister(0x17, 0b1001);  // alarms 1 and 4
+    ModemAnswerLoop();
+
+    EXPECT_EQ(modem.commands(), QStringList({"ATA"}));
+    EXPECT_TRUE(modem.carrier());
+    EXPECT_TRUE(ModemState.Connected);
+    EXPECT_TRUE(calls.contains(QStringLiteral("GoOnline")));
+    EXPECT_EQ(acks(), 2);
+    EXPECT_EQ(ModemState.CallerId, QStringLiteral("Plant North"));
+    EXPECT_EQ(ModemState.CallerPhone, QStringLiteral("0444 55"));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    const CallLogRow row = ParseCallLine(lines[0]);
+    EXPECT_EQ(row.Date, QStringLiteral("03/09/26"));
+    EXPECT_EQ(row.Id.trimmed(), QStringLiteral("Plant North"));
+    EXPECT_EQ(row.Cause.trimmed(), GetText(5) + QStringLiteral(" A01"));
+    EXPECT_EQ(row.Checked, CallChecked::Yes);
+    EXPECT_EQ(row.Phone.trimmed(), QStringLiteral("0444 55"));
+    EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+}
+
+TEST_F(AnswerModeTest, AnUnansweredPromptCountsDownLogsTheCallUncheckedAndHangsUp) {
+    pelmCaller(1, QStringLiteral("Plant South"), QString());
+    reply = Reply::None;
+    ModemAnswerLoop();
+
+    ASSERT_FALSE(countDown.isEmpty());
+    EXPECT_EQ(countDown.first(), QStringLiteral("20"));
+    EXPECT_EQ(countDown.last(), QStringLiteral("00"));
+    EXPECT_EQ(modem.commands(), QStringList({"ATA", "+++", "ATH0", "ATH0"}));
+    EXPECT_FALSE(ModemState.Connected);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(ParseCallLine(lines[0]).Checked, CallChecked::No);
+    // Waiting for the next call again, with Call back enabled once more.
+    EXPECT_EQ(callBackEnabled, QList<bool>({true, true}));
+}
+
+TEST_F(AnswerModeTest, NoOnThePromptLogsTheCallCheckedThenHangsUp) {
+    pelmCaller(1, QStringLiteral("Plant South"), QString());
+    reply = Reply::No;
+    ModemAnswerLoop();
+    ASSERT_EQ(logLines().size(), 1);
+    EXPECT_EQ(ParseCallLine(logLines()[0]).Checked, CallChecked::Yes);
+    EXPECT_FALSE(modem.carrier());
+}
+
+TEST_F(AnswerModeTest, NoConnectWithinHalfAMinuteHangsUpAndWaitsAgain) {
+    pelmCaller(1, QStringLiteral("Plant"), QString());
+    modem.setAnswerResult(QString());
+    const qint64 start = clock.monotonicMs();
+    ModemAnswerLoop();
+    EXPECT_GE(clock.monotonicMs() - start, 30000);
+    EXPECT_EQ(modem.commands(), QStringList({"ATA", "ATH0", "ATH0"}));
+    EXPECT_TRUE(engine.requests().isEmpty());
+    EXPECT_EQ(logLines(), QStringList());
+    // Call back stays disabled after a call that never connected.
+    EXPECT_EQ(callBackEnabled, QList<bool>({true, false}));
+}
+
+TEST_F(AnswerModeTest, ConnectWithoutCarrierAsksNothingOfTheDevice) {
+    pelmCaller(1, QStringLiteral("Plant"), QString());
+    modem.setAnswerCarrier(false);
+    ModemAnswerLoop();
+    EXPECT_TRUE(engine.requests().isEmpty());
+    EXPECT_EQ(logLines(), QStringList());
+}
+
+// A caller that could not be read is logged as unknown, never under the previous caller's
+// name or alarm.
+TEST_F(AnswerModeTest, ACallerWhoseIdentificationFailedIsLoggedAsUnknown) {
+    sim::SimController* caller = pelmCaller(1, QStringLiteral("New"), QStringLiteral("1"));
+    caller->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x1100));
+    caller->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x16));
+    ModemState.CallerId = QStringLiteral("Previous caller");
+    ModemState.CallerPhone = QStringLiteral("0999");
+    DeviceStatus.AlarmWord = 1;
+    DeviceStatus.AlarmBits = QStringLiteral("0000000000000001");
+    ModemAnswerLoop();
+    ASSERT_EQ(logLines().size(), 1);
+    const CallLogRow row = ParseCallLine(logLines()[0]);
+    EXPECT_EQ(row.Id.trimmed(), GetText(kUnknownCallerText));
+    EXPECT_EQ(row.Phone.trimmed(), QString());
+    EXPECT_EQ(row.Cause.trimmed(), GetText(96));
+}
+
+TEST_F(AnswerModeTest, ClosingTheWindowWhileWaitingEndsAnswerModeAndHangsUp) {
+    rings = 0;
+    MainWindow().hide();
+    ModemAnswerLoop();
+    EXPECT_EQ(modem.commands(), QStringList({"ATH0"}));
+    EXPECT_TRUE(MainWindow().isVisible());
+    EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+    UnloadMainWindow();
+}
+
+TEST_F(AnswerModeTest, ALostCarrierAfterAnAcceptedCallTakesTheProgramOffLine) {
+    pelmCaller(1, QStringLiteral("Plant"), QString());
+    ModemAnswerLoop();
+    ASSERT_TRUE(ModemState.Connected);
+    calls.clear();
+    modem.dropCarrier();
+    EXPECT_FALSE(CheckModemCarrier());
+    EXPECT_EQ(calls, QStringList({"GoOffline"}));
+    EXPECT_FALSE(ModemState.Connected);
+}
+
+}  // namespace
+}  // namespace pelm::test

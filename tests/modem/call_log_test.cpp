@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "base/TextFile.h"
+#include "modem/CallLog.h"
+#include "modem/frmMdmWait.h"
+#include "state/AppFolders.h"
+#include "state/ModemState.h"
+#include "support/RecordingPrompts.h"
+#include "support/SimInstallation.h"
+#include "texts/Texts.h"
+
+namespace pelm::test {
+namespace {
+
+// A line in the file's columns: date, blank, time, two blanks, identification (32), cause
+// (40), two blanks, flag, blank, phone number (15).
+const QString kLine = QStringLiteral("03/09/26 14:05:07  ") +
+                      QStringLiteral("Plant North").leftJustified(32) +
+                      QStringLiteral("ALARM A01").leftJustified(40) + QStringLiteral("  01 ") +
+                      QStringLiteral("0444 55").leftJustified(15);
+
+TEST(CallLogLines, ALineReadAndWrittenBackIsUnchangedSaveTheMarkedColumns) {
+    ASSERT_EQ(kLine.size(), 111);
+    struct Case {
+        const char* name;
+        QString line;
+        QString written;
+    };
+    QString wideId = kLine;
+    wideId.replace(49, 2, QStringLiteral("XY"));  // columns 50-51 are not read back
+    QString flag02 = kLine;
+    flag02.replace(93, 2, QStringLiteral("02"));
+    QString flag00 = kLine;
+    flag00.replace(93, 2, QStringLiteral("00"));
+    QString flag07 = kLine;
+    flag07.replace(93, 2, QStringLiteral("07"));
+    const Case cases[] = {
+        {"as written", kLine, kLine},
+        {"identification over 30 characters", wideId, kLine},
+        {"flag 02 reads as not checked", flag02, flag00},
+        {"an unknown flag is stored as checked", flag07, kLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatCallLine(ParseCallLine(c.line)), c.written);
+    }
+}
+
+TEST(CallLogLines, AShortLineGivesEmptyFieldsAndAnUnknownFlag) {
+    const CallLogRow row = ParseCallLine(QStringLiteral("03/09/26 14:05"));
+    EXPECT_EQ(row.Date, QStringLiteral("03/09/26"));
+    EXPECT_EQ(row.Time, QStringLiteral("14:05"));
+    EXPECT_TRUE(row.Id.isEmpty());
+    EXPECT_TRUE(row.Phone.isEmpty());
+    EXPECT_EQ(row.Checked, CallChecked::Unknown);
+}
+
+TEST(CallLogLines, DateOrderFollowsTheLanguage) {
+    const QDateTime when(QDate(2026, 3, 9), QTime(14, 5, 7));
+    EXPECT_EQ(CallStamp(when, QStringLiteral("ENG")).Date, QStringLiteral("03/09/26"));
+    EXPECT_EQ(CallStamp(when, QStringLiteral("ITA")).Date, QStringLiteral("09/03/26"));
+    EXPECT_EQ(CallStamp(when, QStringLiteral("ITA")).Time, QStringLiteral("14:05:07"));
+}
+
+TEST(CallLogCause, TheFirstActiveAlarmInTheNumberingOfTheEdition) {
+    InstallationRecords records;
+    const QString alarm = GetText(5);
+    struct Case {
+        uint16_t word;
+        int32_t custCod;
+        QString cause;
+    };
+    const auto bits = [](uint16_t word) {
+        QString text;
+        for (int i = 15; i >= 0; --i) {
+            text += ((word >> i) & 1U) != 0 ? QLatin1Char('1') : QLatin1Char('0');
+        }
+        return text;
+    };
+    const Case cases[] = {
+        {0, 0, GetText(96)},           {0b1001, 0, alarm + " A01"},
+        {1U << 8, 1, alarm + " A09"},  {1U << 9, 1, alarm + " A09"},
+        {1U << 15, 1, alarm + " A15"}, {1U << 11, 0, alarm + " E.AL"},
+        {1U << 11, 1, alarm + " A11"}, {1U << 15, 0, alarm + " A16"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CallCause(c.word, bits(c.word), c.custCod), c.cause)
+            << c.word << " " << c.custCod;
+    }
+    // A word whose bit text names nothing leaves the cause empty.
+    EXPECT_EQ(CallCause(4, QStringLiteral("0000000000000000"), 0), QString());
+}
+
+class CallLogWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders.UserDataDir = dir.path() + QStringLiteral("/");
+    }
+    void TearDown() override { AppFolders = {}; }
+
+    QStringList fileLines() const {
+        return readTextLines(CallLogPath()).value_or(QStringList{"?"});
+    }
+
+    InstallationRecords records;
+    RecordingPrompts prompts;
+    QTemporaryDir dir;
+};
+
+TEST_F(CallLogWindowTest, AMissingLogIsCreatedEmpty) {
+    frmMdmWait window;
+    EXPECT_TRUE(QFile::exists(CallLogPath()));
+    EXPECT_EQ(window.CallGrid()->rowCount(), 0);
+    EXPECT_EQ(window.CallGrid()->columnCount(), 7);
+}
+
+TEST_F(CallLogWindowTest, CheckedAndDeleteRewriteTheFile) {
+    QString second = kLine;
+    second.replace(93, 2, QStringLiteral("00"));
+    second.replace(19, 11, QStringLiteral("Plant South"));
+    ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine, second}));
+    frmMdmWait window;
+    ASSERT_EQ(window.CallGrid()->rowCount(), 2);
+    EXPECT_EQ(window.CallGrid()->item(1, 5)->text(), GetText(237));
+    EXPECT_EQ(window.CallGrid()->item(1, 3)->foreground().color(), QColor(0, 0, 255));
+
+    window.CallGrid()->setCurrentCell(1, 1);
+    window.CheckButton_Click();
+    EXPECT_EQ(window.CallGrid()->item(1, 5)->text(), GetText(238));
+    EXPECT_EQ(window.CallGrid()->item(1, 3)->foreground().color(), QColor(0, 0, 0));
+    EXPECT_EQ(fileLines().value(1).mid(93, 2), QStringLiteral("01"));
+
+    window.CallGrid()->setCurrentCell(0, 1);
+    window.DelButton_Click();
+    ASSERT_EQ(fileLines().size(), 1);
+    EXPECT_EQ(ParseCallLine(fileLines()[0]).Id.trimmed(), QStringLiteral("Plant South"));
+    EXPECT_EQ(window.CallGrid()->item(0, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(ModemState.RowToDelete, 0);
+
+    window.DelButton_Click();
+    EXPECT_EQ(fileLines(), QStringList());
+    EXPECT_EQ(window.CallGrid()->rowCount(), 0);
+}
+
+// A log that could not be read is never written over, so that none of its calls is lost.
+TEST_F(CallLogWindowTest, ALogThatCouldNotBeLoadedIsNeverRewritten) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Modemcal.txt")));
+    frmMdmWait window;
+    EXPECT_EQ(prompts.beeps(), 1);
+    // The obstacle goes and a log appears behind the window's back: it must stay as it is.
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("Modemcal.txt")));
+    ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine}));
+    ModemState.CallerId = QStringLiteral("Caller");
+    window.LogIncomingCall();
+    EXPECT_EQ(fileLines(), QStringList({kLine}));
+}
+
+TEST_F(CallLogWindowTest, SeeLogTogglesBetweenTheShortAndTheLogHeights) {
+    frmMdmWait window;
+    EXPECT_EQ(window.heightTwips(), 3975);
+    std::vector<int> heights;
+    std::vector<bool> gridShown;
+    for (int i = 0; i < 4; ++i) {
+        window.SeeLog_Click();
+        heights.push_back(window.heightTwips());
+        gridShown.push_back(!window.CallGrid()->isHidden());
+    }
+    EXPECT_EQ(heights, (std::vector<int>{4350, 850, 4350, 850}));
+    EXPECT_EQ(gridShown, (std::vector<bool>{true, false, true, false}));
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "link/SerialPortOpen.h"
+#include "modem/ModemFixture.h"
+#include "modem/frmMdmCall.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+class ModemDialTest : public ModemFixture {
+  protected:
+    void SetUp() override {
+        ModemFixture::SetUp();
+        phoneBook({{QStringLiteral("North plant"), QStringLiteral("0444 123456"), 2},
+                   {QStringLiteral("O'Brien \"East\""), QStringLiteral("0444 777"), 1},
+                   {QStringLiteral("Twin"), QStringLiteral("111"), 3},
+                   {QStringLiteral("Twin"), QStringLiteral("222"), 4}});
+        window = new frmMdmCall;
+        window->show();
+    }
+    void TearDown() override {
+        delete window.data();
+        ModemFixture::TearDown();
+    }
+
+    void choose(const QString& desc) {
+        window->TelIndex()->setCurrentIndex(window->TelIndex()->findText(desc));
+        window->TelIndex_Click();
+    }
+
+    QPointer<frmMdmCall> window;
+};
+
+TEST_F(ModemDialTest, DialConnectsThenTheStationIsScannedAndTakenOnLineOverTheModem) {
+    engine.add(1, spec(sim::Family::Pelm, 1));
+    engine.add(2, spec(sim::Family::Pelm, 2));
+    InstallationRecords::enable(1);
+    InstallationRecords::enable(2);
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+
+    static_cast<void>(MainWindow());
+    EXPECT_EQ(window->TelIndex()->count(), 4);
+    choose(QStringLiteral("North plant"));
+    EXPECT_EQ(window->TelNum()->text(), QStringLiteral("0444 123456"));
+    EXPECT_EQ(ModemState.StationName, QStringLiteral("North plant"));
+    EXPECT_EQ(ModemState.StationDevices, 2);
+
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATD 0444 123456"}));
+    EXPECT_TRUE(ModemState.Connected);
+    EXPECT_FALSE(ModemState.Dialling);
+    EXPECT_TRUE(CDHolding());
+    EXPECT_EQ(CurrentInstrument.SlotCount, 2);
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(MainWindow().statusPanel(QStringLiteral("Modem"))->text(),
+              GetText(301).toUpper() + QStringLiteral(" North plant"));
+
+    // What the core does once the call window has closed with carrier: scan and go on line,
+    // every request in Modbus ASCII through the modem's line.
+    setLoopOps(nullptr);
+    loopOps().ScanDevice(false);
+    EXPECT_EQ(InstrumentsFound, 2);
+    EXPECT_NE(InstrumentTable[1].Present, 0);
+    EXPECT_NE(InstrumentTable[2].Present, 0);
+    loopOps().GoOnline();
+    EXPECT_TRUE(CurrentInstrument.Online);
+    ASSERT_FALSE(engine.requests().isEmpty());
+    for (const sim::SimRequest& r : engine.requests()) {
+        EXPECT_TRUE(r.ascii && r.checksumOk) << r.raw.toStdString();
+    }
+    EXPECT_TRUE(engine.traces().contains(QStringLiteral("1.17.0.0")));
+    setLoopOps(&ops);
+}
+
+TEST_F(ModemDialTest, ABusyLineWaitsOutTheMinuteThenSaysSo) {
+    modem.setDialResult(QStringLiteral("0444 123456"), QStringLiteral("BUSY"));
+    choose(QStringLiteral("North plant"));
+    const qint64 start = clock.monotonicMs();
+    window->ModemDial();
+    EXPECT_GE(clock.monotonicMs() - start, 60000);
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_EQ(prompts.shown.back().text, GetText(292));
+    EXPECT_EQ(prompts.shown.back().title, GetText(289));
+    EXPECT_FALSE(ModemState.Connected);
+    EXPECT_TRUE(calls.contains(QStringLiteral("GoOffline")));
+    EXPECT_TRUE(window->DialButton()->isEnabled());
+    EXPECT_FALSE(window->BreakButton()->isEnabled());
+    EXPECT_FALSE(window->HangButton()->isEnabled());
+    EXPECT_EQ(window->Gauge1()->value(), 0);
+}
+
+TEST_F(ModemDialTest, AnyOtherAnswerIsShownAsTheModemSentIt) {
+    modem.setDialResult(QStringLiteral("0444 777"), QStringLiteral("NO CARRIER"));
+    choose(QStringLiteral("O'Brien \"East\""));
+    window->ModemDial();
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("\r\nNO CARRIER\r\n"));
+    EXPECT_EQ(prompts.shown.back().title, QStringLiteral("MODEM ERROR"));
+    EXPECT_EQ(prompts.shown.back().icon, PromptIcon::Warning);
+    EXPECT_FALSE(window->isHidden());
+}
+
+TEST_F(ModemDialTest, NumbersThatAreNotDiallingTextNeverReachTheModem) {
+    struct Case {
+        const char* typed;
+        int text;
+    };
+    const Case cases[] = {
+        {"", 297},          {"   ", 297},      {"123\rATH0", 9302},
+        {"0444;ATZ", 9302}, {"0444&F0", 9302}, {"0444\nATD9", 9302},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.shown.clear();
+        window->TelNum()->setText(QString::fromLatin1(c.typed));
+        window->ModemDial();
+        EXPECT_EQ(prompts.beeps(), 1);
+        ASSERT_EQ(prompts.messages(), 1);
+        EXPECT_EQ(prompts.shown.back().text, GetText(c.text));
+    }
+    EXPECT_TRUE(modem.commands().isEmpty());
+}
+
+TEST_F(ModemDialTest, LookupTakesTheFirstOfTwinsAndQuotesAsOrdinaryCharacters) {
+    choose(QStringLiteral("O'Brien \"East\""));
+    EXPECT_EQ(window->TelNum()->text(), QStringLiteral("0444 777"));
+    window->TelIndex()->setCurrentIndex(2);
+    window->TelIndex_Click();
+    EXPECT_EQ(window->TelNum()->text(), QStringLiteral("111"));
+    EXPECT_EQ(ModemState.StationDevices, 3);
+}
+
+TEST_F(ModemDialTest, WithTheLineHeldTheOperatorDecidesBeforeAnythingIsSent) {
+    ModemState.PendingCmd = QStringLiteral("ATD 1");
+    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
+    ModemState.Connected = true;
+    modem.clearCommands();
+    window->TelNum()->setText(QStringLiteral("0444 9"));
+
+    prompts.answer(PromptAnswer::No);
+    window->ModemDial();
+    EXPECT_TRUE(modem.commands().isEmpty());
+    EXPECT_TRUE(modem.carrier());
+
+    prompts.answer(PromptAnswer::Yes);
+    prompts.answer(PromptAnswer::No);
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"+++", "ATH0"}));
+    EXPECT_FALSE(modem.carrier());
+}
+
+TEST_F(ModemDialTest, AModemThatDoesNotWakeDialsOnlyWhenTheOperatorSaysSo) {
+    modem.setSilent(true);
+    window->TelNum()->setText(QStringLiteral("0444 9"));
+    prompts.answer(PromptAnswer::No);
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0"}));
+    EXPECT_TRUE(window->DialButton()->isEnabled());
+    EXPECT_FALSE(window->HangButton()->isEnabled());
+}
+
+TEST_F(ModemDialTest, ExitDuringADialOnlyBeeps) {
+    ModemState.Dialling = true;
+    window->Command1_Click();
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_TRUE(window->isVisible());
+    ModemState.Dialling = false;
+    window->Command1_Click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "setup/structured/StructureFile.h"
+#include "setup/structured/StructuredFixture.h"
+#include "setup/structured/ValueFile.h"
+
+namespace pelm::test {
+namespace {
+
+class ValueFileTest : public StructuredTest {
+  protected:
+    void SetUp() override {
+        StructuredTest::SetUp();
+        LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+        ASSERT_TRUE(ParamTree.Loaded);
+    }
+
+    static QByteArray framed(const QList<QByteArray>& body, const QByteArray& model = "TARV 8",
+                             const QByteArray& revision = "1") {
+        QList<QByteArray> lines = {"',File valore parametri", "E,BegFile,",
+                                   "I,1.0.0,01," + revision + ",1," + model + ",today,PELM,N,"};
+        lines += body;
+        lines.append("E,EndFile,");
+        return lines.join("\r\n") + "\r\n";
+    }
+
+    QString valueFile(const QList<QByteArray>& body, const QByteArray& model = "TARV 8",
+                      const QByteArray& revision = "1") {
+        return writeFile(QStringLiteral("values.par"), framed(body, model, revision));
+    }
+};
+
+TEST_F(ValueFileTest, WrittenValuesReadBackIntoADefaultTree) {
+    TreeNode& ct = ParamTree.edit(2, 0, 1);
+    ct.Value = 1250;
+    ParamTree.edit(2, 0, 5).Value = 2;            // short text list
+    ParamTree.edit(3, 4, 2).Value = 1;            // submenu parameter
+    ParamTree.edit(5, 0, 3).ValueIp = 167772161;  // 10.0.0.1
+    ParamTree.edit(5, 0, 5).ValueText = "ROOM7";
+    ParamTree.edit(5, 0, 6).ValueText = "Line,one\r\n";
+    ParamTree.MenuChanged[2] = true;
+    const ParamTreeModel written = ParamTree;
+    const QString path = dir.file(QStringLiteral("setup.par"));
+    ScrivoFile_ValoriParametri(path);
+    EXPECT_EQ(ParamFileHeader[1].FileKind, 1);
+
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
+    ParamTree.MenuFromDevice[3] = true;
+    LeggoFile_ValoriParametri(path);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1250);
+    EXPECT_EQ(ParamTree.node(2, 0, 5).Value, 2);
+    EXPECT_EQ(ParamTree.node(3, 4, 2).Value, 1);
+    EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, 167772161.0);
+    EXPECT_EQ(ParamTree.node(5, 0, 5).ValueText, QByteArray("ROOM7"));
+    EXPECT_EQ(ParamTree.node(5, 0, 6).ValueText, QByteArray("Line;one  "));
+    EXPECT_EQ(ParamFileHeader[1].FileName, QStringLiteral("setup.par"));
+    // Loading values marks nothing changed and keeps the device marks.
+    EXPECT_FALSE(ParamTree.MenuChanged[2]);
+    EXPECT_TRUE(ParamTree.MenuFromDevice[3]);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Default, written.node(2, 0, 1).Default);
+}
+
+TEST_F(ValueFileTest, WriterLeavesOutWhatTheLevelMayNotEditOrSee) {
+    struct Case {
+        bool control;
+        uint8_t level;
+        std::array<bool, 4> written;  // 5.0.1 (edit advanced), 5.0.4 (view advanced),
+                                      // 6.0.1 (hidden), 5.0.2 (free)
+    };
+    const std::vector<Case> cases = {
+        {true, 0, {false, false, false, true}},
+        {true, 1, {true, true, false, true}},
+        {false, 0, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        CustomSettings.CtrlDir = c.control;
+        AccessLevel = c.level;
+        const QString path = dir.file(QStringLiteral("access.par"));
+        ScrivoFile_ValoriParametri(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        EXPECT_EQ(all.contains("\r\n    P,05,00,01,#,1,$,Address\r\n"), c.written[0]);
+        EXPECT_EQ(all.contains("\r\n    P,05,00,04,#,TARV,$,Device name\r\n"), c.written[1]);
+        EXPECT_EQ(all.contains("\r\n    P,06,00,01,#,0,$,Counter reset\r\n"), c.written[2]);
+        EXPECT_EQ(all.contains("\r\n    P,05,00,02,#,1,$,Baud rate\r\n"), c.written[3]);
+        EXPECT_TRUE(all.contains("\r\nM,05,$,Communication\r\n"));
+        EXPECT_TRUE(all.contains("\r\n  S,03,02,$,Step 02\r\n"));
+        EXPECT_TRUE(all.startsWith("',_||_ Nerbis Electric S.p.A. - File valore parametri\r\n"));
+        EXPECT_TRUE(all.endsWith("\r\nE,EndFile,\r\n"));
+    }
+}
+
+TEST_F(ValueFileTest, FailuresLeaveEveryValueAsItWas) {
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> content;
+        int error;
+    };
+    const QByteArray p = "    P,02,00,01,#,900,$,CT";
+    const std::vector<Case> cases = {
+        {"no file", std::nullopt, 180},
+        {"no begin", QByteArray("',values\r\n" + p + "\r\n"), 2567},
+        {"no end", QByteArray("E,BegFile,\r\n" + p + "\r\n"), 2143},
+        {"other model", framed({p}, "NESK 5"), 2203},
+    };
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        const QString path = c.content ? writeFile(QStringLiteral("bad.par"), *c.content)
+                                       : dir.file(QStringLiteral("none.par"));
+        LeggoFile_ValoriParametri(path);
+        EXPECT_EQ(messages(), QStringList{GetText(c.error) + QLatin1Char('\n') + path}) << c.what;
+        EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500) << c.what;
+        EXPECT_TRUE(ParamTree.Loaded) << c.what;
+    }
+}
+
+TEST_F(ValueFileTest, BadLinesAndValuesOutsideTheLimitsAreListedAndSkipped) {
+    const QString path = valueFile({
+        "M,02,$,Measure",
+        "    P,02,00,01,#,20000,$,CT above its maximum",      // line 5
+        "    P,02,00,06,#,120,$,Discharge",                   // line 6: taken
+        "    P,02,00,02,#,2,$,List item beyond the last",     // line 7
+        "    P,02,00,09,#,5,$,Not in the structure",          // line 8
+        "    P,31,00,01,#,5,$,Menu above 30",                 // line 9
+        "    P,02,00,08,#,abc,$,No number",                   // line 10
+        "    P,05,00,05,#,TOOLONG,$,Six characters at most",  // line 11
+        "    P,05,00,03,#,4294967296,$,Address too big",      // line 12
+        "    P,02,00,07,#,",                                  // line 13: empty value, no number
+        "    P,02,00,08",                                     // line 14: no value
+        "    P,01,00,01,#,96.5,$,Rounded half to even",       // line 15: 96
+    });
+    LeggoFile_ValoriParametri(path);
+    ASSERT_EQ(messages().size(), 2);
+    const QString rejected = messages()[0];
+    const QString outside = messages()[1];
+    EXPECT_TRUE(rejected.startsWith(GetText(7401) + QStringLiteral(" 5\n")));
+    for (const int line : {8, 9, 10, 13, 14}) {
+        EXPECT_TRUE(rejected.contains(QStringLiteral("\n%1: ").arg(line))) << line;
+    }
+    EXPECT_TRUE(outside.startsWith(GetText(7402) + QStringLiteral(" 4\n")));
+    for (const int line : {5, 7, 11, 12}) {
+        EXPECT_TRUE(outside.contains(QStringLiteral("\n%1: ").arg(line))) << line;
+    }
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
+    EXPECT_EQ(ParamTree.node(2, 0, 6).Value, 120);
+    EXPECT_EQ(ParamTree.node(2, 0, 2).Value, 1);
+    EXPECT_EQ(ParamTree.node(5, 0, 5).ValueText, QByteArray("SITE01"));
+    EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, 3232235876.0);
+    EXPECT_EQ(ParamTree.node(1, 0, 1).Value, 96);
+    EXPECT_EQ(prompts.beeps(), 0);
+}
+
+TEST_F(ValueFileTest, AnotherParameterRevisionAsksFirst) {
+    const QString path = valueFile({"    P,02,00,01,#,700,$,CT"}, "TARV 8", "2");
+    prompts.answer(PromptAnswer::No);
+    LeggoFile_ValoriParametri(path);
+    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+    EXPECT_EQ(prompts.shown[0].text, GetText(7403));
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
+
+    prompts.answer(PromptAnswer::Yes);
+    LeggoFile_ValoriParametri(path);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 700);
+
+    prompts.shown.clear();
+    LeggoFile_ValoriParametri(valueFile({"    P,02,00,01,#,800,$,CT"}));
+    EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 800);
+}
+
+TEST_F(ValueFileTest, MenuAndSubmenuLinesOnlyMoveTheReadingPosition) {
+    LeggoFile_ValoriParametri(
+        valueFile({"M,04,$,Alarms", "  S,04,03,$,THD", "    P,04,01,02,#,115,$,Voltage threshold",
+                   "X,unknown kind"}));
+    EXPECT_EQ(ParamTree.node(4, 1, 2).Value, 115);
+    EXPECT_EQ(ParamTree.node(4, 3, 2).Value, 80);
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(SetupXState.FileMenu, 4);
+    EXPECT_EQ(SetupXState.FileSubmenu, 1);
+    EXPECT_EQ(SetupXState.FileParam, 2);
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+#include "update/BootloaderDownload.h"
+#include "update/BootloaderMessages.h"
+#include "update/LoaderFixture.h"
+
+namespace pelm {
+namespace {
+
+using Kind = test::RecordingPrompts::Kind;
+
+class BootloaderDownloadTest : public test::LoaderFixture {};
+
+// A fresh controller, adapter and window for each case of a table.
+struct LoaderScene : test::LoaderFixture {
+    void TestBody() override {}
+};
+
+TEST_F(BootloaderDownloadTest, EntryWriteMatchesTheControllersFirmware) {
+    EXPECT_EQ(BootloaderEntry.Register, sim::SimBootloader::kEntryRegister);
+    EXPECT_EQ(BootloaderEntry.Key, sim::SimBootloader::kEntryKey);
+}
+
+TEST_F(BootloaderDownloadTest, WholeImageArrivesInAcknowledgedPages) {
+    const FirmwareImage image = imageOf(59392);
+    BootloaderDownload download(display, image);
+    const qint64 start = clock.monotonicMs();
+    QElapsedTimer real;
+    real.start();
+
+    ASSERT_TRUE(download.Run());
+
+    EXPECT_EQ(device.entryRequests, 1);
+    EXPECT_EQ(device.fileName, QStringLiteral("fw.bin"));
+    EXPECT_EQ(device.lengthText, QStringLiteral("59392"));
+    EXPECT_EQ(device.image(), imageBytes);
+    ASSERT_EQ(device.pageBlocks.size(), 59U);
+    EXPECT_EQ(device.pageBlocks.front(), 1);
+    EXPECT_EQ(device.pageBlocks.back(), 59);
+    EXPECT_EQ(device.received.mid(59392), QByteArray(1024, '\0'));  // the page past the end
+    EXPECT_EQ(device.earlyPages, 0);
+    EXPECT_EQ(device.badPages, 0);
+    EXPECT_EQ(download.blockCounter(), 60);
+
+    // The adapter was reset, put in mode 6 with 5000 ms and 20, lowered to 100 ms for the
+    // READY rounds and raised again for the start.
+    const std::vector<std::array<uint8_t, 5>> expected{
+        {1, 0, 0, 0, 0},  {2, 6, 0, 0, 0},   {3, 0, 0, 0x13, 0x88},
+        {4, 0, 0, 0, 20}, {3, 0, 0, 0, 100}, {3, 0, 0, 0x13, 0x88}};
+    std::vector<std::array<uint8_t, 5>> settings;
+    for (const auto& c : adapter.commands) {
+        if (c[0] != 6 && c[0] != 7) {
+            settings.push_back(c);
+        }
+    }
+    EXPECT_EQ(settings, expected);
+    EXPECT_EQ(adapter.resets, 1);
+    EXPECT_EQ(blocksEqual("READY"), 20);
+    EXPECT_EQ(blocksEqual("DOWNLOAD_FW"), 1);
+
+    for (const LoaderBar* bar :
+         {&display.Adapter, &display.Connection, &display.Erase, &display.Download}) {
+        EXPECT_EQ(bar->Bar->value(), 100);
+        EXPECT_EQ(BarColor(*bar), kBarGreen);
+        EXPECT_EQ(bar->Percent->text(), QStringLiteral("100 %"));
+    }
+    const QStringList lines = trace();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Il boot loader è stato attivato")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Invio pagina Nr =  1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Invio comando READY Nr =  20")));
+    EXPECT_EQ(lines.count(QStringLiteral("Ricevuto Ack")), 59);
+    // Four seconds after the reset, two before the entry write, the handshake and ten for the
+    // erase: all of it in virtual time.
+    EXPECT_GT(clock.monotonicMs() - start, 4000 + 2000 + 2000 + 10000);
+    EXPECT_LT(real.elapsed(), 20000);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
+    struct Case {
+        const char* name;
+        std::function<void(test::LoaderFixture&)> arrange;
+        bool result;
+        const char* redBar;  // "" none
+        const char* traceLine;
+        int startCommands = -1;  // "DOWNLOAD_FW" blocks sent, -1 not checked
+    };
+    const Case cases[] = {
+        {"controller switched off: no entry write, straight to the handshake",
+         [](auto& f) { f.device.setRunning(false); }, true, "",
+         "dispositivo potrebbe essere spento o non programmato"},
+        {"echo of the entry write with another function: goes on",
+         [](auto& f) { f.device.echoFunction = 0x86; }, true, "",
+         "ERRORE: Messaggio modbus non ricevuto"},
+        {"16 READY acknowledged are enough", [](auto& f) { f.device.readyAcks = 16; }, true, "",
+         "ERRORE Comando Ready non ricevuto"},
+        {"15 READY acknowledged are not", [](auto& f) { f.device.readyAcks = 15; }, false,
+         "connection", "ERRORE Comando Ready non ricevuto", 0},
+        {"start command not acknowledged", [](auto& f) { f.device.ackStart = false; }, false,
+         "connection", "Comando Ready ricevuto correttamente", 1},
+        {"name message refused", [](auto& f) { f.device.nameReply = QByteArray(1, '\x15'); }, false,
+         "erase", "ERRORE: nome file non accettato"},
+        {"name message unanswered", [](auto& f) { f.device.nameReply.reset(); }, false, "erase",
+         "Lettura USB"},
+        {"a page refused", [](auto& f) { f.device.nakPage = 3; }, false, "download",
+         "Invio pagina Nr =  4"},
+        {"a page answered 06 06",
+         [](auto& f) {
+             f.device.nakPage = 0;
+             f.device.pageReply = QByteArray(2, '\x06');
+         },
+         false, "download", "Invio pagina Nr =  1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoaderScene scene;
+        test::LoaderFixture* f = &scene;
+        c.arrange(*f);
+        BootloaderDownload download(f->display, f->imageOf(59000));
+        EXPECT_EQ(download.Run(), c.result);
+        const std::pair<const char*, const LoaderBar*> bars[] = {
+            {"connection", &f->display.Connection},
+            {"erase", &f->display.Erase},
+            {"download", &f->display.Download}};
+        for (const auto& [name, bar] : bars) {
+            EXPECT_EQ(BarColor(*bar) == kBarRed, QByteArray(name) == c.redBar) << name;
+        }
+        EXPECT_TRUE(f->trace().contains(QLatin1String(c.traceLine)));
+        EXPECT_TRUE(f->prompts.shown.empty());
+        if (c.startCommands >= 0) {
+            EXPECT_EQ(f->blocksEqual("DOWNLOAD_FW"), c.startCommands);
+        }
+    }
+}
+
+TEST_F(BootloaderDownloadTest, NoAdapterShowsErrorBoxOne) {
+    hid.interfaces.clear();
+    BootloaderDownload download(display, imageOf(59392));
+    EXPECT_FALSE(download.Run());
+    ASSERT_EQ(prompts.shown.size(), 1U);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("E1 - It wasn't found usb device"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ERROR"));
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Critical);
+    EXPECT_TRUE(trace().contains(QStringLiteral("ERRORE: Non trovato dispositivo usb")));
+    EXPECT_TRUE(adapter.blocks.empty());
+}
+
+TEST_F(BootloaderDownloadTest, ImageThatCannotBeReadEndsWithTheErrorBox) {
+    const FirmwareImage image = imageOf(59392);
+    QFile::remove(image.Path);
+    BootloaderDownload download(display, image);
+    EXPECT_FALSE(download.Run());
+    ASSERT_EQ(prompts.shown.size(), 1U);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Error"));
+    EXPECT_EQ(BarColor(display.Download), kBarRed);
+    EXPECT_TRUE(device.pageBlocks.empty());
+}
+
+TEST_F(BootloaderDownloadTest, LastPageBeyondOneHundredPercentShowsOneHundred) {
+    BootloaderDownload download(display, imageOf(59000));
+    ASSERT_TRUE(download.Run());
+    EXPECT_EQ(device.pageBlocks.size(), 59U);
+    EXPECT_EQ(device.image(), imageBytes);
+    EXPECT_EQ(display.Download.Bar->value(), 100);
+}
+
+TEST(LoaderDisplayTest, TimeTraceNumbersAndErrorBoxes) {
+    LoaderDisplay display;
+    QLabel time;
+    display.Time = &time;
+    Mostra_Tempo(display, 75);
+    EXPECT_EQ(time.text(), QStringLiteral("01:15"));
+    Mostra_Tempo(display, 3599);
+    EXPECT_EQ(time.text(), QStringLiteral("59:59"));
+    EXPECT_EQ(TraceNumber(1), QStringLiteral(" 1"));
+    EXPECT_EQ(TraceNumber(-12), QStringLiteral("-12"));
+    EXPECT_EQ(ErrorBoxText(9), QStringLiteral("E9 - File length invalid"));
+    EXPECT_EQ(ErrorBoxText(3), QStringLiteral("E3 - You did not create the file .bin"));
+    EXPECT_EQ(ErrorBoxText(42), QStringLiteral("E42 - General alarm"));
+
+    QWidget window;
+    LoaderBar bar{new QProgressBar(&window), new QLabel(&window)};
+    display.Window = &window;
+    window.setEnabled(false);
+    Update_bar(display, 40, bar);
+    EXPECT_NE(bar.Bar->value(), 40);  // a disabled window's bars stand still
+    window.setEnabled(true);
+    Update_bar(display, 140, bar);
+    EXPECT_EQ(bar.Percent->text(), QStringLiteral("100 %"));
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+#include "texts/Texts.h"
+#include "update/FirmwareFiles.h"
+#include "update/HexFiles.h"
+#include "update/IntelHex.h"
+#include "update/LoaderDisplay.h"
+
+namespace pelm {
+namespace {
+
+using test::RecordingPrompts;
+
+class FirmwareFilesTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+        SetLanguage(QStringLiteral("ENG"));
+    }
+    void TearDown() override { CloseTextDatabase(); }
+
+    QString hexFile(const QString& name, int length = 59392,
+                    const QByteArray& checksum = QByteArray("\x78\x56\x34\x12", 4)) {
+        const QString path = dir_.file(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::FirmwareHex(length, kTarvChecksumAddress, checksum));
+        return path;
+    }
+    [[nodiscard]] QStringList filesInHexFolder() const {
+        QStringList names = QDir(dir_.path()).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+
+    test::TempDir dir_;
+    test::LogCapture log_;
+    RecordingPrompts prompts_;
+    FirmwareFiles files_;
+    FirmwareImage image_;
+};
+
+TEST_F(FirmwareFilesTest, ImageGoesToOurFolderWhateverTheCaseOfTheExtension) {
+    for (const char* name : {"tarv.hex", "TARV2.HEX", "fw.hex/a.hex"}) {
+        SCOPED_TRACE(name);
+        const QString hex = hexFile(QLatin1String(name));
+        ASSERT_TRUE(files_.Verifica_file(hex, 3, image_));
+        EXPECT_EQ(image_.Name, ImageNameFor(hex));
+        EXPECT_TRUE(image_.Name.endsWith(QLatin1String(".bin")));
+        EXPECT_EQ(image_.Length, 59392);
+        EXPECT_EQ(image_.LengthText, QStringLiteral("59392"));
+        EXPECT_FALSE(image_.Path.startsWith(dir_.path()));
+        QFile image(image_.Path);
+        ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+        const QByteArray bytes = image.readAll();
+        EXPECT_EQ(bytes.left(0xCFFC - 0x1800), test::FirmwareBytes(59392).left(0xCFFC - 0x1800));
+        EXPECT_EQ(bytes.mid(0xCFFC - 0x1800, 4), QByteArray("\x78\x56\x34\x12", 4));
+    }
+    EXPECT_EQ(filesInHexFolder(), QStringList({"TARV2.HEX", "tarv.hex"}));
+    EXPECT_TRUE(prompts_.shown.empty());
+}
+
+TEST_F(FirmwareFilesTest, OnlyOurOwnImagesAreDeleted) {
+    const QString hex = hexFile(QStringLiteral("tarv.hex"));
+    ASSERT_TRUE(files_.Verifica_file(hex, 3, image_));
+    const QString ours = image_.Path;
+    const QString foreign = dir_.file(QStringLiteral("other.bin"));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    files_.Delate_file_bin(foreign);
+    files_.Delate_file_bin(hex);
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_TRUE(QFileInfo::exists(hex));
+    // Preparing the same file again replaces its image.
+    ASSERT_TRUE(files_.Verifica_file(hex, 3, image_));
+    EXPECT_EQ(image_.Path, ours);
+    files_.Delate_file_bin(ours);
+    EXPECT_FALSE(QFileInfo::exists(ours));
+}
+
+TEST_F(FirmwareFilesTest, RefusedFilesClearTheRecordAndSayWhy) {
+    const struct {
+        const char* name;
+        std::function<QString(FirmwareFilesTest&)> file;
+        const char* box;  // text of the box shown; "" for a question
+    } cases[] = {
+        {"missing", [](auto& t) { return t.dir_.file(QStringLiteral("none.hex")); },
+         "E2 - The file does not exist"},
+        {"damaged",
+         [](auto& t) {
+             const QString p = t.hexFile(QStringLiteral("cut.hex"));
+             QFile f(p);
+             EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+             f.resize(f.size() / 2);
+             return p;
+         },
+         "E3 - You did not create the file .bin"},
+        {"name too long",
+         [](auto& t) { return t.hexFile(QString(130, u'n') + QStringLiteral(".hex")); },
+         "The file name does not fit the device"},
+        {"no checksum record, operator says No",
+         [](auto& t) { return t.hexFile(QStringLiteral("plain.hex"), 59392, {}); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.shown.clear();
+        image_ = {QStringLiteral("/old.bin"), QStringLiteral("old.bin"), 59392,
+                  QStringLiteral("59392")};
+        EXPECT_FALSE(files_.Verifica_file(c.file(*this), 3, image_));
+        EXPECT_TRUE(image_.Path.isEmpty());
+        EXPECT_TRUE(image_.Name.isEmpty());
+        EXPECT_TRUE(image_.LengthText.isEmpty());
+        EXPECT_EQ(image_.Length, 59392);
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        if (*c.box == '\0') {
+            EXPECT_EQ(prompts_.shown[0].kind, RecordingPrompts::Kind::Question);
+        } else {
+            EXPECT_TRUE(prompts_.shown[0].text.startsWith(QLatin1String(c.box)))
+                << prompts_.shown[0].text.toStdString();
+        }
+    }
+    prompts_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("plain.hex"), 59392, {}), 3, image_));
+}
+
+TEST_F(FirmwareFilesTest, LengthCheckBeforeEveryDownload) {
+    QPlainTextEdit trace;
+    LoaderDisplay display;
+    display.Trace = &trace;
+    ASSERT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("tarv.hex")), 3, image_));
+    EXPECT_TRUE(Verifica_presenza_file(image_, display));
+    EXPECT_TRUE(trace.toPlainText().contains(QStringLiteral("\n 59392 -  58")));
+
+    FirmwareImage shortImage = image_;
+    shortImage.Length = 58999;
+    EXPECT_FALSE(Verifica_presenza_file(shortImage, display));
+    EXPECT_FALSE(Verifica_presenza_file(FirmwareImage{}, display));
+    files_.Delate_file_bin(image_.Path);
+    EXPECT_FALSE(Verifica_presenza_file(image_, display));
+    ASSERT_EQ(prompts_.shown.size(), 3U);
+    EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("E9 - File length invalid"));
+    EXPECT_EQ(prompts_.shown[1].text, QStringLiteral("E9 - File length invalid"));
+    EXPECT_EQ(prompts_.shown[2].text, QStringLiteral("E2 - The file does not exist"));
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "state/CurrentInstrument.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "update/FirmwareChecksum.h"
+#include "update/HexFiles.h"
+#include "update/IntelHex.h"
+
+namespace pelm {
+namespace {
+
+using test::HexText;
+
+HexImage read(const QByteArray& text, uint32_t checksumAddress = kTarvChecksumAddress) {
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadIntelHex(buffer, checksumAddress);
+}
+
+TEST(IntelHexTest, ImageFromTheStartAddressWithGapsErased) {
+    const QByteArray a = test::FirmwareBytes(40);
+    const QByteArray text = HexText()
+                                .data(0x1800, a.left(20))
+                                .data(0x1820, a.mid(20))  // 12 bytes of gap before it
+                                .raw(HexText::record(5, 0, QByteArray(4, '\0')))
+                                .end()
+                                .text();
+    const HexImage hex = read(text);
+    ASSERT_TRUE(hex.Ok) << hex.Error.toStdString();
+    ASSERT_EQ(hex.Image.size(), 0x20 + 20);
+    EXPECT_EQ(hex.Image.left(20), a.left(20));
+    EXPECT_EQ(hex.Image.mid(20, 12), QByteArray(12, '\xFF'));
+    EXPECT_EQ(hex.Image.mid(32), a.mid(20));
+}
+
+TEST(IntelHexTest, LowerCaseLfAndBlankLinesRead) {
+    QByteArray text = HexText().data(0x1800, "\x01\x02\xAB").end().text().toLower();
+    text.replace("\r\n", "\n\n");
+    const HexImage hex = read(text);
+    ASSERT_TRUE(hex.Ok) << hex.Error.toStdString();
+    EXPECT_EQ(hex.Image, QByteArray("\x01\x02\xAB"));
+}
+
+TEST(IntelHexTest, DamagedFilesAreRefusedWithTheirLine) {
+    const QByteArray good = HexText::record(0, 0x1800, "\x11\x22\x33\x44");
+    QByteArray badSum = good;
+    badSum[good.size() - 3] = badSum[good.size() - 3] == '0' ? '1' : '0';
+    QByteArray badDigit = good;
+    badDigit[9] = 'G';
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* error;
+    } cases[] = {
+        {"record checksum", badSum, "line 1: record checksum wrong"},
+        {"no colon", good.mid(1), "line 1: no ':' at the start"},
+        {"odd length", good.left(good.size() - 3) + "\r\n", "line 1: wrong length"},
+        {"not hex", badDigit, "line 1: not a hexadecimal digit"},
+        {"count mismatch", ":0518000011223344" + QByteArray("00") + "\r\n",
+         "line 1: byte count does not match the line"},
+        {"unknown type", HexText::record(6, 0, {}), "line 1: unknown record type"},
+        {"short extended address", HexText::record(4, 0, "\x01"),
+         "line 1: wrong length for its record type"},
+        {"below the start", HexText::record(0, 0x17FF, "\x01"),
+         "line 1: data below the firmware's start address"},
+        {"far beyond", HexText().linear(0x00F0).data(0xF00000, "\x01").text(),
+         "line 2: data beyond the largest firmware image"},
+        {"cut short", good, "line 1: the file ends without its end record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text = c.text;
+        if (QByteArray(c.name) != "cut short") {
+            text += HexText::record(1, 0, {});
+        }
+        const HexImage hex = read(text);
+        EXPECT_FALSE(hex.Ok);
+        EXPECT_EQ(hex.Error, QLatin1String(c.error));
+    }
+    const HexImage after = read(HexText().data(0x1800, "\x01").end().data(0x1801, "\x02").text());
+    EXPECT_EQ(after.Error, QStringLiteral("line 3: record after the end record"));
+}
+
+TEST(IntelHexTest, ChecksumRecordFoundByItsFullAddress) {
+    const QByteArray word("\x78\x56\x34\x12", 4);
+    // The same 16-bit offset in another 64 KB segment is not the checksum record.
+    const QByteArray elsewhere =
+        HexText().data(0x1800, "\x00").linear(1).data(0x1CFFC, word).end().text();
+    EXPECT_TRUE(read(elsewhere).ChecksumDigits.isEmpty());
+    const QByteArray found =
+        HexText().linear(0).data(0xCFFC, "\x01\x02\x03\x04").data(0xCFFC, word).end().text();
+    const HexImage hex = read(found);
+    ASSERT_TRUE(hex.Ok);
+    EXPECT_EQ(hex.ChecksumDigits, QStringLiteral("78563412"));  // the last one counts
+    EXPECT_TRUE(read(found, kOtherChecksumAddress).ChecksumDigits.isEmpty());
+}
+
+class ChecksumHexTest : public ::testing::Test {
+  protected:
+    QString save(const QString& name, const QByteArray& text) {
+        const QString path = dir_.file(name);
+        EXPECT_TRUE(HexText().raw(text).save(path));
+        return path;
+    }
+    test::TempDir dir_;
+    test::LogCapture log_;
+};
+
+TEST_F(ChecksumHexTest, FamilyChoosesTheRecordAndTheDateIsAlwaysGiven) {
+    const QByteArray tarv = test::FirmwareHex(59392, kTarvChecksumAddress, "\x78\x56\x34\x12");
+    const QByteArray other = test::FirmwareHex(59392, kOtherChecksumAddress, "\xFF\xFF\xFF\xFF");
+    const struct {
+        const char* name;
+        QByteArray text;
+        uint8_t family;
+        const char* result;
+    } cases[] = {
+        {"tarv.hex", tarv, 3, "305419896"},
+        {"nesk.hex", other, 4, "-1"},
+        {"tarv-file-nesk.hex", tarv, 4, "Err checksum!"},
+        {"nesk-file-tarv.hex", other, 3, "Err checksum!"},
+        {"upper.HEX", tarv, 3, "305419896"},
+        {"damaged.hex", tarv.left(tarv.size() / 2), 3, "Err checksum!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString date;
+        EXPECT_EQ(Checksum_Hex(save(QLatin1String(c.name), c.text), c.family, date),
+                  QLatin1String(c.result));
+        EXPECT_FALSE(date.isEmpty());
+    }
+    EXPECT_TRUE(log_.contains(QStringLiteral("Checksum trovato!")))
+        << log_.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log_.contains(QStringLiteral("==END2==")));
+}
+
+}  // namespace
+}  // namespace pelm
