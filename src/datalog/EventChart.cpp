@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -161,21 +161,19 @@ void EventChart::drawBars(QPainter& painter, const QRectF& plot, double top) con
 
 void EventChart::drawLines(QPainter& painter, const QRectF& plot, double top) const {
     const double step = rows_ > 1 ? plot.width() / (rows_ - 1) : 0;
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // A polyline of a thin pen takes the painter's fast path; a stroked path of a wide
+    // antialiased pen cost a whole frame per redraw.
+    QPolygonF line(rows_);
     for (int c = 1; c <= columns_; ++c) {
-        QPainterPath path;
         for (int r = 1; r <= rows_; ++r) {
-            const QPointF p(
-                plot.left() + step * (r - 1),
-                plot.bottom() - plot.height() * std::clamp(value(r, c) / top, 0.0, 1.0));
-            if (r == 1) {
-                path.moveTo(p);
-            } else {
-                path.lineTo(p);
-            }
+            line[r - 1] =
+                QPointF(plot.left() + step * (r - 1),
+                        plot.bottom() - plot.height() * std::clamp(value(r, c) / top, 0.0, 1.0));
         }
-        painter.setPen(QPen(EventSeriesColour(c - 1), 1.5));
-        painter.drawPath(path);
+        QPen pen(EventSeriesColour(c - 1));
+        pen.setWidthF(std::max(1.0, plot.height() / 300.0));
+        painter.setPen(pen);
+        painter.drawPolyline(line);
     }
 }
 
