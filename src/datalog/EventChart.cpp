@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -97,17 +97,26 @@ void EventChart::render(QPainter& painter, const QRectF& area) const {
         std::max(6.0, area.height() / 28.0 * 72.0 / painter.device()->logicalDpiY()));
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
-    const double left = metrics.horizontalAdvance(QStringLiteral("0000")) + 4;
+    const double top = scaleTop();
+    // Samples are whole numbers; a spectrum scale may step by fractions.
+    const auto tickText = [this, top](int t) {
+        const double v = top * t / kValueTicks;
+        return style_ == Style::Lines ? QString::number(std::lround(v))
+                                      : QString::number(v, 'g', 4);
+    };
+    double left = 0;
+    for (int t = 0; t <= kValueTicks; ++t) {
+        left = std::max(left, metrics.horizontalAdvance(tickText(t)));
+    }
+    left += 8;
     const double bottom = style_ == Style::Bars ? metrics.height() + 4 : 4;
     const QRectF plot = area.adjusted(left, metrics.height() / 2 + 2, -4, -bottom);
-    const double top = scaleTop();
 
     painter.setPen(text_);
     for (int t = 0; t <= kValueTicks; ++t) {
-        const double v = top * t / kValueTicks;
         const double y = plot.bottom() - plot.height() * t / kValueTicks;
         painter.drawText(QRectF(area.left(), y - metrics.height() / 2, left - 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 4));
+                         Qt::AlignRight | Qt::AlignVCenter, tickText(t));
         QPen grid(text_);
         grid.setStyle(Qt::DotLine);
         painter.setPen(grid);
@@ -152,21 +161,19 @@ void EventChart::drawBars(QPainter& painter, const QRectF& plot, double top) con
 
 void EventChart::drawLines(QPainter& painter, const QRectF& plot, double top) const {
     const double step = rows_ > 1 ? plot.width() / (rows_ - 1) : 0;
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // A polyline of a thin pen takes the painter's fast path; a stroked path of a wide
+    // antialiased pen cost a whole frame per redraw.
+    QPolygonF line(rows_);
     for (int c = 1; c <= columns_; ++c) {
-        QPainterPath path;
         for (int r = 1; r <= rows_; ++r) {
-            const QPointF p(
-                plot.left() + step * (r - 1),
-                plot.bottom() - plot.height() * std::clamp(value(r, c) / top, 0.0, 1.0));
-            if (r == 1) {
-                path.moveTo(p);
-            } else {
-                path.lineTo(p);
-            }
+            line[r - 1] =
+                QPointF(plot.left() + step * (r - 1),
+                        plot.bottom() - plot.height() * std::clamp(value(r, c) / top, 0.0, 1.0));
         }
-        painter.setPen(QPen(EventSeriesColour(c - 1), 1.5));
-        painter.drawPath(path);
+        QPen pen(EventSeriesColour(c - 1));
+        pen.setWidthF(std::max(1.0, plot.height() / 300.0));
+        painter.setPen(pen);
+        painter.drawPolyline(line);
     }
 }
 

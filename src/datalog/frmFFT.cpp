@@ -105,6 +105,16 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
+    grid_->verticalHeader()->setMinimumSectionSize(1);
+    grid_->horizontalHeader()->setMinimumSectionSize(1);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Three digits in a column of 350 twips.
+    QFont small = grid_->font();
+    small.setPointSizeF(6.5);
+    grid_->setFont(small);
+    grid_->setTextElideMode(Qt::ElideNone);
+    grid_->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
     placeTw(grid_, 60, 5100, 11628, 1320);
 
     auto* dateCaption = MakeCaption(this, "Label4_0", 12, "Date");
@@ -163,10 +173,6 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     layoutGrid(DeviceStatus.ThreePhase ? 3 : 1);
     legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
                   CustomSettings.CustCod == 1);
-}
-
-frmFFT::~frmFFT() {
-    PendingRequests.LiveFft = false;
 }
 
 void frmFFT::closeEvent(QCloseEvent* event) {

@@ -27,7 +27,6 @@ class frmFFT : public HarmonicEventView {
     static constexpr int kRefreshMs = 1000;
 
     explicit frmFFT(QWidget* parent = nullptr);
-    ~frmFFT() override;
 
     [[nodiscard]] EventPanelControls panel(int q) const override;
 

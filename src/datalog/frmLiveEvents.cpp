@@ -1,6 +1,5 @@
 #include "datalog/frmLiveEvents.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/OpenWindows.h"
@@ -175,7 +175,7 @@ void frmLiveEvents::btnExport_Click() {
     const QStringList lines = EventListExportLines(clock().now(), windowTitle(), rowTexts());
     if (!writeTextLines(path, lines)) {
         // The file stays as it was; the export ends without a message.
-        QGuiApplication::restoreOverrideCursor();
+        WriteLog(QStringLiteral("[btnExport] cannot write ") + path);
     }
 }
 
