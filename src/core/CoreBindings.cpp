@@ -17,6 +17,7 @@
 #include "core/windows/frmNewPas.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmSplash.h"
+#include "core/windows/frmWait.h"
 #include "datalog/DataLogTable.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
@@ -25,7 +26,11 @@
 #include "link/ModBusQuery.h"
 #include "link/SerialPortOpen.h"
 #include "link/UsbDevice.h"
+#include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
+#include "setup/structured/StructureRead.h"
+#include "setup/structured/TransferWait.h"
+#include "setup/structured/frmSetupX.h"
 #include "texts/AskConfirm.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
@@ -81,6 +86,7 @@ void BindCoreOperations() {
     setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
     SaveSettingsOnClose = [] { return SalvaOpzioni(); };
+    SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
 }
 
 }  // namespace pelm

@@ -67,12 +67,6 @@ bool ScrivoDev_Rtc() { return false; }
 void TestStep() {}
 void SendTestOutputs() {}
 
-// Structured parameter setup.
-void Genero_AlberoSetup() {}
-void LeggoDev_StrutturaParametri() {}
-void LeggoDev_Testi() {}
-void Associa_Testi() {}
-
 // Data log and event views.
 void RegistraLog() {}
 void CalcolaUnitaLog() {}
@@ -104,7 +98,6 @@ QWidget* Create_frmLiveEvents() { return nullptr; }
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }
-QWidget* Create_frmSetupX() { return nullptr; }
 QWidget* Create_frmFrontTarv8() { return nullptr; }
 QWidget* Create_frmFrontNesk() { return nullptr; }
 QWidget* Create_frmProtArmoniche() { return nullptr; }

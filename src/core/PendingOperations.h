@@ -73,12 +73,6 @@ bool ScrivoDev_Rtc();
 void TestStep();
 void SendTestOutputs();
 
-// Structured parameter setup.
-void Genero_AlberoSetup();
-void LeggoDev_StrutturaParametri();
-void LeggoDev_Testi();
-void Associa_Testi();
-
 // Data log and event views.
 void RegistraLog();
 void CalcolaUnitaLog();
@@ -110,7 +104,6 @@ QWidget* Create_frmLiveEvents();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
-QWidget* Create_frmSetupX();
 QWidget* Create_frmFrontTarv8();
 QWidget* Create_frmFrontNesk();
 QWidget* Create_frmProtArmoniche();
