@@ -77,7 +77,7 @@ TEST_F(SetupWindowTest, TreeListsFileBranchMenusSubmenusAndParameters) {
                                            "P01.01", "P01.02", "P01.03", "P01.04", "M02"}));
     const qsizetype m3 = all.indexOf(QStringLiteral("M03"));
     EXPECT_EQ(all.mid(m3, 5), (QStringList{"M03", "P03.01", "P03.01.01", "P03.01.02", "P03.02"}));
-    EXPECT_EQ(node("M02")->text(0), QStringLiteral("M02 - ure"));  // "Measure" from its 5th char
+    EXPECT_EQ(node("M02")->text(0), QStringLiteral("M02 - Measure"));  // the name from its 5th character
     EXPECT_EQ(node("P03.02")->text(0), QStringLiteral("P03.02 - Step 02"));
     EXPECT_EQ(node("TOPS")->text(0), QStringLiteral("[Structure] ParStr_10_01.dat"));
     EXPECT_EQ(node("TOPS1")->text(0), QStringLiteral("[Device] TARV 8"));
@@ -189,7 +189,7 @@ TEST_F(SetupWindowTest, NodesShowTheirPagesWithCaptions) {
     };
     const std::vector<Case> cases = {
         {"P03.02", 3, 2, 1, 2, 2, "P03.02 - Step 02 (Local Value)"},
-        {"M02", 2, 0, 1, 1, 8, "Measure (Local Value)"},
+        {"M02", 2, 0, 1, 1, 8, "M02 Measure (Local Value)"},
         {"P02.07", 2, 0, 7, 3, 1, "P02.00.07 (Local Value)"},
         {"P04.01.02", 4, 1, 2, 3, 1, " (Local Value)"},
     };
@@ -213,7 +213,7 @@ TEST_F(SetupWindowTest, NodesShowTheirPagesWithCaptions) {
 
     ParamTree.MenuFromDevice[2] = true;
     show(QStringLiteral("M02"));
-    EXPECT_EQ(window->Frame1->title(), QStringLiteral("Measure (Device Value)"));
+    EXPECT_EQ(window->Frame1->title(), QStringLiteral("M02 Measure (Device Value)"));
     SetupXState.Language = 7;
     show(QStringLiteral("P03.02"));
     EXPECT_EQ(window->Frame1->title(), QStringLiteral("03.02"));
@@ -426,8 +426,8 @@ TEST_F(SetupWindowTest, StepSizesByRange) {
 TEST_F(SetupWindowTest, BulkValuesAndMenuEntries) {
     Genero_MenuSetup();
     ASSERT_EQ(window->mnuLM.size(), 6);
-    EXPECT_EQ(window->mnuLM[1]->text(), QStringLiteral("M02 - ure"));
-    EXPECT_EQ(window->mnuPM[5]->text(), QStringLiteral("M06 - ice"));
+    EXPECT_EQ(window->mnuLM[1]->text(), QStringLiteral("M02 - Measure"));
+    EXPECT_EQ(window->mnuPM[5]->text(), QStringLiteral("M06 - Service"));
     EXPECT_EQ(window->mnuDM.size(), 6);
     EXPECT_EQ(window->mnuSM.size(), 6);
 
