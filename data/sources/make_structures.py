@@ -266,6 +266,15 @@ def block(texts, text_id, trailing):
     return b",".join(fields) + (b"," if trailing else b"")
 
 
+def menu_names(tree):
+    # A menu's name starts with its number ("M05 "), which the tree view leaves out.
+    for menu in tree:
+        key = "menu%02d:%s" % (menu["m"], menu["name"])
+        if key not in N:
+            N[key] = ["M%02d %s" % (menu["m"], text) for text in N[menu["name"]]]
+        menu["name"] = key
+
+
 def structure_file(tree, model_name):
     texts = Texts()
     out = [b"',File struttura parametri", b"E,BegFile,",
@@ -357,6 +366,8 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     setup = os.path.join(root, "data", "Setup")
     os.makedirs(setup, exist_ok=True)
+    menu_names(TARV)
+    menu_names(NESK)
     tarv, tarv_texts = structure_file(TARV, "TARV 8")
     open(os.path.join(setup, "ParStr_10_01.dat"), "wb").write(tarv)
     nesk_texts = None

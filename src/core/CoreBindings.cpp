@@ -17,6 +17,7 @@
 #include "core/windows/frmNewPas.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmSplash.h"
+#include "core/windows/frmWait.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/DataLogger.h"
 #include "datalog/EventLog.h"
@@ -50,7 +51,11 @@
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupTransfer.h"
+#include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
+#include "setup/structured/StructureRead.h"
+#include "setup/structured/TransferWait.h"
+#include "setup/structured/frmSetupX.h"
 #include "texts/AskConfirm.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
@@ -108,6 +113,7 @@ void BindCoreOperations() {
     setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
     SaveSettingsOnClose = [] { return SalvaOpzioni(); };
+    SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
 }
 
 }  // namespace pelm

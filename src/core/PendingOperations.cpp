@@ -40,12 +40,6 @@ bool ScrivoDev_Rtc() { return false; }
 void TestStep() {}
 void SendTestOutputs() {}
 
-// Structured parameter setup.
-void Genero_AlberoSetup() {}
-void LeggoDev_StrutturaParametri() {}
-void LeggoDev_Testi() {}
-void Associa_Testi() {}
-
 // Data log and event views.
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
@@ -53,7 +47,6 @@ void Associa_Testi() {}
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }
-QWidget* Create_frmSetupX() { return nullptr; }
 QWidget* Create_frmFrontTarv8() { return nullptr; }
 QWidget* Create_frmFrontNesk() { return nullptr; }
 QWidget* Create_frmProtArmoniche() { return nullptr; }

@@ -46,12 +46,6 @@ bool ScrivoDev_Rtc();
 void TestStep();
 void SendTestOutputs();
 
-// Structured parameter setup.
-void Genero_AlberoSetup();
-void LeggoDev_StrutturaParametri();
-void LeggoDev_Testi();
-void Associa_Testi();
-
 // Data log and event views.
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
@@ -59,7 +53,6 @@ void Associa_Testi();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
-QWidget* Create_frmSetupX();
 QWidget* Create_frmFrontTarv8();
 QWidget* Create_frmFrontNesk();
 QWidget* Create_frmProtArmoniche();

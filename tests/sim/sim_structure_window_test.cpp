@@ -95,7 +95,7 @@ TEST(SimStructureWindow, TextTableEndsWithItsMarker) {
     link.write(0x56C0, 0);
     link.readBytes(0x5500, 100);  // entry 0
     const QByteArray first = link.readBytes(0x5500, 100);
-    EXPECT_EQ(first.left(20), QByteArray("Set-point").leftJustified(20, ' '));
+    EXPECT_EQ(first.left(20), QByteArray("M01 Set-point").leftJustified(20, ' '));
     EXPECT_EQ(first.mid(160, 20), texts[1][8].leftJustified(20, ' '));  // Russian, code page 1251
 }
 

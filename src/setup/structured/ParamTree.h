@@ -104,6 +104,8 @@ class ParamTreeModel {
     // By menu 1 to 30; element 0 unused.
     std::array<bool, kMaxMenu + 1> MenuChanged{};
     std::array<bool, kMaxMenu + 1> MenuFromDevice{};
+    // Values of menu m were loaded from a value file (kept when the tree view is rebuilt).
+    std::array<bool, kMaxMenu + 1> MenuFromFile{};
 
     // A structure was loaded completely and may be used against the device.
     bool Loaded = false;

@@ -1,5 +1,7 @@
 #include "setup/structured/StructureFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 
 #include <limits>
@@ -9,6 +11,7 @@
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "setup/structured/BulkValues.h"
 #include "setup/structured/CodePages.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
@@ -280,6 +283,18 @@ QByteArray boolText(bool b) {
     return b ? "True" : "False";
 }
 
+// The data folder is installed read-only: a structure meant for it goes to the per-user
+// folder's "Setup" folder, where the reader looks first.
+QString writablePath(const QString& path) {
+    const QString dataFolder = QDir(DataPath()).absolutePath() + QLatin1Char('/');
+    if (AppFolders.UserDataDir.isEmpty() ||
+        !QFileInfo(path).absoluteFilePath().startsWith(dataFolder)) {
+        return path;
+    }
+    static_cast<void>(MakeOwnerOnlyPath(userSetupFolder()));
+    return userSetupFolder() + QLatin1Char('/') + FileNameOnly(path);
+}
+
 }  // namespace
 
 QString PercorsoFileStruttura() {
@@ -364,6 +379,7 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     deriveSubmenuAccess(reader.tree);
     reader.tree.Loaded = true;
     ParamTree = std::move(reader.tree);
+    Genero_MenuSetup();
     rejected.show(7401, path);
 }
 
@@ -385,7 +401,8 @@ QByteArray CampoTestiLista(int m, int s, int p, int i) {
     return fields.join(',');
 }
 
-void ScrivoFile_StrutturaParametri(const QString& path) {
+void ScrivoFile_StrutturaParametri(const QString& requested) {
+    const QString path = writablePath(requested);
     Genero_Intestazione(0);
     const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
     QList<QByteArray> out;

@@ -22,7 +22,8 @@ namespace pelm {
 // listed once at the end.
 void LeggoFile_StrutturaParametri(const QString& path);
 
-// Writes the whole tree to the path, replacing the file.
+// Writes the whole tree to the path, replacing the file; a path in the data folder, which is
+// installed read-only, is taken to the per-user folder's "Setup" folder instead.
 void ScrivoFile_StrutturaParametri(const QString& path);
 
 // The text block of a node, and the list-text block of an item.

@@ -14,6 +14,9 @@ struct StructuredSettingsRecord {
     QString AccessRuleCompany = QStringLiteral("Sarvel");
     // Company name whose files carry the maker's comment line.
     QString MakerCompanyPrefix = QStringLiteral("Nerbis");
+    // Typed into the setup window's find box by an operator with the advanced login, opens the
+    // debug functions.
+    QString DebugAccessText = QStringLiteral("SETUPXDEBUGS");
 };
 
 inline StructuredSettingsRecord StructuredSettings;

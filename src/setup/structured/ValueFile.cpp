@@ -105,6 +105,7 @@ void store(const QList<LoadedValue>& values) {
         } else {
             n.Value = v.value;
         }
+        ParamTree.MenuFromFile[static_cast<size_t>(v.m)] = true;
     }
 }
 

@@ -430,7 +430,7 @@ TEST_F(StructureFileTest, ShippedFilesFitTheirModelsAndCarryAllLanguages) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     EXPECT_EQ(ParamTree.Text(1, 0, 2, 6), QStringLiteral("Czas ponownego zał."));
     EXPECT_EQ(ParamTree.Text(1, 0, 2, 7), QStringLiteral("Doba opětov. připoj."));
-    EXPECT_EQ(ParamTree.Text(2, 0, 0, 8), QStringLiteral("Измерение"));
+    EXPECT_EQ(ParamTree.Text(2, 0, 0, 8), QStringLiteral("M02 Измерение"));
     EXPECT_EQ(TestoLista(3, 1, 2, 2, 8), QStringLiteral("Отключен"));
     EXPECT_EQ(ParamTree.Text(3, 12, 0, 0), QStringLiteral("Step 12"));
 }

@@ -88,7 +88,7 @@ TEST_F(ValueFileTest, WriterLeavesOutWhatTheLevelMayNotEditOrSee) {
         EXPECT_EQ(all.contains("\r\n    P,05,00,04,#,TARV,$,Device name\r\n"), c.written[1]);
         EXPECT_EQ(all.contains("\r\n    P,06,00,01,#,0,$,Counter reset\r\n"), c.written[2]);
         EXPECT_EQ(all.contains("\r\n    P,05,00,02,#,1,$,Baud rate\r\n"), c.written[3]);
-        EXPECT_TRUE(all.contains("\r\nM,05,$,Communication\r\n"));
+        EXPECT_TRUE(all.contains("\r\nM,05,$,M05 Communication\r\n"));
         EXPECT_TRUE(all.contains("\r\n  S,03,02,$,Step 02\r\n"));
         EXPECT_TRUE(all.startsWith("',_||_ Nerbis Electric S.p.A. - File valore parametri\r\n"));
         EXPECT_TRUE(all.endsWith("\r\nE,EndFile,\r\n"));

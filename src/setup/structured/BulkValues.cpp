@@ -1,0 +1,96 @@
+#include "setup/structured/BulkValues.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "base/FileDialogs.h"
+#include "base/Files.h"
+#include "base/NumberText.h"
+#include "setup/structured/NodeRows.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/frmSetupX.h"
+
+namespace pelm {
+namespace {
+
+enum class Bulk { Default, Min, Max };
+
+void setAll(uint8_t menu, Bulk what) {
+    const int first = menu == 0 ? 1 : menu;
+    const int last = menu == 0 ? ParamTree.MenuCount : menu;
+    for (int m = first; m <= last; ++m) {
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                TreeNode& n = ParamTree.edit(m, s, p);
+                const double bound = what == Bulk::Default ? n.Default
+                                     : what == Bulk::Min   ? n.Min
+                                                           : n.Max;
+                if (n.Type == ParTypeIpAddress) {
+                    n.ValueIp = bound;
+                } else if (IsTextType(n.Type)) {
+                    n.ValueText = what == Bulk::Default ? n.DefaultText
+                                  : what == Bulk::Min   ? QByteArray()
+                                                        : QByteArray(TextTypeWidth(n.Type), 'x');
+                } else {
+                    n.Value = RoundHalfEvenTo<int32_t>(bound);
+                }
+            }
+        }
+    }
+    Genero_Parametri();
+}
+
+FileDialogOptions valueFileDialog() {
+    FileDialogOptions o;
+    o.filter = QStringLiteral("Parameter file (*.par)|*.par");
+    o.defaultSuffix = QStringLiteral("par");
+    return o;
+}
+
+void captionItems(QMenu* menu, QList<QAction*>& items, int count) {
+    while (items.size() < count) {
+        items.append(menu->addAction(QString()));
+    }
+    for (int i = 0; i < count; ++i) {
+        const int m = i + 1;
+        items[i]->setText(QStringLiteral("M%1 - ").arg(m, 2, 10, QLatin1Char('0')) +
+                          ParamTree.Text(m, 0, 0, 0).mid(4));
+    }
+}
+
+}  // namespace
+
+void Genero_MenuSetup() {
+    frmSetupX* window = frmSetupX::instance();
+    if (window == nullptr) {
+        return;
+    }
+    const int count = std::max<int>(1, ParamTree.MenuCount);
+    captionItems(window->mnuLeggiMenu, window->mnuLM, count);
+    captionItems(window->mnuScriviMenu, window->mnuSM, count);
+    captionItems(window->mnuDefMenu, window->mnuDM, count);
+    captionItems(window->mnuStampaMenu, window->mnuPM, count);
+}
+
+void ImpostoDefault(uint8_t m) {
+    setAll(m, Bulk::Default);
+}
+
+void ImpostoMin(uint8_t m) {
+    setAll(m, Bulk::Min);
+}
+
+void ImpostoMax(uint8_t m) {
+    setAll(m, Bulk::Max);
+}
+
+QString ApriFileParX() {
+    const QString path = fileDialogs().openFileName(valueFileDialog());
+    return FileExists(path) ? path : QString();
+}
+
+QString SalvaFileParX() {
+    return fileDialogs().saveFileName(valueFileDialog());
+}
+
+}  // namespace pelm

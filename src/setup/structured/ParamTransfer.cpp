@@ -1,0 +1,319 @@
+#include "setup/structured/ParamTransfer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include "base/DebugLog.h"
+#include "base/Prompts.h"
+#include "link/LinkBuffers.h"
+#include "link/ModBusQuery.h"
+#include "setup/structured/NodeRows.h"
+#include "setup/structured/ParamAccess.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/RegisterWindows.h"
+#include "setup/structured/TransferWait.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int32_t kCommandRegister = 0x2F03;
+constexpr int32_t kMenuCommandRegister = 0x2FF0;
+
+uint8_t family() {
+    const int slot = CurrentInstrument.Slot;
+    return slot >= 1 && slot <= 32 ? InstrumentTable[static_cast<size_t>(slot)].DeviceType : 0;
+}
+
+bool write6(int32_t reg, int value) {
+    return ModBusQuery(CurrentInstrument.Slot, 6, reg, value & 0xFFFF);
+}
+
+bool write16(int32_t reg, const QByteArray& bytes) {
+    WriteBuf.assign(bytes.begin(), bytes.end());
+    return ModBusQuery(CurrentInstrument.Slot, 16, reg, bytes.size() / 2);
+}
+
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString padded(int m, int s, int p) {
+    return two(m) + QLatin1Char('.') + two(s) + QLatin1Char('.') + two(p);
+}
+
+QString plain(int m, int s, int p) {
+    return QStringLiteral("%1.%2.%3").arg(m).arg(s).arg(p);
+}
+
+// The device number of a parameter, or nothing when the family gives it none.
+std::optional<int> deviceNumber(int m, int p) {
+    switch (family()) {
+        case 3:
+            return p;
+        case 4: {
+            const int flat = NeskFlatParameter(m, p);
+            return flat == 0 ? std::nullopt : std::optional<int>(flat);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+QByteArray replyData(int registers) {
+    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()) + 3, 2 * registers);
+}
+
+uint32_t unsignedOf(const QByteArray& data) {
+    uint32_t v = 0;
+    for (const char c : data) {
+        v = (v << 8) | static_cast<uint8_t>(c);
+    }
+    return v;
+}
+
+struct MenuRange {
+    int first = 0;
+    int last = 0;
+};
+
+MenuRange rangeOf(uint8_t menu) {
+    return menu == 0 ? MenuRange{1, ParamTree.MenuCount} : MenuRange{menu, menu};
+}
+
+class Transfer {
+  public:
+    explicit Transfer(int total) : total_(total) {}
+
+    // Advances the bar; false when the operator cancelled.
+    bool next() {
+        TransferWaitStep(static_cast<int16_t>(counter_));
+        ++counter_;
+        return !WaitCancel;
+    }
+
+    int failures = 0;
+
+  private:
+    int total_;
+    int counter_ = 0;
+};
+
+// Selects parameter (m, s, p) whose menu and submenu are already selected.
+bool selectParameter(int m, int s, int p) {
+    const std::optional<int> number = deviceNumber(m, p);
+    if (!number) {
+        WriteLog(QStringLiteral("== Parametro senza numero ") + padded(m, s, p));
+        return false;
+    }
+    if (!write6(kParamWindowParameter, *number)) {
+        WriteLog(QStringLiteral("== Errore Puntamento Parametro ") + padded(m, s, p));
+        return false;
+    }
+    return true;
+}
+
+bool readValue(int m, int s, int p) {
+    const int registers = NumeroRegistri(m, s, p);
+    if (registers == 0 || !ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers)) {
+        return false;
+    }
+    const QByteArray data = replyData(registers);
+    TreeNode& n = ParamTree.edit(m, s, p);
+    const bool secret = IsAccessCodeParameter(family(), m, s, p);
+    if (IsTextType(n.Type)) {
+        n.ValueText = data.left(TextTypeWidth(n.Type)).trimmed();
+        if (n.Type == ParTypeText20) {
+            WriteLog(QStringLiteral("         \\-------- testo: ") +
+                     QString::fromLatin1(n.ValueText));
+        }
+        return true;
+    }
+    const uint32_t raw = unsignedOf(data);
+    if (n.Type == ParTypeIpAddress) {
+        n.ValueIp = raw;
+        return true;
+    }
+    double value = raw;
+    if (family() == 3) {
+        value = registers == 1 ? static_cast<int16_t>(raw) : static_cast<int32_t>(raw);
+    }
+    if (!secret) {
+        WriteLog(QStringLiteral("         \\-------- valore: ") + QString::number(value, 'f', 0));
+    }
+    if (value > n.Max || value < n.Min) {
+        WriteLog(QStringLiteral("== Errore Max Min =="));
+        prompts().beep();
+        value = n.Default;
+    }
+    n.Value = static_cast<int32_t>(std::llround(value));
+    return true;
+}
+
+bool writeValue(int m, int s, int p) {
+    const TreeNode& n = ParamTree.node(m, s, p);
+    if (IsTextType(n.Type)) {
+        const int width = TextTypeWidth(n.Type);
+        return write16(kParamWindowValue, n.ValueText.left(width).leftJustified(width, ' '));
+    }
+    if (n.Type == ParTypeIpAddress) {
+        const auto address = static_cast<uint32_t>(n.ValueIp);
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.append(static_cast<char>((address >> shift) & 0xFF));
+        }
+        return write16(kParamWindowValue, bytes);
+    }
+    switch (NumeroRegistri(m, s, p)) {
+        case 1:
+            return write6(kParamWindowValue, n.Value);
+        case 2: {
+            const auto v = static_cast<uint32_t>(n.Value);
+            QByteArray bytes;
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                bytes.append(static_cast<char>((v >> shift) & 0xFF));
+            }
+            return write16(kParamWindowValue, bytes);
+        }
+        default:
+            return false;
+    }
+}
+
+// The numbered menu command, without a question.
+void menuCommand(int n) {
+    WriteLog(QStringLiteral("Comando Menu: ") + QString::number(n));
+    static_cast<void>(write6(kMenuCommandRegister, n));
+}
+
+void showFailures(int failures, int textId) {
+    if (failures == 0) {
+        return;
+    }
+    prompts().message(GetText(textId) + QLatin1Char(' ') + QString::number(failures), GetText(104),
+                      PromptIcon::Warning);
+}
+
+}  // namespace
+
+void LeggoDev_Parametri(uint8_t menu) {
+    const MenuRange range = rangeOf(menu);
+    if (range.last < range.first || !ParamTree.Loaded) {
+        return;
+    }
+    WaitCancel = false;
+    TransferWaitStart(static_cast<int16_t>(ContaParametri(menu)),
+                      GetText(98) + QStringLiteral("..."));
+    Transfer transfer(ContaParametri(menu));
+    bool cancelled = false;
+    for (int m = range.first; m <= range.last && !cancelled; ++m) {
+        TransferWaitText(QStringLiteral("M") + two(m));
+        int menuFailures = 0;
+        if (!write6(kParamWindowMenu, m)) {
+            WriteLog(QStringLiteral("== Errore Puntamento Menu ") + padded(m, 0, 0));
+            transfer.failures += ContaParametri(static_cast<uint8_t>(m));
+            ParamTree.MenuFromDevice[static_cast<size_t>(m)] = false;
+            continue;
+        }
+        for (int s = 0; s <= ParamTree.SubmenuCount(m) && !cancelled; ++s) {
+            const bool submenuSelected = s == 0 || write6(kParamWindowSubmenu, s);
+            if (!submenuSelected) {
+                WriteLog(QStringLiteral("== Errore Puntamento SubMenu ") + padded(m, s, 0));
+            }
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                WriteLog(QStringLiteral("Lettura parametro ") + padded(m, s, p));
+                if (!transfer.next()) {
+                    cancelled = true;
+                    break;
+                }
+                if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p)) {
+                    ++menuFailures;
+                }
+            }
+        }
+        transfer.failures += menuFailures;
+        ParamTree.MenuFromDevice[static_cast<size_t>(m)] = !cancelled && menuFailures == 0;
+    }
+    Genero_Parametri();
+    TransferWaitText(QString());
+    TransferWaitClose();
+    showFailures(transfer.failures, 7405);
+}
+
+void ScrivoDev_Parametri(uint8_t menu) {
+    const MenuRange range = rangeOf(menu);
+    if (range.last < range.first || !ParamTree.Loaded) {
+        return;
+    }
+    WaitCancel = false;
+    TransferWaitStart(static_cast<int16_t>(ContaParametri(menu)),
+                      GetText(97) + QStringLiteral("..."));
+    Transfer transfer(ContaParametri(menu));
+    bool tarvCommand = false;
+    bool neskCommand = false;
+    for (int m = range.first; m <= range.last; ++m) {
+        TransferWaitText(QStringLiteral("M") + two(m));
+        if (family() == 4) {
+            neskCommand = neskCommand || m == 1 || m == 2;
+        } else {
+            tarvCommand = tarvCommand || m == 2 || m == 3;
+        }
+        int menuFailures = 0;
+        const bool menuSelected = write6(kParamWindowMenu, m);
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            const bool submenuSelected = menuSelected && (s == 0 || write6(kParamWindowSubmenu, s));
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                WriteLog(QStringLiteral("Scrittura parametro ") + plain(m, s, p));
+                if (!transfer.next()) {
+                    TransferWaitText(QString());
+                    TransferWaitClose();
+                    return;
+                }
+                const uint8_t access = ParamTree.node(m, s, p).Access;
+                if (!ParametroAccessibile(AccessLevel, access, true, true, false)) {
+                    WriteLog(QStringLiteral("== Parametro non accessibile ") + plain(m, s, p));
+                    continue;
+                }
+                if (!submenuSelected || !selectParameter(m, s, p) || !writeValue(m, s, p)) {
+                    ++menuFailures;
+                }
+            }
+        }
+        transfer.failures += menuFailures;
+        if (menuFailures == 0) {
+            ParamTree.MenuChanged[static_cast<size_t>(m)] = false;
+        }
+    }
+    const bool store =
+        transfer.failures == 0 ||
+        prompts().question(GetText(7406) + QLatin1Char(' ') + QString::number(transfer.failures),
+                           GetText(104));
+    if (store) {
+        WriteLog(QStringLiteral("Comando Salva"));
+        static_cast<void>(write6(kCommandRegister, 1));
+    }
+    Comando_RicaricoPar();
+    if (store && tarvCommand) {
+        menuCommand(8);
+    }
+    if (store && neskCommand) {
+        menuCommand(3);
+    }
+    WriteLog(QStringLiteral("Comando Riavvia"));
+    static_cast<void>(write6(kCommandRegister, 4));
+    TransferWaitText(QString());
+    TransferWaitClose();
+}
+
+void Comando_RicaricoPar() {
+    WriteLog(QStringLiteral("Comando RicaricoPar"));
+    static_cast<void>(write6(kCommandRegister, 0x8000));
+}
+
+}  // namespace pelm

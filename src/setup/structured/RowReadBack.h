@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+
+namespace pelm {
+
+struct TreeNode;
+
+// Takes editor row r of the page shown back into the tree: reads its control for the
+// parameter's type, writes the value text of numeric rows, marks the menu changed when the
+// value differs from the one held, stores it and colours the row against the default.
+void Rinfresco_Misura(int16_t row);
+
+// Refreshes how row r looks (value text and colours) from its controls without touching the
+// tree: used when a page is bound, so that showing a page never marks it changed.
+void MostraRiga(int16_t row);
+
+// The operator left the value box of row r. Only a text the operator edited is taken: the
+// number (with its sign, "," or "." before the decimals), or "OFF", "AUT", or a power factor
+// followed by "IND" or "CAP", becomes the slider position, held within the slider's range.
+void ValoreDigitato(int16_t row);
+
+// The operator typed in an address box of row r: only digits stay, and a number above 255
+// becomes 255.
+void OttettoDigitato(int16_t row, QLineEdit* box);
+
+// The value text of a numeric parameter at raw value v: "OFF"/"AUT" words, a power factor
+// with " IND" or " CAP", or v / 10^Decimals with the unit; nothing where a power factor is
+// out of its ranges.
+[[nodiscard]] std::optional<QString> TestoValoreNumerico(const TreeNode& n, double v);
+
+}  // namespace pelm

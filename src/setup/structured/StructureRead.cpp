@@ -1,0 +1,317 @@
+#include "setup/structured/StructureRead.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+#include "base/DebugLog.h"
+#include "base/Prompts.h"
+#include "link/LinkBuffers.h"
+#include "link/ModBusQuery.h"
+#include "setup/structured/ParamAccess.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/RegisterWindows.h"
+#include "setup/structured/TransferWait.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kItemsPerBlock = 20;  // 100 registers: a block that fits any reply
+const QByteArray kError = "------- ERRORE -------";
+
+// The tree being read from the device; it replaces the current tree when the texts are
+// resolved.
+std::optional<ParamTreeModel>& generated() {
+    static std::optional<ParamTreeModel> tree;
+    return tree;
+}
+
+std::optional<QByteArray> read(int32_t reg, int registers) {
+    if (!ModBusQuery(CurrentInstrument.Slot, 4, reg, registers)) {
+        return std::nullopt;
+    }
+    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()) + 3, 2 * registers);
+}
+
+std::optional<int> readWord(int32_t reg) {
+    const std::optional<QByteArray> d = read(reg, 1);
+    if (!d) {
+        return std::nullopt;
+    }
+    return (static_cast<uint8_t>((*d)[0]) << 8) | static_cast<uint8_t>((*d)[1]);
+}
+
+bool select(int32_t reg, int value) {
+    return ModBusQuery(CurrentInstrument.Slot, 6, reg, value);
+}
+
+// Stops the generation: the tree read so far is dropped and the caller sees a cancel.
+void fail(const QString& why) {
+    WriteLog(QStringLiteral("LeggoDev_StrutturaParametri: ") + why);
+    generated().reset();
+    TransferWaitText(QString());
+    TransferWaitClose();
+    prompts().message(GetText(7407), GetText(104), PromptIcon::Critical);
+    WaitCancel = true;
+}
+
+bool readShapes(ParamTreeModel& tree) {
+    for (int m = 1; m <= tree.MenuCount; ++m) {
+        if (!select(kParamWindowMenu, m)) {
+            fail(QStringLiteral("menu %1 not selected").arg(m));
+            return false;
+        }
+        const std::optional<int> shape = readWord(kStructMenuShape);
+        if (!shape) {
+            fail(QStringLiteral("shape of menu %1 not read").arg(m));
+            return false;
+        }
+        const int submenus = *shape >> 8;
+        const int params = *shape & 0xFF;
+        if (submenus > kMaxSubmenu || params > kMaxParam) {
+            fail(QStringLiteral("shape of menu %1 out of range: %2").arg(m).arg(*shape));
+            return false;
+        }
+        tree.SetSubmenuCount(m, static_cast<uint8_t>(submenus));
+        for (int s = 1; s <= submenus; ++s) {
+            tree.SetParamCount(m, s, static_cast<uint8_t>(params));
+        }
+        tree.SetParamCount(m, 0, static_cast<uint8_t>(submenus > 0 ? 0 : params));
+    }
+    return true;
+}
+
+bool readItemTexts(ParamTreeModel& tree, int m, int s, int p) {
+    const int items = static_cast<int>(tree.node(m, s, p).Max) + 1;
+    for (int first = 0; first < items; first += kItemsPerBlock) {
+        const int count = std::min(kItemsPerBlock, items - first);
+        const std::optional<QByteArray> block = read(kStructTextArea + 5 * first, 5 * count);
+        if (!block) {
+            continue;
+        }
+        for (int j = 0; j < count; ++j) {
+            const QByteArray text = block->mid(kShortItemWidth * j, kShortItemWidth).trimmed();
+            LanguageTexts& texts = tree.edit(m, s, p).editItem(first + j).Text;
+            texts.fill(text);
+        }
+    }
+    return true;
+}
+
+bool readItemIds(ParamTreeModel& tree, int m, int s, int p) {
+    const int items = static_cast<int>(tree.node(m, s, p).Max) + 1;
+    const std::optional<QByteArray> ids = read(kStructListIds, items);
+    if (!ids) {
+        WriteLog(QString::fromLatin1(kError));
+        return true;
+    }
+    for (int i = 0; i < items; ++i) {
+        const int id =
+            (static_cast<uint8_t>((*ids)[2 * i]) << 8) | static_cast<uint8_t>((*ids)[2 * i + 1]);
+        if (id > kMaxDeviceText) {
+            fail(QStringLiteral("item text %1 of %2.%3.%4 out of range")
+                     .arg(id)
+                     .arg(m)
+                     .arg(s)
+                     .arg(p));
+            return false;
+        }
+        tree.edit(m, s, p).editItem(i).TextId = static_cast<int16_t>(id);
+    }
+    return true;
+}
+
+bool readParameter(ParamTreeModel& tree, int m, int s, int p) {
+    if (!select(kParamWindowParameter, p)) {
+        fail(QStringLiteral("parameter %1.%2.%3 not selected").arg(m).arg(s).arg(p));
+        return false;
+    }
+    const std::optional<QByteArray> data = read(kStructDescriptor, kDescriptorRegisters);
+    if (!data) {
+        fail(QStringLiteral("descriptor of %1.%2.%3 not read").arg(m).arg(s).arg(p));
+        return false;
+    }
+    const ParameterDescriptor d = DecodeDescriptor(*data);
+    const bool list = d.Type <= 255 && IsListType(static_cast<uint8_t>(d.Type));
+    if (d.Type > 255 || (list && (d.Max < 0 || d.Max > kMaxItem))) {
+        fail(QStringLiteral("descriptor of %1.%2.%3 out of range").arg(m).arg(s).arg(p));
+        return false;
+    }
+    TreeNode& n = tree.edit(m, s, p);
+    n.Min = d.Min;
+    n.Max = d.Max;
+    n.Default = d.Default;
+    n.Type = static_cast<uint8_t>(d.Type);
+    n.TextId = d.TextId;
+    n.Unit = d.Unit;
+    n.Bit7Flag = d.Bit7Flag;
+    n.Access = d.Access;
+    n.SpareByte = d.SpareByte;
+    n.Decimals = d.Decimals;
+    n.Value = n.Type == ParTypeIpAddress ? 0 : static_cast<int32_t>(d.Default);
+    n.ValueIp = n.Type == ParTypeIpAddress ? d.Default : 0;
+    if (IsTextType(n.Type)) {
+        const int width = TextTypeWidth(n.Type);
+        if (const std::optional<QByteArray> text = read(kStructTextArea, width)) {
+            n.DefaultText = text->left(width).trimmed();
+            n.ValueText = n.DefaultText;
+        }
+        return true;
+    }
+    if (n.Type == ParTypeShortTextList) {
+        return readItemTexts(tree, m, s, p);
+    }
+    if (IsIdListType(n.Type)) {
+        return readItemIds(tree, m, s, p);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ImpostoTestoLista(uint8_t m, uint8_t s, uint8_t p, uint8_t i, const QByteArray& text) {
+    ParamTreeModel& tree = generated() ? *generated() : ParamTree;
+    if (!ParamTreeModel::InRange(m, s, p) || i > kMaxItem) {
+        return;
+    }
+    tree.edit(m, s, p).editItem(i).Text.fill(text);
+}
+
+void LeggoDev_StrutturaParametri() {
+    WaitCancel = false;
+    generated().reset();
+    const std::optional<int> menus = readWord(kStructMenuCount);
+    if (!menus || *menus < 1 || *menus > kMaxMenu) {
+        fail(QStringLiteral("menu count %1").arg(menus.value_or(-1)));
+        return;
+    }
+    generated().emplace();
+    ParamTreeModel& tree = *generated();
+    tree.MenuCount = static_cast<uint8_t>(*menus);
+    if (!readShapes(tree)) {
+        return;
+    }
+    const int total = [&tree] {
+        int count = 0;
+        for (int m = 1; m <= tree.MenuCount; ++m) {
+            for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+                count += tree.ParamCount(m, s);
+            }
+        }
+        return count;
+    }();
+    SetupXState.TransferTotal = static_cast<int16_t>(total);
+    TransferWaitStart(static_cast<int16_t>(total), QString());
+    int counter = 0;
+    for (int m = 1; m <= tree.MenuCount; ++m) {
+        if (!select(kParamWindowMenu, m)) {
+            fail(QStringLiteral("menu %1 not selected").arg(m));
+            return;
+        }
+        if (const std::optional<int> id = readWord(kStructMenuTextId)) {
+            tree.edit(m, 0, 0).TextId = static_cast<int16_t>(*id);
+        } else {
+            WriteLog(QString::fromLatin1(kError));
+        }
+        TransferWaitText(QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0')));
+        for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+            if (s >= 1) {
+                if (!select(kParamWindowSubmenu, s)) {
+                    fail(QStringLiteral("submenu %1.%2 not selected").arg(m).arg(s));
+                    return;
+                }
+                if (const std::optional<QByteArray> name = read(kStructSubmenuName, 5)) {
+                    tree.edit(m, s, 0).Text.fill(name->trimmed());
+                } else {
+                    WriteLog(QString::fromLatin1(kError));
+                }
+            }
+            for (int p = 1; p <= tree.ParamCount(m, s); ++p) {
+                TransferWaitStep(static_cast<int16_t>(counter));
+                ++counter;
+                WriteLog(
+                    QStringLiteral("%1/%2  %3.%4.%5").arg(counter).arg(total).arg(m).arg(s).arg(p));
+                if (WaitCancel) {
+                    generated().reset();
+                    TransferWaitText(QString());
+                    TransferWaitClose();
+                    return;
+                }
+                if (!readParameter(tree, m, s, p)) {
+                    return;
+                }
+            }
+        }
+    }
+    TransferWaitText(QString());
+    TransferWaitClose();
+}
+
+void LeggoDev_Testi() {
+    WaitCancel = false;
+    if (!generated()) {
+        WaitCancel = true;
+        return;
+    }
+    ParamTreeModel& tree = *generated();
+    TransferWaitStart(999, QString());
+    if (!select(kStructTextPointer, 0)) {
+        TransferWaitClose();
+        fail(QStringLiteral("text table pointer not reset"));
+        return;
+    }
+    for (int i = 0; i <= 999; ++i) {
+        TransferWaitStep(static_cast<int16_t>(i));
+        if (WaitCancel) {
+            generated().reset();
+            break;
+        }
+        if (const std::optional<QByteArray> entry = read(kStructTextEntry, kTextEntryRegisters)) {
+            LanguageTexts& texts = tree.EditDeviceText(i);
+            for (int k = 0; k < kLanguages; ++k) {
+                texts[static_cast<size_t>(k)] =
+                    entry->mid(kTextEntryWidth * k, kTextEntryWidth).trimmed();
+            }
+        }
+        const QByteArray first = tree.DeviceText(i)[0];
+        WriteLog(QString::number(i) + QStringLiteral(" - ") + QString::fromLatin1(first));
+        if (first == kTextTableEnd) {
+            break;
+        }
+    }
+    TransferWaitClose();
+}
+
+void Associa_Testi() {
+    if (!generated()) {
+        return;
+    }
+    ParamTreeModel& tree = *generated();
+    for (int m = 1; m <= tree.MenuCount; ++m) {
+        for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= tree.ParamCount(m, s); ++p) {
+                TreeNode& n = tree.edit(m, s, p);
+                n.Text = tree.DeviceText(n.TextId);
+                if (p == 1) {
+                    TreeNode& menu = tree.edit(m, 0, 0);
+                    menu.Text = tree.DeviceText(menu.TextId);
+                }
+                if (!IsIdListType(n.Type)) {
+                    continue;
+                }
+                for (int i = 0; i <= static_cast<int>(n.Max); ++i) {
+                    ListItem& item = n.editItem(i);
+                    item.Text = tree.DeviceText(item.TextId);
+                }
+            }
+        }
+    }
+    tree.Loaded = true;
+    ParamTree = std::move(tree);
+    generated().reset();
+}
+
+}  // namespace pelm

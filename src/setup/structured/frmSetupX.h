@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "setup/structured/EditorRows.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace pelm {
+
+// The structured setup window of Tarv and Nesk controllers: the tree of the loaded structure
+// on the left, the editor rows of the node clicked on the right. Geometry is kept in twips
+// (design 13695 x 9255).
+class frmSetupX : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit frmSetupX(QWidget* parent = nullptr);
+    ~frmSetupX() override;
+
+    // The window while it exists, else nullptr.
+    [[nodiscard]] static frmSetupX* instance();
+
+    void InitVisualizzazione();
+    void ResizeVisualizzazione();
+    // The scroll bar follows the height of the rows against the viewport.
+    void applyScrollRule();
+
+    [[nodiscard]] EditorRow* row(int r) const;
+    [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
+
+    // The load step: translation, layout, automatic reading on, the structure language of the
+    // program language.
+    void Form_Load();
+    // The window became active: the generation follows the family of the instrument.
+    void Form_Activate();
+    // A click on a node of the tree: reads its menu the first time when automatic reading is
+    // on, then shows its rows. Clicks that arrive while one is served are ignored.
+    void Albero_NodeClick(QTreeWidgetItem* node);
+    void SelectLanguage(int language);
+    void OpenValueFile();
+    void SaveValueFile();
+    void GenerateStructure();
+    void ReadMenu(uint8_t menu);
+    // Writes menu m (0: all); asks first when a menu holds values that were neither read from
+    // the device, loaded from a file nor edited.
+    void WriteMenu(uint8_t menu);
+    void SetDefaults(uint8_t menu);
+
+    // Searches the node texts (letter case ignored) from node start (1-based), forward or
+    // backward; selects the node found and counts the matches in the find frame's caption.
+    void CercaTree(const QString& text, int16_t& start, bool forward);
+    void FindNextClick();
+    void FindPreviousClick();
+    // Shows or hides the debug functions.
+    void FunzioniDebug(bool show);
+    // The folder of the debug functions' files: "Debug" in the per-user folder.
+    [[nodiscard]] static QString DebugFolder();
+
+    // A transfer runs: the controls that start another one are disabled meanwhile.
+    [[nodiscard]] bool transferRunning() const { return transferRunning_; }
+    // Watches a row's value box for the middle-button pop-up menu.
+    void watchRow(EditorRow& row);
+
+    QPushButton* Command1 = nullptr;  // debug: load the debug structure file
+    QPushButton* Command2 = nullptr;  // debug: hide
+    QPushButton* Command3 = nullptr;  // debug: save the structure and values
+    QPushButton* Command4 = nullptr;  // debug: read all menus
+    QPushButton* Command5 = nullptr;  // debug: write all menus
+    QPushButton* cmdMin = nullptr;
+    QPushButton* cmdMax = nullptr;
+
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuParametri = nullptr;
+    QMenu* mnuLingua = nullptr;
+    QMenu* mnuStampaMenu = nullptr;
+    QMenu* mnuLeggiMenu = nullptr;
+    QMenu* mnuScriviMenu = nullptr;
+    QMenu* mnuDefMenu = nullptr;
+    QMenu* mnuDestro = nullptr;
+    QAction* mnuApri = nullptr;
+    QAction* mnuSalva = nullptr;
+    QAction* mnuStampaAll = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuLeggiAll = nullptr;
+    QAction* mnuScriviAll = nullptr;
+    QAction* mnuDefAll = nullptr;
+    QAction* mnuGeneraStruttura = nullptr;
+    QAction* mnuDMin = nullptr;
+    QAction* mnuDDefault = nullptr;
+    QAction* mnuDMax = nullptr;
+    QList<QAction*> mnuL;   // structure languages 0 to 9
+    QList<QAction*> mnuPM;  // item i: print menu i + 1
+    QList<QAction*> mnuLM;  // read menu i + 1
+    QList<QAction*> mnuSM;  // write menu i + 1
+    QList<QAction*> mnuDM;  // defaults of menu i + 1
+
+    QGroupBox* frFind = nullptr;
+    QLineEdit* Find = nullptr;
+    QPushButton* FindPrevious = nullptr;
+    QPushButton* FindNext = nullptr;
+    QCheckBox* chkAutoRead = nullptr;
+    QTreeWidget* Albero = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QWidget* Frame2 = nullptr;
+    QWidget* Frame3 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QPushButton* cmdRx = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QPushButton* cmdTx = nullptr;
+    QPushButton* cmdTxAll = nullptr;
+    QLabel* ImageDenied = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QGroupBox* FrameDebug = nullptr;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void connectEvents();
+    void buildDebugFrame();
+    void runTransfer(const std::function<void()>& transfer);
+    void updateButtons();
+    void setRowToBound(int which);
+
+    friend void CaricoOggetti(frmSetupX& window, uint8_t n);
+    friend void ScaricoOggetti(frmSetupX& window);
+
+    void buildMenus();
+    void buildControls();
+
+    std::vector<std::unique_ptr<EditorRow>> rows_;
+    bool transferRunning_ = false;
+    int16_t findPosition_ = 0;
+    QString lastFindText_;
+};
+
+// The window for the window table of the program, its load step done.
+[[nodiscard]] QWidget* Create_frmSetupX();
+
+}  // namespace pelm

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "setup/structured/SetupXPrint.h"
+#include "setup/structured/SetupXPrintout.h"
+#include "setup/structured/StructureFile.h"
+#include "setup/structured/StructuredFixture.h"
+
+namespace pelm::test {
+namespace {
+
+class PrintoutTest : public StructuredTest {
+  protected:
+    void SetUp() override {
+        StructuredTest::SetUp();
+        pdf = dir.file(QStringLiteral("setup.pdf"));
+        SetSetupXPrintFile(pdf);
+    }
+
+    void TearDown() override {
+        SetSetupXPrintFile(QString());
+        StructuredTest::TearDown();
+    }
+
+    // The pages of the printed PDF, each as the lines pdftotext gives.
+    [[nodiscard]] QList<QStringList> pages() const {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        QList<QStringList> out;
+        for (const QString& page :
+             QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+            if (!page.trimmed().isEmpty()) {
+                QStringList lines;
+                for (const QString& line : page.split(QLatin1Char('\n'))) {
+                    lines.append(line.simplified());
+                }
+                out.append(lines);
+            }
+        }
+        return out;
+    }
+
+    static bool has(const QStringList& lines, const QString& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.contains(text); });
+    }
+
+    QString pdf;
+};
+
+TEST_F(PrintoutTest, PageFrameGrid) {
+    EXPECT_EQ(RigaToY(1), 500);
+    EXPECT_EQ(RigaToY(55), 6980);
+    EXPECT_EQ(RigaToY(56), 7100);
+    EXPECT_EQ(ColonnaToX(1), 500);
+    EXPECT_EQ(ColonnaToX(2), 1100);
+}
+
+TEST_F(PrintoutTest, AllMenusOfATarvWithFrameAndValues) {
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    CurrentInstrument.SwRevision = 5;
+    ParamTree.edit(2, 0, 3).Value = 2;
+    ParamTree.edit(1, 0, 1).Value = 101;
+    StampaSetupX(0);
+    const QList<QStringList> printed = pages();
+    ASSERT_EQ(printed.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QStringList& page = printed[i];
+        EXPECT_TRUE(has(page, QStringLiteral("Device: TARV 8 - Revision Fw: 5")));
+        EXPECT_TRUE(has(page, QStringLiteral("Revision Par: 1 (ParStr_10_01.dat)")));
+        EXPECT_TRUE(has(page, QStringLiteral("Revision Sw: ")));
+        EXPECT_TRUE(has(page, QStringLiteral("Version:")));
+        EXPECT_TRUE(has(page, QStringLiteral("Pag. %1/2").arg(i + 1)));
+    }
+    const QStringList& first = printed[0];
+    EXPECT_TRUE(has(first, QStringLiteral("P01.00.01 - Cos phi set-point 0.99 CAP")));
+    EXPECT_TRUE(has(first, QStringLiteral("P01.00.04 - Sensitivity AUT")));
+    EXPECT_TRUE(has(first, QStringLiteral("P02.00.01 - CT primary 500 A")));
+    EXPECT_TRUE(has(first, QStringLiteral("P02.00.03 - Current phase L3")));
+    EXPECT_TRUE(has(first, QStringLiteral("P02.00.07 - Base step power 25.00 kVar")));
+    EXPECT_TRUE(has(first, QStringLiteral("P03.02 - Step 02")));
+    EXPECT_TRUE(has(printed[1], QStringLiteral("P05.00.03 - IP address 192.168.1.100")));
+    EXPECT_TRUE(has(printed[1], QStringLiteral("P05.00.04 - Device name TARV")));
+    EXPECT_TRUE(has(printed[1], QStringLiteral("Service")));
+}
+
+TEST_F(PrintoutTest, OneMenuInTheStructureLanguageWithAccessAndNeskCodes) {
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    CustomSettings.CtrlDir = true;
+    SetupXState.Language = 8;
+    StampaSetupX(6);
+    QList<QStringList> printed = pages();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(has(printed[0], QStringLiteral("Сервис")));
+    EXPECT_FALSE(has(printed[0], QStringLiteral("P06.00.01")));  // hidden
+    EXPECT_FALSE(has(printed[0], QStringLiteral("P06.00.02")));  // edit needs advanced
+    EXPECT_FALSE(has(printed[0], QStringLiteral("P02.")));
+    EXPECT_TRUE(has(printed[0], QStringLiteral("Pag. 1/1")));
+
+    useNesk();
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_13_01.dat")));
+    SetupXState.Language = 6;
+    CustomSettings.CtrlDir = false;
+    StampaSetupX(2);
+    printed = pages();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(has(printed[0], QStringLiteral("P.34 - Przekładnik nap. p. OFF")));
+    EXPECT_TRUE(has(printed[0], QStringLiteral("P.22 - Kod dostępu 1 0")));
+    EXPECT_TRUE(has(printed[0], QStringLiteral("P.36 - Adres IP 192.168.1.1")));
+}
+
+}  // namespace
+}  // namespace pelm::test

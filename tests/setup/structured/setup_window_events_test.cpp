@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "setup/structured/ParamTransfer.h"
+#include "setup/structured/SetupTree.h"
+#include "setup/structured/StructureFile.h"
+#include "setup/structured/StructuredFixture.h"
+#include "setup/structured/StructuredSettings.h"
+#include "setup/structured/TransferWait.h"
+#include "setup/structured/frmSetupX.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/Language.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/SimInstallation.h"
+
+namespace pelm::test {
+namespace {
+
+class SetupWindowEventsTest : public StructuredTest {
+  protected:
+    void SetUp() override {
+        StructuredTest::SetUp();
+        SetTransferWait({});
+        WaitCancel = false;
+        device = sim.add(1, sim::Family::Tarv, 10);
+        useTarv();
+        window = static_cast<frmSetupX*>(Create_frmSetupX());
+        LeggoFile_StrutturaParametri(PercorsoFileStruttura());
+        Genero_AlberoSetup();
+        sim.engine.clearRequests();
+        sim.prompts.shown.clear();
+    }
+
+    void TearDown() override {
+        ParamTree.MenuChanged = {};
+        delete window;
+        StructuredTest::TearDown();
+    }
+
+    QTreeWidgetItem* node(const QString& key) const {
+        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
+            if ((*it)->data(0, kNodeKeyRole).toString() == key) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+
+    void click(const char* key) { window->Albero_NodeClick(node(QString::fromLatin1(key))); }
+
+    [[nodiscard]] int nodeCount() const {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
+            ++n;
+        }
+        return n;
+    }
+
+    [[nodiscard]] int questions() const {
+        return sim.prompts.count(RecordingPrompts::Kind::Question);
+    }
+
+    SimInstallation sim;
+    sim::SimController* device = nullptr;
+    frmSetupX* window = nullptr;
+};
+
+TEST_F(SetupWindowEventsTest, FromOpeningToAWrittenAndReloadedMenu) {
+    EXPECT_TRUE(SetupXState.AutoRead);
+    EXPECT_FALSE(window->cmdRx->isEnabled());  // no page yet
+    EXPECT_FALSE(window->cmdTx->isEnabled());
+    EXPECT_FALSE(window->cmdDefault->isEnabled());
+    device->parameters().set(2, 0, 1, 800);
+
+    click("P02.01");  // first click: the whole menu is read
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 800);
+    EXPECT_TRUE(ParamTree.MenuFromDevice[2]);
+    EXPECT_EQ(window->Frame1->title(), QStringLiteral("P02.00.01 (Device Value)"));
+    EXPECT_TRUE(window->cmdRx->isEnabled());
+    const int reads = sim.engine.traces().filter(QStringLiteral("1.4.20484.")).size();
+    EXPECT_EQ(reads, 8);
+
+    click("P02.02");  // read already: no second read
+    EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.4.20484.")).size(), reads);
+
+    click("M02");
+    window->row(1)->BasScroll->setValue(1500);
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    sim.engine.clearRequests();
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
+    EXPECT_FALSE(ParamTree.MenuChanged[2]);
+    EXPECT_EQ(questions(), 0);
+    const QStringList all = sim.engine.traces();
+    EXPECT_EQ(all.mid(all.size() - 4),
+              (QStringList{"1.6.12035.1", "1.6.12035.32768", "1.6.12272.8", "1.6.12035.4"}));
+
+    device->parameters().set(2, 0, 1, 1700);
+    window->cmdRx->click();
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1700);
+    EXPECT_EQ(window->row(1)->BasScroll->value(), 1700);
+}
+
+TEST_F(SetupWindowEventsTest, MenuNodesWithSubmenusReadOnlyThroughTheirSubmenus) {
+    click("M03");
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+    click("P03.02");
+    EXPECT_TRUE(ParamTree.MenuFromDevice[3]);
+    EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.4.20484.")).size(), 24);
+    sim.engine.clearRequests();
+    click("TOPS1");
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+    click("M01");
+    EXPECT_EQ(window->rowCount(), 4);
+
+    SetupXState.NodeClickBusy = true;  // a click while one is served is ignored
+    click("M02");
+    EXPECT_EQ(SetupXState.SelMenu, 1);
+    SetupXState.NodeClickBusy = false;
+}
+
+TEST_F(SetupWindowEventsTest, WritingValuesNobodyReadAsksFirst) {
+    window->chkAutoRead->setChecked(false);
+    click("M01");
+    sim.prompts.answer(PromptAnswer::No);
+    window->cmdTx->click();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(7408));
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->cmdTxAll->click();
+    EXPECT_FALSE(sim.engine.traces().isEmpty());
+
+    // Values from a value file may be written without a question.
+    const QString path = dir.file(QStringLiteral("plant.par"));
+    ParamTree.edit(1, 0, 2).Value = 45;
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuSalva->trigger();
+    ParamTree.edit(1, 0, 2).Value = 30;
+    dialogs.choose(path);
+    window->mnuApri->trigger();
+    EXPECT_EQ(ParamTree.node(1, 0, 2).Value, 45);
+    EXPECT_FALSE(window->chkAutoRead->isChecked());
+    sim.prompts.shown.clear();
+    sim.engine.clearRequests();
+    click("M01");
+    EXPECT_TRUE(sim.engine.traces().isEmpty());  // auto-read is off after a value file
+    window->cmdTx->click();
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(device->parameters().value(1, 0, 2), 45);
+}
+
+TEST_F(SetupWindowEventsTest, ClosingWithChangesAsksAndLanguageKeepsTheMarks) {
+    window->chkAutoRead->setChecked(false);
+    click("M02");
+    window->row(1)->BasScroll->setValue(900);
+    window->SelectLanguage(8);
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    EXPECT_EQ(window->rowCount(), 0);
+    EXPECT_TRUE(window->mnuL[8]->isChecked());
+    EXPECT_FALSE(window->mnuL[0]->isChecked());
+    EXPECT_EQ(node("P02.01")->text(0), QStringLiteral("P02.01 - Первичный ток ТТ"));
+
+    sim.prompts.answer(PromptAnswer::No);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(102));
+    click("M01");  // the window still works
+    EXPECT_EQ(window->rowCount(), 4);
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(SetupWindowEventsTest, StructureLanguageFollowsTheProgramLanguage) {
+    const std::vector<std::pair<int, int>> cases = {{1, 0}, {2, 1}, {3, 2}, {4, 5}, {5, 3}, {9, 0}};
+    for (const auto& [program, structure] : cases) {
+        LanguageIndex = static_cast<int16_t>(program);
+        std::unique_ptr<QWidget> w(Create_frmSetupX());
+        EXPECT_EQ(SetupXState.Language, structure) << program;
+    }
+    LanguageIndex = 1;
+}
+
+TEST_F(SetupWindowEventsTest, SearchWrapsAroundBothWays) {
+    // "Voltage phases", "Rated voltage" and the "Voltage" alarms, found in capitals.
+    window->Find->setText(QStringLiteral("VOLTAGE"));
+    const auto selected = [this] {
+        QTreeWidgetItem* current = window->Albero->currentItem();
+        return current != nullptr ? current->data(0, kNodeKeyRole).toString() : QString();
+    };
+    const std::vector<std::pair<QString, QString>> presses = {
+        {"P02.04", "(1/3)"}, {"P02.08", "(2/3)"}, {"P04.01", "(3/3)"},
+        {"P04.01", "(3/3)"},  // runs past the last node: nothing new is selected
+        {"P02.04", "(1/3)"},
+    };
+    for (const auto& [key, position] : presses) {
+        window->FindNextClick();
+        EXPECT_EQ(selected(), key);
+        EXPECT_EQ(window->frFind->title(), GetText(2222) + QLatin1Char(' ') + position);
+    }
+    window->Find->clear();
+    Q_EMIT window->Find->returnPressed();  // Enter searches forward; an empty text matches all
+    EXPECT_TRUE(window->frFind->title().endsWith(QStringLiteral("(1/%1)").arg(nodeCount())));
+
+    SetupXState.FindIndex = 0;
+    window->Find->setText(QStringLiteral("step 12"));
+    window->FindPreviousClick();  // looks at node 1 only
+    EXPECT_EQ(SetupXState.FindIndex, nodeCount() + 1);
+    window->FindPreviousClick();
+    EXPECT_EQ(selected(), QStringLiteral("P03.12"));
+    EXPECT_TRUE(window->frFind->title().endsWith(QStringLiteral("(1/1)")));
+}
+
+TEST_F(SetupWindowEventsTest, DebugFunctionsNeedTheAdvancedLoginAndAsk) {
+    window->Find->setText(StructuredSettings.DebugAccessText);
+    window->FindNextClick();
+    EXPECT_TRUE(window->FrameDebug->isHidden());
+    AdvancedLogin = true;
+    window->Find->setText(StructuredSettings.DebugAccessText.toLower());
+    window->FindNextClick();
+    EXPECT_TRUE(window->FrameDebug->isHidden());
+    window->Find->setText(StructuredSettings.DebugAccessText);
+    window->FindNextClick();
+    EXPECT_FALSE(window->FrameDebug->isHidden());
+
+    sim.prompts.answer(PromptAnswer::No);
+    window->cmdMax->click();
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->cmdMax->click();
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 10000);
+    sim.prompts.answer(PromptAnswer::No);
+    window->Command5->click();
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+
+    window->Command3->click();
+    EXPECT_TRUE(QFile::exists(frmSetupX::DebugFolder() + QStringLiteral("test.txt")));
+    EXPECT_TRUE(QFile::exists(frmSetupX::DebugFolder() + QStringLiteral("test_v.txt")));
+    EXPECT_TRUE(frmSetupX::DebugFolder().startsWith(dir.path()));
+    window->Command2->click();
+    EXPECT_TRUE(window->FrameDebug->isHidden());
+    AdvancedLogin = false;
+}
+
+TEST_F(SetupWindowEventsTest, GenerationFollowsTheFamilyAndWritesThePerUserFile) {
+    window->Form_Activate();
+    EXPECT_TRUE(window->mnuGeneraStruttura->isEnabled());
+    window->mnuGeneraStruttura->trigger();
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Setup/ParStr_10_01.dat"))));
+    InstrumentTable[1].DeviceType = 4;
+    window->Form_Activate();
+    EXPECT_FALSE(window->mnuGeneraStruttura->isEnabled());
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include "setup/structured/ParamTransfer.h"
+#include "setup/structured/StructureFile.h"
+#include "setup/structured/StructureRead.h"
+#include "setup/structured/StructuredFixture.h"
+#include "setup/structured/TransferWait.h"
+#include "sim/SimFault.h"
+#include "state/CoreFlags.h"
+#include "support/LogCapture.h"
+#include "support/SimInstallation.h"
+
+namespace pelm::test {
+namespace {
+
+// Cancels the transfer when the bar reaches a step; counts what the wait window was asked.
+struct WaitScript {
+    static inline int cancelAt = -1;
+    static inline int starts = 0;
+    static inline int closes = 0;
+    static void start(int16_t, const QString&) { ++starts; }
+    static void step(int16_t value) {
+        if (value == cancelAt) {
+            WaitCancel = true;
+        }
+    }
+    static void text(const QString&) {}
+    static void close() { ++closes; }
+};
+
+QStringList messagesOf(const RecordingPrompts& prompts) {
+    QStringList out;
+    for (const auto& s : prompts.shown) {
+        if (s.kind == RecordingPrompts::Kind::Message) {
+            out.append(s.text);
+        }
+    }
+    return out;
+}
+
+class TransferTest : public StructuredTest {
+  protected:
+    void SetUp() override {
+        StructuredTest::SetUp();
+        sim.prompts.shown.clear();
+        WaitScript::cancelAt = -1;
+        WaitScript::starts = 0;
+        WaitScript::closes = 0;
+        SetTransferWait(
+            {&WaitScript::start, &WaitScript::step, &WaitScript::text, &WaitScript::close});
+        WaitCancel = false;
+    }
+
+    void TearDown() override {
+        SetTransferWait({});
+        WaitCancel = false;
+        StructuredTest::TearDown();
+    }
+
+    sim::SimController* tarv() {
+        useTarv();
+        sim::SimController* c = sim.add(1, sim::Family::Tarv, 10);
+        LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+        EXPECT_TRUE(ParamTree.Loaded);
+        sim.engine.clearRequests();
+        return c;
+    }
+
+    sim::SimController* nesk() {
+        useNesk();
+        sim::SimController* c = sim.add(1, sim::Family::Nesk, 13);
+        LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_13_01.dat")));
+        EXPECT_TRUE(ParamTree.Loaded);
+        sim.engine.clearRequests();
+        return c;
+    }
+
+    [[nodiscard]] QStringList traces() const { return sim.engine.traces(); }
+
+    static QString t(int function, int reg, int value) {
+        return QStringLiteral("1.%1.%2.%3").arg(function).arg(reg).arg(value);
+    }
+
+    SimInstallation sim;
+};
+
+TEST_F(TransferTest, ReadingATarvMenuSelectsEachParameterAndReadsItsRegisters) {
+    sim::SimController* c = tarv();
+    c->parameters().set(2, 0, 1, 1250);
+    c->parameters().set(2, 0, 7, 76543);
+    LeggoDev_Parametri(2);
+    const QStringList expected = {
+        t(6, 0x5000, 2), t(6, 0x5002, 1), t(4, 0x5004, 1), t(6, 0x5002, 2), t(4, 0x5004, 1),
+        t(6, 0x5002, 3), t(4, 0x5004, 1), t(6, 0x5002, 4), t(4, 0x5004, 1), t(6, 0x5002, 5),
+        t(4, 0x5004, 1), t(6, 0x5002, 6), t(4, 0x5004, 1), t(6, 0x5002, 7), t(4, 0x5004, 2),
+        t(6, 0x5002, 8), t(4, 0x5004, 1)};
+    EXPECT_EQ(traces(), expected);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1250);
+    EXPECT_EQ(ParamTree.node(2, 0, 7).Value, 76543);
+    EXPECT_TRUE(ParamTree.MenuFromDevice[2]);
+    EXPECT_FALSE(ParamTree.MenuFromDevice[1]);
+    EXPECT_EQ(WaitScript::starts, 1);
+    EXPECT_EQ(WaitScript::closes, 1);
+    EXPECT_TRUE(sim.prompts.shown.empty());
+
+    sim.engine.clearRequests();
+    LeggoDev_Parametri(4);  // a menu with submenus selects each one
+    const QStringList all = traces();
+    EXPECT_EQ(all.mid(0, 4),
+              (QStringList{t(6, 0x5000, 4), t(6, 0x5001, 1), t(6, 0x5002, 1), t(4, 0x5004, 1)}));
+    EXPECT_TRUE(all.contains(t(6, 0x5001, 3)));
+}
+
+TEST_F(TransferTest, ReadValuesBySignednessTypeAndRange) {
+    sim::SimController* c = tarv();
+    ParamTree.edit(1, 0, 2).Min = -20;
+    c->parameters().set(1, 0, 2, -10);   // 0xFFF6, signed on a Tarv
+    c->parameters().set(1, 0, 4, 5000);  // above its maximum: the default, with a beep
+    c->parameters().setText(5, 0, 4, "PLANT 7         ");
+    c->parameters().set(5, 0, 3, 3232235777LL);
+    LeggoDev_Parametri(0);
+    EXPECT_EQ(ParamTree.node(1, 0, 2).Value, -10);
+    EXPECT_EQ(ParamTree.node(1, 0, 4).Value, 0);
+    EXPECT_EQ(sim.prompts.beeps(), 1);
+    EXPECT_EQ(ParamTree.node(5, 0, 4).ValueText, QByteArray("PLANT 7"));
+    EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, 3232235777.0);
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        EXPECT_TRUE(ParamTree.MenuFromDevice[static_cast<size_t>(m)]) << m;
+    }
+
+    sim::SimController* n = nesk();
+    n->parameters().set(0, 0, 21, 0xFFF6);  // unsigned on a Nesk: 65526, above the maximum
+    LeggoDev_Parametri(3);
+    EXPECT_EQ(traces().mid(0, 3),
+              (QStringList{t(6, 0x5000, 3), t(6, 0x5002, 61), t(4, 0x5004, 1)}));
+    EXPECT_TRUE(traces().contains(t(6, 0x5002, 62)));
+    sim.engine.clearRequests();
+    LeggoDev_Parametri(2);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 100);  // out of range: the default
+    EXPECT_TRUE(traces().contains(t(6, 0x5002, 34)));
+}
+
+TEST_F(TransferTest, AFailedSelectionSkipsTheParameterAndKeepsTheMenuUnread) {
+    sim::SimController* c = tarv();
+    c->parameters().set(2, 0, 1, 999);
+    c->addFault(sim::Fault::exception(2).onFunction(6).onRegister(0x5002).forTimes(1));
+    LeggoDev_Parametri(2);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);  // its selection failed: not read
+    const QStringList all = traces();
+    EXPECT_EQ(all.mid(0, 3), (QStringList{t(6, 0x5000, 2), t(6, 0x5002, 1), t(6, 0x5002, 2)}));
+    EXPECT_FALSE(ParamTree.MenuFromDevice[2]);
+    ASSERT_EQ(messagesOf(sim.prompts).size(), 1);
+    EXPECT_EQ(messagesOf(sim.prompts)[0], GetText(7405) + QStringLiteral(" 1"));
+}
+
+TEST_F(TransferTest, WritingAllTarvMenusEndsWithTheCommands) {
+    sim::SimController* c = tarv();
+    ParamTree.edit(1, 0, 2).Min = -20;
+    ParamTree.edit(1, 0, 2).Value = -10;
+    ParamTree.edit(2, 0, 7).Value = -100000;
+    ParamTree.edit(5, 0, 6).ValueText = "ABC";
+    ParamTree.edit(5, 0, 3).ValueIp = 3232235521.0;  // 192.168.0.1
+    ParamTree.MenuChanged[2] = true;
+    ScrivoDev_Parametri(0);
+    const QStringList all = traces();
+    EXPECT_EQ(all.mid(all.size() - 4), (QStringList{t(6, 0x2F03, 1), t(6, 0x2F03, 0x8000),
+                                                    t(6, 0x2FF0, 8), t(6, 0x2F03, 4)}));
+    EXPECT_TRUE(all.contains(t(6, 0x5004, 0xFFF6)));
+    EXPECT_EQ(c->parameters().value(1, 0, 2), -10);
+    EXPECT_EQ(c->parameters().value(2, 0, 7), -100000);
+    EXPECT_EQ(c->parameters().text(5, 0, 6), QByteArray("ABC").leftJustified(20, ' '));
+    EXPECT_EQ(static_cast<quint32>(c->parameters().value(5, 0, 3)), 0xC0A80001U);
+    EXPECT_FALSE(ParamTree.MenuChanged[2]);
+    const auto& requests = sim.engine.requests();
+    const auto ip = std::find_if(requests.begin(), requests.end(), [](const sim::SimRequest& r) {
+        return r.function == 16 && r.data == QByteArray::fromHex("c0a80001");
+    });
+    EXPECT_NE(ip, requests.end());
+
+    sim.engine.clearRequests();
+    ScrivoDev_Parametri(5);
+    EXPECT_FALSE(traces().contains(t(6, 0x2FF0, 8)));
+    EXPECT_TRUE(traces().contains(t(6, 0x2F03, 4)));
+
+    nesk();
+    ScrivoDev_Parametri(2);
+    EXPECT_TRUE(traces().contains(t(6, 0x2FF0, 3)));
+}
+
+TEST_F(TransferTest, WriteFailuresKeepTheMarkAndLetTheOperatorChoose) {
+    sim::SimController* c = tarv();
+    c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x5004).forTimes(1));
+    ParamTree.MenuChanged[1] = true;
+    sim.prompts.answer(PromptAnswer::No);
+    ScrivoDev_Parametri(1);
+    EXPECT_TRUE(ParamTree.MenuChanged[1]);
+    ASSERT_EQ(sim.prompts.count(RecordingPrompts::Kind::Question), 1);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(7406) + QStringLiteral(" 1"));
+    const QStringList all = traces();
+    EXPECT_FALSE(all.contains(t(6, 0x2F03, 1)));  // not stored: reloaded
+    EXPECT_EQ(all.mid(all.size() - 2), (QStringList{t(6, 0x2F03, 0x8000), t(6, 0x2F03, 4)}));
+
+    sim.engine.clearRequests();
+    c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x5004).forTimes(1));
+    sim.prompts.answer(PromptAnswer::Yes);
+    ScrivoDev_Parametri(1);
+    EXPECT_TRUE(traces().contains(t(6, 0x2F03, 1)));
+}
+
+TEST_F(TransferTest, ParametersTheLevelMayNotEditOrSeeAreNotWritten) {
+    tarv();
+    CustomSettings.CtrlDir = true;
+    AccessLevel = 0;
+    LogCapture log;
+    ScrivoDev_Parametri(5);
+    const QStringList selected = traces().filter(QStringLiteral("1.6.20482."));
+    EXPECT_EQ(selected,
+              (QStringList{t(6, 0x5002, 2), t(6, 0x5002, 3), t(6, 0x5002, 5), t(6, 0x5002, 6)}));
+    EXPECT_TRUE(log.contains(QStringLiteral("== Parametro non accessibile 5.0.1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("== Parametro non accessibile 5.0.4")));
+
+    AccessLevel = 1;
+    sim.engine.clearRequests();
+    ScrivoDev_Parametri(6);  // the hidden parameter is written at every level
+    EXPECT_TRUE(traces().contains(t(6, 0x5002, 1)));
+}
+
+TEST_F(TransferTest, AccessCodesAreNeverLogged) {
+    sim::SimController* c = nesk();
+    c->parameters().set(0, 0, 22, 4711);
+    c->parameters().set(0, 0, 23, 815);
+    LogCapture log;
+    LeggoDev_Parametri(2);
+    EXPECT_EQ(ParamTree.node(2, 0, 2).Value, 4711);
+    const QStringList lines = log.all();
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("4711")));
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("815")));
+    EXPECT_TRUE(log.contains(QStringLiteral("         \\-------- valore: 100")));
+}
+
+TEST_F(TransferTest, CancellingStopsBetweenParameters) {
+    tarv();
+    WaitScript::cancelAt = 3;
+    LeggoDev_Parametri(2);
+    EXPECT_FALSE(ParamTree.MenuFromDevice[2]);
+    EXPECT_EQ(traces().filter(QStringLiteral("1.4.20484.")).size(), 3);
+    EXPECT_TRUE(WaitCancel);
+
+    sim.engine.clearRequests();
+    ParamTree.MenuChanged[1] = true;
+    ParamTree.MenuChanged[2] = true;
+    WaitScript::cancelAt = 5;
+    ScrivoDev_Parametri(0);
+    EXPECT_FALSE(traces().join(' ').contains(QStringLiteral("1.6.12035.")));  // no command
+    EXPECT_FALSE(ParamTree.MenuChanged[1]);
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+}
+
+TEST_F(TransferTest, GeneratedStructureMatchesTheShippedFile) {
+    tarv();
+    const ParamTreeModel shippedTree = ParamTree;
+    ParamTree = ParamTreeModel{};
+    LeggoDev_StrutturaParametri();
+    ASSERT_FALSE(WaitCancel);
+    LeggoDev_Testi();
+    ASSERT_FALSE(WaitCancel);
+    Associa_Testi();
+    ASSERT_TRUE(ParamTree.Loaded);
+    const QStringList all = traces();
+    EXPECT_EQ(all.first(), t(4, 0x5600, 1));
+    EXPECT_TRUE(all.contains(t(4, 0x5400, 15)));  // three short items in one block
+    EXPECT_TRUE(all.contains(t(6, 0x56C0, 0)));
+
+    const QString path = PercorsoFileStrutturaGenerata();
+    ScrivoFile_StrutturaParametri(path);
+    LeggoFile_StrutturaParametri(path);
+    ASSERT_TRUE(ParamTree.Loaded);
+    ASSERT_EQ(ParamTree.MenuCount, shippedTree.MenuCount);
+    for (int m = 1; m <= shippedTree.MenuCount; ++m) {
+        ASSERT_EQ(ParamTree.SubmenuCount(m), shippedTree.SubmenuCount(m));
+        for (int s = 0; s <= shippedTree.SubmenuCount(m); ++s) {
+            ASSERT_EQ(ParamTree.ParamCount(m, s), shippedTree.ParamCount(m, s));
+            for (int p = 0; p <= shippedTree.ParamCount(m, s); ++p) {
+                const TreeNode& a = shippedTree.node(m, s, p);
+                const TreeNode& b = ParamTree.node(m, s, p);
+                const std::string at =
+                    std::to_string(m) + "." + std::to_string(s) + "." + std::to_string(p);
+                EXPECT_EQ(a.Text, b.Text) << at;
+                EXPECT_EQ(a.Type, b.Type) << at;
+                EXPECT_EQ(a.Min, b.Min) << at;
+                EXPECT_EQ(a.Max, b.Max) << at;
+                EXPECT_EQ(a.Default, b.Default) << at;
+                EXPECT_EQ(a.DefaultText, b.DefaultText) << at;
+                EXPECT_EQ(a.Access, b.Access) << at;
+                EXPECT_EQ(a.Unit, b.Unit) << at;
+                EXPECT_EQ(a.Decimals, b.Decimals) << at;
+                EXPECT_EQ(a.Bit7Flag, b.Bit7Flag) << at;
+                EXPECT_EQ(a.SpareByte, b.SpareByte) << at;
+                EXPECT_EQ(a.Items.size(), b.Items.size()) << at;
+                for (size_t i = 0; i < std::min(a.Items.size(), b.Items.size()); ++i) {
+                    EXPECT_EQ(a.Items[i].Text, b.Items[i].Text) << at << " item " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TransferTest, AFailedOrCancelledGenerationWritesNothing) {
+    sim::SimController* c = tarv();
+    const QByteArray before = ParamTree.node(2, 0, 1).Text[0];
+    c->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x5200).forTimes(1));
+    LeggoDev_StrutturaParametri();
+    EXPECT_TRUE(WaitCancel);
+    ASSERT_EQ(messagesOf(sim.prompts).size(), 1);
+    EXPECT_EQ(messagesOf(sim.prompts)[0], GetText(7407));
+    LeggoDev_Testi();
+    EXPECT_TRUE(WaitCancel);
+    Associa_Testi();
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Text[0], before);  // the current tree stays
+
+    c->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x5600).forTimes(1));
+    LeggoDev_StrutturaParametri();
+    EXPECT_TRUE(WaitCancel);
+
+    sim.prompts.shown.clear();
+    WaitScript::cancelAt = 10;
+    LeggoDev_StrutturaParametri();
+    EXPECT_TRUE(WaitCancel);
+    EXPECT_TRUE(messagesOf(sim.prompts).isEmpty());
+    EXPECT_TRUE(ParamTree.Loaded);
+}
+
+TEST_F(TransferTest, WritingIntoTheDataFolderGoesToThePerUserFolder) {
+    tarv();
+    ScrivoFile_StrutturaParametri(PercorsoFileStruttura());
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Setup/ParStr_10_01.dat"))));
+    EXPECT_EQ(PercorsoFileStruttura(), dir.file(QStringLiteral("Setup/ParStr_10_01.dat")));
+}
+
+}  // namespace
+}  // namespace pelm::test
