@@ -18,9 +18,12 @@
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmSplash.h"
 #include "datalog/DataLogTable.h"
+#include "devices/families/FamilyCommands.h"
+#include "devices/families/FamilyDisplay.h"
 #include "devices/families/FamilyMeasures.h"
 #include "devices/families/FamilyStatus.h"
 #include "devices/families/FamilySteps.h"
+#include "devices/families/GoingOnline.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 #include "devices/main/PelmSteps.h"
@@ -73,6 +76,7 @@ QHash<QString, FormFactory> builtInFactories() {
         {QStringLiteral("frmFrontTarv8"), &Create_frmFrontTarv8},
         {QStringLiteral("frmFrontNesk"), &Create_frmFrontNesk},
         {QStringLiteral("frmProtArmoniche"), &Create_frmProtArmoniche},
+        {QStringLiteral("frmComandiMultipli"), &Create_frmComandiMultipli},
         {QStringLiteral("frmSplash"), &Create_frmSplash},
     };
 }
