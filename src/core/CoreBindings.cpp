@@ -24,6 +24,7 @@
 #include "devices/families/FamilyStatus.h"
 #include "devices/families/FamilySteps.h"
 #include "devices/families/GoingOnline.h"
+#include "devices/families/TarvClock.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 #include "devices/main/PelmSteps.h"

@@ -21,7 +21,6 @@ void ScrivoDev_PageInfo() {}
 void LeggoDev_Logo() {}
 void ScrivoDev_Logo() {}
 void SaveLogoFile() {}
-void SincronizzaOrologio() {}
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
 void ShowSetup(const QString&) {}
