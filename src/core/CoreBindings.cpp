@@ -27,9 +27,13 @@
 #include "datalog/frmHarEve.h"
 #include "datalog/frmLiveEvents.h"
 #include "datalog/frmLog.h"
+#include "devices/families/FamilyCommands.h"
+#include "devices/families/FamilyDisplay.h"
 #include "devices/families/FamilyMeasures.h"
 #include "devices/families/FamilyStatus.h"
 #include "devices/families/FamilySteps.h"
+#include "devices/families/GoingOnline.h"
+#include "devices/families/TarvClock.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 #include "devices/main/PelmSteps.h"
@@ -103,6 +107,7 @@ QHash<QString, FormFactory> builtInFactories() {
         {QStringLiteral("frmFrontTarv8"), &Create_frmFrontTarv8},
         {QStringLiteral("frmFrontNesk"), &Create_frmFrontNesk},
         {QStringLiteral("frmProtArmoniche"), &Create_frmProtArmoniche},
+        {QStringLiteral("frmComandiMultipli"), &Create_frmComandiMultipli},
         {QStringLiteral("frmSplash"), &Create_frmSplash},
     };
 }

@@ -15,6 +15,7 @@
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
 #include "core/PendingOperations.h"
+#include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
 #include "link/TcpLink.h"

@@ -14,29 +14,18 @@ class QWidget;
 namespace pelm {
 
 // Connect steps of going on line that belong to other areas.
-void LeggoDev_Espansioni();             // Tarv and Nesk expansion modules
-void LeggoDev_Password_Tarv();          // Tarv access codes
-void LeggoDev_Password_Nesk();          // Nesk access codes
 
 // Tarv and Nesk families: poll readers and displays.
-void MostraAllarme_Tarv();
-void MostraStep_Tarv();
-void MostraMisure_Tarv();
 void LeggoDev_Armoniche_Tarv();
 void AggiornaProtArmoniche();
-void MostraAllarme_Nesk();
-void MostraStep_Nesk();
-void MostraMisure_Nesk();
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
-void Comando_Menu(uint8_t command, bool ask);
 void EnablePageInfoButtons(bool transmit, bool read, bool demo);
 void LeggoDev_PageInfo();
 void ScrivoDev_PageInfo();
 void LeggoDev_Logo();
 void ScrivoDev_Logo();
 void SaveLogoFile();
-void SincronizzaOrologio();
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
 void LeggoDev_Custom(bool showProgress, bool verify);

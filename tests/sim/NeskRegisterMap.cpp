@@ -34,6 +34,8 @@ const FamilyMap& neskMap() {
                 {0x0016, 1, 2, 0, "alarm words: alarms 17-32, alarms 1-16"},
                 {0x002A, 2, 1, 2300, "voltage, 0.1 V"},
                 {0x0200, 2, 14, 0, "step switched-in times, minutes"},
+                {0x1A71, 1, 1, 0x00C1, "expansion slot 1 in the low byte: RS 485"},
+                {0x1A73, 1, 1, 0x00A1, "expansion slot 2 (model code 14) in the low byte: USB"},
                 {0x0400, 2, 14, 0, "step powers, 0.01 kvar"},
                 {0x2001, 1, 1, 920, "cos phi, 0.001"},
                 {0x2005, 1, 1, 40, "capacitor overload, % in the low byte"},

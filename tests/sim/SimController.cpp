@@ -295,7 +295,9 @@ QByteArray SimController::readRegisters(const SimRequest& request) {
         words = *described;
     } else {
         for (int i = 0; i < n; ++i) {
-            words.append(registerValue(static_cast<quint16>(request.reg + i)));
+            const auto reg = static_cast<quint16>(request.reg + i);
+            words.append(hasEeprom() && SimEeprom::inWindow(reg) ? eeprom_.read(reg)
+                                                                 : registerValue(reg));
         }
     }
     QByteArray b = header(request.function);
@@ -359,6 +361,13 @@ void SimController::storeWord(quint16 reg, quint16 value) {
         if (structure_.write(reg, value)) {
             return;
         }
+    }
+    if (hasEeprom() && SimEeprom::inWindow(reg)) {
+        eeprom_.write(reg, value);
+        return;
+    }
+    if (hasEeprom() && reg == SimEeprom::kBankRegister) {
+        eeprom_.selectBank(value);
     }
     setRegister(reg, value);
     applyCommand(reg, value);

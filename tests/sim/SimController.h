@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "sim/SimEeprom.h"
 #include "sim/SimExtension.h"
 #include "sim/SimFamily.h"
 #include "sim/SimFault.h"
@@ -70,6 +71,9 @@ class SimController {
     [[nodiscard]] bool silentAt(qint64 nowMs) const { return nowMs < silentUntilMs_; }
     [[nodiscard]] int reboots() const { return reboots_; }
 
+    // The EEPROM behind its register window (Tarv).
+    [[nodiscard]] SimEeprom& eeprom() { return eeprom_; }
+
     // The parameter tree (Tarv and Nesk).
     [[nodiscard]] ParameterWindow& parameters() { return window_; }
     [[nodiscard]] const ParameterWindow& parameters() const { return window_; }
@@ -115,6 +119,7 @@ class SimController {
     // A row of `repeat` values of `width` registers (1 or 2, high word first).
     void setRow(quint16 reg, int width, int repeat, qint64 value);
     [[nodiscard]] bool hasWindow() const { return map_.numbering != ParameterNumbering::None; }
+    [[nodiscard]] bool hasEeprom() const { return map_.family == Family::Tarv; }
     [[nodiscard]] QByteArray header(int function) const;
     [[nodiscard]] bool stepExists(int index) const;
 
@@ -122,6 +127,7 @@ class SimController {
     ControllerSpec spec_;
     const FamilyMap& map_;
     QHash<quint16, quint16> registers_;
+    SimEeprom eeprom_;
     quint8 status_ = 0;
     ParameterWindow window_;
     StructureWindow structure_;

@@ -42,6 +42,8 @@ const FamilyMap& tarvMap() {
                 {0x1300, 2, 32, 0, "step powers, 0.01 kvar"},
                 {0x1400, 1, 2, 0, "alarm words: alarms 17-32, alarms 1-16"},
                 {0x1A0A, 2, 7, 0, "measures taken after a step was switched in"},
+                {0x1A70, 1, 1, 0xFFFF, "expansion slots 4 (high byte) and 3: empty"},
+                {0x1A71, 1, 1, 0x9101, "expansion slots 2 (high byte) and 1: relays, RS 232"},
                 {kTarvSetpointShown, 1, 1, 95 << 8, "set-point code in the high byte"},
                 {0x200D, 1, 1, 3, "current-measuring code in the low byte"},
                 {0x200E, 1, 1, 7, "voltage wiring code in the low byte"},

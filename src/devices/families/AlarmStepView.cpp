@@ -1,0 +1,202 @@
+#include <QPixmap>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/NumberText.h"
+#include "devices/families/FamilyDisplay.h"
+#include "devices/families/FamilyLink.h"
+#include "devices/families/FamilyTurns.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/GaugeSelection.h"
+#include "state/TickFlags.h"
+#include "texts/Texts.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/ImageList.h"
+#include "ui/main/Label.h"
+#include "ui/main/MeasureDisplay.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/Picture.h"
+#include "ui/main/StatusLine.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kAlarms = 32;
+constexpr int kStepPanels = frmMain::kStepCount;
+constexpr int kAlarmHeadText = 5;
+constexpr int kPictureOn = 1;
+constexpr int kPictureOff = 2;
+constexpr int kPictureChanging = 7;
+
+// Description text of an A alarm, 0 for the UA alarms 20 to 27.
+int descriptionText(uint8_t family, int alarm) {
+    if (alarm >= 20 && alarm <= 27) {
+        return 0;
+    }
+    if (family == kTarvFamily) {
+        return 3899 + alarm;
+    }
+    return alarm <= 19 ? 3849 + alarm : 3841 + alarm;
+}
+
+void showAlarms(uint8_t family, uint8_t& cursor) {
+    if (cursor == 0 || cursor > kAlarms) {
+        cursor = 1;
+    }
+    frmMain& w = MainWindow();
+    if (!DeviceStatus.AlarmActive) {
+        MostraErrore(QString());
+        DeviceStatus.AlarmWord = 0;
+        DeviceStatus.AlarmBits = QString(kAlarms, QLatin1Char('0'));
+        return;
+    }
+    w.ImageErr()->setVisible(TickFlags.Blink500ms);
+    if (!TickFlags.Tick5s) {
+        w.statusPanel(QStringLiteral("Alarm"))->setText(QString());
+        return;
+    }
+    const FamilyData& d = FamilyRecord(family);
+    for (int n = cursor; n <= kAlarms; ++n) {
+        if (d.Alarms[static_cast<size_t>(n)]) {
+            MostraErrore(static_cast<int16_t>(n), TestoAllarmeFamiglia(family, n));
+            cursor = static_cast<uint8_t>(n + 1);
+            return;
+        }
+    }
+    cursor = 1;
+}
+
+void showPicture(frmMain& w, int i, uint8_t state) {
+    switch (state) {
+        case 0:
+            w.picStep(i)->setPicture(w.ImageList2()->image(kPictureOff));
+            break;
+        case 1:
+            w.picStep(i)->setPicture(w.ImageList2()->image(kPictureOn));
+            break;
+        case 2:
+            w.picStep(i)->setPicture(QPixmap());
+            break;
+        case 3:
+            w.picStep(i)->setPicture(w.ImageList2()->image(kPictureChanging));
+            break;
+        default:
+            break;
+    }
+}
+
+void enableByMode(int i, uint8_t state) {
+    const auto step = static_cast<int16_t>(i);
+    if (DeviceStatus.Manual) {
+        if (state == 0 || state == 1) {
+            AbilitaStep(step, 3, true);
+            // The operator switched it: the switching measures are taken from now on.
+            if (StepInMarks[static_cast<size_t>(i)]) {
+                StepInMarks[static_cast<size_t>(i)] = false;
+                StepSwitchMarks[static_cast<size_t>(i)] = true;
+            }
+        } else if (state == 2) {
+            AbilitaStep(step, 3, false);
+        } else if (state == 3) {
+            AbilitaStep(step, 1, false);
+        }
+    } else if (DeviceStatus.Automatic) {
+        AbilitaStep(step, 1, false);
+    } else if (DeviceStatus.Test) {
+        AbilitaStep(step, 3, IsFendraEdition() ? AdvancedLogin : UserLogin);
+    }
+}
+
+void showStep(frmMain& w, const StepRecord& s, int i) {
+    showPicture(w, i, s.State);
+    enableByMode(i, s.State);
+    w.labStepKvar(i)->setText(FormatNumber(s.Power / 100.0, QStringLiteral("0.00")));
+    w.panStepPerc(i)->setCaption(QStringLiteral("%"));
+    w.labStepCount(i)->setText(QString::number(s.Count));
+    w.labStepTime(i)->setText(s.TimeText);
+}
+
+// In sequential insertion only the last step on and the one after it can be switched (step 0
+// when none is on).
+void sequentialInsertion(const FamilyData& d, int steps) {
+    int last = -1;
+    for (int i = 0; i < steps; ++i) {
+        AbilitaStep(static_cast<int16_t>(i), 1, false);
+        if (d.Steps[static_cast<size_t>(i)].State == 1) {
+            last = i;
+        }
+    }
+    if (last < 0) {
+        AbilitaStep(0, 1, true);
+        return;
+    }
+    AbilitaStep(static_cast<int16_t>(last), 1, true);
+    const int next = last + 1;
+    if (next < kStepPanels && d.Steps[static_cast<size_t>(next)].State != 2) {
+        AbilitaStep(static_cast<int16_t>(next), 1, true);
+    }
+}
+
+void showSteps(const FamilyData& d, int steps) {
+    frmMain& w = MainWindow();
+    for (int i = 0; i < steps; ++i) {
+        showStep(w, d.Steps[static_cast<size_t>(i)], i);
+    }
+    if (d.SequentialInsert) {
+        sequentialInsertion(d, steps);
+    }
+}
+
+}  // namespace
+
+QString TestoAllarmeFamiglia(uint8_t family, int alarm) {
+    const bool ua = alarm >= 20 && alarm <= 27;
+    const int label = ua ? alarm - 19 : (alarm >= 28 ? alarm - 8 : alarm);
+    QString text = GetText(kAlarmHeadText) + (ua ? QStringLiteral(" UA") : QStringLiteral(" A")) +
+                   FormatNumber(label, QStringLiteral("00"));
+    if (const int description = descriptionText(family, alarm)) {
+        text += QStringLiteral(" - ") + GetText(description);
+    }
+    return text;
+}
+
+void MostraAllarme_Tarv() {
+    if (CurrentFamilyIs(kTarvFamily)) {
+        showAlarms(kTarvFamily, TarvAlarmCursor);
+    }
+}
+
+void MostraAllarme_Nesk() {
+    if (CurrentFamilyIs(kNeskFamily)) {
+        showAlarms(kNeskFamily, NeskAlarmCursor);
+    }
+}
+
+void MostraStep_Tarv() {
+    if (CurrentFamilyIs(kTarvFamily)) {
+        showSteps(TarvData, kStepPanels);
+    }
+}
+
+void MostraStep_Nesk() {
+    if (!CurrentFamilyIs(kNeskFamily)) {
+        return;
+    }
+    const InstrumentRecord* r = CurrentSlotRecord();
+    const int inUse = std::min(r != nullptr ? static_cast<int>(r->StepsInUse) : 0, kStepPanels);
+    const int panels = std::min(static_cast<int>(CurrentInstrument.StepCount), kStepPanels - 1);
+    frmMain& w = MainWindow();
+    for (int i = inUse; i <= panels; ++i) {
+        w.picStep(i)->setPicture(QPixmap());
+        AbilitaStep(static_cast<int16_t>(i), 3, false);
+    }
+    showSteps(NeskData, inUse);
+}
+
+}  // namespace pelm

@@ -1,0 +1,100 @@
+#include "devices/families/FamilyCommands.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "base/DebugLog.h"
+#include "base/Pause.h"
+#include "base/Prompts.h"
+#include "devices/families/FamilyLink.h"
+#include "link/UsbProtocol.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
+#include "texts/Texts.h"
+#include "ui/main/AccessTables.h"
+
+namespace pelm {
+namespace {
+
+constexpr int32_t kSaveRestart = 0x2F03;
+constexpr int32_t kMenuCommand = 0x2FF0;
+constexpr int kSave = 1;
+constexpr int kRestart = 4;
+constexpr int32_t kAdapterTimeoutMs = 1000;
+constexpr int kCommandsText = 4099;
+
+int commandText(uint8_t family, uint8_t command) {
+    return family == kTarvFamily ? 4099 + command : 4200 + command;
+}
+
+// What a confirmed command does after its write.
+void followUp(uint8_t family, uint8_t command) {
+    const bool saveAndRestart = family == kTarvFamily
+                                    ? (command == 10 || command == 12 || command == 14)
+                                    : (command == 6 || command == 7);
+    if (saveAndRestart) {
+        Pausa(1.3);
+        Comando_SalvaRiavvia(true, true);
+        Pausa(3);
+    } else if (family == kNeskFamily && command == 8) {
+        Pausa(1.4);
+        Comando_SalvaRiavvia(false, true);
+        Pausa(3);
+    }
+}
+
+bool advancedOnlyInFendra(uint8_t family, uint8_t command) {
+    if (family == kTarvFamily) {
+        return command >= 4 && command <= 13;
+    }
+    return command == 1 || command == 2 || command == 3 || command == 4 || command == 6 ||
+           command == 7;
+}
+
+}  // namespace
+
+bool ComandoMenuConsentito(uint8_t family, uint8_t command) {
+    if (!UserLogin) {
+        return false;
+    }
+    if (IsFendraEdition() && advancedOnlyInFendra(family, command)) {
+        return AdvancedLogin;
+    }
+    return true;
+}
+
+void Comando_SalvaRiavvia(bool save, bool restart) {
+    static_cast<void>(SetTimeout_USB(kAdapterTimeoutMs));
+    if (save) {
+        WriteLog(QStringLiteral("Comando Salva"));
+        static_cast<void>(FamilyQuery(kWriteRegister, kSaveRestart, kSave));
+    }
+    if (restart) {
+        WriteLog(QStringLiteral("Comando Riavvia"));
+        static_cast<void>(FamilyQuery(kWriteRegister, kSaveRestart, kRestart));
+    }
+}
+
+void Comando_Menu(uint8_t command, bool ask) {
+    WriteLog(QStringLiteral("Comando Menu: ") + QString::number(command));
+    const uint8_t family = CurrentDeviceType();
+    if (family != kTarvFamily && family != kNeskFamily) {
+        return;
+    }
+    if (ask) {
+        if (!ComandoMenuConsentito(family, command)) {
+            return;
+        }
+        const QString question = GetText(kCommandsText) + QStringLiteral(" - ") +
+                                 GetText(commandText(family, command)) + QLatin1Char('?');
+        if (!prompts().question(question, QCoreApplication::applicationName())) {
+            return;
+        }
+    }
+    static_cast<void>(FamilyQuery(kWriteRegister, kMenuCommand, command));
+    if (ask) {
+        followUp(family, command);
+    }
+}
+
+}  // namespace pelm

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace pelm {
+
+// What going on line reads of a Tarv or Nesk controller besides its nominal data.
+
+// The expansion-module codes and names of the current instrument (Tarv four slots, Nesk one,
+// two on model code 14) into ExpansionCodes and ExpansionNames, elements 1 to 4, of its family's
+// record. The register is read for every family; a Pelm gets nothing stored.
+void LeggoDev_Espansioni();
+
+// The device's user and advanced access codes (Tarv parameters 15.0.2 and 15.0.3, Nesk 22 and
+// 23) become UserPassword and CustomSettings.ExpPass; a changed code drops its own login. Each
+// code is read with its own selection, so a failed first read never hands the user code over as
+// the advanced one. The codes are never logged.
+void LeggoDev_Password_Tarv();
+void LeggoDev_Password_Nesk();
+
+// The display name of an expansion-module code on a controller of the family and model, in the
+// edition in use.
+[[nodiscard]] QString NomeEspansione(uint8_t family, uint8_t model, uint8_t code);
+
+}  // namespace pelm

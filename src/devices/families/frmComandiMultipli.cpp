@@ -1,0 +1,158 @@
+#include "devices/families/frmComandiMultipli.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/Pause.h"
+#include "devices/families/FamilyCommands.h"
+#include "devices/families/FamilyLink.h"
+#include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
+#include "texts/TranslateForm.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kRows = 9;
+constexpr int kTarvTextBase = 4100;
+constexpr int kNeskTextBase = 4200;
+constexpr int kNeskBoxes = 9;
+constexpr double kRestartWait = 3.0;
+
+// The command box i sends.
+uint8_t commandOf(uint8_t family, int box) {
+    return static_cast<uint8_t>(family == kTarvFamily ? box + 1 : box);
+}
+
+struct Wait {
+    double seconds;
+    bool restart;
+};
+
+Wait waitAfter(uint8_t family, uint8_t command) {
+    if (family == kNeskFamily) {
+        return command >= 6 ? Wait{1.3, true} : Wait{0, false};
+    }
+    switch (command) {
+        case 10:
+            return {0.2, true};
+        case 12:
+        case 14:
+            return {1.3, true};
+        case 13:
+            return {1.3, false};
+        case 15:
+        case 16:
+        case 17:
+            return {0.5, false};
+        default:
+            return {0.2, false};
+    }
+}
+
+}  // namespace
+
+frmComandiMultipli::frmComandiMultipli(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmComandiMultipli"));
+    setTextId(this, 4098);
+    frame1_ = new QGroupBox(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    setTextId(frame1_, 4099);
+    auto* grid = new QGridLayout(frame1_);
+    for (int i = 0; i < kBoxes; ++i) {
+        auto* box = new QCheckBox(frame1_);
+        box->setObjectName(QStringLiteral("chkComando(%1)").arg(i));
+        grid->addWidget(box, i % kRows, i / kRows);
+        chkComando_.at(static_cast<size_t>(i)) = box;
+    }
+    cmdEsegui_ = new QPushButton(this);
+    cmdEsegui_->setObjectName(QStringLiteral("cmdEsegui"));
+    setTextId(cmdEsegui_, 4097);
+    cmdAnnulla_ = new QPushButton(this);
+    cmdAnnulla_->setObjectName(QStringLiteral("cmdAnnulla"));
+    setTextId(cmdAnnulla_, 28);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdEsegui_);
+    buttons->addWidget(cmdAnnulla_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame1_);
+    layout->addLayout(buttons);
+    connect(cmdEsegui_, &QPushButton::clicked, this, &frmComandiMultipli::cmdEsegui_Click);
+    connect(cmdAnnulla_, &QPushButton::clicked, this, &frmComandiMultipli::cmdAnnulla_Click);
+    Form_Activate();
+}
+
+bool frmComandiMultipli::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        Form_Activate();
+    }
+    return QWidget::event(e);
+}
+
+void frmComandiMultipli::setControlsEnabled(bool enabled) {
+    cmdEsegui_->setEnabled(enabled);
+    cmdAnnulla_->setEnabled(enabled);
+    frame1_->setEnabled(enabled);
+}
+
+void frmComandiMultipli::Form_Activate() {
+    TranslateForm(this);
+    setControlsEnabled(true);
+    const uint8_t family = CurrentDeviceType();
+    const bool tarv = family == kTarvFamily;
+    for (int i = 0; i < kBoxes; ++i) {
+        QCheckBox* box = chkComando(i);
+        setTextId(box, tarv ? kTarvTextBase + i : kNeskTextBase + i);
+        box->setVisible(tarv || i < kNeskBoxes);
+        box->setEnabled((tarv || family == kNeskFamily) &&
+                        ComandoMenuConsentito(family, commandOf(family, i)));
+    }
+    TranslateForm(this);
+}
+
+void frmComandiMultipli::cmdEsegui_Click() {
+    const uint8_t family = CurrentDeviceType();
+    if (!CurrentInstrument.Online || (family != kTarvFamily && family != kNeskFamily)) {
+        return;
+    }
+    setControlsEnabled(false);
+    const int boxes = family == kTarvFamily ? kBoxes : kNeskBoxes;
+    bool restart = false;
+    for (int i = 0; i < boxes; ++i) {
+        QCheckBox* box = chkComando(i);
+        const uint8_t command = commandOf(family, i);
+        // Checked once under another login or family: the box is refused now.
+        if (!box->isChecked() || !ComandoMenuConsentito(family, command)) {
+            continue;
+        }
+        box->setStyleSheet(QStringLiteral("background-color: #FFFF80"));
+        Comando_Menu(command, false);
+        const Wait wait = waitAfter(family, command);
+        if (wait.seconds > 0) {
+            Pausa(wait.seconds);
+        }
+        restart = restart || wait.restart;
+        box->setStyleSheet(QString());
+    }
+    if (restart) {
+        Comando_SalvaRiavvia(false, true);
+        Pausa(kRestartWait);
+    }
+    setControlsEnabled(true);
+}
+
+void frmComandiMultipli::cmdAnnulla_Click() {
+    hide();
+}
+
+QWidget* Create_frmComandiMultipli() {
+    return new frmComandiMultipli;
+}
+
+}  // namespace pelm
