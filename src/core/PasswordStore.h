@@ -13,6 +13,11 @@ namespace pelm {
 
 inline constexpr const char* ProtectedPasswordMark = "{SB1}";
 
+// Set when the stored user password cannot be read (its key missing or unreadable, or the
+// value damaged): the stored value, which every save writes back as it is until a new
+// password is set after an expert login. Meanwhile no user login is possible.
+inline std::optional<QString> UnreadableStoredPassword;
+
 // keyFolder + "/Password.key".
 [[nodiscard]] QString PasswordKeyPath(const QString& keyFolder);
 

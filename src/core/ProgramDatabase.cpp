@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 
 #include "base/DebugLog.h"
 #include "datalog/DataLogTable.h"
@@ -17,6 +18,18 @@ constexpr const char* CompactConnection = "pelm-compact";
 
 // The schema version kept in the file's user_version.
 constexpr int SchemaVersion = 1;
+
+// Compaction rewrites the whole file; it pays only when a good part of it is free pages.
+constexpr qint64 kMinFreePagesToCompact = 64;
+constexpr qint64 kFreeShareToCompact = 4;  // a quarter of the pages or more
+
+// A numeric PRAGMA's value; -1 when it cannot be read.
+qint64 pragmaValue(QSqlQuery& query, const QString& pragma) {
+    if (!query.exec(QStringLiteral("PRAGMA ") + pragma) || !query.next()) {
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
 
 QStringList schemaStatements() {
     return {
@@ -63,6 +76,10 @@ QString ProgramDatabasePath(const QString& userDataDir) {
     return QDir(userDataDir).filePath(QStringLiteral("pelm.db"));
 }
 
+bool CompactionPays(qint64 pageCount, qint64 freePages) {
+    return freePages >= kMinFreePagesToCompact && freePages * kFreeShareToCompact >= pageCount;
+}
+
 bool CompactProgramDatabase(const QString& path) {
     if (!QFileInfo::exists(path)) {
         return false;
@@ -74,10 +91,14 @@ bool CompactProgramDatabase(const QString& path) {
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery query(db);
-            ok = query.exec(QStringLiteral("VACUUM"));
-            if (!ok) {
-                WriteLog(QStringLiteral("[ApriDatabase] compaction failed: ") +
-                         query.lastError().text());
+            const qint64 pages = pragmaValue(query, QStringLiteral("page_count"));
+            const qint64 free = pragmaValue(query, QStringLiteral("freelist_count"));
+            if (CompactionPays(pages, free)) {
+                ok = query.exec(QStringLiteral("VACUUM"));
+                if (!ok) {
+                    WriteLog(QStringLiteral("[ApriDatabase] compaction failed: ") +
+                             query.lastError().text());
+                }
             }
             query.finish();
             db.close();
@@ -100,7 +121,11 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         }
         return false;
     }
-    if (!createSchema(db, errorText)) {
+    // A file of this schema needs no write, so a full disk still opens it.
+    QSqlQuery version(db);
+    const bool current = pragmaValue(version, QStringLiteral("user_version")) == SchemaVersion;
+    version.finish();
+    if (!current && !createSchema(db, errorText)) {
         db.close();
         return false;
     }

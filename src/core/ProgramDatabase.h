@@ -12,9 +12,14 @@ namespace pelm {
 // userDataDir + "/pelm.db".
 [[nodiscard]] QString ProgramDatabasePath(const QString& userDataDir);
 
-// Compacts the database in place (VACUUM). A missing file is left missing; a
-// failure is logged and leaves the file as it was, so the program never loses
-// its database to a compaction.
+// A compaction pays when free pages are a large part of the file: at least a
+// quarter of its pages, and not just a handful.
+[[nodiscard]] bool CompactionPays(qint64 pageCount, qint64 freePages);
+
+// Compacts the database in place (VACUUM) when that pays, so start-up does not
+// grow with the data log; true when it compacted. A missing file is left
+// missing; a failure is logged and leaves the file as it was, so the program
+// never loses its database to a compaction.
 [[nodiscard]] bool CompactProgramDatabase(const QString& path);
 
 // Opens the database as the program connection, creating the file and every

@@ -262,13 +262,30 @@ class Reader {
         }
         const auto plain = UnprotectPassword(stored, AppFolders.UserDataDir);
         if (!plain) {
-            WriteLog(QStringLiteral(
-                "[LeggoOpzioni] the stored user password cannot be decrypted; the default "
-                "user password is in use"));
-            UserPassword = CustomSettings.DefPass;
+            keepUnreadablePassword(stored);
             return;
         }
         UserPassword = *plain;
+    }
+
+    // Neither the default nor a new key may take the place of a password that cannot be
+    // read: the stored value stays for the operator to recover, and the operator hears once.
+    static void keepUnreadablePassword(const QString& stored) {
+        static bool told = false;
+        UnreadableStoredPassword = stored;
+        UserPassword.clear();
+        const QString text =
+            QStringLiteral(
+                "The stored user password cannot be read (its key %1 is missing or unreadable, or "
+                "the stored value is damaged). It is kept as it is; no user login is possible "
+                "until "
+                "a new password is set after an expert login.")
+                .arg(PasswordKeyPath(AppFolders.UserDataDir));
+        WriteLog(QStringLiteral("[LeggoOpzioni] ") + text);
+        if (!told) {
+            told = true;
+            prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Warning);
+        }
     }
 
     static void readGraph(const QString& line) {
@@ -364,6 +381,7 @@ void applySettingsPresets() {
     // An edition without a default language speaks English.
     SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
     UserPassword = CustomSettings.DefPass;
+    UnreadableStoredPassword.reset();
     CurrentInstrument.SlotCount = 1;
     InstrumentTable[1].SlotName = CustomSettings.ComName == CustomSettings.FendraComName
                                       ? QStringLiteral("Pfc 01")
@@ -383,7 +401,9 @@ void applySettingsPresets() {
     } else if (LinkSettings.LinkType == 3) {
         LinkSettings.SavedPort = 99;
     }
-    const auto password = ProtectPassword(UserPassword, AppFolders.UserDataDir);
+    const auto password = UnreadableStoredPassword
+                              ? UnreadableStoredPassword
+                              : ProtectPassword(UserPassword, AppFolders.UserDataDir);
     if (!password) {
         WriteLog(QStringLiteral("[SalvaOpzioni] the user password cannot be encrypted"));
         return false;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "base/DebugLog.h"
@@ -68,6 +70,36 @@ void cannotOpen(const QString& what, const QString& path, const QString& reason)
     }
     WriteLog(QStringLiteral("[ApriDatabase] ") + text);
     prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
+}
+
+// A full disk must not keep the program from starting and monitoring; what it cannot write
+// (settings, data log, debug log) is said once on the window, as the log cannot take it.
+constexpr qsizetype kSpaceProbeBytes = 64 * 1024;
+
+[[nodiscard]] bool userFolderWritable(const QString& folder) {
+    QSaveFile probe(QDir(folder).filePath(QStringLiteral("pelm-space.probe")));
+    const bool written = probe.open(QIODevice::WriteOnly) &&
+                         probe.write(QByteArray(kSpaceProbeBytes, '\0')) == kSpaceProbeBytes &&
+                         probe.commit();
+    if (!written) {
+        probe.cancelWriting();
+        return false;
+    }
+    return QFile::remove(probe.fileName());
+}
+
+void warnIfUserFolderFull() {
+    if (userFolderWritable(AppFolders.UserDataDir)) {
+        return;
+    }
+    const QString text =
+        QStringLiteral(
+            "The per-user folder %1 cannot be written (the disk may be full). Monitoring goes "
+            "on, but the settings, the data log and the debug log cannot be saved until space "
+            "is freed; nothing stored so far is lost.")
+            .arg(QDir::toNativeSeparators(AppFolders.UserDataDir));
+    WriteLog(QStringLiteral("[ApriDatabase] ") + text);
+    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Warning);
 }
 
 void showInstrumentList(const QStringList& names, bool selectFirst) {
@@ -151,6 +183,7 @@ bool ApriDatabase() {
                    QDir(DataPath()).filePath(QStringLiteral("translations.db")), QString());
         return false;
     }
+    warnIfUserFolderFull();
     return true;
 }
 

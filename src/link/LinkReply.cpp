@@ -1,7 +1,6 @@
 #include "link/LinkReply.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "base/Clock.h"
 #include "base/EventPump.h"
@@ -13,113 +12,77 @@
 namespace pelm {
 namespace {
 
-constexpr qsizetype kMaxRtuReply = 257;
-constexpr qsizetype kMaxAsciiReply = 255;
-
-uint8_t functionSent(const SentRequest& request) {
-    return request.function == 18 ? 17 : request.function;
+qsizetype replyLimit() {
+    return AsciiMode ? kMaxAsciiReply : kMaxRtuReply;
 }
 
-bool answersRequest(const SentRequest& request, bool exception) {
-    const uint8_t function = functionSent(request) | (exception ? 0x80 : 0x00);
-    return RxBuf[0] == request.address && RxBuf[1] == function;
-}
-
-bool isException(qsizetype frameBytes) {
-    return frameBytes == 5 && (RxBuf[1] & 0x80) != 0;
-}
-
-// The RTU length of a good reply to the request, RxBuf holding its first bytes.
-qsizetype rtuReplyLength(const SentRequest& request) {
-    switch (request.function) {
-        case 3:
-        case 4:
-            return 2 * static_cast<qsizetype>(request.count) + 5;
-        case 7:
-            return 5;
-        case 17:
-            return RxBuf[2] + 5;
-        default:
-            return 8;
+bool isWhole(const QByteArray& received, const SentRequest& request) {
+    if (AsciiMode) {
+        return received.size() > 4 && received.endsWith("\r\n");
     }
+    const qsizetype whole = WholeRtuReplyLength(received, request);
+    return whole > 0 && received.size() >= whole;
 }
 
 int16_t checkAscii(qsizetype n, const SentRequest& request) {
     if (!CheckAsciiFrame(static_cast<int>(n))) {
         return QueryResult::BadLrc;
     }
-    // The decoded bytes with the LRC stand for an RTU frame with its two CRC bytes.
-    const qsizetype frameBytes = (n - 2) / 2 + 1;
-    if (isException(frameBytes)) {
-        return answersRequest(request, true) ? QueryResult::Exception(RxBuf[2])
-                                             : QueryResult::WrongReply;
-    }
-    if (!answersRequest(request, false)) {
-        return QueryResult::WrongReply;
-    }
-    if (frameBytes != rtuReplyLength(request)) {
-        return QueryResult::WrongLength;
-    }
-    return static_cast<int16_t>(n);
-}
-
-int16_t checkRtu(qsizetype n, const SentRequest& request) {
-    // An exception reply is taken without its CRC.
-    if (isException(n)) {
-        return answersRequest(request, true) ? QueryResult::Exception(RxBuf[2])
-                                             : QueryResult::WrongReply;
-    }
-    if (!CrcMatches(static_cast<int>(n), RxBuf.data())) {
-        return QueryResult::BadCrc;
-    }
-    if (!answersRequest(request, false)) {
-        return QueryResult::WrongReply;
-    }
-    return static_cast<int16_t>(n);
+    // ":", two digits per byte with the LRC, CR LF: the LRC stands where the RTU CRC would.
+    const qsizetype frameLength = (n - 1) / 2;
+    const int16_t verdict = JudgeReplyFrame(frameLength, true, request);
+    return verdict != 0 ? verdict : static_cast<int16_t>(n);
 }
 
 }  // namespace
 
 Gathered GatherReply(const std::function<std::optional<QByteArray>()>& read, SignalWait& wait,
-                     bool byteCountRule, qint64 timeoutMs, QByteArray& received) {
+                     const SentRequest& request, qint64 timeoutMs, QByteArray& received) {
     const qint64 start = clock().monotonicMs();
+    const qsizetype limit = replyLimit();
     for (;;) {
         eventPump().processEvents();
         const std::optional<QByteArray> bytes = read();
         if (!bytes) {
             return Gathered::LinkDown;
         }
-        received += *bytes;
-        const qsizetype n = received.size();
-        if (byteCountRule && n > 3) {
-            ExpectedLength = static_cast<int16_t>(static_cast<uint8_t>(received[2]) + 5);
+        // Never hold more than one byte beyond the longest reply: a peer that streams without
+        // end is cut off here.
+        received += bytes->left(limit + 1 - received.size());
+        if (received.size() > limit) {
+            return Gathered::TooLong;
         }
-        if (AsciiMode && n > 4) {
-            if (!received.endsWith("\r\n")) {
-                ExpectedLength = static_cast<int16_t>(
-                    std::min<qsizetype>(n + 1, std::numeric_limits<int16_t>::max()));
-            } else {
-                eventPump().processEvents();
-            }
+        const bool whole = isWhole(received, request);
+        if (whole && AsciiMode) {
+            eventPump().processEvents();
         }
         const qint64 elapsed = clock().monotonicMs() - start;
         if (elapsed > timeoutMs) {
             return Gathered::TimedOut;
         }
-        if (n >= ExpectedLength) {
+        if (whole) {
             return Gathered::Complete;
         }
         wait.sleep(timeoutMs - elapsed + 1);
     }
 }
 
+int16_t CheckRtuReplyInRxBuf(qsizetype n, const SentRequest& request) {
+    if (n > kMaxRtuReply) {
+        return QueryResult::TooLong;
+    }
+    const bool crcOk = n >= 4 && CrcMatches(static_cast<int>(n), RxBuf.data());
+    const int16_t verdict = JudgeReplyFrame(n, crcOk, request);
+    return verdict != 0 ? verdict : static_cast<int16_t>(n);
+}
+
 int16_t CheckReply(const QByteArray& received, const SentRequest& request) {
     const qsizetype n = received.size();
-    if (n > (AsciiMode ? kMaxAsciiReply : kMaxRtuReply)) {
+    if (n > replyLimit()) {
         return QueryResult::TooLong;
     }
     std::copy(received.cbegin(), received.cend(), RxBuf.begin());
-    return AsciiMode ? checkAscii(n, request) : checkRtu(n, request);
+    return AsciiMode ? checkAscii(n, request) : CheckRtuReplyInRxBuf(n, request);
 }
 
 }  // namespace pelm

@@ -7,9 +7,16 @@
 namespace pelm {
 namespace {
 
+constexpr qint64 kReadBufferBytes = 4096;
+
 class QtSerialPort final : public SerialPort {
   public:
-    QtSerialPort() { connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readyRead); }
+    QtSerialPort() {
+        connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+        // A line that streams without end must not fill the memory: what waits unread beyond
+        // this stays in the driver.
+        port_.setReadBufferSize(kReadBufferBytes);
+    }
 
     bool open(const QString& device, const SerialSettings& settings, QString* error) override {
         close();

@@ -56,12 +56,17 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
         return QueryResult::NotOpen;
     }
     QByteArray received;
-    const bool byteCountRule = function == 17 && !AsciiMode;
+    const SentRequest sent{address, function, countOrValue};
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
-    if (GatherReply(read, wait, byteCountRule, timeout, received) != Gathered::Complete) {
-        return QueryResult::TimedOut;
+    switch (GatherReply(read, wait, sent, timeout, received)) {
+        case Gathered::Complete:
+            return CheckReply(received, sent);
+        case Gathered::TooLong:
+            port.discardInput();
+            return QueryResult::TooLong;
+        default:
+            return QueryResult::TimedOut;
     }
-    return CheckReply(received, {address, function, countOrValue});
 }
 
 }  // namespace pelm

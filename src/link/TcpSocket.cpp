@@ -6,9 +6,14 @@
 namespace pelm {
 namespace {
 
+constexpr qint64 kReadBufferBytes = 4096;
+
 class QtTcpSocket final : public TcpSocket {
   public:
     QtTcpSocket() {
+        // A peer that streams without end must not fill the memory: what waits unread beyond
+        // this stays in the system's socket buffer, and the peer is held back.
+        socket_.setReadBufferSize(kReadBufferBytes);
         connect(&socket_, &QTcpSocket::readyRead, this, &TcpSocket::readyRead);
         connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpSocket::failed);
         // Small request frames go out at once.

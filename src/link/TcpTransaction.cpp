@@ -11,6 +11,24 @@
 #include "link/TcpSocket.h"
 
 namespace pelm {
+namespace {
+
+// The socket holds at most a few kilobytes (TcpSocket.cpp); a peer that streams gets this many
+// of them dropped per request, so the window stays live while the stream lasts.
+constexpr int kMaxDiscardRounds = 64;
+
+// Late data of an earlier reply, or of a peer that streams: take in what the system holds,
+// then drop it all.
+void discardArrived(TcpSocket& socket) {
+    for (int round = 0; round < kMaxDiscardRounds; ++round) {
+        eventPump().processEvents();
+        if (socket.readAll().isEmpty()) {
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
                    uint16_t timeoutMs) {
@@ -18,9 +36,7 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return QueryResult::NotOpen;
     }
     TcpSocket& socket = tcpSocket();
-    // Late data of an earlier reply: take in what the system holds, then drop it all.
-    eventPump().processEvents();
-    static_cast<void>(socket.readAll());
+    discardArrived(socket);
     RxBuf.fill(0xFF);
     const int16_t length = Costruisci_Frame(address, function, reg, countOrValue);
     if (length <= 0) {
@@ -40,15 +56,18 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return bytes;
     };
     QByteArray received;
-    switch (GatherReply(read, wait, false, timeoutMs, received)) {
+    const SentRequest sent{address, function, countOrValue};
+    switch (GatherReply(read, wait, sent, timeoutMs, received)) {
         case Gathered::TimedOut:
             return QueryResult::TimedOut;
         case Gathered::LinkDown:
             return QueryResult::TcpFailure;
+        case Gathered::TooLong:
+            return QueryResult::TooLong;
         case Gathered::Complete:
             break;
     }
-    return CheckReply(received, {address, function, countOrValue});
+    return CheckReply(received, sent);
 }
 
 }  // namespace pelm

@@ -82,6 +82,19 @@ bool ReadReport() {
     return received;
 }
 
+int DiscardInputReports(int maxReports) {
+    HidDevice& device = hidDevice();
+    if (hidReading || !device.isOpen()) {
+        return 0;
+    }
+    UsbReport report{};
+    int dropped = 0;
+    while (dropped < maxReports && device.read(report.data(), report.size(), 0) > 0) {
+        ++dropped;
+    }
+    return dropped;
+}
+
 bool CloseUSB() {
     WriteLog(QStringLiteral("[CloseUSB]"));
     if (!hidReading) {

@@ -34,6 +34,10 @@ void WriteReport(int32_t& count, const UsbReport& buffer);
 // is not open or another read is already waiting.
 [[nodiscard]] bool ReadReport();
 
+// Throws away the input reports that wait unread, left from an earlier exchange or sent
+// unasked, at most maxReports of them; waits for none. Answers how many were dropped.
+int DiscardInputReports(int maxReports = 1024);
+
 // Closes the adapter unless a read is waiting. Always answers true.
 bool CloseUSB();
 

@@ -136,6 +136,10 @@ void Next_USB() {
 }
 
 int16_t Read_USB() {
+    return Read_USB(kUsbReplyBufSize);
+}
+
+int16_t Read_USB(int maxBytes) {
     if (refusedWhileWaiting("Read_USB")) {
         return 0;
     }
@@ -155,7 +159,7 @@ int16_t Read_USB() {
         }
         std::copy_n(in.begin() + 4, count, UsbReplyBuf.begin() + offset);
         offset += count;
-        if (!more) {
+        if (!more || offset > maxBytes) {
             return static_cast<int16_t>(offset);
         }
         Next_USB();

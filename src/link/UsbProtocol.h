@@ -79,6 +79,10 @@ bool Command_USB(uint8_t command, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4
 // valid reply came (a valid reply without data also answers 0).
 [[nodiscard]] int16_t Read_USB();
 
+// The same, but asks for no further part once more than maxBytes have come: the answer is
+// then above maxBytes (at most maxBytes + 60), and the rest of the reply is left unread.
+[[nodiscard]] int16_t Read_USB(int maxBytes);
+
 // Asks for the next part of a reply; only Read_USB sends it.
 void Next_USB();
 

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <span>
 
-#include "link/Crc16.h"
 #include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
 #include "link/ModbusFrame.h"
 #include "link/QueryResult.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
 
 namespace pelm {
-namespace {
-
-constexpr int kExceptionLength = 5;
-
-}  // namespace
 
 int16_t Modbus_USB(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
                    int16_t /*timeoutMs*/) {
@@ -34,22 +29,23 @@ int16_t Modbus_USB(uint8_t address, uint8_t function, int32_t reg, int32_t count
     if (length <= 0) {
         return QueryResult::AdapterNotBuilt;
     }
+    // Reports of an earlier exchange would fail this one on their sequence number.
+    DiscardInputReports();
     Send_USB(length, std::span<const uint8_t>(TxBuf).first(static_cast<std::size_t>(length)));
-    const int n = Read_USB();
+    const int n = Read_USB(kFrameBufferSize);
     if (n > kFrameBufferSize) {
         return QueryResult::TooLong;
     }
-    std::copy_n(UsbReplyBuf.begin(), n, RxBuf.begin());
-    if (n == kExceptionLength && (RxBuf[1] & 0x80) != 0) {
-        return QueryResult::Exception(RxBuf[2]);
-    }
-    if (n < ExpectedLength || n < 4) {
+    if (n == 0) {
         return QueryResult::ShortReply;
     }
-    if (!CrcMatches(n, RxBuf.data())) {
-        return QueryResult::BadCrc;
+    std::copy_n(UsbReplyBuf.begin(), n, RxBuf.begin());
+    const int16_t verdict = CheckRtuReplyInRxBuf(n, {address, function, countOrValue});
+    // A reply cut short keeps the adapter's own code.
+    if (verdict == QueryResult::WrongLength && n < ExpectedLength) {
+        return QueryResult::ShortReply;
     }
-    return static_cast<int16_t>(n);
+    return verdict;
 }
 
 }  // namespace pelm

@@ -1,6 +1,5 @@
 #include "texts/Texts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
+#include <algorithm>
+#include <array>
+#include <unordered_map>
 
 #include "state/CustomSettings.h"
 
@@ -19,11 +20,28 @@ const QString kConnection = QStringLiteral("pelm_texts");
 const QString kPlaceholder = QStringLiteral("PELM");
 constexpr int kLanguages = 5;
 
-// The one prepared lookup of the run; it lives while the database is open.
-// Not a static object: it must go before Qt's own SQL state at the end of the
-// run, which the application's post routine below sees to.
-QSqlQuery* lookup = nullptr;
-bool postRoutineAdded = false;
+using TextRow = std::array<QString, kLanguages>;
+
+// Every text of the translations database, read once when it is opened: a lookup is a hash
+// probe, not a query.
+std::unordered_map<int, TextRow> texts;
+bool loaded = false;
+
+bool loadTexts(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM Texts"))) {
+        return false;
+    }
+    const int columns = std::min(query.record().count() - 1, kLanguages);
+    while (query.next()) {
+        TextRow& row = texts[query.value(0).toInt()];
+        for (int language = 1; language <= columns; ++language) {
+            row[static_cast<size_t>(language - 1)] = query.value(language).toString();
+        }
+    }
+    return true;
+}
 
 QString withDeviceName(QString text) {
     const qsizetype at = text.indexOf(kPlaceholder);
@@ -49,12 +67,8 @@ void SetLanguage(const QString& code) {
 }
 
 void CloseTextDatabase() {
-    delete lookup;
-    lookup = nullptr;
-    if (QSqlDatabase::contains(kConnection)) {
-        QSqlDatabase::database(kConnection, false).close();
-        QSqlDatabase::removeDatabase(kConnection);
-    }
+    texts.clear();
+    loaded = false;
 }
 
 bool OpenTextDatabase(const QString& path) {
@@ -63,20 +77,14 @@ bool OpenTextDatabase(const QString& path) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open() && db.tables().contains(QStringLiteral("Texts"))) {
-            auto query = std::make_unique<QSqlQuery>(db);
-            if (query->prepare(QStringLiteral("SELECT * FROM Texts WHERE ID = ?"))) {
-                lookup = query.release();
-                if (!postRoutineAdded && QCoreApplication::instance() != nullptr) {
-                    qAddPostRoutine(CloseTextDatabase);
-                    postRoutineAdded = true;
-                }
-                return true;
-            }
-        }
+        loaded = db.open() && db.tables().contains(QStringLiteral("Texts")) && loadTexts(db);
+        db.close();
     }
-    CloseTextDatabase();
-    return false;
+    QSqlDatabase::removeDatabase(kConnection);
+    if (!loaded) {
+        texts.clear();
+    }
+    return loaded;
 }
 
 bool OpenTextDatabaseIn(const QString& dataFolder) {
@@ -84,24 +92,18 @@ bool OpenTextDatabaseIn(const QString& dataFolder) {
 }
 
 bool TextDatabaseOpen() {
-    return lookup != nullptr;
+    return loaded;
 }
 
 std::optional<QString> LookupText(int id, int language) {
-    QSqlQuery* query = lookup;
-    if (query == nullptr || language < 1 || language > kLanguages) {
+    if (!loaded || language < 1 || language > kLanguages) {
         return std::nullopt;
     }
-    query->addBindValue(id);
-    if (!query->exec()) {
-        return std::nullopt;
+    const auto row = texts.find(id);
+    if (row == texts.end()) {
+        return QString();
     }
-    QString text;
-    if (query->next() && language < query->record().count()) {
-        text = query->value(language).toString();
-    }
-    query->finish();
-    return withDeviceName(text);
+    return withDeviceName(row->second[static_cast<size_t>(language - 1)]);
 }
 
 QString GetText(int id) {

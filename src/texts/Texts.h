@@ -21,9 +21,10 @@ namespace pelm {
 // Sets LanguageCode to code and LanguageIndex to its column.
 void SetLanguage(const QString& code);
 
-// Opens the translations database (read-only) for the rest of the run,
-// replacing one opened before. False when the file cannot be opened or holds
-// no table Texts; lookups then fail until a later open succeeds.
+// Reads every text of the translations database (opened read-only) into memory
+// for the rest of the run, replacing those read before. False when the file
+// cannot be opened or holds no table Texts; lookups then fail until a later
+// open succeeds.
 [[nodiscard]] bool OpenTextDatabase(const QString& path);
 
 // The translations database in the data folder ("translations.db").

@@ -51,7 +51,7 @@ TEST_F(ProgramDatabaseTest, ReopeningKeepsTheRecordsAndCompactionKeepsThemToo) {
         query.addBindValue(2);
         ASSERT_TRUE(query.exec());
         ASSERT_TRUE(LogDb().transaction());
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 10000; ++i) {
             ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
         }
         ASSERT_TRUE(LogDb().commit());
@@ -67,6 +67,35 @@ TEST_F(ProgramDatabaseTest, ReopeningKeepsTheRecordsAndCompactionKeepsThemToo) {
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT \"Desc\", Stat FROM Dial")) && query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("Station 'north'"));
     EXPECT_EQ(query.value(1).toInt(), 2);
+}
+
+TEST_F(ProgramDatabaseTest, ACompactionRunsOnlyWhenFreePagesAreALargePartOfTheFile) {
+    struct Case {
+        qint64 pages;
+        qint64 free;
+        bool pays;
+    };
+    // The last case: a small file is not worth rewriting, however empty.
+    const Case cases[] = {
+        {100000, 0, false}, {100000, 24999, false}, {100000, 25000, true}, {200, 63, false},
+        {200, 64, true},    {70, 65, true},         {60, 60, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompactionPays(c.pages, c.free), c.pays) << c.pages << " " << c.free;
+    }
+    // A full data log with nothing deleted is left as it is.
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    ASSERT_TRUE(LogDb().transaction());
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+    }
+    ASSERT_TRUE(LogDb().commit());
+    CloseProgramDatabase();
+    const QDateTime written = QFileInfo(path()).lastModified();
+    const qint64 size = QFileInfo(path()).size();
+    EXPECT_FALSE(CompactProgramDatabase(path()));
+    EXPECT_EQ(QFileInfo(path()).lastModified(), written);
+    EXPECT_EQ(QFileInfo(path()).size(), size);
 }
 
 TEST_F(ProgramDatabaseTest, FilesThatAreNoDatabase) {

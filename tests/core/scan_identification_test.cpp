@@ -126,7 +126,7 @@ TEST_F(ScanTest, TheRequestsOfAScanFollowEachOtherSlotBySlot) {
                               t(1, 4, 0x5004, 1), t(1, 6, 0x5000, 2),  t(1, 6, 0x5002, 8),
                               t(1, 4, 0x5004, 1), t(1, 6, 0x5002, 21), t(1, 4, 0x5004, 1),
                               t(1, 4, 0x5004, 1), t(1, 4, 0x5004, 1)};
-    // Pelm: 17 waited out, 18 answered, then its four nominal registers.
+    // Pelm: 17 refused on its length, 18 answered, then its four nominal registers.
     const QStringList pelm = {t(2, 17, 0, 0),     t(2, 17, 0, 0),     t(2, 4, 0x2014, 1),
                               t(2, 4, 0x200E, 1), t(2, 4, 0x2028, 1), t(2, 4, 0x2013, 1)};
     EXPECT_EQ(traces, tarv + pelm);
@@ -134,7 +134,8 @@ TEST_F(ScanTest, TheRequestsOfAScanFollowEachOtherSlotBySlot) {
 
 TEST_F(ScanTest, UnrecognisedRepliesLeaveTheSlotAbsentAndTheLineAlone) {
     // Model letter "L" (code 11 is never stored), another letter, and a Pelm identification
-    // code followed by a letter, which is a Pelm whatever follows.
+    // code followed by a letter, which is a Pelm whatever follows (in the Pelm's 8-byte form,
+    // the only one a Pelm code comes in, so "18" reads it).
     sim_.add(1, Family::Tarv)
         ->setIdentification(QByteArray::fromHex("011107") + "L" +
                             QByteArray::fromHex("050101000010"));
@@ -142,8 +143,7 @@ TEST_F(ScanTest, UnrecognisedRepliesLeaveTheSlotAbsentAndTheLineAlone) {
         ->setIdentification(QByteArray::fromHex("021107") + "Z" +
                             QByteArray::fromHex("050101000010"));
     sim_.add(3, Family::Tarv)
-        ->setIdentification(QByteArray::fromHex("0311CC") + "H" +
-                            QByteArray::fromHex("0203000000"));
+        ->setIdentification(QByteArray::fromHex("0311CC") + "H" + QByteArray::fromHex("0203"));
     InstrumentTable[2].ModelCode = 13;  // left by an earlier identification
     CurrentInstrument.Online = true;
     test::LogCapture log;

@@ -1,6 +1,6 @@
 // A scan over a real TCP connection on 127.0.0.1 to the simulated controllers, on the real
-// clock: the Pelm's identification waits out function 17 (its 8-byte reply is shorter than the
-// link waits for) and is read with "18".
+// clock: the Pelm's 8-byte reply fails function 17 on its length, at once (it carries no byte
+// count), and is read with "18".
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -67,9 +67,9 @@ TEST(ScanOverTcp, IdentifiesEachFamilyOverARealConnection) {
     EXPECT_EQ(InstrumentsFound, 3);
     EXPECT_EQ(MainWindow().statusPanel(QStringLiteral("Online"))->text(),
               QStringLiteral("ONLINE: 3 - OFFLINE: 1"));
-    // The Pelm: 17 timed out by length, then "18" (17 on the wire) answered.
+    // The Pelm: 17 failed on its length, then "18" (17 on the wire) answered.
     EXPECT_EQ(log.lines(QStringLiteral("[TCP] Err")),
-              QStringList({QStringLiteral("[TCP] Err -2 (3.17.0.0)")}));
+              QStringList({QStringLiteral("[TCP] Err -10 (3.17.0.0)")}));
     EXPECT_EQ(engine.traces().count(QStringLiteral("3.17.0.0")), 2);
     EXPECT_EQ(engine.traces().count(QStringLiteral("1.17.0.0")), 1);
     // Nominal data came over the same connection.

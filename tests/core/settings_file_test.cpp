@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <vector>
 
 #include "base/Cp1252.h"
@@ -452,28 +453,69 @@ TEST_F(SettingsFileTest, PlainPasswordOfAnEarlierVersionIsWrittenBackEncrypted) 
     EXPECT_EQ(UserPassword, QStringLiteral("OLDPASS"));
 }
 
-TEST_F(SettingsFileTest, UndecryptablePasswordFallsBackToTheDefault) {
+TEST_F(SettingsFileTest, APasswordThatCannotBeReadIsKeptAndLetsNoUserIn) {
     UserPassword = QStringLiteral("MINE");
     ASSERT_TRUE(SalvaOpzioni());
     const QString stored = fileLines()[103];
-    // A damaged value, and a value under another key.
+    const QString keyPath = PasswordKeyPath(dir.path());
+    QFile keyFile(keyPath);
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QByteArray key = keyFile.readAll();
+    keyFile.close();
     QString damaged = stored;
     damaged[20] = damaged[20] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-    for (const QString& line : {damaged, stored}) {
-        writeFileWith({{103, line}});
-        if (line == stored) {
-            ASSERT_TRUE(QFile::remove(PasswordKeyPath(dir.path())));
-            ASSERT_TRUE(ProtectPassword(QStringLiteral("X"), dir.path()).has_value());
-        }
+    struct Case {
+        const char* name;
+        QString line;
+        std::function<void()> spoilKey;
+    };
+    const auto writeKey = [&keyPath](const QByteArray& bytes) {
+        QFile::remove(keyPath);
+        QFile file(keyPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const Case cases[] = {
+        {"damaged value", damaged, [&] { writeKey(key); }},
+        {"missing key", stored, [&] { QFile::remove(keyPath); }},
+        {"unreadable key", stored, [&] { writeKey(key.left(7)); }},
+        {"another key", stored,
+         [&] {
+             QFile::remove(keyPath);
+             ASSERT_TRUE(ProtectPassword(QStringLiteral("X"), dir.path()).has_value());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileWith({{103, c.line}});
+        c.spoilKey();
+        const int told = shown.messages();
         const test::LogCapture log;
         ASSERT_TRUE(LeggoOpzioni());
-        EXPECT_EQ(UserPassword, QStringLiteral("0000"));
+        // Neither the default nor anything else is the user password now.
+        EXPECT_NE(UserPassword, QStringLiteral("0000"));
+        EXPECT_TRUE(UnreadableStoredPassword.has_value());
         // The log says so, without the value.
         const QString logText = log.all().join(QLatin1Char('\n'));
-        EXPECT_TRUE(logText.contains(QStringLiteral("cannot be decrypted")));
-        EXPECT_FALSE(logText.contains(line.mid(11, 16)));
+        EXPECT_TRUE(logText.contains(QStringLiteral("cannot be read")));
+        EXPECT_FALSE(logText.contains(c.line.mid(11, 16)));
         EXPECT_FALSE(logText.contains(QStringLiteral("MINE")));
+        // A save writes the stored value back untouched, and makes no key of its own.
+        InstrumentTable[1].SlotName = QStringLiteral("RENAMED");
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(fileLines()[103], c.line);
+        EXPECT_LE(shown.messages() - told, 1);
     }
+    // The operator is told once in the whole run, not on every reading.
+    EXPECT_LE(shown.messages(), 1);
+    // A new password, as after an expert login, ends it.
+    writeKey(key);
+    UnreadableStoredPassword.reset();
+    UserPassword = QStringLiteral("FRESH");
+    ASSERT_TRUE(SalvaOpzioni());
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(UserPassword, QStringLiteral("FRESH"));
+    EXPECT_FALSE(UnreadableStoredPassword.has_value());
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndBeeps) {

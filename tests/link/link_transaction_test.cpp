@@ -108,8 +108,8 @@ TEST_F(SerialTransactionTest, RepliesThatFailTheirChecks) {
         {"another slave", {{rtu({2, 4, 4, 0, 1, 0, 10})}}, QueryResult::WrongReply},
         {"another function", {{rtu({1, 3, 4, 0, 1, 0, 10})}}, QueryResult::WrongReply},
         {"300 bytes", {{QByteArray(300, '\x01')}}, QueryResult::TooLong},
-        // An exception reply to a read is shorter than the read's reply: waited out.
-        {"exception to a read", {{rtu({1, 0x84, 2})}, {{}, 401}}, QueryResult::TimedOut},
+        // An exception reply is a whole frame of its own: judged at once.
+        {"exception to a read", {{rtu({1, 0x84, 2})}}, -82},
         {"silence", {{{}, 401}}, QueryResult::TimedOut},
         // The last bytes come in the pass in which the time runs out.
         {"complete too late",
@@ -149,13 +149,20 @@ TEST_F(SerialTransactionTest, AFunction17ReplyIsReadToItsByteCount) {
     EXPECT_EQ(Modbus_Seriale(1, 17, 0, 0, 400), 17);
     EXPECT_EQ(rxBytes(17), reply);
     // The Pelm answers function 17 in 8 bytes; its identification code is no
-    // byte count, so the reply is waited out and function 18 is what reads it.
+    // byte count, so function 17 fails, at once, and function 18 is what reads it.
     const QByteArray pelm = rtu({1, 17, 136, 5, 0, 0});
-    script_.push({{pelm}, {{}, 401}});
-    EXPECT_EQ(Modbus_Seriale(1, 17, 0, 0, 400), QueryResult::TimedOut);
+    script_.push(pelm);
+    const qint64 before = clock_.monotonicMs();
+    EXPECT_EQ(Modbus_Seriale(1, 17, 0, 0, 400), QueryResult::WrongLength);
+    EXPECT_EQ(clock_.monotonicMs() - before, 15);  // the pause before the request, no wait
     script_.push(pelm);
     EXPECT_EQ(Modbus_Seriale(1, 18, 0, 0, 400), 8);
     EXPECT_EQ(script_.requests.back(), rtu({1, 17}));
+    // The same 8 bytes with a bad CRC are no whole frame: waited out as before.
+    QByteArray spoiled = pelm;
+    spoiled[7] = static_cast<char>(spoiled[7] ^ 0x01);
+    script_.push({{spoiled}, {{}, 401}});
+    EXPECT_EQ(Modbus_Seriale(1, 17, 0, 0, 400), QueryResult::TimedOut);
 }
 
 TEST_F(SerialTransactionTest, ALateReplyIsNotTakenIntoTheNextOne) {
@@ -244,11 +251,10 @@ TEST_F(TcpTransactionTest, RepliesAndTheirResults) {
         int16_t result;
     };
     const Case cases[] = {
-        // No byte-count rule here: a function-17 reply is done at 9 bytes, and
-        // one that came in one piece is taken whole.
+        // A function-17 reply is read to its byte count, however it is split.
         {"function 17 whole", 17, {{tarv}}, 13},
-        {"function 17 split", 17, {{tarv.left(9)}, {tarv.mid(9)}}, QueryResult::BadCrc},
-        {"exception to a read", 4, {{rtu({1, 0x84, 2})}, {{}, 4001}}, QueryResult::TimedOut},
+        {"function 17 split", 17, {{tarv.left(9)}, {tarv.mid(9)}}, 13},
+        {"exception to a read", 4, {{rtu({1, 0x84, 2})}}, -82},
         {"exception to function 7", 7, {{rtu({1, 0x87, 1})}}, -81},
         {"300 bytes", 4, {{QByteArray(300, '\x01')}}, QueryResult::TooLong},
         {"another slave", 4, {{rtu({9, 4, 4, 0, 1, 0, 10})}}, QueryResult::WrongReply},

@@ -168,9 +168,9 @@ TEST_F(PeerQueryTest, PymodbusRtuOnAPty) {
         {"status byte", 1, 7, 0, 0, bytesOf({1, 7, 0x25})},
         {"Tarv identification", 1, 17, 0, 0, bytesOf({1, 17, 8, 'H', 5, 1, 7, 0, 0, 8, 0xFF})},
         // The Pelm's 8-byte identification reads with "18"; its function-17
-        // reply has no byte count and is waited out.
+        // reply has no byte count and fails on its length, without a wait.
         {"Pelm identification", 2, 18, 0, 0, bytesOf({2, 17, 0x88, 5, 0, 0})},
-        {"Pelm function 17", 2, 17, 0, 0, {}, "[SER] Err -2 (2.17.0.0)"},
+        {"Pelm function 17", 2, 17, 0, 0, {}, "[SER] Err -10 (2.17.0.0)"},
     });
 
     // A closed port answers -1 without sending.

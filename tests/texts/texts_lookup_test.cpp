@@ -102,6 +102,18 @@ TEST_F(TextsLookup, FailsWithoutTheDatabaseOrWithABadColumn) {
     EXPECT_EQ(GetText(27), QStringLiteral("ENG Password"));
 }
 
+TEST_F(TextsLookup, TextsAreReadOnceAndAgainOnlyWhenTheTableIsOpenedAgain) {
+    // Lookups answer from memory: the file may go once it is read.
+    ASSERT_TRUE(QFile::remove(path_));
+    EXPECT_EQ(GetText(27), QStringLiteral("ENG Password"));
+    EXPECT_EQ(GetTextLang(2174, 2), QStringLiteral("Pelm e NRX"));
+    // Another table replaces every text read before.
+    ASSERT_TRUE(test::writeTextDatabase(path_, {test::taggedRow(27, QStringLiteral("Code"))}));
+    ASSERT_TRUE(OpenTextDatabase(path_));
+    EXPECT_EQ(GetText(27), QStringLiteral("ENG Code"));
+    EXPECT_EQ(LookupText(2174, 1), QString());
+}
+
 TEST_F(TextsLookup, RefusesFilesThatAreNoTranslationsDatabase) {
     const QString missing = dir_.file(QStringLiteral("missing.db"));
     EXPECT_FALSE(OpenTextDatabase(missing));

@@ -8,6 +8,7 @@
 
 #include "base/Prompts.h"
 #include "core/DefaultPointer.h"
+#include "core/PasswordStore.h"
 #include "core/windows/frmNewPas.h"
 #include "state/AccessFlags.h"
 #include "state/CustomSettings.h"
@@ -57,7 +58,8 @@ void frmLogin::Form_Load() {
 
 void frmLogin::cmdOK_Click() {
     const QString typed = txtPassword_->text();
-    if (PasswordMatches(typed, UserPassword, true)) {
+    // A stored password that cannot be read lets no user in, least of all with the default.
+    if (!UnreadableStoredPassword && PasswordMatches(typed, UserPassword, true)) {
         UserLogin = true;
         AdvancedLogin = false;
     } else if (PasswordMatches(typed, CustomSettings.ExpPass, false)) {

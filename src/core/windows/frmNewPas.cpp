@@ -8,6 +8,7 @@
 
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
 #include "state/AccessFlags.h"
 #include "texts/Texts.h"
@@ -81,6 +82,7 @@ void frmNewPas::cmdOK_Click() {
         return;
     }
     UserPassword = first;
+    UnreadableStoredPassword.reset();
     // A failed write is answered with a beep by the writer; the new password
     // holds for this run.
     SalvaOpzioni();

@@ -86,6 +86,7 @@ class Login : public ::testing::Test {
     }
 
     static void resetState() {
+        UnreadableStoredPassword.reset();
         UserLogin = false;
         AdvancedLogin = false;
         AccessLevel = 0;
@@ -369,6 +370,32 @@ TEST_F(NewPassword, TheNewPasswordLogsIn) {
     enter(openNewPassword(), QStringLiteral("neW1"), QStringLiteral("new1"));
     frmLogin* w = openLogin();
     EXPECT_TRUE(tryPassword(w, QStringLiteral("new1")));
+    EXPECT_EQ(level(), QStringLiteral("USER"));
+}
+
+TEST_F(NewPassword, AStoredPasswordThatCannotBeReadLetsOnlyTheExpertInToSetANewOne) {
+    // As the settings reader leaves it when the key is lost: the default, an empty text and
+    // the stored value itself let no user in.
+    const QString stored = QStringLiteral("{SB1}c2VhbGVkIHVuZGVyIGEgbG9zdCBrZXk=");
+    CustomSettings.DefPass = QStringLiteral("0000");
+    UnreadableStoredPassword = stored;
+    UserPassword.clear();
+    for (const QString& typed : {QStringLiteral("0000"), QString(), stored}) {
+        frmLogin* w = openLogin();
+        EXPECT_FALSE(tryPassword(w, typed));
+        EXPECT_FALSE(UserLogin);
+        delete FindForm(QStringLiteral("frmLogin"));
+    }
+    // The expert gets in and may set a new password, which ends the matter.
+    frmLogin* w = openLogin();
+    EXPECT_TRUE(tryPassword(w, QStringLiteral("KREMBID")));
+    delete FindForm(QStringLiteral("frmLogin"));
+    ASSERT_TRUE(openLogin()->NewButton()->isEnabled());
+    enter(openNewPassword(), QStringLiteral("fresh1"), QStringLiteral("fresh1"));
+    EXPECT_FALSE(UnreadableStoredPassword.has_value());
+    EXPECT_EQ(UnprotectPassword(storedPassword(), userDir_.path()), QStringLiteral("FRESH1"));
+    delete FindForm(QStringLiteral("frmLogin"));
+    EXPECT_TRUE(tryPassword(openLogin(), QStringLiteral("fresh1")));
     EXPECT_EQ(level(), QStringLiteral("USER"));
 }
 

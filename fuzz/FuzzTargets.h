@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pelm::fuzz {
+
+// One entry point per parser of outside input. Each takes any bytes and must neither crash
+// nor leak, nor break the property it checks.
+using Target = int (*)(const uint8_t* data, std::size_t size);
+
+int SettingsFile(const uint8_t* data, std::size_t size);
+int CustomFile(const uint8_t* data, std::size_t size);
+int DefaultsFile(const uint8_t* data, std::size_t size);
+int MeasureTable(const uint8_t* data, std::size_t size);
+int RtuReply(const uint8_t* data, std::size_t size);
+int AsciiReply(const uint8_t* data, std::size_t size);
+int TcpTransaction(const uint8_t* data, std::size_t size);
+int AdapterTransaction(const uint8_t* data, std::size_t size);
+int AdapterProtocol(const uint8_t* data, std::size_t size);
+int CommandLine(const uint8_t* data, std::size_t size);
+int NumberText(const uint8_t* data, std::size_t size);
+int PasswordStore(const uint8_t* data, std::size_t size);
+int UpdateDocument(const uint8_t* data, std::size_t size);
+
+struct NamedTarget {
+    const char* name;  // also its corpus folder, fuzz/corpus/<name>
+    Target run;
+};
+
+inline constexpr NamedTarget kTargets[] = {
+    {"settings_file", SettingsFile},
+    {"custom_file", CustomFile},
+    {"defaults_file", DefaultsFile},
+    {"measure_table", MeasureTable},
+    {"rtu_reply", RtuReply},
+    {"ascii_reply", AsciiReply},
+    {"tcp_transaction", TcpTransaction},
+    {"adapter_transaction", AdapterTransaction},
+    {"adapter_protocol", AdapterProtocol},
+    {"command_line", CommandLine},
+    {"number_text", NumberText},
+    {"password_store", PasswordStore},
+    {"update_document", UpdateDocument},
+};
+
+}  // namespace pelm::fuzz

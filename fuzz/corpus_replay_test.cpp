@@ -1,0 +1,48 @@
+// Every corpus file of every fuzz target through the target's own entry point, in the normal
+// build: what once found a fault, and the seeds, keep passing without clang.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "FuzzTargets.h"
+#include "core/CoreBindings.h"
+
+namespace pelm::fuzz {
+namespace {
+
+class CorpusReplay : public ::testing::TestWithParam<NamedTarget> {};
+
+TEST_P(CorpusReplay, EveryFileRunsClean) {
+    const QDir corpus(QStringLiteral(PELM_FUZZ_CORPUS_DIR "/") + QLatin1String(GetParam().name));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << "no corpus for " << GetParam().name;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll();
+        EXPECT_EQ(GetParam().run(reinterpret_cast<const uint8_t*>(input.constData()),
+                                 static_cast<std::size_t>(input.size())),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<NamedTarget>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace pelm::fuzz
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    pelm::BindCoreOperations();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,121 @@
+#include "support/FuzzSupport.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "base/Clock.h"
+#include "base/Prompts.h"
+#include "core/CoreBindings.h"
+#include "link/SerialPort.h"
+
+namespace pelm::fuzz {
+namespace {
+
+// Virtual time: a pause or a wait moves it on at once.
+class VirtualClock final : public Clock {
+  public:
+    qint64 monotonicMs() const override { return now_; }
+    QDateTime now() const override {
+        return QDateTime(QDate(2026, 1, 5), QTime(8, 0)).addMSecs(now_);
+    }
+    void sleepMs(qint64 ms) override { now_ += std::max<qint64>(ms, 1); }
+    void advance(qint64 ms) { now_ += ms; }
+
+  private:
+    qint64 now_ = 1000;
+};
+
+// Answers every question with its default and shows nothing.
+class SilentPrompts final : public Prompts {
+  public:
+    void message(const QString&, const QString&, PromptIcon) override {}
+    bool question(const QString&, const QString&) override { return false; }
+    PromptAnswer questionWithCancel(const QString&, const QString&) override {
+        return PromptAnswer::Cancel;
+    }
+    bool okCancel(const QString&, const QString&, PromptIcon) override { return false; }
+    void beep() override {}
+};
+
+// A serial port that opens and stays silent: reading a settings file opens its port.
+class QuietSerialPort final : public SerialPort {
+  public:
+    bool open(const QString&, const SerialSettings&, QString*) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    QByteArray readAll() override { return {}; }
+    void discardInput() override {}
+    bool write(const QByteArray&) override { return open_; }
+    bool carrierDetect() const override { return false; }
+
+  private:
+    bool open_ = false;
+};
+
+VirtualClock& virtualClock() {
+    static VirtualClock clock;
+    return clock;
+}
+
+}  // namespace
+
+void Prepare() {
+    static const bool ready = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "pelm_fuzz";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);  // lives as long as the process
+            BindCoreOperations();
+        }
+        static SilentPrompts silent;
+        setPrompts(&silent);
+        setClock(&virtualClock());
+        static QuietSerialPort port;
+        setSerialPort(&port);
+        return true;
+    }();
+    (void)ready;
+}
+
+QString ScratchFolder() {
+    static QTemporaryDir* dir = new QTemporaryDir;
+    return dir->path();
+}
+
+QString WriteScratchFile(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(ScratchFolder()).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(bytes);
+    }
+    return path;
+}
+
+QList<QByteArray> Pieces(const QByteArray& input) {
+    QList<QByteArray> pieces;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = input.indexOf("\xFF\xFE", from);
+        if (at < 0) {
+            pieces.append(input.mid(from));
+            return pieces;
+        }
+        pieces.append(input.mid(from, at - from));
+        from = at + 2;
+    }
+}
+
+void AdvanceClock(qint64 ms) {
+    virtualClock().advance(ms);
+}
+
+}  // namespace pelm::fuzz

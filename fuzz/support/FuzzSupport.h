@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pelm::fuzz {
+
+// The offscreen application, the silent prompts and the virtual clock every target runs
+// under, made on first use.
+void Prepare();
+
+// A scratch folder for the whole run (files the targets write their input to).
+[[nodiscard]] QString ScratchFolder();
+
+[[nodiscard]] inline QByteArray Bytes(const uint8_t* data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// Writes the bytes to name in the scratch folder; answers the path.
+[[nodiscard]] QString WriteScratchFile(const QString& name, const QByteArray& bytes);
+
+// Splits an input into pieces at the byte sequence "\xFF\xFE" (a separator rare in seeds).
+[[nodiscard]] QList<QByteArray> Pieces(const QByteArray& input);
+
+// Moves the virtual clock on.
+void AdvanceClock(qint64 ms);
+
+}  // namespace pelm::fuzz

@@ -1,0 +1,103 @@
+#include "link/ReplyCheck.h"
+
+#include "link/Crc16.h"
+#include "link/LinkBuffers.h"
+#include "link/QueryResult.h"
+
+namespace pelm {
+namespace {
+
+constexpr qsizetype kExceptionLength = 5;
+constexpr qsizetype kFixedReplyLength = 8;  // echo of a write, the 8-byte identification
+
+uint8_t functionSent(const SentRequest& request) {
+    return request.function == 18 ? 17 : request.function;
+}
+
+uint8_t byteAt(const QByteArray& bytes, qsizetype i) {
+    return static_cast<uint8_t>(bytes[i]);
+}
+
+// The Pelm's identification code: the family variant (8 or 12) in the high nibble, the step
+// count (8 or 12) in the low one.
+bool isPelmIdCode(uint8_t code) {
+    const int variant = code >> 4;
+    const int steps = code & 0x0F;
+    return (variant == 8 || variant == 12) && (steps == 8 || steps == 12);
+}
+
+qsizetype readReplyLength(const SentRequest& request) {
+    return 2 * static_cast<qsizetype>(request.count) + 5;
+}
+
+// The length of a sound normal reply to the request whose first bytes stand in RxBuf, or 0
+// when the length is none the request allows.
+qsizetype allowedLength(const SentRequest& request, qsizetype frameLength) {
+    switch (request.function) {
+        case 3:
+        case 4:
+            return RxBuf[2] == 2 * request.count ? readReplyLength(request) : 0;
+        case 7:
+            return kExceptionLength;
+        case 17:
+            return frameLength >= 3 ? RxBuf[2] + 5 : 0;
+        default:
+            return kFixedReplyLength;
+    }
+}
+
+}  // namespace
+
+qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& request) {
+    const qsizetype n = received.size();
+    if (n < 2) {
+        return 0;
+    }
+    if ((byteAt(received, 1) & 0x80) != 0) {
+        return kExceptionLength;
+    }
+    switch (request.function) {
+        case 3:
+        case 4:
+            return readReplyLength(request);
+        case 7:
+            return kExceptionLength;
+        case 17:
+            if (n < 3) {
+                return 0;
+            }
+            if (isPelmIdCode(byteAt(received, 2)) && n >= kFixedReplyLength &&
+                CrcMatches(kFixedReplyLength, reinterpret_cast<const uint8_t*>(received.data()))) {
+                return kFixedReplyLength;
+            }
+            return byteAt(received, 2) + 5;
+        default:
+            return kFixedReplyLength;
+    }
+}
+
+int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk, const SentRequest& request) {
+    const uint8_t function = functionSent(request);
+    if (frameLength < 4) {
+        return QueryResult::WrongLength;
+    }
+    if (!checksumOk) {
+        return QueryResult::BadCrc;
+    }
+    if (RxBuf[0] != request.address) {
+        return QueryResult::WrongReply;
+    }
+    if (RxBuf[1] == (function | 0x80)) {
+        return frameLength == kExceptionLength ? QueryResult::Exception(RxBuf[2])
+                                               : QueryResult::WrongLength;
+    }
+    if (RxBuf[1] != function) {
+        return QueryResult::WrongReply;
+    }
+    if (frameLength != allowedLength(request, frameLength)) {
+        return QueryResult::WrongLength;
+    }
+    return 0;
+}
+
+}  // namespace pelm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace pelm {
+
+// What a reply is checked against: the request as the caller gave it.
+struct SentRequest {
+    uint8_t address = 0;
+    uint8_t function = 0;  // 18 goes out as 17
+    int32_t count = 0;     // register count of a read
+};
+
+// The longest reply the reply buffer takes: RTU bytes, ASCII characters.
+inline constexpr qsizetype kMaxRtuReply = 257;
+inline constexpr qsizetype kMaxAsciiReply = 255;
+
+// The length at which the RTU bytes received so far form a whole reply of a form the function
+// allows: its normal reply, an exception reply, and for an identification (function 17) the
+// byte-counted form or the Pelm's 8-byte form (told by its identification code and a valid
+// CRC, so a longer reply whose first bytes happen to carry a valid CRC is not cut short).
+// 0 while too few bytes are in to tell.
+[[nodiscard]] qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& request);
+
+// The one check of every link, on a frame standing in RxBuf from index 0 with its checksum
+// last: frameLength is its length as an RTU frame (an ASCII reply's decoded bytes with the
+// LRC count as address to CRC). It checks, in this order, the exception form, the checksum
+// (checksumOk for an already-checked LRC), the addressed slave and the function sent, the
+// byte count and the length that the request allows. Answers 0 for a sound reply, else the
+// result code: BadCrc, WrongReply, WrongLength or Exception(n).
+[[nodiscard]] int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk,
+                                      const SentRequest& request);
+
+}  // namespace pelm

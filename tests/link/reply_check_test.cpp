@@ -1,0 +1,207 @@
+// One reply check for every link: the same replies through the serial link (RTU and ASCII),
+// the TCP link and the adapter give the same results; a reply is judged as soon as it is a
+// whole frame of a form its function allows; what the links hold is bounded; the adapter drops
+// reports left from an earlier exchange.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+#include "UsbFixture.h"
+#include "link/LinkBuffers.h"
+#include "link/ModbusAscii.h"
+#include "link/QueryResult.h"
+#include "link/SerialTransaction.h"
+#include "link/TcpTransaction.h"
+#include "link/UsbTransaction.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+
+namespace pelm {
+namespace {
+
+using test::bytesOf;
+using test::rtu;
+
+QByteArray ascii(const QByteArray& body) {
+    return MakeAsciiFrame(reinterpret_cast<const quint8*>(body.constData()),
+                          static_cast<int>(body.size()))
+        .toLatin1();
+}
+
+QByteArray spoilLast(QByteArray frame) {
+    frame[frame.size() - 1] = static_cast<char>(frame[frame.size() - 1] ^ 0x01);
+    return frame;
+}
+
+class EveryLink : public test::UsbFixture {
+  protected:
+    void SetUp() override {
+        AsciiMode = false;
+        QString error;
+        ASSERT_TRUE(port_.open(QStringLiteral("/dev/ttyS0"), {}, &error));
+        ASSERT_TRUE(FindTheHid());
+        adapter.setHandler([this](const QByteArray&, int) { return adapterAnswer_; });
+        // Nothing here waits in real time; a link that does (for bytes that never come) gets
+        // its virtual time moved on, and fails the time checks instead of hanging.
+        watchdog_.setInterval(1000);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] { fakeClock.advance(60000); });
+        watchdog_.start();
+    }
+    void TearDown() override { AsciiMode = false; }
+
+    // A read of two registers of slot 1 with function 4 over each link.
+    int16_t overSerial(const QByteArray& reply) {
+        script_.push(reply);
+        return Modbus_Seriale(1, 4, 0x2001, 2, 400);
+    }
+    int16_t overAscii(const QByteArray& reply) {
+        AsciiMode = true;
+        script_.push(reply);
+        const int16_t result = Modbus_Seriale(1, 4, 0x2001, 2, 400);
+        AsciiMode = false;
+        return result;
+    }
+    int16_t overTcp(const QByteArray& reply) {
+        script_.push(reply);
+        return Modbus_TCP(1, 4, 0x2001, 2, 4000);
+    }
+    int16_t overAdapter(const QByteArray& reply) {
+        adapterAnswer_ = reply;
+        return Modbus_USB(1, 4, 0x2001, 2, 1000);
+    }
+
+    test::ReplyScript script_{&fakeClock};
+    test::ScriptedSerialPort port_{script_};
+    test::ScriptedTcpSocket socket_{script_};
+    test::RecordingPrompts prompts_;
+    std::optional<QByteArray> adapterAnswer_;
+    QTimer watchdog_;
+};
+
+TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
+    struct Case {
+        const char* name;
+        QByteArray body;  // address, function, data: RTU with its CRC, ASCII with its LRC
+        int16_t result;   // 0: accepted
+        bool spoil = false;
+    };
+    const Case cases[] = {
+        {"sound", bytesOf({1, 4, 4, 0, 1, 0, 10}), 0},
+        {"byte count disagrees", bytesOf({1, 4, 0xFF, 0, 1, 0, 10}), QueryResult::WrongLength},
+        {"longer than the read", bytesOf({1, 4, 6, 0, 1, 0, 10, 0, 3}), QueryResult::WrongLength},
+        {"another slave", bytesOf({2, 4, 4, 0, 1, 0, 10}), QueryResult::WrongReply},
+        {"another function", bytesOf({1, 3, 4, 0, 1, 0, 10}), QueryResult::WrongReply},
+        {"exception", bytesOf({1, 0x84, 2}), -82},
+        {"exception of another slave", bytesOf({7, 0x84, 2}), QueryResult::WrongReply},
+        {"exception for another function", bytesOf({1, 0x83, 2}), QueryResult::WrongReply},
+        {"exception with a bad CRC", bytesOf({1, 0x84, 2}), QueryResult::BadCrc, true},
+        {"read with a bad CRC", bytesOf({1, 4, 4, 0, 1, 0, 10}), QueryResult::BadCrc, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray frame = c.spoil ? spoilLast(test::withCrc(c.body)) : test::withCrc(c.body);
+        const auto expect = [&c](int16_t result) {
+            if (c.result == 0) {
+                EXPECT_GT(result, 0);
+            } else {
+                EXPECT_EQ(result, c.result);
+            }
+        };
+        const qint64 before = fakeClock.monotonicMs();
+        expect(overSerial(frame));
+        expect(overTcp(frame));
+        expect(overAdapter(frame));
+        // No reply of these waits for the time-out on any link: the serial pause is all.
+        EXPECT_EQ(fakeClock.monotonicMs() - before, 15);
+        if (!c.spoil) {
+            expect(overAscii(ascii(c.body)));
+        } else {
+            EXPECT_EQ(overAscii(spoilLast(ascii(c.body).chopped(2)) + "\r\n"), QueryResult::BadLrc);
+        }
+    }
+    // The sound reply is left in RxBuf, the same from every link.
+    EXPECT_EQ(overAdapter(test::withCrc(cases[0].body)), 9);
+    EXPECT_EQ(test::rxBytes(9), test::withCrc(cases[0].body));
+}
+
+TEST_F(EveryLink, MoreThanTheReplyBufferTakesIsTooLongAndLeavesRxBufUntouched) {
+    const QByteArray stream(100000, '\x01');
+    EXPECT_EQ(overSerial(stream), QueryResult::TooLong);
+    EXPECT_EQ(overTcp(stream), QueryResult::TooLong);
+    EXPECT_EQ(overAscii(QByteArray(100000, '0')), QueryResult::TooLong);
+    EXPECT_TRUE(std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0xFF; }));
+    // The adapter asks for no more parts than the reply buffer takes.
+    const int parts = adapter.nextPartRequests;
+    EXPECT_EQ(overAdapter(QByteArray(8000, '\x01')), QueryResult::TooLong);
+    EXPECT_LE(adapter.nextPartRequests - parts, 5);
+    // The peers behave again.
+    const QByteArray good = rtu({1, 4, 4, 0, 1, 0, 10});
+    EXPECT_EQ(overSerial(good), 9);
+    EXPECT_EQ(overTcp(good), 9);
+    EXPECT_EQ(overAdapter(good), 9);
+}
+
+TEST_F(EveryLink, AdapterReportsLeftFromEarlierExchangesAreDropped) {
+    // A burst of unsolicited reports with numbers the next exchange does not expect.
+    for (int i = 0; i < 20; ++i) {
+        sim::SimVu41::Report report{};
+        report[0] = kUsbInReportId;
+        report[1] = 5;
+        report[3] = static_cast<uint8_t>(200 + i);
+        adapter.pushInput(report);
+    }
+    const QByteArray good = rtu({1, 4, 4, 0, 1, 0, 10});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(overAdapter(good), 9);
+    }
+}
+
+// The identification replies of the three families, in pieces as a slow line delivers them:
+// each is judged on its last byte, none waits for the time-out.
+TEST_F(EveryLink, IdentificationRepliesEndTheWaitOnTheirLastByte) {
+    const QByteArray pelm = rtu({1, 17, 0x8C, 8, 0, 0});
+    const QByteArray tarv = rtu({1, 17, 7, 'H', 5, 1, 1, 0, 0, 16});
+    const QByteArray nesk = rtu({1, 17, 7, 'I', 6, 1, 1, 0, 0, 14});
+    // A longer reply whose first 8 bytes happen to carry a valid CRC is read to its end.
+    const QByteArray tricky =
+        test::withCrc(test::withCrc(bytesOf({1, 17, 7, 'C', 5, 1})) + bytesOf({0, 3}));
+    ASSERT_EQ(tricky.size(), 12);
+    struct Case {
+        const char* name;
+        uint8_t function;
+        QByteArray reply;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"Pelm to 17", 17, pelm, QueryResult::WrongLength},
+        {"Pelm to 18", 18, pelm, 8},
+        {"Tarv to 17", 17, tarv, 12},
+        {"Nesk to 17", 17, nesk, 12},
+        {"byte-counted reply with a CRC inside", 17, tricky, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedReply pieces;
+        for (qsizetype i = 0; i < c.reply.size(); i += 3) {
+            pieces.push_back({c.reply.mid(i, 3), 1});
+        }
+        const qint64 before = fakeClock.monotonicMs();
+        script_.push(pieces);
+        EXPECT_EQ(Modbus_TCP(1, c.function, 0, 0, 4000), c.result);
+        script_.push(pieces);
+        EXPECT_EQ(Modbus_Seriale(1, c.function, 0, 0, 400), c.result);
+        const qint64 pieceTime = 2 * ((c.reply.size() + 2) / 3);
+        EXPECT_EQ(fakeClock.monotonicMs() - before, pieceTime + 15);
+    }
+    // An absent slot still fails after its time-out.
+    script_.push(test::ScriptedReply{{{}, 4001}});
+    EXPECT_EQ(Modbus_TCP(2, 17, 0, 0, 4000), QueryResult::TimedOut);
+    script_.push(test::ScriptedReply{{{}, 401}});
+    EXPECT_EQ(Modbus_Seriale(2, 17, 0, 0, 400), QueryResult::TimedOut);
+}
+
+}  // namespace
+}  // namespace pelm
