@@ -9,6 +9,7 @@
 #include "base/DebugLog.h"
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
+#include "devices/families/EepromWindow.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "modem/QuietLog.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr int kReadInput = 4;
 constexpr int kWriteSingle = 6;
-constexpr int kIdentify = 17;
-constexpr int32_t kAccessModeRegister = 0x20F1;
-constexpr int32_t kBankRegister = 0x5050;
-constexpr int kByteAccess = 255;
 constexpr int32_t kMenuRegister = 0x2FF0;
 constexpr int kMenuStoreModem = 11;
 constexpr int32_t kSaveRestartRegister = 0x2F03;
@@ -101,14 +98,6 @@ void TextToPage(PageField field, const QString& text) {
     for (int i = 0; i < field.width; ++i) {
         pageByte(field.page, field.offset + i) = static_cast<uint8_t>(bytes[i]);
     }
-}
-
-bool SelectEepromBank(uint8_t bank) {
-    static_cast<void>(ModBusQuery(CurrentInstrument.Slot, kIdentify, 0, 0));
-    if (!ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kAccessModeRegister, kByteAccess)) {
-        return false;
-    }
-    return ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kBankRegister, bank);
 }
 
 bool LeggoDev_ParamModemDrun() {

@@ -40,10 +40,6 @@ struct TarvModemWindowHook {
 // Puts a text into a page field: trimmed, padded with blanks and cut to the width.
 void TextToPage(PageField field, const QString& text);
 
-// Asks the identification as a probe, then selects byte access and the bank. True only when
-// both selections were taken: no byte may be written into an unknown bank.
-[[nodiscard]] bool SelectEepromBank(uint8_t bank);
-
 // Reads the pages in 19 blocks; shows them in the window after a complete read. False (after
 // telling the operator) at the first failed block.
 bool LeggoDev_ParamModemDrun();

@@ -9,6 +9,7 @@
 #include "modem/ModemFixture.h"
 #include "modem/TarvModemPages.h"
 #include "modem/frmMdmParVesk.h"
+#include "sim/SimEeprom.h"
 #include "sim/SimFault.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -17,6 +18,7 @@
 namespace pelm::test {
 namespace {
 
+constexpr int kBank = 1;
 constexpr int kPage1 = 0x8200;
 constexpr int kPage2 = 0x8300;
 constexpr int kPage3 = 0x8400;
@@ -32,13 +34,16 @@ class TarvModemPagesTest : public ModemFixture {
         tarv = engine.add(1, spec(sim::Family::Tarv, 10));
         InstallationRecords::enable(1);
         CurrentInstrument.Slot = 1;
+        for (int a = 0; a < sim::SimEeprom::kBankSize; ++a) {  // a clean bank 1
+            tarv->eeprom().setByte(kBank * sim::SimEeprom::kBankSize + a, 0);
+        }
         put(kPage1, "Tarv North");
         put(kPage1 + 156, "1234");      // SIM pin
         put(kPage3 + 176, "cc@plant");  // copy address (advanced)
         put(kPage1 + 171, "apn");
-        tarv->setRegister(kPage1 + 62, 0b0000'0100);  // FTP on
-        tarv->setRegister(kPage1 + 63, 7);            // reserved
-        tarv->setRegister(kPage1 + 66, 95);
+        setByte(kPage1 + 62, 0b0000'0100);  // FTP on
+        setByte(kPage1 + 63, 7);            // reserved
+        setByte(kPage1 + 66, 95);
         UserLogin = true;
         window = new frmMdmParVesk;
     }
@@ -50,15 +55,25 @@ class TarvModemPagesTest : public ModemFixture {
         ModemFixture::TearDown();
     }
 
+    // The byte behind a register of the EEPROM window in bank 1, where the pages live.
+    void setByte(int reg, int value) {
+        tarv->eeprom().setByte(
+            kBank * sim::SimEeprom::kBankSize + reg - sim::SimEeprom::kWindowFirst,
+            static_cast<quint8>(value));
+    }
+    [[nodiscard]] int byteAt(int reg) const {
+        return tarv->eeprom().byte(kBank * sim::SimEeprom::kBankSize + reg -
+                                   sim::SimEeprom::kWindowFirst);
+    }
     void put(int reg, const QByteArray& text) {
         for (int i = 0; i < text.size(); ++i) {
-            tarv->setRegister(static_cast<quint16>(reg + i), static_cast<quint8>(text[i]));
+            setByte(reg + i, static_cast<quint8>(text[i]));
         }
     }
     [[nodiscard]] QByteArray text(int reg, int width) const {
         QByteArray out;
         for (int i = 0; i < width; ++i) {
-            out.append(static_cast<char>(tarv->registerValue(static_cast<quint16>(reg + i))));
+            out.append(static_cast<char>(byteAt(reg + i)));
         }
         return out;
     }
@@ -125,12 +140,12 @@ TEST_F(TarvModemPagesTest, TransmitOverAModemWritesEveryByteOnceAndKeepsWhatWasN
     EXPECT_TRUE(writes[250].startsWith(QStringLiteral("1.6.%1.").arg(kPage2)));
     EXPECT_TRUE(writes[721].startsWith(QStringLiteral("1.6.%1.").arg(kPage3 + 239)));
     EXPECT_EQ(text(kPage1 + 171, 32), QByteArray("web[1]").leftJustified(32, ' '));
-    EXPECT_EQ(tarv->registerValue(kPage1 + 69), 59);
+    EXPECT_EQ(byteAt(kPage1 + 69), 59);
     EXPECT_EQ(window->box("txtCallMin")->text(), QStringLiteral("59"));
-    EXPECT_EQ(tarv->registerValue(kPage1 + 66), 95);  // shown, not touched: as read
+    EXPECT_EQ(byteAt(kPage1 + 66), 95);  // shown, not touched: as read
     EXPECT_EQ(text(kPage1 + 156, 4), QByteArray("1234"));
     EXPECT_EQ(text(kPage3 + 176, 8), QByteArray("cc@plant"));  // not reset behind the back
-    EXPECT_EQ(tarv->registerValue(kPage1 + 63), 0);
+    EXPECT_EQ(byteAt(kPage1 + 63), 0);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
 }
