@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/RawPty.h"
 #include "sim/SimEngine.h"
 #include "sim/SimStreamSession.h"
 
@@ -30,30 +31,13 @@ bool SimModem::fail(const QString& what) {
 bool SimModem::open(const QString& carrierFile) {
     close();
     carrierFile_ = carrierFile;
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0) {
-        return fail(QStringLiteral("posix_openpt"));
-    }
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        return fail(QStringLiteral("grantpt"));
-    }
-    char name[128] = {};
-    if (ptsname_r(master_, name, sizeof name) != 0) {
-        return fail(QStringLiteral("ptsname"));
-    }
-    slavePath_ = QString::fromLocal8Bit(name);
-    // Our own handle on the slave keeps the line up between two openings by the program.
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (slave_ < 0) {
-        return fail(QStringLiteral("open %1").arg(slavePath_));
-    }
-    termios raw{};
-    if (tcgetattr(slave_, &raw) != 0) {
-        return fail(QStringLiteral("tcgetattr"));
-    }
-    cfmakeraw(&raw);
-    if (tcsetattr(slave_, TCSANOW, &raw) != 0) {
-        return fail(QStringLiteral("tcsetattr"));
+    RawPty pty;
+    const QString failed = OpenRawPty(pty);
+    master_ = pty.master;
+    slave_ = pty.slave;
+    slavePath_ = pty.slavePath;
+    if (!failed.isEmpty()) {
+        return fail(failed);
     }
     session_ = std::make_unique<SimStreamSession>(
         engine_, [this](const QByteArray& bytes) { writeMaster(bytes); });
