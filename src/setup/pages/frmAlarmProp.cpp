@@ -55,7 +55,7 @@ void markChanged() {
 }  // namespace
 
 frmAlarmProp::frmAlarmProp(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(kFormName);
     setTextId(this, 2131);
     setFixedSize(twipsToPixels(7890), twipsToPixels(7740));
@@ -213,37 +213,7 @@ void frmAlarmProp::ExitButton_Click() {
     if (AlarmTable.Changed && !loopOps().AskConfirm(GetText(102), false)) {
         return;
     }
-    setProperty("unloading", true);
-    hide();
-    deleteLater();
-}
-
-bool frmAlarmProp::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        Form_Activate();
-    }
-    return QDialog::event(e);
-}
-
-void frmAlarmProp::showEvent(QShowEvent* e) {
-    Form_Activate();
-    QDialog::showEvent(e);
-}
-
-void frmAlarmProp::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void frmAlarmProp::closeEvent(QCloseEvent* e) {
-    if (!property("unloading").toBool()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+    unload();
 }
 
 frmAlarmProp* FindAlarmForm() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 
 #include "setup/pages/AlarmTableFile.h"
@@ -12,6 +11,8 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
+#include "setup/pages/ExitOnlyDialog.h"
+
 namespace pelm {
 
 class Label;
@@ -20,7 +21,7 @@ class LineShape;
 // The alarm-properties window: a row per alarm (enabled, relay, disconnect, delay and its
 // unit) on a sheet that a scroll bar moves, the A07 value on controllers that have it, and
 // Transmit, Receive, Default and Exit. It only raises the read and write jobs.
-class frmAlarmProp : public QDialog {
+class frmAlarmProp : public ExitOnlyDialog {
     Q_OBJECT
 
   public:
@@ -55,18 +56,12 @@ class frmAlarmProp : public QDialog {
     [[nodiscard]] QPushButton* DefButton() const { return def_; }
     [[nodiscard]] QPushButton* ExitButton() const { return exit_; }
 
-    void Form_Activate();
+    void Form_Activate() override;
     void txtAlaDelay_Validate(int i);
     void DefButton_Click();
     void RxButton_Click();
     void TxButton_Click();
     void ExitButton_Click();
-
-  protected:
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     QGroupBox* frame1_ = nullptr;

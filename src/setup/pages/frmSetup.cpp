@@ -56,7 +56,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, int textId, double
 }  // namespace
 
 frmSetup::frmSetup(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(kFormName);
     setTextId(this, 101);
     setFixedSize(twipsToPixels(7920), twipsToPixels(7620));
@@ -267,9 +267,7 @@ void frmSetup::ExitButton_Click() {
     if (SetupPage.Changed && !loopOps().AskConfirm(GetText(102), false)) {
         return;
     }
-    setProperty("unloading", true);
-    hide();
-    deleteLater();
+    unload();
 }
 
 void frmSetup::VScroll1_Change(int value) {
@@ -292,35 +290,6 @@ void frmSetup::BasKM_Click(int i, bool kBox) {
         other->setChecked(false);
     }
     UpdateSetupValue(i);
-}
-
-bool frmSetup::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        Form_Activate();
-    }
-    return QDialog::event(e);
-}
-
-void frmSetup::showEvent(QShowEvent* e) {
-    Form_Activate();
-    QDialog::showEvent(e);
-}
-
-void frmSetup::keyPressEvent(QKeyEvent* e) {
-    // The window closes only through Exit.
-    if (e->key() == Qt::Key_Escape) {
-        e->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void frmSetup::closeEvent(QCloseEvent* e) {
-    if (!property("unloading").toBool()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 frmSetup* FindSetupForm() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 
 #include "setup/pages/PageTable.h"
@@ -12,6 +11,8 @@ class QPushButton;
 class QScrollBar;
 class QSlider;
 
+#include "setup/pages/ExitOnlyDialog.h"
+
 namespace pelm {
 
 class Label;
@@ -20,7 +21,7 @@ class LineShape;
 // The window of one Pelm setup page: a row per parameter on a sheet that a scroll bar moves,
 // and Transmit, Receive, Default and Exit. It never talks to the device: Receive and Transmit
 // raise the read and write jobs that the main loop serves.
-class frmSetup : public QDialog {
+class frmSetup : public ExitOnlyDialog {
     Q_OBJECT
 
   public:
@@ -66,19 +67,13 @@ class frmSetup : public QDialog {
     [[nodiscard]] QPushButton* ExitButton() const { return exit_; }
 
     // Handlers.
-    void Form_Activate();
+    void Form_Activate() override;
     void BasVal_DblClick(int i);
     void DefButton_Click();
     void RxButton_Click();
     void TxButton_Click();
     void ExitButton_Click();
     void VScroll1_Change(int value);
-
-  protected:
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void Row_Changed(int i);
