@@ -19,6 +19,7 @@
 #include "base/SafePath.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
+#include "base/WaitPointer.h"
 #include "core/CustomizationInstall.h"
 #include "core/CustomizationScramble.h"
 #include "state/CommandLineOptions.h"
@@ -201,15 +202,8 @@ void reportCopyFailures(const InstallCopyResult& result) {
 }
 
 InstallCopyResult copyWithBusyPointer(const QString& source, const QString& dataFolder) {
-    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (gui) {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    InstallCopyResult result = CopyInstallFiles(source, dataFolder);
-    if (gui) {
-        QGuiApplication::restoreOverrideCursor();
-    }
-    return result;
+    const WaitPointer busy;
+    return CopyInstallFiles(source, dataFolder);
 }
 
 // Brings the installation files into the data folder; false when the operator

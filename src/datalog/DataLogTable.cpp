@@ -16,6 +16,7 @@
 #include "base/EventPump.h"
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
+#include "base/WaitPointer.h"
 #include "state/LogSettings.h"
 #include "texts/AskConfirm.h"
 #include "texts/Texts.h"
@@ -138,26 +139,6 @@ std::vector<int>& plan() {
     }
     return true;
 }
-
-// The wait cursor while the table is rebuilt (every record is copied).
-class WaitCursor {
-  public:
-    WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (shown_) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        }
-    }
-    ~WaitCursor() {
-        if (shown_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    bool shown_;
-};
 
 QString recordCountText(qint64 count) {
     QLocale locale;
@@ -368,7 +349,7 @@ void RicreaTabellaLog() {
         reportDatabaseError(QStringLiteral("RicreaTabellaLog"), db.lastError());
         return;
     }
-    const WaitCursor wait;
+    const WaitPointer wait;
     bool ok = true;
     if (columnPlan || (LogTableChanges & 2) != 0) {
         std::vector<int> sources(static_cast<size_t>(n), 0);

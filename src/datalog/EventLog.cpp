@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/TextHelpers.h"
+#include "base/WaitPointer.h"
 #include "datalog/EventListText.h"
 #include "datalog/EventViewHelpers.h"
 #include "datalog/PrinterChoice.h"
@@ -165,7 +166,7 @@ void LeggoDev_EventLog() {
     if (DeviceEventHead == EventLogHead) {
         return;
     }
-    EventWaitPointer busy;
+    WaitPointer busy;
     const std::optional<int> fresh = NewPelmEvents(EventLogHead, head, count);
     int cursor = fresh ? EventLogHead : 0;
     const int n = fresh.value_or(count);
@@ -202,7 +203,7 @@ void LeggoDev_EventLog_Tarv() {
     if (DeviceEventHead == EventLogHead) {
         return;
     }
-    EventWaitPointer busy;
+    WaitPointer busy;
     for (int i = 1; i <= DeviceEventCount; ++i) {
         if (i == 1) {
             QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kTarvMarker, 1);
@@ -249,7 +250,7 @@ void PrintEventLog() {
     const QString caption = window->windowTitle();
     const QStringList banner = EventListPrintBanner(clock().now(), caption);
     const QStringList rows = EventListPrintRows(window->rowTexts());
-    EventWaitPointer busy;
+    WaitPointer busy;
     QPainter painter;
     if (!painter.begin(printer.get())) {
         WriteLog(QStringLiteral("[PrintEventLog] the printer cannot be opened"));

@@ -8,14 +8,6 @@
 
 namespace pelm {
 
-EventWaitPointer::EventWaitPointer() {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-EventWaitPointer::~EventWaitPointer() {
-    QGuiApplication::restoreOverrideCursor();
-}
-
 QString CurrentInstrumentName() {
     return MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
 }

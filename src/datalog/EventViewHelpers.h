@@ -4,16 +4,6 @@
 
 namespace pelm {
 
-// The hourglass pointer while a device read of the event views runs; the default pointer
-// comes back however the read ends.
-class EventWaitPointer {
-  public:
-    EventWaitPointer();
-    ~EventWaitPointer();
-    EventWaitPointer(const EventWaitPointer&) = delete;
-    EventWaitPointer& operator=(const EventWaitPointer&) = delete;
-};
-
 // The current instrument's name as the main window's instrument list shows it.
 [[nodiscard]] QString CurrentInstrumentName();
 

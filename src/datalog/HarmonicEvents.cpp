@@ -14,6 +14,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Pause.h"
+#include "base/WaitPointer.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventLog.h"
 #include "datalog/EventViewHelpers.h"
@@ -319,7 +320,7 @@ void LeggoDev_HarEve() {
         }
         return;
     }
-    EventWaitPointer busy;
+    WaitPointer busy;
     ShowForm(kHarEve, FormShow::Owned);
     QPointer<frmHarEve> window = qobject_cast<frmHarEve*>(FindForm(kHarEve));
     if (window == nullptr) {
@@ -362,7 +363,7 @@ void LeggoDev_LiveFFT() {
     if (!IsPelm()) {
         return;
     }
-    EventWaitPointer busy;
+    WaitPointer busy;
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kCapture, kCaptureCommand);
     Pausa(0.1);
     // Closed meanwhile: the capture is not shown, and the window does not come back.

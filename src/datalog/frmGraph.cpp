@@ -30,6 +30,7 @@
 #include "base/NumberText.h"
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
+#include "base/WaitPointer.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
 #include "state/GraphChannels.h"
@@ -448,14 +449,12 @@ void frmGraph::drawRecords(bool fullRedraw) {
 
 void frmGraph::DrawLogGraph(bool fullRedraw) {
     if (fullRedraw) {
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        const bool ready = setUpFullRedraw();
-        if (ready) {
+        const WaitPointer busy;
+        if (setUpFullRedraw()) {
             drawRecords(true);
         } else {
             failed();
         }
-        QApplication::restoreOverrideCursor();
         return;
     }
     if (plotter_.frame().Start.isValid()) {

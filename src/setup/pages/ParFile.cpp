@@ -11,6 +11,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/TextFile.h"
+#include "base/WaitPointer.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmMeasures.h"
 #include "setup/pages/AlarmTable.h"
@@ -63,26 +64,6 @@ void tabTo(QStringList& out, QString& line, int column) {
     out << line;
     line = QString(column - 1, QLatin1Char(' '));
 }
-
-class BusyPointer {
-  public:
-    BusyPointer() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            set_ = true;
-        }
-    }
-    ~BusyPointer() {
-        if (set_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-  private:
-    bool set_ = false;
-};
 
 QString setpointText() {
     if (!MainWindowLoaded()) {
@@ -391,7 +372,7 @@ QStringList ParHeaderLines(const QString& model, int steps, int parRevision, int
 }
 
 void SaveParFile() {
-    const BusyPointer busy;
+    const WaitPointer busy;
     const QString path = chooseSaveFile();
     if (path.isEmpty()) {
         return;
@@ -439,7 +420,7 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
         !loopOps().AskConfirm(GetText(361) + QStringLiteral("\r\n") + GetText(362), false)) {
         return false;
     }
-    const BusyPointer busy;
+    const WaitPointer busy;
     const auto lines = readTextLines(path);
     QString why = lines ? QString() : QStringLiteral("the file cannot be read");
     std::optional<ParFileContent> file;

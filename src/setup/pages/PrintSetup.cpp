@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "base/NumberText.h"
+#include "base/WaitPointer.h"
 #include "devices/main/PelmMeasures.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
@@ -159,15 +160,9 @@ void PrintSetup() {
     if (!printer) {
         return;
     }
-    const bool pointer = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (pointer) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    const WaitPointer busy;
     const ColumnDocument doc = SetupPrintout();
     static_cast<void>(doc.print(*printer));
-    if (pointer) {
-        QGuiApplication::restoreOverrideCursor();
-    }
 }
 
 }  // namespace pelm

@@ -6,6 +6,7 @@
 
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/WaitPointer.h"
 #include "devices/main/Nominali.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -73,10 +74,7 @@ void LeggoDev_SetupBase(int16_t slot) {
     if (family != 1 && family != 2) {
         return;
     }
-    const bool pointer = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (pointer) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    const WaitPointer busy;
     SetupKind = QStringLiteral("B");
     ShowSetup(SetupKind);
     // A failed read leaves the rows it did not reach as they were; the powers follow them.
@@ -86,9 +84,6 @@ void LeggoDev_SetupBase(int16_t slot) {
     PendingRequests.StepPower = true;
     labelPhases(slot);
     ScalaTensione(slot);
-    if (pointer) {
-        QGuiApplication::restoreOverrideCursor();
-    }
 }
 
 int32_t TabellaCT(int16_t index) {

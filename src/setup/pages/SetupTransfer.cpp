@@ -14,6 +14,7 @@
 #include "base/Prompts.h"
 #include "base/Temperature.h"
 #include "base/TextFile.h"
+#include "base/WaitPointer.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/PageTable.h"
@@ -55,27 +56,6 @@ SentSetup& lastSent() {
     static SentSetup sent;
     return sent;
 }
-
-// The busy pointer while a job runs.
-class BusyPointer {
-  public:
-    BusyPointer() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            set_ = true;
-        }
-    }
-    ~BusyPointer() {
-        if (set_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-  private:
-    bool set_ = false;
-};
 
 void showSetupError() {
     prompts().beep();
@@ -379,7 +359,7 @@ void RxSetup(bool show) {
 }
 
 void TxSetup() {
-    const BusyPointer busy;
+    const WaitPointer busy;
     const bool written = WriteSetup(true);
     SetupWaitClose();
     if (!written) {
