@@ -126,6 +126,8 @@ void frmMain::buildInfo() {
         l->setFitPeers(infoCaptionLabels);
     }
     const QPixmap module = picture(kExpansionPicture, QSize(16, 16));
+    // Module names ("XL - RS 232", "XD/XG - OUT REL") need more room than a number.
+    constexpr double kExpWidth = 1800;
     for (int k = 0; k < 4; ++k) {
         const double top = kExpTop + k * kExpStep;
         auto* icon = new Picture(panInfo_, arrayName(QStringLiteral("Image1"), k));
@@ -137,7 +139,7 @@ void frmMain::buildInfo() {
                     QStringLiteral("Exp %1").arg(k + 1), Qt::AlignLeft | Qt::AlignVCenter);
         lblExp_[static_cast<size_t>(k)] =
             valueBox(panInfo_, arrayName(QStringLiteral("lblExp"), k),
-                     {kValueLeft, top, kValueWidth, 255}, QStringLiteral("Off-Line"));
+                     {kValueLeft, top, kExpWidth, 255}, QStringLiteral("Off-Line"));
     }
 
     pnlError_ = panel(panInfo_, QStringLiteral("pnlError"), {180, 4410, width - 480, 570});
