@@ -10,8 +10,6 @@ namespace pelm {
 
 
 // Tarv and Nesk families: poll readers and displays.
-void LeggoDev_Armoniche_Tarv() {}
-void AggiornaProtArmoniche() {}
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
 void EnablePageInfoButtons(bool, bool, bool) {}
@@ -36,9 +34,6 @@ void SendTestOutputs() {}
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }
-QWidget* Create_frmFrontTarv8() { return nullptr; }
-QWidget* Create_frmFrontNesk() { return nullptr; }
-QWidget* Create_frmProtArmoniche() { return nullptr; }
 
 }  // namespace pelm
 // clang-format on

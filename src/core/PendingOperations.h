@@ -16,8 +16,6 @@ namespace pelm {
 // Connect steps of going on line that belong to other areas.
 
 // Tarv and Nesk families: poll readers and displays.
-void LeggoDev_Armoniche_Tarv();
-void AggiornaProtArmoniche();
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
 void EnablePageInfoButtons(bool transmit, bool read, bool demo);
@@ -42,8 +40,5 @@ void SendTestOutputs();
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
 QWidget* Create_frmTest();
-QWidget* Create_frmFrontTarv8();
-QWidget* Create_frmFrontNesk();
-QWidget* Create_frmProtArmoniche();
 
 }  // namespace pelm

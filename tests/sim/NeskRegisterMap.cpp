@@ -47,6 +47,7 @@ const FamilyMap& neskMap() {
                 {0x3005, 1, 1, 0, "command: switch in step index"},
                 {0x3006, 1, 1, 0, "command: switch out step index"},
                 {0x3007, 1, 1, 0, "command: test mode step in, else 1 lock / 0 unlock"},
+                {0x300B, 1, 1, 0, "command: front-panel key mask"},
             },
         .parameters =
             {
@@ -67,6 +68,7 @@ const FamilyMap& neskMap() {
                 {0x3005, CommandEffect::StepIn},
                 {0x3006, CommandEffect::StepOutAnyMode},
                 {0x3007, CommandEffect::StepInTestOrLock},
+                {0x300B, CommandEffect::FrontKey},
             },
         .resets = {},
         .seed = seedNesk,

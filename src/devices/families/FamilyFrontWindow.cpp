@@ -1,0 +1,211 @@
+#include "devices/families/FamilyFrontWindow.h"
+
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include <algorithm>
+
+#include "base/Files.h"
+#include "base/Prompts.h"
+#include "base/Twips.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "state/PendingRequests.h"
+#include "texts/TranslateForm.h"
+#include "ui/main/Shape.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kCaptionText = 2158;
+constexpr int kFrameWidth = 4;
+
+// The name on a drawn plate: the identified model, else the family's name.
+QString plateTitle() {
+    const auto slot = static_cast<size_t>(std::clamp<int>(CurrentInstrument.Slot, 0, 32));
+    const InstrumentRecord& r = InstrumentTable[slot];
+    const QString model = r.ModelName.trimmed();
+    if (!model.isEmpty() || r.DeviceType >= CustomSettings.FamilyName.size()) {
+        return model;
+    }
+    return CustomSettings.FamilyName[r.DeviceType];
+}
+
+uint8_t cross(int qtKey, bool pad) {
+    switch (qtKey) {
+        case Qt::Key_Left:
+        case Qt::Key_Backspace:
+            return 1;
+        case Qt::Key_Up:
+            return 2;
+        case Qt::Key_Right:
+            return 3;
+        case Qt::Key_Down:
+            return 4;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Clear:
+            return 5;
+        case Qt::Key_4:
+            return pad ? 1 : 0;
+        case Qt::Key_8:
+            return pad ? 2 : 0;
+        case Qt::Key_6:
+            return pad ? 3 : 0;
+        case Qt::Key_2:
+            return pad ? 4 : 0;
+        case Qt::Key_5:
+            return pad ? 5 : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+const QColor FamilyFrontWindow::kFrameColor{255, 255, 0};
+
+uint8_t FrontKeyOfKeyboard(FrontKeypad keypad, int qtKey, Qt::KeyboardModifiers modifiers) {
+    const uint8_t key = cross(qtKey, modifiers.testFlag(Qt::KeypadModifier));
+    if (keypad == FrontKeypad::Cross) {
+        return key;
+    }
+    // The row has the same arrows, left and right on keys 6 and 7, and no enter key.
+    constexpr std::array<uint8_t, 6> kRow{0, 6, 2, 7, 4, 0};
+    return kRow[key];
+}
+
+FamilyFrontWindow::FamilyFrontWindow(const QString& name, FrontKeypad keypad, QSizeF sizeTw,
+                                     QRectF keyFieldTw, std::span<const KeypadKeyPlace> keys)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      keypad_(keypad) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setTextId(this, kCaptionText);
+    setFixedSize(twipsToPixels(sizeTw.width()), twipsToPixels(sizeTw.height()));
+    setFocusPolicy(Qt::StrongFocus);
+
+    plate_ = new KeypadPlate(this, QStringLiteral("ImgPanel"));
+    plate_->setGeometry(rect());
+    const QRect field(twipsToPixels(keyFieldTw.left()), twipsToPixels(keyFieldTw.top()),
+                      twipsToPixels(keyFieldTw.width()), twipsToPixels(keyFieldTw.height()));
+    plate_->setKeyField(field, keypad == FrontKeypad::Cross);
+
+    for (const KeypadKeyPlace& place : keys) {
+        const auto i = static_cast<size_t>(place.index);
+        auto* key = new KeypadKey(plate_, arrayName(QStringLiteral("Puls"), place.index),
+                                  place.symbol, place.round);
+        placeTw(key, place.rectTw);
+        connect(key, &KeypadKey::pressed, this, [this, place] { Puls_MouseDown(place.index); });
+        connect(key, &KeypadKey::released, this, [this, place] { Puls_MouseUp(place.index); });
+        keys_[i] = key;
+
+        auto* frame = new Shape(plate_, arrayName(QStringLiteral("Shape"), place.index),
+                                place.round ? Shape::Kind::Circle : Shape::Kind::RoundedRectangle);
+        frame->setBorderColor(kFrameColor);
+        frame->setBorderWidth(kFrameWidth);
+        placeTw(frame, place.rectTw);
+        frame->hide();
+        frames_[i] = frame;
+    }
+}
+
+KeypadKey* FamilyFrontWindow::Puls(int i) const {
+    return i >= 0 && i < kKeyImages ? keys_[static_cast<size_t>(i)] : nullptr;
+}
+
+Shape* FamilyFrontWindow::keyFrame(int i) const {
+    return i >= 0 && i < kKeyImages ? frames_[static_cast<size_t>(i)] : nullptr;
+}
+
+void FamilyFrontWindow::Form_Load() {
+    TranslateForm(this);
+    plate_->setTitle(plateTitle());
+    const QString path = panelPicturePath();
+    if (!FileExists(path)) {
+        return;
+    }
+    // A file that is not a picture leaves the drawn keypad.
+    const QPixmap picture(path);
+    if (!picture.isNull()) {
+        plate_->setPicture(picture);
+    }
+}
+
+void FamilyFrontWindow::showFrame(int i, bool shown) {
+    if (Shape* frame = keyFrame(i)) {
+        frame->setVisible(shown);
+    }
+}
+
+void FamilyFrontWindow::Puls_MouseDown(int i) {
+    if (!UserLogin) {
+        prompts().beep();
+        return;
+    }
+    // The key pressed before has not been sent yet.
+    if (PendingRequests.FamilyFrontKey != 0) {
+        return;
+    }
+    PendingRequests.FamilyFrontKey = static_cast<uint8_t>(i + 1);
+    showFrame(i, true);
+}
+
+void FamilyFrontWindow::Puls_MouseUp(int i) {
+    showFrame(i, false);
+}
+
+void FamilyFrontWindow::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const uint8_t key = FrontKeyOfKeyboard(keypad_, qtKey, modifiers);
+    if (key == 0) {
+        return;
+    }
+    if (!UserLogin) {
+        prompts().beep();
+        return;
+    }
+    PendingRequests.FamilyFrontKey = key;
+    showFrame(key - 1, true);
+}
+
+void FamilyFrontWindow::Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const uint8_t key = FrontKeyOfKeyboard(keypad_, qtKey, modifiers);
+    if (key != 0) {
+        showFrame(key - 1, false);
+    }
+}
+
+void FamilyFrontWindow::keyPressEvent(QKeyEvent* event) {
+    if (FrontKeyOfKeyboard(keypad_, event->key(), event->modifiers()) == 0) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // A key held without the login beeps once, not at every repeat.
+    if (!(event->isAutoRepeat() && !UserLogin)) {
+        Form_KeyDown(event->key(), event->modifiers());
+    }
+    event->accept();
+}
+
+void FamilyFrontWindow::keyReleaseEvent(QKeyEvent* event) {
+    // The keyboard's repeat sends a release before each repeated press: the key is still held.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    Form_KeyUp(event->key(), event->modifiers());
+    QDialog::keyReleaseEvent(event);
+}
+
+void FamilyFrontWindow::hideEvent(QHideEvent* event) {
+    for (int i = 0; i < kKeyImages; ++i) {
+        showFrame(i, false);
+    }
+    QDialog::hideEvent(event);
+}
+
+}  // namespace pelm

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDialog>
+#include <QRectF>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "devices/families/KeypadDrawing.h"
+
+namespace pelm {
+
+class Shape;
+
+// The keypads of the Tarv and Nesk front-panel windows.
+enum class FrontKeypad {
+    Cross,  // frmFrontTarv8: left, up, right, down around a centre key (keys 1 to 5)
+    Row,    // frmFrontNesk: one row of four keys (keys 6, 4, 2, 7 from the left)
+};
+
+// The controller key number (1 to 7) that a key of the PC keyboard gives in the window of that
+// keypad; 0 when the key means nothing there. Digits count only on the numeric pad.
+[[nodiscard]] uint8_t FrontKeyOfKeyboard(FrontKeypad keypad, int qtKey,
+                                         Qt::KeyboardModifiers modifiers);
+
+// A key image of a keypad window: element index of Puls, placed in twips of the window.
+struct KeypadKeyPlace {
+    int index;
+    KeySymbol symbol;
+    QRectF rectTw;
+    bool round;
+};
+
+// A window that presses the keys of the current Tarv or Nesk controller from the PC. A key,
+// clicked or typed, posts its number in PendingRequests.FamilyFrontKey for the main loop's key
+// sender; the window reads nothing back. A click is taken only when no key is pending, a typed
+// key replaces the pending one. Like the menu item that opens the window, a key needs the user
+// login: without it a key posts nothing and beeps.
+class FamilyFrontWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr int kKeyImages = 7;
+    static const QColor kFrameColor;
+
+    [[nodiscard]] FrontKeypad keypad() const { return keypad_; }
+    [[nodiscard]] KeypadPlate* ImgPanel() const { return plate_; }
+    // Element i of Puls and of its frame Shape; nullptr where the window has no such key.
+    [[nodiscard]] KeypadKey* Puls(int i) const;
+    [[nodiscard]] Shape* keyFrame(int i) const;
+
+    // The picture file of the keypad for the current family.
+    [[nodiscard]] virtual QString panelPicturePath() const = 0;
+
+    void Form_Load();
+    void Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+    void Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers);
+    void Puls_MouseDown(int i);
+    void Puls_MouseUp(int i);
+
+  protected:
+    FamilyFrontWindow(const QString& name, FrontKeypad keypad, QSizeF sizeTw, QRectF keyFieldTw,
+                      std::span<const KeypadKeyPlace> keys);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void showFrame(int i, bool shown);
+
+    FrontKeypad keypad_;
+    KeypadPlate* plate_ = nullptr;
+    std::array<KeypadKey*, kKeyImages> keys_{};
+    std::array<Shape*, kKeyImages> frames_{};
+};
+
+}  // namespace pelm

@@ -1,0 +1,47 @@
+#include "devices/families/frmFrontNesk.h"
+
+#include "base/Files.h"
+
+namespace pelm {
+namespace {
+
+// Geometry in twips: four keys in a row.
+constexpr double kKeyWidth = 780;
+constexpr double kKeyHeight = 660;
+constexpr double kFirstLeft = 600;
+constexpr double kPitch = 960;
+constexpr double kTop = 960;
+
+constexpr QRectF keyAt(int column) {
+    return {kFirstLeft + column * kPitch, kTop, kKeyWidth, kKeyHeight};
+}
+
+constexpr std::array<KeypadKeyPlace, 4> kKeys{{
+    {5, KeySymbol::Left, keyAt(0), false},
+    {3, KeySymbol::Down, keyAt(1), false},
+    {1, KeySymbol::Up, keyAt(2), false},
+    {6, KeySymbol::Right, keyAt(3), false},
+}};
+
+constexpr double kFieldMargin = 150;
+
+}  // namespace
+
+frmFrontNesk::frmFrontNesk()
+    : FamilyFrontWindow(
+          QStringLiteral("frmFrontNesk"), FrontKeypad::Row, QSizeF(4860, 2100),
+          QRectF(kFirstLeft - kFieldMargin, kTop - kFieldMargin,
+                 3 * kPitch + kKeyWidth + 2 * kFieldMargin, kKeyHeight + 2 * kFieldMargin),
+          kKeys) {
+    Form_Load();
+}
+
+QString frmFrontNesk::panelPicturePath() const {
+    return DataPath() + QStringLiteral("/Pic/panel_13.gif");
+}
+
+QWidget* Create_frmFrontNesk() {
+    return new frmFrontNesk();
+}
+
+}  // namespace pelm
