@@ -28,10 +28,6 @@ void ScrivoDev_Logo();
 void SaveLogoFile();
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void LeggoDev_Custom(bool showProgress, bool verify);
-void TxCustom(bool showProgress);
-void LeggoDev_Rtc();
-bool ScrivoDev_Rtc();
 void TestStep();
 void SendTestOutputs();
 
@@ -39,8 +35,6 @@ void SendTestOutputs();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmCustom();
-QWidget* Create_frmClock();
 QWidget* Create_frmTest();
 QWidget* Create_frmFrontTarv8();
 QWidget* Create_frmFrontNesk();
