@@ -34,9 +34,9 @@ struct FieldPlace {
     const char* caption;
 };
 constexpr FieldPlace kPlaces[] = {
-    {Day, 120, 435, 370, "DD"},    {Month, 600, 435, 371, "MM"},    {Year, 1080, 675, 372, "YYYY"},
-    {Hours, 1800, 435, 373, "hh"}, {Minutes, 2280, 435, 374, "mm"}, {Seconds, 2760, 435, 375, "ss"},
-    {Hidden, 3240, 255, 0, ""},
+    {Day, 120, 465, 370, "DD"},    {Month, 630, 465, 371, "MM"},    {Year, 1140, 690, 372, "YYYY"},
+    {Hours, 1875, 465, 373, "hh"}, {Minutes, 2385, 465, 374, "mm"}, {Seconds, 2895, 465, 375, "ss"},
+    {Hidden, 3360, 120, 0, ""},
 };
 
 }  // namespace

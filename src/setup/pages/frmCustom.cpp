@@ -73,6 +73,7 @@ frmCustom::frmCustom(QWidget* parent)
 
     TranslateForm(this);
     buildRows();
+    CustomValuesChanged = false;
 }
 
 void frmCustom::buildRows() {

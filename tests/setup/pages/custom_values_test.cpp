@@ -233,6 +233,11 @@ TEST_F(CustomValuesTest, ExitAsksOnlyWhenValuesChanged) {
     form->ExitButton_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FindCustomForm(), nullptr);
+
+    // What was left behind does not count as changed in the next window.
+    prompts_.shown.clear();
+    OpenCustom(0b1)->ExitButton_Click();
+    EXPECT_TRUE(Questions().isEmpty());
 }
 
 }  // namespace
