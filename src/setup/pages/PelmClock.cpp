@@ -1,7 +1,6 @@
 #include "setup/pages/PelmClock.h"
 
 #include <QDate>
-#include <QLineEdit>
 
 #include <cmath>
 
