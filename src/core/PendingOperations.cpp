@@ -20,10 +20,6 @@ void ScrivoDev_Logo() {}
 void SaveLogoFile() {}
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void LeggoDev_Custom(bool, bool) {}
-void TxCustom(bool) {}
-void LeggoDev_Rtc() {}
-bool ScrivoDev_Rtc() { return false; }
 void TestStep() {}
 void SendTestOutputs() {}
 
@@ -31,8 +27,6 @@ void SendTestOutputs() {}
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmCustom() { return nullptr; }
-QWidget* Create_frmClock() { return nullptr; }
 QWidget* Create_frmTest() { return nullptr; }
 
 }  // namespace pelm

@@ -26,10 +26,6 @@ void ScrivoDev_Logo();
 void SaveLogoFile();
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void LeggoDev_Custom(bool showProgress, bool verify);
-void TxCustom(bool showProgress);
-void LeggoDev_Rtc();
-bool ScrivoDev_Rtc();
 void TestStep();
 void SendTestOutputs();
 
@@ -37,8 +33,6 @@ void SendTestOutputs();
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmCustom();
-QWidget* Create_frmClock();
 QWidget* Create_frmTest();
 
 }  // namespace pelm

@@ -70,6 +70,8 @@ class SimController {
     // Restarting after a reboot command: the controller answers nothing until then.
     [[nodiscard]] bool silentAt(qint64 nowMs) const { return nowMs < silentUntilMs_; }
     [[nodiscard]] int reboots() const { return reboots_; }
+    // The program clock's time of the request being answered.
+    [[nodiscard]] qint64 nowMs() const { return nowMs_; }
 
     // The EEPROM behind its register window (Tarv).
     [[nodiscard]] SimEeprom& eeprom() { return eeprom_; }

@@ -2,6 +2,8 @@
 
 #include "sim/SimController.h"
 #include "sim/SimExtension.h"
+#include "sim/SimPelmClock.h"
+#include "sim/SimPelmCustomValues.h"
 #include "sim/SimPelmEvents.h"
 #include "sim/SimTarvEvents.h"
 
@@ -12,6 +14,8 @@ void addFamilyExtensions(SimController& controller) {
         case Family::Pelm: {
             SimPelmEvents::seed(controller);
             controller.addExtension(std::make_shared<SimPelmEvents>());
+            controller.addExtension(std::make_shared<SimPelmClock>());
+            controller.addExtension(std::make_shared<SimPelmCustomValues>(controller));
             return;
         }
         case Family::Tarv: {

@@ -39,7 +39,7 @@ inline SetupPageRecord SetupPage;
 // The row that the value input dialog edits: i > 0 a setup row, -i custom value i, 0 none.
 inline int16_t InputRow = 0;
 
-// The twelve custom values CU01 to CU12 (index 1 to 12).
-inline std::array<int16_t, 13> CustomValues{};
+// The twelve custom values CU01 to CU12 (index 1 to 12): as read (0 to 65535) or entered.
+inline std::array<uint16_t, 13> CustomValues{};
 
 }  // namespace pelm

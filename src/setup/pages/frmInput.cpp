@@ -182,7 +182,7 @@ void frmInput::okCustom() {
     } else if (v > 255.0) {
         refuse(kTooHigh);
     } else if (i >= 1 && i <= 12) {
-        CustomValues[static_cast<size_t>(i)] = RoundHalfEvenTo<int16_t>(v);
+        CustomValues[static_cast<size_t>(i)] = RoundHalfEvenTo<uint16_t>(v);
     }
     InputRow = 0;
     accept();

@@ -1,0 +1,122 @@
+#include "setup/pages/CustomTransfer.h"
+
+#include <array>
+
+#include "base/LoopOperations.h"
+#include "base/Prompts.h"
+#include "link/ReplyDecoders.h"
+#include "setup/pages/SetupCommands.h"
+#include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupWait.h"
+#include "setup/pages/frmCustom.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kErrorTitle = 104;
+constexpr int kNeedsAdvancedLogin = 8022;
+
+void startWait(bool wait) {
+    if (wait) {
+        SetupWaitStart(kCustomValueCount, FindCustomForm());
+    }
+}
+
+[[nodiscard]] bool readValue(int i, uint16_t& value) {
+    if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, CustomValueRegister(i), 1)) {
+        return false;
+    }
+    value = static_cast<uint16_t>(RxWord(3));
+    return true;
+}
+
+// Reads every register into values; false at the first failed read or, with verify, the first
+// value in the mask that differs from CustomValues.
+[[nodiscard]] bool readAll(bool verify, std::array<uint16_t, 13>& values) {
+    for (int i = 1; i <= kCustomValueCount; ++i) {
+        uint16_t& v = values[static_cast<size_t>(i)];
+        if (!readValue(i, v)) {
+            return false;
+        }
+        if (verify && CustomValueExists(i) && v != CustomValues[static_cast<size_t>(i)]) {
+            return false;
+        }
+        SetupWaitStep(i);
+    }
+    return true;
+}
+
+[[nodiscard]] bool writeAll() {
+    const int16_t slot = CurrentInstrument.Slot;
+    for (int i = 1; i <= kCustomValueCount; ++i) {
+        if (!CustomValueExists(i)) {
+            continue;
+        }
+        if (!loopOps().ModBusQuery(slot, 6, CustomValueRegister(i),
+                                   CustomValues[static_cast<size_t>(i)])) {
+            return false;
+        }
+        SetupWaitStep(i);
+    }
+    return CommitSetup(kStoreOther);
+}
+
+}  // namespace
+
+bool CustomValueExists(int i) {
+    return i >= 1 && i <= kCustomValueCount && (CustomSettings.CustPar & (1 << (i - 1))) != 0;
+}
+
+bool ReadCustomValues(bool wait, bool verify) {
+    startWait(wait);
+    // A read that fails half-way must not leave values behind that the window does not show
+    // and the next write would send.
+    std::array<uint16_t, 13> values = CustomValues;
+    const bool read = readAll(verify, values);
+    SetupWaitClose();
+    if (!read) {
+        return false;
+    }
+    if (!verify) {
+        CustomValues = values;
+    }
+    ShowCustom();
+    CustomValuesChanged = false;
+    return true;
+}
+
+void LeggoDev_Custom(bool wait, bool verify) {
+    static_cast<void>(ReadCustomValues(wait, verify));
+}
+
+bool ScrivoDev_Custom(bool wait) {
+    if (!AdvancedLogin) {
+        return false;
+    }
+    startWait(wait);
+    const bool written = writeAll();
+    SetupWaitClose();
+    return written;
+}
+
+void TxCustom(bool wait) {
+    // The login may have ended between the click and the job.
+    if (!AdvancedLogin) {
+        prompts().message(GetText(kNeedsAdvancedLogin), GetText(kErrorTitle), PromptIcon::Warning);
+        return;
+    }
+    if (ScrivoDev_Custom(wait)) {
+        loopOps().Comando_Reboot();
+        if (ReadCustomValues(true, true)) {
+            return;
+        }
+    }
+    prompts().message(GetText(332), GetText(97), PromptIcon::Critical);
+}
+
+}  // namespace pelm

@@ -1,0 +1,40 @@
+#pragma once
+
+// The custom values of customised Pelm editions: value i (1 to 12) in register 0x18FF + i,
+// read with function 4 and written with function 6; the customisation's mask says which of
+// them exist. The read job and the write job of the main loop.
+
+#include <cstdint>
+
+namespace pelm {
+
+inline constexpr int kCustomValueCount = 12;
+
+// The register of custom value i.
+[[nodiscard]] constexpr int32_t CustomValueRegister(int i) {
+    return 0x18FF + i;
+}
+
+// A value shown in the custom values window was changed and not yet read or written.
+inline bool CustomValuesChanged = false;
+
+// True when the customisation's mask gives custom value i.
+[[nodiscard]] bool CustomValueExists(int i);
+
+// Reads all twelve registers, with the wait window when asked. Without verify the values
+// replace CustomValues, and only when every read succeeded; with verify those in the mask are
+// compared with CustomValues. On success the window shows them and nothing counts as changed.
+[[nodiscard]] bool ReadCustomValues(bool wait, bool verify);
+
+// The read job of the main loop: ReadCustomValues, whose failure the link logs.
+void LeggoDev_Custom(bool wait, bool verify);
+
+// Writes the values in the mask, then the store command; nothing without the advanced login.
+// Stops at the first failure.
+[[nodiscard]] bool ScrivoDev_Custom(bool wait);
+
+// The write job: refused without the advanced login at the moment it runs; otherwise writes,
+// reboots the controller and reads the values back to compare them. Any failure is shown.
+void TxCustom(bool wait);
+
+}  // namespace pelm

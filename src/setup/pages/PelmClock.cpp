@@ -1,0 +1,117 @@
+#include "setup/pages/PelmClock.h"
+
+#include <QDate>
+
+#include <cmath>
+
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "link/ReplyDecoders.h"
+#include "setup/pages/frmClock.h"
+#include "state/CurrentDevice.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kYearBase = 2000;
+constexpr int kLastYear = kYearBase + 255;  // the controller keeps year - 2000 in one byte
+constexpr int kErrorTitle = 104;
+constexpr int kNotADate = 8021;
+constexpr int kNotTaken = 3713;
+
+struct Range {
+    int min;
+    int max;
+};
+
+// The limits of each field but the day, whose last day follows the month and the year.
+constexpr std::array<Range, kClockFields> kRanges{{
+    {0, 59},                 // seconds
+    {0, 59},                 // minutes
+    {0, 23},                 // hours
+    {1, 31},                 // day
+    {1, 12},                 // month
+    {0, 255},                // hidden field: kept as read
+    {kYearBase, kLastYear},  // year
+}};
+
+bool isPelm() {
+    return IsPelmFamily(CurrentDeviceType());
+}
+
+// The whole number the text begins with, or nothing (a fraction, or beyond the field's limits).
+std::optional<int> fieldValue(const QString& text, Range range) {
+    const double v = Val(text);
+    if (v != std::floor(v) || v < range.min || v > range.max) {
+        return std::nullopt;
+    }
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+std::optional<std::array<int16_t, kClockFields>> ClockFromTexts(
+    const std::array<QString, kClockFields>& texts) {
+    std::array<int16_t, kClockFields> values{};
+    for (int k = 0; k < kClockFields; ++k) {
+        const auto v = fieldValue(texts[static_cast<size_t>(k)], kRanges[static_cast<size_t>(k)]);
+        if (!v) {
+            return std::nullopt;
+        }
+        values[static_cast<size_t>(k)] = static_cast<int16_t>(*v);
+    }
+    if (!QDate::isValid(values[Year], values[Month], values[Day])) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+void LeggoDev_Rtc() {
+    if (!isPelm()) {
+        return;
+    }
+    if (loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmClockRegister::First, kClockFields)) {
+        for (int k = 0; k < kClockFields; ++k) {
+            ClockRegisters[static_cast<size_t>(k)] = static_cast<int16_t>(RxValore(4 + 2 * k, 0));
+        }
+    }
+    // A failed read shows the values of the last good one again.
+    if (frmClock* form = FindClockForm(); form != nullptr && form->Refreshing()) {
+        form->ShowClock(ClockRegisters);
+    }
+}
+
+bool ScrivoDev_Rtc() {
+    frmClock* form = FindClockForm();
+    if (!isPelm() || form == nullptr) {
+        return false;
+    }
+    const auto typed = ClockFromTexts(form->FieldTexts());
+    if (!typed) {
+        // The fields keep what was typed, and the refresh stays off, so that it can be mended.
+        prompts().message(GetText(kNotADate), GetText(kErrorTitle), PromptIcon::Warning);
+        return false;
+    }
+    ClockRegisters = *typed;
+    ClockRegisters[Year] = static_cast<int16_t>(ClockRegisters[Year] - kYearBase);
+    const int16_t slot = CurrentInstrument.Slot;
+    bool written = true;
+    for (int k = 0; k < kClockFields && written; ++k) {
+        written = loopOps().ModBusQuery(slot, 6, PelmClockRegister::First + k,
+                                        ClockRegisters[static_cast<size_t>(k)]);
+    }
+    // A clock that missed one of its fields would take a time nobody typed.
+    const bool taken = written && loopOps().ModBusQuery(slot, 6, PelmClockRegister::Apply, 1);
+    if (!taken) {
+        prompts().message(GetText(kNotTaken), GetText(kErrorTitle), PromptIcon::Critical);
+    }
+    if (frmClock* shown = FindClockForm()) {
+        shown->StartRefresh();
+    }
+    return taken;
+}
+
+}  // namespace pelm
