@@ -49,7 +49,6 @@ frmLogo::frmLogo(QWidget* parent)
     imgBig_ = new QLabel(shape1_);
     imgBig_->setObjectName(QStringLiteral("ImgBig"));
     imgBig_->setFixedSize(kLogoWidth * kEnlarged, kLogoHeight * kEnlarged);
-    imgBig_->setScaledContents(true);
     auto* shapeLayout = new QVBoxLayout(shape1_);
     shapeLayout->setContentsMargins(0, 0, 0, 0);
     shapeLayout->addWidget(imgBig_);
@@ -131,7 +130,9 @@ frmLogo::frmLogo(QWidget* parent)
 
 void frmLogo::setImgNorm(const QImage& surface) {
     imgNorm_ = surface;
-    imgBig_->setPixmap(QPixmap::fromImage(imgNorm_));
+    // Each pixel of the logo as a sharp 3 x 3 square, as the device's display shows it.
+    imgBig_->setPixmap(QPixmap::fromImage(
+        imgNorm_.scaled(imgBig_->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 bool frmLogo::event(QEvent* e) {
