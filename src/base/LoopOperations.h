@@ -73,7 +73,7 @@ namespace pelm {
     X(EnablePageInfoButtons, void(bool, bool, bool))                 \
     X(LeggoDev_PageInfo, void())                                     \
     X(ScrivoDev_PageInfo, void())                                    \
-    X(LeggoDev_Logo, void())                                         \
+    X(LeggoDev_Logo, bool())                                         \
     X(ScrivoDev_Logo, void())                                        \
     X(SaveLogoFile, void())                                          \
     X(SincronizzaOrologio, void())                                   \

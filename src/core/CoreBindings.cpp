@@ -27,6 +27,7 @@
 #include "datalog/frmHarEve.h"
 #include "datalog/frmLiveEvents.h"
 #include "datalog/frmLog.h"
+#include "devices/families/DisplayLogo.h"
 #include "devices/families/FamilyCommands.h"
 #include "devices/families/FamilyDisplay.h"
 #include "devices/families/FamilyMeasures.h"
@@ -34,9 +35,12 @@
 #include "devices/families/FamilySteps.h"
 #include "devices/families/GoingOnline.h"
 #include "devices/families/HarmonicProtection.h"
+#include "devices/families/PageInfo.h"
 #include "devices/families/TarvClock.h"
 #include "devices/families/frmFrontNesk.h"
 #include "devices/families/frmFrontTarv8.h"
+#include "devices/families/frmLogo.h"
+#include "devices/families/frmPageInfo.h"
 #include "devices/families/frmProtArmoniche.h"
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
@@ -116,6 +120,8 @@ QHash<QString, FormFactory> builtInFactories() {
         {QStringLiteral("frmFrontNesk"), &Create_frmFrontNesk},
         {QStringLiteral("frmProtArmoniche"), &Create_frmProtArmoniche},
         {QStringLiteral("frmComandiMultipli"), &Create_frmComandiMultipli},
+        {QStringLiteral("frmLogo"), &Create_frmLogo},
+        {QStringLiteral("frmPageInfo"), &Create_frmPageInfo},
         {QStringLiteral("frmSplash"), &Create_frmSplash},
     };
 }

@@ -12,12 +12,6 @@ namespace pelm {
 // Tarv and Nesk families: poll readers and displays.
 
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
-void EnablePageInfoButtons(bool, bool, bool) {}
-void LeggoDev_PageInfo() {}
-void ScrivoDev_PageInfo() {}
-void LeggoDev_Logo() {}
-void ScrivoDev_Logo() {}
-void SaveLogoFile() {}
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
 void TestStep() {}

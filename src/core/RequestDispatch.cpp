@@ -89,8 +89,9 @@ constexpr std::array kPageInfoGroup{
             }},
     Request{&PendingRequestsRecord::LogoRead,
             [] {
-                loopOps().LeggoDev_Logo();
-                loopOps().SaveLogoFile();
+                if (loopOps().LeggoDev_Logo()) {
+                    loopOps().SaveLogoFile();
+                }
             }},
     Request{&PendingRequestsRecord::LogoWrite, [] { loopOps().ScrivoDev_Logo(); }},
 };

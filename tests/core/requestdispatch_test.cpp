@@ -53,7 +53,7 @@ TEST_F(RequestDispatch, EachRequestReachesItsOperationAndIsCleared) {
         {&PendingRequestsRecord::PageInfoWrite,
          {"EnablePageInfoButtons(false,false,false)", "ScrivoDev_PageInfo",
           "EnablePageInfoButtons(true,true,true)"}},
-        {&PendingRequestsRecord::LogoRead, {"LeggoDev_Logo", "SaveLogoFile"}},
+        {&PendingRequestsRecord::LogoRead, {"LeggoDev_Logo"}},
         {&PendingRequestsRecord::LogoWrite, {"ScrivoDev_Logo"}},
         {&PendingRequestsRecord::MdmParVeskRx, {"RxParamModemDrun"}},
         {&PendingRequestsRecord::MdmParVeskTx, {"TxParamModemDrun"}},
@@ -66,6 +66,20 @@ TEST_F(RequestDispatch, EachRequestReachesItsOperationAndIsCleared) {
         EXPECT_EQ(Serve(), c.operations) << c.operations.join(' ').toStdString();
         EXPECT_FALSE(PendingRequests.*c.field) << c.operations.join(' ').toStdString();
     }
+}
+
+TEST_F(RequestDispatch, TheLogoSaveDialogFollowsOnlyAWholeRead) {
+    bool whole = false;
+    rec_.ops.LeggoDev_Logo = [this, &whole] {
+        rec_.record(QStringLiteral("LeggoDev_Logo"));
+        return whole;
+    };
+    PendingRequests.LogoRead = true;
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_Logo"}));
+    whole = true;
+    PendingRequests.LogoRead = true;
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_Logo", "SaveLogoFile"}));
+    EXPECT_FALSE(PendingRequests.LogoRead);
 }
 
 TEST_F(RequestDispatch, ValueRequestsPassTheirValue) {

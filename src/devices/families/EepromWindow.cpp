@@ -27,6 +27,13 @@ bool selectBank(int mode, int32_t bank) {
 
 }  // namespace
 
+bool SelectEepromBankOf(int32_t address, EepromAccess access) {
+    if (address < 0 || address > kLastAddress) {
+        return false;
+    }
+    return selectBank(access == EepromAccess::Read ? kReadMode : kWriteMode, address / kBankSize);
+}
+
 bool ReadSlaveId() {
     return FamilyQuery(kReportSlaveId, 0, 0);
 }
@@ -36,11 +43,10 @@ bool LeggoDev_Eeprom(int32_t address, bool select) {
     if (address < 0 || address > kLastAddress) {
         return false;
     }
-    const int32_t bank = address / kBankSize;
-    const int32_t offset = address - bank * kBankSize;
-    if (select && !selectBank(kReadMode, bank)) {
+    if (select && !SelectEepromBankOf(address, EepromAccess::Read)) {
         return false;
     }
+    const int32_t offset = address % kBankSize;
     if (!FamilyQuery(kReadInput, kDataWindow + offset, 1)) {
         return false;
     }
@@ -52,11 +58,10 @@ bool ScrivoDev_Eeprom(int32_t address, int16_t value, bool select) {
     if (address < 0 || address > kLastAddress) {
         return false;
     }
-    const int32_t bank = address / kBankSize;
-    const int32_t offset = address - bank * kBankSize;
-    if (select && !selectBank(kWriteMode, bank)) {
+    if (select && !SelectEepromBankOf(address, EepromAccess::Write)) {
         return false;
     }
+    const int32_t offset = address % kBankSize;
     return FamilyQuery(kWriteRegister, kDataWindow + offset, value);
 }
 

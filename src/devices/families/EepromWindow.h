@@ -19,6 +19,14 @@ inline int32_t PagedMemoryValue = 0;
 // failed request, or for an address beyond 32767.
 [[nodiscard]] bool ScrivoDev_Eeprom(int32_t address, int16_t value, bool select);
 
+// What a bank selection prepares the window for: byte reads (mode 1) or writes (mode 255).
+enum class EepromAccess { Read, Write };
+
+// Selects the bank of a linear address for a run of accesses without selection, with the same
+// two writes that LeggoDev_Eeprom and ScrivoDev_Eeprom send when asked to select; false for an
+// address beyond 32767 (without traffic) or when the device refused either write.
+[[nodiscard]] bool SelectEepromBankOf(int32_t address, EepromAccess access);
+
 // Selects a bank for a run of direct accesses to the data registers, after a report-slave-id
 // probe (whose outcome changes nothing). True when both selection writes were accepted: a
 // caller stops its transfer otherwise, so that no byte lands in another bank.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace pelm {
+
+// The display logo of a Tarv controller (firmware revision 4 or more): its transfers between the
+// device's EEPROM and the logo window, the logo flags, and the window's file actions.
+
+// The file last loaded, saved or read back after editing.
+inline QString LogoFileName;
+
+// The paint program last chosen or read from PaintPath.ini.
+inline QString EditorPath;
+
+// The device's logo writes and the service buttons need what the window's menu item needs: a
+// Tarv on line and the user login.
+[[nodiscard]] bool LogoWriteAllowed();
+
+// Reads the 1280 logo bytes into the visible logo window. True only when every byte was read and
+// drawn; otherwise the picture stays as it was and the failure is reported (a failed bank
+// selection stops the read at once). Nothing for another family, firmware below revision 4 or
+// a hidden window.
+[[nodiscard]] bool LeggoDev_Logo();
+
+// Writes the logo window's picture to the device, then sets the flags of a stored logo. The
+// flags are set only when every byte was written; failures are reported, and a failed bank
+// selection stops the write. Needs LogoWriteAllowed() as well.
+void ScrivoDev_Logo();
+
+// Writes the two logo flags in bank 0: 170 or 0 for the first (use the stored logo), 0 or 170
+// for the second (show a logo). False below firmware revision 4, when the bank selection or the
+// first flag was refused (the second is then left alone), or for the second flag's refusal.
+[[nodiscard]] bool ScrivoDev_LogoFlags(bool useStored, bool showLogo);
+
+// The window's file actions: load a bitmap, save the picture as a bitmap, edit it in the paint
+// program, choose that program.
+void LoadLogoFile();
+void SaveLogoFile();
+void EditLogo();
+void ChooseLogoEditor();
+
+}  // namespace pelm

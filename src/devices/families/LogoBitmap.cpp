@@ -1,0 +1,118 @@
+#include "devices/families/LogoBitmap.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace pelm {
+namespace {
+
+constexpr uint32_t kGreyStep = 0x010101;
+constexpr uint32_t kDarkBelow = 20;
+constexpr int kPageRows = 8;
+
+// Pictures beyond this size are not decoded at all: a logo file is a few kilobytes, and a
+// forged header must not make the reader allocate gigabytes.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr int kMaxPixels = 4096 * 4096;
+
+}  // namespace
+
+bool IsDarkPixel(QRgb colour) {
+    const uint32_t value = (static_cast<uint32_t>(qBlue(colour)) << 16) |
+                           (static_cast<uint32_t>(qGreen(colour)) << 8) |
+                           static_cast<uint32_t>(qRed(colour));
+    // To the nearest whole number; the divisor is odd, so there is no half to settle.
+    uint32_t quotient = value / kGreyStep;
+    if (2 * (value % kGreyStep) > kGreyStep) {
+        ++quotient;
+    }
+    return quotient < kDarkBelow;
+}
+
+LogoBytes EncodeLogo(const QImage& surface) {
+    LogoBytes bytes{};
+    const QImage image = surface.convertToFormat(QImage::Format_RGB32);
+    for (int page = 0; page < kLogoHeight / kPageRows; ++page) {
+        for (int x = 0; x < kLogoWidth; ++x) {
+            uint8_t byte = 0;
+            for (int bit = 0; bit < kPageRows; ++bit) {
+                const int y = page * kPageRows + bit;
+                const bool readable = image.valid(x, y);
+                if (!readable || IsDarkPixel(image.pixel(x, y))) {
+                    byte = static_cast<uint8_t>(byte | (1U << bit));
+                }
+            }
+            bytes[static_cast<size_t>(page * kLogoWidth + x)] = byte;
+        }
+    }
+    return bytes;
+}
+
+QImage DecodeLogo(const LogoBytes& bytes) {
+    QImage image = BlankLogoSurface();
+    for (int page = 0; page < kLogoHeight / kPageRows; ++page) {
+        for (int x = 0; x < kLogoWidth; ++x) {
+            const uint8_t byte = bytes[static_cast<size_t>(page * kLogoWidth + x)];
+            for (int bit = 0; bit < kPageRows; ++bit) {
+                if ((byte >> bit) & 1U) {
+                    image.setPixel(x, page * kPageRows + bit, qRgb(0, 0, 0));
+                }
+            }
+        }
+    }
+    return image;
+}
+
+QImage BlankLogoSurface() {
+    QImage image(kLogoWidth, kLogoHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+std::optional<QImage> LogoSurfaceFromData(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    // Only bitmaps: the logo files are bitmaps, and no other decoder sees outside bytes here.
+    QImageReader reader(&buffer, "bmp");
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > kMaxPixels) {
+        return std::nullopt;
+    }
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull()) {
+        return std::nullopt;
+    }
+    QImage surface = BlankLogoSurface();
+    QPainter painter(&surface);
+    painter.drawImage(QPoint(0, 0), picture);
+    painter.end();
+    return surface;
+}
+
+std::optional<QImage> LogoSurfaceFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+        return std::nullopt;
+    }
+    return LogoSurfaceFromData(file.readAll());
+}
+
+bool SaveLogoSurface(const QImage& surface, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (!surface.convertToFormat(QImage::Format_RGB32).save(&file, "BMP")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace pelm

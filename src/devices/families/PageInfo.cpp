@@ -1,0 +1,152 @@
+#include "devices/families/PageInfo.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+
+#include <array>
+
+#include "base/Cp1252.h"
+#include "base/EventPump.h"
+#include "base/OpenWindows.h"
+#include "base/Prompts.h"
+#include "base/TextHelpers.h"
+#include "devices/families/EepromWindow.h"
+#include "devices/families/FamilyLink.h"
+#include "devices/families/frmPageInfo.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kMinRevision = 3;
+constexpr QChar kPrintableFirst = u' ';
+constexpr QChar kPrintableLast = u'~';
+constexpr QChar kReplacement = u'?';
+constexpr int kCaptionText = 3608;
+constexpr int kSelectionRefusedText = 3611;
+constexpr int kNotWrittenText = 3612;
+
+bool pageServed() {
+    return CurrentFamilyIs(kTarvFamily) && CurrentInstrument.SwRevision >= kMinRevision;
+}
+
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+void showProgress(frmPageInfo* window, int line, int column) {
+    window->txtLine(line)->setText(RepeatText(column, QStringLiteral("#")));
+}
+
+void warn(const QString& text) {
+    prompts().message(text, GetText(kCaptionText), PromptIcon::Warning);
+}
+
+}  // namespace
+
+QString PageInfoStoredLine(const QString& text) {
+    QString line = FixLen(text.left(kPageInfoColumns), kPageInfoColumns, false);
+    for (QChar& c : line) {
+        if (c < kPrintableFirst || c > kPrintableLast) {
+            c = kReplacement;
+        }
+    }
+    return line;
+}
+
+QChar PageInfoShownChar(int32_t code) {
+    if (code < kPrintableFirst.unicode() || code > 0xFF || code == 0x7F) {
+        return kReplacement;
+    }
+    const QString shown = fromCp1252(QByteArray(1, static_cast<char>(code)));
+    const QChar c = shown.isEmpty() ? kReplacement : shown.front();
+    return c.isPrint() ? c : kReplacement;
+}
+
+bool PageInfoWriteAllowed() {
+    return CurrentFamilyIs(kTarvFamily) && CurrentInstrument.Online && UserLogin;
+}
+
+void EnablePageInfoButtons(bool transmit, bool read, bool demo) {
+    frmPageInfo* window = PageInfoWindow();
+    if (window == nullptr) {
+        return;
+    }
+    window->cmdWrite()->setEnabled(transmit && PageInfoWriteAllowed());
+    window->cmdRead()->setEnabled(read);
+    window->cmdDemo()->setEnabled(demo);
+}
+
+void LeggoDev_PageInfo() {
+    // The window may be closed while the events between the bytes are processed.
+    const QPointer<frmPageInfo> window = PageInfoWindow();
+    if (window == nullptr || !pageServed()) {
+        return;
+    }
+    if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Read)) {
+        warn(GetText(kSelectionRefusedText));
+        return;
+    }
+    std::array<QString, kPageInfoLines> lines;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        for (int column = 1; column <= kPageInfoColumns; ++column) {
+            const bool read = LeggoDev_Eeprom(PageInfoAddress(line, column), false);
+            eventPump().processEvents();
+            if (window == nullptr) {
+                return;
+            }
+            lines[static_cast<size_t>(line)] +=
+                read ? PageInfoShownChar(PagedMemoryValue) : kReplacement;
+            showProgress(window, line, column);
+        }
+    }
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        window->txtLine(line)->setText(withoutTrailingBlanks(lines[static_cast<size_t>(line)]));
+    }
+}
+
+void ScrivoDev_PageInfo() {
+    const QPointer<frmPageInfo> window = PageInfoWindow();
+    if (window == nullptr || !pageServed() || !PageInfoWriteAllowed() ||
+        !IsFormShown(QStringLiteral("frmPageInfo"))) {
+        return;
+    }
+    std::array<QString, kPageInfoLines> lines;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        lines[static_cast<size_t>(line)] = PageInfoStoredLine(window->txtLine(line)->text());
+    }
+    // Every position is written, so the first one selects the bank for all of them.
+    if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {
+        warn(GetText(kSelectionRefusedText));
+        return;
+    }
+    int failed = 0;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        const QString& text = lines[static_cast<size_t>(line)];
+        for (int column = 1; column <= kPageInfoColumns; ++column) {
+            if (window != nullptr) {
+                showProgress(window, line, column);
+            }
+            const auto code = static_cast<int16_t>(text.at(column - 1).unicode());
+            if (!ScrivoDev_Eeprom(PageInfoAddress(line, column), code, false)) {
+                ++failed;
+            }
+            eventPump().processEvents();
+        }
+    }
+    for (int line = 0; window != nullptr && line < kPageInfoLines; ++line) {
+        window->txtLine(line)->setText(withoutTrailingBlanks(lines[static_cast<size_t>(line)]));
+    }
+    if (failed > 0) {
+        warn(GetText(kNotWrittenText) + QLatin1Char(' ') + QString::number(failed));
+    }
+}
+
+}  // namespace pelm

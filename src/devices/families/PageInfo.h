@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace pelm {
+
+// The information page of a Tarv controller (firmware revision 3 or more): 8 lines of 20
+// characters in its EEPROM, one character code a byte, from address 8448 on (bank 1).
+
+inline constexpr int kPageInfoLines = 8;
+inline constexpr int kPageInfoColumns = 20;
+
+// The EEPROM address of line 0 to 7, column 1 to 20.
+[[nodiscard]] constexpr int32_t PageInfoAddress(int line, int column) {
+    return 8447 + kPageInfoColumns * line + column;
+}
+
+// A line as the device stores it: its first 20 characters padded with blanks, every character
+// outside the printable ASCII codes 32 to 126 (which the device cannot hold) replaced by "?".
+[[nodiscard]] QString PageInfoStoredLine(const QString& text);
+
+// The character shown for a stored code; "?" for one that is no printable character.
+[[nodiscard]] QChar PageInfoShownChar(int32_t code);
+
+// Writing the page needs what the window's menu item needs: a Tarv on line and the user login.
+[[nodiscard]] bool PageInfoWriteAllowed();
+
+// Enables the write, read and demonstration buttons of the page window, in that order of
+// arguments; writing also needs the login of the window's menu item.
+void EnablePageInfoButtons(bool transmit, bool read, bool demo);
+
+// Reads the page into the window's eight boxes; a byte that cannot be read shows as "?". A
+// refused bank selection stops the read before any byte and is reported; the boxes keep their
+// texts then. Nothing for another family or firmware below revision 3.
+void LeggoDev_PageInfo();
+
+// Writes the visible window's eight boxes to the page, each line as PageInfoStoredLine gives
+// it, and shows the stored texts. A refused bank selection stops the write before any byte;
+// bytes the device did not accept are counted and reported. Needs PageInfoWriteAllowed() as well.
+void ScrivoDev_PageInfo();
+
+}  // namespace pelm

@@ -1,0 +1,124 @@
+#include "devices/families/frmPageInfo.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/OpenWindows.h"
+#include "devices/families/PageInfo.h"
+#include "state/PendingRequests.h"
+#include "texts/Texts.h"
+#include "texts/TranslateForm.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kCaptionText = 3608;
+constexpr double kFontPoints = 14.25;
+
+const std::array<const char*, kPageInfoLines> kDemoText{
+    "     DeviceName     ", "--------------------", "Location:", "Date:", "Info:", "",
+    "--------------------", "    Company Name    ",
+};
+
+QFont pageFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(kFontPoints);
+    return font;
+}
+
+QPushButton* button(QWidget* parent, const char* name, int textId) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    setTextId(b, textId);
+    return b;
+}
+
+}  // namespace
+
+frmPageInfo::frmPageInfo(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmPageInfo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setTextId(this, kCaptionText);
+    const QFont font = pageFont();
+    lblTitle_ = new QLabel(this);
+    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle_->setAlignment(Qt::AlignCenter);
+    lblTitle_->setFont(font);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblTitle_);
+    const int boxWidth = QFontMetrics(font).horizontalAdvance(QString(kPageInfoColumns + 2, u'W'));
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtLine(%1)").arg(line));
+        box->setMaxLength(kPageInfoColumns);
+        box->setFont(font);
+        box->setFixedWidth(boxWidth);
+        layout->addWidget(box, 0, Qt::AlignHCenter);
+        txtLine_.at(static_cast<size_t>(line)) = box;
+    }
+    cmdRead_ = button(this, "cmdRead", 3604);
+    cmdDemo_ = button(this, "cmdDemo", 3609);
+    cmdWrite_ = button(this, "cmdWrite", 3605);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdRead_);
+    buttons->addWidget(cmdDemo_);
+    buttons->addWidget(cmdWrite_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdRead_, &QPushButton::clicked, this, &frmPageInfo::cmdRead_Click);
+    connect(cmdDemo_, &QPushButton::clicked, this, &frmPageInfo::cmdDemo_Click);
+    connect(cmdWrite_, &QPushButton::clicked, this, &frmPageInfo::cmdWrite_Click);
+
+    TranslateForm(this);
+    lblTitle_->setText(GetText(kCaptionText).toUpper());
+    Form_Activate();
+}
+
+bool frmPageInfo::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+        Form_Activate();
+    }
+    return QWidget::event(e);
+}
+
+void frmPageInfo::Form_Activate() {
+    // Only while no transfer holds the buttons: the read button stands for them.
+    if (cmdRead_->isEnabled()) {
+        cmdWrite_->setEnabled(PageInfoWriteAllowed());
+    }
+}
+
+void frmPageInfo::cmdRead_Click() {
+    PendingRequests.PageInfoRead = true;
+}
+
+void frmPageInfo::cmdDemo_Click() {
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        txtLine(line)->setText(QLatin1String(kDemoText.at(static_cast<size_t>(line))));
+    }
+}
+
+void frmPageInfo::cmdWrite_Click() {
+    if (PageInfoWriteAllowed()) {
+        PendingRequests.PageInfoWrite = true;
+    }
+}
+
+frmPageInfo* PageInfoWindow() {
+    return qobject_cast<frmPageInfo*>(FindForm(QStringLiteral("frmPageInfo")));
+}
+
+QWidget* Create_frmPageInfo() {
+    return new frmPageInfo;
+}
+
+}  // namespace pelm

@@ -1,0 +1,260 @@
+// The Tarv information page: its window and its transfer against the simulated Tarv.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "base/EventPump.h"
+#include "base/OpenWindows.h"
+#include "devices/families/FamilyLive.h"
+#include "devices/families/PageInfo.h"
+#include "devices/families/frmPageInfo.h"
+#include "state/PendingRequests.h"
+#include "texts/Texts.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+
+constexpr int kFirstAddress = 8448;
+constexpr int kFirstRegister = 0x8100;
+
+const QStringList kDemoLines{
+    "     DeviceName",      "--------------------", "Location:", "Date:", "Info:", "",
+    "--------------------", "    Company Name",
+};
+
+class PageInfoTest : public FamilyLive {
+  protected:
+    void SetUp() override {
+        tarv = connect(Family::Tarv);
+        CurrentInstrument.SwRevision = 3;
+        UserLogin = true;
+        ShowForm(QStringLiteral("frmPageInfo"), FormShow::Free);
+        window = PageInfoWindow();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        delete PageInfoWindow();
+        UserLogin = false;
+    }
+
+    [[nodiscard]] QStringList boxes() const {
+        QStringList texts;
+        for (int line = 0; line < kPageInfoLines; ++line) {
+            texts << window->txtLine(line)->text();
+        }
+        return texts;
+    }
+    void setBoxes(const QStringList& texts) const {
+        for (int line = 0; line < kPageInfoLines; ++line) {
+            window->txtLine(line)->setText(texts.value(line));
+        }
+    }
+    // The stored page, line by line, as the bytes hold it.
+    [[nodiscard]] QStringList storedLines() const {
+        QStringList lines;
+        for (int line = 0; line < kPageInfoLines; ++line) {
+            QString text;
+            for (int column = 1; column <= kPageInfoColumns; ++column) {
+                text += QChar(tarv->eeprom().byte(PageInfoAddress(line, column)));
+            }
+            lines << text;
+        }
+        return lines;
+    }
+    [[nodiscard]] QStringList dataRequests(int function) const {
+        QStringList data;
+        for (const QString& r : requests()) {
+            if (r.startsWith(QStringLiteral("1.%1.").arg(function)) &&
+                r.section('.', 2, 2).toInt() >= 0x8000) {
+                data << r;
+            }
+        }
+        return data;
+    }
+
+    sim::SimController* tarv = nullptr;
+    frmPageInfo* window = nullptr;
+};
+
+TEST_F(PageInfoTest, WindowTextsAndDemonstration) {
+    EXPECT_EQ(window->windowTitle(), GetText(3608));
+    EXPECT_EQ(window->lblTitle()->text(), GetText(3608).toUpper());
+    EXPECT_EQ(window->cmdRead()->text(), GetText(3604));
+    EXPECT_EQ(window->cmdDemo()->text(), GetText(3609));
+    EXPECT_EQ(window->cmdWrite()->text(), GetText(3605));
+    EXPECT_EQ(window->txtLine(0)->maxLength(), 20);
+    window->cmdDemo_Click();
+    EXPECT_EQ(boxes(), QStringList({"     DeviceName     ", "--------------------",
+                                    "Location:", "Date:", "Info:", "", "--------------------",
+                                    "    Company Name    "}));
+    EXPECT_TRUE(requests().isEmpty());
+
+    window->cmdRead_Click();
+    window->cmdWrite_Click();
+    EXPECT_TRUE(PendingRequests.PageInfoRead);
+    EXPECT_TRUE(PendingRequests.PageInfoWrite);
+}
+
+TEST_F(PageInfoTest, RoundTripThroughTheDevice) {
+    window->cmdDemo_Click();
+    ScrivoDev_PageInfo();
+    const QStringList written = requests();
+    ASSERT_EQ(written.size(), 2 + 160);
+    EXPECT_EQ(written.mid(0, 3), QStringList({trace(6, 0x20F1, 255), trace(6, 0x5050, 1),
+                                              trace(6, kFirstRegister, ' ')}));
+    EXPECT_EQ(written.last(), trace(6, 0x819F, ' '));
+    EXPECT_EQ(storedLines(),
+              QStringList({"     DeviceName     ", "--------------------", "Location:           ",
+                           "Date:               ", "Info:               ", "                    ",
+                           "--------------------", "    Company Name    "}));
+    EXPECT_EQ(boxes(), kDemoLines);
+
+    setBoxes({});
+    clearRequests();
+    LeggoDev_PageInfo();
+    const QStringList read = requests();
+    ASSERT_EQ(read.size(), 2 + 160);
+    EXPECT_EQ(read.mid(0, 3),
+              QStringList({trace(6, 0x20F1, 1), trace(6, 0x5050, 1), trace(4, kFirstRegister, 1)}));
+    EXPECT_EQ(read.last(), trace(4, 0x819F, 1));
+    EXPECT_EQ(boxes(), kDemoLines);
+    EXPECT_TRUE(installation.prompts.shown.empty());
+}
+
+TEST_F(PageInfoTest, CharactersThePageCannotHoldAreReplacedVisibly) {
+    EXPECT_EQ(PageInfoStoredLine(QStringLiteral("Caf\u00e9\tBar")),
+              QStringLiteral("Caf??Bar            "));
+    EXPECT_EQ(PageInfoStoredLine(QStringLiteral("12345678901234567890XYZ")),
+              QStringLiteral("12345678901234567890"));
+
+    setBoxes({QStringLiteral("\u00e9t\u00e9"), QStringLiteral("12345678901234567890"),
+              QStringLiteral("end   ")});
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(storedLines().mid(0, 3), QStringList({"?t?                 ", "12345678901234567890",
+                                                    "end                 "}));
+    EXPECT_EQ(boxes().mid(0, 3), QStringList({"?t?", "12345678901234567890", "end"}));
+}
+
+TEST_F(PageInfoTest, StoredCodesAreShownAsCharactersOrQuestionMarks) {
+    EXPECT_EQ(PageInfoShownChar('A'), QChar('A'));
+    EXPECT_EQ(PageInfoShownChar(0xE9), QChar(0xE9));
+    EXPECT_EQ(PageInfoShownChar(0x80), QChar(0x20AC));  // the euro sign of Windows-1252
+    for (int32_t code : {0, 9, 31, 127, 0x81, 256, 0x4141}) {
+        EXPECT_EQ(PageInfoShownChar(code), QChar('?')) << code;
+    }
+}
+
+TEST_F(PageInfoTest, FailedBytesShowAsQuestionMarksAndTheReadGoesOn) {
+    for (int column = 1; column <= kPageInfoColumns; ++column) {
+        tarv->eeprom().setByte(PageInfoAddress(1, column), 'a');
+    }
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 20 + 3).forTimes(1));
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 20 + 19).forTimes(1));
+    LeggoDev_PageInfo();
+    EXPECT_EQ(window->txtLine(1)->text(), QStringLiteral("aaa?aaaaaaaaaaaaaaa?"));
+    EXPECT_EQ(dataRequests(4).size(), 160);
+}
+
+// Records what line 2 shows at every event processing.
+class LineWatcher final : public EventPump {
+  public:
+    explicit LineWatcher(QLineEdit* box) : box_(box) { setEventPump(this); }
+    ~LineWatcher() override { setEventPump(nullptr); }
+    LineWatcher(const LineWatcher&) = delete;
+    LineWatcher& operator=(const LineWatcher&) = delete;
+    void processEvents() override {
+        const QString text = box_->text();
+        if (seen.isEmpty() || seen.last() != text) {
+            seen << text;
+        }
+    }
+    QStringList seen;
+
+  private:
+    QLineEdit* box_;
+};
+
+TEST_F(PageInfoTest, ProgressGrowsInTheLineBeingRead) {
+    QStringList hashes;
+    for (int n = 1; n <= kPageInfoColumns; ++n) {
+        hashes << QString(n, '#');
+    }
+    LineWatcher watcher(window->txtLine(2));
+    LeggoDev_PageInfo();
+    const auto first = watcher.seen.indexOf(QStringLiteral("#"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(watcher.seen.mid(first, kPageInfoColumns), hashes);
+}
+
+TEST_F(PageInfoTest, RefusedBankSelectionStopsTheTransferAndIsReported) {
+    tarv->eeprom().selectBank(0);
+    const QStringList kept{"keep", "me"};
+    setBoxes(kept);
+    tarv->addFault(sim::Fault::exception(4).onRegister(0x5050).forTimes(1));
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(requests(), QStringList({trace(6, 0x20F1, 255), trace(6, 0x5050, 1)}));
+    EXPECT_EQ(tarv->eeprom().byte(kFirstAddress), 0xFF);
+    EXPECT_EQ(tarv->eeprom().byte(0x100), 0xFF);  // nothing landed in bank 0 either
+    EXPECT_EQ(boxes().mid(0, 2), kept);
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text, GetText(3611));
+    EXPECT_EQ(installation.prompts.shown[0].title, GetText(3608));
+
+    clearRequests();
+    tarv->addFault(sim::Fault::exception(4).onRegister(0x20F1).forTimes(1));
+    LeggoDev_PageInfo();
+    EXPECT_EQ(requests(), QStringList({trace(6, 0x20F1, 1)}));
+    EXPECT_EQ(boxes().mid(0, 2), kept);
+    EXPECT_EQ(installation.prompts.shown.size(), 2U);
+}
+
+TEST_F(PageInfoTest, FailedWritesAreCountedAndReported) {
+    window->cmdDemo_Click();
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 5).forTimes(1));
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 150).forTimes(1));
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(dataRequests(6).size(), 160);
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text, GetText(3612) + " 2");
+    EXPECT_EQ(installation.prompts.shown[0].icon, PromptIcon::Warning);
+}
+
+TEST_F(PageInfoTest, OnlyATarvOfRevisionThreeAndWritesOnlyWithLogin) {
+    window->cmdDemo_Click();
+    CurrentInstrument.SwRevision = 2;
+    LeggoDev_PageInfo();
+    ScrivoDev_PageInfo();
+    EXPECT_TRUE(requests().isEmpty());
+
+    CurrentInstrument.SwRevision = 3;
+    UserLogin = false;
+    ScrivoDev_PageInfo();
+    EXPECT_TRUE(requests().isEmpty());
+    window->cmdWrite_Click();
+    EXPECT_FALSE(PendingRequests.PageInfoWrite);
+    EnablePageInfoButtons(true, true, true);
+    EXPECT_FALSE(window->cmdWrite()->isEnabled());
+    EXPECT_TRUE(window->cmdRead()->isEnabled());
+
+    UserLogin = true;
+    EnablePageInfoButtons(false, false, false);
+    EXPECT_FALSE(window->cmdWrite()->isEnabled());
+    EXPECT_FALSE(window->cmdRead()->isEnabled());
+    EXPECT_FALSE(window->cmdDemo()->isEnabled());
+    window->Form_Activate();  // a transfer holds the buttons
+    EXPECT_FALSE(window->cmdWrite()->isEnabled());
+    EnablePageInfoButtons(true, true, true);
+    EXPECT_TRUE(window->cmdWrite()->isEnabled());
+
+    InstrumentTable[1].DeviceType = 4;
+    LeggoDev_PageInfo();
+    ScrivoDev_PageInfo();
+    EXPECT_TRUE(requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace pelm::test
