@@ -89,8 +89,6 @@ MenuRange rangeOf(uint8_t menu) {
 
 class Transfer {
   public:
-    explicit Transfer(int total) : total_(total) {}
-
     // Advances the bar; false when the operator cancelled.
     bool next() {
         TransferWaitStep(static_cast<int16_t>(counter_));
@@ -101,7 +99,6 @@ class Transfer {
     int failures = 0;
 
   private:
-    int total_;
     int counter_ = 0;
 };
 
@@ -210,7 +207,7 @@ void LeggoDev_Parametri(uint8_t menu) {
     WaitCancel = false;
     TransferWaitStart(static_cast<int16_t>(ContaParametri(menu)),
                       GetText(98) + QStringLiteral("..."));
-    Transfer transfer(ContaParametri(menu));
+    Transfer transfer;
     bool cancelled = false;
     for (int m = range.first; m <= range.last && !cancelled; ++m) {
         TransferWaitText(QStringLiteral("M") + two(m));
@@ -254,7 +251,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
     WaitCancel = false;
     TransferWaitStart(static_cast<int16_t>(ContaParametri(menu)),
                       GetText(97) + QStringLiteral("..."));
-    Transfer transfer(ContaParametri(menu));
+    Transfer transfer;
     bool tarvCommand = false;
     bool neskCommand = false;
     for (int m = range.first; m <= range.last; ++m) {
