@@ -26,8 +26,6 @@ void LeggoDev_Custom(bool, bool) {}
 void TxCustom(bool) {}
 void LeggoDev_Rtc() {}
 bool ScrivoDev_Rtc() { return false; }
-void TestStep() {}
-void SendTestOutputs() {}
 
 // Data log and event views.
 
@@ -35,7 +33,6 @@ void SendTestOutputs() {}
 // the window does not exist yet; OpenWindows names it and shows it.
 QWidget* Create_frmCustom() { return nullptr; }
 QWidget* Create_frmClock() { return nullptr; }
-QWidget* Create_frmTest() { return nullptr; }
 QWidget* Create_frmFrontTarv8() { return nullptr; }
 QWidget* Create_frmFrontNesk() { return nullptr; }
 QWidget* Create_frmProtArmoniche() { return nullptr; }

@@ -32,8 +32,6 @@ void LeggoDev_Custom(bool showProgress, bool verify);
 void TxCustom(bool showProgress);
 void LeggoDev_Rtc();
 bool ScrivoDev_Rtc();
-void TestStep();
-void SendTestOutputs();
 
 // Data log and event views.
 
@@ -41,7 +39,6 @@ void SendTestOutputs();
 // the window does not exist yet; OpenWindows names it and shows it.
 QWidget* Create_frmCustom();
 QWidget* Create_frmClock();
-QWidget* Create_frmTest();
 QWidget* Create_frmFrontTarv8();
 QWidget* Create_frmFrontNesk();
 QWidget* Create_frmProtArmoniche();

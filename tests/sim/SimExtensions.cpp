@@ -2,6 +2,7 @@
 
 #include "sim/SimController.h"
 #include "sim/SimExtension.h"
+#include "sim/SimPelmBankTest.h"
 #include "sim/SimPelmEvents.h"
 #include "sim/SimTarvEvents.h"
 
@@ -12,6 +13,7 @@ void addFamilyExtensions(SimController& controller) {
         case Family::Pelm: {
             SimPelmEvents::seed(controller);
             controller.addExtension(std::make_shared<SimPelmEvents>());
+            controller.addExtension(std::make_shared<SimPelmBankTest>());
             return;
         }
         case Family::Tarv: {
