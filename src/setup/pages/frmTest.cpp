@@ -272,7 +272,13 @@ void frmTest::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
+// Escape closes the window the same way as the close box (QDialog's close calls this again
+// once the close was accepted).
 void frmTest::reject() {
+    if (unloading_) {
+        QDialog::reject();
+        return;
+    }
     close();
 }
 
