@@ -22,6 +22,7 @@ int CommandLine(const uint8_t* data, std::size_t size);
 int NumberText(const uint8_t* data, std::size_t size);
 int PasswordStore(const uint8_t* data, std::size_t size);
 int UpdateDocument(const uint8_t* data, std::size_t size);
+int TestIni(const uint8_t* data, std::size_t size);
 
 struct NamedTarget {
     const char* name;  // also its corpus folder, fuzz/corpus/<name>
@@ -42,6 +43,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"number_text", NumberText},
     {"password_store", PasswordStore},
     {"update_document", UpdateDocument},
+    {"test_ini", TestIni},
 };
 
 }  // namespace pelm::fuzz

@@ -52,6 +52,7 @@ TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
     EXPECT_EQ(pelm_->registerValue(sim::SimPelmBankTest::kTestCt), 30);
     EXPECT_TRUE(pelm_->isManual());
     EXPECT_EQ(Bank().measurements(), 1);
+    EXPECT_TRUE(TestCtStored);
 
     for (size_t i = 0; i < kNominal.size(); ++i) {
         EXPECT_EQ(StepKvar[i], kNominal[i]) << "step " << i;
