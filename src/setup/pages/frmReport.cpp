@@ -41,6 +41,8 @@ frmReport::frmReport(QWidget* parent)
     surface_->setObjectName(QStringLiteral("surface"));
     surface_->setReadOnly(true);
     surface_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    surface_->setFrameShape(QFrame::NoFrame);
+    surface_->document()->setDocumentMargin(2);
     QFont courier(QStringLiteral("Courier"));
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);

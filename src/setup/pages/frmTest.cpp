@@ -106,7 +106,7 @@ frmTest::frmTest(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* note = new QLineEdit(this);
         note->setObjectName(arrayName(QStringLiteral("txtNotes"), i));
-        placeTw(note, 120, 2370 + i * 315, 5595, 300);
+        placeTw(note, 120, 2340 + i * 300, 5595, 285);
         txtNotes_.at(static_cast<size_t>(i)) = note;
     }
 
@@ -118,7 +118,7 @@ frmTest::frmTest(QWidget* parent)
     big.setPointSize(18);
     big.setBold(true);
     labTestResult_->setFont(big);
-    placeTw(labTestResult_, 120, 3315, 5595, 390);
+    placeTw(labTestResult_, 120, 3270, 5595, 435);
 
     auto* line = new LineShape(this, QStringLiteral("Line1"));
     line->setPoints(5820, 60, 5820, 3705);
