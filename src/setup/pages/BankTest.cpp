@@ -176,9 +176,10 @@ Next waitThenReconnect() {
 Next storeTestCt() {
     const frmTest* form = FindTestForm();
     const int position = form ? form->txtTestCT()->currentIndex() : 0;
+    // Marked before the write: a window closed while it is under way still offers the restore.
+    TestCtStored = true;
     SendTestCT(static_cast<int16_t>(std::max(position, 0)));
     static_cast<void>(CommitSetup(kStoreBase));
-    TestCtStored = true;
     loopOps().Comando_Reboot();
     TestDelay = kWaitTicks;
     return TestStates::CtStored;

@@ -155,3 +155,34 @@ TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
 
 }  // namespace
 }  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// Closed while the controller still holds the test CT, the window offers to write the
+// parameter file back, and the main loop's setup-file job does it.
+TEST_F(BankTestRun, ClosingDuringTheMeasurementRestoresTheParameterFileOnRequest) {
+    const QString parFile = SaveParameterFile();
+    Bank().setPowers(kMeasured);
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(9));
+    pelm_->setRegister(0x2121, 300);  // changed since the file was written into the controller
+
+    prompts_.answer(PromptAnswer::Yes);
+    prompts_.answer(PromptAnswer::Yes);
+    form->cmdExit()->click();
+    EXPECT_EQ(Questions().size(), 2);
+    EXPECT_EQ(TestState, TestStates::None);
+    EXPECT_FALSE(PendingRequests.Reboot);
+    ClearRecords();
+    RunFor(3000);
+    EXPECT_EQ(pelm_->registerValue(0x2121), 60);
+    EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
+    EXPECT_FALSE(SetupJobs.LoadFile);
+    EXPECT_EQ(Writes({0x3009}), QStringList{});  // the test itself has stopped
+}
+
+}  // namespace
+}  // namespace pelm::test
