@@ -23,6 +23,7 @@ int NumberText(const uint8_t* data, std::size_t size);
 int PasswordStore(const uint8_t* data, std::size_t size);
 int UpdateDocument(const uint8_t* data, std::size_t size);
 int LogoBitmap(const uint8_t* data, std::size_t size);
+int TestIni(const uint8_t* data, std::size_t size);
 
 struct NamedTarget {
     const char* name;  // also its corpus folder, fuzz/corpus/<name>
@@ -44,6 +45,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"password_store", PasswordStore},
     {"update_document", UpdateDocument},
     {"logo_bitmap", LogoBitmap},
+    {"test_ini", TestIni},
 };
 
 }  // namespace pelm::fuzz

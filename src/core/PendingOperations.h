@@ -20,13 +20,10 @@ namespace pelm {
 // Tarv and Nesk families: numbered menu command, information page, logo, clock.
 
 // Pelm setup pages, custom values, clock and capacitor-bank test.
-void TestStep();
-void SendTestOutputs();
 
 // Data log and event views.
 
 // Windows that the dispatchers open. Each returns a new top-level window, or nullptr while
 // the window does not exist yet; OpenWindows names it and shows it.
-QWidget* Create_frmTest();
 
 }  // namespace pelm

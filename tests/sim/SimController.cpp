@@ -249,6 +249,9 @@ QByteArray SimController::exceptionReply(int function, int code) const {
 
 QByteArray SimController::answer(const SimRequest& request) {
     nowMs_ = request.timeMs;
+    for (const auto& part : extensions_) {
+        part->advance(*this, nowMs_);
+    }
     switch (request.function) {
         case 3:
         case 4:

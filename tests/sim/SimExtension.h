@@ -20,6 +20,8 @@ class SimExtension {
                                                              int n) = 0;
     // A word written by the master, after it was stored.
     virtual void written(SimController& controller, quint16 reg, quint16 value) = 0;
+    // The program clock at the arrival of each request, before it is answered.
+    virtual void advance(SimController& /*controller*/, qint64 /*nowMs*/) {}
 };
 
 // Gives a new controller the parts of its family (harmonic events, event logs).

@@ -2,6 +2,7 @@
 
 #include "sim/SimController.h"
 #include "sim/SimExtension.h"
+#include "sim/SimPelmBankTest.h"
 #include "sim/SimPelmClock.h"
 #include "sim/SimPelmCustomValues.h"
 #include "sim/SimPelmEvents.h"
@@ -16,6 +17,7 @@ void addFamilyExtensions(SimController& controller) {
             controller.addExtension(std::make_shared<SimPelmEvents>());
             controller.addExtension(std::make_shared<SimPelmClock>());
             controller.addExtension(std::make_shared<SimPelmCustomValues>(controller));
+            controller.addExtension(std::make_shared<SimPelmBankTest>());
             return;
         }
         case Family::Tarv: {

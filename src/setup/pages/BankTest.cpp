@@ -1,0 +1,387 @@
+#include "setup/pages/BankTest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+#include "base/DebugLog.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/Prompts.h"
+#include "link/ReplyDecoders.h"
+#include "setup/pages/SetupCommands.h"
+#include "setup/pages/frmTest.h"
+#include "state/CommandLineOptions.h"
+#include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/InstrumentTable.h"
+#include "state/MeasuredStepKvar.h"
+#include "state/PendingRequests.h"
+#include "state/QueryOk.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int32_t kTestCtRegister = 0x1600;
+constexpr int32_t kTestOutputsRegister = 0x3003;
+constexpr int32_t kPowersRegister = 0x300;
+constexpr int32_t kBlockOffset = 0x0C;
+constexpr int kBlockSteps = 6;
+constexpr int16_t kAutosetMeasure = 128;
+constexpr int16_t kWaitTicks = 10;  // 2 s of the window's 200 ms timer
+constexpr int16_t kFanBit = 2;
+constexpr int16_t kAlarmBit = 4;
+
+constexpr int kMeasuringText = 337;
+constexpr int kPassText = 335;
+constexpr int kFailText = 336;
+constexpr int kCountersQuestion = 346;
+constexpr int kLoadFailedText = 2143;
+constexpr int kErrorTitle = 104;
+constexpr int kRestoreQuestion = 3790;
+
+const QColor kWhite{255, 255, 255};
+const QColor kGreen{0, 255, 0};
+const QColor kRed{255, 0, 0};
+const QColor kYellow{255, 255, 0};
+
+using Next = std::optional<int16_t>;  // the state after the step; empty: stay
+
+void colourStepLabel(int step, const QColor& colour) {
+    if (!MainWindowLoaded()) {
+        return;
+    }
+    Label* label = MainWindow().labStepKvar(step);
+    label->setOpaque(true);
+    label->setBackColor(colour);
+}
+
+void setResult(const QColor& colour, const QString& caption) {
+    if (frmTest* form = FindTestForm()) {
+        form->labTestResult()->setBackColor(colour);
+        form->labTestResult()->setText(caption);
+    }
+}
+
+template <typename... Buttons>
+void enable(bool on, QPushButton* (frmTest::*first)() const, Buttons... rest) {
+    frmTest* form = FindTestForm();
+    if (form == nullptr) {
+        return;
+    }
+    (form->*first)()->setEnabled(on);
+    ((form->*rest)()->setEnabled(on), ...);
+}
+
+void clearSetupJobs() {
+    SetupJobs.LoadFile = false;
+    SetupJobs.ReadPage = false;
+    SetupJobs.WritePage = false;
+    SetupJobs.ReadAlarms = false;
+}
+
+[[nodiscard]] bool delayRunning() {
+    return TestDelay > 0;
+}
+
+void reconnect() {
+    loopOps().GoOffline();
+    loopOps().GoOnline();
+}
+
+int32_t counterSum() {
+    if (!MainWindowLoaded()) {
+        return 0;
+    }
+    int32_t sum = 0;
+    for (int i = 0; i < CurrentInstrument.StepCount && i < 32; ++i) {
+        sum += static_cast<int32_t>(Val(MainWindow().labStepCount(i)->text()));
+    }
+    return sum;
+}
+
+void takeTolerances() {
+    const frmTest* form = FindTestForm();
+    const double plus = form ? Val(form->txtTestTolerancePlu()->text()) : 0;
+    const double minus = form ? Val(form->txtTestToleranceMin()->text()) : 0;
+    TestUpperFactor = static_cast<float>((plus + 100) / 100);
+    TestLowerFactor = static_cast<float>((100 - minus) / 100);
+}
+
+Next resetDisplay() {
+    setResult(QPalette().color(QPalette::Button), QString());
+    enable(false, &frmTest::cmdTestRep, &frmTest::cmdFinish);
+    for (int i = 0; i < kTestLabelSteps; ++i) {
+        TestStepResult[static_cast<size_t>(i)] = kStepNotJudged;
+    }
+    WhiteStepLabels();
+    return 2;
+}
+
+Next manualMode() {
+    if (!CurrentInstrument.Online) {
+        return TestStates::Restore;
+    }
+    PendingRequests.ManualMode = true;
+    TestDelay = kWaitTicks;
+    return 3;
+}
+
+Next checkCounters() {
+    if (delayRunning()) {
+        return std::nullopt;
+    }
+    if (counterSum() > CurrentInstrument.StepCount &&
+        !loopOps().AskConfirm(GetText(kCountersQuestion), false)) {
+        return TestStates::Close;
+    }
+    enable(false, &frmTest::cmdGo);
+    takeTolerances();
+    return 4;
+}
+
+[[nodiscard]] bool loadTestFile() {
+    if (!loopOps().LoadParFile(TestParFile, false)) {
+        return false;
+    }
+    clearSetupJobs();
+    return true;
+}
+
+Next loadFile() {
+    if (!loadTestFile()) {
+        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestParFile,
+                          GetText(kErrorTitle), PromptIcon::Critical);
+        return TestStates::Restore;
+    }
+    TestDelay = kWaitTicks;
+    return 5;
+}
+
+Next waitThenReconnect() {
+    if (delayRunning()) {
+        return std::nullopt;
+    }
+    reconnect();
+    return 6;
+}
+
+Next storeTestCt() {
+    const frmTest* form = FindTestForm();
+    const int position = form ? form->txtTestCT()->currentIndex() : 0;
+    // Marked before the write: a window closed while it is under way still offers the restore.
+    TestCtStored = true;
+    SendTestCT(static_cast<int16_t>(std::max(position, 0)));
+    static_cast<void>(CommitSetup(kStoreBase));
+    loopOps().Comando_Reboot();
+    TestDelay = kWaitTicks;
+    return TestStates::CtStored;
+}
+
+Next startMeasuring() {
+    if (delayRunning()) {
+        return std::nullopt;
+    }
+    loopOps().Comando_Autoset(kAutosetMeasure);
+    return 8;
+}
+
+Next waitBusy() {
+    if (!DeviceStatus.Busy) {
+        return std::nullopt;
+    }
+    setResult(kYellow, GetText(kMeasuringText));
+    return 9;
+}
+
+Next waitMeasured() {
+    return DeviceStatus.Busy ? std::nullopt : Next{10};
+}
+
+// The verdicts are given on powers read now, never on an older reading: a failed read is
+// tried again at the next step.
+Next judge() {
+    if (!ReadTestStepPowers()) {
+        WriteLog(QStringLiteral("[TestStep] step powers not read; judged at the next step"));
+        return std::nullopt;
+    }
+    EvaluateTest();
+    return 11;
+}
+
+Next showResult() {
+    if (TestFailCount > 0) {
+        setResult(kRed, GetText(kFailText));
+    } else {
+        setResult(kGreen, GetText(kPassText));
+    }
+    return 15;
+}
+
+// The fan and alarm-relay buttons serve the special outputs that the identification reports
+// on the last two step outputs.
+Next enableOutputs() {
+    enable(true, &frmTest::cmdGo, &frmTest::cmdTestRep);
+    const InstrumentRecord* r = CurrentSlotRecord();
+    const int16_t uses[] = {r ? r->PenultimateStepUse : int16_t{0},
+                            r ? r->LastStepUse : int16_t{0}};
+    const bool fan = uses[0] == 3 || uses[1] == 3;
+    const bool relay = uses[0] == 1 || uses[0] == 2 || uses[1] == 1 || uses[1] == 2;
+    enable(fan, &frmTest::cmdFanOn, &frmTest::cmdfanOff);
+    enable(relay, &frmTest::cmdRelOn, &frmTest::cmdRelOff);
+    return 16;
+}
+
+Next restore() {
+    if (loadTestFile()) {
+        TestCtStored = false;
+    }
+    return TestStates::Ready;
+}
+
+Next ready() {
+    enable(true, &frmTest::cmdGo);
+    enable(false, &frmTest::cmdTestRep, &frmTest::cmdFinish, &frmTest::cmdRelOn,
+           &frmTest::cmdRelOff, &frmTest::cmdFanOn, &frmTest::cmdfanOff);
+    WhiteStepLabels();
+    return std::nullopt;
+}
+
+Next closeWindow() {
+    if (frmTest* form = FindTestForm()) {
+        form->CloseFromTest();
+    } else {
+        TestState = TestStates::None;
+    }
+    return std::nullopt;
+}
+
+Next runState(int16_t state) {
+    switch (state) {
+        case 1:
+            return resetDisplay();
+        case 2:
+            return manualMode();
+        case 3:
+            return checkCounters();
+        case 4:
+            return loadFile();
+        case 5:
+            return waitThenReconnect();
+        case 6:
+            return storeTestCt();
+        case 7:
+            return startMeasuring();
+        case 8:
+            return waitBusy();
+        case 9:
+            return waitMeasured();
+        case 10:
+            return judge();
+        case 11:
+        case 12:
+        case 13:
+            return static_cast<int16_t>(state + 1);
+        case 14:
+            return showResult();
+        case 15:
+            return enableOutputs();
+        case 16:
+            enable(true, &frmTest::cmdFinish);
+            return TestStates::WaitFinish;
+        case TestStates::Restore:
+            return restore();
+        case TestStates::Ready:
+            return ready();
+        case TestStates::Close:
+            return closeWindow();
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void TestStep() {
+    const int16_t started = TestState;
+    const Next next = runState(started);
+    if (next && TestState == started) {
+        TestState = *next;
+    }
+}
+
+void SendTestCT(int16_t index) {
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestCtRegister, index);
+}
+
+void SendTestOutputs() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    const int16_t value =
+        static_cast<int16_t>((TestFanOn ? kFanBit : 0) + (TestAlarmOn ? kAlarmBit : 0));
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestOutputsRegister, value);
+}
+
+bool ReadTestStepPowers() {
+    for (int block = 0; block < 2; ++block) {
+        QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4,
+                                        kPowersRegister + block * kBlockOffset, 2 * kBlockSteps);
+        if (!QueryOk) {
+            return false;
+        }
+        for (int i = 0; i < kBlockSteps; ++i) {
+            MeasuredStepKvar[static_cast<size_t>(block * kBlockSteps + i)] =
+                static_cast<float>(RxValore(3 + 4 * i, 2) / 10);
+        }
+    }
+    return true;
+}
+
+void EvaluateTest() {
+    TestFailCount = 0;
+    for (int i = 0; i < CurrentInstrument.StepCount && i < kTestSteps; ++i) {
+        const auto s = static_cast<size_t>(i);
+        TestStepMeasured[s] = MeasuredStepKvar[s];
+        const int32_t nominal = StepKvar[s];
+        if (nominal <= 0) {
+            continue;
+        }
+        TestStepRatio[s] = static_cast<float>(static_cast<double>(MeasuredStepKvar[s]) / nominal);
+        const bool inside =
+            TestStepRatio[s] <= TestUpperFactor && TestStepRatio[s] >= TestLowerFactor;
+        TestStepResult[s] = inside ? kStepInside : kStepOutside;
+        colourStepLabel(i, inside ? kGreen : kRed);
+        if (!inside) {
+            ++TestFailCount;
+        }
+    }
+}
+
+void WhiteStepLabels() {
+    for (int i = 0; i < kTestLabelSteps; ++i) {
+        colourStepLabel(i, kWhite);
+    }
+}
+
+bool OfferTestRestore() {
+    if (!TestCtStored) {
+        return false;
+    }
+    TestCtStored = false;
+    if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + TestParFile, false)) {
+        return false;
+    }
+    ParFilePath = TestParFile;
+    SetupJobs.LoadFile = true;
+    return true;
+}
+
+}  // namespace pelm

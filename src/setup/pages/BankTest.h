@@ -1,0 +1,77 @@
+#pragma once
+
+// The capacitor-bank test of a Pelm controller: a state machine that the Pelm poll cycle
+// advances by one step per fast-poll tick while TestState is not 0. It puts the controller in
+// manual mode, writes the test's parameter file and test CT, lets the controller measure its
+// steps, judges every step against the tolerance band and, at Finish, writes the parameter
+// file back. The test window only changes TestState, the delay and the output flags.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "state/SetupJobs.h"
+
+namespace pelm {
+
+inline constexpr int kTestSteps = 13;  // steps 0 to 12
+inline constexpr int kTestLabelSteps = 12;
+
+// States with a meaning of their own beside the numbered steps.
+namespace TestStates {
+inline constexpr int16_t None = 0;
+inline constexpr int16_t Start = 1;
+inline constexpr int16_t CtStored = 7;  // the test CT was written and stored
+inline constexpr int16_t WaitFinish = 80;
+inline constexpr int16_t Restore = 90;
+inline constexpr int16_t Ready = 91;
+inline constexpr int16_t Close = 100;
+}  // namespace TestStates
+
+// Step results.
+inline constexpr int16_t kStepNotJudged = 0;
+inline constexpr int16_t kStepOutside = 1;
+inline constexpr int16_t kStepInside = 2;
+
+inline int16_t TestDelay = 0;  // ticks of the test window's 200 ms timer still to wait
+inline QString TestParFile;
+inline float TestUpperFactor = 0;  // (100 + plus tolerance) / 100
+inline float TestLowerFactor = 0;  // (100 - minus tolerance) / 100
+inline std::array<float, kTestSteps> TestStepRatio{};
+inline std::array<int16_t, kTestSteps> TestStepResult{};
+// The measured power (tenths of kvar) behind each step's last verdict.
+inline std::array<float, kTestSteps> TestStepMeasured{};
+inline int16_t TestFailCount = 0;
+inline bool TestFanOn = false;
+inline bool TestAlarmOn = false;
+// The test CT is in the controller and the parameter file has not been written back since.
+inline bool TestCtStored = false;
+
+// One step of the test (the Pelm poll cycle calls it while TestState is not 0). The next
+// state follows from the state the step started in; when a button of the test window changed
+// TestState meanwhile (closing the window, a new start), the button's state stands.
+void TestStep();
+
+// Register 0x1600 := the position of the test CT in the CT list.
+void SendTestCT(int16_t index);
+
+// Pelm only: register 0x3003 := 2 for the fan plus 4 for the alarm relay.
+void SendTestOutputs();
+
+// Reads the measured step powers (registers 0x300 and 0x30C) into MeasuredStepKvar; true when
+// both blocks answered.
+[[nodiscard]] bool ReadTestStepPowers();
+
+// Judges each step 0 to StepCount - 1 from MeasuredStepKvar and the nominal powers, colours the
+// main window's step-power labels and counts the failures.
+void EvaluateTest();
+
+// Sets the main window's step-power labels 0 to 11 back to white.
+void WhiteStepLabels();
+
+// Asks whether the parameter file should be written back; on Yes the setup-file job does it
+// (and reboots the controller). True when it was queued.
+[[nodiscard]] bool OfferTestRestore();
+
+}  // namespace pelm

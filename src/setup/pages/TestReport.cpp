@@ -1,0 +1,223 @@
+#include "setup/pages/TestReport.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPrinter>
+
+#include <memory>
+
+#include "base/Clock.h"
+#include "base/EventPump.h"
+#include "base/FileDialogs.h"
+#include "base/Files.h"
+#include "base/LoopOperations.h"
+#include "base/NumberText.h"
+#include "base/TextFile.h"
+#include "base/WaitPointer.h"
+#include "setup/pages/BankTest.h"
+#include "setup/pages/frmTest.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kValueColumn = 30;
+constexpr int kNominalColumn = 20;
+constexpr int kMeasuredColumn = 35;
+constexpr int kRatioColumn = 50;
+constexpr int kVerdictColumn = 65;
+constexpr int kTitleRule = 60;
+constexpr int kFailedText = 345;
+constexpr int kNotJudgedText = 353;
+constexpr int kTitleText = 344;
+constexpr int kOverwriteQuestion = 2138;
+const QString kPower = QStringLiteral("#0.0");
+const QString kRatio = QStringLiteral("#0.0\\%");
+
+// The printer of the first print of the run, kept as its settings.
+struct ChosenPrinter {
+    bool chosen = false;
+    QString name;
+    QPrinter::OutputFormat format = QPrinter::NativeFormat;
+    QString outputFile;
+    QPageLayout layout;
+};
+
+ChosenPrinter& chosenPrinter() {
+    static ChosenPrinter p;
+    return p;
+}
+
+std::unique_ptr<QPrinter> reportPrinter() {
+    ChosenPrinter& c = chosenPrinter();
+    if (!c.chosen) {
+        std::unique_ptr<QPrinter> printer = ChoosePrinter();
+        if (printer) {
+            c = {true, printer->printerName(), printer->outputFormat(), printer->outputFileName(),
+                 printer->pageLayout()};
+        }
+        return printer;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(c.format);
+    if (c.format == QPrinter::NativeFormat) {
+        printer->setPrinterName(c.name);
+    } else {
+        printer->setOutputFileName(c.outputFile);
+    }
+    printer->setPageLayout(c.layout);
+    return printer;
+}
+
+QString verdict(int16_t result) {
+    switch (result) {
+        case kStepInside:
+            return QStringLiteral("OK");
+        case kStepOutside:
+            return GetText(kFailedText);
+        default:
+            return GetText(kNotJudgedText);
+    }
+}
+
+QString stepName(int i) {
+    if (MainWindowLoaded()) {
+        return MainWindow().labStep(i)->text();
+    }
+    return QStringLiteral("STEP ") + FormatNumber(i + 1, QStringLiteral("00"));
+}
+
+void writeInputs(ColumnDocument& doc, int left, const frmTest& form) {
+    const auto row = [&doc, left](const Label* heading, const QString& value) {
+        doc.at(left, heading->text());
+        doc.at(kValueColumn, value);
+        doc.endLine();
+    };
+    row(form.Label1(), form.txtParFile()->text());
+    row(form.labTestCT(), form.txtTestCT()->currentText() + QLatin1Char('A'));
+    row(form.labmaxtol(), QLatin1Char('+') + form.txtTestTolerancePlu()->text() + QLatin1Char('%'));
+    row(form.labmintol(), QLatin1Char('-') + form.txtTestToleranceMin()->text() + QLatin1Char('%'));
+    row(form.labTestNotes(), form.txtNotes(0)->text());
+    for (int i = 1; i < 3; ++i) {
+        doc.at(kValueColumn, form.txtNotes(i)->text());
+        doc.endLine();
+    }
+}
+
+void writeSteps(ColumnDocument& doc, int left) {
+    for (int i = 0; i < CurrentInstrument.StepCount && i < kTestSteps; ++i) {
+        const auto s = static_cast<size_t>(i);
+        doc.at(left, stepName(i));
+        doc.at(kNominalColumn, FormatNumber(StepKvar[s] / 10.0, kPower));
+        doc.at(kMeasuredColumn, FormatNumber(TestStepMeasured[s] / 10.0F, kPower));
+        // A step that the last test did not judge has no ratio of that test to show.
+        const bool judged = TestStepResult[s] != kStepNotJudged;
+        doc.at(kRatioColumn,
+               judged ? FormatNumber(TestStepRatio[s] * 100.0F, kRatio) : QStringLiteral("---"));
+        doc.at(kVerdictColumn, verdict(TestStepResult[s]));
+        doc.endLine();
+    }
+}
+
+}  // namespace
+
+void WriteTestReport(ColumnDocument& doc, int left, int rule) {
+    const frmTest* form = FindTestForm();
+    const QString ruleLine(rule, QLatin1Char('-'));
+    doc.endLine();
+    if (form != nullptr) {
+        writeInputs(doc, left, *form);
+    }
+    doc.endLine();
+    doc.endLine();
+    const int columns[] = {left, kNominalColumn, kMeasuredColumn, kRatioColumn, kVerdictColumn};
+    for (int k = 0; k < 5; ++k) {
+        doc.at(columns[k], GetText(347 + k));
+    }
+    doc.endLine();
+    doc.at(left, ruleLine);
+    doc.endLine();
+    writeSteps(doc, left);
+    doc.at(left, ruleLine);
+    doc.endLine();
+    doc.endLine();
+    doc.endLine();
+    doc.at(left, form != nullptr ? form->labTestResult()->text() : QString());
+    doc.endLine();
+    doc.endLine();
+    doc.endLine();
+}
+
+QStringList PlainLines(const ColumnDocument& doc) {
+    QStringList out;
+    const QList<ColumnDocument::Line>& lines = doc.lines();
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (n == lines.size() - 1 && lines[n].isEmpty()) {
+            break;  // the line being written, still empty
+        }
+        QString text;
+        for (const ColumnDocument::Field& f : lines[n]) {
+            text = text.leftJustified(f.column - 1) + f.text;
+        }
+        out << text;
+    }
+    return out;
+}
+
+void PrintTestReport() {
+    std::unique_ptr<QPrinter> printer = reportPrinter();
+    if (!printer) {
+        return;
+    }
+    const WaitPointer busy;
+    ColumnDocument doc;
+    const QString rule(kTitleRule, QLatin1Char('='));
+    const QDateTime now = clock().now();
+    const QLocale locale;
+    doc.at(kReportPrinterLeft, rule, true);
+    doc.endLine();
+    doc.at(kReportPrinterLeft,
+           locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(now.time(), QLocale::LongFormat) + GetText(kTitleText),
+           true);
+    doc.endLine();
+    doc.at(kReportPrinterLeft, rule, true);
+    doc.endLine();
+    WriteTestReport(doc, kReportPrinterLeft, kReportRule);
+    static_cast<void>(doc.print(*printer));
+}
+
+void SaveTestReport() {
+    FileDialogOptions options;
+    options.filter = QStringLiteral("*.rep|*.rep");
+    options.defaultSuffix = QStringLiteral("rep");
+    QString path;
+    for (;;) {
+        eventPump().processEvents();
+        path = fileDialogs().saveFileName(options);
+        if (path.isEmpty()) {
+            return;
+        }
+        if (!FileExists(path) ||
+            loopOps().AskConfirm(GetText(kOverwriteQuestion) + QLatin1Char(' ') + path, false)) {
+            break;
+        }
+    }
+    ColumnDocument doc;
+    WriteTestReport(doc, kReportFileLeft, kReportFileRule);
+    static_cast<void>(writeTextLines(path, PlainLines(doc)));
+}
+
+void ForgetTestPrinter() {
+    chosenPrinter() = {};
+}
+
+}  // namespace pelm

@@ -1,0 +1,62 @@
+#include "setup/pages/TestSettings.h"
+
+#include <QRegularExpression>
+
+#include "base/NumberText.h"
+#include "base/TextFile.h"
+#include "state/AppFolders.h"
+
+namespace pelm {
+
+namespace {
+
+enum Line { ParFile, CtPosition, ToleranceMin, TolerancePlu, Note0, Note1, Note2, LineCount };
+
+// A CT line names a position only when it starts with a number.
+int ctPosition(const QString& line, int ctEntries) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d|\\.\\d)"));
+    if (!number.match(line).hasMatch()) {
+        return -1;
+    }
+    const qint64 position = RoundHalfEven(Val(line));
+    return position >= 0 && position < ctEntries ? static_cast<int>(position) : -1;
+}
+
+}  // namespace
+
+QString TestIniPath() {
+    return AppFolders.UserDataDir + QStringLiteral("Test.ini");
+}
+
+TestSettings ParseTestIni(const QStringList& lines, int ctEntries) {
+    TestSettings s;
+    const auto line = [&lines](int n) { return n < lines.size() ? lines[n] : QString(); };
+    s.parFile = line(ParFile);
+    s.ctPosition = ctPosition(line(CtPosition), ctEntries);
+    s.toleranceMin = line(ToleranceMin);
+    s.tolerancePlu = line(TolerancePlu);
+    s.notes = {line(Note0), line(Note1), line(Note2)};
+    return s;
+}
+
+QStringList TestIniLines(const TestSettings& s) {
+    const QString ct = s.ctPosition >= 0 ? QStringLiteral(" %1 ").arg(s.ctPosition)
+                                         : QStringLiteral("%1 ").arg(s.ctPosition);
+    QStringList lines{s.parFile, ct, s.toleranceMin, s.tolerancePlu};
+    for (const QString& note : s.notes) {
+        lines << note;
+    }
+    Q_ASSERT(lines.size() == LineCount);
+    return lines;
+}
+
+TestSettings ReadTestIni(const QString& path, int ctEntries) {
+    const auto lines = readTextLines(path);
+    return lines ? ParseTestIni(*lines, ctEntries) : TestSettings{};
+}
+
+bool WriteTestIni(const QString& path, const TestSettings& settings) {
+    return writeTextLines(path, TestIniLines(settings));
+}
+
+}  // namespace pelm

@@ -1,0 +1,188 @@
+// A whole capacitor-bank test against the simulated Pelm, from the Execute button to Finish,
+// with steps inside and outside the tolerance band, and its report in the window, in a file
+// and on the printer.
+
+#include <QFile>
+#include <QPushButton>
+
+#include "base/TextFile.h"
+#include "setup/pages/BankTestFixture.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+// The nominal powers of the simulated 12-step bank (base step 25.0 kvar, multipliers
+// 1 1 2 2 4 4 4 4 4 4 and 7 - 3 for the last two outputs), in tenths of kvar.
+const std::array<int32_t, 12> kNominal{250,  250,  500,  500,  1000, 1000,
+                                       1000, 1000, 1000, 1000, 1000, 1000};
+
+// What the controller measures, in hundredths of kvar: ratios 1.00, 1.10 (the upper limit),
+// 0.95 (the lower limit), 1.12, 0.90, then 1.00 but step 10 at 0.949.
+const QList<quint32> kMeasured{2500,  2750,  4750,  5600,  9000, 10000,
+                               10000, 10000, 10000, 10000, 9490, 10000};
+
+class BankTestRun : public BankTestFixture {};
+
+TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
+    const QString parFile = SaveParameterFile();
+    Bank().setPowers(kMeasured);
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->cmdGo()->isEnabled());
+
+    // The window does not stop the poll: the test advances through the Pelm poll cycle.
+    form->cmdGo()->click();
+    ASSERT_TRUE(IsFormShown(QStringLiteral("frmTest")));
+    ASSERT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+    EXPECT_TRUE(Bank().measuring());
+    EXPECT_EQ(form->labTestResult()->text(), T(337));
+    EXPECT_EQ(form->labTestResult()->backColor(), QColor(255, 255, 0));
+    EXPECT_FALSE(form->cmdGo()->isEnabled());
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+
+    // Manual mode, the parameter file with its store commands and reboot, the test CT stored,
+    // a reboot, then the measurement.
+    const QStringList writes = Writes({0x3000, 0x1600, 0x3004, 0x3001, 0x3009});
+    EXPECT_EQ(writes.first(), QStringLiteral("3000=1"));
+    const QStringList tail = writes.mid(writes.indexOf(QStringLiteral("1600=30")));
+    EXPECT_EQ(tail, (QStringList{"1600=30", "3004=1", "3001=1", "3009=128"}))
+        << writes.join(' ').toStdString();
+    EXPECT_TRUE(writes.mid(1, writes.size() - 5).contains(QStringLiteral("3001=1")));
+    EXPECT_EQ(pelm_->registerValue(sim::SimPelmBankTest::kTestCt), 30);
+    EXPECT_TRUE(pelm_->isManual());
+    EXPECT_EQ(Bank().measurements(), 1);
+    EXPECT_TRUE(TestCtStored);
+
+    for (size_t i = 0; i < kNominal.size(); ++i) {
+        EXPECT_EQ(StepKvar[i], kNominal[i]) << "step " << i;
+    }
+    EXPECT_EQ(TestStepResult[0], kStepInside);
+    EXPECT_EQ(TestStepResult[1], kStepInside);
+    EXPECT_EQ(TestStepResult[2], kStepInside);
+    EXPECT_EQ(TestStepResult[3], kStepOutside);
+    EXPECT_EQ(TestStepResult[4], kStepOutside);
+    EXPECT_EQ(TestStepResult[10], kStepOutside);
+    EXPECT_EQ(TestFailCount, 3);
+    EXPECT_EQ(form->labTestResult()->text(), T(336));
+    EXPECT_EQ(form->labTestResult()->backColor(), QColor(255, 0, 0));
+    EXPECT_EQ(MainWindow().labStepKvar(0)->backColor(), QColor(0, 255, 0));
+    EXPECT_EQ(MainWindow().labStepKvar(3)->backColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(form->cmdFinish()->isEnabled());
+    EXPECT_TRUE(form->cmdTestRep()->isEnabled());
+    EXPECT_TRUE(form->cmdGo()->isEnabled());
+
+    // The step powers keep being read every second; the report keeps the verdicts' values.
+    pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers, 3000);
+    RunFor(3000);
+    EXPECT_FLOAT_EQ(MeasuredStepKvar[0], 300.0F);
+    EXPECT_EQ(TestState, TestStates::WaitFinish);
+
+    dialogs_.choose(folder_.file(QStringLiteral("bank.rep")));
+    form->cmdTestRep()->click();
+    frmReport* report = FindReportForm();
+    ASSERT_NE(report, nullptr);
+    report->cmdSave()->click();
+    const auto saved = readTextLines(folder_.file(QStringLiteral("bank.rep")));
+    ASSERT_TRUE(saved.has_value());
+    const QString rule(90, QLatin1Char('-'));
+    const QString pad(29, QLatin1Char(' '));
+    QStringList expected{
+        QString(),
+        QStringLiteral("ENG T334") + QString(21, ' ') + parFile,
+        QStringLiteral("ENG T340") + QString(21, ' ') + QStringLiteral("500A"),
+        QStringLiteral("ENG T338") + QString(21, ' ') + QStringLiteral("+10%"),
+        QStringLiteral("ENG T339") + QString(21, ' ') + QStringLiteral("-5%"),
+        QStringLiteral("ENG T352") + QString(21, ' ') + QStringLiteral("Bank 3, cabinet B"),
+        pad + QStringLiteral("new contactors"),
+        pad,
+        QString(),
+        QString(),
+        QStringLiteral("ENG T347           ENG T348       ENG T349       ENG T350       ENG T351"),
+        rule,
+        QStringLiteral("STEP 01            25.0           25.0           100.0%         OK"),
+        QStringLiteral("STEP 02            25.0           27.5           110.0%         OK"),
+        QStringLiteral("STEP 03            50.0           47.5           95.0%          OK"),
+        QStringLiteral("STEP 04            50.0           56.0           112.0%         ENG T345"),
+        QStringLiteral("STEP 05            100.0          90.0           90.0%          ENG T345"),
+        QStringLiteral("STEP 06            100.0          100.0          100.0%         OK"),
+        QStringLiteral("STEP 07            100.0          100.0          100.0%         OK"),
+        QStringLiteral("STEP 08            100.0          100.0          100.0%         OK"),
+        QStringLiteral("STEP 09            100.0          100.0          100.0%         OK"),
+        QStringLiteral("STEP 10            100.0          100.0          100.0%         OK"),
+        QStringLiteral("STEP 11            100.0          94.9           94.9%          ENG T345"),
+        QStringLiteral("STEP 12            100.0          100.0          100.0%         OK"),
+        rule,
+        QString(),
+        QString(),
+        QStringLiteral("ENG T336"),
+        QString(),
+        QString(),
+    };
+    EXPECT_EQ(*saved, expected) << saved->join('\n').toStdString();
+    QFile raw(folder_.file(QStringLiteral("bank.rep")));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(raw.readAll().startsWith("\r\nENG T334"));
+
+    // The window shows the same lines from column 2 with rules of 80.
+    QStringList shown = report->SurfaceText().split('\n');
+    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_EQ(shown[12], QLatin1Char(' ') + expected[12].mid(0, 18) + expected[12].mid(19));
+    EXPECT_EQ(shown[11], QLatin1Char(' ') + QString(80, QLatin1Char('-')));
+
+    // The printer: the bold title block, then the report.
+    report->cmdPrint()->click();
+    const QStringList printed = PdfLines();
+    ASSERT_GE(printed.size(), 5);
+    EXPECT_EQ(printed[0], QString(60, QLatin1Char('=')));
+    EXPECT_TRUE(printed[1].endsWith(T(344))) << printed[1].toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("STEP 04 50.0 56.0 112.0% ") + T(345)))
+        << printed.join('\n').toStdString();
+    EXPECT_EQ(printed.last(), T(336));
+
+    // Finish writes the parameter file back and leaves the test ready for another run.
+    ClearRecords();
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready));
+    RunFor(500);
+    EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
+    EXPECT_FALSE(TestCtStored);
+    EXPECT_FALSE(form->cmdFinish()->isEnabled());
+    EXPECT_FALSE(form->cmdTestRep()->isEnabled());
+    EXPECT_TRUE(form->cmdGo()->isEnabled());
+    EXPECT_EQ(MainWindow().labStepKvar(3)->backColor(), QColor(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// Closed while the controller still holds the test CT, the window offers to write the
+// parameter file back, and the main loop's setup-file job does it.
+TEST_F(BankTestRun, ClosingDuringTheMeasurementRestoresTheParameterFileOnRequest) {
+    const QString parFile = SaveParameterFile();
+    Bank().setPowers(kMeasured);
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(9));
+    pelm_->setRegister(0x2121, 300);  // changed since the file was written into the controller
+
+    prompts_.answer(PromptAnswer::Yes);
+    prompts_.answer(PromptAnswer::Yes);
+    form->cmdExit()->click();
+    EXPECT_EQ(Questions().size(), 2);
+    EXPECT_EQ(TestState, TestStates::None);
+    EXPECT_FALSE(PendingRequests.Reboot);
+    ClearRecords();
+    RunFor(3000);
+    EXPECT_EQ(pelm_->registerValue(0x2121), 60);
+    EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
+    EXPECT_FALSE(SetupJobs.LoadFile);
+    EXPECT_EQ(Writes({0x3009}), QStringList{});  // the test itself has stopped
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,325 @@
+// The capacitor-bank test's states one by one: the ways a test ends early, the ways its window
+// closes, the verdicts and the output commands.
+
+#include <QPushButton>
+
+#include "setup/pages/BankTestFixture.h"
+#include "sim/SimFault.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+class BankTestStates : public BankTestFixture {
+  protected:
+    // The window with valid inputs and a test in the given state.
+    frmTest* WindowInState(int16_t state) {
+        frmTest* form = OpenTestWindow(Inputs(QStringLiteral("/nowhere/bank.par")));
+        TestState = state;
+        ClearRecords();
+        return form;
+    }
+
+    void SetCounters(const QStringList& captions) {
+        for (int i = 0; i < captions.size(); ++i) {
+            MainWindow().labStepCount(i)->setText(captions[i]);
+        }
+    }
+};
+
+// A button pressed while a step waits on the device decides the state: the step does not add
+// its 1 to it, so closing the window stops the test and a new start begins at state 1.
+TEST_F(BankTestStates, AButtonPressedDuringAStepDecidesTheNextState) {
+    struct Case {
+        const char* name;
+        std::function<void(frmTest&)> press;
+        int16_t after;
+    };
+    const std::vector<Case> cases{
+        {"close, Yes", [](frmTest& f) { f.close(); }, TestStates::None},
+        {"execute", [](frmTest& f) { f.cmdGo()->click(); }, TestStates::Start},
+        {"nothing", [](frmTest&) {}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTest* form = WindowInState(4);
+        ASSERT_NE(form, nullptr);
+        rec_.ops.LoadParFile = [&c, form](const QString&, bool) {
+            c.press(*form);
+            return true;
+        };
+        prompts_.answer(PromptAnswer::Yes);
+        TestStep();
+        EXPECT_EQ(TestState, c.after);
+        delete FindTestForm();
+    }
+}
+
+TEST_F(BankTestStates, ClosingAsksWhileATestIsActiveAndOffersTheRestoreOnceTheCtIsStored) {
+    struct Case {
+        const char* name;
+        int16_t state;
+        bool ctStored;
+        std::vector<PromptAnswer> answers;
+        QStringList questions;
+        bool closed, reboot, restore;
+    };
+    const QString ask355 = T(355) + QStringLiteral(": ") + T(500);
+    const QString ask3790 = T(3790) + QStringLiteral(" /nowhere/bank.par: ") + T(500);
+    const std::vector<Case> cases{
+        {"no test", 0, false, {}, {}, true, false, false},
+        {"declined", 80, true, {PromptAnswer::No}, {ask355}, false, false, false},
+        {"before the CT", 5, false, {PromptAnswer::Yes}, {ask355}, true, true, false},
+        {"CT stored, restore",
+         80,
+         true,
+         {PromptAnswer::Yes, PromptAnswer::Yes},
+         {ask355, ask3790},
+         true,
+         false,
+         true},
+        {"CT stored, no restore",
+         9,
+         true,
+         {PromptAnswer::Yes, PromptAnswer::No},
+         {ask355, ask3790},
+         true,
+         true,
+         false},
+        {"after Finish", 91, false, {PromptAnswer::Yes}, {ask355}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTest* form = WindowInState(c.state);
+        ASSERT_NE(form, nullptr);
+        TestCtStored = c.ctStored;
+        PendingRequests = {};
+        SetupJobs = {};
+        ParFilePath.clear();
+        MainWindow().labStepKvar(2)->setBackColor(QColor(255, 0, 0));
+        for (PromptAnswer a : c.answers) {
+            prompts_.answer(a);
+        }
+        form->cmdExit()->click();
+        EXPECT_EQ(Questions(), c.questions);
+        EXPECT_EQ(!form->isVisible(), c.closed);
+        EXPECT_EQ(TestState, c.closed ? TestStates::None : c.state);
+        EXPECT_EQ(PendingRequests.Reboot, c.reboot);
+        EXPECT_EQ(SetupJobs.LoadFile, c.restore);
+        EXPECT_EQ(ParFilePath, c.restore ? QStringLiteral("/nowhere/bank.par") : QString());
+        if (c.closed) {
+            EXPECT_EQ(MainWindow().labStepKvar(2)->backColor(), QColor(255, 255, 255));
+        }
+        delete FindTestForm();
+    }
+}
+
+TEST_F(BankTestStates, CountersOfABankInServiceAskAndNoClosesTheWindowOnce) {
+    frmTest* form = WindowInState(3);
+    ASSERT_NE(form, nullptr);
+    // Exactly one operation per step asks nothing.
+    SetCounters(QStringList(12, QStringLiteral("00001")) << QStringLiteral("---"));
+    TestStep();
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_EQ(TestState, 4);
+    EXPECT_FLOAT_EQ(TestUpperFactor, 1.10F);
+    EXPECT_FLOAT_EQ(TestLowerFactor, 0.95F);
+
+    TestState = 3;
+    SetCounters({QStringLiteral("00002")});
+    TestStep();
+    EXPECT_EQ(Questions(), QStringList{T(346) + QStringLiteral(": ") + T(500)});
+    EXPECT_EQ(TestState, TestStates::Close);
+
+    // State 100 closes the window without asking again, as a confirmed close does.
+    ClearRecords();
+    TestStep();
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(TestState, TestStates::None);
+    EXPECT_TRUE(PendingRequests.Reboot);
+}
+
+TEST_F(BankTestStates, AnEarlyEndWritesTheFileAgainAndStaysReady) {
+    struct Case {
+        const char* name;
+        int16_t start;
+        bool online;
+        bool loads;
+        QStringList messages;
+    };
+    const std::vector<Case> cases{
+        {"off line", 2, false, true, {}},
+        {"file refused",
+         4,
+         true,
+         false,
+         {T(104) + QStringLiteral("|") + T(2143) + QStringLiteral(" /nowhere/bank.par")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTest* form = WindowInState(c.start);
+        ASSERT_NE(form, nullptr);
+        CurrentInstrument.Online = c.online;
+        int loads = 0;
+        rec_.ops.LoadParFile = [&](const QString& path, bool verifyOnly) {
+            EXPECT_EQ(path, QStringLiteral("/nowhere/bank.par"));
+            EXPECT_FALSE(verifyOnly);
+            ++loads;
+            return c.loads;
+        };
+        SetupJobs.ReadPage = true;
+        TestStep();
+        EXPECT_EQ(TestState, TestStates::Restore);
+        EXPECT_EQ(Messages(), c.messages);
+        TestStep();
+        EXPECT_EQ(TestState, TestStates::Ready);
+        EXPECT_EQ(SetupJobs.ReadPage, !c.loads);
+        TestStep();
+        EXPECT_EQ(TestState, TestStates::Ready);
+        EXPECT_EQ(loads, c.start == 4 ? 2 : 1);
+        EXPECT_TRUE(form->cmdGo()->isEnabled());
+        EXPECT_EQ(form->labTestResult()->text(), QStringLiteral(" "));
+        delete FindTestForm();
+        CurrentInstrument.Online = true;
+    }
+}
+
+TEST_F(BankTestStates, FinishActsOnlyWhileTheTestWaitsForIt) {
+    frmTest* form = WindowInState(0);
+    ASSERT_NE(form, nullptr);
+    form->cmdFinish()->setEnabled(true);
+    for (int16_t state : {0, 1, 9, 16, 79, 81, 91, 100}) {
+        TestState = state;
+        form->cmdFinish()->click();
+        EXPECT_EQ(TestState, state);
+    }
+    TestState = TestStates::WaitFinish;
+    form->cmdFinish()->click();
+    EXPECT_EQ(TestState, TestStates::Restore);
+    TestState = 0;
+}
+
+TEST_F(BankTestStates, TheWaitsCountTheWindowTimerAndTheBusyBit) {
+    frmTest* form = WindowInState(0);
+    ASSERT_NE(form, nullptr);
+    TestState = 7;
+    TestDelay = 2;
+    TestStep();
+    EXPECT_EQ(TestState, 7);
+    form->Timer1_Timer();
+    form->Timer1_Timer();
+    form->Timer1_Timer();
+    EXPECT_EQ(TestDelay, 0);
+    TestStep();
+    EXPECT_EQ(TestState, 8);
+    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Autoset(128)")) ||
+                Writes({0x3009}) == QStringList{QStringLiteral("3009=128")});
+    DeviceStatus.Busy = false;
+    TestStep();
+    EXPECT_EQ(TestState, 8);
+    DeviceStatus.Busy = true;
+    TestStep();
+    TestStep();
+    EXPECT_EQ(TestState, 9);
+    DeviceStatus.Busy = false;
+    TestStep();
+    EXPECT_EQ(TestState, 10);
+    TestState = 0;
+}
+
+// The verdicts are given on powers read for them: a read that fails gives no verdict yet.
+TEST_F(BankTestStates, VerdictsWaitForAFreshReadingOfTheStepPowers) {
+    frmTest* form = WindowInState(10);
+    ASSERT_NE(form, nullptr);
+    StepKvar = {};
+    StepKvar[0] = 125;
+    StepKvar[1] = 125;
+    StepKvar[3] = 125;
+    TestUpperFactor = 1.10F;
+    TestLowerFactor = 0.95F;
+    MeasuredStepKvar.fill(125);
+    pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers + 0, 1390);  // 1.112
+    pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers + 2, 1190);  // 0.952
+    pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers + 6, 1375);  // 1.10
+    pelm_->addFault(sim::Fault::exception(2).onRegister(0x30C).forTimes(1));
+    LetTimeOutPassAt(4, 0x30C);
+    MainWindow().labStepKvar(2)->setBackColor(QColor(1, 2, 3));
+    TestStep();
+    EXPECT_EQ(TestState, 10);
+    EXPECT_EQ(TestStepResult[0], kStepNotJudged);
+
+    rec_.onEvents = nullptr;
+    TestStep();
+    EXPECT_EQ(TestState, 11);
+    EXPECT_EQ(TestStepResult[0], kStepOutside);
+    EXPECT_FLOAT_EQ(TestStepRatio[0], 1.112F);
+    EXPECT_EQ(TestStepResult[1], kStepInside);
+    EXPECT_EQ(TestStepResult[2], kStepNotJudged);  // nominal 0: not tested
+    EXPECT_EQ(TestStepResult[3], kStepInside);     // the band holds its limits
+    EXPECT_EQ(TestFailCount, 1);
+    EXPECT_FLOAT_EQ(TestStepMeasured[0], 139.0F);
+    EXPECT_EQ(MainWindow().labStepKvar(2)->backColor(), QColor(1, 2, 3));
+    EXPECT_EQ(MainWindow().labStepKvar(1)->backColor(), QColor(0, 255, 0));
+    for (int16_t s : {11, 12, 13}) {
+        EXPECT_EQ(TestState, s);
+        TestStep();
+    }
+    TestStep();
+    EXPECT_EQ(form->labTestResult()->text(), T(336));
+    TestState = 0;
+}
+
+TEST_F(BankTestStates, OutputsFollowTheSpecialStepOutputs) {
+    struct Case {
+        int16_t penultimate, last;
+        bool fan, relay;
+    };
+    const std::vector<Case> cases{
+        {0, 0, false, false}, {0, 3, true, false}, {1, 0, false, true}, {2, 3, true, true}};
+    for (const Case& c : cases) {
+        frmTest* form = WindowInState(15);
+        ASSERT_NE(form, nullptr);
+        InstrumentTable[1].PenultimateStepUse = c.penultimate;
+        InstrumentTable[1].LastStepUse = c.last;
+        TestStep();
+        EXPECT_EQ(TestState, 16);
+        EXPECT_EQ(form->cmdFanOn()->isEnabled(), c.fan);
+        EXPECT_EQ(form->cmdfanOff()->isEnabled(), c.fan);
+        EXPECT_EQ(form->cmdRelOn()->isEnabled(), c.relay);
+        EXPECT_EQ(form->cmdRelOff()->isEnabled(), c.relay);
+        TestStep();
+        EXPECT_EQ(TestState, TestStates::WaitFinish);
+        EXPECT_TRUE(form->cmdFinish()->isEnabled());
+        TestState = 0;
+        delete FindTestForm();
+    }
+}
+
+TEST_F(BankTestStates, OutputButtonsSendBothOutputsThroughTheDispatcher) {
+    frmTest* form = WindowInState(0);
+    ASSERT_NE(form, nullptr);
+    for (QPushButton* b :
+         {form->cmdFanOn(), form->cmdfanOff(), form->cmdRelOn(), form->cmdRelOff()}) {
+        b->setEnabled(true);
+    }
+    form->cmdFanOn()->click();
+    EXPECT_TRUE(PendingRequests.TestOutputs);
+    form->cmdRelOn()->click();
+    SendTestOutputs();
+    form->cmdfanOff()->click();
+    SendTestOutputs();
+    form->cmdRelOff()->click();
+    SendTestOutputs();
+    EXPECT_EQ(Writes({0x3003}), (QStringList{"3003=6", "3003=4", "3003=0"}));
+    EXPECT_EQ(pelm_->registerValue(sim::SimPelmBankTest::kTestOutputs), 0);
+
+    ClearRecords();
+    InstrumentTable[1].DeviceType = 3;
+    TestFanOn = true;
+    SendTestOutputs();
+    EXPECT_TRUE(Requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,0 +1,182 @@
+// The test window's inputs, their settings file and the report window's own buttons.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "base/TextFile.h"
+#include "setup/pages/BankTestFixture.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+class BankTestWindow : public BankTestFixture {};
+
+TEST_F(BankTestWindow, SettingsFileRoundTrip) {
+    TestSettings s = Inputs(QStringLiteral("C:\\Banks\\plant 3.par"));
+    s.ctPosition = 23;
+    s.notes = {QStringLiteral("first"), QString(), QStringLiteral("Prüfung é")};
+    frmTest* form = OpenTestWindow(s);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Settings(), s);
+    EXPECT_EQ(form->txtTestCT()->currentText(), QStringLiteral("150"));
+
+    form->txtTestToleranceMin()->setText(QStringLiteral("7.5"));
+    form->txtNotes(1)->setText(QStringLiteral("second"));
+    form->close();
+    const auto lines = readTextLines(TestIniPath());
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, (QStringList{"C:\\Banks\\plant 3.par", " 23 ", "7.5", "10", "first", "second",
+                                   "Prüfung é"}));
+    QFile raw(TestIniPath());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll().right(11), QByteArray("Pr\xfc"
+                                                  "fung \xe9\r\n"));
+
+    s.ctPosition = -1;
+    ASSERT_TRUE(WriteTestIni(TestIniPath(), s));
+    EXPECT_EQ(readTextLines(TestIniPath())->at(1), QStringLiteral("-1 "));
+    EXPECT_EQ(ReadTestIni(TestIniPath(), 109), s);
+}
+
+// A CT line that names no position of the list leaves no entry chosen; the lines after it are
+// still read. A short file fills what it has.
+TEST_F(BankTestWindow, SettingsFileReaderKeepsWhatItCanRead) {
+    struct Case {
+        QStringList lines;
+        int entries;
+        int ct;
+        QString plus;
+    };
+    const QStringList tail{"5", "10", "a", "b", "c"};
+    const std::vector<Case> cases{
+        {QStringList{"p.par", " 23 "} + tail, 109, 23, "10"},
+        {QStringList{"p.par", "23"} + tail, 109, 23, "10"},
+        {QStringList{"p.par", "22.5"} + tail, 109, 22, "10"},
+        {QStringList{"p.par", " 108 "} + tail, 101, -1, "10"},
+        {QStringList{"p.par", "-1 "} + tail, 109, -1, "10"},
+        {QStringList{"p.par", "abc"} + tail, 109, -1, "10"},
+        {QStringList{"p.par", ""} + tail, 109, -1, "10"},
+        {QStringList{"p.par", " 2 ", "5"}, 109, 2, ""},
+        {QStringList{}, 109, -1, ""},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TestSettings s = ParseTestIni(cases[i].lines, cases[i].entries);
+        EXPECT_EQ(s.ctPosition, cases[i].ct);
+        EXPECT_EQ(s.tolerancePlu, cases[i].plus);
+        EXPECT_EQ(s.parFile, cases[i].lines.isEmpty() ? QString() : QStringLiteral("p.par"));
+        if (cases[i].lines.size() == 7) {
+            EXPECT_EQ(s.notes[2], QStringLiteral("c"));
+        }
+    }
+    EXPECT_EQ(ReadTestIni(user_.file(QStringLiteral("missing.ini")), 109), TestSettings{});
+}
+
+TEST_F(BankTestWindow, ExecuteIsOfferedOnlyForUsableInputs) {
+    struct Case {
+        const char* path;
+        int ct;
+        const char* plus;
+        const char* minus;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"bank.par", 30, "10", "5", true},   {"   ", 30, "10", "5", false},
+        {"bank.par", 0, "10", "5", false},   {"bank.par", -1, "10", "5", false},
+        {"bank.par", 30, "0", "5", false},   {"bank.par", 30, "", "5", false},
+        {"bank.par", 30, "10", "x5", false}, {"bank.par", 30, "10", "-5", false},
+        {"bank.par", 30, "-1", "5", false},  {"bank.par", 30, " 2.5", "0.1", true},
+    };
+    frmTest* form = OpenTestWindow(Inputs(QStringLiteral("start.par")));
+    ASSERT_NE(form, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.plus + " " + c.minus);
+        form->txtTestCT()->setCurrentIndex(c.ct);
+        form->txtTestTolerancePlu()->setText(QLatin1String(c.plus));
+        form->txtTestToleranceMin()->setText(QLatin1String(c.minus));
+        form->txtParFile()->setText(QLatin1String(c.path));
+        EXPECT_EQ(form->cmdGo()->isEnabled(), c.valid);
+    }
+    // A path is kept for the test also while another input is wrong.
+    form->txtTestTolerancePlu()->clear();
+    form->txtParFile()->setText(QStringLiteral("kept.par"));
+    EXPECT_EQ(TestParFile, QStringLiteral("kept.par"));
+    EXPECT_FALSE(form->cmdGo()->isEnabled());
+}
+
+TEST_F(BankTestWindow, WindowOpensWithTheListOfTheFirmwareAndItsSettings) {
+    for (const auto& [revision, entries] :
+         std::vector<std::pair<int16_t, int>>{{9, 101}, {10, 109}}) {
+        CurrentInstrument.SwRevision = revision;
+        frmTest* form = OpenTestWindow(TestSettings{});
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->txtTestCT()->count(), entries);
+        EXPECT_EQ(form->txtTestCT()->itemText(0), QStringLiteral("0"));
+        EXPECT_EQ(form->txtTestCT()->itemText(entries - 1),
+                  revision == 9 ? QStringLiteral("10000") : QStringLiteral("630"));
+        EXPECT_EQ(form->txtTestCT()->currentIndex(), -1);
+        EXPECT_FALSE(form->cmdGo()->isEnabled());  // nothing to test with yet
+        EXPECT_EQ(form->windowTitle(), T(333));
+        EXPECT_EQ(TestState, TestStates::None);
+        for (QPushButton* b : {form->cmdTestRep(), form->cmdFanOn(), form->cmdfanOff(),
+                               form->cmdRelOn(), form->cmdRelOff(), form->cmdFinish()}) {
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        }
+        delete FindTestForm();
+    }
+}
+
+TEST_F(BankTestWindow, BrowseTakesAnExistingFileAndACancelKeepsThePath) {
+    frmTest* form = OpenTestWindow(Inputs(QStringLiteral("old.par")));
+    ASSERT_NE(form, nullptr);
+    dialogs_.choose(QString());
+    form->cmdBrowse()->click();
+    EXPECT_EQ(form->txtParFile()->text(), QStringLiteral("old.par"));
+    const QString chosen = SaveParameterFile();
+    dialogs_.choose(chosen);
+    form->cmdBrowse()->click();
+    EXPECT_EQ(form->txtParFile()->text(), chosen);
+    EXPECT_EQ(dialogs_.asked.back().options.filter, QStringLiteral("*.par|*.par"));
+}
+
+TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
+    frmTest* form = OpenTestWindow(Inputs(QStringLiteral("bank.par")));
+    ASSERT_NE(form, nullptr);
+    form->cmdTestRep()->setEnabled(true);
+    form->cmdTestRep()->click();
+    form->cmdTestRep()->click();
+    frmReport* report = FindReportForm();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->SurfaceText().count(T(347)), 2);
+    EXPECT_EQ(report->parentWidget(), form);
+
+    // The printer dialog comes at the first print of the run only.
+    report->cmdPrint()->click();
+    report->cmdPrint()->click();
+    EXPECT_EQ(printerDialogs_, 1);
+    EXPECT_EQ(PdfLines().filter(QString(60, QLatin1Char('='))).size(), 2);
+
+    // A cancelled save writes nothing; an existing file is overwritten only after a Yes.
+    const QString rep = folder_.file(QStringLiteral("old.rep"));
+    ASSERT_TRUE(writeTextLines(rep, {QStringLiteral("old")}));
+    dialogs_.choose(QString());
+    report->cmdSave()->click();
+    EXPECT_TRUE(Questions().isEmpty());
+    dialogs_.choose(rep);
+    dialogs_.choose(rep);
+    prompts_.answer(PromptAnswer::No);
+    prompts_.answer(PromptAnswer::Yes);
+    report->cmdSave()->click();
+    EXPECT_EQ(Questions(),
+              QStringList(2, T(2138) + QLatin1Char(' ') + rep + QStringLiteral(": ") + T(500)));
+    EXPECT_EQ(readTextLines(rep)->at(1).left(8), QStringLiteral("ENG T334"));
+
+    report->cmdPrintSettings()->click();
+    EXPECT_TRUE(SetupJobs.PrintAll);
+}
+
+}  // namespace
+}  // namespace pelm::test
