@@ -9,7 +9,6 @@
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "core/DefaultPointer.h"
-#include "core/PendingOperations.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"

@@ -11,7 +11,6 @@
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
 #include "core/LinkSwitch.h"
-#include "core/PendingOperations.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmNewPas.h"

@@ -14,7 +14,6 @@
 #include "base/Twips.h"
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
-#include "core/PendingOperations.h"
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"

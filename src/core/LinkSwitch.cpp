@@ -6,7 +6,6 @@
 #include "base/NumberText.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
-#include "core/PendingOperations.h"
 #include "core/PhoneBookModel.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"

@@ -12,7 +12,6 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "core/CommandWords.h"
-#include "core/PendingOperations.h"
 #include "core/RequestDispatch.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"

@@ -17,7 +17,6 @@
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
 #include "core/MainLoop.h"
-#include "core/PendingOperations.h"
 #include "core/PhoneBookModel.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"

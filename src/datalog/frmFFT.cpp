@@ -23,6 +23,7 @@
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -49,13 +50,6 @@ QLabel* MakeCaption(QWidget* parent, const char* name, int textId, const char* d
     label->setObjectName(QLatin1String(name));
     setTextId(label, textId);
     return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, int textId, const char* design) {
-    auto* button = new QPushButton(QLatin1String(design), parent);
-    button->setObjectName(QLatin1String(name));
-    setTextId(button, textId);
-    return button;
 }
 
 // The screen colours of a chart, or those of a printout.
@@ -143,14 +137,14 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     legend_ =
         EventLegend::build(this, 2100, 7300, {"Label5_1", "Label5_2", "Label5_3", "Label5_4"});
 
-    auto_ = MakeButton(this, "chkAutoRefresh", 378, "Auto");
+    auto_ = TextButton(this, "chkAutoRefresh", 378, "Auto");
     auto_->setCheckable(true);
     placeTw(auto_, 7200, 7200, 1000, 420);
-    refresh_ = MakeButton(this, "cmdRefresh", 0, "Refresh");
+    refresh_ = TextButton(this, "cmdRefresh", 0, "Refresh");
     placeTw(refresh_, 8300, 7200, 1100, 420);
-    print_ = MakeButton(this, "cmdPrint", 32, "Print");
+    print_ = TextButton(this, "cmdPrint", 32, "Print");
     placeTw(print_, 9500, 7200, 1100, 420);
-    exit_ = MakeButton(this, "cmdExit", 100, "Exit");
+    exit_ = TextButton(this, "cmdExit", 100, "Exit");
     placeTw(exit_, 10700, 7200, 1100, 420);
 
     timer_ = new QTimer(this);

@@ -14,6 +14,7 @@
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -48,13 +49,6 @@ QLabel* MakeBox(QWidget* parent, const QString& name) {
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, int textId, const char* design) {
-    auto* button = new QPushButton(QLatin1String(design), parent);
-    button->setObjectName(QLatin1String(name));
-    setTextId(button, textId);
-    return button;
 }
 
 QString Indexed(const char* name, int i) {
@@ -166,11 +160,11 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     placeTw(frame3, 0, kHeightTw - kButtonBandTw, kWidthTw, kButtonBandTw);
     legend_ =
         EventLegend::build(frame3, 240, 180, {"Label5_11", "Label5_10", "Label5_9", "Label5_8"});
-    reset_ = MakeButton(frame3, "btnReset", 11, "Reset");
+    reset_ = TextButton(frame3, "btnReset", 11, "Reset");
     placeTw(reset_, 5700, 120, 1300, 420);
-    refresh_ = MakeButton(frame3, "cmdRefresh", 278, "Refresh");
+    refresh_ = TextButton(frame3, "cmdRefresh", 278, "Refresh");
     placeTw(refresh_, 7100, 120, 1300, 420);
-    exit_ = MakeButton(frame3, "cmdExit", 100, "Exit");
+    exit_ = TextButton(frame3, "cmdExit", 100, "Exit");
     placeTw(exit_, 8500, 120, 1300, 420);
     connect(reset_, &QPushButton::clicked, this, [] {
         PendingRequests.ResetCommand = QStringLiteral("Hev");

@@ -21,6 +21,7 @@
 #include "datalog/EventLog.h"
 #include "state/EventViews.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -39,13 +40,6 @@ constexpr double kButtonHeightTw = 375;
 constexpr std::array<double, 4> kColumnWidthsTw{400, 1000, 1000, 4000};
 constexpr double kFixedColumnsTw = 2760;
 constexpr double kMinTextColumnTw = 3000;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, int textId, const char* design) {
-    auto* button = new QPushButton(QLatin1String(design), parent);
-    button->setObjectName(QLatin1String(name));
-    setTextId(button, textId);
-    return button;
-}
 
 }  // namespace
 
@@ -70,9 +64,9 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
     setTextId(loading_, 2173);
     placeTw(loading_, kGridMarginTw, kGridMarginTw, 4000, 375);
 
-    export_ = MakeButton(this, "btnExport", 10, "Export");
-    print_ = MakeButton(this, "btnPrint", 32, "Print");
-    close_ = MakeButton(this, "btnClose", 100, "Close");
+    export_ = TextButton(this, "btnExport", 10, "Export");
+    print_ = TextButton(this, "btnPrint", 32, "Print");
+    close_ = TextButton(this, "btnClose", 100, "Close");
     close_->setDefault(true);
     connect(export_, &QPushButton::clicked, this, &frmLiveEvents::btnExport_Click);
     connect(print_, &QPushButton::clicked, this, [] { PrintEventLog(); });

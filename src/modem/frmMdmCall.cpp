@@ -22,6 +22,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -41,9 +42,7 @@ constexpr int kNumberRefusedText = 9302;
 constexpr double kDialTimeoutSeconds = 60.0;
 
 QPushButton* button(const char* name, const char* text, int id, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    setTextId(b, id);
+    auto* b = TextButton(parent, QLatin1String(name), id, QLatin1String(text));
     b->setAutoDefault(false);
     return b;
 }

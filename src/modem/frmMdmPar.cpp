@@ -24,6 +24,7 @@
 #include "state/Language.h"
 #include "state/ModemState.h"
 #include "state/SetupJobs.h"
+#include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/frmMain.h"
 
@@ -105,9 +106,7 @@ QLabel* label(QWidget* parent, const char* name, int id, const char* text, bool 
 }
 
 QPushButton* button(QWidget* parent, const char* name, int id, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    setTextId(b, id);
+    auto* b = TextButton(parent, QLatin1String(name), id, QString::fromUtf8(text));
     b->setAutoDefault(false);
     return b;
 }

@@ -22,6 +22,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/frmMain.h"
 
@@ -154,9 +155,7 @@ int clampValue(const QString& text, int lowest, int highest) {
 }
 
 QPushButton* button(QWidget* parent, const char* name, int id, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    setTextId(b, id);
+    auto* b = TextButton(parent, QLatin1String(name), id, QLatin1String(text));
     b->setAutoDefault(false);
     return b;
 }

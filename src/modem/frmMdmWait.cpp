@@ -24,6 +24,7 @@
 #include "state/Language.h"
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/frmMain.h"
@@ -44,9 +45,7 @@ constexpr GridColumn kColumns[] = {{344, 400}, {12, 900},   {13, 900},   {1555, 
                                    {1, 3400},  {1261, 850}, {1264, 1900}};
 
 QPushButton* button(const char* name, const char* text, int id, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    setTextId(b, id);
+    auto* b = TextButton(parent, QLatin1String(name), id, QLatin1String(text));
     b->setAutoDefault(false);
     return b;
 }

@@ -1,5 +1,5 @@
 // The program's first connection against pelm-sim over TCP on 127.0.0.1, driven in process
-// through the main loop's steps (the start-up that would run them is not built yet): three
+// through the main loop's steps rather than the whole start-up: three
 // slots, a Pelm, a Tarv and a silent one; the scan's results; then on line to the Pelm, and
 // again by the "Online" command once the silent slot is disabled.
 #include <gtest/gtest.h>

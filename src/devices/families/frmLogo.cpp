@@ -14,6 +14,7 @@
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int kEnlarged = 3;
 constexpr int kSpotSize = 9;
-
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    setTextId(b, textId);
-    return b;
-}
 
 }  // namespace
 
@@ -67,16 +61,16 @@ frmLogo::frmLogo(QWidget* parent)
     pbTxRx_->setValue(0);
     pbTxRx_->setTextVisible(false);
 
-    cmdLoad_ = button(this, "cmdLoad", 3600);
-    cmdSave_ = button(this, "cmdSave", 3601);
-    cmdEdit_ = button(this, "cmdEdit", 3602);
-    cmdEditor_ = button(this, "cmdEditor", 3603);
-    cmdRead_ = button(this, "cmdRead", 3604);
-    cmdWrite_ = button(this, "cmdWrite", 3605);
-    command1_ = button(this, "Command1", 0);
+    cmdLoad_ = TextButton(this, "cmdLoad", 3600);
+    cmdSave_ = TextButton(this, "cmdSave", 3601);
+    cmdEdit_ = TextButton(this, "cmdEdit", 3602);
+    cmdEditor_ = TextButton(this, "cmdEditor", 3603);
+    cmdRead_ = TextButton(this, "cmdRead", 3604);
+    cmdWrite_ = TextButton(this, "cmdWrite", 3605);
+    command1_ = TextButton(this, "Command1", 0);
     command1_->setText(QStringLiteral("Logo Default"));
     command1_->hide();
-    command2_ = button(this, "Command2", 0);
+    command2_ = TextButton(this, "Command2", 0);
     command2_->setText(QStringLiteral("Disabilita Logo"));
     command2_->hide();
 

@@ -11,6 +11,7 @@
 #include "base/OpenWindows.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -30,13 +31,6 @@ QFont pageFont() {
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(kFontPoints);
     return font;
-}
-
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    setTextId(b, textId);
-    return b;
 }
 
 }  // namespace
@@ -64,9 +58,9 @@ frmPageInfo::frmPageInfo(QWidget* parent)
         layout->addWidget(box, 0, Qt::AlignHCenter);
         txtLine_.at(static_cast<size_t>(line)) = box;
     }
-    cmdRead_ = button(this, "cmdRead", 3604);
-    cmdDemo_ = button(this, "cmdDemo", 3609);
-    cmdWrite_ = button(this, "cmdWrite", 3605);
+    cmdRead_ = TextButton(this, "cmdRead", 3604);
+    cmdDemo_ = TextButton(this, "cmdDemo", 3609);
+    cmdWrite_ = TextButton(this, "cmdWrite", 3605);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdRead_);
     buttons->addWidget(cmdDemo_);

@@ -21,6 +21,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/SetupJobs.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -34,9 +35,7 @@ const QString kFormName = QStringLiteral("frmAlarmProp");
 constexpr double kFrame2Height = 6015.0;
 
 QPushButton* makeButton(QWidget* parent, const QString& name, int textId, double left) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    setTextId(b, textId);
+    auto* b = TextButton(parent, name, textId);
     placeTw(b, left, 7260, 1335, 375);
     return b;
 }

@@ -9,6 +9,7 @@
 #include "base/Twips.h"
 #include "setup/pages/TestReport.h"
 #include "state/SetupJobs.h"
+#include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
@@ -21,9 +22,7 @@ constexpr double kHeight = 6180;
 constexpr double kButtonTop = 5640;
 
 QPushButton* button(QWidget* parent, const QString& name, int textId, int index) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    setTextId(b, textId);
+    auto* b = TextButton(parent, name, textId);
     placeTw(b, 120 + index * 1650, kButtonTop, 1530, 375);
     return b;
 }

@@ -22,6 +22,7 @@
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
 #include "state/SetupJobs.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -46,9 +47,7 @@ bool isListType(uint8_t type) {
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, int textId, double left) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    setTextId(b, textId);
+    auto* b = TextButton(parent, name, textId);
     placeTw(b, left, 7140, 1335, 375);
     return b;
 }

@@ -16,6 +16,7 @@
 #include "setup/pages/frmReport.h"
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
+#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -60,9 +61,7 @@ QLineEdit* tolerance(QWidget* parent, const QString& name, double top) {
 }
 
 QPushButton* button(QWidget* parent, const QString& name, int textId, int row) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    setTextId(b, textId);
+    auto* b = TextButton(parent, name, textId);
     placeTw(b, kButtonLeft, 120 + row * kButtonPitch, kButtonWidth, kButtonHeight);
     return b;
 }
