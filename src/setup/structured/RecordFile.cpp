@@ -81,6 +81,28 @@ std::optional<QList<RecordLine>> ReadRecordLines(const QString& path) {
     return lines;
 }
 
+RecordBody FramedRecordBody(const QList<RecordLine>& lines) {
+    RecordBody body;
+    for (const RecordLine& line : lines) {
+        const QByteArray kind = line.kind();
+        if (kind.isEmpty()) {
+            continue;
+        }
+        if (line.field(0) == "E" && line.field(1) == "BegFile") {
+            body.begun = true;
+        }
+        if (!body.begun && line.field(0) != "E") {
+            continue;
+        }
+        if (kind == "E") {
+            body.ended = body.ended || line.field(1) == "EndFile";
+            continue;
+        }
+        body.lines.append(line);
+    }
+    return body;
+}
+
 bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -36,6 +36,15 @@ struct RecordLine {
 // The lines of the file, split into fields; nothing when it cannot be read.
 [[nodiscard]] std::optional<QList<RecordLine>> ReadRecordLines(const QString& path);
 
+// The body of a file framed by "E,BegFile" and "E,EndFile": its lines from the opening on,
+// blank kinds and the frame's own "E" lines left out.
+struct RecordBody {
+    QList<RecordLine> lines;
+    bool begun = false;  // the frame was opened
+    bool ended = false;  // and closed
+};
+[[nodiscard]] RecordBody FramedRecordBody(const QList<RecordLine>& lines);
+
 // Writes the lines, each ended by CR LF, through a temporary file renamed into place.
 [[nodiscard]] bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines);
 

@@ -331,23 +331,11 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     }
     StructureReader reader;
     RejectedLines rejected;
-    bool begun = false;
-    bool ended = false;
-    for (const RecordLine& line : *lines) {
+    const RecordBody body = FramedRecordBody(*lines);
+    for (const RecordLine& line : body.lines) {
         const QByteArray kind = line.kind();
-        if (kind.isEmpty()) {
-            continue;
-        }
-        if (line.field(0) == "E" && line.field(1) == "BegFile") {
-            begun = true;
-        }
-        if (!begun && line.field(0) != "E") {
-            continue;
-        }
         bool taken = true;
-        if (kind == "E") {
-            ended = ended || line.field(1) == "EndFile";
-        } else if (kind == "I") {
+        if (kind == "I") {
             fillHeader(ParamFileHeader[0], line, path);
             if (!VerificoModello(0)) {
                 failLoad(2203, path);
@@ -368,11 +356,11 @@ void LeggoFile_StrutturaParametri(const QString& path) {
             rejected.add(line);
         }
     }
-    if (!begun) {
+    if (!body.begun) {
         failLoad(2567, path);
         return;
     }
-    if (!ended) {
+    if (!body.ended) {
         failLoad(2143, path);
         return;
     }

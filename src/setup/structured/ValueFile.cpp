@@ -204,22 +204,10 @@ void LeggoFile_ValoriParametri(const QString& path) {
     QList<LoadedValue> values;
     RejectedLines rejected;
     RejectedLines outOfRange;
-    bool begun = false;
-    bool ended = false;
-    for (const RecordLine& line : *lines) {
+    const RecordBody body = FramedRecordBody(*lines);
+    for (const RecordLine& line : body.lines) {
         const QByteArray kind = line.kind();
-        if (kind.isEmpty()) {
-            continue;
-        }
-        if (line.field(0) == "E" && line.field(1) == "BegFile") {
-            begun = true;
-        }
-        if (!begun && line.field(0) != "E") {
-            continue;
-        }
-        if (kind == "E") {
-            ended = ended || line.field(1) == "EndFile";
-        } else if (kind == "I") {
+        if (kind == "I") {
             fillHeader(ParamFileHeader[1], line, path);
             if (!VerificoModello(1)) {
                 ShowFileError(2203, path);
@@ -249,11 +237,11 @@ void LeggoFile_ValoriParametri(const QString& path) {
             prompts().beep();
         }
     }
-    if (!begun) {
+    if (!body.begun) {
         ShowFileError(2567, path);
         return;
     }
-    if (!ended) {
+    if (!body.ended) {
         ShowFileError(2143, path);
         return;
     }
