@@ -238,4 +238,8 @@ QString FormatNumber(double value, const QString& pattern) {
     return negative ? QLatin1Char('-') + out : out;
 }
 
+QString TwoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace pelm

@@ -43,4 +43,7 @@ template <typename Int>
 // (with "."), up to 15 significant digits.
 [[nodiscard]] QString FormatNumber(double value, const QString& pattern);
 
+// A whole number with at least two digits, zero-padded: "07", "12", "123".
+[[nodiscard]] QString TwoDigits(int n);
+
 }  // namespace pelm

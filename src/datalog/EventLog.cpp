@@ -10,6 +10,7 @@
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "base/WaitPointer.h"
 #include "datalog/EventListText.h"
@@ -59,10 +60,6 @@ void ForgetMarkerOfAnotherInstrument() {
         EventLogHead = -1;
         shownFor = now;
     }
-}
-
-QString TwoDigits(int value) {
-    return Digits(value, 2);
 }
 
 QString Caption() {

@@ -134,10 +134,6 @@ bool ReadSamples(int32_t base, int waveSamples, Store store) {
     return true;
 }
 
-QString TwoDigits(int value) {
-    return Digits(value, 2);
-}
-
 }  // namespace
 
 HarmonicEventHeader DecodeHarmonicHeader(std::span<const uint8_t, 14> b) {

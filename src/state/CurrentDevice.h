@@ -33,6 +33,10 @@ namespace pelm {
     return deviceType == 1 || deviceType == 2;
 }
 
+[[nodiscard]] inline bool IsNeskFamily(uint8_t deviceType) {
+    return deviceType == 4;
+}
+
 // The family of a family code as an index: 0 Pelm, 1 Tarv, 2 Nesk; none for other codes.
 [[nodiscard]] inline std::optional<int> FamilyIndex(uint8_t deviceType) {
     switch (deviceType) {

@@ -18,6 +18,7 @@
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/ModelName.h"
+#include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "link/UsbDevice.h"
@@ -80,10 +81,6 @@ void setFill(QProgressBar* bar, const QColor& color) {
     palette.setColor(QPalette::Highlight, color);
     bar->setPalette(palette);
     bar->setProperty("pelmBarColor", color);
-}
-
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -332,8 +329,8 @@ void IAP_Download::Mostra_Firmware() {
     pnlNome->setText(DeviceModelName(family(),
                                      InstrumentTable[static_cast<std::size_t>(slot)].ModelSteps,
                                      QStringLiteral("#0")));
-    pnlRevHw->setText(twoDigits(e.HwRevision));
-    pnlRevSw->setText(twoDigits(e.SwLast));
+    pnlRevHw->setText(TwoDigits(e.HwRevision));
+    pnlRevSw->setText(TwoDigits(e.SwLast));
     pnlChecksum->setText(e.Crc);
     pnlDimensione->setText(QString::number(e.Size / 1000) + QStringLiteral(" KB"));
     pnlData->setText(e.Date);

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QPrinter>
-#include <QProcess>
 #include <QString>
 
 #include <memory>
@@ -18,6 +17,7 @@
 #include "sim/SimEngine.h"
 #include "state/EventViews.h"
 #include "state/Language.h"
+#include "support/PdfText.h"
 #include "support/SimInstallation.h"
 #include "support/TempDir.h"
 #include "ui/main/frmMain.h"
@@ -39,13 +39,7 @@ class PdfPrinters final : public PrinterChoice {
     std::unique_ptr<QPrinter> defaultPrinter() override { return pdf(); }
 
     // The text of the last printout (pdftotext, layout kept).
-    [[nodiscard]] QString text() const {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QStringLiteral("-layout"), path(), QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    [[nodiscard]] QString text() const { return PdfText(path()); }
     [[nodiscard]] QString path() const { return dir.file(QStringLiteral("print.pdf")); }
 
     bool cancelDialog = false;

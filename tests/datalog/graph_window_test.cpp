@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -16,6 +15,7 @@
 #include "datalog/PeriodText.h"
 #include "datalog/frmGraph.h"
 #include "state/GraphChannels.h"
+#include "support/PdfText.h"
 
 namespace pelm {
 namespace {
@@ -184,10 +184,7 @@ TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {
     });
     frmGraph& w = open();
     w.Command1()->click();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString printed = test::PdfText(pdf).simplified();
     EXPECT_TRUE(printed.contains("Graph")) << printed.toStdString();
     EXPECT_TRUE(printed.contains(ShortDateText(QDate(2026, 12, 13)) + " 00:00:00"));
     EXPECT_TRUE(printed.contains("01:00:00"));

@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -21,7 +20,6 @@
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/SetupJobs.h"
-#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -33,12 +31,6 @@ namespace {
 
 const QString kFormName = QStringLiteral("frmAlarmProp");
 constexpr double kFrame2Height = 6015.0;
-
-QPushButton* makeButton(QWidget* parent, const QString& name, int textId, double left) {
-    auto* b = TextButton(parent, name, textId);
-    placeTw(b, left, 7260, 1335, 375);
-    return b;
-}
 
 Label* heading(QWidget* parent, int textId, double left, double width) {
     auto* l = new Label(parent, QStringLiteral("labHead%1").arg(textId));
@@ -54,7 +46,7 @@ void markChanged() {
 }  // namespace
 
 frmAlarmProp::frmAlarmProp(QWidget* parent)
-    : ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : TransferDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(kFormName);
     setTextId(this, 2131);
     setFixedSize(twipsToPixels(7890), twipsToPixels(7740));
@@ -91,16 +83,7 @@ frmAlarmProp::frmAlarmProp(QWidget* parent)
     labOvrSte_->setVisible(CurrentInstrument.OvrSteOption);
     txtOvrSte_->setVisible(CurrentInstrument.OvrSteOption);
 
-    tx_ = makeButton(this, QStringLiteral("TxButton"), 97, 240);
-    rx_ = makeButton(this, QStringLiteral("RxButton"), 98, 1800);
-    def_ = makeButton(this, QStringLiteral("DefButton"), 99, 3360);
-    exit_ = makeButton(this, QStringLiteral("ExitButton"), 100, 6300);
-    tx_->setEnabled(false);
-    def_->setEnabled(false);
-    connect(tx_, &QPushButton::clicked, this, &frmAlarmProp::TxButton_Click);
-    connect(rx_, &QPushButton::clicked, this, &frmAlarmProp::RxButton_Click);
-    connect(def_, &QPushButton::clicked, this, &frmAlarmProp::DefButton_Click);
-    connect(exit_, &QPushButton::clicked, this, &frmAlarmProp::ExitButton_Click);
+    addTransferButtons(7260);
 
     rows_.append(Row{});
     TranslateForm(this);
@@ -175,8 +158,7 @@ const frmAlarmProp::Row* frmAlarmProp::row(int i) const {
 }
 
 void frmAlarmProp::Form_Activate() {
-    tx_->setEnabled(UserLogin);
-    def_->setEnabled(UserLogin);
+    enableWrites(UserLogin);
 }
 
 void frmAlarmProp::txtAlaDelay_Validate(int i) {

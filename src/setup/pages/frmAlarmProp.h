@@ -7,11 +7,10 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-#include "setup/pages/ExitOnlyDialog.h"
+#include "setup/pages/TransferDialog.h"
 
 namespace pelm {
 
@@ -21,7 +20,7 @@ class LineShape;
 // The alarm-properties window: a row per alarm (enabled, relay, disconnect, delay and its
 // unit) on a sheet that a scroll bar moves, the A07 value on controllers that have it, and
 // Transmit, Receive, Default and Exit. It only raises the read and write jobs.
-class frmAlarmProp : public ExitOnlyDialog {
+class frmAlarmProp : public TransferDialog {
     Q_OBJECT
 
   public:
@@ -51,17 +50,13 @@ class frmAlarmProp : public ExitOnlyDialog {
     [[nodiscard]] QLineEdit* txtOvrSte() const { return txtOvrSte_; }
     [[nodiscard]] QScrollBar* VScroll1() const { return vscroll_; }
     [[nodiscard]] QWidget* Frame3() const { return frame3_; }
-    [[nodiscard]] QPushButton* TxButton() const { return tx_; }
-    [[nodiscard]] QPushButton* RxButton() const { return rx_; }
-    [[nodiscard]] QPushButton* DefButton() const { return def_; }
-    [[nodiscard]] QPushButton* ExitButton() const { return exit_; }
 
     void Form_Activate() override;
     void txtAlaDelay_Validate(int i);
-    void DefButton_Click();
-    void RxButton_Click();
-    void TxButton_Click();
-    void ExitButton_Click();
+    void DefButton_Click() override;
+    void RxButton_Click() override;
+    void TxButton_Click() override;
+    void ExitButton_Click() override;
 
   private:
     QGroupBox* frame1_ = nullptr;
@@ -70,10 +65,6 @@ class frmAlarmProp : public ExitOnlyDialog {
     QScrollBar* vscroll_ = nullptr;
     Label* labOvrSte_ = nullptr;
     QLineEdit* txtOvrSte_ = nullptr;
-    QPushButton* tx_ = nullptr;
-    QPushButton* rx_ = nullptr;
-    QPushButton* def_ = nullptr;
-    QPushButton* exit_ = nullptr;
     QList<Row> rows_;
     QList<LineShape*> lines_;
 };

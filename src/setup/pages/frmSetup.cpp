@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -22,7 +21,6 @@
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
 #include "state/SetupJobs.h"
-#include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -46,16 +44,10 @@ bool isListType(uint8_t type) {
     return type == 2 || type == 6;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, int textId, double left) {
-    auto* b = TextButton(parent, name, textId);
-    placeTw(b, left, 7140, 1335, 375);
-    return b;
-}
-
 }  // namespace
 
 frmSetup::frmSetup(QWidget* parent)
-    : ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : TransferDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(kFormName);
     setTextId(this, 101);
     setFixedSize(twipsToPixels(7920), twipsToPixels(7620));
@@ -81,16 +73,7 @@ frmSetup::frmSetup(QWidget* parent)
     vscroll_->hide();
     connect(vscroll_, &QScrollBar::valueChanged, this, &frmSetup::VScroll1_Change);
 
-    tx_ = makeButton(this, QStringLiteral("TxButton"), 97, 240);
-    rx_ = makeButton(this, QStringLiteral("RxButton"), 98, 1800);
-    def_ = makeButton(this, QStringLiteral("DefButton"), 99, 3360);
-    exit_ = makeButton(this, QStringLiteral("ExitButton"), 100, 6300);
-    tx_->setEnabled(false);
-    def_->setEnabled(false);
-    connect(tx_, &QPushButton::clicked, this, &frmSetup::TxButton_Click);
-    connect(rx_, &QPushButton::clicked, this, &frmSetup::RxButton_Click);
-    connect(def_, &QPushButton::clicked, this, &frmSetup::DefButton_Click);
-    connect(exit_, &QPushButton::clicked, this, &frmSetup::ExitButton_Click);
+    addTransferButtons(7140);
 
     rows_.append(Row{});  // element 0: the design row, never shown
     TranslateForm(this);
@@ -200,8 +183,7 @@ void frmSetup::SetValueText(int i, const QString& text) {
 }
 
 void frmSetup::Form_Activate() {
-    tx_->setEnabled(UserLogin);
-    def_->setEnabled(UserLogin);
+    enableWrites(UserLogin);
     for (int i = 1; i < rows_.size(); ++i) {
         const bool editable = UserLogin && !(i <= kMaxSetupRows && SetupPage.Locked[i]);
         rows_[i].BasVal->setEnabled(editable);

@@ -7,11 +7,10 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QPushButton;
 class QScrollBar;
 class QSlider;
 
-#include "setup/pages/ExitOnlyDialog.h"
+#include "setup/pages/TransferDialog.h"
 
 namespace pelm {
 
@@ -21,7 +20,7 @@ class LineShape;
 // The window of one Pelm setup page: a row per parameter on a sheet that a scroll bar moves,
 // and Transmit, Receive, Default and Exit. It never talks to the device: Receive and Transmit
 // raise the read and write jobs that the main loop serves.
-class frmSetup : public ExitOnlyDialog {
+class frmSetup : public TransferDialog {
     Q_OBJECT
 
   public:
@@ -61,18 +60,14 @@ class frmSetup : public ExitOnlyDialog {
     [[nodiscard]] QWidget* Frame2() const { return frame2_; }
     [[nodiscard]] QWidget* Frame3() const { return frame3_; }
     [[nodiscard]] QScrollBar* VScroll1() const { return vscroll_; }
-    [[nodiscard]] QPushButton* TxButton() const { return tx_; }
-    [[nodiscard]] QPushButton* RxButton() const { return rx_; }
-    [[nodiscard]] QPushButton* DefButton() const { return def_; }
-    [[nodiscard]] QPushButton* ExitButton() const { return exit_; }
 
     // Handlers.
     void Form_Activate() override;
     void BasVal_DblClick(int i);
-    void DefButton_Click();
-    void RxButton_Click();
-    void TxButton_Click();
-    void ExitButton_Click();
+    void DefButton_Click() override;
+    void RxButton_Click() override;
+    void TxButton_Click() override;
+    void ExitButton_Click() override;
     void VScroll1_Change(int value);
 
   private:
@@ -83,10 +78,6 @@ class frmSetup : public ExitOnlyDialog {
     QWidget* frame2_ = nullptr;
     QWidget* frame3_ = nullptr;
     QScrollBar* vscroll_ = nullptr;
-    QPushButton* tx_ = nullptr;
-    QPushButton* rx_ = nullptr;
-    QPushButton* def_ = nullptr;
-    QPushButton* exit_ = nullptr;
     QList<Row> rows_;  // element 0: the hidden design row
     QList<LineShape*> lines_;
 };

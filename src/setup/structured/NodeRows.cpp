@@ -7,6 +7,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "base/DebugLog.h"
+#include "base/NumberText.h"
 #include "setup/structured/EditorRows.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
@@ -14,20 +15,12 @@
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 
 namespace pelm {
 namespace {
-
-QString two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-bool isNesk() {
-    const int slot = CurrentInstrument.Slot;
-    return slot >= 1 && slot <= 32 && InstrumentTable[static_cast<size_t>(slot)].DeviceType == 4;
-}
 
 QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& key) {
     for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
@@ -51,7 +44,7 @@ struct Selection {
 // whose shape tells nothing.
 std::optional<Selection> selectionOf(QTreeWidgetItem* node, int m, int s, int p) {
     const int language = SetupXState.Language;
-    if (isNesk()) {
+    if (IsNeskFamily(CurrentDeviceType())) {
         return Selection{m, 0, 1, 1, ParamTree.ParamCount(m, s), ParamTree.Text(m, 0, 0, language)};
     }
     QTreeWidgetItem* parent = node->parent();
@@ -72,12 +65,13 @@ std::optional<Selection> selectionOf(QTreeWidgetItem* node, int m, int s, int p)
                          1,
                          2,
                          ParamTree.ParamCount(m, s),
-                         QStringLiteral("P") + two(m) + QLatin1Char('.') + two(s) +
+                         QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(s) +
                              QStringLiteral(" - ") + ParamTree.Text(m, s, 0, language)};
     }
     if (parent->parent() == nullptr) {
-        return Selection{m, 0, s,
-                         3, 1, QStringLiteral("P") + two(m) + QStringLiteral(".00.") + two(s)};
+        return Selection{
+            m, 0, s,
+            3, 1, QStringLiteral("P") + TwoDigits(m) + QStringLiteral(".00.") + TwoDigits(s)};
     }
     return Selection{m, s, p, 3, 1, QString()};
 }
@@ -130,7 +124,7 @@ void Genero_Parametri() {
     window->Frame1->setTitle(sel->caption + (fromDevice ? QStringLiteral(" (Device Value)")
                                                         : QStringLiteral(" (Local Value)")));
     if (CharsetLingua(SetupXState.Language) != 0) {
-        window->Frame1->setTitle(two(sel->menu) + QLatin1Char('.') + two(sel->submenu));
+        window->Frame1->setTitle(TwoDigits(sel->menu) + QLatin1Char('.') + TwoDigits(sel->submenu));
     }
     window->Frame3->show();
 }

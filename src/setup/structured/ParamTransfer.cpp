@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/DebugLog.h"
+#include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
@@ -40,12 +41,8 @@ bool write16(int32_t reg, const QByteArray& bytes) {
     return ModBusQuery(CurrentInstrument.Slot, 16, reg, bytes.size() / 2);
 }
 
-QString two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 QString padded(int m, int s, int p) {
-    return two(m) + QLatin1Char('.') + two(s) + QLatin1Char('.') + two(p);
+    return TwoDigits(m) + QLatin1Char('.') + TwoDigits(s) + QLatin1Char('.') + TwoDigits(p);
 }
 
 QString plain(int m, int s, int p) {
@@ -210,7 +207,7 @@ void LeggoDev_Parametri(uint8_t menu) {
     Transfer transfer;
     bool cancelled = false;
     for (int m = range.first; m <= range.last && !cancelled; ++m) {
-        TransferWaitText(QStringLiteral("M") + two(m));
+        TransferWaitText(QStringLiteral("M") + TwoDigits(m));
         int menuFailures = 0;
         if (!write6(kParamWindowMenu, m)) {
             WriteLog(QStringLiteral("== Errore Puntamento Menu ") + padded(m, 0, 0));
@@ -255,7 +252,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
     bool tarvCommand = false;
     bool neskCommand = false;
     for (int m = range.first; m <= range.last; ++m) {
-        TransferWaitText(QStringLiteral("M") + two(m));
+        TransferWaitText(QStringLiteral("M") + TwoDigits(m));
         if (family() == 4) {
             neskCommand = neskCommand || m == 1 || m == 2;
         } else {

@@ -19,20 +19,12 @@
 #include "setup/structured/RowReadBack.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 
 namespace pelm {
 namespace {
-
-QString two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-bool isNesk() {
-    const int slot = CurrentInstrument.Slot;
-    return slot >= 1 && slot <= 32 && InstrumentTable[static_cast<size_t>(slot)].DeviceType == 4;
-}
 
 bool isNumeric(uint8_t type) {
     switch (type) {
@@ -144,12 +136,13 @@ void bindValue(EditorRow& row, int m, int s, int p) {
 
 QString EtichettaParametro(int m, int s, int p, bool hasSubmenus) {
     if (hasSubmenus) {
-        return QStringLiteral("P") + two(m) + QLatin1Char('.') + two(s) + QLatin1Char('.') + two(p);
+        return QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(s) +
+               QLatin1Char('.') + TwoDigits(p);
     }
-    if (isNesk() && m >= 1 && m <= 4) {
-        return QStringLiteral("P.") + two(NeskFlatParameter(m, p));
+    if (IsNeskFamily(CurrentDeviceType()) && m >= 1 && m <= 4) {
+        return QStringLiteral("P.") + TwoDigits(NeskFlatParameter(m, p));
     }
-    return QStringLiteral("P") + two(m) + QLatin1Char('.') + two(p);
+    return QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(p);
 }
 
 int PassoVariazione(uint8_t menu, uint8_t submenu, uint8_t param, bool large) {

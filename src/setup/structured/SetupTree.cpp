@@ -3,20 +3,18 @@
 #include <QTreeWidget>
 
 #include "base/DebugLog.h"
+#include "base/NumberText.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/TreeIcons.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 
 namespace pelm {
 namespace {
-
-QString two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key,
                          const QString& text, int icon) {
@@ -50,17 +48,12 @@ void addFileBranch(QTreeWidget* tree) {
     addNode(tree, p, QStringLiteral("TOPP3"), QStringLiteral("[Date] ") + h1.Date, 1);
 }
 
-bool isNesk() {
-    const int slot = CurrentInstrument.Slot;
-    return slot >= 1 && slot <= 32 && InstrumentTable[static_cast<size_t>(slot)].DeviceType == 4;
-}
-
 void addMenu(QTreeWidget* tree, int m, int language) {
-    const QString menuKey = QStringLiteral("M") + two(m);
+    const QString menuKey = QStringLiteral("M") + TwoDigits(m);
     QTreeWidgetItem* menu =
         addNode(tree, nullptr, menuKey,
                 menuKey + QStringLiteral(" - ") + ParamTree.Text(m, 0, 0, language).mid(4), 2);
-    const bool nesk = isNesk();
+    const bool nesk = IsNeskFamily(CurrentDeviceType());
     for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
         QTreeWidgetItem* parent = menu;
         if (s >= 1) {
@@ -69,7 +62,8 @@ void addMenu(QTreeWidget* tree, int m, int language) {
                 continue;
             }
             const int icon = ParametroAccessibile(AccessLevel, access, true, false, true) ? 4 : 7;
-            const QString key = QStringLiteral("P") + two(m) + QLatin1Char('.') + two(s);
+            const QString key =
+                QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(s);
             parent = addNode(tree, menu, key,
                              key + QStringLiteral(" - ") + ParamTree.Text(m, s, 0, language), icon);
         }
@@ -82,8 +76,9 @@ void addMenu(QTreeWidget* tree, int m, int language) {
                 continue;
             }
             const int icon = ParametroAccessibile(AccessLevel, access, true, false, true) ? 1 : 8;
-            const QString key = QStringLiteral("P") + two(m) + QLatin1Char('.') +
-                                (s >= 1 ? two(s) + QLatin1Char('.') : QString()) + two(p);
+            const QString key = QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') +
+                                (s >= 1 ? TwoDigits(s) + QLatin1Char('.') : QString()) +
+                                TwoDigits(p);
             addNode(tree, parent, key,
                     key + QStringLiteral(" - ") + ParamTree.Text(m, s, p, language), icon);
         }

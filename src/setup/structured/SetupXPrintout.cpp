@@ -6,12 +6,14 @@
 
 #include "base/AppVersion.h"
 #include "base/Cp1252.h"
+#include "base/NumberText.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RowBinding.h"
 #include "setup/structured/RowReadBack.h"
 #include "setup/structured/SetupXPrint.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 
@@ -19,15 +21,6 @@ namespace pelm {
 namespace {
 
 constexpr int kValueColumnX = 3000;
-
-bool isNesk() {
-    const int slot = CurrentInstrument.Slot;
-    return slot >= 1 && slot <= 32 && InstrumentTable[static_cast<size_t>(slot)].DeviceType == 4;
-}
-
-QString two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 QString addressText(double value) {
     const auto address = static_cast<quint32>(std::fmod(std::max(0.0, value), 4294967296.0));
@@ -99,7 +92,7 @@ void StampaRiga(uint8_t row, uint8_t m, uint8_t s, uint8_t p) {
             return;
         }
         StampaTesto(x, y,
-                    QStringLiteral("    P") + two(m) + QLatin1Char('.') + two(s) +
+                    QStringLiteral("    P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(s) +
                         QStringLiteral(" - ") + ParamTree.Text(m, s, 0, language),
                     12, true, charset);
         return;
@@ -107,7 +100,7 @@ void StampaRiga(uint8_t row, uint8_t m, uint8_t s, uint8_t p) {
     if (!ParametroAccessibile(AccessLevel, ParamTree.node(m, s, p).Access, true, true, true)) {
         return;
     }
-    const QString code = EtichettaParametro(m, s, p, !isNesk());
+    const QString code = EtichettaParametro(m, s, p, !IsNeskFamily(CurrentDeviceType()));
     StampaTesto(x, y,
                 QString(8, QLatin1Char(' ')) + code + QStringLiteral(" - ") +
                     ParamTree.Text(m, s, p, language),

@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "setup/structured/BulkValues.h"
 #include "setup/structured/CodePages.h"
+#include "setup/structured/HeaderLine.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
@@ -121,19 +122,6 @@ void deriveSubmenuAccess(ParamTreeModel& tree) {
             tree.edit(m, s, 0).Access = all ? tree.node(m, s, n).Access : 0;
         }
     }
-}
-
-void fillHeader(FileHeaderRecord& h, const RecordLine& line, const QString& path) {
-    h.FileName = FileNameOnly(path);
-    h.ProgramVersion = line.text(1);
-    h.FormatVersion = line.text(2);
-    h.ParRevision = line.text(3);
-    h.FileKind = static_cast<uint8_t>(line.whole(4, 0, 255).value_or(0));
-    h.ModelName = line.text(5);
-    h.Date = line.text(6);
-    h.ProductName = line.text(7);
-    h.CompanyName = line.text(8);
-    h.Spare = line.text(9);
 }
 
 class StructureReader {
@@ -264,21 +252,6 @@ void failLoad(int textId, const QString& path) {
     ShowFileError(textId, path);
 }
 
-QByteArray header0Line() {
-    const FileHeaderRecord& h = ParamFileHeader[0];
-    const QList<QByteArray> fields = {"I",
-                                      FieldText(h.ProgramVersion),
-                                      FieldText(h.FormatVersion),
-                                      FieldText(h.ParRevision),
-                                      QByteArray::number(h.FileKind),
-                                      FieldText(h.ModelName),
-                                      FieldText(h.Date),
-                                      FieldText(h.ProductName),
-                                      FieldText(h.CompanyName),
-                                      FieldText(h.Spare)};
-    return fields.join(',');
-}
-
 QByteArray boolText(bool b) {
     return b ? "True" : "False";
 }
@@ -336,7 +309,7 @@ void LeggoFile_StrutturaParametri(const QString& path) {
         const QByteArray kind = line.kind();
         bool taken = true;
         if (kind == "I") {
-            fillHeader(ParamFileHeader[0], line, path);
+            ReadHeaderLine(ParamFileHeader[0], line, path);
             if (!VerificoModello(0)) {
                 failLoad(2203, path);
                 return;
@@ -397,7 +370,7 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
     out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File struttura parametri"
                      : "',File struttura parametri");
     out.append("E,BegFile,");
-    out.append(header0Line());
+    out.append(HeaderLine(ParamFileHeader[0]));
     out.append(kRule);
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
         out.append("M," + two(m) + "," + CampoTesti(m, 0, 0));

@@ -8,6 +8,7 @@
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "setup/structured/HeaderLine.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
@@ -109,19 +110,6 @@ void store(const QList<LoadedValue>& values) {
     }
 }
 
-void fillHeader(FileHeaderRecord& h, const RecordLine& line, const QString& path) {
-    h.FileName = FileNameOnly(path);
-    h.ProgramVersion = line.text(1);
-    h.FormatVersion = line.text(2);
-    h.ParRevision = line.text(3);
-    h.FileKind = static_cast<uint8_t>(line.whole(4, 0, 255).value_or(0));
-    h.ModelName = line.text(5);
-    h.Date = line.text(6);
-    h.ProductName = line.text(7);
-    h.CompanyName = line.text(8);
-    h.Spare = line.text(9);
-}
-
 bool otherRevisionAccepted(const FileHeaderRecord& h) {
     if (h.ParRevision.trimmed() == QString::number(currentSlot().ParRevision)) {
         return true;
@@ -139,21 +127,6 @@ QByteArray valueText(const TreeNode& n) {
     return QByteArray::number(n.Value);
 }
 
-QByteArray header1Line() {
-    const FileHeaderRecord& h = ParamFileHeader[1];
-    const QList<QByteArray> fields = {"I",
-                                      FieldText(h.ProgramVersion),
-                                      FieldText(h.FormatVersion),
-                                      FieldText(h.ParRevision),
-                                      QByteArray::number(h.FileKind),
-                                      FieldText(h.ModelName),
-                                      FieldText(h.Date),
-                                      FieldText(h.ProductName),
-                                      FieldText(h.CompanyName),
-                                      FieldText(h.Spare)};
-    return fields.join(',');
-}
-
 }  // namespace
 
 void ScrivoFile_ValoriParametri(const QString& path) {
@@ -163,7 +136,7 @@ void ScrivoFile_ValoriParametri(const QString& path) {
     out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File valore parametri"
                      : "',File valore parametri");
     out.append("E,BegFile,");
-    out.append(header1Line());
+    out.append(HeaderLine(ParamFileHeader[1]));
     out.append(kRule);
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
         out.append("M," + two(m) + ",$," + FieldText(ParamTree.node(m, 0, 0).Text[0]));
@@ -208,7 +181,7 @@ void LeggoFile_ValoriParametri(const QString& path) {
     for (const RecordLine& line : body.lines) {
         const QByteArray kind = line.kind();
         if (kind == "I") {
-            fillHeader(ParamFileHeader[1], line, path);
+            ReadHeaderLine(ParamFileHeader[1], line, path);
             if (!VerificoModello(1)) {
                 ShowFileError(2203, path);
                 return;

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
@@ -29,6 +28,7 @@
 #include "sim/SimPelmBankTest.h"
 #include "state/AppFolders.h"
 #include "state/MeasuredStepKvar.h"
+#include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -179,20 +179,7 @@ class BankTestFixture : public PagesFixture {
         return out;
     }
 
-    [[nodiscard]] QStringList PdfLines() const {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QStringLiteral("-layout"), pdf_, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        QStringList out;
-        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-            const QString s = l.simplified();
-            if (!s.isEmpty()) {
-                out << s;
-            }
-        }
-        return out;
-    }
+    [[nodiscard]] QStringList PdfLines() const { return test::PdfLines(pdf_); }
 
     TempDir user_;
     TempDir folder_;

@@ -1,5 +1,4 @@
 #include <QPrinter>
-#include <QProcess>
 
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/PagesFixture.h"
@@ -8,6 +7,7 @@
 #include "setup/pages/frmAlarmProp.h"
 #include "sim/PelmSetupRegisters.h"
 #include "sim/SimFault.h"
+#include "support/PdfText.h"
 
 namespace pelm::test {
 namespace {
@@ -34,20 +34,7 @@ class PrintSetupTest : public PagesFixture {
     }
 
     // The printout's text as pdftotext gives it, one entry per line, blanks squeezed.
-    [[nodiscard]] QStringList PrintedLines() const {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QStringLiteral("-layout"), pdf_, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        QStringList out;
-        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-            const QString s = l.simplified();
-            if (!s.isEmpty()) {
-                out << s;
-            }
-        }
-        return out;
-    }
+    [[nodiscard]] QStringList PrintedLines() const { return PdfLines(pdf_); }
 
     TempDir folder_;
     QString pdf_;

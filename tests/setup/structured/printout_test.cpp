@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 
 #include "setup/structured/SetupXPrint.h"
 #include "setup/structured/SetupXPrintout.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
+#include "support/PdfText.h"
 
 namespace pelm::test {
 namespace {
@@ -25,12 +25,8 @@ class PrintoutTest : public StructuredTest {
 
     // The pages of the printed PDF, each as the lines pdftotext gives.
     [[nodiscard]] QList<QStringList> pages() const {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
         QList<QStringList> out;
-        for (const QString& page :
-             QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+        for (const QString& page : PdfText(pdf).split(QLatin1Char('\f'))) {
             if (!page.trimmed().isEmpty()) {
                 QStringList lines;
                 for (const QString& line : page.split(QLatin1Char('\n'))) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "setup/pages/ExitOnlyDialog.h"
+
+class QPushButton;
+
+namespace pelm {
+
+// An exit-only setup window with the row of Transmit, Receive, Default and Exit, which call the
+// window's handlers. Transmit and Default write to the device and follow the login.
+class TransferDialog : public ExitOnlyDialog {
+    Q_OBJECT
+
+  public:
+    using ExitOnlyDialog::ExitOnlyDialog;
+
+    virtual void TxButton_Click() = 0;
+    virtual void RxButton_Click() = 0;
+    virtual void DefButton_Click() = 0;
+    virtual void ExitButton_Click() = 0;
+
+    [[nodiscard]] QPushButton* TxButton() const { return tx_; }
+    [[nodiscard]] QPushButton* RxButton() const { return rx_; }
+    [[nodiscard]] QPushButton* DefButton() const { return def_; }
+    [[nodiscard]] QPushButton* ExitButton() const { return exit_; }
+
+  protected:
+    // Places the row at top (twips); Transmit and Default start disabled.
+    void addTransferButtons(double top);
+    void enableWrites(bool allowed);
+
+  private:
+    QPushButton* tx_ = nullptr;
+    QPushButton* rx_ = nullptr;
+    QPushButton* def_ = nullptr;
+    QPushButton* exit_ = nullptr;
+};
+
+}  // namespace pelm
