@@ -93,10 +93,10 @@ std::vector<Use> literalIdsIn(const QString& text, const QString& file) {
     return uses;
 }
 
-// An id expression without what it asks of a table: the index of an array of ids and the
-// number given to TextIdTable::idOf.
-QString withoutTableLookups(const QString& expression) {
-    static const QRegularExpression idOf(QStringLiteral("\\.idOf\\s*$"));
+// An id expression without what it asks of others: the arguments of the functions it calls
+// (such as TextIdTable::idOf) and the indexes of the arrays of ids it reads.
+QString withoutLookups(const QString& expression) {
+    static const QRegularExpression callee(QStringLiteral("\\w\\s*$"));
     QString own;
     QChar close;
     int depth = 0;
@@ -106,7 +106,7 @@ QString withoutTableLookups(const QString& expression) {
             depth += c == open ? 1 : (c == close ? -1 : 0);
             continue;
         }
-        if (c == QLatin1Char('[') || (c == QLatin1Char('(') && idOf.match(own).hasMatch())) {
+        if (c == QLatin1Char('[') || (c == QLatin1Char('(') && callee.match(own).hasMatch())) {
             close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char(')');
             depth = 1;
             continue;
@@ -122,7 +122,7 @@ std::vector<IdArgument> composedIdsIn(const QString& text, const QString& file) 
     static const QRegularExpression arithmetic(QStringLiteral("[\\w)\\]]\\s*[-+]\\s*[\\w(]"));
     std::vector<IdArgument> composed;
     for (const IdArgument& arg : idArgumentsIn(text, file)) {
-        if (arithmetic.match(withoutTableLookups(arg.expression)).hasMatch()) {
+        if (arithmetic.match(withoutLookups(arg.expression)).hasMatch()) {
             composed.push_back(arg);
         }
     }
@@ -212,13 +212,14 @@ TEST(TextTableSource, TheScannerFindsComposedIds) {
     const QString text = QStringLiteral(
         "GetText(4100 + i); GetText(kBase+n); setTextId(box, tarv ? kA + i : kB + i);\n"
         "GetText(kTexts.idOf(i + 1)); GetText(kTexts.idOf(i) + 1); GetText(ids[k - 1]);\n"
-        "GetText(kTitle) + QStringLiteral(\" - \"); GetTextLang(kTexts.idOf(s), k + 1);\n");
+        "GetText(kTitle) + QStringLiteral(\" - \"); GetTextLang(kTexts.idOf(s), k + 1);\n"
+        "GetText(TextOf(true, i + 1)); GetText((kBase + i));\n");
     QStringList found;
     for (const IdArgument& arg : composedIdsIn(text, QStringLiteral("f.cpp"))) {
         found << arg.expression;
     }
-    EXPECT_EQ(found,
-              QStringList({"4100 + i", "kBase+n", "tarv ? kA + i : kB + i", "kTexts.idOf(i) + 1"}));
+    EXPECT_EQ(found, QStringList({"4100 + i", "kBase+n", "tarv ? kA + i : kB + i",
+                                  "kTexts.idOf(i) + 1", "(kBase + i)"}));
 }
 
 TEST(TextTableSource, TheGeneratorRefusesABrokenTable) {
