@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/DebugLog.h"
+#include "base/WindowPlacement.h"
 
 namespace pelm {
 namespace {
@@ -131,6 +132,7 @@ void ShowForm(const QString& name, FormShow how) {
         WriteLog(QStringLiteral("[ShowForm] ") + name + QStringLiteral(" not available"));
         return;
     }
+    KeepOnScreen(window);
     if (how == FormShow::Modal || how == FormShow::ModalFree) {
         runModal(window);
         return;
