@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "base/MessageTitle.h"
+
 namespace pelm {
 namespace {
 
@@ -25,19 +27,20 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
 class MessageBoxPrompts final : public Prompts {
   public:
     void message(const QString& text, const QString& title, PromptIcon icon) override {
-        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(toIcon(icon), MessageBoxTitle(title), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
         box.exec();
     }
 
     bool question(const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Question, MessageBoxTitle(title), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
 
     PromptAnswer questionWithCancel(const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title, text,
+        QMessageBox box(QMessageBox::Question, MessageBoxTitle(title), text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                         QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Cancel);
@@ -52,8 +55,8 @@ class MessageBoxPrompts final : public Prompts {
     }
 
     bool okCancel(const QString& text, const QString& title, PromptIcon icon) override {
-        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                        QApplication::activeWindow());
+        QMessageBox box(toIcon(icon), MessageBoxTitle(title), text,
+                        QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Ok);
         return box.exec() == QMessageBox::Ok;
     }
