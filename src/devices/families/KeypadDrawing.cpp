@@ -25,6 +25,8 @@ const QColor kKeyEdge{0x18, 0x1B, 0x1F};
 const QColor kSymbol{0x2A, 0x31, 0x3A};
 const QColor kEnterKeyLight{0x7F, 0xC2, 0x6B};
 const QColor kEnterKeyShade{0x3E, 0x86, 0x32};
+const QColor kGlassTop{0x0E, 0x0A, 0x0C};
+const QColor kGlassBottom{0x1C, 0x12, 0x14};
 
 // A filled triangle pointing the key's way, centred in the face.
 QPolygonF arrow(KeySymbol symbol, const QRectF& face) {
@@ -48,6 +50,25 @@ QPolygonF arrow(KeySymbol symbol, const QRectF& face) {
     return {};
 }
 
+// A display behind its glass: a dark bezel, the glass and a faint reflection across its top.
+void drawDisplayWindow(QPainter& p, const QRectF& window) {
+    p.setPen(QPen(kPlateEdge, 2));
+    p.setBrush(kWell);
+    p.drawRoundedRect(window.adjusted(-6, -6, 6, 6), 9, 9);
+    QLinearGradient glass(window.topLeft(), window.bottomLeft());
+    glass.setColorAt(0, kGlassTop);
+    glass.setColorAt(1, kGlassBottom);
+    p.setPen(QPen(kWellRim, 1));
+    p.setBrush(glass);
+    p.drawRoundedRect(window, 5, 5);
+    QLinearGradient shine(window.topLeft(), window.bottomLeft());
+    shine.setColorAt(0, QColor(255, 255, 255, 28));
+    shine.setColorAt(0.45, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shine);
+    p.drawRoundedRect(window.adjusted(2, 2, -2, -window.height() / 2), 4, 4);
+}
+
 }  // namespace
 
 KeypadPlate::KeypadPlate(QWidget* parent, const QString& name) : QWidget(parent) {
@@ -67,6 +88,11 @@ void KeypadPlate::setTitle(const QString& title) {
 void KeypadPlate::setKeyField(const QRect& field, bool round) {
     keyField_ = field;
     roundField_ = round;
+    update();
+}
+
+void KeypadPlate::setDisplayWindow(const QRect& window) {
+    display_ = window;
     update();
 }
 
@@ -110,6 +136,10 @@ void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
         p.setPen(kLettering);
         p.drawText(QRectF(plate.left() + 24, plate.top() + 8, plate.width() - 48, 26),
                    Qt::AlignLeft | Qt::AlignVCenter, title_);
+    }
+
+    if (display_.isValid()) {
+        drawDisplayWindow(p, QRectF(display_));
     }
 
     if (keyField_.isValid()) {
