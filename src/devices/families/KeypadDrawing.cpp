@@ -25,8 +25,6 @@ const QColor kKeyEdge{0x18, 0x1B, 0x1F};
 const QColor kSymbol{0x2A, 0x31, 0x3A};
 const QColor kEnterKeyLight{0x7F, 0xC2, 0x6B};
 const QColor kEnterKeyShade{0x3E, 0x86, 0x32};
-const QColor kGlassTop{0x0E, 0x0A, 0x0C};
-const QColor kGlassBottom{0x1C, 0x12, 0x14};
 
 // A filled triangle pointing the key's way, centred in the face.
 QPolygonF arrow(KeySymbol symbol, const QRectF& face) {
@@ -50,26 +48,30 @@ QPolygonF arrow(KeySymbol symbol, const QRectF& face) {
     return {};
 }
 
-// A display behind its glass: a dark bezel, the glass and a faint reflection across its top.
+// A rounded rectangle (radius 0: an ellipse) shaded from its top colour down to its bottom one.
+void drawShaded(QPainter& p, const QRectF& r, double radius, const QColor& top,
+                const QColor& bottom, const QPen& edge) {
+    QLinearGradient shade(r.topLeft(), r.bottomLeft());
+    shade.setColorAt(0, top);
+    shade.setColorAt(1, bottom);
+    p.setPen(edge);
+    p.setBrush(shade);
+    if (radius > 0) {
+        p.drawRoundedRect(r, radius, radius);
+    } else {
+        p.drawEllipse(r);
+    }
+}
+
+// A display behind its glass: a dark bezel and the glass, as dark as the digits' own back.
 void drawDisplayWindow(QPainter& p, const QRectF& window) {
-    p.setPen(QPen(kPlateEdge, 2));
-    p.setBrush(kWell);
-    p.drawRoundedRect(window.adjusted(-6, -6, 6, 6), 9, 9);
-    QLinearGradient glass(window.topLeft(), window.bottomLeft());
-    glass.setColorAt(0, kGlassTop);
-    glass.setColorAt(1, kGlassBottom);
-    p.setPen(QPen(kWellRim, 1));
-    p.setBrush(glass);
-    p.drawRoundedRect(window, 5, 5);
-    QLinearGradient shine(window.topLeft(), window.bottomLeft());
-    shine.setColorAt(0, QColor(255, 255, 255, 28));
-    shine.setColorAt(0.45, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(shine);
-    p.drawRoundedRect(window.adjusted(2, 2, -2, -window.height() / 2), 4, 4);
+    drawShaded(p, window.adjusted(-6, -6, 6, 6), 9, kWell, kWell, QPen(kPlateEdge, 2));
+    drawShaded(p, window, 5, KeypadPlate::kGlass, KeypadPlate::kGlass, QPen(kWellRim, 1));
 }
 
 }  // namespace
+
+const QColor KeypadPlate::kGlass{0x14, 0x0C, 0x0E};
 
 KeypadPlate::KeypadPlate(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
@@ -104,12 +106,7 @@ void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     const QRectF plate = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QLinearGradient face(plate.topLeft(), plate.bottomLeft());
-    face.setColorAt(0, kPlateTop);
-    face.setColorAt(1, kPlateBottom);
-    p.setPen(QPen(kPlateEdge, 3));
-    p.setBrush(face);
-    p.drawRoundedRect(plate, 14, 14);
+    drawShaded(p, plate, 14, kPlateTop, kPlateBottom, QPen(kPlateEdge, 3));
 
     // A fine bevel line just inside the edge.
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
@@ -144,16 +141,7 @@ void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
 
     if (keyField_.isValid()) {
         const QRectF well = QRectF(keyField_).adjusted(-0.5, -0.5, 0.5, 0.5);
-        QLinearGradient shade(well.topLeft(), well.bottomLeft());
-        shade.setColorAt(0, kWell.darker(130));
-        shade.setColorAt(1, kWell);
-        p.setPen(QPen(kWellRim, 1.5));
-        p.setBrush(shade);
-        if (roundField_) {
-            p.drawEllipse(well);
-        } else {
-            p.drawRoundedRect(well, 10, 10);
-        }
+        drawShaded(p, well, roundField_ ? 0 : 10, kWell.darker(130), kWell, QPen(kWellRim, 1.5));
     }
 }
 

@@ -16,6 +16,9 @@ class KeypadPlate : public QWidget {
     Q_OBJECT
 
   public:
+    // The glass of the display window.
+    static const QColor kGlass;
+
     KeypadPlate(QWidget* parent, const QString& name);
 
     void setPicture(const QPixmap& picture);

@@ -3,6 +3,7 @@
 #include "base/Files.h"
 #include "base/Twips.h"
 #include "ui/main/SSDisp.h"
+#include "ui/main/VbColor.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -52,7 +53,7 @@ frmFrontNesk::frmFrontNesk()
     const double top = kDisplayTw.center().y() - kDigitHeight / 2;
     for (int i = 0; i < kDisplayDigits; ++i) {
         auto* digit = new SSDisp(ImgPanel(), arrayName(QStringLiteral("digit"), i));
-        digit->setBackColor(0x140A0E);
+        digit->setBackColor(toVbColor(KeypadPlate::kGlass));
         digit->setCaption(kDarkDigit);
         digit->setAttribute(Qt::WA_TransparentForMouseEvents);
         placeTw(digit, firstLeft + i * kDigitStep, top, kDigitWidth, kDigitHeight);

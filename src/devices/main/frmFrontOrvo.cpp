@@ -55,7 +55,7 @@ constexpr double kRuleTop = 5500;
 // What the LEDs of the three status rows stand for, LED 0 to 7 (empty where the panel has no
 // LED): the mode and the regulation, the alarms, the unit of the second display.
 const std::array<std::array<const char*, 8>, 3> kLedLabels{{
-    {"AUT", "", "MAN", "ALARM", "IND", "CAP", "LOCK", "TEST"},
+    {"AUT", "", "MAN", "ALM", "IND", "CAP", "LOCK", "TEST"},
     {"A1", "A2", "A3", "A4", "A5", "A6", "A7", ""},
     {"A", "kvar", "V", "%", "\u00B0C", "cos\u03C6", "\u00B0F", ""},
 }};
@@ -227,8 +227,8 @@ void FrontPanelImage::drawPanel(QPainter& p) const {
     // Bezels of the LED groups.
     p.setPen(QPen(QColor(0x55, 0x5E, 0x69), 20));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(700, 2350, 6200, 1650), 90, 90);
-    p.drawRoundedRect(QRectF(700, 4250, 6200, 850), 90, 90);
+    p.drawRoundedRect(QRectF(600, 2350, 6400, 1650), 90, 90);
+    p.drawRoundedRect(QRectF(600, 4250, 6400, 850), 90, 90);
 
     // Step numbers under the step LEDs.
     QFont small = p.font();
