@@ -58,14 +58,12 @@ void showTemperatureScale(frmMain& w, bool fahrenheit) {
     }
 }
 
-// The step buttons work in manual mode only; the step-power panels follow ShowStepPower.
+// The steps can be switched in manual mode only; the step-power panels follow ShowStepPower.
 void showStatusChange(frmMain& w) {
     const bool manual = DeviceStatus.Manual;
     const bool power = CurrentInstrument.ShowStepPower;
     for (int j = 0; j < frmMain::kStepCount; ++j) {
-        const bool enabled = w.panStep(j)->isEnabledTo(w.panStep(j)->parentWidget()) && manual;
-        w.cmdStepIn(j)->setEnabled(enabled);
-        w.cmdStepOut(j)->setEnabled(enabled);
+        w.setStepSwitchable(j, w.panStep(j)->isEnabledTo(w.panStep(j)->parentWidget()) && manual);
         w.panStepPerc(j)->setVisible(power);
     }
     w.panStepPercFix(1)->setVisible(power);

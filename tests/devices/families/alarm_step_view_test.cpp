@@ -129,10 +129,12 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
-    {"manual, off", true, false, false, false, false, false, 0, {true, true, true}},
-    {"manual, on", true, false, false, false, false, false, 1, {true, true, true}},
-    {"manual, none", true, false, false, false, false, false, 2, {false, false, false}},
-    {"manual, changing", true, false, false, false, false, false, 3, {true, true, false}},
+    // A switch is a command: without a login the buttons stay disabled in manual mode too.
+    {"manual, nobody", true, false, false, false, false, false, 0, {true, true, false}},
+    {"manual, off", true, false, false, true, false, false, 0, {true, true, true}},
+    {"manual, on", true, false, false, true, false, false, 1, {true, true, true}},
+    {"manual, none", true, false, false, true, false, false, 2, {false, false, false}},
+    {"manual, changing", true, false, false, true, false, false, 3, {true, true, false}},
     {"automatic", false, true, false, true, true, false, 1, {true, true, false}},
     {"test, nobody", false, false, true, false, false, false, 1, {false, false, false}},
     {"test, user", false, false, true, true, false, false, 1, {true, true, true}},
@@ -188,6 +190,7 @@ TEST_F(AlarmStepViewTest, StepValuesPicturesAndTheSwitchingMark) {
 TEST_F(AlarmStepViewTest, SequentialInsertionOffersTheLastStepOnAndTheNext) {
     connect(Family::Tarv);
     DeviceStatus.Manual = true;
+    UserLogin = true;
     TarvData.SequentialInsert = true;
     struct Case {
         std::vector<uint8_t> states;  // steps 0 on; the rest off
