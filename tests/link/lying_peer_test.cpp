@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+#include "LinkToPeer.h"
 #include "link/QueryResult.h"
 #include "link/TcpLink.h"
 #include "link/TcpTransaction.h"
@@ -23,16 +23,9 @@ namespace {
 
 using test::bytesOf;
 
-constexpr int kDeadlineMs = 10000;
 constexpr uint16_t kTimeoutMs = 4000;
 // Far below the time-out, far above what a judged reply costs (a drain's quiet interval).
 constexpr qint64 kPromptMs = 1000;
-
-void runEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Piece {
     int delayMs;  // after the request, or after the piece before
@@ -84,15 +77,7 @@ class LyingPeer : public QObject {
 TEST(LyingPeer, RepliesAreJudgedAtOnceAndTheNextRequestIsAnswered) {
     LyingPeer peer;
     ASSERT_TRUE(peer.listen());
-    ASSERT_EQ(Set_TCP(QStringLiteral("127.0.0.1"), peer.port()), 1);
-    ASSERT_EQ(Connect_TCP(), 1);
-    QElapsedTimer waited;
-    waited.start();
-    while ((Stato_TCP() != TcpState::Connected || !peer.connected()) &&
-           waited.elapsed() < kDeadlineMs) {
-        runEvents(10);
-    }
-    ASSERT_EQ(Stato_TCP(), TcpState::Connected);
+    ASSERT_TRUE(test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); }));
 
     const QByteArray announcesForty = test::withCrc(bytesOf({1, 4, 40}) + QByteArray(40, '\x07'));
     const QByteArray good = test::rtu({1, 4, 4, 0, 2, 0, 20});
