@@ -16,8 +16,9 @@ namespace {
 using Reader = std::function<std::optional<QByteArray>()>;
 
 // A reply judged wrong before its end is drained until the line has been quiet this long: a
-// peer sends a frame without pauses, so a longer silence means that it is done.
-constexpr qint64 kDrainQuietMs = 50;
+// peer sends a frame without pauses, and even a gateway that forwards it in chunks leaves far
+// shorter gaps, so a longer silence means that it is done.
+constexpr qint64 kDrainQuietMs = 100;
 
 enum class Progress { Partial, Whole, Overlong };
 
@@ -46,6 +47,8 @@ void drainRest(const Reader& read, SignalWait& wait, qsizetype taken, qsizetype 
                qint64 deadline) {
     while (taken < announced && clock().monotonicMs() <= deadline) {
         wait.sleep(kDrainQuietMs);
+        // Bytes that came as the interval ran out are taken in too.
+        eventPump().processEvents();
         const std::optional<QByteArray> bytes = read();
         if (!bytes || bytes->isEmpty()) {
             return;

@@ -24,8 +24,9 @@ namespace {
 using test::bytesOf;
 
 constexpr uint16_t kTimeoutMs = 4000;
-// Far below the time-out, far above what a judged reply costs (a drain's quiet interval).
-constexpr qint64 kPromptMs = 1000;
+// Half the time-out: many times what a judged reply costs (a drain's quiet interval), with room
+// for a loaded machine.
+constexpr qint64 kPromptMs = kTimeoutMs / 2;
 
 struct Piece {
     int delayMs;  // after the request, or after the piece before

@@ -168,6 +168,9 @@ QByteArray filler(int n) {
 // the peer still sends of it is drained), any other reply on its own last byte. None waits for
 // the time-out, and the link answers the next request as if nothing had happened.
 TEST_F(EveryLink, EveryReplyIsJudgedOnTheByteThatDecidesIt) {
+    // A drain ends on a quiet line, which takes real time: the watchdog must not move the
+    // virtual time meanwhile, only when a link hangs.
+    watchdog_.setInterval(10000);
     struct Case {
         const char* name;
         uint8_t function;
