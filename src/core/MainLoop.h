@@ -16,12 +16,6 @@ void CicloLettura_Pelm();
 void CicloLettura_Tarv();
 void CicloLettura_Nesk();
 
-// The status poll's turn inside long device work of a pass (between two slots of a rescan):
-// runs the family poll cycle, as the pass's poll step would, when polling is allowed and the
-// poll is due: the pass's own poll has not run yet, or the link's poll period has passed since
-// the last cycle began. It runs no pass and serves nothing else; outside a pass it does nothing.
-void PollCycleWhenDue();
-
 // One pass of the main loop. Returns false at once, doing nothing, when a pass is already
 // running (called again from inside a wait, a pause or a modal window of that pass).
 bool MainLoopPass();
@@ -33,6 +27,12 @@ struct MainLoopCounters {
 };
 
 [[nodiscard]] const MainLoopCounters& mainLoopCounters();
+
+// The status poll's turn inside long device work of a pass (between two slots of a rescan):
+// runs the family poll cycle, as the pass's poll step would, when polling is allowed and the
+// poll is due: the pass's own poll has not run yet, or the link's poll period has passed since
+// the last cycle began. It runs no pass and serves nothing else; outside a pass it does nothing.
+void PollCycleWhenDue();
 
 // Runs the pass from a precise timer until stopped; the timer's shots that arrive while a
 // pass is running return at once. Off line nothing is polled and the passes only serve what
