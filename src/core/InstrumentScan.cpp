@@ -16,6 +16,7 @@
 #include "base/Pause.h"
 #include "core/Customization.h"
 #include "core/GoOnline.h"
+#include "core/MainLoop.h"
 #include "core/MeasureTable.h"
 #include "core/windows/frmScan.h"
 #include "devices/main/Nominali.h"
@@ -163,6 +164,30 @@ void appendInstList(QComboBox* list, const QString& name) {
     list->setCurrentIndex(-1);
 }
 
+void scanSlot(int16_t slot, bool show, QComboBox* list) {
+    InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    if (show) {
+        const QString name = displayName(slot);
+        appendInstList(list, name);
+        ScriviGrigliaScan(slot, SlotColumn, twoDigits(slot));
+        ScriviGrigliaScan(slot, NameColumn, name);
+    }
+    if (ModemState.MultiStation) {
+        r.SlotEnable = 1;
+    }
+    if (LinkSettings.LinkType == kTcpLink) {
+        KeepTcpLinkUp();
+    }
+    if (r.SlotEnable < 1) {
+        r.Present = 0;
+        if (show) {
+            ScriviGrigliaScan(slot, StateColumn, QStringLiteral("DISABLED"));
+        }
+        return;
+    }
+    RiconDevice(slot);
+}
+
 }  // namespace
 
 void KeepTcpLinkUp() {
@@ -280,27 +305,11 @@ void ScanDevice(bool show) {
     }
     const int16_t count = std::clamp<int16_t>(CurrentInstrument.SlotCount, 0, 32);
     for (int16_t i = 1; i <= count; ++i) {
-        InstrumentRecord& r = InstrumentTable[static_cast<size_t>(i)];
-        if (show) {
-            const QString name = displayName(i);
-            appendInstList(list, name);
-            ScriviGrigliaScan(i, SlotColumn, twoDigits(i));
-            ScriviGrigliaScan(i, NameColumn, name);
+        if (i > 1) {
+            // A rescan of many slots outlasts the poll period: the live status keeps its turn.
+            PollCycleWhenDue();
         }
-        if (ModemState.MultiStation) {
-            r.SlotEnable = 1;
-        }
-        if (LinkSettings.LinkType == kTcpLink) {
-            KeepTcpLinkUp();
-        }
-        if (r.SlotEnable < 1) {
-            r.Present = 0;
-            if (show) {
-                ScriviGrigliaScan(i, StateColumn, QStringLiteral("DISABLED"));
-            }
-            continue;
-        }
-        RiconDevice(i);
+        scanSlot(i, show, list);
     }
     ScriviStatusBar(QStringLiteral("Online"), ScanResultText(InstrumentsFound, count));
     if (!show) {

@@ -33,6 +33,7 @@ namespace {
 
 MainLoopCounters counters;
 bool passRunning = false;
+int64_t lastCycleStartMs = 0;
 
 // True when the period has passed since the tick was last set; then it is set now. Missed
 // periods are not made up. A clock behind the last time (never on the monotonic clock) sets
@@ -76,7 +77,17 @@ void LogSample() {
     }
 }
 
+// The least time between two family poll cycles on the link in use: the tick periods that
+// AbilitaPolling gates them by.
+int64_t FastPollPeriodMs() {
+    if (LinkSettings.ModemMode || LinkSettings.ServerMode) {
+        return 10000;
+    }
+    return LinkSettings.LinkType == 2 ? 250 : 500;
+}
+
 void RunFamilyCycle() {
+    lastCycleStartMs = clock().monotonicMs();
     switch (CurrentDeviceType()) {
         case 1:
         case 2:
@@ -263,6 +274,19 @@ void CicloLettura_Nesk() {
     o.LeggoDev_Status_Nesk();
     o.LeggoDev_PesoStep_Nesk();
     LogSample();
+}
+
+void PollCycleWhenDue() {
+    if (!passRunning || PollingPaused()) {
+        return;
+    }
+    const bool passPollPending = TickFlags.FastPoll;
+    if (!passPollPending && clock().monotonicMs() - lastCycleStartMs < FastPollPeriodMs()) {
+        return;
+    }
+    // The pass's own poll step, still to come, has had its turn now.
+    TickFlags.FastPoll = false;
+    RunFamilyCycle();
 }
 
 bool MainLoopPass() {

@@ -30,6 +30,12 @@ struct MainLoopCounters {
 
 [[nodiscard]] const MainLoopCounters& mainLoopCounters();
 
+// The status poll's turn inside long device work of a pass (between two slots of a rescan):
+// runs the family poll cycle, as the pass's poll step would, when polling is allowed and the
+// poll is due: the pass's own poll has not run yet, or the link's poll period has passed since
+// the last cycle began. It runs no pass and serves nothing else; outside a pass it does nothing.
+void PollCycleWhenDue();
+
 // Runs the pass from a precise timer until stopped; the timer's shots that arrive while a
 // pass is running return at once. Off line nothing is polled and the passes only serve what
 // the windows post, so they come at the slower off-line interval: a timer woken 50 times a

@@ -1,6 +1,7 @@
 #include "link/LinkReply.h"
 
 #include <algorithm>
+#include <span>
 
 #include "base/Clock.h"
 #include "base/EventPump.h"
@@ -12,16 +13,48 @@
 namespace pelm {
 namespace {
 
+using Reader = std::function<std::optional<QByteArray>()>;
+
+// A reply judged wrong before its end is drained until the line has been quiet this long: a
+// peer sends a frame without pauses, and even a gateway that forwards it in chunks leaves far
+// shorter gaps, so a longer silence means that it is done.
+constexpr qint64 kDrainQuietMs = 100;
+
+enum class Progress { Partial, Whole, Overlong };
+
 qsizetype replyLimit() {
     return AsciiMode ? kMaxAsciiReply : kMaxRtuReply;
 }
 
-bool isWhole(const QByteArray& received, const SentRequest& request) {
+Progress progressOf(const QByteArray& received, const SentRequest& request) {
     if (AsciiMode) {
-        return received.size() > 4 && received.endsWith("\r\n");
+        return received.size() > 4 && received.endsWith("\r\n") ? Progress::Whole
+                                                                : Progress::Partial;
+    }
+    const std::span<const uint8_t> head(reinterpret_cast<const uint8_t*>(received.constData()),
+                                        static_cast<std::size_t>(received.size()));
+    if (ByteCountTooLarge(head, request)) {
+        return Progress::Overlong;
     }
     const qsizetype whole = WholeRtuReplyLength(received, request);
-    return whole > 0 && received.size() >= whole;
+    return whole > 0 && received.size() >= whole ? Progress::Whole : Progress::Partial;
+}
+
+// Takes in and drops the rest of a reply already judged wrong, so that none of it becomes the
+// head of the next reply: until as many bytes came as the reply announced, the line stayed
+// quiet for a whole interval, or the time-out passed.
+void drainRest(const Reader& read, SignalWait& wait, qsizetype taken, qsizetype announced,
+               qint64 deadline) {
+    while (taken < announced && clock().monotonicMs() <= deadline) {
+        wait.sleep(kDrainQuietMs);
+        // Bytes that came as the interval ran out are taken in too.
+        eventPump().processEvents();
+        const std::optional<QByteArray> bytes = read();
+        if (!bytes || bytes->isEmpty()) {
+            return;
+        }
+        taken += bytes->size();
+    }
 }
 
 int16_t checkAscii(qsizetype n, const SentRequest& request) {
@@ -36,8 +69,8 @@ int16_t checkAscii(qsizetype n, const SentRequest& request) {
 
 }  // namespace
 
-Gathered GatherReply(const std::function<std::optional<QByteArray>()>& read, SignalWait& wait,
-                     const SentRequest& request, qint64 timeoutMs, QByteArray& received) {
+Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& request,
+                     qint64 timeoutMs, QByteArray& received) {
     const qint64 start = clock().monotonicMs();
     const qsizetype limit = replyLimit();
     for (;;) {
@@ -52,15 +85,20 @@ Gathered GatherReply(const std::function<std::optional<QByteArray>()>& read, Sig
         if (received.size() > limit) {
             return Gathered::TooLong;
         }
-        const bool whole = isWhole(received, request);
-        if (whole && AsciiMode) {
+        const Progress progress = progressOf(received, request);
+        if (progress == Progress::Whole && AsciiMode) {
             eventPump().processEvents();
         }
         const qint64 elapsed = clock().monotonicMs() - start;
         if (elapsed > timeoutMs) {
             return Gathered::TimedOut;
         }
-        if (whole) {
+        if (progress == Progress::Overlong) {
+            drainRest(read, wait, received.size(), WholeRtuReplyLength(received, request),
+                      start + timeoutMs);
+            return Gathered::TooLong;
+        }
+        if (progress == Progress::Whole) {
             return Gathered::Complete;
         }
         wait.sleep(timeoutMs - elapsed + 1);

@@ -17,7 +17,9 @@ enum class Gathered { Complete, TimedOut, LinkDown, TooLong };
 // a whole reply of a form the request allows (in ASCII framing: characters up to CR LF).
 // TimedOut when the time-out passed first, even if the reply completed in that last pass;
 // LinkDown when read() found the link gone; TooLong as soon as more came than the reply
-// buffer takes (received then holds no more than one byte beyond it, the rest is dropped).
+// buffer takes (received then holds no more than one byte beyond it, the rest is dropped), or
+// as soon as an RTU reply's byte count asks for more than the request allows (its rest is then
+// read and dropped until the line is quiet, so that it cannot spoil the next reply).
 [[nodiscard]] Gathered GatherReply(const std::function<std::optional<QByteArray>()>& read,
                                    SignalWait& wait, const SentRequest& request, qint64 timeoutMs,
                                    QByteArray& received);

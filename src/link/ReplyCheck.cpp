@@ -30,6 +30,20 @@ qsizetype readReplyLength(const SentRequest& request) {
     return 2 * static_cast<qsizetype>(request.count) + 5;
 }
 
+// The most data bytes that the byte count of a normal reply to the request may announce; -1
+// for a function whose replies carry no byte count.
+qsizetype byteCountLimit(const SentRequest& request) {
+    switch (request.function) {
+        case 3:
+        case 4:
+            return 2 * static_cast<qsizetype>(request.count);
+        case 17:
+            return kMaxRtuReply - 5;
+        default:
+            return -1;
+    }
+}
+
 // The length of a sound normal reply to the request whose first bytes stand in RxBuf, or 0
 // when the length is none the request allows.
 qsizetype allowedLength(const SentRequest& request, qsizetype frameLength) {
@@ -59,7 +73,10 @@ qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& req
     switch (request.function) {
         case 3:
         case 4:
-            return readReplyLength(request);
+            if (byteAt(received, 1) != request.function) {
+                return readReplyLength(request);
+            }
+            return n < 3 ? 0 : byteAt(received, 2) + 5;
         case 7:
             return kExceptionLength;
         case 17:
@@ -76,8 +93,16 @@ qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& req
     }
 }
 
+bool ByteCountTooLarge(std::span<const uint8_t> head, const SentRequest& request) {
+    const qsizetype limit = byteCountLimit(request);
+    return limit >= 0 && head.size() >= 3 && head[1] == request.function && head[2] > limit;
+}
+
 int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk, const SentRequest& request) {
     const uint8_t function = functionSent(request);
+    if (frameLength >= 3 && ByteCountTooLarge(std::span<const uint8_t>(RxBuf).first(3), request)) {
+        return QueryResult::TooLong;
+    }
     if (frameLength < 4) {
         return QueryResult::WrongLength;
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <span>
 
 namespace pelm {
 
@@ -21,15 +22,23 @@ inline constexpr qsizetype kMaxAsciiReply = 255;
 // allows: its normal reply, an exception reply, and for an identification (function 17) the
 // byte-counted form or the Pelm's 8-byte form (told by its identification code and a valid
 // CRC, so a longer reply whose first bytes happen to carry a valid CRC is not cut short).
-// 0 while too few bytes are in to tell.
+// A normal reply to a read ends where its byte count says, so one that counts too few bytes
+// is judged on its own last byte. 0 while too few bytes are in to tell.
 [[nodiscard]] qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& request);
+
+// True when the first bytes of a reply (three are enough) head a normal reply to the request
+// whose byte count asks for more than the request allows: more than the registers of a read,
+// more than the reply buffer takes for an identification. Such a reply is wrong whatever
+// follows, so it is failed as too long on its third byte.
+[[nodiscard]] bool ByteCountTooLarge(std::span<const uint8_t> head, const SentRequest& request);
 
 // The one check of every link, on a frame standing in RxBuf from index 0 with its checksum
 // last: frameLength is its length as an RTU frame (an ASCII reply's decoded bytes with the
-// LRC count as address to CRC). It checks, in this order, the exception form, the checksum
-// (checksumOk for an already-checked LRC), the addressed slave and the function sent, the
-// byte count and the length that the request allows. Answers 0 for a sound reply, else the
-// result code: BadCrc, WrongReply, WrongLength or Exception(n).
+// LRC count as address to CRC). It checks, in this order, a byte count larger than the request
+// allows (as the links do on the third byte), the checksum (checksumOk for an already-checked
+// LRC), the addressed slave, the exception form and the function sent, the byte count and the
+// length that the request allows. Answers 0 for a sound reply, else the result code: TooLong,
+// BadCrc, WrongReply, WrongLength or Exception(n).
 [[nodiscard]] int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk,
                                       const SentRequest& request);
 

@@ -209,7 +209,7 @@ TEST_F(SerialTransactionTest, AsciiRepliesAreDecodedAndChecked) {
         {"too short for the read", {{ascii(bytesOf({1, 4, 2, 0, 1}))}}, QueryResult::WrongLength},
         {"too long for the read",
          {{ascii(bytesOf({1, 4, 6, 0, 1, 0, 10, 0, 3}))}},
-         QueryResult::WrongLength},
+         QueryResult::TooLong},
         {"300 characters", {{QByteArray(298, '0') + "\r\n"}}, QueryResult::TooLong},
         {"no line end", {{good.left(17)}, {{}, 6001}}, QueryResult::TimedOut},
     };

@@ -90,8 +90,8 @@ TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
     };
     const Case cases[] = {
         {"sound", bytesOf({1, 4, 4, 0, 1, 0, 10}), 0},
-        {"byte count disagrees", bytesOf({1, 4, 0xFF, 0, 1, 0, 10}), QueryResult::WrongLength},
-        {"longer than the read", bytesOf({1, 4, 6, 0, 1, 0, 10, 0, 3}), QueryResult::WrongLength},
+        {"byte count beyond the read", bytesOf({1, 4, 0xFF, 0, 1, 0, 10}), QueryResult::TooLong},
+        {"longer than the read", bytesOf({1, 4, 6, 0, 1, 0, 10, 0, 3}), QueryResult::TooLong},
         {"another slave", bytesOf({2, 4, 4, 0, 1, 0, 10}), QueryResult::WrongReply},
         {"another function", bytesOf({1, 3, 4, 0, 1, 0, 10}), QueryResult::WrongReply},
         {"exception", bytesOf({1, 0x84, 2}), -82},
@@ -156,6 +156,84 @@ TEST_F(EveryLink, AdapterReportsLeftFromEarlierExchangesAreDropped) {
     const QByteArray good = rtu({1, 4, 4, 0, 1, 0, 10});
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(overAdapter(good), 9);
+    }
+}
+
+QByteArray filler(int n) {
+    return QByteArray(n, '\x07');
+}
+
+// Replies that arrive in pieces, three bytes a millisecond, each judged on the byte that
+// decides it: a byte count beyond what the request allows on the third byte (too long; what
+// the peer still sends of it is drained), any other reply on its own last byte. None waits for
+// the time-out, and the link answers the next request as if nothing had happened.
+TEST_F(EveryLink, EveryReplyIsJudgedOnTheByteThatDecidesIt) {
+    // A drain ends on a quiet line, which takes real time: the watchdog must not move the
+    // virtual time meanwhile, only when a link hangs.
+    watchdog_.setInterval(10000);
+    struct Case {
+        const char* name;
+        uint8_t function;
+        QByteArray body;            // with its CRC or LRC, as the peer sends it
+        int16_t result;             // 0: accepted
+        int16_t adapterResult = 1;  // 1: as result
+    };
+    const Case cases[] = {
+        // The peer sends all that it announced, or much less.
+        {"byte count beyond the read", 4, bytesOf({1, 4, 40}) + filler(40), QueryResult::TooLong},
+        {"byte count beyond the read, little sent", 4, bytesOf({1, 4, 250, 0, 1, 0, 10}),
+         QueryResult::TooLong},
+        {"identification beyond the reply buffer", 17, bytesOf({1, 17, 253, 'H'}) + filler(9),
+         QueryResult::TooLong},
+        // The adapter keeps its own code for a reply shorter than the request's.
+        {"byte count short of the read", 4, bytesOf({1, 4, 2, 0, 1}), QueryResult::WrongLength,
+         QueryResult::ShortReply},
+        {"exception to a read", 4, bytesOf({1, 0x84, 2}), -82},
+        {"exception to an identification", 17, bytesOf({1, 0x91, 1}), -81},
+        {"long identification", 17, bytesOf({1, 17, 60, 'H', 5, 1, 1, 0, 0, 8}) + filler(53), 0},
+    };
+    const QByteArray good = rtu({1, 4, 4, 0, 2, 0, 20});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expect = [&c](int16_t result) {
+            if (c.result == 0) {
+                EXPECT_GT(result, 0);
+            } else {
+                EXPECT_EQ(result, c.result);
+            }
+        };
+        const QByteArray frame = test::withCrc(c.body);
+        test::ScriptedReply pieces;
+        for (qsizetype i = 0; i < frame.size(); i += 3) {
+            pieces.push_back({frame.mid(i, 3), 1});
+        }
+        const qint64 pieceTime = (frame.size() + 2) / 3;
+
+        qint64 before = fakeClock.monotonicMs();
+        script_.push(pieces);
+        expect(Modbus_Seriale(1, c.function, 0x2001, 2, 400));
+        EXPECT_EQ(fakeClock.monotonicMs() - before, 15 + pieceTime);
+        script_.push(good);
+        EXPECT_EQ(Modbus_Seriale(1, 4, 0x2001, 2, 400), 9);
+        EXPECT_EQ(test::rxBytes(9), good);
+
+        before = fakeClock.monotonicMs();
+        script_.push(pieces);
+        expect(Modbus_TCP(1, c.function, 0x2001, 2, 4000));
+        EXPECT_EQ(fakeClock.monotonicMs() - before, pieceTime);
+        script_.push(good);
+        EXPECT_EQ(Modbus_TCP(1, 4, 0x2001, 2, 4000), 9);
+
+        adapterAnswer_ = frame;
+        if (c.adapterResult == 1) {
+            expect(Modbus_USB(1, c.function, 0x2001, 2, 1000));
+        } else {
+            EXPECT_EQ(Modbus_USB(1, c.function, 0x2001, 2, 1000), c.adapterResult);
+        }
+        AsciiMode = true;
+        script_.push(ascii(c.body));
+        expect(Modbus_Seriale(1, c.function, 0x2001, 2, 400));
+        AsciiMode = false;
     }
 }
 

@@ -3,12 +3,10 @@
 // however long the stream lasts, and the next request succeeds once the peer behaves again.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
+#include "LinkToPeer.h"
 #include "link/QueryResult.h"
 #include "link/TcpLink.h"
 #include "link/TcpTransaction.h"
@@ -19,13 +17,6 @@ namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kStreamBytes = 256LL * 1024 * 1024;
-constexpr int kDeadlineMs = 20000;
-
-void runEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Streams while streaming is true, keeping at most one chunk queued on its side; otherwise
 // answers every request with the reply to a read of two registers.
@@ -70,21 +61,14 @@ class StreamingPeer : public QObject {
 TEST(StreamingPeer, TheLinkHoldsABoundedAmountAndRecovers) {
     StreamingPeer peer;
     ASSERT_TRUE(peer.listen());
-    ASSERT_EQ(Set_TCP(QStringLiteral("127.0.0.1"), peer.port()), 1);
-    ASSERT_EQ(Connect_TCP(), 1);
-    QElapsedTimer waited;
-    waited.start();
-    while ((Stato_TCP() != TcpState::Connected || !peer.connected()) &&
-           waited.elapsed() < kDeadlineMs) {
-        runEvents(10);
-    }
-    ASSERT_EQ(Stato_TCP(), TcpState::Connected);
+    ASSERT_TRUE(test::LinkToPeer(
+        peer.port(), [&peer] { return peer.connected(); }, 20000));
 
     EXPECT_EQ(Modbus_TCP(1, 4, 0x2001, 2, 4000), QueryResult::TooLong);
     // The window keeps running while the peer goes on: what pelm does not read stays in the
     // system's buffers, so the peer gets stuck after a few megabytes of its 256.
     for (int i = 0; i < 100; ++i) {
-        runEvents(5);
+        test::runEvents(5);
     }
     EXPECT_LT(peer.sent, 32LL * 1024 * 1024);
 
