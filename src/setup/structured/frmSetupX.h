@@ -139,6 +139,8 @@ class frmSetupX : public QWidget {
     void connectEvents();
     void buildDebugFrame();
     void runTransfer(const std::function<void()>& transfer);
+    // Receive, Transmit and Default act on the menu of the rows shown: without rows they are
+    // off. Nothing that starts a transfer is on while one runs.
     void updateButtons();
     void setRowToBound(int which);
 

@@ -244,7 +244,7 @@ void frmSetupX::closeEvent(QCloseEvent* event) {
 }
 
 void frmSetupX::updateButtons() {
-    const bool page = SetupXState.SelMenu != 0 && ParamTree.Loaded;
+    const bool page = rowCount() > 0 && SetupXState.SelMenu != 0 && ParamTree.Loaded;
     const bool idle = !transferRunning_;
     cmdRx->setEnabled(page && idle);
     cmdTx->setEnabled(page && idle);
