@@ -110,6 +110,37 @@ TEST_F(SetupWindowEventsTest, FromOpeningToAWrittenAndReloadedMenu) {
     EXPECT_EQ(window->row(1)->BasScroll->value(), 1700);
 }
 
+TEST_F(SetupWindowEventsTest, PageButtonsActOnlyOnTheRowsShown) {
+    const auto pageButtons = [this] {
+        return std::vector<bool>{window->cmdRx->isEnabled(), window->cmdTx->isEnabled(),
+                                 window->cmdDefault->isEnabled()};
+    };
+    const std::vector<bool> on{true, true, true};
+    const std::vector<bool> off{false, false, false};
+    click("M02");
+    EXPECT_EQ(pageButtons(), on);
+
+    // Opened again: the rows of the last opening are gone, and so are the buttons.
+    delete window;
+    window = static_cast<frmSetupX*>(Create_frmSetupX());
+    LeggoFile_StrutturaParametri(PercorsoFileStruttura());
+    Genero_AlberoSetup();
+    EXPECT_EQ(SetupXState.SelMenu, 2);
+    EXPECT_EQ(pageButtons(), off);
+    sim.engine.clearRequests();
+    window->cmdRx->click();
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+
+    window->chkAutoRead->setChecked(false);
+    click("M01");
+    EXPECT_EQ(pageButtons(), on);
+    click("M03");  // a menu with submenus shows no rows
+    EXPECT_EQ(pageButtons(), off);
+    click("M05");
+    window->SelectLanguage(2);  // the rows go with the language
+    EXPECT_EQ(pageButtons(), off);
+}
+
 TEST_F(SetupWindowEventsTest, MenuNodesWithSubmenusReadOnlyThroughTheirSubmenus) {
     click("M03");
     EXPECT_TRUE(sim.engine.traces().isEmpty());
