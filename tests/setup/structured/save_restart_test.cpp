@@ -8,14 +8,11 @@
 #include "link/UsbProtocol.h"
 #include "modem/TarvModemPages.h"
 #include "setup/structured/ParamTransfer.h"
+#include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/StructureFile.h"
-#include "setup/structured/StructuredFixture.h"
-#include "setup/structured/TransferWait.h"
 #include "sim/adapter/SimVu41.h"
 #include "sim/adapter/SimVu41Hid.h"
-#include "state/CoreFlags.h"
 #include "support/RecordingLoopOps.h"
-#include "support/SimInstallation.h"
 
 namespace pelm::test {
 namespace {
@@ -32,14 +29,10 @@ struct CommandWrite {
     bool operator==(const CommandWrite&) const = default;
 };
 
-class SaveRestartTest : public StructuredTest {
+class SaveRestartTest : public SimTarvTest {
   protected:
     void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
-        sim.add(1, sim::Family::Tarv, 10);
-        useTarv();
+        SimTarvTest::SetUp();
         LinkSettings.LinkType = 2;
         resetAdapterModule();
         const sim::SimVu41::BlockHandler behind = sim::controllersBehind(sim.engine);
@@ -83,7 +76,6 @@ class SaveRestartTest : public StructuredTest {
         return n;
     }
 
-    SimInstallation sim;
     sim::SimVu41 adapter;
     sim::SimVu41Hid hid{adapter};
     std::vector<CommandWrite> commandWrites;

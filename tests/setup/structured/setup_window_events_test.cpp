@@ -11,8 +11,8 @@
 
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/SetupTree.h"
+#include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/StructureFile.h"
-#include "setup/structured/StructuredFixture.h"
 #include "setup/structured/StructuredSettings.h"
 #include "setup/structured/TransferWait.h"
 #include "setup/structured/frmSetupX.h"
@@ -25,14 +25,10 @@
 namespace pelm::test {
 namespace {
 
-class SetupWindowEventsTest : public StructuredTest {
+class SetupWindowEventsTest : public SimTarvTest {
   protected:
     void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
-        device = sim.add(1, sim::Family::Tarv, 10);
-        useTarv();
+        SimTarvTest::SetUp();
         window = static_cast<frmSetupX*>(Create_frmSetupX());
         LeggoFile_StrutturaParametri(PercorsoFileStruttura());
         Genero_AlberoSetup();
@@ -69,8 +65,6 @@ class SetupWindowEventsTest : public StructuredTest {
         return sim.prompts.count(RecordingPrompts::Kind::Question);
     }
 
-    SimInstallation sim;
-    sim::SimController* device = nullptr;
     frmSetupX* window = nullptr;
 };
 
