@@ -1,6 +1,6 @@
 # The installation: the program, its data folder under share/pelm, the desktop
-# entry with its icon, the udev rule of the VU41 adapter and the README; and a
-# Debian package of it (cpack -G DEB).
+# entry with its icon, the udev rule of the VU41 adapter, the README and the
+# copyright file; and a Debian package of it (cpack -G DEB).
 include(GNUInstallDirs)
 
 install(TARGETS pelm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -19,7 +19,8 @@ install(FILES "${CMAKE_SOURCE_DIR}/packaging/pelm.svg"
 # Packaged udev rules live under lib/udev/rules.d of the prefix (/usr on Debian).
 install(FILES "${CMAKE_SOURCE_DIR}/data/udev/70-pelm-vu41.rules"
     DESTINATION lib/udev/rules.d)
-install(FILES "${CMAKE_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/packaging/copyright"
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME pelm)
 set(CPACK_PACKAGE_VENDOR "pelm developers")

@@ -54,18 +54,14 @@ def same(text):
     return [text] * 5
 
 
+# Short enough to be read whole in the setup window's list box.
 CONNECTIONS = [
-    ["L1-L2 voltage, L3 current", "Tensione L1-L2, corrente L3", "Tension L1-L2, courant L3",
-     "Tension L1-L2, corriente L3", "Spannung L1-L2, Strom L3"],
-    ["L1-N voltage, L1 current", "Tensione L1-N, corrente L1", "Tension L1-N, courant L1",
-     "Tension L1-N, corriente L1", "Spannung L1-N, Strom L1"],
-    ["L1-L2 voltage, L1 current", "Tensione L1-L2, corrente L1", "Tension L1-L2, courant L1",
-     "Tension L1-L2, corriente L1", "Spannung L1-L2, Strom L1"],
-    ["L1-L3 voltage, L1 current", "Tensione L1-L3, corrente L1", "Tension L1-L3, courant L1",
-     "Tension L1-L3, corriente L1", "Spannung L1-L3, Strom L1"],
-    ["Medium voltage, L1-L2 and L1-L3", "Media tensione, L1-L2 e L1-L3",
-     "Moyenne tension, L1-L2 et L1-L3", "Media tension, L1-L2 y L1-L3",
-     "Mittelspannung, L1-L2 und L1-L3"],
+    ["V L1-L2, I L3", "V L1-L2, I L3", "U L1-L2, I L3", "V L1-L2, I L3", "U L1-L2, I L3"],
+    ["V L1-N, I L1", "V L1-N, I L1", "U L1-N, I L1", "V L1-N, I L1", "U L1-N, I L1"],
+    ["V L1-L2, I L1", "V L1-L2, I L1", "U L1-L2, I L1", "V L1-L2, I L1", "U L1-L2, I L1"],
+    ["V L1-L3, I L1", "V L1-L3, I L1", "U L1-L3, I L1", "V L1-L3, I L1", "U L1-L3, I L1"],
+    ["MV: L1-L2, L1-L3", "MT: L1-L2, L1-L3", "HTA: L1-L2, L1-L3", "MT: L1-L2, L1-L3",
+     "MS: L1-L2, L1-L3"],
 ]
 OFF_ON = [["Off", "Spento", "Arret", "Apagado", "Aus"], ["On", "Acceso", "Marche", "Encendido", "Ein"]]
 
@@ -93,7 +89,8 @@ def base_page(steps):
         names = ["Step %d multiplier" % n, "Moltiplicatore gradino %d" % n,
                  "Multiplicateur gradin %d" % n, "Multiplicador escalon %d" % n,
                  "Stufe %d Faktor" % n]
-        code = "P.%02d" % (6 + i)
+        # Codes of their own: the advanced page's codes begin at P.11.
+        code = "M.%02d" % n
         if i >= steps - 2:
             # The last two outputs count from 3: 3 is no step, 4 one base power, ...
             lines += row(code, names, 3, 19, 4, 0x2106 + i, ctl=1)

@@ -13,6 +13,7 @@
 
 #include "base/DebugLog.h"
 #include "base/NestedWait.h"
+#include "base/WindowPlacement.h"
 
 namespace pelm {
 namespace {
@@ -133,6 +134,7 @@ void ShowForm(const QString& name, FormShow how) {
         WriteLog(QStringLiteral("[ShowForm] ") + name + QStringLiteral(" not available"));
         return;
     }
+    KeepOnScreen(window);
     if (how == FormShow::Modal || how == FormShow::ModalFree) {
         runModal(window);
         return;

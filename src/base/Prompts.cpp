@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "base/MessageTitle.h"
 #include "base/NestedWait.h"
 
 namespace pelm {
@@ -33,19 +34,20 @@ int execBox(QMessageBox& box) {
 class MessageBoxPrompts final : public Prompts {
   public:
     void message(const QString& text, const QString& title, PromptIcon icon) override {
-        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(toIcon(icon), MessageBoxTitle(title), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
         execBox(box);
     }
 
     bool question(const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Question, MessageBoxTitle(title), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);
         return execBox(box) == QMessageBox::Yes;
     }
 
     PromptAnswer questionWithCancel(const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title, text,
+        QMessageBox box(QMessageBox::Question, MessageBoxTitle(title), text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                         QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Cancel);
@@ -60,8 +62,8 @@ class MessageBoxPrompts final : public Prompts {
     }
 
     bool okCancel(const QString& text, const QString& title, PromptIcon icon) override {
-        QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                        QApplication::activeWindow());
+        QMessageBox box(toIcon(icon), MessageBoxTitle(title), text,
+                        QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Ok);
         return execBox(box) == QMessageBox::Ok;
     }

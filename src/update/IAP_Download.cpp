@@ -44,6 +44,7 @@ const QColor kResultGreen{0, 255, 0};
 const QColor kResultRed{255, 0, 0};
 constexpr int kInternetTab = 1;
 constexpr int kOptionsTab = 2;
+constexpr int kNoFileText = 8470;
 
 QLabel* captionLabel(QWidget* parent, const char* name, int textId, const QString& design) {
     auto* label = new QLabel(design, parent);
@@ -366,6 +367,12 @@ void IAP_Download::Start_Download_Click() {
     if (refused) {
         busy_ = wasBusy;
         prompts().message(QStringLiteral("Attendere prego..."), windowTitle());
+        return;
+    }
+    // Without a file the length check would call the length of no file invalid.
+    if (image_.Path.isEmpty()) {
+        busy_ = false;
+        prompts().message(GetText(kNoFileText), windowTitle(), PromptIcon::Warning);
         return;
     }
     if (!Verifica_presenza_file(image_, display_)) {

@@ -21,7 +21,7 @@ root="$scratch/root/usr"
 for f in bin/pelm share/pelm/translations.db share/pelm/CUSTOM.DAT share/pelm/DEFAULTS.DAT \
     share/pelm/Main_MT.DAT share/pelm/Tarv_MT.DAT share/pelm/Nesk_MT.DAT \
     share/applications/pelm.desktop share/icons/hicolor/scalable/apps/pelm.svg \
-    lib/udev/rules.d/70-pelm-vu41.rules share/doc/pelm/README.md; do
+    lib/udev/rules.d/70-pelm-vu41.rules share/doc/pelm/README.md share/doc/pelm/copyright; do
     [ -e "$root/$f" ] || fail "the installation lacks $f"
 done
 for f in share/pelm/udev share/pelm/CMakeFiles share/pelm/cmake_install.cmake; do
@@ -62,7 +62,7 @@ deb=$(ls "$scratch"/package/pelm_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/pelm ./usr/share/pelm/translations.db ./usr/share/pelm/CUSTOM.DAT \
     ./usr/share/applications/pelm.desktop ./usr/share/icons/hicolor/scalable/apps/pelm.svg \
-    ./usr/lib/udev/rules.d/70-pelm-vu41.rules; do
+    ./usr/lib/udev/rules.d/70-pelm-vu41.rules ./usr/share/doc/pelm/copyright; do
     grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

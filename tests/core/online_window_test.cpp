@@ -82,6 +82,7 @@ TEST_F(OnlineTest, GoingOnLineToAPelmSetsTheWindowUp) {
         {"Online panel", [](frmMain& m) { return m.statusPanel("Online")->text(); }, "ONLINE"},
         {"lblDeviceName", [](frmMain& m) { return m.lblDeviceName()->text(); }, "PELM 12"},
         {"lblDeviceName2", [](frmMain& m) { return m.lblDeviceName2()->text(); }, "PELM 12"},
+        {"model panel", [](frmMain& m) { return m.statusPanel("PELMModel")->text(); }, "PELM 12"},
         {"labTitle", [](frmMain& m) { return m.labTitle()->text(); }, "Capacitor steps"},
         {"lblDeviceInfoOL(0)", [](frmMain& m) { return m.lblDeviceInfoOL(0)->text(); }, "8"},
         {"lblDeviceInfoOL(1)", [](frmMain& m) { return m.lblDeviceInfoOL(1)->text(); }, "0"},

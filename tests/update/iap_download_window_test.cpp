@@ -205,13 +205,18 @@ TEST_F(IapDownloadTest, NewFirmwareIsMarked) {
     EXPECT_TRUE(shown(w.get(), "ImageNew"));
 }
 
-TEST_F(IapDownloadTest, StartWithoutAPreparedFileRefusesByLength) {
+// Without a chosen file the operator is told so, not that a file length is invalid.
+TEST_F(IapDownloadTest, StartWithoutAFileSaysThatNoFileWasChosen) {
     std::unique_ptr<IAP_Download> w(new IAP_Download());
     w->Start_Download_Click();
     ASSERT_EQ(prompts.shown.size(), 1U);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("E9 - File length invalid"));
+    EXPECT_EQ(prompts.shown[0].text, GetText(8470));
+    EXPECT_FALSE(prompts.shown[0].text.isEmpty());
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning);
     EXPECT_TRUE(adapter.blocks.empty());
     EXPECT_EQ(adapter.resets, 0);
+    w->Start_Download_Click();
+    EXPECT_EQ(prompts.shown.size(), 2U) << "the window stays usable";
 }
 
 TEST_F(IapDownloadTest, CancelledSaveDialogDownloadsNothing) {

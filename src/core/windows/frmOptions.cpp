@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,10 +25,12 @@
 #include "core/windows/frmOptionsControls.h"
 #include "datalog/DataLogTable.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/AccessLevelDisplay.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -40,7 +45,7 @@ QWidget* buildLanguagePage(QWidget* parent, QGroupBox*& frame,
     setTextId(frame, 34);
     auto* row = new QHBoxLayout(frame);
     for (int k = 0; k < 5; ++k) {
-        QPushButton* button = LanguageButton(frame, k, 2151 + k);
+        QPushButton* button = LanguageButton(frame, k, kOptionsLanguageTexts);
         button->setMinimumHeight(40);
         row->addWidget(button);
         buttons[static_cast<size_t>(k)] = button;
@@ -52,6 +57,40 @@ QWidget* buildLanguagePage(QWidget* parent, QGroupBox*& frame,
     layout->addStretch(1);
     return page;
 }
+
+// Shows a message only once while it lives and passes everything else on. OK applies the
+// connection page, which opens a serial link's port, and then reads the settings back, which
+// opens it again: a port that cannot be opened is reported once for the one OK.
+class OncePerMessage final : public Prompts {
+  public:
+    OncePerMessage() : next_(prompts()) { setPrompts(this); }
+    ~OncePerMessage() override { setPrompts(&next_); }
+    OncePerMessage(const OncePerMessage&) = delete;
+    OncePerMessage& operator=(const OncePerMessage&) = delete;
+
+    void message(const QString& text, const QString& title, PromptIcon icon) override {
+        const QString key = title + QLatin1Char('\n') + text;
+        if (shown_.contains(key)) {
+            return;
+        }
+        shown_.append(key);
+        next_.message(text, title, icon);
+    }
+    bool question(const QString& text, const QString& title) override {
+        return next_.question(text, title);
+    }
+    PromptAnswer questionWithCancel(const QString& text, const QString& title) override {
+        return next_.questionWithCancel(text, title);
+    }
+    bool okCancel(const QString& text, const QString& title, PromptIcon icon) override {
+        return next_.okCancel(text, title, icon);
+    }
+    void beep() override { next_.beep(); }
+
+  private:
+    Prompts& next_;
+    QStringList shown_;
+};
 
 }  // namespace
 
@@ -187,11 +226,14 @@ void frmOptions::cmdOK_Click() {
     }
     hide();
     SaveAct();
+    const OncePerMessage once;
+    const int16_t slotInUse = CurrentInstrument.Slot;
     const ConnectionPage page = connectionPage();
     LinkSettings.ComDevice = boundDevice();
     ApplicaOpzioniConnessione(page);
     if (SalvaOpzioni()) {
         static_cast<void>(LeggoOpzioni());
+        keepSlotInUse(slotInUse);
     } else {
         // Reading the old file back would throw the changes away: they stay in memory and are
         // written at the next save.
@@ -213,6 +255,21 @@ void frmOptions::cmdOK_Click() {
     loopOps().AbilitaMenu();
 }
 
+// Reading the settings makes slot 1 current, as at start-up; after OK or Cancel the instrument
+// that was in use stays current as long as its slot is still configured.
+void frmOptions::keepSlotInUse(int16_t slot) {
+    if (slot < 1 || slot > CurrentInstrument.SlotCount) {
+        return;
+    }
+    CurrentInstrument.Slot = slot;
+    CurrentInstrument.RequestedSlot = slot;
+    if (MainWindowLoaded()) {
+        QComboBox* list = MainWindow().InstList();
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(slot - 1);
+    }
+}
+
 void frmOptions::cmdCancel_Click() {
     discardChanges();
     unload();
@@ -221,7 +278,9 @@ void frmOptions::cmdCancel_Click() {
 
 void frmOptions::discardChanges() {
     const uint8_t liveLink = LinkSettings.LinkType;
+    const int16_t slotInUse = CurrentInstrument.Slot;
     static_cast<void>(LeggoOpzioni());
+    keepSlotInUse(slotInUse);
     DiscardLogTableChanges();
     LoadPhoneBook(nullptr);
     // The link the tabs made live goes back to the one the settings name (a TCP address set

@@ -29,7 +29,8 @@ struct PhoneBookEntry;
 // book. A modal window over the main window, opened by the command word "Options" with the
 // program off line. It edits the shared records in place: OK writes the settings file and
 // reads it back, Cancel (also Escape and the close box) reads the file again and goes on
-// line again when the instrument was on line. The link chosen on the connection page's tabs is
+// line again when the instrument was on line. Either way the instrument in use stays the
+// current one while its slot is still configured. The link chosen on the connection page's tabs is
 // live at once; phone-book edits are stored at once.
 //
 // The pages live in frmOptions*.cpp, one file each.
@@ -145,6 +146,7 @@ class frmOptions : public QDialog {
     void SSTab1_Click(int tab);
     void Command1_Click(int k);
     void cmdOK_Click();
+    static void keepSlotInUse(int16_t slot);
     void cmdCancel_Click();
     void discardChanges();
     void goOnlineAgain();

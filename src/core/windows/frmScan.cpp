@@ -8,6 +8,7 @@
 #include <array>
 
 #include "base/Twips.h"
+#include "base/WindowPlacement.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -45,6 +46,7 @@ frmScan::frmScan(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
     load();
+    KeepOnScreen(this);
 }
 
 void frmScan::load() {

@@ -48,7 +48,30 @@ QPolygonF arrow(KeySymbol symbol, const QRectF& face) {
     return {};
 }
 
+// A rounded rectangle (radius 0: an ellipse) shaded from its top colour down to its bottom one.
+void drawShaded(QPainter& p, const QRectF& r, double radius, const QColor& top,
+                const QColor& bottom, const QPen& edge) {
+    QLinearGradient shade(r.topLeft(), r.bottomLeft());
+    shade.setColorAt(0, top);
+    shade.setColorAt(1, bottom);
+    p.setPen(edge);
+    p.setBrush(shade);
+    if (radius > 0) {
+        p.drawRoundedRect(r, radius, radius);
+    } else {
+        p.drawEllipse(r);
+    }
+}
+
+// A display behind its glass: a dark bezel and the glass, as dark as the digits' own back.
+void drawDisplayWindow(QPainter& p, const QRectF& window) {
+    drawShaded(p, window.adjusted(-6, -6, 6, 6), 9, kWell, kWell, QPen(kPlateEdge, 2));
+    drawShaded(p, window, 5, KeypadPlate::kGlass, KeypadPlate::kGlass, QPen(kWellRim, 1));
+}
+
 }  // namespace
+
+const QColor KeypadPlate::kGlass{0x14, 0x0C, 0x0E};
 
 KeypadPlate::KeypadPlate(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
@@ -70,6 +93,11 @@ void KeypadPlate::setKeyField(const QRect& field, bool round) {
     update();
 }
 
+void KeypadPlate::setDisplayWindow(const QRect& window) {
+    display_ = window;
+    update();
+}
+
 void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -78,12 +106,7 @@ void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     const QRectF plate = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QLinearGradient face(plate.topLeft(), plate.bottomLeft());
-    face.setColorAt(0, kPlateTop);
-    face.setColorAt(1, kPlateBottom);
-    p.setPen(QPen(kPlateEdge, 3));
-    p.setBrush(face);
-    p.drawRoundedRect(plate, 14, 14);
+    drawShaded(p, plate, 14, kPlateTop, kPlateBottom, QPen(kPlateEdge, 3));
 
     // A fine bevel line just inside the edge.
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
@@ -112,18 +135,13 @@ void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
                    Qt::AlignLeft | Qt::AlignVCenter, title_);
     }
 
+    if (display_.isValid()) {
+        drawDisplayWindow(p, QRectF(display_));
+    }
+
     if (keyField_.isValid()) {
         const QRectF well = QRectF(keyField_).adjusted(-0.5, -0.5, 0.5, 0.5);
-        QLinearGradient shade(well.topLeft(), well.bottomLeft());
-        shade.setColorAt(0, kWell.darker(130));
-        shade.setColorAt(1, kWell);
-        p.setPen(QPen(kWellRim, 1.5));
-        p.setBrush(shade);
-        if (roundField_) {
-            p.drawEllipse(well);
-        } else {
-            p.drawRoundedRect(well, 10, 10);
-        }
+        drawShaded(p, well, roundField_ ? 0 : 10, kWell.darker(130), kWell, QPen(kWellRim, 1.5));
     }
 }
 

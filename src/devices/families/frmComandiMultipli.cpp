@@ -16,14 +16,13 @@
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "texts/TranslateForm.h"
+#include "ui/main/CommandsMenu.h"
 
 namespace pelm {
 namespace {
 
 constexpr int kRows = 9;
-constexpr int kTarvTextBase = 4100;
-constexpr int kNeskTextBase = 4200;
-constexpr int kNeskBoxes = 9;
+constexpr int kNeskBoxes = kNeskCommandTexts.count();
 constexpr double kRestartWait = 3.0;
 
 // The command box i sends.
@@ -111,8 +110,11 @@ void frmComandiMultipli::Form_Activate() {
     const bool tarv = family == kTarvFamily;
     for (int i = 0; i < kBoxes; ++i) {
         QCheckBox* box = chkComando(i);
-        setTextId(box, tarv ? kTarvTextBase + i : kNeskTextBase + i);
-        box->setVisible(tarv || i < kNeskBoxes);
+        const bool shown = tarv || i < kNeskBoxes;
+        if (shown) {
+            setTextId(box, CommandTextId(tarv, commandOf(family, i)));
+        }
+        box->setVisible(shown);
         box->setEnabled((tarv || family == kNeskFamily) &&
                         ComandoMenuConsentito(family, commandOf(family, i)));
     }

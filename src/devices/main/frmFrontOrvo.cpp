@@ -52,6 +52,22 @@ constexpr double kStepLedTop = 4450;
 constexpr double kStepLedStep = 500;
 constexpr double kRuleTop = 5500;
 
+// What the LEDs of the three status rows stand for, LED 0 to 7 (empty where the panel has no
+// LED): the mode and the regulation, the alarms, the unit of the second display.
+const std::array<std::array<const char*, 8>, 3> kLedLabels{{
+    {"AUT", "", "MAN", "ALM", "IND", "CAP", "LOCK", "TEST"},
+    {"A1", "A2", "A3", "A4", "A5", "A6", "A7", ""},
+    {"A", "kvar", "V", "%", "\u00B0C", "cos\u03C6", "\u00B0F", ""},
+}};
+
+// The marks on the five keys, left to right, and the words under them.
+enum class KeyMark { Mode, Previous, Next, Minus, Plus };
+constexpr std::array<KeyMark, 5> kKeyMarks{KeyMark::Mode, KeyMark::Previous, KeyMark::Next,
+                                           KeyMark::Minus, KeyMark::Plus};
+const std::array<const char*, 5> kKeyWords{"MAN/AUT", "PAGE", "PAGE", "STEP OUT", "STEP IN"};
+const QColor kKeyInk{0x2A, 0x31, 0x3A};
+const QColor kPlateInk{0xC5, 0xCC, 0xD4};
+
 // Registers of the panel (function 4).
 constexpr int32_t kMainDisplayRegister = 0x2005;  // 3 digits, then LED rows 1 to 5
 constexpr int32_t kSecondDisplayRegister = 0x2080;
@@ -88,6 +104,61 @@ QString panelTitle() {
     const size_t slot = static_cast<size_t>(std::clamp<int>(CurrentInstrument.Slot, 0, 32));
     const QString model = InstrumentTable[slot].ModelName.trimmed();
     return model.isEmpty() ? CustomSettings.FamilyName[1] : model;
+}
+
+void drawLedLabels(QPainter& p) {
+    QFont font = p.font();
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    font.setPixelSize(140);
+    p.setFont(font);
+    p.setPen(kPlateInk);
+    for (int row = 1; row <= 3; ++row) {
+        for (int k = 0; k < frmFrontOrvo::kLedsPerRow; ++k) {
+            const QString label =
+                QString::fromUtf8(kLedLabels[static_cast<size_t>(row - 1)][static_cast<size_t>(k)]);
+            if (label.isEmpty() || !ledOnPanel(row, k)) {
+                continue;
+            }
+            const QPointF at = ledPosition(row, k);
+            p.drawText(QRectF(at.x() + kLedSize + 40, at.y() - 60, kStatusLedStep - kLedSize - 60,
+                              kLedSize + 120),
+                       Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+    }
+}
+
+void drawKeyMark(QPainter& p, KeyMark mark, const QRectF& cap) {
+    const QPointF c = cap.center();
+    const double r = std::min(cap.width(), cap.height()) * 0.22;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kKeyInk);
+    switch (mark) {
+        case KeyMark::Previous:
+            p.drawPolygon(
+                QPolygonF({c + QPointF(-r, 0), c + QPointF(r * 0.7, -r), c + QPointF(r * 0.7, r)}));
+            return;
+        case KeyMark::Next:
+            p.drawPolygon(QPolygonF(
+                {c + QPointF(r, 0), c + QPointF(-r * 0.7, -r), c + QPointF(-r * 0.7, r)}));
+            return;
+        case KeyMark::Minus:
+            p.drawRect(QRectF(c.x() - r, c.y() - r * 0.18, 2 * r, r * 0.36));
+            return;
+        case KeyMark::Plus:
+            p.drawRect(QRectF(c.x() - r, c.y() - r * 0.18, 2 * r, r * 0.36));
+            p.drawRect(QRectF(c.x() - r * 0.18, c.y() - r, r * 0.36, 2 * r));
+            return;
+        case KeyMark::Mode: {
+            QFont font = p.font();
+            font.setBold(true);
+            font.setPixelSize(static_cast<int>(r * 1.3));
+            p.setFont(font);
+            p.setPen(kKeyInk);
+            p.drawText(cap, Qt::AlignCenter, QStringLiteral("M/A"));
+            return;
+        }
+    }
 }
 
 frmFrontOrvo* openWindow() {
@@ -156,8 +227,8 @@ void FrontPanelImage::drawPanel(QPainter& p) const {
     // Bezels of the LED groups.
     p.setPen(QPen(QColor(0x55, 0x5E, 0x69), 20));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(700, 2350, 6200, 1650), 90, 90);
-    p.drawRoundedRect(QRectF(700, 4250, 6200, 850), 90, 90);
+    p.drawRoundedRect(QRectF(600, 2350, 6400, 1650), 90, 90);
+    p.drawRoundedRect(QRectF(600, 4250, 6400, 850), 90, 90);
 
     // Step numbers under the step LEDs.
     QFont small = p.font();
@@ -172,11 +243,17 @@ void FrontPanelImage::drawPanel(QPainter& p) const {
                    QString::number(j + 1));
     }
 
+    drawLedLabels(p);
+
     p.setPen(QPen(QColor(0x4A, 0x52, 0x5C), 20));
     p.drawLine(QPointF(500, kRuleTop), QPointF(size - 500, kRuleTop));
 
-    // The keys.
-    for (const frmFrontOrvo::Key& key : frmFrontOrvo::kKeyRanges) {
+    // The keys, their marks and the words under them.
+    QFont words = p.font();
+    words.setBold(true);
+    words.setPixelSize(150);
+    for (size_t i = 0; i < frmFrontOrvo::kKeyRanges.size(); ++i) {
+        const frmFrontOrvo::Key& key = frmFrontOrvo::kKeyRanges[i];
         const QRectF cap(key.left + 60, frmFrontOrvo::kKeyTop + 70, key.right - key.left - 120,
                          frmFrontOrvo::kKeyBottom - frmFrontOrvo::kKeyTop - 140);
         QLinearGradient face(0, cap.top(), 0, cap.bottom());
@@ -185,6 +262,12 @@ void FrontPanelImage::drawPanel(QPainter& p) const {
         p.setPen(QPen(QColor(0x1A, 0x1D, 0x21), 25));
         p.setBrush(face);
         p.drawRoundedRect(cap, 110, 110);
+        drawKeyMark(p, kKeyMarks[i], cap);
+        p.setFont(words);
+        p.setPen(kPlateInk);
+        p.drawText(
+            QRectF(key.left - 100, frmFrontOrvo::kKeyBottom + 40, key.right - key.left + 200, 220),
+            Qt::AlignCenter, QLatin1String(kKeyWords[i]));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "base/OpenWindows.h"
 #include "state/AccessFlags.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -32,6 +33,10 @@ void MostraLivelloUtente(QWidget& window) {
         }
     }
     AbilitaMenu(window);
+    // After the tables, which may raise the user login for a Pelm.
+    if (auto* main = qobject_cast<frmMain*>(&window)) {
+        main->applyStepLogin();
+    }
 }
 
 void MostraLivelloUtente() {

@@ -42,12 +42,17 @@ QColor Label::backColor() const {
 
 void Label::setForeColor(const QColor& color) {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Active, QPalette::WindowText, color);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    // A disabled label (an absent step, a panel off line) reads greyed, as a disabled control.
+    QColor greyed = color;
+    greyed.setAlphaF(0.4F);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
     setPalette(p);
 }
 
 QColor Label::foreColor() const {
-    return palette().color(QPalette::WindowText);
+    return palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 void Label::setHintWidth(int pixels) {

@@ -162,8 +162,7 @@ void AbilitaStep(int16_t step, uint8_t mode, bool enabled) {
         w.panStep(step)->setEnabled(enabled);
     }
     if (mode == 1 || mode == 3) {
-        w.cmdStepIn(step)->setEnabled(enabled);
-        w.cmdStepOut(step)->setEnabled(enabled);
+        w.setStepSwitchable(step, enabled);
     }
 }
 

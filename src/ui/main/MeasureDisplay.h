@@ -41,8 +41,9 @@ void MostraRefresh();
 // The expansion rows of the information panel for the current instrument.
 void MostraEspansioni();
 
-// Step panel controls: mode 1 the IN and OUT buttons, mode 2 the picture (shown) and the panel
-// (enabled), mode 3 both; other modes nothing. step is the step index 0 to 31.
+// Step panel controls: mode 1 the IN and OUT buttons (switchable; they also need the login),
+// mode 2 the picture (shown) and the panel (enabled), mode 3 both; other modes nothing. step is
+// the step index 0 to 31.
 void AbilitaStep(int16_t step, uint8_t mode, bool enabled);
 
 // value / divisor (single precision) with the pattern, a blank and the unit; a divisor of 0

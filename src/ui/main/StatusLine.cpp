@@ -80,6 +80,9 @@ void MostraDispositivo(uint8_t deviceType) {
     const QString model = DeviceModelName(deviceType, currentModelSteps(), QStringLiteral("#0"));
     window.lblDeviceName()->setText(model.toUpper());
     window.lblDeviceName2()->setText(model.toUpper());
+    // The model panel of the status bar names the model too, and a saved parameter file
+    // carries it as the instrument's ID.
+    window.statusPanel(QStringLiteral("PELMModel"))->setText(model.toUpper());
     const QString installation = window.InstList()->currentText();
     window.lblDeviceUserName()->setText(installation);
     window.lblDeviceUserName2()->setText(installation);

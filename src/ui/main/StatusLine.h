@@ -18,10 +18,10 @@ inline constexpr uint8_t Loading = 2;
 void MostraStatoLinea(uint8_t state);
 
 // The identity of the instrument just recognised: the model name of the device type with the
-// current slot's step count, in upper case, on lblDeviceName and its shadow; the installation
-// name that InstList shows on lblDeviceUserName and its shadow; the model's picture
-// (<data folder>/Pic/<model name>.bmp) on DeviceImage, which is hidden when there is no such
-// picture or it cannot be read.
+// current slot's step count, in upper case, on lblDeviceName, its shadow and the status-bar
+// panel "PELMModel"; the installation name that InstList shows on lblDeviceUserName and its
+// shadow; the model's picture (<data folder>/Pic/<model name>.bmp) on DeviceImage, which is
+// hidden when there is no such picture or it cannot be read.
 void MostraDispositivo(uint8_t deviceType);
 
 // Shows the alarm text in the alarm box and the head of it (up to four characters past its

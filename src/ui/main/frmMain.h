@@ -225,6 +225,14 @@ class frmMain : public QMainWindow {
     [[nodiscard]] QPushButton* cmdStepIn(int i) const { return at(cmdStepIn_, i); }
     [[nodiscard]] QPushButton* cmdStepOut(int i) const { return at(cmdStepOut_, i); }
 
+    // Whether the device's state lets step i be switched in and out. The step's IN and OUT
+    // buttons are enabled only while it does and somebody is logged in: a switch is a command
+    // to the device, and commands need the user login.
+    void setStepSwitchable(int i, bool switchable);
+    [[nodiscard]] bool stepSwitchable(int i) const;
+    // Enables the IN and OUT buttons again by the login in force (after a login or logout).
+    void applyStepLogin();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -380,6 +388,7 @@ class frmMain : public QMainWindow {
     std::array<Label*, kStepCount> labStepTime_{};
     std::array<QPushButton*, kStepCount> cmdStepIn_{};
     std::array<QPushButton*, kStepCount> cmdStepOut_{};
+    std::array<bool, kStepCount> stepSwitchable_{};
 };
 
 // The main window of the program, built at its first use.

@@ -90,7 +90,9 @@ constexpr PanelRow kPanels[] = {
 };
 
 constexpr double kInstListWidth = 2880;
-constexpr int kToolIcon = 24;
+// Small enough that every button a family shows fits beside the instrument list at the width
+// the window opens with (the Pelm shows thirty).
+constexpr int kToolIcon = 20;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/FamilyData.h"
@@ -297,12 +298,27 @@ void frmMainEvents::udSetPoint_DownClick() {
     changeSetpoint(-1);
 }
 
+// A switch is a command to the device: like the other commands it needs the user login.
+bool frmMainEvents::stepCommandAllowed() {
+    if (UserLogin) {
+        return true;
+    }
+    prompts().beep();
+    return false;
+}
+
 void frmMainEvents::cmdStepIn_Click(int index) {
+    if (!stepCommandAllowed()) {
+        return;
+    }
     PendingRequests.StepIn = static_cast<int16_t>(index + 1);
     StepInMarks.at(static_cast<size_t>(index)) = true;
 }
 
 void frmMainEvents::cmdStepOut_Click(int index) {
+    if (!stepCommandAllowed()) {
+        return;
+    }
     PendingRequests.StepOut = static_cast<int16_t>(index + 1);
 }
 

@@ -36,6 +36,7 @@ class frmMainEvents : public QObject {
     void barSetPoint_Change();
     void udSetPoint_UpClick();
     void udSetPoint_DownClick();
+    // The step buttons post a switch only while somebody is logged in; else they beep.
     void cmdStepIn_Click(int index);
     void cmdStepOut_Click(int index);
     void labVolt_Click(int index);
@@ -59,6 +60,7 @@ class frmMainEvents : public QObject {
     void connectSteps();
     void connectGauges();
     void changeSetpoint(int step);
+    [[nodiscard]] static bool stepCommandAllowed();
 
     frmMain& window_;
     int16_t RefreshTicks = 0;

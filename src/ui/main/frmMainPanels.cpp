@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "base/EventPump.h"
+#include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "ui/main/FormSurface.h"
 #include "ui/main/ImageList.h"
@@ -230,6 +231,8 @@ void frmMain::createStepPanel(int i) {
         stepButton(step, arrayName(QStringLiteral("cmdStepIn"), i), QStringLiteral("IN"), 2280);
     cmdStepOut_[index] =
         stepButton(step, arrayName(QStringLiteral("cmdStepOut"), i), QStringLiteral("OUT"), 2730);
+    // No step can be switched until a device says so.
+    setStepSwitchable(i, false);
     if (i == 0) {
         return;
     }
@@ -247,6 +250,26 @@ void frmMain::createStepPanel(int i) {
     copy(labStepTime_);
     copy(cmdStepIn_);
     copy(cmdStepOut_);
+}
+
+void frmMain::setStepSwitchable(int i, bool switchable) {
+    if (panStep(i) == nullptr) {
+        return;
+    }
+    stepSwitchable_[static_cast<size_t>(i)] = switchable;
+    const bool enabled = switchable && UserLogin;
+    cmdStepIn(i)->setEnabled(enabled);
+    cmdStepOut(i)->setEnabled(enabled);
+}
+
+bool frmMain::stepSwitchable(int i) const {
+    return panStep(i) != nullptr && stepSwitchable_[static_cast<size_t>(i)];
+}
+
+void frmMain::applyStepLogin() {
+    for (int i = 0; i < kStepCount; ++i) {
+        setStepSwitchable(i, stepSwitchable(i));
+    }
 }
 
 }  // namespace pelm

@@ -17,6 +17,7 @@
 #include "core/OptionsFixture.h"
 #include "core/PhoneBookModel.h"
 #include "link/SerialPort.h"
+#include "state/PendingRequests.h"
 #include "support/FileSizeLimit.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/frmMain.h"
@@ -140,6 +141,66 @@ TEST_F(OptionsPages, CancelRestoresTheStoredRecordsAndTheLink) {
     EXPECT_EQ(LogTableChanges, 0);
     EXPECT_TRUE(loop.called(QStringLiteral("GoOnline")));
     EXPECT_FALSE(loop.called(QStringLiteral("AbilitaMenu")));
+}
+
+// Reading the settings back after OK or Cancel names slot 1 current, as at start-up; the
+// instrument that was in use must stay current while its slot is still configured, so that OK
+// on a Nesk in slot 2 does not bring the Pelm of slot 1 back.
+TEST_F(OptionsPages, OkAndCancelKeepTheInstrumentInUse) {
+    SettingsHooks.showInstrumentList = [](const QStringList& names, bool selectFirst) {
+        QComboBox* list = MainWindow().InstList();
+        list->clear();
+        list->addItems(names);
+        list->setCurrentIndex(selectFirst && !names.isEmpty() ? 0 : -1);
+    };
+    struct Case {
+        const char* name;
+        int16_t inUse;
+        bool ok;
+        bool removeLastSlot;
+        int16_t current;
+    };
+    const Case cases[] = {
+        {"OK", 2, true, false, 2},
+        {"Cancel", 2, false, false, 2},
+        {"Cancel after removing the slot in use", 3, false, true, 3},
+        {"OK, the slot in use removed", 3, true, true, 1},  // last: it changes the stored file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LeggoOpzioni());
+        CurrentInstrument.Slot = c.inUse;
+        CurrentInstrument.RequestedSlot = c.inUse;
+        MainWindow().InstList()->setCurrentIndex(c.inUse - 1);
+        CurrentInstrument.Online = true;
+        frmOptions& w = open();
+        if (c.removeLastSlot) {
+            w.SSTab1->setCurrentIndex(frmOptions::TabInstruments);
+            prompts.answer(PromptAnswer::Yes);  // text 76: remove the slot
+            w.btnRemN->click();
+        }
+        (c.ok ? w.cmdOK : w.cmdCancel)->click();
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(CurrentInstrument.Slot, c.current);
+        EXPECT_EQ(CurrentInstrument.RequestedSlot, c.current);
+        EXPECT_EQ(MainWindow().InstList()->currentIndex(), c.current - 1);
+    }
+}
+
+// OK opens the chosen serial port when it applies the connection page and again when it reads
+// the settings back; a port that cannot be opened is one error for the one OK.
+TEST_F(OptionsPages, APortThatCannotBeOpenedIsReportedOnceForOneOk) {
+    frmOptions& w = open();
+    ASSERT_EQ(w.SSTabCom->currentIndex(), 0);
+    port.refuseOpen = true;
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(LinkSettings.ComOpenError);
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_TRUE(prompts.shown.back().text.startsWith(GetText(217)));
+    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Options"));
+    PendingRequests = {};
+    port.refuseOpen = false;
 }
 
 TEST_F(OptionsPages, CloseBoxAndEscapeActAsCancel) {

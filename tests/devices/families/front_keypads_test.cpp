@@ -16,6 +16,7 @@
 #include "devices/families/frmFrontNesk.h"
 #include "devices/families/frmFrontTarv8.h"
 #include "support/TempDir.h"
+#include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
 
 namespace pelm::test {
@@ -292,6 +293,9 @@ TEST_F(FrontKeypads, ThePictureFileOfTheFamilyReplacesTheDrawnKeypad) {
         FamilyFrontWindow* w = openFront();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(!w->ImgPanel()->picture().isNull(), c.picture);
+        if (auto* nesk = qobject_cast<frmFrontNesk*>(w)) {
+            EXPECT_FALSE(nesk->digit(0)->isVisible()) << "the picture's own display";
+        }
         delete w;
     }
     EXPECT_TRUE(frmFrontTarv8().panelPicturePath().endsWith(QStringLiteral("/Pic/panel_14.gif")));
@@ -299,6 +303,33 @@ TEST_F(FrontKeypads, ThePictureFileOfTheFamilyReplacesTheDrawnKeypad) {
     EXPECT_EQ(frmFrontTarv8().panelPicturePath(),
               data.path() + QStringLiteral("/Pic/panel_10.gif"));
     qputenv("PELM_DATA_DIR", PELM_DATA_BUILD_DIR);
+}
+
+// The Nesk keypad shows the controller's display, unlit since nothing is read back from it,
+// between its name and its keys; an edition's own picture brings its own display.
+TEST_F(FrontKeypads, TheNeskPanelShowsItsDisplayAboveTheKeys) {
+    connect(Family::Nesk, 13);
+    auto* w = qobject_cast<frmFrontNesk*>(openFront());
+    ASSERT_NE(w, nullptr);
+    const QRect display = w->ImgPanel()->displayWindow();
+    ASSERT_TRUE(display.isValid());
+    EXPECT_TRUE(w->ImgPanel()->rect().contains(display));
+    int keysTop = w->height();
+    for (int i = 0; i < FamilyFrontWindow::kKeyImages; ++i) {
+        if (const KeypadKey* key = w->Puls(i)) {
+            keysTop = std::min(keysTop, key->geometry().top());
+        }
+    }
+    EXPECT_LT(display.bottom(), keysTop);
+    for (int i = 0; i < frmFrontNesk::kDisplayDigits; ++i) {
+        const SSDisp* digit = w->digit(i);
+        ASSERT_NE(digit, nullptr);
+        EXPECT_TRUE(digit->isVisible()) << i;
+        EXPECT_TRUE(display.contains(digit->geometry())) << i;
+        EXPECT_EQ(digit->caption(), 255) << "dark";
+    }
+    EXPECT_EQ(w->digit(4), nullptr);
+    delete w;
 }
 
 // Keeps pictures of both keypads for a look.

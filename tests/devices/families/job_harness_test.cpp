@@ -74,6 +74,44 @@ TEST_F(FamilyWindowJobs, MultipleCommandRun) {
     ExpectJobUndisturbed(scenario);
 }
 
+// Activating the window refreshes its boxes and buttons: during a run, Execute stays disabled.
+class Activator final : public EventPump {
+  public:
+    explicit Activator(frmComandiMultipli& window) : window_(window) { setEventPump(this); }
+    ~Activator() override { setEventPump(nullptr); }
+    Activator(const Activator&) = delete;
+    Activator& operator=(const Activator&) = delete;
+
+    void pump() override {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&window_, &activate);
+        executeUsable = executeUsable || window_.cmdEsegui()->isEnabled();
+        ++rounds;
+    }
+
+    int rounds = 0;
+    bool executeUsable = false;
+
+  private:
+    frmComandiMultipli& window_;
+};
+
+TEST_F(FamilyWindowJobs, ActivatingTheMultipleCommandWindowDuringARunLeavesExecuteDisabled) {
+    SimInstallation installation;
+    tarvOnLine(installation, 4);
+    auto* window = qobject_cast<frmComandiMultipli*>(shown("frmComandiMultipli"));
+    ASSERT_NE(window, nullptr);
+    window->chkComando(9)->setChecked(true);  // command 10, with its restart
+    {
+        Activator activator(*window);
+        window->cmdEsegui()->click();
+        EXPECT_GT(activator.rounds, 0);
+        EXPECT_FALSE(activator.executeUsable);
+    }
+    EXPECT_TRUE(window->cmdEsegui()->isEnabled());
+    delete window;
+}
+
 TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 4); };

@@ -80,6 +80,7 @@ inline void resetPelmState() {
     StepKvar = {};
     MeasuredStepKvar = {};
     TestState = 0;
+    UserLogin = false;
     AdvancedLogin = false;
     CommandLineOptions.DebugMode = false;
     CustomSettings.CustCod = 0;

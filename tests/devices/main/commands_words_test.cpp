@@ -44,11 +44,14 @@ void Press(Source source, const char* control) {
             w.toolbarButton(QString::fromLatin1(control))->trigger();
             return;
         case Source::StepIn:
-            w.cmdStepIn(QString::fromLatin1(control).toInt())->click();
+        case Source::StepOut: {
+            // A controller in manual mode; the operator is logged in.
+            const int step = QString::fromLatin1(control).toInt();
+            UserLogin = true;
+            w.setStepSwitchable(step, true);
+            (source == Source::StepIn ? w.cmdStepIn(step) : w.cmdStepOut(step))->click();
             return;
-        case Source::StepOut:
-            w.cmdStepOut(QString::fromLatin1(control).toInt())->click();
-            return;
+        }
     }
 }
 

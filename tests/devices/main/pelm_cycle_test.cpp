@@ -75,6 +75,7 @@ TEST_F(PelmCycle, StatusByteSetsTheFlagsTheAutosetPanelAndTheTemperatureScale) {
 }
 
 TEST_F(PelmCycle, ModeIndicatorFollowsTheManualBitAndAPelmOutsideManualIsAutomatic) {
+    UserLogin = true;  // the step buttons need it besides manual mode
     status(0x80);
     EXPECT_EQ(modePanel(), QStringLiteral("AUT"));
     EXPECT_TRUE(checked("Aut"));
@@ -113,6 +114,7 @@ TEST_F(PelmCycle, ModeFlagsLeftByAnotherFamilyDoNotReachAPelm) {
 
 TEST_F(PelmCycle, StepButtonsWorkInManualModeOnTheControllersStepsOnly) {
     connectPelm(1);  // 8 steps
+    UserLogin = true;
     status(0x01);
     for (int j = 0; j < frmMain::kStepCount; ++j) {
         SCOPED_TRACE(j);

@@ -47,7 +47,7 @@ TEST_F(PrintSetupTest, PrintsEveryPageAndTheAlarms) {
     EXPECT_TRUE(lines.contains(T(57).toUpper())) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("0.95 IND")));
     EXPECT_TRUE(lines.contains(QStringLiteral("P.02 Base step power, kvar 25.00")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("P.15 Step 10 multiplier 4")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("M.10 Step 10 multiplier 4")));
     EXPECT_TRUE(lines.contains(QStringLiteral("P.21 Step release delay, s OFF")));
     EXPECT_TRUE(lines.contains(QStringLiteral("P.31 Relay 1 use Step 12")));
     EXPECT_TRUE(lines.contains(QStringLiteral("A01 Undercompensation * * 015 min")))

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "core/LoopFixture.h"
+#include "state/AccessFlags.h"
 #include "state/FamilyData.h"
 #include "state/GaugeSelection.h"
+#include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/Label.h"
 #include "ui/main/Shape.h"
 #include "ui/main/frmMain.h"
@@ -67,6 +69,10 @@ TEST_F(MainControls, TheTimerAsksForTheRefreshEverySixSecondsOnLine) {
 }
 
 TEST_F(MainControls, StepButtonsPostTheStepNumberAndMarkASwitchIn) {
+    UserLogin = true;
+    for (int i : {0, 4, 31}) {
+        window_.setStepSwitchable(i, true);
+    }
     window_.cmdStepIn(4)->click();
     EXPECT_EQ(PendingRequests.StepIn, 5);
     EXPECT_TRUE(StepInMarks[4]);
@@ -76,6 +82,56 @@ TEST_F(MainControls, StepButtonsPostTheStepNumberAndMarkASwitchIn) {
     EXPECT_EQ(PendingRequests.StepOut, 1);
     EXPECT_FALSE(StepInMarks[0]);
     EXPECT_EQ(std::count(StepInMarks.begin(), StepInMarks.end(), true), 2);
+}
+
+// A switch is a command to the controller: with nobody logged in the step buttons stay
+// disabled even where the controller's state allows a switch, and a click that reaches the
+// handler anyway posts nothing and beeps. Logging in and out follows at once.
+TEST_F(MainControls, StepButtonsNeedTheUserLogin) {
+    const auto enabled = [this](int i) {
+        return window_.cmdStepIn(i)->isEnabled() && window_.cmdStepOut(i)->isEnabled();
+    };
+    for (int i = 0; i < frmMain::kStepCount; ++i) {
+        EXPECT_FALSE(enabled(i)) << "before any device state, step " << i;
+    }
+    window_.setStepSwitchable(2, true);
+    window_.setStepSwitchable(3, false);
+    EXPECT_FALSE(enabled(2));
+    EXPECT_TRUE(window_.stepSwitchable(2));
+
+    Events().cmdStepIn_Click(2);
+    Events().cmdStepOut_Click(2);
+    EXPECT_EQ(PendingRequests.StepIn, 0);
+    EXPECT_EQ(PendingRequests.StepOut, 0);
+    EXPECT_FALSE(StepInMarks[2]);
+    EXPECT_EQ(prompts_.beeps(), 2);
+
+    struct Case {
+        const char* name;
+        bool user, advanced;
+        bool step2;
+    };
+    const Case cases[] = {
+        {"user login", true, false, true},
+        {"logged out", false, false, false},
+        {"advanced login", true, true, true},
+        {"logged out again", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserLogin = c.user;
+        AdvancedLogin = c.advanced;
+        MostraLivelloUtente(window_);
+        EXPECT_EQ(enabled(2), c.step2);
+        EXPECT_FALSE(enabled(3));
+        EXPECT_TRUE(window_.stepSwitchable(2));
+    }
+
+    UserLogin = true;
+    MostraLivelloUtente(window_);
+    window_.cmdStepOut(2)->click();
+    EXPECT_EQ(PendingRequests.StepOut, 3);
+    EXPECT_EQ(prompts_.beeps(), 2);
 }
 
 TEST_F(MainControls, AGaugeLabelChoosesThePhaseAndIsHighlighted) {

@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include <optional>
 
 #include "base/Twips.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
+#include "ui/main/AccessTables.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"
@@ -145,6 +152,53 @@ TEST(MainWindowLayoutRules, ResizingTheWindowAppliesTheRules) {
     QApplication::processEvents();
     EXPECT_TRUE(window.panInfo()->isHidden());
     EXPECT_EQ(widthTw(window.StepPanel()), pixelsToTwips(window.frameGeometry().width()) - 480);
+}
+
+// At the size the window opens with, every toolbar button that a family shows is on the bar
+// itself, none behind the bar's overflow arrow or under the instrument list at its right end.
+TEST(MainWindowToolbar, EveryShownButtonFitsAtTheOpeningSize) {
+    struct Family {
+        const char* name;
+        uint8_t deviceType;
+    };
+    const Family families[] = {{"Pelm", 1}, {"Tarv", 3}, {"Nesk", 4}};
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        InstrumentTable[1].DeviceType = f.deviceType;
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.Online = true;
+        LinkSettings.ModemMode = true;  // the modem buttons too
+        UserLogin = true;
+        AdvancedLogin = true;
+        frmMain window;
+        AbilitaMenu(window);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_EQ(window.width(), twipsToPixels(frmMain::kDesignWidth));
+
+        QToolBar* bar = window.Toolbar1();
+        const QRect list = window.InstList()->geometry();
+        int shown = 0;
+        for (QAction* action : bar->actions()) {
+            if (!action->isVisible() || action->isSeparator() ||
+                action->property("key").toString().isEmpty()) {
+                continue;
+            }
+            ++shown;
+            const QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(button->geometry()))
+                << action->objectName().toStdString();
+            EXPECT_FALSE(button->geometry().intersects(list)) << action->objectName().toStdString();
+        }
+        EXPECT_GT(shown, 5);
+    }
+    InstrumentTable = {};
+    CurrentInstrument = {};
+    LinkSettings = {};
+    UserLogin = false;
+    AdvancedLogin = false;
 }
 
 }  // namespace

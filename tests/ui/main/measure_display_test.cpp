@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
@@ -32,6 +33,7 @@ class MeasureDisplay : public ::testing::Test {
         CurrentInstrument = {};
         TarvData = {};
         NeskData = {};
+        UserLogin = false;
     }
     void TearDown() override {
         UnloadMainWindow();
@@ -223,6 +225,7 @@ TEST_F(MeasureDisplay, ExpansionRowsByFamilyAndModel) {
 }
 
 TEST_F(MeasureDisplay, StepPanelControlsByMode) {
+    UserLogin = true;  // the buttons need it as well as the device's state
     struct State {
         bool in, out, picture, panel;
     };
