@@ -77,8 +77,7 @@ TEST_F(SetupWindowTest, TreeListsFileBranchMenusSubmenusAndParameters) {
                                            "P01.01", "P01.02", "P01.03", "P01.04", "M02"}));
     const qsizetype m3 = all.indexOf(QStringLiteral("M03"));
     EXPECT_EQ(all.mid(m3, 5), (QStringList{"M03", "P03.01", "P03.01.01", "P03.01.02", "P03.02"}));
-    EXPECT_EQ(node("M02")->text(0),
-              QStringLiteral("M02 - Measure"));  // the name from its 5th character
+    EXPECT_EQ(node("M02")->text(0), QStringLiteral("M02 - Measure"));  // the name from its 5th character
     EXPECT_EQ(node("P03.02")->text(0), QStringLiteral("P03.02 - Step 02"));
     EXPECT_EQ(node("TOPS")->text(0), QStringLiteral("[Structure] ParStr_10_01.dat"));
     EXPECT_EQ(node("TOPS1")->text(0), QStringLiteral("[Device] TARV 8"));
