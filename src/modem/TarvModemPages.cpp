@@ -10,6 +10,7 @@
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "devices/families/EepromWindow.h"
+#include "devices/families/FamilyCommands.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "modem/QuietLog.h"
@@ -27,8 +28,6 @@ constexpr int kReadInput = 4;
 constexpr int kWriteSingle = 6;
 constexpr int32_t kMenuRegister = 0x2FF0;
 constexpr int kMenuStoreModem = 11;
-constexpr int32_t kSaveRestartRegister = 0x2F03;
-constexpr int kRestart = 4;
 constexpr int kReadErrorText = 98;
 constexpr int kWriteErrorText = 97;
 constexpr int kMenuQuestionText = 3283;
@@ -218,9 +217,7 @@ void TxParamModemDrun() {
             QueryOk =
                 ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kMenuRegister, kMenuStoreModem);
         }
-        WriteLog(QStringLiteral("Comando Riavvia"));
-        static_cast<void>(
-            ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kSaveRestartRegister, kRestart));
+        Comando_SalvaRiavvia(false, true);
         loopOps().GoOffline();
     }
     buttons(true, true);

@@ -27,6 +27,10 @@ class StructureWindow {
     // Entry the next text-table read gives.
     [[nodiscard]] int textPointer() const { return pointer_; }
 
+    // Serves another tree from now on (tests with shapes the shipped trees lack); the caller
+    // keeps it alive.
+    void serve(const SimStructure& structure) { structure_ = &structure; }
+
   private:
     [[nodiscard]] QList<quint16> textEntry();
 

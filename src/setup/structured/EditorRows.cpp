@@ -141,6 +141,7 @@ void CaricoOggetti(frmSetupX& window, uint8_t n) {
     }
     setHeightTw(window.Frame3, n * kRowHeightTw + kFirstRowTopTw);
     window.applyScrollRule();
+    window.updateButtons();
 }
 
 void ScaricoOggetti(frmSetupX& window) {
@@ -151,6 +152,7 @@ void ScaricoOggetti(frmSetupX& window) {
         }
     }
     window.rows_.clear();
+    window.updateButtons();
 }
 
 uint8_t NumeroDaChiave(const QString& kind, const QString& key) {

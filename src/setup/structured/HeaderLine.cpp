@@ -6,7 +6,8 @@
 
 namespace pelm {
 
-void ReadHeaderLine(FileHeaderRecord& header, const RecordLine& line, const QString& path) {
+FileHeaderRecord ReadHeaderLine(const RecordLine& line, const QString& path) {
+    FileHeaderRecord header;
     header.FileName = FileNameOnly(path);
     header.ProgramVersion = line.text(1);
     header.FormatVersion = line.text(2);
@@ -17,6 +18,7 @@ void ReadHeaderLine(FileHeaderRecord& header, const RecordLine& line, const QStr
     header.ProductName = line.text(7);
     header.CompanyName = line.text(8);
     header.Spare = line.text(9);
+    return header;
 }
 
 QByteArray HeaderLine(const FileHeaderRecord& header) {

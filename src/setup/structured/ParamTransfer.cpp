@@ -1,6 +1,7 @@
 #include "setup/structured/ParamTransfer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,7 @@
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "devices/families/FamilyCommands.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "setup/structured/NodeRows.h"
@@ -25,7 +27,6 @@ namespace pelm {
 namespace {
 
 constexpr int32_t kCommandRegister = 0x2F03;
-constexpr int32_t kMenuCommandRegister = 0x2FF0;
 
 uint8_t family() {
     const int slot = CurrentInstrument.Slot;
@@ -180,12 +181,6 @@ bool writeValue(int m, int s, int p) {
     }
 }
 
-// The numbered menu command, without a question.
-void menuCommand(int n) {
-    WriteLog(QStringLiteral("Comando Menu: ") + QString::number(n));
-    static_cast<void>(write6(kMenuCommandRegister, n));
-}
-
 void showFailures(int failures, int textId) {
     if (failures == 0) {
         return;
@@ -251,6 +246,13 @@ void ScrivoDev_Parametri(uint8_t menu) {
     Transfer transfer;
     bool tarvCommand = false;
     bool neskCommand = false;
+    // Menus all of whose values went out: their marks go when the values stay in the device.
+    QList<int> written;
+    const auto clearMarks = [&written] {
+        for (const int m : written) {
+            ParamTree.MenuChanged[static_cast<size_t>(m)] = false;
+        }
+    };
     for (int m = range.first; m <= range.last; ++m) {
         TransferWaitText(QStringLiteral("M") + TwoDigits(m));
         if (family() == 4) {
@@ -265,6 +267,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 WriteLog(QStringLiteral("Scrittura parametro ") + plain(m, s, p));
                 if (!transfer.next()) {
+                    clearMarks();
                     TransferWaitText(QString());
                     TransferWaitClose();
                     return;
@@ -281,7 +284,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
         }
         transfer.failures += menuFailures;
         if (menuFailures == 0) {
-            ParamTree.MenuChanged[static_cast<size_t>(m)] = false;
+            written.append(m);
         }
     }
     const bool store =
@@ -289,18 +292,17 @@ void ScrivoDev_Parametri(uint8_t menu) {
         prompts().question(GetText(7406) + QLatin1Char(' ') + QString::number(transfer.failures),
                            GetText(104));
     if (store) {
-        WriteLog(QStringLiteral("Comando Salva"));
-        static_cast<void>(write6(kCommandRegister, 1));
+        clearMarks();
+        Comando_SalvaRiavvia(true, false);
     }
     Comando_RicaricoPar();
     if (store && tarvCommand) {
-        menuCommand(8);
+        Comando_Menu(8, false);
     }
     if (store && neskCommand) {
-        menuCommand(3);
+        Comando_Menu(3, false);
     }
-    WriteLog(QStringLiteral("Comando Riavvia"));
-    static_cast<void>(write6(kCommandRegister, 4));
+    Comando_SalvaRiavvia(false, true);
     TransferWaitText(QString());
     TransferWaitClose();
 }

@@ -210,11 +210,12 @@ void Genero_Intestazione(int r) {
 }
 
 bool VerificoModello(int r) {
+    return FitsInstrument(ParamFileHeader[static_cast<size_t>(r)]);
+}
+
+bool FitsInstrument(const FileHeaderRecord& header) {
     const QString name = currentModelName();
-    if (name == StructuredSettings.ExemptModel) {
-        return true;
-    }
-    return ParamFileHeader[static_cast<size_t>(r)].ModelName == name;
+    return name == StructuredSettings.ExemptModel || header.ModelName == name;
 }
 
 }  // namespace pelm

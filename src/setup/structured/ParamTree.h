@@ -179,6 +179,8 @@ void Genero_Intestazione(int r);
 // Whether the file whose header was read into record r may be used with the connected
 // instrument.
 [[nodiscard]] bool VerificoModello(int r);
+// The same test for a header not yet taken into a record.
+[[nodiscard]] bool FitsInstrument(const FileHeaderRecord& header);
 
 // A number as the files write it: "." as the decimal point, no separator for a whole number.
 [[nodiscard]] QString FileNumber(double value);

@@ -7,6 +7,7 @@
 #include "base/AppVersion.h"
 #include "base/Cp1252.h"
 #include "base/NumberText.h"
+#include "base/Prompts.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RowBinding.h"
@@ -16,11 +17,13 @@
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
 
 constexpr int kValueColumnX = 3000;
+constexpr int kNotPrintedText = 7411;
 
 QString addressText(double value) {
     const auto address = static_cast<quint32>(std::fmod(std::max(0.0, value), 4294967296.0));
@@ -113,7 +116,11 @@ void StampaRiga(uint8_t row, uint8_t m, uint8_t s, uint8_t p) {
 void StampaSetupX(uint8_t menu) {
     const int first = menu == 0 ? 1 : menu;
     const int last = menu == 0 ? ParamTree.MenuCount : menu;
-    if (last < first || !ImpostaStampante()) {
+    if (last < first) {
+        return;
+    }
+    if (!ImpostaStampante()) {
+        prompts().message(GetText(kNotPrintedText), GetText(104), PromptIcon::Warning);
         return;
     }
     int params = 0;

@@ -177,6 +177,8 @@ bool StructureReader::submenu(const RecordLine& line) {
 }
 
 bool StructureReader::parameter(const RecordLine& line) {
+    // The L lines of a refused P line belong to no parameter of the tree.
+    haveParameter_ = false;
     const auto m = line.whole(1, 1, kMaxMenu);
     const auto s = line.whole(2, 0, kMaxSubmenu);
     const auto p = line.whole(3, 1, kMaxParam);
@@ -303,13 +305,14 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     }
     StructureReader reader;
     RejectedLines rejected;
+    std::optional<FileHeaderRecord> header;
     const RecordBody body = FramedRecordBody(*lines);
     for (const RecordLine& line : body.lines) {
         const QByteArray kind = line.kind();
         bool taken = true;
         if (kind == "I") {
-            ReadHeaderLine(ParamFileHeader[0], line, path);
-            if (!VerificoModello(0)) {
+            header = ReadHeaderLine(line, path);
+            if (!FitsInstrument(*header)) {
                 failLoad(2203, path);
                 return;
             }
@@ -339,6 +342,9 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     deriveSubmenuAccess(reader.tree);
     reader.tree.Loaded = true;
     ParamTree = std::move(reader.tree);
+    if (header) {
+        ParamFileHeader[0] = std::move(*header);
+    }
     Genero_MenuSetup();
     rejected.show(7401, path);
 }

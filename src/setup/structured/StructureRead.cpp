@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -20,6 +21,9 @@ namespace pelm {
 namespace {
 
 constexpr int kItemsPerBlock = 20;  // 100 registers: a block that fits any reply
+// The short texts of a list fill at most three blocks (0x5400, 0x5464, 0x54C8); what lies
+// beyond them belongs to the text table and the menu shapes.
+constexpr int kMaxShortItems = 60;
 const QByteArray kError = "------- ERRORE -------";
 
 // The tree being read from the device; it replaces the current tree when the texts are
@@ -86,6 +90,14 @@ bool readShapes(ParamTreeModel& tree) {
 
 bool readItemTexts(ParamTreeModel& tree, int m, int s, int p) {
     const int items = static_cast<int>(tree.node(m, s, p).Max) + 1;
+    if (items > kMaxShortItems) {
+        WriteLog(QStringLiteral("%1.%2.%3: %4 items, no item texts read")
+                     .arg(m)
+                     .arg(s)
+                     .arg(p)
+                     .arg(items));
+        return true;
+    }
     for (int first = 0; first < items; first += kItemsPerBlock) {
         const int count = std::min(kItemsPerBlock, items - first);
         const std::optional<QByteArray> block = read(kStructTextArea + 5 * first, 5 * count);
@@ -168,6 +180,48 @@ bool readParameter(ParamTreeModel& tree, int m, int s, int p) {
         return readItemIds(tree, m, s, p);
     }
     return true;
+}
+
+// A value the operator had stays when its parameter is still there, of the same type, and
+// the value fits the new limits.
+void keepValue(const TreeNode& before, TreeNode& after) {
+    if (before.Type != after.Type) {
+        return;
+    }
+    if (IsTextType(after.Type)) {
+        after.ValueText = before.ValueText;
+        return;
+    }
+    if (after.Type == ParTypeIpAddress) {
+        after.ValueIp = before.ValueIp;
+        return;
+    }
+    const double lo = IsListType(after.Type) ? 0 : after.Min;
+    if (before.Value >= lo && before.Value <= after.Max) {
+        after.Value = before.Value;
+    }
+}
+
+// A structure read from the device leaves the values and the menus' marks of the current tree
+// alone wherever the new structure still has them.
+void keepValues(const ParamTreeModel& before, ParamTreeModel& after) {
+    if (!before.Loaded) {
+        return;
+    }
+    const int menus = std::min(before.MenuCount, after.MenuCount);
+    for (int m = 1; m <= menus; ++m) {
+        const auto i = static_cast<size_t>(m);
+        after.MenuChanged[i] = before.MenuChanged[i];
+        after.MenuFromDevice[i] = before.MenuFromDevice[i];
+        after.MenuFromFile[i] = before.MenuFromFile[i];
+        const int submenus = std::min(before.SubmenuCount(m), after.SubmenuCount(m));
+        for (int s = 0; s <= submenus; ++s) {
+            const int params = std::min(before.ParamCount(m, s), after.ParamCount(m, s));
+            for (int p = 1; p <= params; ++p) {
+                keepValue(before.node(m, s, p), after.edit(m, s, p));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -309,6 +363,7 @@ void Associa_Testi() {
             }
         }
     }
+    keepValues(ParamTree, tree);
     tree.Loaded = true;
     ParamTree = std::move(tree);
     generated().reset();

@@ -177,16 +177,17 @@ void LeggoFile_ValoriParametri(const QString& path) {
     QList<LoadedValue> values;
     RejectedLines rejected;
     RejectedLines outOfRange;
+    std::optional<FileHeaderRecord> header;
     const RecordBody body = FramedRecordBody(*lines);
     for (const RecordLine& line : body.lines) {
         const QByteArray kind = line.kind();
         if (kind == "I") {
-            ReadHeaderLine(ParamFileHeader[1], line, path);
-            if (!VerificoModello(1)) {
+            header = ReadHeaderLine(line, path);
+            if (!FitsInstrument(*header)) {
                 ShowFileError(2203, path);
                 return;
             }
-            if (!otherRevisionAccepted(ParamFileHeader[1])) {
+            if (!otherRevisionAccepted(*header)) {
                 return;
             }
         } else if (kind == "M" || kind == "S") {
@@ -217,6 +218,9 @@ void LeggoFile_ValoriParametri(const QString& path) {
     if (!body.ended) {
         ShowFileError(2143, path);
         return;
+    }
+    if (header) {
+        ParamFileHeader[1] = std::move(*header);
     }
     store(values);
     rejected.show(7401, path);

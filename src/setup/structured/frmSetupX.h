@@ -138,7 +138,12 @@ class frmSetupX : public QWidget {
   private:
     void connectEvents();
     void buildDebugFrame();
+    // Runs device work as the window's job.
     void runTransfer(const std::function<void()>& transfer);
+    // Shows the rows of the node with that key.
+    void showNode(const QString& key);
+    // Receive, Transmit and Default act on the menu of the rows shown: without rows they are
+    // off. Nothing that starts a transfer is on while one runs.
     void updateButtons();
     void setRowToBound(int which);
 

@@ -10,10 +10,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "base/DeviceJob.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "setup/structured/BulkValues.h"
 #include "setup/structured/EditorRows.h"
 #include "setup/structured/NodeRows.h"
@@ -124,9 +126,11 @@ void frmSetupX::buildDebugFrame() {
     });
     connect(Command4, &QPushButton::clicked, this, [this] { ReadMenu(0); });
     connect(Command5, &QPushButton::clicked, this, [this] {
-        if (prompts().question(GetText(7409), GetText(101))) {
-            runTransfer([] { ScrivoDev_Parametri(0); });
-        }
+        runTransfer([] {
+            if (prompts().question(GetText(7409), GetText(101))) {
+                ScrivoDev_Parametri(0);
+            }
+        });
     });
     connect(cmdMin, &QPushButton::clicked, this, [] {
         if (prompts().question(GetText(7410) + QStringLiteral(" (MIN)"), GetText(101))) {
@@ -186,6 +190,7 @@ void frmSetupX::connectEvents() {
 
 void frmSetupX::Form_Load() {
     connectEvents();
+    InstallClosePath(this);
     setTextId(this, 101);
     setTextId(cmdRx, 98);
     setTextId(cmdDefault, 99);
@@ -244,7 +249,7 @@ void frmSetupX::closeEvent(QCloseEvent* event) {
 }
 
 void frmSetupX::updateButtons() {
-    const bool page = SetupXState.SelMenu != 0 && ParamTree.Loaded;
+    const bool page = rowCount() > 0 && SetupXState.SelMenu != 0 && ParamTree.Loaded;
     const bool idle = !transferRunning_;
     cmdRx->setEnabled(page && idle);
     cmdTx->setEnabled(page && idle);
@@ -267,34 +272,46 @@ void frmSetupX::updateButtons() {
 }
 
 void frmSetupX::runTransfer(const std::function<void()>& transfer) {
-    if (transferRunning_) {
-        return;
-    }
-    transferRunning_ = true;
-    updateButtons();
-    transfer();
-    transferRunning_ = false;
-    updateButtons();
+    // The window is frozen and cannot be closed while its job runs; a click that comes inside
+    // the wait of another job waits its turn.
+    RunDeviceJob(this, [this, transfer] {
+        transferRunning_ = true;
+        updateButtons();
+        transfer();
+        transferRunning_ = false;
+        updateButtons();
+    });
 }
 
 void frmSetupX::Albero_NodeClick(QTreeWidgetItem* node) {
     if (SetupXState.NodeClickBusy || node == nullptr) {
         return;
     }
-    SetupXState.NodeClickBusy = true;
     const QString key = node->data(0, kNodeKeyRole).toString();
-    SetupXState.SelNode = key;
     if (key.startsWith(QLatin1String("TOP"))) {
-        SetupXState.NodeClickBusy = false;
+        SetupXState.SelNode = key;
         return;
     }
     const uint8_t m = NumeroDaChiave(QStringLiteral("M"), key);
     const uint8_t s = NumeroDaChiave(QStringLiteral("S"), key);
-    const bool unread = !ParamTree.MenuFromDevice[m];
-    if (SetupXState.AutoRead && unread && !transferRunning_ &&
-        (s != 0 || ParamTree.SubmenuCount(m) == 0)) {
-        runTransfer([m] { LeggoDev_Parametri(m); });
+    const bool readsMenu = SetupXState.AutoRead && (s != 0 || ParamTree.SubmenuCount(m) == 0);
+    if (!readsMenu || ParamTree.MenuFromDevice[m]) {
+        showNode(key);
+        return;
     }
+    runTransfer([this, key, m] {
+        SetupXState.NodeClickBusy = true;
+        SetupXState.SelNode = key;
+        if (!ParamTree.MenuFromDevice[m]) {
+            LeggoDev_Parametri(m);
+        }
+        showNode(key);
+    });
+}
+
+void frmSetupX::showNode(const QString& key) {
+    SetupXState.NodeClickBusy = true;
+    SetupXState.SelNode = key;
     Genero_Parametri();
     SetupXState.NodeClickBusy = false;
     updateButtons();
@@ -305,13 +322,12 @@ void frmSetupX::ReadMenu(uint8_t menu) {
 }
 
 void frmSetupX::WriteMenu(uint8_t menu) {
-    if (transferRunning_) {
-        return;
-    }
-    if (holdsUnknownValues(menu) && !prompts().question(GetText(7408), GetText(101))) {
-        return;
-    }
-    runTransfer([menu] { ScrivoDev_Parametri(menu); });
+    runTransfer([menu] {
+        if (holdsUnknownValues(menu) && !prompts().question(GetText(7408), GetText(101))) {
+            return;
+        }
+        ScrivoDev_Parametri(menu);
+    });
 }
 
 void frmSetupX::SetDefaults(uint8_t menu) {

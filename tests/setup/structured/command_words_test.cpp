@@ -4,26 +4,16 @@
 
 #include "base/OpenWindows.h"
 #include "core/CommandWords.h"
-#include "setup/structured/StructuredFixture.h"
-#include "setup/structured/TransferWait.h"
+#include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/CoreFlags.h"
 #include "state/PendingRequests.h"
-#include "support/SimInstallation.h"
 
 namespace pelm::test {
 namespace {
 
-class StructuredCommandsTest : public StructuredTest {
+class StructuredCommandsTest : public SimTarvTest {
   protected:
-    void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
-        sim.add(1, sim::Family::Tarv, 10);
-        useTarv();
-    }
-
     void TearDown() override {
         delete FindForm(QStringLiteral("frmSetupX"));
         StructuredTest::TearDown();
@@ -33,8 +23,6 @@ class StructuredCommandsTest : public StructuredTest {
         PendingRequests.ToolbarCommand = QString::fromLatin1(word);
         GestioneToolbar();
     }
-
-    SimInstallation sim;
 };
 
 TEST_F(StructuredCommandsTest, SSetupOpensTheWindowWithTheInstrumentsStructure) {

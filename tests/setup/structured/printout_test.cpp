@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPrinterInfo>
 
 #include "setup/structured/SetupXPrint.h"
 #include "setup/structured/SetupXPrintout.h"
@@ -45,6 +47,25 @@ class PrintoutTest : public StructuredTest {
 
     QString pdf;
 };
+
+TEST_F(PrintoutTest, APrintoutThatCannotStartSaysSo) {
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    prompts.shown.clear();
+    // The painter cannot start: the document has nowhere to go.
+    const QString nowhere = dir.file(QStringLiteral("no such folder/setup.pdf"));
+    SetSetupXPrintFile(nowhere);
+    StampaSetupX(0);
+    EXPECT_EQ(messages(), QStringList{GetText(7411)});
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        GTEST_SKIP() << "this machine has a default printer";
+    }
+    prompts.shown.clear();
+    SetSetupXPrintFile(QString());
+    StampaSetupX(2);
+    EXPECT_EQ(messages(), QStringList{GetText(7411)});
+}
 
 TEST_F(PrintoutTest, PageFrameGrid) {
     EXPECT_EQ(RigaToY(1), 500);

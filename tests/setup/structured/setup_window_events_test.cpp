@@ -11,8 +11,8 @@
 
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/SetupTree.h"
+#include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/StructureFile.h"
-#include "setup/structured/StructuredFixture.h"
 #include "setup/structured/StructuredSettings.h"
 #include "setup/structured/TransferWait.h"
 #include "setup/structured/frmSetupX.h"
@@ -25,14 +25,10 @@
 namespace pelm::test {
 namespace {
 
-class SetupWindowEventsTest : public StructuredTest {
+class SetupWindowEventsTest : public SimTarvTest {
   protected:
     void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
-        device = sim.add(1, sim::Family::Tarv, 10);
-        useTarv();
+        SimTarvTest::SetUp();
         window = static_cast<frmSetupX*>(Create_frmSetupX());
         LeggoFile_StrutturaParametri(PercorsoFileStruttura());
         Genero_AlberoSetup();
@@ -69,8 +65,6 @@ class SetupWindowEventsTest : public StructuredTest {
         return sim.prompts.count(RecordingPrompts::Kind::Question);
     }
 
-    SimInstallation sim;
-    sim::SimController* device = nullptr;
     frmSetupX* window = nullptr;
 };
 
@@ -108,6 +102,37 @@ TEST_F(SetupWindowEventsTest, FromOpeningToAWrittenAndReloadedMenu) {
     window->cmdRx->click();
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1700);
     EXPECT_EQ(window->row(1)->BasScroll->value(), 1700);
+}
+
+TEST_F(SetupWindowEventsTest, PageButtonsActOnlyOnTheRowsShown) {
+    const auto pageButtons = [this] {
+        return std::vector<bool>{window->cmdRx->isEnabled(), window->cmdTx->isEnabled(),
+                                 window->cmdDefault->isEnabled()};
+    };
+    const std::vector<bool> on{true, true, true};
+    const std::vector<bool> off{false, false, false};
+    click("M02");
+    EXPECT_EQ(pageButtons(), on);
+
+    // Opened again: the rows of the last opening are gone, and so are the buttons.
+    delete window;
+    window = static_cast<frmSetupX*>(Create_frmSetupX());
+    LeggoFile_StrutturaParametri(PercorsoFileStruttura());
+    Genero_AlberoSetup();
+    EXPECT_EQ(SetupXState.SelMenu, 2);
+    EXPECT_EQ(pageButtons(), off);
+    sim.engine.clearRequests();
+    window->cmdRx->click();
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+
+    window->chkAutoRead->setChecked(false);
+    click("M01");
+    EXPECT_EQ(pageButtons(), on);
+    click("M03");  // a menu with submenus shows no rows
+    EXPECT_EQ(pageButtons(), off);
+    click("M05");
+    window->SelectLanguage(2);  // the rows go with the language
+    EXPECT_EQ(pageButtons(), off);
 }
 
 TEST_F(SetupWindowEventsTest, MenuNodesWithSubmenusReadOnlyThroughTheirSubmenus) {

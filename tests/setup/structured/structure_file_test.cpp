@@ -74,17 +74,50 @@ TEST_F(StructureFileTest, FailuresShowTheirErrorAndLeaveNoTreeBehind) {
     EXPECT_EQ(messages(), QStringList{GetText(180) + QLatin1Char('\n') + dir.path()});
 }
 
-TEST_F(StructureFileTest, ModelErrorKeepsTheFileIdentification) {
-    const QString path = writeFile(QStringLiteral("nesk.dat"), framed({}, "NESK 5"));
-    LeggoFile_StrutturaParametri(path);
-    EXPECT_EQ(ParamFileHeader[0].ModelName, QStringLiteral("NESK 5"));
-    EXPECT_EQ(ParamFileHeader[0].FileName, QStringLiteral("nesk.dat"));
+TEST_F(StructureFileTest, ARefusedFileLeavesTheHeaderAlone) {
+    loadShippedTarv();
+    const std::vector<std::pair<const char*, QByteArray>> refused = {
+        {"other model", framed({}, "NESK 5")},
+        {"no end", framed({"M,01,$,1,Menu"}).replace("E,EndFile,", "'")},
+    };
+    for (const auto& [what, content] : refused) {
+        LeggoFile_StrutturaParametri(writeFile(QStringLiteral("nesk.dat"), content));
+        EXPECT_EQ(ParamFileHeader[0].ModelName, QStringLiteral("TARV 8")) << what;
+        EXPECT_EQ(ParamFileHeader[0].FileName, QStringLiteral("ParStr_10_01.dat")) << what;
+    }
 
     StructuredSettings.ExemptModel = QStringLiteral("TARV 8");
     prompts.shown.clear();
+    const QString path = writeFile(QStringLiteral("nesk.dat"), framed({}, "NESK 5"));
     LeggoFile_StrutturaParametri(path);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(ParamTree.Loaded);
+    EXPECT_EQ(ParamFileHeader[0].ModelName, QStringLiteral("NESK 5"));
+    EXPECT_EQ(ParamFileHeader[0].FileName, QStringLiteral("nesk.dat"));
+}
+
+TEST_F(StructureFileTest, ItemsOfARefusedParameterAreSkippedAndCounted) {
+    const QList<QByteArray> body = {
+        "M,01,$,1,Menu",
+        param("01,00,01", "0,1,0", "False,2,0,0,False,0,0,$,7,Switch"),
+        "      L,00,$,0,Off",
+        "      L,01,$,0,On",
+        param("01,00,02", "0,200,0", "False,6,0,0,False,0,0,$,7,List"),  // line 8: 201 items
+        "      L,00,$,0,Damaged",
+        "      L,01,$,0,Damaged",
+    };
+    LeggoFile_StrutturaParametri(writeFile(QStringLiteral("items.dat"), framed(body)));
+    ASSERT_TRUE(ParamTree.Loaded);
+    EXPECT_EQ(ParamTree.ParamCount(1, 0), 1);
+    const TreeNode& kept = ParamTree.node(1, 0, 1);
+    ASSERT_EQ(kept.Items.size(), 2U);
+    EXPECT_EQ(kept.item(0).Text[0], QByteArray("Off"));
+    EXPECT_EQ(kept.item(1).Text[9], QByteArray("On"));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(GetText(7401) + QStringLiteral(" 3\n")));
+    for (const int line : {8, 9, 10}) {
+        EXPECT_TRUE(messages()[0].contains(QStringLiteral("\n%1: ").arg(line))) << line;
+    }
 }
 
 TEST_F(StructureFileTest, DamagedLinesAreSkippedAndListedWithTheirNumbers) {

@@ -6,6 +6,7 @@
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/TransferWait.h"
 #include "sim/SimFault.h"
+#include "sim/SimStructure.h"
 #include "state/CoreFlags.h"
 #include "support/LogCapture.h"
 #include "support/SimInstallation.h"
@@ -207,6 +208,31 @@ TEST_F(TransferTest, WriteFailuresKeepTheMarkAndLetTheOperatorChoose) {
     EXPECT_TRUE(traces().contains(t(6, 0x2F03, 1)));
 }
 
+TEST_F(TransferTest, MarksGoOnlyWithValuesTheDeviceKeeps) {
+    struct Case {
+        PromptAnswer answer;
+        bool stored;
+    };
+    const Case cases[] = {{PromptAnswer::No, false}, {PromptAnswer::Yes, true}};
+    sim::SimController* c = tarv();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stored);
+        sim.engine.clearRequests();
+        // The first value of menu 1 is refused; menus 2 to 6 go out whole.
+        c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x5004).forTimes(1));
+        ParamTree.MenuChanged = {};
+        for (const size_t m : {1, 2, 5}) {
+            ParamTree.MenuChanged[m] = true;
+        }
+        sim.prompts.answer(k.answer);
+        ScrivoDev_Parametri(0);
+        EXPECT_EQ(traces().contains(t(6, 0x2F03, 1)), k.stored);
+        EXPECT_TRUE(ParamTree.MenuChanged[1]);
+        EXPECT_EQ(ParamTree.MenuChanged[2], !k.stored);
+        EXPECT_EQ(ParamTree.MenuChanged[5], !k.stored);
+    }
+}
+
 TEST_F(TransferTest, ParametersTheLevelMayNotEditOrSeeAreNotWritten) {
     tarv();
     CustomSettings.CtrlDir = true;
@@ -302,6 +328,79 @@ TEST_F(TransferTest, GeneratedStructureMatchesTheShippedFile) {
                 }
             }
         }
+    }
+}
+
+TEST_F(TransferTest, ReadingTheStructureKeepsTheOperatorsValuesAndMarks) {
+    tarv();
+    ParamTree.edit(2, 0, 1).Value = 333;
+    ParamTree.edit(5, 0, 5).ValueText = "ROOM7";
+    ParamTree.edit(5, 0, 3).ValueIp = 167772161.0;
+    TreeNode& wider = ParamTree.edit(2, 0, 6);  // the device allows 1 to 900
+    wider.Max = 5000;
+    wider.Value = 4000;
+    TreeNode& retyped = ParamTree.edit(2, 0, 2);  // a list of two items on the device
+    retyped.Type = ParTypeNumber;
+    retyped.Value = 0;
+    ParamTree.MenuChanged[2] = true;
+    ParamTree.MenuFromDevice[3] = true;
+    ParamTree.MenuFromFile[5] = true;
+
+    LeggoDev_StrutturaParametri();
+    LeggoDev_Testi();
+    Associa_Testi();
+    ASSERT_FALSE(WaitCancel);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 333);
+    EXPECT_EQ(ParamTree.node(5, 0, 5).ValueText, QByteArray("ROOM7"));
+    EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, 167772161.0);
+    EXPECT_EQ(ParamTree.node(2, 0, 6).Value, 60);  // beyond the new limits: the default
+    EXPECT_EQ(ParamTree.node(2, 0, 6).Max, 900);
+    EXPECT_EQ(ParamTree.node(2, 0, 2).Value, 1);  // another type: the default
+    EXPECT_EQ(ParamTree.node(2, 0, 2).Type, ParTypeIdList6);
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    EXPECT_TRUE(ParamTree.MenuFromDevice[3]);
+    EXPECT_TRUE(ParamTree.MenuFromFile[5]);
+    EXPECT_FALSE(ParamTree.MenuChanged[1]);
+}
+
+TEST_F(TransferTest, ShortListsOfMoreThanSixtyItemsGetNoItemTexts) {
+    struct Case {
+        int items;
+        QStringList blocks;  // the reads of its texts
+        QByteArray lastText;
+    };
+    const std::vector<Case> cases = {
+        {60, {t(4, 0x5400, 100), t(4, 0x5464, 100), t(4, 0x54C8, 100)}, "I59"},
+        {61, {}, ""},
+    };
+    sim::SimController* c = tarv();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.items);
+        sim::SimStructure tree = sim::tarvStructure();
+        for (sim::SimStructParam& p : tree.parameters) {
+            if (p.menu == 2 && p.parameter == 5) {
+                p.max = k.items - 1;
+                p.shortItems.clear();
+                for (int i = 0; i < k.items; ++i) {
+                    p.shortItems.push_back("I" + QByteArray::number(i).rightJustified(2, '0'));
+                }
+            }
+        }
+        c->structure().serve(tree);
+        sim.engine.clearRequests();
+        LeggoDev_StrutturaParametri();
+        LeggoDev_Testi();
+        Associa_Testi();
+        c->structure().serve(sim::tarvStructure());
+        ASSERT_FALSE(WaitCancel);
+        const QStringList all = traces();
+        const qsizetype at = all.indexOf(t(6, 0x5002, 5), all.indexOf(t(6, 0x5000, 2)));
+        ASSERT_GE(at, 0);
+        const QStringList after = all.mid(at + 2);  // past the selection and the descriptor
+        EXPECT_EQ(after.mid(0, k.blocks.size()), k.blocks);
+        EXPECT_EQ(after.value(k.blocks.size()), t(6, 0x5002, 6));
+        EXPECT_EQ(ParamTree.node(2, 0, 5).Max, k.items - 1);
+        EXPECT_EQ(ParamTree.node(2, 0, 5).item(k.items - 1).Text[0], k.lastText);
     }
 }
 

@@ -119,6 +119,29 @@ TEST_F(ValueFileTest, FailuresLeaveEveryValueAsItWas) {
     }
 }
 
+TEST_F(ValueFileTest, ARefusedFileLeavesTheHeaderAlone) {
+    LeggoFile_ValoriParametri(valueFile({"    P,02,00,01,#,700,$,CT"}));
+    ASSERT_EQ(ParamFileHeader[1].FileName, QStringLiteral("values.par"));
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const QByteArray p = "    P,02,00,01,#,900,$,CT";
+    const std::vector<Case> cases = {
+        {"other model", framed({p}, "NESK 5")},
+        {"no end", framed({p}).replace("E,EndFile,", "'")},
+        {"other revision refused", framed({p}, "TARV 8", "2")},
+    };
+    prompts.answer(PromptAnswer::No);
+    for (const Case& c : cases) {
+        LeggoFile_ValoriParametri(writeFile(QStringLiteral("refused.par"), c.content));
+        EXPECT_EQ(ParamFileHeader[1].FileName, QStringLiteral("values.par")) << c.what;
+        EXPECT_EQ(ParamFileHeader[1].ParRevision, QStringLiteral("1")) << c.what;
+        EXPECT_EQ(ParamFileHeader[1].ModelName, QStringLiteral("TARV 8")) << c.what;
+        EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 700) << c.what;
+    }
+}
+
 TEST_F(ValueFileTest, BadLinesAndValuesOutsideTheLimitsAreListedAndSkipped) {
     const QString path = valueFile({
         "M,02,$,Measure",

@@ -1,0 +1,146 @@
+// The structured setup window holds to "one job at a time": nothing of another job runs inside
+// its reads and writes, a command word from the main window waits for the next pass, and the
+// window does not go away under its transfer. A close (close box, Esc) asked meanwhile waits
+// for the transfer and then closes the window; its controls, Exit among them, are disabled
+// while the transfer runs, so a click on them starts nothing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "base/OpenWindows.h"
+#include "core/MainLoop.h"
+#include "setup/structured/EditorRows.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/SetupTree.h"
+#include "setup/structured/frmSetupX.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "support/JobHarness.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr int kOperatorsVoltage = 333;  // 2.0.8, rated voltage: 400 by default
+
+// A Tarv 8 at slot 1, current and on line, with the user logged in; writes of menus nobody read
+// are confirmed.
+sim::SimController* tarvOnLine(SimInstallation& installation) {
+    sim::SimController* device = installation.add(1, sim::Family::Tarv, 10);
+    InstrumentRecord& r = InstrumentTable[1];
+    r.DeviceType = 3;
+    r.ModelCode = 10;
+    r.ModelSteps = 8;
+    r.ParRevision = 1;
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    CurrentInstrument.Online = true;
+    InitialConnectionDone = true;
+    UserLogin = true;
+    installation.prompts.answer(PromptAnswer::Yes);
+    static_cast<void>(MainWindow());
+    return device;
+}
+
+frmSetupX* openedByTheCommandWord() {
+    PendingRequests.ToolbarCommand = QStringLiteral("S Setup");
+    EXPECT_TRUE(MainLoopPass());
+    auto* window = qobject_cast<frmSetupX*>(FindForm(QStringLiteral("frmSetupX")));
+    EXPECT_TRUE(window != nullptr && ParamTree.Loaded);
+    return window;
+}
+
+void click(frmSetupX* window, const QString& key) {
+    for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
+        if ((*it)->data(0, kNodeKeyRole).toString() == key) {
+            window->Albero_NodeClick(*it);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no node " << key.toStdString();
+}
+
+class SetupWindowJobs : public ::testing::Test {
+  protected:
+    ~SetupWindowJobs() override {
+        UserLogin = false;
+        InitialConnectionDone = false;
+        ParamTree = ParamTreeModel{};
+        ParamFileHeader = {};
+        SetupXState = {};
+    }
+
+    // The rows of menu 2, read from the device, with the operator's voltage typed in.
+    JobScenario editedMenu2() {
+        JobScenario scenario;
+        scenario.setUp = [this](SimInstallation& installation) {
+            device = tarvOnLine(installation);
+        };
+        scenario.open = [](SimInstallation&) -> QWidget* {
+            frmSetupX* window = openedByTheCommandWord();
+            click(window, QStringLiteral("M02"));
+            window->row(8)->BasScroll->setValue(kOperatorsVoltage);
+            EXPECT_TRUE(ParamTree.MenuChanged[2]);
+            return window;
+        };
+        scenario.check = [this](SimInstallation&) {
+            EXPECT_EQ(device->parameters().value(2, 0, 8), kOperatorsVoltage);
+            EXPECT_EQ(ParamTree.node(2, 0, 8).Value, kOperatorsVoltage);
+            EXPECT_FALSE(ParamTree.MenuChanged[2]);
+        };
+        return scenario;
+    }
+
+    sim::SimController* device = nullptr;
+};
+
+TEST_F(SetupWindowJobs, ReadAMenu) {
+    JobScenario scenario;
+    scenario.setUp = [this](SimInstallation& installation) {
+        device = tarvOnLine(installation);
+        device->parameters().set(2, 0, 8, 230);
+    };
+    scenario.open = [](SimInstallation&) -> QWidget* {
+        frmSetupX* window = openedByTheCommandWord();
+        window->chkAutoRead->setChecked(false);
+        click(window, QStringLiteral("M02"));
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmSetupX*>(window)->cmdRx->click();
+    };
+    scenario.check = [](SimInstallation&) {
+        EXPECT_EQ(ParamTree.node(2, 0, 8).Value, 230);
+        EXPECT_TRUE(ParamTree.MenuFromDevice[2]);
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+TEST_F(SetupWindowJobs, WriteAMenu) {
+    JobScenario scenario = editedMenu2();
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmSetupX*>(window)->cmdTx->click();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// Neither the structure read again ("S Setup") nor a structure generation ("GeneraStruttura")
+// may run inside the write: the one would put the values back to their defaults, the other
+// move the device's menu selection under it.
+TEST_F(SetupWindowJobs, WriteAllMenus) {
+    for (const char* word : {"S Setup", "GeneraStruttura"}) {
+        SCOPED_TRACE(word);
+        JobScenario scenario = editedMenu2();
+        scenario.start = [](SimInstallation&, QWidget* window) {
+            qobject_cast<frmSetupX*>(window)->cmdTxAll->click();
+        };
+        scenario.commandWord = QString::fromLatin1(word);
+        ExpectJobUndisturbed(scenario);
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test
