@@ -46,6 +46,7 @@ constexpr int kCountersQuestion = 346;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
+constexpr int kCtRefusedText = 8025;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -115,7 +116,10 @@ void takeTolerances() {
     TestLowerFactor = static_cast<float>((100 - minus) / 100);
 }
 
+// The instrument is identified and connected again first, so that state 2 finds out whether
+// it is still on line.
 Next resetDisplay() {
+    reconnect();
     setResult(QPalette().color(QPalette::Button), QString());
     enable(false, &frmTest::cmdTestRep, &frmTest::cmdFinish);
     for (int i = 0; i < kTestLabelSteps; ++i) {
@@ -179,7 +183,12 @@ Next storeTestCt() {
     // Marked before the write: a window closed while it is under way still offers the restore.
     TestCtStored = true;
     SendTestCT(static_cast<int16_t>(std::max(position, 0)));
-    static_cast<void>(CommitSetup(kStoreBase));
+    // Judged with another CT than the one chosen, every verdict and the report would be wrong:
+    // the test stops, and the parameter file is written back.
+    if (!QueryOk || !CommitSetup(kStoreBase)) {
+        prompts().message(GetText(kCtRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
+        return TestStates::Restore;
+    }
     loopOps().Comando_Reboot();
     TestDelay = kWaitTicks;
     return TestStates::CtStored;
@@ -382,6 +391,14 @@ bool OfferTestRestore() {
     ParFilePath = TestParFile;
     SetupJobs.LoadFile = true;
     return true;
+}
+
+void RestoreTestOnQuit() {
+    if (!OfferTestRestore()) {
+        return;
+    }
+    SetupJobs.LoadFile = false;
+    static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
 }
 
 }  // namespace pelm

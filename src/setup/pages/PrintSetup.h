@@ -4,7 +4,8 @@
 
 namespace pelm {
 
-// The lines of the printout, after reading everything it shows.
+// The lines of the printout, after reading everything it shows. A page or alarm table that
+// fails to load ends the document at its heading.
 [[nodiscard]] ColumnDocument SetupPrintout();
 
 // Prints the whole setup of the current Pelm: a title block, the set-point, every page read

@@ -356,6 +356,7 @@ void frmMainEvents::mnuParModem_Click() {
 }
 
 void frmMainEvents::mnuExit_Click() {
+    loopOps().RestoreTestOnQuit();
     loopOps().EndProcess();
 }
 
@@ -363,6 +364,7 @@ void frmMainEvents::Form_QueryUnload() {
     if (SaveSettingsOnClose) {
         (void)SaveSettingsOnClose();
     }
+    loopOps().RestoreTestOnQuit();
     loopOps().EndProcess();
 }
 

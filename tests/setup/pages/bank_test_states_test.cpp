@@ -185,6 +185,51 @@ TEST_F(BankTestStates, AnEarlyEndWritesTheFileAgainAndStaysReady) {
     }
 }
 
+// The start identifies and connects the instrument again before anything else, so an
+// instrument that does not come back on line ends the test at once.
+TEST_F(BankTestStates, StartReconnectsAndAnInstrumentLostMeanwhileEndsTheTest) {
+    frmTest* form = WindowInState(1);
+    ASSERT_NE(form, nullptr);
+    rec_.ops.GoOnline = [this] {
+        rec_.record(QStringLiteral("GoOnline"));
+        CurrentInstrument.Online = false;
+    };
+    TestStep();
+    EXPECT_EQ(TestState, 2);
+    const QStringList ops = rec_.operations();
+    ASSERT_TRUE(ops.contains(QStringLiteral("GoOffline")));
+    EXPECT_EQ(ops.indexOf(QStringLiteral("GoOffline")) + 1,
+              ops.indexOf(QStringLiteral("GoOnline")));
+    TestStep();
+    EXPECT_EQ(TestState, TestStates::Restore);
+    EXPECT_FALSE(PendingRequests.ManualMode);
+    TestState = 0;
+    CurrentInstrument.Online = true;
+}
+
+// A test CT or a store command that the controller refuses stops the test: no verdicts are given
+// with the CT of the parameter file, and the file is written back.
+TEST_F(BankTestStates, RefusedTestCtStopsTheTest) {
+    for (const int refused : {0x1600, 0x3004}) {
+        SCOPED_TRACE(refused);
+        frmTest* form = WindowInState(6);
+        ASSERT_NE(form, nullptr);
+        pelm_->clearFaults();
+        pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(refused));
+        LetTimeOutPassAt(6, refused);
+        TestStep();
+        EXPECT_EQ(TestState, TestStates::Restore);
+        EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(8025)});
+        EXPECT_TRUE(Writes({0x3001, 0x3009}).isEmpty());
+        EXPECT_EQ(Writes({0x1600}), QStringList{QStringLiteral("1600=30")});
+        EXPECT_FALSE(form->cmdTestRep()->isEnabled());
+        EXPECT_TRUE(TestCtStored);
+        rec_.onEvents = nullptr;
+        TestState = 0;
+        delete FindTestForm();
+    }
+}
+
 TEST_F(BankTestStates, FinishActsOnlyWhileTheTestWaitsForIt) {
     frmTest* form = WindowInState(0);
     ASSERT_NE(form, nullptr);

@@ -11,9 +11,15 @@
 
 #include "base/TextFile.h"
 #include "base/Twips.h"
+#include "devices/main/PelmCommands.h"
+#include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/PagesFixture.h"
+#include "setup/pages/ParFile.h"
+#include "setup/pages/SetupBase.h"
+#include "setup/pages/frmAlarmProp.h"
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
+#include "support/ScriptedFileDialogs.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -200,6 +206,85 @@ TEST_F(SetupWindowTest, CustomValueEntries) {
         EXPECT_EQ(InputRow, 0);
         EXPECT_EQ(prompts_.shown.empty() ? QString() : prompts_.shown.back().text, c.message);
     }
+}
+
+// A restart after a Transmit of the alarm window goes on line again and reads the base page:
+// a shown page with unsent edits goes only when the operator agrees (question 102).
+TEST_F(SetupWindowTest, ReconnectionAsksBeforeItReplacesAPageWithUnsentEdits) {
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    rec_.ops.Comando_Reboot = [] { LeggoDev_SetupBase(1); };
+    StepKvar.fill(7);
+    OpenPage(QStringLiteral("A"));
+    FindSetupForm()->show();
+    Row(1).BasScroll->setValue(120);
+    ASSERT_TRUE(SetupPage.Changed);
+    ShowAlarmProp(QStringLiteral("E"));
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::No);
+    TxAlarmProp();
+    EXPECT_EQ(Questions(), QStringList{ask102});
+    EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
+    EXPECT_EQ(SetupKind, QStringLiteral("A"));
+    EXPECT_EQ(SetupPage.Value[1], 120);
+    EXPECT_TRUE(SetupPage.Changed);
+    EXPECT_EQ(StepKvar[0], 7);
+    EXPECT_TRUE(PendingRequests.StepPower);
+
+    ClearRecords();
+    prompts_.answer(PromptAnswer::Yes);
+    TxAlarmProp();
+    EXPECT_EQ(Questions(), QStringList{ask102});
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
+    EXPECT_EQ(SetupKind, QStringLiteral("B"));
+    EXPECT_EQ(StepKvar[0], 250);
+
+    // A hidden page, or one without edits, is rebuilt without a question; so is the page of
+    // another instrument, whose edits cannot go to this one.
+    for (const bool otherSlot : {false, true}) {
+        OpenPage(QStringLiteral("A"));
+        FindSetupForm()->show();
+        if (otherSlot) {
+            Row(1).BasScroll->setValue(130);
+            SetupPage.Slot = 5;
+        }
+        ClearRecords();
+        LeggoDev_SetupBase(1);
+        EXPECT_TRUE(Questions().isEmpty()) << otherSlot;
+        EXPECT_EQ(SetupKind, QStringLiteral("B")) << otherSlot;
+    }
+    delete FindAlarmForm();
+}
+
+// Loading a parameter file builds its own pages: a shown page with unsent edits stays unless
+// the operator lets it go, and then nothing of the file is written or compared.
+TEST_F(SetupWindowTest, LoadAsksBeforeItReplacesAPageWithUnsentEdits) {
+    static_cast<void>(MainWindow());
+    rec_.ops.ScrivoDev_SetCosfi = &pelm::ScrivoDev_SetCosfi;
+    ScriptedFileDialogs dialogs;
+    const QString path = damaged_.file(QStringLiteral("page.par"));
+    dialogs.choose(path);
+    SaveParFile();
+    ASSERT_TRUE(QFile::exists(path));
+    OpenPage(QStringLiteral("F"));
+    FindSetupForm()->show();
+    Row(5).BasScroll->setValue(21);
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::No);
+    EXPECT_FALSE(LoadParFile(path, false));
+    EXPECT_FALSE(LoadParFile(path, true));
+    EXPECT_EQ(Questions(), QStringList{T(102) + QStringLiteral(": ") + T(500)});
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
+    EXPECT_EQ(SetupPage.Value[5], 21);
+
+    ClearRecords();
+    prompts_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(LoadParFile(path, false));
+    EXPECT_FALSE(Requests().isEmpty());
+    delete FindAlarmForm();
 }
 
 }  // namespace
