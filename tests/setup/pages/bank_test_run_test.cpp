@@ -23,7 +23,22 @@ const std::array<int32_t, 12> kNominal{250,  250,  500,  500,  1000, 1000,
 const QList<quint32> kMeasured{2500,  2750,  4750,  5600,  9000, 10000,
                                10000, 10000, 10000, 10000, 9490, 10000};
 
-class BankTestRun : public BankTestFixture {};
+class BankTestRun : public BankTestFixture {
+  protected:
+    // A test of the window started on the file and measuring, with the test CT stored, and the
+    // controller's setup changed since the file was written into it.
+    frmTest* MeasuringWithTheCtStored(const QString& parFile) {
+        Bank().setPowers(kMeasured);
+        frmTest* form = OpenTestWindow(Inputs(parFile));
+        if (form == nullptr) {
+            return nullptr;
+        }
+        form->cmdGo()->click();
+        EXPECT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+        pelm_->setRegister(0x2121, 300);
+        return form;
+    }
+};
 
 TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
     const QString parFile = SaveParameterFile();
@@ -180,12 +195,8 @@ TEST_F(BankTestRun, TheDemoControllerPassesItsOwnBankTest) {
 // parameter file back, and the main loop's setup-file job does it.
 TEST_F(BankTestRun, ClosingDuringTheMeasurementRestoresTheParameterFileOnRequest) {
     const QString parFile = SaveParameterFile();
-    Bank().setPowers(kMeasured);
-    frmTest* form = OpenTestWindow(Inputs(parFile));
+    frmTest* form = MeasuringWithTheCtStored(parFile);
     ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(9));
-    pelm_->setRegister(0x2121, 300);  // changed since the file was written into the controller
 
     prompts_.answer(PromptAnswer::Yes);
     prompts_.answer(PromptAnswer::Yes);
@@ -220,12 +231,7 @@ TEST_F(BankTestRun, QuittingDuringTheTestOffersTheRestoreFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bank().setPowers(kMeasured);
-        frmTest* form = OpenTestWindow(Inputs(parFile));
-        ASSERT_NE(form, nullptr);
-        form->cmdGo()->click();
-        ASSERT_TRUE(RunUntil(9));
-        pelm_->setRegister(0x2121, 300);  // changed since the file was written into the controller
+        ASSERT_NE(MeasuringWithTheCtStored(parFile), nullptr);
         ClearRecords();
 
         prompts_.answer(c.answer);

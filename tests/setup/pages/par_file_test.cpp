@@ -224,7 +224,7 @@ TEST_F(ParFileTest, TableThatFailsEndsTheSaveAndTheLoad) {
     for (const char* table : {"AS.DAT", "FS.DAT", "ES.DAT"}) {
         UseDamagedTable(QString::fromLatin1(table));
         ClearRecords();
-        const QString path = folder_.file(QStringLiteral("damaged.par"));
+        const QString path = folder_.file(QString::fromLatin1(table) + QStringLiteral(".par"));
         dialogs_.choose(path);
         SaveParFile();
         EXPECT_FALSE(QFile::exists(path)) << table;
