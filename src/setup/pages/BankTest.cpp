@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
@@ -92,7 +93,11 @@ void clearSetupJobs() {
     return TestDelay > 0;
 }
 
+// A step that talks to the controller runs as a job of the test window: the window waits,
+// disabled, so that neither a click nor its close comes between the step's requests; a close
+// asked meanwhile follows once the step has ended.
 void reconnect() {
+    const DeviceJob job(FindTestForm());
     loopOps().GoOffline();
     loopOps().GoOnline();
 }
@@ -152,6 +157,7 @@ Next checkCounters() {
 }
 
 [[nodiscard]] bool loadTestFile() {
+    const DeviceJob job(FindTestForm());
     if (!loopOps().LoadParFile(TestParFile, false)) {
         return false;
     }
@@ -178,6 +184,7 @@ Next waitThenReconnect() {
 }
 
 Next storeTestCt() {
+    const DeviceJob job(FindTestForm());
     const frmTest* form = FindTestForm();
     const int position = form ? form->txtTestCT()->currentIndex() : 0;
     // Marked before the write: a window closed while it is under way still offers the restore.
@@ -198,6 +205,7 @@ Next startMeasuring() {
     if (delayRunning()) {
         return std::nullopt;
     }
+    const DeviceJob job(FindTestForm());
     loopOps().Comando_Autoset(kAutosetMeasure);
     return 8;
 }
@@ -217,6 +225,7 @@ Next waitMeasured() {
 // The verdicts are given on powers read now, never on an older reading: a failed read is
 // tried again at the next step.
 Next judge() {
+    const DeviceJob job(FindTestForm());
     if (!ReadTestStepPowers()) {
         WriteLog(QStringLiteral("[TestStep] step powers not read; judged at the next step"));
         return std::nullopt;

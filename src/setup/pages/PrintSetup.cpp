@@ -169,6 +169,9 @@ void PrintSetup() {
     const WaitPointer busy;
     const ColumnDocument doc = SetupPrintout();
     static_cast<void>(doc.print(*printer));
+    // The windows built for the printout are not to be shown.
+    SetupJobs.ReadPage = false;
+    SetupJobs.ReadAlarms = false;
 }
 
 }  // namespace pelm

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "state/AccessFlags.h"
 #include "state/PendingRequests.h"
 #include "texts/TranslateForm.h"
@@ -90,6 +90,8 @@ frmClock::frmClock(QWidget* parent)
     connect(timer_, &QTimer::timeout, this, &frmClock::Timer1_Timer);
 
     TranslateForm(this);
+    // Esc closes the window as its close box does: unloaded, not only hidden.
+    InstallClosePath(this);
     PendingRequests.RtcRead = true;
     timer_->start();
 }
@@ -190,15 +192,6 @@ bool frmClock::eventFilter(QObject* watched, QEvent* e) {
         QTimer::singleShot(0, *it, &QLineEdit::selectAll);
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void frmClock::keyPressEvent(QKeyEvent* e) {
-    // Escape closes the window as its close box does: unloaded, not only hidden.
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 frmClock* FindClockForm() {

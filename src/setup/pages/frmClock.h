@@ -51,7 +51,6 @@ class frmClock : public QDialog {
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     std::array<QLineEdit*, kClockFields> fields_{};

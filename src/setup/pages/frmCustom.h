@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "setup/pages/ExitOnlyDialog.h"
+#include "setup/pages/SetupDialog.h"
 
 class QGroupBox;
 class QPushButton;
@@ -15,7 +15,7 @@ class Label;
 // The custom values window: one row per custom value in the customisation's mask, named by
 // its place among the rows (CU01, CU02...), edited one by one in the value input dialog at the
 // advanced level, and Transmit and Exit. It only raises the write job.
-class frmCustom : public ExitOnlyDialog {
+class frmCustom : public SetupDialog {
     Q_OBJECT
 
   public:
@@ -43,6 +43,9 @@ class frmCustom : public ExitOnlyDialog {
     void CusVal_Click(int i);
     void cmdTx_Click();
     void ExitButton_Click();
+
+  protected:
+    [[nodiscard]] bool QueryUnload() override;
 
   private:
     void buildRows();

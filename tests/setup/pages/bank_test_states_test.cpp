@@ -1,6 +1,8 @@
 // The capacitor-bank test's states one by one: the ways a test ends early, the ways its window
 // closes, the verdicts and the output commands.
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 
 #include "setup/pages/BankTestFixture.h"
@@ -27,9 +29,10 @@ class BankTestStates : public BankTestFixture {
     }
 };
 
-// A button pressed while a step waits on the device decides the state: the step does not add
-// its 1 to it, so closing the window stops the test and a new start begins at state 1.
-TEST_F(BankTestStates, AButtonPressedDuringAStepDecidesTheNextState) {
+// A step that talks to the controller runs as a job of the test window: the window is disabled
+// under it, so Execute cannot restart the test in the middle of a step, and a close asked
+// meanwhile waits for the step to end, then stops the test.
+TEST_F(BankTestStates, AButtonPressedDuringAStepWaitsForTheStep) {
     struct Case {
         const char* name;
         std::function<void(frmTest&)> press;
@@ -37,20 +40,29 @@ TEST_F(BankTestStates, AButtonPressedDuringAStepDecidesTheNextState) {
     };
     const std::vector<Case> cases{
         {"close, Yes", [](frmTest& f) { f.close(); }, TestStates::None},
-        {"execute", [](frmTest& f) { f.cmdGo()->click(); }, TestStates::Start},
+        {"execute", [](frmTest& f) { f.cmdGo()->click(); }, 5},
         {"nothing", [](frmTest&) {}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmTest* form = WindowInState(4);
         ASSERT_NE(form, nullptr);
-        rec_.ops.LoadParFile = [&c, form](const QString&, bool) {
+        bool usable = true;
+        rec_.ops.LoadParFile = [&c, &usable, form](const QString&, bool) {
+            usable = form->cmdGo()->isEnabled() || form->cmdExit()->isEnabled();
             c.press(*form);
             return true;
         };
         prompts_.answer(PromptAnswer::Yes);
+        const QPointer<frmTest> guard(form);
         TestStep();
+        EXPECT_FALSE(usable);
+        EXPECT_EQ(TestState, 5);
+        ASSERT_TRUE(guard != nullptr && guard->isVisible());
+        QCoreApplication::processEvents();
         EXPECT_EQ(TestState, c.after);
+        EXPECT_EQ(guard != nullptr && guard->isVisible(), c.after != TestStates::None);
+        TestState = 0;
         delete FindTestForm();
     }
 }

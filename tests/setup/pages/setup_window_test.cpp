@@ -4,19 +4,24 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include "base/TextFile.h"
 #include "base/Twips.h"
 #include "devices/main/PelmCommands.h"
+#include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/CustomTransfer.h"
 #include "setup/pages/PagesFixture.h"
 #include "setup/pages/ParFile.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/frmAlarmProp.h"
+#include "setup/pages/frmCustom.h"
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
 #include "support/ScriptedFileDialogs.h"
@@ -285,6 +290,67 @@ TEST_F(SetupWindowTest, LoadAsksBeforeItReplacesAPageWithUnsentEdits) {
     EXPECT_TRUE(LoadParFile(path, false));
     EXPECT_FALSE(Requests().isEmpty());
     delete FindAlarmForm();
+}
+
+// Exit, Esc and the close box (a close asked by the window manager) run one closing path in
+// every setup window: with unsent edits each asks question 102, and only a Yes lets it go.
+TEST_F(SetupWindowTest, ExitEscAndTheCloseBoxShareOneWayOut) {
+    struct Window {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const std::vector<Window> windows{
+        {"setup page",
+         [this]() -> QWidget* {
+             OpenPage(QStringLiteral("F"));
+             FindSetupForm()->show();
+             SetupPage.Changed = true;
+             return FindSetupForm();
+         }},
+        {"alarm properties",
+         []() -> QWidget* {
+             ShowAlarmProp(QStringLiteral("E"));
+             FindAlarmForm()->show();
+             AlarmTable.Changed = true;
+             return FindAlarmForm();
+         }},
+        {"custom values",
+         []() -> QWidget* {
+             QWidget* form = Create_frmCustom();
+             form->show();
+             CustomValuesChanged = true;
+             return form;
+         }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    };
+    const std::vector<Way> ways{
+        {"Exit",
+         [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click(); }},
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"close box", [](QWidget* w) { w->close(); }},
+    };
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    for (const Window& window : windows) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(window.name) + ", " + way.name);
+            const QPointer<QWidget> form(window.open());
+            ClearRecords();
+            prompts_.answer(PromptAnswer::No);
+            way.close(form);
+            EXPECT_EQ(Questions(), QStringList{ask102});
+            ASSERT_TRUE(form != nullptr && form->isVisible());
+            prompts_.answer(PromptAnswer::Yes);
+            way.close(form);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(form, nullptr);
+            EXPECT_EQ(Questions(), QStringList(2, ask102));
+        }
+    }
+    AlarmTable = {};
+    CustomValuesChanged = false;
 }
 
 }  // namespace
