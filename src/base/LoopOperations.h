@@ -22,6 +22,7 @@ namespace pelm {
     X(ScanDevice, void(bool))                                        \
     X(GoOnline, void())                                              \
     X(GoOffline, void())                                             \
+    X(ConfiguraModello, bool())                                      \
     X(CambiaConnessione, void(uint8_t))                              \
     X(CaricaOpzioniConnessione, void())                              \
     X(MostraStatoLinea, void(uint8_t))                               \
@@ -92,6 +93,7 @@ namespace pelm {
     X(LeggoDev_Rtc, void())                                          \
     X(ScrivoDev_Rtc, bool())                                         \
     X(TestStep, void())                                              \
+    X(RestoreTestOnQuit, void())                                     \
     X(SendTestOutputs, void())                                       \
     X(PercorsoFileStruttura, QString())                              \
     X(LeggoFile_StrutturaParametri, void(const QString&))            \

@@ -1,5 +1,7 @@
 #include "sim/PelmSetupRegisters.h"
 
+#include <algorithm>
+
 #include "sim/SimController.h"
 
 namespace pelm::sim {
@@ -56,6 +58,20 @@ void seedPelmSetup(SimController& c) {
         c.setRegister(static_cast<quint16>(kPelmAlarmDelays + i), kAlarms[i].delay);
     }
     c.setRegister(kPelmOvrSte, 0);
+}
+
+QList<quint32> pelmSetupStepPowers(const SimController& c) {
+    const int steps = c.spec().steps;
+    const qint64 base = c.registerValue(kPelmBaseStepPower);
+    QList<quint32> powers;
+    for (int i = 0; i < steps; ++i) {
+        qint64 m = c.registerValue(static_cast<quint16>(kPelmStepMultipliers + i));
+        if (i >= steps - 2) {
+            m -= 3;
+        }
+        powers << static_cast<quint32>(std::max<qint64>(m * base, 0));
+    }
+    return powers;
 }
 
 }  // namespace pelm::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 namespace pelm::sim {
@@ -9,6 +10,11 @@ class SimController;
 // The Pelm setup registers behind the shipped page tables (base, advanced, function and static
 // pages), at the values a controller leaves the factory with, set for the model's step count.
 void seedPelmSetup(SimController& controller);
+
+// What each step of a bank built as the controller's setup says measures, step 0 first, in
+// hundredths of kvar: the base step power times the step's multiplier, the last two outputs
+// counting their multiplier from 3 (0 or less: a step not fitted).
+[[nodiscard]] QList<quint32> pelmSetupStepPowers(const SimController& controller);
 
 // Where the pages' registers lie, for tests that walk them.
 inline constexpr quint16 kPelmBaseStepPower = 0x2102;

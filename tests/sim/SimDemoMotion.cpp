@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/PelmSetupRegisters.h"
 #include "sim/SimEngine.h"
 #include "sim/SimFamilyMotion.h"
+#include "sim/SimPelmBankTest.h"
 
 namespace pelm::sim {
 namespace {
@@ -26,7 +28,6 @@ constexpr int kSwitchEvery = 4;    // seconds between two switchings
 constexpr int kAlarmPeriod = 240;  // an undercompensation alarm for 30 s of every 4 min
 constexpr int kAlarmFrom = 200;
 constexpr int kAlarmUntil = 230;
-constexpr quint32 kStepPower = 1250;  // 0.01 kvar
 
 // Sign bit and magnitude, as the Pelm sends signed values.
 quint32 signMagnitude(int value) {
@@ -148,11 +149,18 @@ void movePelm(SimController& c, int t) {
     raisePeak(c, kPeakOverload, static_cast<quint32>(overload));
     raisePeak(c, kPeakTemperature, static_cast<quint32>(celsius));
 
+    // The steps measure within a percent of what the controller's own setup makes them, and
+    // read 0 while the controller measures them for a bank test.
     c.setStatusBits(kStepPowerMeasured, true);
+    const QList<quint32> nominal = pelmSetupStepPowers(c);
+    const SimPelmBankTest* bank = c.extension<SimPelmBankTest>();
+    const bool measuring = bank != nullptr && bank->measuring();
     for (int i = 0; i < steps; ++i) {
-        c.setRegister32(
-            stepRegister(kPowers, i),
-            static_cast<quint32>(wave(kStepPower * 0.96, kStepPower * 0.03, t + 10 * i, 30)));
+        const double power = i < nominal.size() ? nominal[i] : 0.0;
+        if (!measuring) {
+            c.setRegister32(stepRegister(kPowers, i),
+                            static_cast<quint32>(wave(power, power * 0.01, t + 10 * i, 30)));
+        }
         if (t % 60 == 0 && c.stepOn(i)) {
             const quint16 minutes = stepRegister(kTimes, i);
             c.setRegister32(minutes, c.register32(minutes) + 1);

@@ -1,5 +1,6 @@
 #include "sim/SimPelmBankTest.h"
 
+#include "sim/PelmSetupRegisters.h"
 #include "sim/SimController.h"
 
 namespace pelm::sim {
@@ -32,8 +33,9 @@ void SimPelmBankTest::finish(SimController& c) {
     measuring_ = false;
     ++measurements_;
     c.setStatusBits(kBusyBit, false);
+    const QList<quint32> found = powers_.isEmpty() ? pelmSetupStepPowers(c) : powers_;
     for (int i = 0; i < kSteps; ++i) {
-        const quint32 power = i < powers_.size() ? powers_[i] : 0;
+        const quint32 power = i < found.size() ? found[i] : 0;
         c.setRegister32(static_cast<quint16>(kMeasuredPowers + 2 * i), power);
     }
 }

@@ -11,7 +11,8 @@ namespace pelm::sim {
 // makes the controller measure its steps. It reports busy (bit 6 of the status byte) for
 // kMeasureMs of the program's clock, reads 0 from the measured-power registers (0x300 to
 // 0x317, one 32-bit value per step in hundredths of kvar) meanwhile, and then shows the powers
-// a test gave it. The test CT (0x1600) and the test outputs (0x3003) are plain registers.
+// a test gave it, or without them the powers of a bank built as its own setup says. The test
+// CT (0x1600) and the test outputs (0x3003) are plain registers.
 class SimPelmBankTest final : public SimExtension {
   public:
     static constexpr quint16 kAutoset = 0x3009;
@@ -22,7 +23,8 @@ class SimPelmBankTest final : public SimExtension {
     static constexpr qint64 kMeasureMs = 4000;
     static constexpr int kSteps = 12;
 
-    // The powers (hundredths of kvar, step 0 first) the next measurement finds.
+    // The powers (hundredths of kvar, step 0 first) the next measurement finds, in place of
+    // those of the setup; a test sets a failing step so.
     void setPowers(const QList<quint32>& hundredths) { powers_ = hundredths; }
     [[nodiscard]] int measurements() const { return measurements_; }
     [[nodiscard]] bool measuring() const { return measuring_; }

@@ -17,6 +17,7 @@
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/SetupCommands.h"
+#include "setup/pages/SetupTransfer.h"
 #include "setup/pages/SetupWait.h"
 #include "setup/pages/frmAlarmProp.h"
 #include "state/CurrentInstrument.h"
@@ -75,8 +76,14 @@ bool AlarmTableReady() {
 }
 
 void ShowAlarmProp(const QString& page) {
+    static_cast<void>(BuildAlarmProp(page));
+}
+
+bool BuildAlarmProp(const QString& page) {
     frmAlarmProp* form = ReloadAlarmForm();
     AlarmTable.RowCount = 0;
+    AlarmTable.RowsRead = 0;
+    AlarmTable.OvrSteRead = false;
     const auto lines =
         readTextLines(DataPath() + QLatin1Char('/') + page + QStringLiteral("S.DAT"));
     const AlarmTableFile table = lines ? ParseAlarmTable(*lines) : AlarmTableFile{};
@@ -92,7 +99,7 @@ void ShowAlarmProp(const QString& page) {
     if (!lines || !table.error.isEmpty()) {
         prompts().beep();
         prompts().message(QStringLiteral("Error in ShowAlarmProp"), QString(), PromptIcon::None);
-        return;
+        return false;
     }
     form->FitScrollBar(table.lastY);
     for (int i = 1; i <= table.rows.size(); ++i) {
@@ -107,17 +114,18 @@ void ShowAlarmProp(const QString& page) {
     AlarmTable.RowCount = static_cast<int16_t>(table.rows.size());
     AlarmTable.Changed = false;
     SetupJobs.ReadAlarms = true;
+    return true;
 }
 
 bool ReadAlarmProp(bool show, bool wait) {
+    AlarmTable.RowsRead = 0;
+    AlarmTable.OvrSteRead = false;
     if (refuseWithoutTable()) {
         return false;
     }
     if (wait) {
         SetupWaitStart(alarms(), FindAlarmForm());
     }
-    AlarmTable.RowsRead = 0;
-    AlarmTable.OvrSteRead = false;
     for (int i = 1; i <= alarms(); ++i) {
         if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
             !readRegister(AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
@@ -257,10 +265,12 @@ void TxAlarmProp() {
     const bool written = WriteAlarmProp(true);
     SetupWaitClose();
     if (!written) {
-        prompts().message(GetText(2198), GetText(kErrorTitle), PromptIcon::Critical);
-        return;
+        ReportFailedWrite();
     }
     loopOps().Comando_Reboot();
+    if (!written) {
+        return;
+    }
     const bool same = VerifyAlarmProp();
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);

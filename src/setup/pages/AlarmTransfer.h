@@ -13,6 +13,10 @@ namespace pelm {
 // transfers then refuse to run (no request reaches register 0).
 void ShowAlarmProp(const QString& page);
 
+// ShowAlarmProp for the routines that go on with the alarms themselves: false when the table
+// failed; no alarm then counts as read.
+[[nodiscard]] bool BuildAlarmProp(const QString& page);
+
 // True when the rows of the last table hold every alarm the transfers handle (AlarmCount).
 [[nodiscard]] bool AlarmTableReady();
 

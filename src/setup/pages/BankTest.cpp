@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
@@ -46,6 +47,7 @@ constexpr int kCountersQuestion = 346;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
+constexpr int kCtRefusedText = 8025;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -91,7 +93,11 @@ void clearSetupJobs() {
     return TestDelay > 0;
 }
 
+// A step that talks to the controller runs as a job of the test window: the window waits,
+// disabled, so that neither a click nor its close comes between the step's requests; a close
+// asked meanwhile follows once the step has ended.
 void reconnect() {
+    const DeviceJob job(FindTestForm());
     loopOps().GoOffline();
     loopOps().GoOnline();
 }
@@ -115,7 +121,10 @@ void takeTolerances() {
     TestLowerFactor = static_cast<float>((100 - minus) / 100);
 }
 
+// The instrument is identified and connected again first, so that state 2 finds out whether
+// it is still on line.
 Next resetDisplay() {
+    reconnect();
     setResult(QPalette().color(QPalette::Button), QString());
     enable(false, &frmTest::cmdTestRep, &frmTest::cmdFinish);
     for (int i = 0; i < kTestLabelSteps; ++i) {
@@ -148,6 +157,7 @@ Next checkCounters() {
 }
 
 [[nodiscard]] bool loadTestFile() {
+    const DeviceJob job(FindTestForm());
     if (!loopOps().LoadParFile(TestParFile, false)) {
         return false;
     }
@@ -174,12 +184,18 @@ Next waitThenReconnect() {
 }
 
 Next storeTestCt() {
+    const DeviceJob job(FindTestForm());
     const frmTest* form = FindTestForm();
     const int position = form ? form->txtTestCT()->currentIndex() : 0;
     // Marked before the write: a window closed while it is under way still offers the restore.
     TestCtStored = true;
     SendTestCT(static_cast<int16_t>(std::max(position, 0)));
-    static_cast<void>(CommitSetup(kStoreBase));
+    // Judged with another CT than the one chosen, every verdict and the report would be wrong:
+    // the test stops, and the parameter file is written back.
+    if (!QueryOk || !CommitSetup(kStoreBase)) {
+        prompts().message(GetText(kCtRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
+        return TestStates::Restore;
+    }
     loopOps().Comando_Reboot();
     TestDelay = kWaitTicks;
     return TestStates::CtStored;
@@ -189,6 +205,7 @@ Next startMeasuring() {
     if (delayRunning()) {
         return std::nullopt;
     }
+    const DeviceJob job(FindTestForm());
     loopOps().Comando_Autoset(kAutosetMeasure);
     return 8;
 }
@@ -208,6 +225,7 @@ Next waitMeasured() {
 // The verdicts are given on powers read now, never on an older reading: a failed read is
 // tried again at the next step.
 Next judge() {
+    const DeviceJob job(FindTestForm());
     if (!ReadTestStepPowers()) {
         WriteLog(QStringLiteral("[TestStep] step powers not read; judged at the next step"));
         return std::nullopt;
@@ -382,6 +400,14 @@ bool OfferTestRestore() {
     ParFilePath = TestParFile;
     SetupJobs.LoadFile = true;
     return true;
+}
+
+void RestoreTestOnQuit() {
+    if (!OfferTestRestore()) {
+        return;
+    }
+    SetupJobs.LoadFile = false;
+    static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
 }
 
 }  // namespace pelm

@@ -74,4 +74,8 @@ void WhiteStepLabels();
 // (and reboots the controller). True when it was queued.
 [[nodiscard]] bool OfferTestRestore();
 
+// The program is quitting: while the controller still holds the test CT, asks the same
+// question, and on Yes writes the parameter file back now, since no later pass will.
+void RestoreTestOnQuit();
+
 }  // namespace pelm

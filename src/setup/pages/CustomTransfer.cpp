@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kNeedsAdvancedLogin = 8022;
+constexpr int kNeedsReadText = 8024;
 
 void startWait(bool wait) {
     if (wait) {
@@ -85,6 +86,9 @@ bool ReadCustomValues(bool wait, bool verify) {
     if (!verify) {
         CustomValues = values;
     }
+    if (frmCustom* form = FindCustomForm()) {
+        form->MarkValuesRead();
+    }
     ShowCustom();
     CustomValuesChanged = false;
     return true;
@@ -108,6 +112,11 @@ void TxCustom(bool wait) {
     // The login may have ended between the click and the job.
     if (!AdvancedLogin) {
         prompts().message(GetText(kNeedsAdvancedLogin), GetText(kErrorTitle), PromptIcon::Warning);
+        return;
+    }
+    const frmCustom* form = FindCustomForm();
+    if (form == nullptr || !form->ValuesRead()) {
+        prompts().message(GetText(kNeedsReadText), GetText(kErrorTitle), PromptIcon::Warning);
         return;
     }
     if (ScrivoDev_Custom(wait)) {

@@ -33,8 +33,9 @@ void LeggoDev_Custom(bool wait, bool verify);
 // Stops at the first failure.
 [[nodiscard]] bool ScrivoDev_Custom(bool wait);
 
-// The write job: refused without the advanced login at the moment it runs; otherwise writes,
-// reboots the controller and reads the values back to compare them. Any failure is shown.
+// The write job: refused without the advanced login at the moment it runs, and before a read
+// of the values has succeeded in the open window; otherwise writes, reboots the controller and
+// reads the values back to compare them. Any failure is shown.
 void TxCustom(bool wait);
 
 }  // namespace pelm

@@ -15,6 +15,7 @@
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmMeasures.h"
 #include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/PageTable.h"
 #include "setup/pages/SetupCommands.h"
@@ -63,6 +64,45 @@ void tabTo(QStringList& out, QString& line, int column) {
     }
     out << line;
     line = QString(column - 1, QLatin1Char(' '));
+}
+
+// Value fields: a row line's value in 10-17, an alarm line's flags in 10-17 and delay in 20-27,
+// the A07 value in 10-12; the mark of a value outside the limits stands after them.
+constexpr int kRowValueEnd = 17;
+constexpr int kAlarmDelayEnd = 27;
+constexpr int kOvrSteEnd = 12;
+constexpr int kRowMarkColumn = 20;
+constexpr int kAlarmMarkColumn = 30;
+constexpr int32_t kMaxAlarmFlags = 255;
+constexpr int kValueTooLongText = 8026;
+constexpr int kFieldWidth = kRowValueEnd - 10 + 1;
+const QString kKeptMark = QStringLiteral("KEPT");
+
+bool outsideLimits(double value, double min, double max) {
+    return value < min || value > max;
+}
+
+bool alarmOutsideLimits(const ParFileContent::Alarm& a) {
+    return outsideLimits(a.flags, 0, kMaxAlarmFlags) || outsideLimits(a.delay, 0, kMaxAlarmDelay);
+}
+
+// What a value's registers hold: unsigned 16 bits each, a two-register value 32 bits.
+bool fitsRegisters(double value, int words) {
+    return value >= 0 && value <= (words == 2 ? 4294967295.0 : 65535.0);
+}
+
+void markKept(QStringList& out, QString& line, int column) {
+    tabTo(out, line, column);
+    line += kKeptMark;
+}
+
+bool markedKept(const QString& line, int column) {
+    return line.mid(column - 1).trimmed() == kKeptMark;
+}
+
+// A number that runs on past the end of its field would be read without its last digits.
+bool runsPast(const QString& line, int lastColumn) {
+    return line.size() > lastColumn && !line[lastColumn].isSpace();
 }
 
 QString setpointText() {
@@ -124,7 +164,11 @@ QString pageCheck(const ParFileContent::Page& page) {
                 .arg(i + 1)
                 .arg(page.codes[i], code);
         }
-        if (page.values[i] < r.min || page.values[i] > r.max) {
+        const double v = page.values[i];
+        if (page.kept[i] && !fitsRegisters(v, r.words)) {
+            return QStringLiteral("%1: %2 does not fit its registers").arg(code).arg(v);
+        }
+        if (outsideLimits(v, r.min, r.max) && !page.kept[i]) {
             return QStringLiteral("%1: %2 outside %3 to %4")
                 .arg(code)
                 .arg(page.values[i])
@@ -136,6 +180,12 @@ QString pageCheck(const ParFileContent::Page& page) {
 }
 
 QString alarmCheck(const ParFileContent& file) {
+    const auto table =
+        readTextLines(DataPath() + QLatin1Char('/') +
+                      PageTableName(QStringLiteral("E"), CurrentInstrument.StepCount));
+    if (!table || !ParseAlarmTable(*table).error.isEmpty()) {
+        return QStringLiteral("no alarm table");
+    }
     if (file.alarms.size() != AlarmCount) {
         return QStringLiteral("%1 alarms, the instrument has %2")
             .arg(file.alarms.size())
@@ -143,7 +193,8 @@ QString alarmCheck(const ParFileContent& file) {
     }
     for (qsizetype i = 0; i < file.alarms.size(); ++i) {
         const ParFileContent::Alarm& a = file.alarms[i];
-        if (a.flags < 0 || a.flags > 255 || a.delay < 0 || a.delay > kMaxAlarmDelay) {
+        const bool fits = fitsRegisters(a.flags, 1) && fitsRegisters(a.delay, 1);
+        if (!fits || (alarmOutsideLimits(a) && !a.kept)) {
             return QStringLiteral("alarm %1: flags or delay out of range").arg(i + 1);
         }
     }
@@ -174,19 +225,25 @@ void fillAlarms(const ParFileContent& file) {
     }
 }
 
+// The tables were checked with the file; one that fails now (changed on disk meanwhile) ends the
+// pass before anything reaches the registers of another page.
 bool writePass(const ParFileContent& file) {
     PendingRequests.SetpointValue = setpointCode(file.setpointLine);
     loopOps().ScrivoDev_SetCosfi();
     bool failed = false;
     for (const ParFileContent::Page& page : file.pages) {
         SetupKind = page.letter;
-        ShowSetup(SetupKind);
+        if (!BuildSetup(SetupKind)) {
+            return false;
+        }
         fillPage(page);
         failed = !WriteSetup(true) || failed;
         SetupWaitClose();
     }
     SetupKind = QStringLiteral("E");
-    ShowAlarmProp(SetupKind);
+    if (!BuildAlarmProp(SetupKind)) {
+        return false;
+    }
     fillAlarms(file);
     failed = !WriteAlarmProp(true) || failed;
     SetupWaitClose();
@@ -199,12 +256,16 @@ bool comparePass(const ParFileContent& file) {
     bool failed = setpointText() != file.setpointLine.left(8);
     for (const ParFileContent::Page& page : file.pages) {
         SetupKind = page.letter;
-        ShowSetup(SetupKind);
+        if (!BuildSetup(SetupKind)) {
+            return false;
+        }
         fillPage(page);
         failed = !VerifySetup() || failed;
     }
     SetupKind = QStringLiteral("E");
-    ShowAlarmProp(SetupKind);
+    if (!BuildAlarmProp(SetupKind)) {
+        return false;
+    }
     fillAlarms(file);
     failed = !VerifyAlarmProp() || failed;
     SetupWaitClose();
@@ -219,9 +280,23 @@ QStringList pageLines() {
         QString line = r != nullptr ? r->PLab->text().left(9) : SetupPage.Text[i].left(4);
         tabTo(out, line, 10);
         line += FormatNumber(SetupPage.Value[i], QStringLiteral("#0"));
+        if (outsideLimits(SetupPage.Value[i], SetupPage.Min[i], SetupPage.Max[i])) {
+            markKept(out, line, kRowMarkColumn);
+        }
         out << line;
     }
     return out;
+}
+
+// The code of the first row whose value is longer than the file's field, or empty.
+QString rowTooLong() {
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        const QString value = FormatNumber(SetupPage.Value[i], QStringLiteral("#0"));
+        if (value.size() > kFieldWidth) {
+            return SetupPage.Text[i].left(4) + QLatin1Char(' ') + value;
+        }
+    }
+    return {};
 }
 
 QStringList alarmLines() {
@@ -232,6 +307,9 @@ QStringList alarmLines() {
         line += FormatNumber(AlarmTable.Flags[i], QStringLiteral("000"));
         tabTo(out, line, 20);
         line += FormatNumber(AlarmTable.Delay[i], QStringLiteral("000"));
+        if (alarmOutsideLimits({AlarmTable.Flags[i], AlarmTable.Delay[i]})) {
+            markKept(out, line, kAlarmMarkColumn);
+        }
         out << line;
     }
     if (CurrentInstrument.OvrSteOption) {
@@ -298,24 +376,37 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
         if (line.startsWith(QLatin1Char('['))) {
             section = line.size() > 1 ? line[1] : QChar();
             if (QStringLiteral("BAFS").contains(section) && !section.isNull()) {
-                file.pages.append({section, {}, {}});
+                file.pages.append({section, {}, {}, {}});
             } else if (section != QLatin1Char('E')) {
                 error = QStringLiteral("unknown section %1").arg(line);
                 return std::nullopt;
             }
             continue;
         }
-        if (section == QLatin1Char('E')) {
-            if (line.startsWith(QLatin1String(">OVRSTE"))) {
-                file.ovrSte = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, 12));
-                continue;
-            }
+        const bool ovrSte =
+            section == QLatin1Char('E') && line.startsWith(QLatin1String(">OVRSTE"));
+        const bool alarm = section == QLatin1Char('E') && !ovrSte;
+        const bool tooLong =
+            ovrSte ? runsPast(line, kOvrSteEnd)
+                   : runsPast(line, kRowValueEnd) || (alarm && runsPast(line, kAlarmDelayEnd));
+        if (tooLong) {
+            error = QStringLiteral("line %1, \"%2\": a value is longer than its field")
+                        .arg(n + 1)
+                        .arg(line);
+            return std::nullopt;
+        }
+        if (ovrSte) {
+            file.ovrSte = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, kOvrSteEnd));
+            continue;
+        }
+        if (alarm) {
             if (file.alarms.size() >= kMaxAlarmRows) {
                 error = QStringLiteral("more than 16 alarms");
                 return std::nullopt;
             }
-            file.alarms.append({RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, 17)),
-                                RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 20, 27))});
+            file.alarms.append({RoundHalfEvenTo<int32_t>(ParFieldNumber(line, 10, kRowValueEnd)),
+                                RoundHalfEvenTo<int32_t>(ParFieldNumber(line, 20, kAlarmDelayEnd)),
+                                markedKept(line, kAlarmMarkColumn)});
             continue;
         }
         if (file.pages.isEmpty()) {
@@ -328,7 +419,8 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             return std::nullopt;
         }
         page.codes << line.left(9).trimmed();
-        page.values << ParFieldNumber(line, 10, 17);
+        page.values << ParFieldNumber(line, 10, kRowValueEnd);
+        page.kept << markedKept(line, kRowMarkColumn);
     }
     return file;
 }
@@ -377,6 +469,9 @@ void SaveParFile() {
     if (path.isEmpty()) {
         return;
     }
+    // The step count, revisions and options of the instrument as the main window sets them up
+    // now, for the header and the pages below.
+    static_cast<void>(loopOps().ConfiguraModello());
     QStringList lines = ParHeaderLines(modelText(), CurrentInstrument.StepCount,
                                        CurrentInstrument.ParRevision, CurrentInstrument.HwRevision);
     lines << QStringLiteral("[SETPOINT]");
@@ -388,18 +483,29 @@ void SaveParFile() {
         }
         lines << QString::fromLatin1(p.header);
         SetupKind = p.letter;
-        ShowSetup(SetupKind);
-        // A file is written only when every value in it was read from the instrument.
+        // A file is written only when every value in it was read from the instrument; a page
+        // table that failed has shown its error.
+        if (!BuildSetup(SetupKind)) {
+            return;
+        }
         if (!ReadSetup(false, true)) {
             SetupWaitClose();
             prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+            return;
+        }
+        // The file's field holds eight characters; a longer value would not load back whole.
+        if (const QString row = rowTooLong(); !row.isEmpty()) {
+            prompts().message(GetText(kValueTooLongText) + QLatin1Char(' ') + row, GetText(104),
+                              PromptIcon::Warning);
             return;
         }
         lines << pageLines();
     }
     lines << QStringLiteral("[ERROR PROPERTIES]");
     SetupKind = QStringLiteral("E");
-    ShowAlarmProp(SetupKind);
+    if (!BuildAlarmProp(SetupKind)) {
+        return;
+    }
     if (!ReadAlarmProp(false, true)) {
         SetupWaitClose();
         prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
@@ -428,14 +534,20 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
         file = ReadParFile(*lines, why);
     }
     if (file) {
+        static_cast<void>(loopOps().ConfiguraModello());
         why = CheckParFile(*file);
     }
     if (!why.isEmpty()) {
         showAbort(path, why);
         return false;
     }
+    // The pages of the file replace a page shown with unsent edits only when the operator
+    // agrees; when the write pass kept it, the comparison pass has nothing to compare.
     if (!verifyOnly) {
-        return writePass(*file);
+        return MayDropSetupEdits() && writePass(*file);
+    }
+    if (SetupEditsUnsent()) {
+        return false;
     }
     if (!comparePass(*file)) {
         showAbort(path, {});

@@ -4,6 +4,13 @@
 // controller. A save reads everything first and writes the file only when every read
 // succeeded; a load reads and checks the whole file against the instrument and the page
 // tables before anything is sent.
+//
+// A controller may hold a value outside the limits of its table (a row, an alarm's flags above
+// 255 or its delay above 250). The save writes such a value as it was read and marks its line
+// with "KEPT" after the value fields (column 20 of a row line, column 30 of an alarm line, which
+// no loader reads as a number); the load takes a marked value as it stands, so that a file
+// saved from a controller loads back into it. An unmarked value outside the limits is refused,
+// and so is every value that its registers cannot hold.
 
 #include <QList>
 #include <QString>
@@ -18,10 +25,12 @@ struct ParFileContent {
         QChar letter;
         QStringList codes;
         QList<double> values;
+        QList<bool> kept;  // the line carries the mark of a value outside the limits
     };
     struct Alarm {
         int32_t flags = 0;
         int32_t delay = 0;
+        bool kept = false;
     };
     QString header;
     QString setpointLine;

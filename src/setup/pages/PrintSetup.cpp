@@ -131,7 +131,11 @@ ColumnDocument SetupPrintout() {
         }
         SetupKind = letter;
         heading(doc, p.textId);
-        ShowSetup(SetupKind);
+        // A page whose table failed has shown its error; the document ends here rather than
+        // print the rows of the page built before as this page's.
+        if (!BuildSetup(SetupKind)) {
+            return doc;
+        }
         static_cast<void>(ReadSetup(false, true));
         SetupWaitClose();
         printPage(doc);
@@ -148,7 +152,9 @@ ColumnDocument SetupPrintout() {
     doc.at(78, GetText(2164));
     doc.at(90, GetText(2161));
     doc.endLine();
-    ShowAlarmProp(SetupKind);
+    if (!BuildAlarmProp(SetupKind)) {
+        return doc;
+    }
     static_cast<void>(ReadAlarmProp(false, false));
     printAlarms(doc);
     doc.endLine();
@@ -163,6 +169,9 @@ void PrintSetup() {
     const WaitPointer busy;
     const ColumnDocument doc = SetupPrintout();
     static_cast<void>(doc.print(*printer));
+    // The windows built for the printout are not to be shown.
+    SetupJobs.ReadPage = false;
+    SetupJobs.ReadAlarms = false;
 }
 
 }  // namespace pelm

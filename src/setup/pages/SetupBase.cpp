@@ -54,10 +54,13 @@ void labelPhases(int16_t slot) {
     w.labOvrl(0)->setToolTip(QString::fromLatin1(labels.overload));
 }
 
+int normalSteps() {
+    return std::min<int>(CurrentInstrument.NormalSteps, 13);
+}
+
 void stepPowers() {
     const double base = SetupPage.Value[2];
-    const int normal = std::min<int>(CurrentInstrument.NormalSteps, 13);
-    for (int i = 0; i < normal && 6 + i <= kMaxSetupRows; ++i) {
+    for (int i = 0; i < normalSteps() && 6 + i <= kMaxSetupRows; ++i) {
         qint64 m = RoundHalfEven(SetupPage.Value[6 + i]);
         if (i >= CurrentInstrument.StepCount - 2) {
             m -= 3;
@@ -65,6 +68,26 @@ void stepPowers() {
         StepKvar[static_cast<size_t>(i)] =
             RoundHalfEvenTo<int32_t>(static_cast<double>(m) * base / 10.0);
     }
+}
+
+// Without the base page the nominal powers are not known: 0, which the bank test does not
+// judge, rather than powers worked out from whatever page the record held before.
+void unknownStepPowers() {
+    for (int i = 0; i < normalSteps(); ++i) {
+        StepKvar[static_cast<size_t>(i)] = 0;
+    }
+}
+
+void readBasePage() {
+    SetupKind = QStringLiteral("B");
+    if (!BuildSetup(SetupKind)) {
+        unknownStepPowers();
+        return;
+    }
+    // A failed read leaves the rows it did not reach as they were; the powers follow them.
+    static_cast<void>(ReadSetup(false, false));
+    SetupJobs.ReadPage = false;
+    stepPowers();
 }
 
 }  // namespace
@@ -75,12 +98,12 @@ void LeggoDev_SetupBase(int16_t slot) {
         return;
     }
     const WaitPointer busy;
-    SetupKind = QStringLiteral("B");
-    ShowSetup(SetupKind);
-    // A failed read leaves the rows it did not reach as they were; the powers follow them.
-    static_cast<void>(ReadSetup(false, false));
-    SetupJobs.ReadPage = false;
-    stepPowers();
+    // A page of this instrument shown with unsent edits stays when the operator wants it, and
+    // the nominal powers stand as last read: only that page could have changed them, and it was
+    // not sent. A page of another instrument has nowhere to go.
+    if (SetupPage.Slot != slot || MayDropSetupEdits()) {
+        readBasePage();
+    }
     PendingRequests.StepPower = true;
     labelPhases(slot);
     ScalaTensione(slot);

@@ -30,6 +30,7 @@ struct SetupPageRecord {
     Rows<bool> OutOfRange{};
     int16_t RowCount = 0;
     int16_t RowsRead = 0;     // rows 1 to RowsRead hold values of the last read
+    int16_t Slot = 0;         // the instrument the page was built for
     bool Changed = false;     // edited in the window since built, read or written
     bool Fahrenheit = false;  // the temperature rows (type 5) show Fahrenheit
 };

@@ -34,6 +34,7 @@ namespace pelm {
 namespace {
 
 constexpr int kErrorTitle = 104;
+constexpr int kKeepsStoredText = 8023;
 
 bool isSliderType(uint8_t type) {
     return type == 0 || type == 1 || type == 3 || type == 5;
@@ -72,6 +73,7 @@ void checkRevisions(const PageTable& table) {
 }
 
 void takeIntoRecord(const PageTable& table) {
+    SetupPage.Slot = CurrentInstrument.Slot;
     SetupPage.RowCount = static_cast<int16_t>(table.rows.size());
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
         const PageTableRow& r = table.rows[i - 1];
@@ -145,12 +147,16 @@ QString sliderText(int i, double v) {
 }  // namespace
 
 void ShowSetup(const QString& page) {
+    static_cast<void>(BuildSetup(page));
+}
+
+bool BuildSetup(const QString& page) {
     const QString name = PageTableName(page, CurrentInstrument.StepCount);
     frmSetup* form = ReloadSetupForm();
     const auto lines = readTextLines(DataPath() + QLatin1Char('/') + name);
     if (!lines) {
         showSetupError();
-        return;
+        return false;
     }
     const PageTable table = ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
     checkRevisions(table);
@@ -165,7 +171,7 @@ void ShowSetup(const QString& page) {
     }
     if (!table.error.isEmpty()) {
         showSetupError();
-        return;
+        return false;
     }
     form->FitScrollBar(table.lastY);
     takeIntoRecord(table);
@@ -177,6 +183,16 @@ void ShowSetup(const QString& page) {
     }
     SetupPage.Changed = false;
     SetupJobs.ReadPage = true;
+    return true;
+}
+
+bool SetupEditsUnsent() {
+    const frmSetup* form = FindSetupForm();
+    return form != nullptr && form->isVisible() && SetupPage.Changed;
+}
+
+bool MayDropSetupEdits() {
+    return !SetupEditsUnsent() || loopOps().AskConfirm(GetText(102), false);
 }
 
 bool ReadSetup(bool show, bool wait) {
@@ -358,16 +374,26 @@ void RxSetup(bool show) {
     SetupWaitClose();
 }
 
+void ReportFailedWrite() {
+    prompts().message(GetText(2198) + QLatin1Char(' ') + GetText(kKeepsStoredText),
+                      GetText(kErrorTitle), PromptIcon::Critical);
+}
+
+// A write takes effect at once and only the store command keeps it: after a failure the
+// restart brings the controller back to its stored parameters, so the rows written before the
+// failure do not stay live.
 void TxSetup() {
     const WaitPointer busy;
     const bool written = WriteSetup(true);
     SetupWaitClose();
     if (!written) {
-        prompts().message(GetText(2198), GetText(kErrorTitle), PromptIcon::Critical);
-        return;
+        ReportFailedWrite();
     }
     const SentSetup sent = LastSentSetup();
     loopOps().Comando_Reboot();
+    if (!written) {
+        return;
+    }
     const bool same = VerifySentSetup(sent);
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);

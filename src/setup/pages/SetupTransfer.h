@@ -18,6 +18,18 @@ namespace pelm {
 // ShowSetup" and raises no job.
 void ShowSetup(const QString& page);
 
+// ShowSetup for the routines that go on with the page themselves (the base read, the parameter
+// file, the printout): false when the table failed, and then SetupPage still describes the page
+// built before, so the caller must stop rather than read, write or print it.
+[[nodiscard]] bool BuildSetup(const QString& page);
+
+// True while the setup window is shown with edits not yet sent.
+[[nodiscard]] bool SetupEditsUnsent();
+
+// Before a routine builds a page of its own over the shown one: true when there are no unsent
+// edits, or the operator agrees to lose them (question 102).
+[[nodiscard]] bool MayDropSetupEdits();
+
 // Reads every parameter of the page into its row; wait shows the progress, show shows the
 // setup window at the end. False at the first failed request.
 [[nodiscard]] bool ReadSetup(bool show, bool wait);
@@ -63,9 +75,13 @@ using SentSetup = QList<SentParameter>;
 // The read job (SetupJobs.ReadPage).
 void RxSetup(bool show);
 
-// The write job (SetupJobs.WritePage): write, and after a write that succeeded the restart of
-// the instrument and the comparison with what was sent.
+// The write job (SetupJobs.WritePage): write, restart the instrument, and after a write that
+// succeeded compare the device with what was sent.
 void TxSetup();
+
+// The message of a page or alarm write that failed: the restart that follows leaves the
+// controller with its stored parameters.
+void ReportFailedWrite();
 
 // Three significant digits of value / 100 with a "k" (x 10^3) or "M" (x 10^6) flag; values
 // of 10^10 and above leave the outputs as they were.

@@ -1,23 +1,24 @@
 #pragma once
 
-#include "setup/pages/ExitOnlyDialog.h"
+#include "setup/pages/SetupDialog.h"
 
 class QPushButton;
 
 namespace pelm {
 
-// An exit-only setup window with the row of Transmit, Receive, Default and Exit, which call the
-// window's handlers. Transmit and Default write to the device and follow the login.
-class TransferDialog : public ExitOnlyDialog {
+// A setup window with the row of Transmit, Receive, Default and Exit, which call the window's
+// handlers; Exit closes the window. Transmit and Default write to the device and follow the
+// login.
+class TransferDialog : public SetupDialog {
     Q_OBJECT
 
   public:
-    using ExitOnlyDialog::ExitOnlyDialog;
+    using SetupDialog::SetupDialog;
 
     virtual void TxButton_Click() = 0;
     virtual void RxButton_Click() = 0;
     virtual void DefButton_Click() = 0;
-    virtual void ExitButton_Click() = 0;
+    void ExitButton_Click() { close(); }
 
     [[nodiscard]] QPushButton* TxButton() const { return tx_; }
     [[nodiscard]] QPushButton* RxButton() const { return rx_; }

@@ -2,9 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -190,11 +188,8 @@ void frmAlarmProp::TxButton_Click() {
     SetupJobs.WriteAlarms = true;
 }
 
-void frmAlarmProp::ExitButton_Click() {
-    if (AlarmTable.Changed && !loopOps().AskConfirm(GetText(102), false)) {
-        return;
-    }
-    unload();
+bool frmAlarmProp::QueryUnload() {
+    return !AlarmTable.Changed || loopOps().AskConfirm(GetText(102), false);
 }
 
 frmAlarmProp* FindAlarmForm() {

@@ -56,7 +56,9 @@ class frmAlarmProp : public TransferDialog {
     void DefButton_Click() override;
     void RxButton_Click() override;
     void TxButton_Click() override;
-    void ExitButton_Click() override;
+
+  protected:
+    [[nodiscard]] bool QueryUnload() override;
 
   private:
     QGroupBox* frame1_ = nullptr;

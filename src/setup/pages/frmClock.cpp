@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -42,10 +41,9 @@ constexpr FieldPlace kPlaces[] = {
 }  // namespace
 
 frmClock::frmClock(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : SetupDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(kFormName);
-    setAttribute(Qt::WA_DeleteOnClose);
     setTextId(this, 2168);
     setFixedSize(twipsToPixels(3600), twipsToPixels(1245));
     for (const FieldPlace& p : kPlaces) {
@@ -165,22 +163,10 @@ void frmClock::AutoButton_Click() {
     PendingRequests.RtcRead = false;
 }
 
-bool frmClock::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        Form_Activate();
-    }
-    return QDialog::event(e);
-}
-
-void frmClock::showEvent(QShowEvent* e) {
-    Form_Activate();
-    QDialog::showEvent(e);
-}
-
 bool frmClock::eventFilter(QObject* watched, QEvent* e) {
     const auto it = std::find(fields_.begin(), fields_.end(), watched);
     if (it == fields_.end()) {
-        return QDialog::eventFilter(watched, e);
+        return SetupDialog::eventFilter(watched, e);
     }
     const int i = static_cast<int>(it - fields_.begin());
     if (e->type() == QEvent::MouseButtonPress) {
@@ -189,16 +175,7 @@ bool frmClock::eventFilter(QObject* watched, QEvent* e) {
         // After the click that gave the focus has placed the cursor.
         QTimer::singleShot(0, *it, &QLineEdit::selectAll);
     }
-    return QDialog::eventFilter(watched, e);
-}
-
-void frmClock::keyPressEvent(QKeyEvent* e) {
-    // Escape closes the window as its close box does: unloaded, not only hidden.
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    return SetupDialog::eventFilter(watched, e);
 }
 
 frmClock* FindClockForm() {

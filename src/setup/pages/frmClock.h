@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 #include "setup/pages/PelmClock.h"
+#include "setup/pages/SetupDialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,7 +18,7 @@ class Label;
 // The Pelm clock window: day, month, year, hours, minutes and seconds of the controller,
 // refreshed every 800 ms until the operator edits a field, and Transmit and Auto set (the PC's
 // time) for a logged-in operator. It only raises the read and write requests of the main loop.
-class frmClock : public QDialog {
+class frmClock : public SetupDialog {
     Q_OBJECT
 
   public:
@@ -40,7 +40,7 @@ class frmClock : public QDialog {
     void StartRefresh();
     void StopRefresh();
 
-    void Form_Activate();
+    void Form_Activate() override;
     void Timer1_Timer();
     void RtcText_Click(int i);
     void RtcText_Change(int i);
@@ -48,10 +48,7 @@ class frmClock : public QDialog {
     void AutoButton_Click();
 
   protected:
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     std::array<QLineEdit*, kClockFields> fields_{};

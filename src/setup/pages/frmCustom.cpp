@@ -39,8 +39,8 @@ Label* rowLabel(QWidget* sheet, const QString& name, int i) {
 }  // namespace
 
 frmCustom::frmCustom(QWidget* parent)
-    : ExitOnlyDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : SetupDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                              Qt::WindowTitleHint) {
     setObjectName(kFormName);
     setTextId(this, 2196);
     setFixedSize(twipsToPixels(3300), twipsToPixels(6840));
@@ -157,10 +157,11 @@ void frmCustom::cmdTx_Click() {
 }
 
 void frmCustom::ExitButton_Click() {
-    if (CustomValuesChanged && !loopOps().AskConfirm(GetText(102), false)) {
-        return;
-    }
-    unload();
+    close();
+}
+
+bool frmCustom::QueryUnload() {
+    return !CustomValuesChanged || loopOps().AskConfirm(GetText(102), false);
 }
 
 frmCustom* FindCustomForm() {

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "setup/pages/ExitOnlyDialog.h"
+#include "setup/pages/SetupDialog.h"
 
 class QGroupBox;
 class QPushButton;
@@ -15,7 +15,7 @@ class Label;
 // The custom values window: one row per custom value in the customisation's mask, named by
 // its place among the rows (CU01, CU02...), edited one by one in the value input dialog at the
 // advanced level, and Transmit and Exit. It only raises the write job.
-class frmCustom : public ExitOnlyDialog {
+class frmCustom : public SetupDialog {
     Q_OBJECT
 
   public:
@@ -34,10 +34,18 @@ class frmCustom : public ExitOnlyDialog {
     // is visible marks the values changed.
     void ShowValues();
 
+    // A read of the controller succeeded since the window opened: only then may its values be
+    // sent, never the zeros or discarded edits held from before.
+    [[nodiscard]] bool ValuesRead() const { return valuesRead_; }
+    void MarkValuesRead() { valuesRead_ = true; }
+
     void Form_Activate() override;
     void CusVal_Click(int i);
     void cmdTx_Click();
     void ExitButton_Click();
+
+  protected:
+    [[nodiscard]] bool QueryUnload() override;
 
   private:
     void buildRows();
@@ -50,6 +58,7 @@ class frmCustom : public ExitOnlyDialog {
     QPushButton* exit_ = nullptr;
     QList<Label*> names_;
     QList<Label*> values_;
+    bool valuesRead_ = false;
 };
 
 [[nodiscard]] frmCustom* FindCustomForm();

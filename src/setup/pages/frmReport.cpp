@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
+#include "setup/pages/PrintSetup.h"
 #include "setup/pages/TestReport.h"
-#include "state/SetupJobs.h"
 #include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 
@@ -55,9 +57,13 @@ frmReport::frmReport(QWidget* parent)
     cmdExit_ = button(this, QStringLiteral("cmdExit"), 100, 4);
     connect(cmdPrint_, &QPushButton::clicked, this, &PrintTestReport);
     connect(cmdSave_, &QPushButton::clicked, this, &SaveTestReport);
-    connect(cmdPrintSettings_, &QPushButton::clicked, this, [] { SetupJobs.PrintAll = true; });
+    // The controller's settings are read and printed as a job of this window: it waits,
+    // disabled, until the printout is done, and a click meanwhile waits its turn.
+    connect(cmdPrintSettings_, &QPushButton::clicked, this,
+            [this] { RunDeviceJob(this, &PrintSetup); });
     connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);
+    InstallClosePath(this);
 }
 
 void frmReport::WriteReport() {

@@ -1,10 +1,8 @@
 #include "setup/pages/frmSetup.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -244,11 +242,8 @@ void frmSetup::TxButton_Click() {
     }
 }
 
-void frmSetup::ExitButton_Click() {
-    if (SetupPage.Changed && !loopOps().AskConfirm(GetText(102), false)) {
-        return;
-    }
-    unload();
+bool frmSetup::QueryUnload() {
+    return !SetupPage.Changed || loopOps().AskConfirm(GetText(102), false);
 }
 
 void frmSetup::VScroll1_Change(int value) {

@@ -67,8 +67,11 @@ class frmSetup : public TransferDialog {
     void DefButton_Click() override;
     void RxButton_Click() override;
     void TxButton_Click() override;
-    void ExitButton_Click() override;
     void VScroll1_Change(int value);
+
+  protected:
+    // Edits not yet sent are dropped only when the operator agrees (question 102).
+    [[nodiscard]] bool QueryUnload() override;
 
   private:
     void Row_Changed(int i);

@@ -11,6 +11,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "setup/pages/BankTest.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/frmReport.h"
@@ -150,6 +151,7 @@ frmTest::frmTest(QWidget* parent)
     connect(&timer1_, &QTimer::timeout, this, &frmTest::Timer1_Timer);
 
     TranslateForm(this);
+    InstallClosePath(this);
     TestState = TestStates::None;
     for (int i = 0; i < ctEntries(); ++i) {
         txtTestCT_->addItem(QString::number(TabellaCT(static_cast<int16_t>(i))));
@@ -271,8 +273,8 @@ void frmTest::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-// Escape closes the window the same way as the close box (QDialog's close calls this again
-// once the close was accepted).
+// Any rejection closes the window the same way as the close box (QDialog's close calls this
+// again once the close was accepted).
 void frmTest::reject() {
     if (unloading_) {
         QDialog::reject();

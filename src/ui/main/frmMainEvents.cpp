@@ -122,6 +122,12 @@ void runMenuCommand(uint8_t command) {
     RunDeviceJob(nullptr, [command]() { loopOps().Comando_Menu(command, true); });
 }
 
+// A bank test that left its test CT in the controller is offered its restore before the end.
+void quitProgram() {
+    loopOps().RestoreTestOnQuit();
+    loopOps().EndProcess();
+}
+
 }  // namespace
 
 frmMainEvents::frmMainEvents(frmMain& window) : QObject(&window), window_(window) {
@@ -382,14 +388,14 @@ void frmMainEvents::mnuParModem_Click() {
 // Ends the program at once, without saving the settings; chosen inside device work under way,
 // once that work has ended.
 void frmMainEvents::mnuExit_Click() {
-    RunDeviceJob(nullptr, []() { loopOps().EndProcess(); });
+    RunDeviceJob(nullptr, &quitProgram);
 }
 
 void frmMainEvents::Form_QueryUnload() {
     if (SaveSettingsOnClose) {
         (void)SaveSettingsOnClose();
     }
-    loopOps().EndProcess();
+    RunDeviceJob(nullptr, &quitProgram);
 }
 
 bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {

@@ -41,10 +41,10 @@ class BankTestFixture : public PagesFixture {
         for (int id = 330; id <= 362; ++id) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
-        for (int id : {28,   32,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,
-                       104,  105,  106,  107,  208,  500,  501,  2129, 2130, 2131, 2137, 2138,
-                       2139, 2140, 2141, 2142, 2143, 2146, 2147, 2148, 2149, 2157, 2161, 2162,
-                       2163, 2164, 2169, 2198, 2201, 2203, 2205, 2273, 2274, 2275, 2276, 3790}) {
+        for (int id : {28,   32,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,
+                       105,  106,  107,  208,  500,  501,  2129, 2130, 2131, 2137, 2138, 2139, 2140,
+                       2141, 2142, 2143, 2146, 2147, 2148, 2149, 2157, 2161, 2162, 2163, 2164, 2169,
+                       2198, 2201, 2203, 2205, 2273, 2274, 2275, 2276, 3790, 8023, 8025}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         CloseTextDatabase();
@@ -165,8 +165,14 @@ class BankTestFixture : public PagesFixture {
         }
         if (ticks_ % 1000 == 0) {
             MainEvents(MainWindow())->Timer1_Timer();
+            if (eachSecond) {
+                eachSecond(static_cast<int>(ticks_ / 1000));
+            }
         }
     }
+
+    // Runs at every second of virtual time (the demo's motion of the installation).
+    std::function<void(int)> eachSecond;
 
     // The writes of the given registers since the last clear, as "register=value".
     [[nodiscard]] QStringList Writes(const QList<int>& registers) const {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTest>
 
@@ -41,10 +43,11 @@ class PagesFixture : public LoopFixture {
 
     PagesFixture() {
         std::vector<TextRow> rows;
-        for (int id : {28,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,  105,
-                       106,  107,  208,  331,  332,  361,  362,  500,  501,  2129, 2130, 2131, 2137,
-                       2138, 2139, 2140, 2141, 2142, 2143, 2146, 2147, 2148, 2149, 2161, 2162, 2163,
-                       2164, 2169, 2198, 2201, 2203, 2205, 2273, 2274, 2275, 2276}) {
+        for (int id :
+             {28,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,  105,  106,
+              107,  208,  331,  332,  361,  362,  500,  501,  2129, 2130, 2131, 2137, 2138, 2139,
+              2140, 2141, 2142, 2143, 2146, 2147, 2148, 2149, 2161, 2162, 2163, 2164, 2169, 2198,
+              2201, 2203, 2205, 2273, 2274, 2275, 2276, 8023, 8024, 8025, 8026}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
@@ -95,6 +98,21 @@ class PagesFixture : public LoopFixture {
     }
 
     static void UseData(const QString& folder) { qputenv("PELM_DATA_DIR", folder.toUtf8()); }
+
+    // The shipped data in a scratch folder with the named table damaged: an empty line, which
+    // a page or alarm table refuses as a row without limits, is added at its end.
+    void UseDamagedTable(const QString& name) {
+        const QDir shipped(QStringLiteral(PELM_DATA_BUILD_DIR));
+        for (const QString& file : shipped.entryList(QDir::Files)) {
+            QFile::remove(damaged_.file(file));
+            ASSERT_TRUE(QFile::copy(shipped.filePath(file), damaged_.file(file)))
+                << file.toStdString();
+        }
+        QFile table(damaged_.file(name));
+        ASSERT_TRUE(table.open(QIODevice::Append));
+        table.write("\r\n");
+        UseData(damaged_.path());
+    }
 
     // Builds the page and reads it as the read job's first step does, without the job.
     void OpenPage(const QString& page) {
@@ -182,6 +200,7 @@ class PagesFixture : public LoopFixture {
     }
 
     TempDir texts_;
+    TempDir damaged_;
     sim::SimEngine engine_;
     sim::SimTcpServer server_{engine_};
     sim::SimController* pelm_ = nullptr;

@@ -168,7 +168,9 @@ TEST_F(AlarmTransferTest, RowsAreCollectedWithTheUnitTheyAreSentIn) {
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays), 180);
 }
 
-TEST_F(AlarmTransferTest, WriteJobVerifiesAfterTheRestartOnlyWhenTheWriteSucceeded) {
+// The controller is restarted after a failed write too, back to its stored alarms; only a
+// write that succeeded is compared.
+TEST_F(AlarmTransferTest, WriteJobRestartsAlwaysAndVerifiesOnlyWhenTheWriteSucceeded) {
     OpenAlarms();
     TxAlarmProp();
     EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
@@ -178,9 +180,11 @@ TEST_F(AlarmTransferTest, WriteJobVerifiesAfterTheRestartOnlyWhenTheWriteSucceed
     pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2203));
     LetTimeOutPassAt(6, 0x2203);
     TxAlarmProp();
-    EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
     EXPECT_FALSE(Requests().contains(QStringLiteral("6:3004=0")));
-    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(2198)});
+    EXPECT_EQ(Requests().last(), QStringLiteral("6:2203=128")) << "compared after a failed write";
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QStringLiteral("|") + T(2198) + QLatin1Char(' ') + T(8023)});
 }
 
 TEST_F(AlarmTransferTest, MissingTableRefusesTransfersWithAMessage) {

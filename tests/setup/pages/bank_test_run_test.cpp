@@ -7,6 +7,7 @@
 
 #include "base/TextFile.h"
 #include "setup/pages/BankTestFixture.h"
+#include "sim/SimDemoMotion.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -22,7 +23,22 @@ const std::array<int32_t, 12> kNominal{250,  250,  500,  500,  1000, 1000,
 const QList<quint32> kMeasured{2500,  2750,  4750,  5600,  9000, 10000,
                                10000, 10000, 10000, 10000, 9490, 10000};
 
-class BankTestRun : public BankTestFixture {};
+class BankTestRun : public BankTestFixture {
+  protected:
+    // A test of the window started on the file and measuring, with the test CT stored, and the
+    // controller's setup changed since the file was written into it.
+    frmTest* MeasuringWithTheCtStored(const QString& parFile) {
+        Bank().setPowers(kMeasured);
+        frmTest* form = OpenTestWindow(Inputs(parFile));
+        if (form == nullptr) {
+            return nullptr;
+        }
+        form->cmdGo()->click();
+        EXPECT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+        pelm_->setRegister(0x2121, 300);
+        return form;
+    }
+};
 
 TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
     const QString parFile = SaveParameterFile();
@@ -159,16 +175,28 @@ TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
 namespace pelm::test {
 namespace {
 
+// The demo's Pelm measures its steps as its own setup makes them, moving as the demo moves it:
+// a bank test with the usual tolerances passes on every step.
+TEST_F(BankTestRun, TheDemoControllerPassesItsOwnBankTest) {
+    const QString parFile = SaveParameterFile();
+    eachSecond = [this](int t) { sim::movePelm(*pelm_, t); };
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    EXPECT_EQ(TestFailCount, 0);
+    for (size_t i = 0; i < kNominal.size(); ++i) {
+        EXPECT_EQ(TestStepResult[i], kStepInside) << "step " << i << ": " << TestStepRatio[i];
+    }
+    EXPECT_EQ(form->labTestResult()->text(), T(335));
+}
+
 // Closed while the controller still holds the test CT, the window offers to write the
 // parameter file back, and the main loop's setup-file job does it.
 TEST_F(BankTestRun, ClosingDuringTheMeasurementRestoresTheParameterFileOnRequest) {
     const QString parFile = SaveParameterFile();
-    Bank().setPowers(kMeasured);
-    frmTest* form = OpenTestWindow(Inputs(parFile));
+    frmTest* form = MeasuringWithTheCtStored(parFile);
     ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(9));
-    pelm_->setRegister(0x2121, 300);  // changed since the file was written into the controller
 
     prompts_.answer(PromptAnswer::Yes);
     prompts_.answer(PromptAnswer::Yes);
@@ -182,6 +210,45 @@ TEST_F(BankTestRun, ClosingDuringTheMeasurementRestoresTheParameterFileOnRequest
     EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
     EXPECT_FALSE(SetupJobs.LoadFile);
     EXPECT_EQ(Writes({0x3009}), QStringList{});  // the test itself has stopped
+}
+
+// Quitting the program (menu Exit or the main window's close) while the controller holds the
+// test CT asks the restore question first, and a Yes writes the parameter file back before the
+// program ends.
+TEST_F(BankTestRun, QuittingDuringTheTestOffersTheRestoreFirst) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    const QString ask3790 = T(3790) + QLatin1Char(' ') + parFile + QStringLiteral(": ") + T(500);
+    struct Case {
+        const char* name;
+        std::function<void()> quit;
+        PromptAnswer answer;
+    };
+    const std::vector<Case> cases{
+        {"menu Exit, Yes", [] { MainEvents(MainWindow())->mnuExit_Click(); }, PromptAnswer::Yes},
+        {"close box, Yes", [] { MainWindow().close(); }, PromptAnswer::Yes},
+        {"menu Exit, No", [] { MainEvents(MainWindow())->mnuExit_Click(); }, PromptAnswer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(MeasuringWithTheCtStored(parFile), nullptr);
+        ClearRecords();
+
+        prompts_.answer(c.answer);
+        c.quit();
+        EXPECT_EQ(Questions(), QStringList{ask3790});
+        const QStringList ops = rec_.operations();
+        ASSERT_TRUE(ops.contains(QStringLiteral("EndProcess")));
+        const bool restored = c.answer == PromptAnswer::Yes;
+        EXPECT_EQ(pelm_->registerValue(0x2121), restored ? 60 : 300);
+        EXPECT_EQ(Writes({0x3001}).contains(QStringLiteral("3001=1")), restored);
+        // The parameter file was written before the program ended.
+        EXPECT_EQ(ops.indexOf(QStringLiteral("EndProcess")), ops.size() - 1);
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        TestState = TestStates::None;
+        delete FindTestForm();
+        MainWindow().show();
+    }
 }
 
 }  // namespace

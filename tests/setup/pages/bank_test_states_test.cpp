@@ -1,6 +1,8 @@
 // The capacitor-bank test's states one by one: the ways a test ends early, the ways its window
 // closes, the verdicts and the output commands.
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 
 #include "setup/pages/BankTestFixture.h"
@@ -27,9 +29,10 @@ class BankTestStates : public BankTestFixture {
     }
 };
 
-// A button pressed while a step waits on the device decides the state: the step does not add
-// its 1 to it, so closing the window stops the test and a new start begins at state 1.
-TEST_F(BankTestStates, AButtonPressedDuringAStepDecidesTheNextState) {
+// A step that talks to the controller runs as a job of the test window: the window is disabled
+// under it, so Execute cannot restart the test in the middle of a step, and a close asked
+// meanwhile waits for the step to end, then stops the test.
+TEST_F(BankTestStates, AButtonPressedDuringAStepWaitsForTheStep) {
     struct Case {
         const char* name;
         std::function<void(frmTest&)> press;
@@ -37,20 +40,29 @@ TEST_F(BankTestStates, AButtonPressedDuringAStepDecidesTheNextState) {
     };
     const std::vector<Case> cases{
         {"close, Yes", [](frmTest& f) { f.close(); }, TestStates::None},
-        {"execute", [](frmTest& f) { f.cmdGo()->click(); }, TestStates::Start},
+        {"execute", [](frmTest& f) { f.cmdGo()->click(); }, 5},
         {"nothing", [](frmTest&) {}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmTest* form = WindowInState(4);
         ASSERT_NE(form, nullptr);
-        rec_.ops.LoadParFile = [&c, form](const QString&, bool) {
+        bool usable = true;
+        rec_.ops.LoadParFile = [&c, &usable, form](const QString&, bool) {
+            usable = form->cmdGo()->isEnabled() || form->cmdExit()->isEnabled();
             c.press(*form);
             return true;
         };
         prompts_.answer(PromptAnswer::Yes);
+        const QPointer<frmTest> guard(form);
         TestStep();
+        EXPECT_FALSE(usable);
+        EXPECT_EQ(TestState, 5);
+        ASSERT_TRUE(guard != nullptr && guard->isVisible());
+        QCoreApplication::processEvents();
         EXPECT_EQ(TestState, c.after);
+        EXPECT_EQ(guard != nullptr && guard->isVisible(), c.after != TestStates::None);
+        TestState = 0;
         delete FindTestForm();
     }
 }
@@ -182,6 +194,51 @@ TEST_F(BankTestStates, AnEarlyEndWritesTheFileAgainAndStaysReady) {
         EXPECT_EQ(form->labTestResult()->text(), QStringLiteral(" "));
         delete FindTestForm();
         CurrentInstrument.Online = true;
+    }
+}
+
+// The start identifies and connects the instrument again before anything else, so an
+// instrument that does not come back on line ends the test at once.
+TEST_F(BankTestStates, StartReconnectsAndAnInstrumentLostMeanwhileEndsTheTest) {
+    frmTest* form = WindowInState(1);
+    ASSERT_NE(form, nullptr);
+    rec_.ops.GoOnline = [this] {
+        rec_.record(QStringLiteral("GoOnline"));
+        CurrentInstrument.Online = false;
+    };
+    TestStep();
+    EXPECT_EQ(TestState, 2);
+    const QStringList ops = rec_.operations();
+    ASSERT_TRUE(ops.contains(QStringLiteral("GoOffline")));
+    EXPECT_EQ(ops.indexOf(QStringLiteral("GoOffline")) + 1,
+              ops.indexOf(QStringLiteral("GoOnline")));
+    TestStep();
+    EXPECT_EQ(TestState, TestStates::Restore);
+    EXPECT_FALSE(PendingRequests.ManualMode);
+    TestState = 0;
+    CurrentInstrument.Online = true;
+}
+
+// A test CT or a store command that the controller refuses stops the test: no verdicts are given
+// with the CT of the parameter file, and the file is written back.
+TEST_F(BankTestStates, RefusedTestCtStopsTheTest) {
+    for (const int refused : {0x1600, 0x3004}) {
+        SCOPED_TRACE(refused);
+        frmTest* form = WindowInState(6);
+        ASSERT_NE(form, nullptr);
+        pelm_->clearFaults();
+        pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(refused));
+        LetTimeOutPassAt(6, refused);
+        TestStep();
+        EXPECT_EQ(TestState, TestStates::Restore);
+        EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(8025)});
+        EXPECT_TRUE(Writes({0x3001, 0x3009}).isEmpty());
+        EXPECT_EQ(Writes({0x1600}), QStringList{QStringLiteral("1600=30")});
+        EXPECT_FALSE(form->cmdTestRep()->isEnabled());
+        EXPECT_TRUE(TestCtStored);
+        rec_.onEvents = nullptr;
+        TestState = 0;
+        delete FindTestForm();
     }
 }
 

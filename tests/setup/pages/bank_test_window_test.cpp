@@ -174,8 +174,15 @@ TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
               QStringList(2, T(2138) + QLatin1Char(' ') + rep + QStringLiteral(": ") + T(500)));
     EXPECT_EQ(readTextLines(rep)->at(1).left(8), QStringLiteral("ENG T334"));
 
+    // The controller's settings are printed as a job of the report window, at once; the
+    // windows built for the printout stay hidden.
     report->cmdPrintSettings()->click();
-    EXPECT_TRUE(SetupJobs.PrintAll);
+    EXPECT_FALSE(SetupJobs.PrintAll);
+    EXPECT_EQ(printerDialogs_, 2);
+    EXPECT_TRUE(PdfLines().contains(T(2131).toUpper())) << PdfLines().join('\n').toStdString();
+    EXPECT_FALSE(SetupJobs.ReadPage);
+    EXPECT_FALSE(SetupJobs.ReadAlarms);
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
 }
 
 }  // namespace

@@ -161,6 +161,8 @@ TEST_F(CustomValuesTest, TransmitWritesTheMaskStoresRestartsAndVerifies) {
 TEST_F(CustomValuesTest, TransmissionFailuresAreShownAndKeepTheChanges) {
     AdvancedLogin = true;
     OpenCustom(0b11);
+    LeggoDev_Custom(true, false);
+    ClearRecords();
     CustomValues[1] = 44;
     CustomValues[2] = 45;
     CustomValuesChanged = true;
@@ -186,6 +188,32 @@ TEST_F(CustomValuesTest, TransmissionFailuresAreShownAndKeepTheChanges) {
     EXPECT_EQ(Messages(), QStringList{Message(97, 332)});
     EXPECT_TRUE(CustomValuesChanged);
     EXPECT_EQ(CustomValues[1], 44);
+}
+
+// After a read that failed on opening the window holds nothing the controller had: Transmit
+// is refused until a read succeeds, whatever was edited or left over.
+TEST_F(CustomValuesTest, TransmitNeedsAReadThatSucceededInThisWindow) {
+    AdvancedLogin = true;
+    LeggoDev_Custom(true, false);  // read before the window opened
+    CustomValues[1] = 200;         // an edit discarded in an earlier window
+    frmCustom* form = OpenCustom(0b1);
+    pelm_->addFault(sim::Fault::exception(4).onFunction(4).onRegister(0x1905));
+    LetTimeOutPassAt(4, 0x1905);
+    LeggoDev_Custom(true, false);
+    ClearRecords();
+    form->cmdTx_Click();
+    TxCustom(true);
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(Messages(), QStringList{Message(104, 8024)});
+
+    pelm_->clearFaults();
+    rec_.onEvents = nullptr;
+    LeggoDev_Custom(true, false);
+    ClearRecords();
+    TxCustom(true);
+    EXPECT_EQ(Requests().mid(0, 2), (QStringList{"6:1900=12", "6:3004=0"}));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(CustomValuesTest, WritesNeedTheAdvancedLoginWhenTheyAreSent) {

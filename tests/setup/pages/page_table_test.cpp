@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,18 @@ TEST_F(PageTableTest, ReadsEveryColumnOfARow) {
     EXPECT_EQ(r.format, QStringLiteral("0\\.0\\s"));
     EXPECT_TRUE(r.locked);
     EXPECT_DOUBLE_EQ(r.top, 100.0);
+}
+
+// The limit columns are read with a point first; a table written with the PC's own decimal
+// separator is read as well.
+TEST_F(PageTableTest, LimitColumnsTakeThePointThenThePcsSeparator) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TableNumber(QStringLiteral("   1.5 ")), 1.5);
+    EXPECT_EQ(TableNumber(QStringLiteral("1,5")), 1.5);
+    EXPECT_EQ(TableNumber(QStringLiteral("-20")), -20.0);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(TableNumber(QStringLiteral("1,5")), std::nullopt);
+    EXPECT_EQ(TableNumber(QStringLiteral("   ")), std::nullopt);
 }
 
 TEST_F(PageTableTest, RefusesBrokenTablesAtTheFirstFault) {

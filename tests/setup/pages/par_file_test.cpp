@@ -137,6 +137,7 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
     struct Case {
         const char* name;
         QStringList lines;
+        QString named = {};  // what the message says of the line, when it names one
     };
     QStringList header8 = lines;
     header8[0] = header8[0].replace(QStringLiteral("[NRE=12]"), QStringLiteral("[NRE=08]"));
@@ -155,8 +156,19 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
          replaced(QStringLiteral("A03"), QStringLiteral("A03      128       251"))},
         {"page missing", without(QStringLiteral("[ADVANCED"))},
         {"truncated", lines.mid(0, 2)},
+        {"value longer than its field",
+         replaced(QStringLiteral("P.18"), QStringLiteral("P.18     123456789")),
+         QStringLiteral("P.18     123456789")},
+        {"delay longer than its field",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      128       1234567890")),
+         QStringLiteral("A03      128       1234567890")},
+        {"kept value beyond its register",
+         replaced(QStringLiteral("P.11"), QStringLiteral("P.11     70000     KEPT"))},
+        {"kept flags beyond their register",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      65536     005       KEPT"))},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString path = folder_.file(QStringLiteral("bad.par"));
         ASSERT_TRUE(writeTextLines(path, c.lines));
         ClearRecords();
@@ -165,7 +177,87 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
         EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot"))) << c.name;
         ASSERT_EQ(Messages().size(), 1) << c.name;
         EXPECT_TRUE(Messages()[0].startsWith(T(2142) + QStringLiteral("|") + T(2143))) << c.name;
+        EXPECT_TRUE(Messages()[0].contains(c.named)) << Messages()[0].toStdString();
     }
+}
+
+// A value the controller holds outside its table's limits is saved as read, with its mark, and
+// the file loads back into the controller as it was saved.
+TEST_F(ParFileTest, ValuesOutsideTheLimitsLoadBackWhenTheFileKeptThem) {
+    pelm_->setRegister(0x2101, 150);  // P.01, limits 0 to 108
+    pelm_->setRegister(sim::kPelmAlarmFlags + 1, 300);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 1, 260);
+    const QString path = Save();
+    const QStringList lines = *readTextLines(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.01     150       KEPT")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("A02      300       260       KEPT")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.02     2500")));
+
+    pelm_->setRegister(0x2101, 30);
+    pelm_->setRegister(sim::kPelmAlarmFlags + 1, 192);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 1, 120);
+    ClearRecords();
+    ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
+    EXPECT_TRUE(Requests().contains(QStringLiteral("6:2101=150")));
+    EXPECT_EQ(pelm_->registerValue(0x2101), 150);
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags + 1), 300);
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 1), 260);
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+
+    // The file's field holds eight characters: a longer value is not saved cut.
+    pelm_->setRegister32(sim::kPelmOperationsLimit, 123456789);
+    const QString longer = folder_.file(QStringLiteral("longer.par"));
+    dialogs_.choose(longer);
+    ClearRecords();
+    SaveParFile();
+    EXPECT_FALSE(QFile::exists(longer));
+    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(8026) +
+                                      QStringLiteral(" P.18 123456789")});
+}
+
+// A page or alarm table that fails to load ends the save with its error: no file. A load
+// refuses the file before anything is sent.
+TEST_F(ParFileTest, TableThatFailsEndsTheSaveAndTheLoad) {
+    const QString good = Save();
+    for (const char* table : {"AS.DAT", "FS.DAT", "ES.DAT"}) {
+        UseDamagedTable(QString::fromLatin1(table));
+        ClearRecords();
+        const QString path = folder_.file(QString::fromLatin1(table) + QStringLiteral(".par"));
+        dialogs_.choose(path);
+        SaveParFile();
+        EXPECT_FALSE(QFile::exists(path)) << table;
+        EXPECT_EQ(Messages().size(), 1) << table;
+        EXPECT_TRUE(Messages().value(0).startsWith(QStringLiteral("|Error in Show"))) << table;
+
+        ClearRecords();
+        EXPECT_FALSE(LoadParFile(good, false)) << table;
+        EXPECT_EQ(Writes(), 0) << table;
+        EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot"))) << table;
+    }
+}
+
+// Save and load set the main window up for the model again first: a step count left from
+// another instrument does not reach the header or the check.
+TEST_F(ParFileTest, SaveAndLoadApplyTheModelSetUpAgain) {
+    rec_.ops.ConfiguraModello = [this] {
+        rec_.record(QStringLiteral("ConfiguraModello"));
+        CurrentInstrument.StepCount = 12;
+        return true;
+    };
+    CurrentInstrument.StepCount = 8;
+    const QString path = Save();
+    EXPECT_TRUE(rec_.called(QStringLiteral("ConfiguraModello")));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(readTextLines(path)->at(0).contains(QLatin1String("[NRE=12]")));
+
+    CurrentInstrument.StepCount = 8;
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, false));
+    EXPECT_EQ(rec_.operations().indexOf(QStringLiteral("ConfiguraModello")), 0)
+        << rec_.operations().join(' ').toStdString();
+    EXPECT_GT(Writes(), 0);
 }
 
 TEST_F(ParFileTest, ShortHeaderAndSetpointCodes) {

@@ -69,6 +69,41 @@ TEST_F(PrintSetupTest, RowsThatCouldNotBeReadAreMarked) {
     EXPECT_TRUE(lines.contains(QStringLiteral("P.26 Lower voltage limit, % (not read)")));
 }
 
+// A table that fails to load ends the printout at its heading: nothing of the page or the
+// alarms read before is printed as if just read.
+TEST_F(PrintSetupTest, TableThatFailsEndsThePrintout) {
+    const auto texts = [](const ColumnDocument& doc) {
+        QStringList out;
+        for (const ColumnDocument::Line& line : doc.lines()) {
+            QString text;
+            for (const ColumnDocument::Field& f : line) {
+                text += f.text + QLatin1Char(' ');
+            }
+            out << text.trimmed();
+        }
+        return out;
+    };
+    static_cast<void>(SetupPrintout());  // the alarms have been read once
+    ClearRecords();
+
+    UseDamagedTable(QStringLiteral("AS.DAT"));
+    QStringList lines = texts(SetupPrintout());
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("|Error in ShowSetup")});
+    EXPECT_EQ(lines.mid(lines.indexOf(T(2130).toUpper())),
+              (QStringList{T(2130).toUpper(), QString(80, QLatin1Char('-')), QString()}))
+        << lines.join(QLatin1Char('\n')).toStdString();
+
+    ClearRecords();
+    UseDamagedTable(QStringLiteral("ES.DAT"));
+    lines = texts(SetupPrintout());
+    EXPECT_EQ(lines.filter(QStringLiteral("P.11 Sensitivity")).size(), 1)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("A01")).isEmpty())
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.last(), QString());
+    EXPECT_TRUE(Requests().filter(QStringLiteral("4:22")).isEmpty());
+}
+
 TEST_F(PrintSetupTest, StaticModelsAndTheVariantEdition) {
     engine_.remove(1);
     UsePelm(4);

@@ -82,5 +82,22 @@ TEST_F(SetupBaseTest, SilentDeviceLeavesZeroPowers) {
     EXPECT_TRUE(PendingRequests.StepPower);
 }
 
+// Without its table the base page is not read, and the powers are not worked out from the page
+// the record held before (here page A, whose row 2 is 2 and row 6 is 55).
+TEST_F(SetupBaseTest, BaseTableThatFailsLeavesThePowersUnknown) {
+    pelm_->setRegister(0x2122, 2);
+    OpenPage(QStringLiteral("A"));
+    UseDamagedTable(QStringLiteral("12_BS.DAT"));
+    StepKvar.fill(9);
+    LeggoDev_SetupBase(1);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(StepKvar[i], 0) << "step " << i + 1;
+    }
+    EXPECT_EQ(StepKvar[12], 9);
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_TRUE(PendingRequests.StepPower);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("|Error in ShowSetup")});
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -119,15 +119,24 @@ TEST_F(SetupTransferTest, WriteJobRestartsAndVerifiesTheSentValuesNotThePageRebu
     EXPECT_EQ(Messages(), QStringList{T(97) + QStringLiteral("|") + T(332)});
 }
 
-TEST_F(SetupTransferTest, FailedWriteSendsNoStoreAndNoRestart) {
+// The rows written before a failure are live but not stored: the restart returns the controller
+// to its stored page, and the message says so. No comparison follows.
+TEST_F(SetupTransferTest, FailedWriteSendsNoStoreButRestarts) {
     OpenPage(QStringLiteral("A"));
     pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2125));
     LetTimeOutPassAt(6, 0x2125);
+    QStringList beforeRestart;
+    rec_.ops.Comando_Reboot = [this, &beforeRestart] {
+        rec_.record(QStringLiteral("Comando_Reboot"));
+        beforeRestart = Requests();
+    };
     TxSetup();
-    EXPECT_EQ(Requests(),
+    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(beforeRestart,
               (QStringList{"6:2121=60", "6:2122=0", "6:2123=0", "6:2124=35", "6:2125=0"}));
-    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(2198)});
-    EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(Requests(), beforeRestart) << "compared after a failed write";
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QStringLiteral("|") + T(2198) + QLatin1Char(' ') + T(8023)});
 
     // A refused store command fails the write as well.
     pelm_->clearFaults();

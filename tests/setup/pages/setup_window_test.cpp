@@ -4,16 +4,27 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include "base/TextFile.h"
 #include "base/Twips.h"
+#include "devices/main/PelmCommands.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/CustomTransfer.h"
 #include "setup/pages/PagesFixture.h"
+#include "setup/pages/ParFile.h"
+#include "setup/pages/SetupBase.h"
+#include "setup/pages/frmAlarmProp.h"
+#include "setup/pages/frmCustom.h"
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
+#include "support/ScriptedFileDialogs.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -200,6 +211,146 @@ TEST_F(SetupWindowTest, CustomValueEntries) {
         EXPECT_EQ(InputRow, 0);
         EXPECT_EQ(prompts_.shown.empty() ? QString() : prompts_.shown.back().text, c.message);
     }
+}
+
+// A restart after a Transmit of the alarm window goes on line again and reads the base page:
+// a shown page with unsent edits goes only when the operator agrees (question 102).
+TEST_F(SetupWindowTest, ReconnectionAsksBeforeItReplacesAPageWithUnsentEdits) {
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    rec_.ops.Comando_Reboot = [] { LeggoDev_SetupBase(1); };
+    StepKvar.fill(7);
+    OpenPage(QStringLiteral("A"));
+    FindSetupForm()->show();
+    Row(1).BasScroll->setValue(120);
+    ASSERT_TRUE(SetupPage.Changed);
+    ShowAlarmProp(QStringLiteral("E"));
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::No);
+    TxAlarmProp();
+    EXPECT_EQ(Questions(), QStringList{ask102});
+    EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
+    EXPECT_EQ(SetupKind, QStringLiteral("A"));
+    EXPECT_EQ(SetupPage.Value[1], 120);
+    EXPECT_TRUE(SetupPage.Changed);
+    EXPECT_EQ(StepKvar[0], 7);
+    EXPECT_TRUE(PendingRequests.StepPower);
+
+    ClearRecords();
+    prompts_.answer(PromptAnswer::Yes);
+    TxAlarmProp();
+    EXPECT_EQ(Questions(), QStringList{ask102});
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
+    EXPECT_EQ(SetupKind, QStringLiteral("B"));
+    EXPECT_EQ(StepKvar[0], 250);
+
+    // A hidden page, or one without edits, is rebuilt without a question; so is the page of
+    // another instrument, whose edits cannot go to this one.
+    for (const bool otherSlot : {false, true}) {
+        OpenPage(QStringLiteral("A"));
+        FindSetupForm()->show();
+        if (otherSlot) {
+            Row(1).BasScroll->setValue(130);
+            SetupPage.Slot = 5;
+        }
+        ClearRecords();
+        LeggoDev_SetupBase(1);
+        EXPECT_TRUE(Questions().isEmpty()) << otherSlot;
+        EXPECT_EQ(SetupKind, QStringLiteral("B")) << otherSlot;
+    }
+    delete FindAlarmForm();
+}
+
+// Loading a parameter file builds its own pages: a shown page with unsent edits stays unless
+// the operator lets it go, and then nothing of the file is written or compared.
+TEST_F(SetupWindowTest, LoadAsksBeforeItReplacesAPageWithUnsentEdits) {
+    static_cast<void>(MainWindow());
+    rec_.ops.ScrivoDev_SetCosfi = &pelm::ScrivoDev_SetCosfi;
+    ScriptedFileDialogs dialogs;
+    const QString path = damaged_.file(QStringLiteral("page.par"));
+    dialogs.choose(path);
+    SaveParFile();
+    ASSERT_TRUE(QFile::exists(path));
+    OpenPage(QStringLiteral("F"));
+    FindSetupForm()->show();
+    Row(5).BasScroll->setValue(21);
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::No);
+    EXPECT_FALSE(LoadParFile(path, false));
+    EXPECT_FALSE(LoadParFile(path, true));
+    EXPECT_EQ(Questions(), QStringList{T(102) + QStringLiteral(": ") + T(500)});
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
+    EXPECT_EQ(SetupPage.Value[5], 21);
+
+    ClearRecords();
+    prompts_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(LoadParFile(path, false));
+    EXPECT_FALSE(Requests().isEmpty());
+    delete FindAlarmForm();
+}
+
+// Exit, Esc and the close box (a close asked by the window manager) run one closing path in
+// every setup window: with unsent edits each asks question 102, and only a Yes lets it go.
+TEST_F(SetupWindowTest, ExitEscAndTheCloseBoxShareOneWayOut) {
+    struct Window {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const std::vector<Window> windows{
+        {"setup page",
+         [this]() -> QWidget* {
+             OpenPage(QStringLiteral("F"));
+             FindSetupForm()->show();
+             SetupPage.Changed = true;
+             return FindSetupForm();
+         }},
+        {"alarm properties",
+         []() -> QWidget* {
+             ShowAlarmProp(QStringLiteral("E"));
+             FindAlarmForm()->show();
+             AlarmTable.Changed = true;
+             return FindAlarmForm();
+         }},
+        {"custom values",
+         []() -> QWidget* {
+             QWidget* form = Create_frmCustom();
+             form->show();
+             CustomValuesChanged = true;
+             return form;
+         }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    };
+    const std::vector<Way> ways{
+        {"Exit",
+         [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click(); }},
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"close box", [](QWidget* w) { w->close(); }},
+    };
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    for (const Window& window : windows) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(window.name) + ", " + way.name);
+            const QPointer<QWidget> form(window.open());
+            ClearRecords();
+            prompts_.answer(PromptAnswer::No);
+            way.close(form);
+            EXPECT_EQ(Questions(), QStringList{ask102});
+            ASSERT_TRUE(form != nullptr && form->isVisible());
+            prompts_.answer(PromptAnswer::Yes);
+            way.close(form);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(form, nullptr);
+            EXPECT_EQ(Questions(), QStringList(2, ask102));
+        }
+    }
+    AlarmTable = {};
+    CustomValuesChanged = false;
 }
 
 }  // namespace

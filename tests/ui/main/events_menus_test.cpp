@@ -218,14 +218,15 @@ TEST_F(MainMenus, ExitEndsWithoutSavingAndClosingSavesFirst) {
         rec_.record(QStringLiteral("EndProcess"));
         savedBeforeTheEnd = QFile::exists(settings);
     };
+    // A bank test that left the test CT in the controller is offered its restore first.
     Trigger("mnuExit");
-    EXPECT_EQ(rec_.operations(), QStringList{"EndProcess"});
+    EXPECT_EQ(rec_.operations(), (QStringList{"RestoreTestOnQuit", "EndProcess"}));
     EXPECT_FALSE(QFile::exists(settings));
 
     rec_.clear();
     window_.show();
     window_.close();
-    EXPECT_EQ(rec_.operations(), QStringList{"EndProcess"});
+    EXPECT_EQ(rec_.operations(), (QStringList{"RestoreTestOnQuit", "EndProcess"}));
     EXPECT_TRUE(savedBeforeTheEnd);
 }
 

@@ -1,0 +1,283 @@
+// The Pelm setup windows that talk to the controller hold to "one job at a time": while the
+// work of a window runs (served by the main loop's dispatchers, or run by the window itself) the
+// window is disabled, a close or Esc waits for the work to end, and a main-loop tick, a click or a
+// command word changes nothing of what reaches the controller.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+
+#include "base/OpenWindows.h"
+#include "core/GoOnline.h"
+#include "core/InstrumentScan.h"
+#include "core/RequestDispatch.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/BankTest.h"
+#include "setup/pages/CustomTransfer.h"
+#include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupPrinter.h"
+#include "setup/pages/SetupTransfer.h"
+#include "setup/pages/TestReport.h"
+#include "setup/pages/frmAlarmProp.h"
+#include "setup/pages/frmClock.h"
+#include "setup/pages/frmCustom.h"
+#include "setup/pages/frmReport.h"
+#include "setup/pages/frmSetup.h"
+#include "setup/pages/frmTest.h"
+#include "sim/SimPelmClock.h"
+#include "sim/SimPelmCustomValues.h"
+#include "state/AccessFlags.h"
+#include "state/AppFolders.h"
+#include "state/CoreFlags.h"
+#include "state/SetupJobs.h"
+#include "support/JobHarness.h"
+#include "support/TempDir.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+
+// The setup records of the pages, put back between runs: each run starts as a fresh program.
+void freshSetupRecords() {
+    SetupPage = {};
+    SetupJobs = {};
+    AlarmTable = {};
+    CustomValues = {};
+    CustomValuesChanged = false;
+    TestState = TestStates::None;
+    TestCtStored = false;
+    TestDelay = 0;
+}
+
+// A 12-step Pelm at slot 1, scanned and on line (its base page read), the user logged in.
+void pelmOnLine(SimInstallation& installation) {
+    freshSetupRecords();
+    installation.add(1, Family::Pelm, 2);
+    ScanDevice(false);
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    GoOnline();
+    ASSERT_TRUE(CurrentInstrument.Online);
+    InitialConnectionDone = true;
+    UserLogin = true;
+}
+
+sim::SimController& pelm(SimInstallation& installation) {
+    return *installation.engine.controller(1);
+}
+
+// A page built and read by its read job, which shows its window.
+QWidget* shownPage(const char* page) {
+    SetupKind = QLatin1String(page);
+    ShowSetup(SetupKind);
+    GestioneSetupFile();
+    return FindSetupForm();
+}
+
+class SetupWindowJobs : public ::testing::Test {
+  protected:
+    ~SetupWindowJobs() override {
+        UserLogin = false;
+        AdvancedLogin = false;
+        InitialConnectionDone = false;
+        AppFolders = {};
+        SetPrinterChooser({});
+        ForgetTestPrinter();
+        freshSetupRecords();
+    }
+
+    TempDir folder_;
+};
+
+// frmSetup, Receive: the rows read while the window waits.
+TEST_F(SetupWindowJobs, SetupPageRead) {
+    JobScenario scenario;
+    scenario.setUp = pelmOnLine;
+    scenario.open = [](SimInstallation&) { return shownPage("A"); };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmSetup*>(window)->RxButton()->click();
+        GestioneSetupFile();
+    };
+    scenario.check = [](SimInstallation&) {
+        EXPECT_EQ(SetupKind, QStringLiteral("A"));
+        EXPECT_EQ(SetupPage.RowsRead, SetupPage.RowCount);
+        EXPECT_EQ(SetupPage.Value[1], 60);
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmSetup, Transmit: the operator's value is written, stored, and the controller restarted.
+// Going on line again rebuilds the setup window, hidden, for the base page: the window the
+// write started from goes with the restart by design, and a close or Esc asked meanwhile has
+// nothing left to close. Everything else holds as for the other windows.
+TEST_F(SetupWindowJobs, SetupPageWrite) {
+    JobScenario scenario;
+    scenario.setUp = pelmOnLine;
+    scenario.open = [](SimInstallation&) {
+        auto* window = qobject_cast<frmSetup*>(shownPage("A"));
+        window->row(1)->BasScroll->setValue(120);
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmSetup*>(window)->TxButton()->click();
+        GestioneSetupFile();
+    };
+    scenario.check = [](SimInstallation& installation) {
+        EXPECT_EQ(pelm(installation).registerValue(0x2121), 120);
+    };
+    const JobRun reference = RunJob(scenario, Disturbance::None);
+    ASSERT_FALSE(reference.requests.isEmpty());
+    scenario.disturbAt = 3;  // among the page's writes, before the store command
+    for (const Disturbance disturbance :
+         {Disturbance::LoopTick, Disturbance::Close, Disturbance::Escape,
+          Disturbance::ClickEveryControl, Disturbance::CommandWord}) {
+        SCOPED_TRACE(DisturbanceName(disturbance).toStdString());
+        const JobRun run = RunJob(scenario, disturbance);
+        EXPECT_TRUE(run.disturbed);
+        ASSERT_EQ(run.requests.size(), reference.requests.size());
+        for (qsizetype i = 0; i < run.requests.size(); ++i) {
+            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
+                << run.requests[i].trace().toStdString();
+        }
+        EXPECT_EQ(run.busyRefusals, 0);
+        EXPECT_TRUE(run.passRefused);
+        EXPECT_TRUE(run.wordKept);
+        EXPECT_TRUE(run.closedAfterJob);
+    }
+}
+
+// frmAlarmProp, Transmit: the delay typed is written; the restart does not touch this window.
+TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
+    JobScenario scenario;
+    scenario.setUp = pelmOnLine;
+    scenario.open = [](SimInstallation&) {
+        SetupKind = QStringLiteral("E");
+        ShowAlarmProp(SetupKind);
+        GestioneSetupFile();
+        frmAlarmProp* window = FindAlarmForm();
+        window->row(1)->txtAlaDelay->setText(QStringLiteral("030"));
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmAlarmProp*>(window)->TxButton()->click();
+        GestioneSetupFile();
+    };
+    scenario.check = [](SimInstallation& installation) {
+        EXPECT_EQ(pelm(installation).registerValue(0x2221), 30);
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmCustom, Transmit after the read of its opening.
+TEST_F(SetupWindowJobs, CustomValuesWrite) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        pelmOnLine(installation);
+        CustomSettings.CustPar = 0b101;
+        AdvancedLogin = true;
+    };
+    scenario.open = [](SimInstallation&) {
+        QWidget* window = Create_frmCustom();
+        window->show();
+        SetupJobs.ReadCustom = true;
+        GestioneSetupFile();
+        CustomValues[1] = 44;
+        ShowCustom();
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmCustom*>(window)->cmdTx()->click();
+        GestioneSetupFile();
+    };
+    scenario.check = [](SimInstallation& installation) {
+        EXPECT_EQ(pelm(installation).extension<sim::SimPelmCustomValues>()->kept()[0], 44);
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmClock, Transmit of a typed date and time.
+TEST_F(SetupWindowJobs, PelmClockWrite) {
+    JobScenario scenario;
+    scenario.setUp = pelmOnLine;
+    scenario.open = [](SimInstallation&) {
+        ShowForm(QStringLiteral("frmClock"), FormShow::Free);
+        frmClock* window = FindClockForm();
+        const char* typed[kClockFields] = {"20", "30", "10", "15", "06", "0", "2026"};
+        for (int k = 0; k < kClockFields; ++k) {
+            window->RtcText(k)->setText(QLatin1String(typed[k]));
+        }
+        window->RtcText_Change(Day);
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmClock*>(window)->TxButton()->click();
+        GestioneRichieste();
+    };
+    scenario.check = [](SimInstallation& installation) {
+        EXPECT_EQ(pelm(installation).extension<sim::SimPelmClock>()->applies(), 1);
+        EXPECT_EQ(ClockRegisters[Day], 15);
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmTest: the step that writes and stores the test CT and restarts the controller. A close
+// waits for the step, then asks its questions (answered Yes: the restore is queued).
+TEST_F(SetupWindowJobs, BankTestStoresTheTestCt) {
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        pelmOnLine(installation);
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
+    scenario.open = [](SimInstallation&) {
+        ShowForm(QStringLiteral("frmTest"), FormShow::Free);
+        frmTest* window = FindTestForm();
+        window->Timer1()->stop();
+        window->txtTestCT()->setCurrentIndex(30);  // 500 A
+        TestParFile = QStringLiteral("/nowhere/bank.par");
+        TestState = 6;
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget*) { TestStep(); };
+    scenario.check = [](SimInstallation& installation) {
+        EXPECT_EQ(pelm(installation).registerValue(0x1600), 30);
+    };
+    scenario.disturbAt = 2;  // the store command
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmReport, Print settings: every page and the alarms read and printed as a job of the report.
+TEST_F(SetupWindowJobs, ReportPrintsTheSettings) {
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    const QString pdf = folder_.file(QStringLiteral("settings.pdf"));
+    SetPrinterChooser([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    JobScenario scenario;
+    scenario.setUp = pelmOnLine;
+    scenario.open = [](SimInstallation&) -> QWidget* {
+        ShowForm(QStringLiteral("frmTest"), FormShow::Free);
+        return ShowTestReport(FindTestForm());
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmReport*>(window)->cmdPrintSettings()->click();
+    };
+    scenario.check = [pdf](SimInstallation&) {
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_FALSE(SetupJobs.ReadPage);
+        delete FindTestForm();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+}  // namespace
+}  // namespace pelm::test
