@@ -19,6 +19,7 @@
 #include "base/Twips.h"
 #include "datalog/EventListText.h"
 #include "datalog/EventLog.h"
+#include "datalog/ExportFiles.h"
 #include "state/EventViews.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -159,6 +160,7 @@ void frmLiveEvents::btnExport_Click() {
     FileDialogOptions options;
     options.filter = QStringLiteral("*.txt|*.txt");
     options.defaultSuffix = QStringLiteral("txt");
+    options.folder = ExportFolder();
     const QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
         return;
@@ -167,9 +169,11 @@ void frmLiveEvents::btnExport_Click() {
         return;
     }
     const QStringList lines = EventListExportLines(clock().now(), windowTitle(), rowTexts());
-    if (!writeTextLines(path, lines)) {
-        // The file stays as it was; the export ends without a message.
-        WriteLog(QStringLiteral("[btnExport] cannot write ") + path);
+    QString error;
+    if (!writeTextLines(path, lines, &error)) {
+        // The file stays as it was.
+        WriteLog(QStringLiteral("[btnExport] cannot write ") + path + QStringLiteral(": ") + error);
+        ReportExportFailed(path, error);
     }
 }
 
