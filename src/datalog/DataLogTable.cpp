@@ -209,8 +209,15 @@ int DataLogFieldCount() {
     return names.isEmpty() ? -1 : static_cast<int>(names.size());
 }
 
-bool AppendDataLogRecord(const QDateTime& when, const QStringList& values) {
-    if (DataLogFieldCount() - FixedFields < values.size()) {
+bool AppendDataLogRecord(const QDateTime& when, const QStringList& values, QString* error) {
+    const int valueFields = DataLogFieldCount() - FixedFields;
+    if (valueFields < values.size()) {
+        if (error != nullptr) {
+            *error = valueFields < 0 ? LogDb().lastError().text()
+                                     : QStringLiteral("the table has %1 value fields for %2 values")
+                                           .arg(valueFields)
+                                           .arg(values.size());
+        }
         return false;
     }
     QString fields = QStringLiteral("Date, Time");
@@ -228,7 +235,13 @@ bool AppendDataLogRecord(const QDateTime& when, const QStringList& values) {
         // An absent instrument's value is the empty text, not a missing value.
         query.addBindValue(value.isNull() ? QStringLiteral("") : value.left(ValueWidth));
     }
-    return query.exec();
+    if (query.exec()) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = query.lastError().text();
+    }
+    return false;
 }
 
 qint64 CountDataLog(const DataLogPeriod& period) {

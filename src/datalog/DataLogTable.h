@@ -80,8 +80,10 @@ void setDataLogGraphWindow(DataLogReaderWindow* window);
 // --- Records ----------------------------------------------------------------------------
 
 // Appends one record: Date and Time from when, value field k := values[k - 1] (cut to 16
-// characters). False when the table lacks a value field for a value, or on a database error.
-[[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values);
+// characters). False when the table lacks a value field for a value, or on a database error;
+// error (when given) then receives the reason.
+[[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values,
+                                       QString* error = nullptr);
 // Number of records in the period; -1 on a database error.
 [[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period);
 // The records of the period, every field, ordered by Date and Time (executed, forward only).
