@@ -38,18 +38,11 @@ char toCp1252(QChar c) {
 }
 
 QByteArray toCp1252(const QString& text) {
-    QByteArray bytes;
-    appendCp1252(bytes, text);
-    return bytes;
-}
-
-void appendCp1252(QByteArray& bytes, QStringView text) {
-    const qsizetype start = bytes.size();
-    bytes.resize(start + text.size());
-    char* out = bytes.data() + start;
-    for (const QChar c : text) {
-        *out++ = toCp1252(c);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bytes[i] = toCp1252(text[i]);
     }
+    return bytes;
 }
 
 }  // namespace pelm

@@ -14,9 +14,6 @@ namespace pelm {
 // Text to bytes; a character outside the code page becomes '?'.
 [[nodiscard]] QByteArray toCp1252(const QString& text);
 
-// The same, appended to the bytes (a writer's buffer reused line after line).
-void appendCp1252(QByteArray& bytes, QStringView text);
-
 // One character to its byte ('?' when it has none).
 [[nodiscard]] char toCp1252(QChar c);
 

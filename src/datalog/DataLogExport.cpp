@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -37,8 +36,7 @@ namespace pelm {
 namespace {
 
 constexpr int ColumnWidth = 20;
-constexpr qint64 ProgressEvery = 2000;  // rows between two progress steps
-constexpr int FixedFields = 3;
+constexpr qint64 ProgressEvery = 2000;     // rows between two progress steps
 constexpr qsizetype WriteChunk = 1 << 16;  // bytes of text lines handed to the file at once
 constexpr int MaxSheetDecimals = 15;
 
@@ -58,24 +56,24 @@ int columnStart(int c) {
     return c == 1 ? 1 : ColumnWidth * (c - 1);
 }
 
-// Records of the period, oldest first, read once forward.
-[[nodiscard]] QSqlQuery periodRecords(const DataLogPeriod& period, QString* error) {
-    QSqlQuery query = SelectDataLog(period);
+// The records of the period as SelectDataLogExport gives them, oldest first, read once forward.
+[[nodiscard]] QSqlQuery periodRecords(const DataLogPeriod& period, int items, QString* error) {
+    QSqlQuery query = SelectDataLogExport(period, items);
     if (!query.isActive()) {
         *error = query.lastError().text();
     }
     return query;
 }
 
-// The local calendar day of stored moments that come in time order, and its text. One
-// time-zone object serves the whole export and each day is worked out once: converting every
-// record on its own consults the system's zone file again for each one.
+// The local calendar day of stored moments that come in time order, as the export writes it.
+// One time-zone object serves the whole export and each day is worked out once: converting
+// every record on its own consults the system's zone file again for each one.
 class LocalDays {
   public:
-    using DayText = QString (*)(const QDate&);
+    using DayText = QByteArray (*)(const QDate&);
     explicit LocalDays(DayText text) : text_(text) {}
 
-    [[nodiscard]] const QString& text(qint64 storedMs) {
+    [[nodiscard]] const QByteArray& text(qint64 storedMs) {
         if (storedMs < from_ || storedMs >= to_) {
             enter(storedMs);
         }
@@ -99,39 +97,84 @@ class LocalDays {
     QTimeZone zone_ = QTimeZone::systemTimeZone();
     qint64 from_ = 0;
     qint64 to_ = 0;
-    QString dayText_;
+    QByteArray dayText_;
 };
 
-QString sheetDateText(const QDate& day) {
-    return day.toString(QStringLiteral("MM-dd-yyyy"));
+QByteArray textDate(const QDate& day) {
+    return toCp1252(ShortDateText(day));
 }
 
-// Value field k (from 1) of the record the query stands on; null when the record has none.
-QVariant recordValue(const QSqlQuery& query, int fields, int k) {
-    const int p = k + FixedFields - 1;
-    return p < fields ? query.value(p) : QVariant();
+QByteArray sheetDate(const QDate& day) {
+    return day.toString(QStringLiteral("MM-dd-yyyy")).toUtf8();
 }
+
+// A text of the export's query as UTF-8 bytes (see SelectDataLogExport).
+QByteArray utf8Of(const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray) {
+        return value.toByteArray();
+    }
+    return value.toString().toUtf8();
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One line of the text export, built into the bytes written to the file.
+class TextLine {
+  public:
+    explicit TextLine(QByteArray& bytes) : bytes_(bytes) {}
+
+    // A cell already in the file's code page (one byte a character) at column c.
+    void cell(int c, QByteArrayView cp1252) {
+        const ColumnCursor::Gap gap = cursor_.place(columnStart(c), cp1252.size());
+        char* out = grow((gap.newLine ? 2 : 0) + gap.blanks + cp1252.size());
+        if (gap.newLine) {
+            out = std::copy_n("\r\n", 2, out);
+        }
+        out = std::fill_n(out, gap.blanks, ' ');
+        std::copy_n(cp1252.data(), cp1252.size(), out);
+    }
+
+    // A stored text (UTF-8) at column c.
+    void storedCell(int c, const QByteArray& utf8) {
+        if (isAscii(utf8)) {
+            cell(c, utf8);
+            return;
+        }
+        cell(c, toCp1252(QString::fromUtf8(utf8)));
+    }
+
+    void end() { std::copy_n("\r\n", 2, grow(2)); }
+
+  private:
+    // Room for n more bytes at the end; where it starts.
+    char* grow(qsizetype n) {
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + n);
+        return bytes_.data() + at;
+    }
+
+    QByteArray& bytes_;
+    ColumnCursor cursor_;
+};
 
 // Appends one record's line to the text export's bytes: the date, the time and the values of
 // items 1 to n, "Null" where the record has no value.
-void appendTextLine(QByteArray& bytes, const QSqlQuery& query, int fields, int items,
-                    const QString& date) {
-    ColumnCursor cursor;
-    const auto cell = [&](int c, QStringView text) {
-        const ColumnCursor::Gap gap = cursor.place(columnStart(c), text.size());
-        if (gap.newLine) {
-            bytes.append("\r\n", 2);
-        }
-        bytes.append(gap.blanks, ' ');
-        appendCp1252(bytes, text);
-    };
-    cell(1, date);
-    cell(2, query.value(2).toString());
+void appendTextLine(QByteArray& bytes, const QSqlQuery& query, int items, const QByteArray& date) {
+    TextLine line(bytes);
+    line.cell(1, date);
+    line.storedCell(2, utf8Of(query.value(1)));
     for (int k = 1; k <= items; ++k) {
-        const QVariant value = recordValue(query, fields, k);
-        cell(k + 2, value.isNull() ? QStringView(u"Null") : QStringView(value.toString()));
+        const QVariant value = query.value(k + 1);
+        if (value.isNull()) {
+            line.cell(k + 2, "Null");
+        } else {
+            line.storedCell(k + 2, utf8Of(value));
+        }
     }
-    bytes.append("\r\n", 2);
+    line.end();
 }
 
 class ProgressScope {
@@ -226,30 +269,30 @@ class SheetFormats {
     std::array<std::array<lxw_format*, 3>, MaxSheetDecimals + 1> formats_{};
 };
 
-// Writes one value cell: a number where the stored text is one, else the text itself.
+// Writes one value cell: a number where the stored text (UTF-8) is one, else the text itself.
 [[nodiscard]] bool writeValueCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
-                                  const QString& text, SheetFormats& formats) {
-    if (const std::optional<StoredNumber> number = ReadStoredNumber(text)) {
+                                  const QByteArray& utf8, SheetFormats& formats) {
+    if (const std::optional<StoredNumber> number = ReadStoredNumber(utf8)) {
         return worksheet_write_number(sheet, row, column, number->Value, formats.format(*number)) ==
                LXW_NO_ERROR;
     }
-    return worksheet_write_string(sheet, row, column, text.toUtf8().constData(), nullptr) ==
-           LXW_NO_ERROR;
+    return worksheet_write_string(sheet, row, column, utf8.constData(), nullptr) == LXW_NO_ERROR;
 }
 
 // Writes the date, the time and the values of the record the query stands on into the row.
 [[nodiscard]] bool writeSheetRow(lxw_worksheet* sheet, lxw_row_t row, const QSqlQuery& query,
-                                 int fields, int items, const QString& date,
-                                 SheetFormats& formats) {
-    bool ok =
-        worksheet_write_string(sheet, row, 0, date.toUtf8().constData(), nullptr) == LXW_NO_ERROR &&
-        worksheet_write_string(sheet, row, 1, query.value(2).toString().toUtf8().constData(),
-                               nullptr) == LXW_NO_ERROR;
+                                 int items, const QByteArray& date, SheetFormats& formats) {
+    bool ok = worksheet_write_string(sheet, row, 0, date.constData(), nullptr) == LXW_NO_ERROR &&
+              worksheet_write_string(sheet, row, 1, utf8Of(query.value(1)).constData(), nullptr) ==
+                  LXW_NO_ERROR;
     for (int k = 1; k <= items && ok; ++k) {
-        const QVariant value = recordValue(query, fields, k);
-        const QString text = value.isNull() ? QString() : value.toString();
-        if (!text.isEmpty()) {
-            ok = writeValueCell(sheet, row, static_cast<lxw_col_t>(k + 1), text, formats);
+        const QVariant value = query.value(k + 1);
+        if (value.isNull()) {
+            continue;
+        }
+        const QByteArray utf8 = utf8Of(value);
+        if (!utf8.isEmpty()) {
+            ok = writeValueCell(sheet, row, static_cast<lxw_col_t>(k + 1), utf8, formats);
         }
     }
     return ok;
@@ -257,11 +300,11 @@ class SheetFormats {
 
 }  // namespace
 
-std::optional<StoredNumber> ReadStoredNumber(QStringView text) {
+std::optional<StoredNumber> ReadStoredNumber(QByteArrayView text) {
     StoredNumber number;
-    if (text.endsWith(u" CAP")) {
+    if (text.endsWith(" CAP")) {
         number.Suffix = StoredNumber::Cap;
-    } else if (text.endsWith(u" IND")) {
+    } else if (text.endsWith(" IND")) {
         number.Suffix = StoredNumber::Ind;
     }
     if (number.Suffix != StoredNumber::None) {
@@ -270,8 +313,8 @@ std::optional<StoredNumber> ReadStoredNumber(QStringView text) {
     std::array<char, 48> digits{};
     size_t n = 0;
     qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-') {
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        if (text[i] == '-') {
             digits[n++] = '-';
         }
         ++i;
@@ -279,11 +322,11 @@ std::optional<StoredNumber> ReadStoredNumber(QStringView text) {
     int before = 0;
     int after = -1;  // digits after the decimal separator; -1 while there is none
     for (; i < text.size() && n + 1 < digits.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            digits[n++] = static_cast<char>(c);
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits[n++] = c;
             (after < 0 ? before : after) += 1;
-        } else if ((c == u'.' || c == u',') && after < 0) {
+        } else if ((c == '.' || c == ',') && after < 0) {
             digits[n++] = '.';
             after = 0;
         } else {
@@ -321,13 +364,12 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
         return failed(error.isEmpty() ? out.errorString() : error);
     }
     const qint64 total = CountDataLog(period);
-    QSqlQuery query = periodRecords(period, &error);
+    QSqlQuery query = periodRecords(period, columns.Items, &error);
     if (!error.isEmpty()) {
         return failed(error);
     }
     const ProgressScope progress(owner, total);
-    const int fields = query.record().count();
-    LocalDays days(ShortDateText);
+    LocalDays days(textDate);
     QByteArray lines;
     lines.reserve(2 * WriteChunk);
     const auto writeLines = [&] {
@@ -337,7 +379,7 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
     };
     qint64 rows = 0;
     while (query.next()) {
-        appendTextLine(lines, query, fields, columns.Items, days.text(query.value(1).toLongLong()));
+        appendTextLine(lines, query, columns.Items, days.text(query.value(0).toLongLong()));
         ++rows;
         if (lines.size() >= WriteChunk && !writeLines()) {
             return failed(out.errorString());
@@ -375,13 +417,12 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     }
     QString error;
     const qint64 total = CountDataLog(period);
-    QSqlQuery query = periodRecords(period, &error);
+    QSqlQuery query = periodRecords(period, columns.Items, &error);
     if (!error.isEmpty()) {
         return failed(error);
     }
     const ProgressScope progress(owner, total);
-    const int fields = query.record().count();
-    LocalDays days(sheetDateText);
+    LocalDays days(sheetDate);
     SheetFormats formats(xlsx.book);
     qint64 rows = 0;
     lxw_row_t row = 0;
@@ -398,8 +439,8 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
             break;
         }
         ++row;
-        ok = writeSheetRow(xlsx.sheet, row, query, fields, columns.Items,
-                           days.text(query.value(1).toLongLong()), formats);
+        ok = writeSheetRow(xlsx.sheet, row, query, columns.Items,
+                           days.text(query.value(0).toLongLong()), formats);
         ++rows;
         if (ok && rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
             workbook_close(xlsx.book);

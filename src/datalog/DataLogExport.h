@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <optional>
 
@@ -40,8 +40,8 @@ struct StoredNumber {
     int Decimals = 0;  // digits after the decimal separator
     SuffixKind Suffix = None;
 };
-// Nothing when the text is anything else than such a number.
-[[nodiscard]] std::optional<StoredNumber> ReadStoredNumber(QStringView text);
+// Nothing when the text (its UTF-8 bytes) is anything else than such a number.
+[[nodiscard]] std::optional<StoredNumber> ReadStoredNumber(QByteArrayView text);
 
 // The rows of a spreadsheet sheet, the caption row included.
 inline constexpr qint64 SheetRowLimit = 1048576;

@@ -266,6 +266,30 @@ QSqlQuery SelectDataLog(const DataLogPeriod& period) {
     return query;
 }
 
+QSqlQuery SelectDataLogExport(const DataLogPeriod& period, int items) {
+    QSqlQuery query(LogDb());
+    const bool utf8 = query.exec(QStringLiteral("PRAGMA encoding")) && query.next() &&
+                      query.value(0).toString() == QLatin1String("UTF-8");
+    query.finish();
+    const auto bytes = [utf8](const QString& field) {
+        return utf8 ? QStringLiteral("CAST(") + field + QStringLiteral(" AS BLOB)") : field;
+    };
+    const int valueFields = DataLogFieldCount() - FixedFields;
+    QString columns = QStringLiteral("Date, ") + bytes(QStringLiteral("Time"));
+    for (int k = 1; k <= items; ++k) {
+        columns += QStringLiteral(", ") +
+                   (k <= valueFields ? bytes(DataLogFieldName(k)) : QStringLiteral("NULL"));
+    }
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM DataLog") +
+                  periodCondition(period) + QStringLiteral(" ORDER BY Date, Time"));
+    bindPeriod(query, period);
+    if (!query.exec()) {
+        WriteLog(QStringLiteral("[DataLog] ") + query.lastError().text());
+    }
+    return query;
+}
+
 bool DeleteDataLog(const DataLogPeriod& period) {
     QSqlQuery query(LogDb());
     query.prepare(QStringLiteral("DELETE FROM DataLog") + periodCondition(period));

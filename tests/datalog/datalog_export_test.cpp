@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <ctime>
+
 #include "DataLogFixture.h"
 #include "base/Cp1252.h"
 #include "base/Files.h"
@@ -94,7 +96,7 @@ TEST(StoredNumber, ValuesThatReadAsNumbersAndTheRest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::optional<StoredNumber> n = ReadStoredNumber(QString::fromUtf8(c.text));
+        const std::optional<StoredNumber> n = ReadStoredNumber(QByteArrayView(c.text));
         ASSERT_EQ(n.has_value(), c.number);
         if (n) {
             EXPECT_DOUBLE_EQ(n->Value, c.value);
@@ -271,6 +273,39 @@ TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {
     EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("The export could not be written"));
 }
 
+TEST_F(ExportTest, EachRecordHasItsOwnLocalDayAndStoredTextsKeepTheirCharacters) {
+    // A zone an hour ahead of UTC: local midnight is not UTC midnight.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    SvuotaDataLog();
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(23, 30)),
+                                    {QStringLiteral("25 °C"), QStringLiteral("1")}));
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 14), QTime(0, 30)),
+                                    {QStringLiteral("26 °C"), QStringLiteral("2")}));
+    const ExportColumns columns{{"Date", "Time", "A", "B"}, 2};
+    const DataLogPeriod all{true, {}, {}};
+    const ExportResult text = EsportaTesto(path("days.txt"), false, all, columns);
+    const ExportResult sheet = EsportaExcel(path("days.xlsx"), all, columns);
+    qputenv("TZ", zone);
+    if (zone.isNull()) {
+        qunsetenv("TZ");
+    }
+    tzset();
+    ASSERT_EQ(text.Outcome, ExportOutcome::Written);
+    EXPECT_EQ(bytes(path("days.txt")),
+              toCp1252(FixedColumnText({"Date", "Time", "A", "B"}) +
+                       FixedColumnText({ShortDateText(QDate(2026, 12, 13)), "23:30:00",
+                                        QStringLiteral("25 °C"), "1"}) +
+                       FixedColumnText({ShortDateText(QDate(2026, 12, 14)), "00:30:00",
+                                        QStringLiteral("26 °C"), "2"})));
+    ASSERT_EQ(sheet.Outcome, ExportOutcome::Written);
+    EXPECT_EQ(readWorkbook(path("days.xlsx"))[0].toArray(),
+              QJsonArray({row({"Date", "Time", "A", "B"}),
+                          row({"12-13-2026", "23:30:00", QStringLiteral("25 °C"), 1}),
+                          row({"12-14-2026", "00:30:00", QStringLiteral("26 °C"), 2})}));
+}
+
 TEST_F(ExportTest, TheTypeFollowsTheSuffix) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("old.xls.backup"));
     dialogs.choose(path("old.xls.backup/log.txt"));
@@ -364,9 +399,8 @@ TEST_F(ExportTest, AFullSheetContinuesOnTheNextWithItsOwnCaptions) {
     const QJsonArray sheets = readWorkbook(file);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[0].toArray().size(), 3);
-    EXPECT_EQ(sheets[1].toArray(),
-              QJsonArray({row({"Date", "Time", "01 - M1 [kW]", "01 - M2"}),
-                          row({"12-13-2026", "08:00:25", 3.0, 0.9})}));
+    EXPECT_EQ(sheets[1].toArray(), QJsonArray({row({"Date", "Time", "01 - M1 [kW]", "01 - M2"}),
+                                               row({"12-13-2026", "08:00:25", 3.0, 0.9})}));
 }
 
 TEST_F(ExportTest, AnEmptyViewWritesOnlyTheCaptions) {
