@@ -4,7 +4,8 @@
 Usage: make_translations.py TEXTS.tsv OUTPUT.db
 
 The table has one row per text id: the id, the text in English, Italian,
-French, German and Spanish, and a note on where the text is used. The
+French, German and Spanish, and a note on where the text is used. Every text
+is written in all five languages: a row with an empty one is refused. The
 database gets one table, Texts, with the id and the five language columns in
 that order (the program reads the languages by column position).
 """
@@ -66,7 +67,10 @@ def read_table(path):
             if text_id in rows:
                 raise ValueError(f"{where}: id {text_id} appears twice")
             texts = [unescape(t, where) for t in fields[1:1 + len(LANGUAGES)]]
-            rows[text_id] = [t if t != "" else None for t in texts]
+            for language, text in zip(LANGUAGES, texts):
+                if not text.strip():
+                    raise ValueError(f"{where}: id {text_id} has no {language} text")
+            rows[text_id] = texts
     if not header_seen:
         raise ValueError(f"{path}: no header row")
     return rows

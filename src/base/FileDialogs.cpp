@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 namespace {
 
@@ -35,6 +37,7 @@ class QtFileDialogs final : public FileDialogs {
         if (!options.fileName.isEmpty()) {
             dialog.selectFile(options.fileName);
         }
+        const NestedWait wait(WaitKind::User);
         if (dialog.exec() != QDialog::Accepted) {
             return {};
         }
@@ -48,6 +51,22 @@ class QtFileDialogs final : public FileDialogs {
 
     QString lastFolder_;
 };
+
+// One of Qt's name filters: the description as the operator reads it, with the patterns in
+// brackets at its end, where Qt takes them from. A description that shows the patterns
+// already, or is nothing but the patterns, is not given them a second time.
+QString NameFilter(const QString& description, const QString& patterns) {
+    const QString shown = description.trimmed();
+    const QString list = patterns.trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString bracketed = QLatin1Char('(') + list + QLatin1Char(')');
+    if (shown.isEmpty() || shown == list || shown == patterns.trimmed()) {
+        return list;  // Qt reads a filter without brackets as its patterns
+    }
+    if (shown.endsWith(bracketed)) {
+        return shown;
+    }
+    return shown + QLatin1Char(' ') + bracketed;
+}
 
 QtFileDialogs qtDialogs;
 FileDialogs* installed = nullptr;
@@ -66,8 +85,7 @@ QStringList ToQtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << parts[i].trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        result << NameFilter(parts[i], parts[i + 1]);
     }
     return result;
 }

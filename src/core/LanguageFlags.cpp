@@ -50,13 +50,13 @@ QIcon LanguageFlag(int k) {
     return QIcon(flag);
 }
 
-QPushButton* LanguageButton(QWidget* parent, int k, int textId) {
+QPushButton* LanguageButton(QWidget* parent, int k, const TextIdTable& captions) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("Command1(%1)").arg(k));
     button->setIcon(LanguageFlag(k));
     button->setIconSize(QSize(36, 24));
     button->setAutoDefault(false);
-    setTextId(button, textId);
+    setTextId(button, captions.idOf(k));
     return button;
 }
 

@@ -43,7 +43,6 @@ constexpr int kTarvRowsBeforeWrap = 250;
 constexpr int kReplyData = 3;
 
 constexpr int kTextEventLog = 2172;
-constexpr int kTextFirstEvent = 1000;
 constexpr int kTextReadFailed = 29001;
 
 // The instrument whose log EventLogHead describes: another one going on line makes the next
@@ -126,7 +125,7 @@ QList<QStringList> PelmEventRows() {
         const QString event = e.ReadFailed
                                   ? ReadFailedText()
                                   : QLatin1Char('[') + Digits(e.Code, 3) + QStringLiteral("] - ") +
-                                        GetText(kTextFirstEvent + e.Code);
+                                        GetText(kPelmEventTexts.idOf(e.Code));
         rows << QStringList{TwoDigits(r), e.Date, e.Time, event};
         a = a + 1 >= count ? 0 : a + 1;
     }

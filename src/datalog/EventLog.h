@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "texts/TextIdTable.h"
+
 namespace pelm {
 
 // One event of a controller's event log, as the live events window lists it.
@@ -19,6 +21,9 @@ struct LiveEventRecord {
     QString Text;             // Tarv: the event text; Pelm texts are looked up when shown
     bool ReadFailed = false;  // the device did not answer the read of this event
 };
+
+// The texts of the Pelm event codes 1 to 199; any other code is listed with its number alone.
+inline constexpr TextIdTable kPelmEventTexts{.first = 1, .last = 199, .firstId = 1001};
 
 // The ring of a Pelm event log and the list of a Tarv one.
 inline constexpr int kPelmEventSlots = 40;
@@ -51,7 +56,7 @@ inline std::array<LiveEventRecord, kTarvEventEntries + 1> TarvEventList{};
 [[nodiscard]] QStringList EventLogHeader();
 
 // The rows of the Pelm ring, oldest first from the device head: row number, date, time and
-// "[code] - text".
+// "[code] - text" (the text of the code, empty for a code without one).
 [[nodiscard]] QList<QStringList> PelmEventRows();
 
 // The rows of the Tarv list for count events.

@@ -55,7 +55,6 @@ constexpr int kWaveformRequest = 128;
 constexpr int kReplyData = 3;
 
 constexpr int kTextEmptySlot = 2184;
-constexpr int kTextFirstType = 2185;
 constexpr int kTextFft = 2171;
 constexpr int kTextLive = 2189;
 constexpr int kTextStored = 2190;
@@ -215,8 +214,7 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
         ShowPlaceholder(p, GetText(kTextEmptySlot));
         return;
     }
-    const int typeText = kTextFirstType + h.type;
-    p.Label2->setText(typeText <= 32767 ? GetText(typeText) : QString());
+    p.Label2->setText(GetText(kHarmonicEventTypeTexts.idOf(h.type)));
     p.OvrlAmp->setText(FormatNumber(h.peak, kThreeDigits));
     p.OvrlDate->setText(
         HarmonicEventDate(h, CurrentInstrument.SwRevision, clock().now().date().year()));

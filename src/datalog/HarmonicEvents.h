@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "texts/TextIdTable.h"
+
 namespace pelm {
 
 // A Pelm keeps harmonic-event records of 400 registers from 0x4000: slots 0 to 6 the ring of
@@ -38,6 +40,9 @@ struct HarmonicEventHeader {
 };
 
 [[nodiscard]] HarmonicEventHeader DecodeHarmonicHeader(std::span<const uint8_t, 14> bytes);
+
+// The names of the event types 1 to 3; a panel shows no name for another type.
+inline constexpr TextIdTable kHarmonicEventTypeTexts{.first = 1, .last = 3, .firstId = 2186};
 
 // Day-month-year with two digits each. A year byte of 0 on an instrument with software
 // revision 0 stands for the current year (unless that ends in "00").

@@ -58,7 +58,8 @@ struct FamilyData {
     float SetpointCode = 0.0F;  // 100 = 1.00; below inductive, above capacitive
     int16_t SetpointAngle = 0;
     float DeltaKvar = 0.0F;
-    float TotalKvar = 0.0F;  // kvar, at the end of a full weight cycle
+    float TotalKvar = 0.0F;       // kvar, at the end of a full weight cycle
+    bool TotalKvarKnown = false;  // a full weight cycle has closed since the record was fresh
     std::array<float, 4> Overload{};
     float WeekPf = 0.0F;
     std::array<bool, 33> Alarms{};  // alarm n in entry n; entry 0 never written

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTimer>
 
 #include "base/FileDialogs.h"
@@ -13,11 +14,45 @@ namespace pelm {
 namespace {
 
 TEST(FileDialogs, FiltersBecomeQtNameFilters) {
-    EXPECT_EQ(ToQtNameFilters(QStringLiteral("*.par|*.par")), QStringList({"*.par (*.par)"}));
-    EXPECT_EQ(ToQtNameFilters(QStringLiteral("Text|*.txt;*.log|All|*.*")),
-              QStringList({"Text (*.txt *.log)", "All (*.*)"}));
-    EXPECT_TRUE(ToQtNameFilters(QString()).isEmpty());
-    EXPECT_TRUE(ToQtNameFilters(QStringLiteral("no pattern")).isEmpty());
+    struct Case {
+        const char* filter;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        // A description that shows its patterns, or is nothing but them, keeps its wording.
+        {"Text file (*.txt)|*.txt|Excel (*.xlsx)|*.xlsx|All files (*.*)|*.*",
+         {"Text file (*.txt)", "Excel (*.xlsx)", "All files (*.*)"}},
+        {"*.par|*.par", {"*.par"}},
+        {"File Firmware (*.hex)|*.hex|", {"File Firmware (*.hex)"}},
+        {"Text|*.txt;*.log|All|*.*", {"Text (*.txt *.log)", "All (*.*)"}},
+        {"Pictures (bitmaps)|*.bmp", {"Pictures (bitmaps) (*.bmp)"}},
+        {"", {}},
+        {"no pattern", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToQtNameFilters(QString::fromUtf8(c.filter)), c.shown) << c.filter;
+    }
+}
+
+// Qt takes the patterns of each name filter from the text as it is shown.
+TEST(FileDialogs, QtTakesThePatternsFromTheShownNameFilters) {
+    struct Case {
+        const char* filter;
+        QStringList patterns;  // of the first name filter, the one a dialog opens with
+    };
+    const Case cases[] = {
+        {"*.txt|*.txt", {"*.txt"}},
+        {"Text file (*.txt)|*.txt|Excel (*.xlsx)|*.xlsx", {"*.txt"}},
+        {"Text|*.txt;*.log", {"*.txt", "*.log"}},
+    };
+    for (const Case& c : cases) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilters(ToQtNameFilters(QString::fromUtf8(c.filter)));
+        const auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->nameFilters(), c.patterns) << c.filter;
+    }
 }
 
 // Drives the real dialog: the first dialog that comes up chooses the file (or is cancelled).

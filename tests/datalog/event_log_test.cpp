@@ -181,7 +181,7 @@ TEST_F(EventLogTest, PelmFullRingStartsAtTheHeadAndShowsTheEventText) {
     EXPECT_EQ(codes(window), expectedCodes);
     const QList<QStringList> rows = window->rowTexts();
     EXPECT_EQ(rows[0], EventLogHeader());
-    EXPECT_EQ(rows[1], QStringList({"01", "05-03-15", "07:30:15", "[107] - " + GetText(1107)}));
+    EXPECT_EQ(rows[1], QStringList({"01", "05-03-15", "07:30:15", "[107] - Evento 107"}));
     EXPECT_EQ(rows[40][0], QStringLiteral("40"));
     EXPECT_EQ(window->windowTitle(), GetText(2172) + QStringLiteral(" - Bank 1"));
     // The newest event is selected, at the end of the list.
@@ -345,6 +345,24 @@ TEST_F(EventLogTest, AWindowClosedWhileTheReaderWaitsIsNotWritten) {
     EXPECT_EQ(requests().size(), 6);  // the reader still completes its reads
     EXPECT_TRUE(window.isNull() || window->rowTexts().size() == 1);
     EXPECT_EQ(OpenLiveEventsWindow(), nullptr);
+}
+
+TEST_F(EventLogTest, ACodeWithoutAnEventTextShowsItsNumberAlone) {
+    sim::SimController* pelm = pelmWithRing(5, 5);
+    // 212 would otherwise reach text 1212, which belongs to the modem's incoming call.
+    const std::array<quint16, 5> codes = {1, 0, 200, 212, 65535};
+    for (size_t slot = 0; slot < codes.size(); ++slot) {
+        SimPelmEvents::writeLogSlot(*pelm, static_cast<int>(slot),
+                                    {8, 0, 0, 1, 2, 26, codes[slot]});
+    }
+    frmLiveEvents* window = openWindow();
+    LeggoDev_EventLog();
+    QStringList shown;
+    for (const QStringList& row : window->rowTexts().mid(1)) {
+        shown << row[3];
+    }
+    EXPECT_EQ(shown,
+              QStringList({"[001] - Event 1", "[000] - ", "[200] - ", "[212] - ", "[65535] - "}));
 }
 
 TEST_F(EventLogTest, ResetCommandOfTheLogMakesTheNextPollReloadEverything) {

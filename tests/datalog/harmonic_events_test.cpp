@@ -164,6 +164,21 @@ TEST_F(HarmonicEventsTest, RingIsReadNewestFirstThenTheHiEvent) {
     }
 }
 
+TEST_F(HarmonicEventsTest, OnlyTheKnownEventTypesAreNamed) {
+    sim::SimController* device = pelm();
+    // Type 4 would otherwise take text 2189, the FFT window's "LIVE".
+    const std::pair<quint16, const char*> cases[] = {
+        {1, "Overload"}, {2, "Voltage THD"}, {3, "Current THD"}, {4, ""}, {255, ""}};
+    for (const auto& [type, name] : cases) {
+        SimPelmEvents::HarmonicEvent e = SimPelmEvents::sampleEvent(3, 128);
+        e.type = type;
+        SimPelmEvents::writeHarmonicEvent(*device, 3, e);
+        device->setRegister(kNewestIndex, 4);  // slot 3 in panel 1
+        readRing();
+        EXPECT_EQ(harEve()->panel(1).Label2->text(), QLatin1String(name)) << type;
+    }
+}
+
 TEST_F(HarmonicEventsTest, PanelShowsTheHeaderTheSpectrumAndTheAlignedWaves) {
     sim::SimController* device = pelm();
     SimPelmEvents::HarmonicEvent e = SimPelmEvents::sampleEvent(3, 128);

@@ -54,14 +54,18 @@ QStringList callArguments(const QString& text, qsizetype open) {
     return {};
 }
 
-// The literal text ids named in a source text: the first argument of the
-// lookups, the last one of the setters of TranslateForm.
-std::vector<Use> literalIdsIn(const QString& text, const QString& file) {
+// The id argument of each text lookup or TranslateForm setter in a source text: the first
+// argument of the lookups, the last one of the setters.
+struct IdArgument {
+    QString expression;
+    QString where;
+};
+
+std::vector<IdArgument> idArgumentsIn(const QString& text, const QString& file) {
     static const QRegularExpression call(
         QStringLiteral("\\b(GetText|GetTextLang|LookupText|setTextId|setToolTipId|setTabTextId|"
                        "setTabToolTipId|setColumnTextId)\\s*\\("));
-    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)\\s*$"));
-    std::vector<Use> uses;
+    std::vector<IdArgument> found;
     for (auto it = call.globalMatch(text); it.hasNext();) {
         const auto match = it.next();
         const QStringList args = callArguments(text, match.capturedEnd() - 1);
@@ -69,17 +73,65 @@ std::vector<Use> literalIdsIn(const QString& text, const QString& file) {
             continue;
         }
         const bool setter = match.captured(1).startsWith(QLatin1String("set"));
-        const auto literal = number.match(setter ? args.last() : args.first());
+        const auto line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+        found.push_back(
+            {(setter ? args.last() : args.first()).trimmed(), file + ":" + QString::number(line)});
+    }
+    return found;
+}
+
+// The literal text ids named in a source text.
+std::vector<Use> literalIdsIn(const QString& text, const QString& file) {
+    static const QRegularExpression number(QStringLiteral("^(\\d+)$"));
+    std::vector<Use> uses;
+    for (const IdArgument& arg : idArgumentsIn(text, file)) {
+        const auto literal = number.match(arg.expression);
         if (literal.hasMatch()) {
-            const auto line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
-            uses.push_back({literal.captured(1).toInt(), file + ":" + QString::number(line)});
+            uses.push_back({literal.captured(1).toInt(), arg.where});
         }
     }
     return uses;
 }
 
-std::vector<Use> literalIdsInSources() {
-    std::vector<Use> uses;
+// An id expression without what it asks of others: the arguments of the functions it calls
+// (such as TextIdTable::idOf) and the indexes of the arrays of ids it reads.
+QString withoutLookups(const QString& expression) {
+    static const QRegularExpression callee(QStringLiteral("\\w\\s*$"));
+    QString own;
+    QChar close;
+    int depth = 0;
+    for (const QChar c : expression) {
+        if (depth > 0) {
+            const QChar open = close == QLatin1Char(')') ? QLatin1Char('(') : QLatin1Char('[');
+            depth += c == open ? 1 : (c == close ? -1 : 0);
+            continue;
+        }
+        if (c == QLatin1Char('[') || (c == QLatin1Char('(') && callee.match(own).hasMatch())) {
+            close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char(')');
+            depth = 1;
+            continue;
+        }
+        own.append(c);
+    }
+    return own;
+}
+
+// The id arguments that add to or take from a base themselves, where a text id table
+// (TextIdTable::idOf) should compose the id.
+std::vector<IdArgument> composedIdsIn(const QString& text, const QString& file) {
+    static const QRegularExpression arithmetic(QStringLiteral("[\\w)\\]]\\s*[-+]\\s*[\\w(]"));
+    std::vector<IdArgument> composed;
+    for (const IdArgument& arg : idArgumentsIn(text, file)) {
+        if (arithmetic.match(withoutLookups(arg.expression)).hasMatch()) {
+            composed.push_back(arg);
+        }
+    }
+    return composed;
+}
+
+template <typename Found>
+std::vector<Found> scanSources(std::vector<Found> (*scan)(const QString&, const QString&)) {
+    std::vector<Found> uses;
     QDirIterator files(kSources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -90,7 +142,7 @@ std::vector<Use> literalIdsInSources() {
             continue;
         }
         const auto found =
-            literalIdsIn(QString::fromUtf8(file.readAll()), QDir(kSources).relativeFilePath(path));
+            scan(QString::fromUtf8(file.readAll()), QDir(kSources).relativeFilePath(path));
         uses.insert(uses.end(), found.begin(), found.end());
     }
     return uses;
@@ -124,7 +176,7 @@ TEST_F(TextTable, EveryTextIsWrittenInAllFiveLanguages) {
 }
 
 TEST_F(TextTable, EveryTextIdUsedByTheCodeHasItsTexts) {
-    const std::vector<Use> uses = literalIdsInSources();
+    const std::vector<Use> uses = scanSources(literalIdsIn);
     for (const Use& use : uses) {
         for (int language = 1; language <= 5; ++language) {
             EXPECT_FALSE(GetTextLang(use.id, language).trimmed().isEmpty())
@@ -149,6 +201,27 @@ TEST(TextTableSource, TheScannerFindsLiteralIdsOfEveryForm) {
     EXPECT_EQ(places.back(), QStringLiteral("f.cpp:3"));
 }
 
+TEST(TextTableSource, EveryComposedTextIdComesFromAnIdTable) {
+    for (const IdArgument& arg : scanSources(composedIdsIn)) {
+        ADD_FAILURE() << arg.where.toStdString() << " composes the text id "
+                      << arg.expression.toStdString() << " without a TextIdTable";
+    }
+}
+
+TEST(TextTableSource, TheScannerFindsComposedIds) {
+    const QString text = QStringLiteral(
+        "GetText(4100 + i); GetText(kBase+n); setTextId(box, tarv ? kA + i : kB + i);\n"
+        "GetText(kTexts.idOf(i + 1)); GetText(kTexts.idOf(i) + 1); GetText(ids[k - 1]);\n"
+        "GetText(kTitle) + QStringLiteral(\" - \"); GetTextLang(kTexts.idOf(s), k + 1);\n"
+        "GetText(TextOf(true, i + 1)); GetText((kBase + i));\n");
+    QStringList found;
+    for (const IdArgument& arg : composedIdsIn(text, QStringLiteral("f.cpp"))) {
+        found << arg.expression;
+    }
+    EXPECT_EQ(found, QStringList({"4100 + i", "kBase+n", "tarv ? kA + i : kB + i",
+                                  "kTexts.idOf(i) + 1", "(kBase + i)"}));
+}
+
 TEST(TextTableSource, TheGeneratorRefusesABrokenTable) {
     test::TempDir dir;
     const std::vector<std::pair<const char*, QByteArray>> cases = {
@@ -159,6 +232,8 @@ TEST(TextTableSource, TheGeneratorRefusesABrokenTable) {
         {"id out of range", "ID\tENG\tITA\tFRA\tDEU\tESP\tUsed by\n40000\ta\tb\tc\td\te\tx\n"},
         {"no header", "3\ta\tb\tc\td\te\tx\n"},
         {"bad escape", "ID\tENG\tITA\tFRA\tDEU\tESP\tUsed by\n4\ta\\q\tb\tc\td\te\tx\n"},
+        {"empty text", "ID\tENG\tITA\tFRA\tDEU\tESP\tUsed by\n5\ta\tb\t\td\te\tx\n"},
+        {"blank text", "ID\tENG\tITA\tFRA\tDEU\tESP\tUsed by\n6\ta\tb\tc\td\t \tx\n"},
     };
     for (const auto& [what, table] : cases) {
         const QString input = dir.file(QStringLiteral("texts.tsv"));

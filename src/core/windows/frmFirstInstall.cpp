@@ -48,7 +48,7 @@ frmFirst::frmFirst(QWidget* parent) : QDialog(parent) {
     setTextId(Frame1, 160);
     auto* languages = new QHBoxLayout(Frame1);
     for (int k = 0; k < 5; ++k) {
-        QPushButton* button = LanguageButton(Frame1, k, 125 + k);
+        QPushButton* button = LanguageButton(Frame1, k, kFirstInstallLanguageTexts);
         connect(button, &QPushButton::clicked, this, [this, k] { chooseLanguage(k); });
         languages->addWidget(button);
         Command1[static_cast<size_t>(k)] = button;

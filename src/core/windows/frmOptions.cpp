@@ -40,7 +40,7 @@ QWidget* buildLanguagePage(QWidget* parent, QGroupBox*& frame,
     setTextId(frame, 34);
     auto* row = new QHBoxLayout(frame);
     for (int k = 0; k < 5; ++k) {
-        QPushButton* button = LanguageButton(frame, k, 2151 + k);
+        QPushButton* button = LanguageButton(frame, k, kOptionsLanguageTexts);
         button->setMinimumHeight(40);
         row->addWidget(button);
         buttons[static_cast<size_t>(k)] = button;

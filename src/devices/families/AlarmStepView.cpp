@@ -36,13 +36,10 @@ constexpr int kPictureChanging = 7;
 
 // Description text of an A alarm, 0 for the UA alarms 20 to 27.
 int descriptionText(uint8_t family, int alarm) {
-    if (alarm >= 20 && alarm <= 27) {
-        return 0;
-    }
-    if (family == kTarvFamily) {
-        return 3899 + alarm;
-    }
-    return alarm <= 19 ? 3849 + alarm : 3841 + alarm;
+    const bool tarv = family == kTarvFamily;
+    const TextIdTable& early = tarv ? kTarvAlarmTexts : kNeskAlarmTexts;
+    const TextIdTable& late = tarv ? kTarvLateAlarmTexts : kNeskLateAlarmTexts;
+    return early.holds(alarm) ? early.idOf(alarm) : late.idOf(alarm);
 }
 
 void showAlarms(uint8_t family, uint8_t& cursor) {

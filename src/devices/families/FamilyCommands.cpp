@@ -12,6 +12,7 @@
 #include "state/CurrentDevice.h"
 #include "texts/Texts.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 
 namespace pelm {
 namespace {
@@ -22,10 +23,6 @@ constexpr int kSave = 1;
 constexpr int kRestart = 4;
 constexpr int32_t kAdapterTimeoutMs = 1000;
 constexpr int kCommandsText = 4099;
-
-int commandText(uint8_t family, uint8_t command) {
-    return family == kTarvFamily ? 4099 + command : 4200 + command;
-}
 
 // What a confirmed command does after its write.
 void followUp(uint8_t family, uint8_t command) {
@@ -86,7 +83,8 @@ void Comando_Menu(uint8_t command, bool ask) {
             return;
         }
         const QString question = GetText(kCommandsText) + QStringLiteral(" - ") +
-                                 GetText(commandText(family, command)) + QLatin1Char('?');
+                                 GetText(CommandTextId(family == kTarvFamily, command)) +
+                                 QLatin1Char('?');
         if (!prompts().question(question, QCoreApplication::applicationName())) {
             return;
         }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "texts/TextIdTable.h"
+
 namespace pelm {
 
 // The Tarv and Nesk parts of the main window's live view. None of them talks to a device;
@@ -29,6 +31,13 @@ void MostraStep_Nesk();
 // The alarm cursor of each family: the alarm number where the next scan begins.
 inline uint8_t TarvAlarmCursor = 0;
 inline uint8_t NeskAlarmCursor = 0;
+
+// The descriptions of the A alarms: alarms 1 to 19 (A01 to A19) and 28 to 32 (A20 to A24). The
+// UA alarms 20 to 27 have none.
+inline constexpr TextIdTable kTarvAlarmTexts{.first = 1, .last = 19, .firstId = 3900};
+inline constexpr TextIdTable kTarvLateAlarmTexts{.first = 28, .last = 32, .firstId = 3927};
+inline constexpr TextIdTable kNeskAlarmTexts{.first = 1, .last = 19, .firstId = 3850};
+inline constexpr TextIdTable kNeskLateAlarmTexts{.first = 28, .last = 32, .firstId = 3869};
 
 // The text of alarm n (1 to 32) of the family: text 5, the label (A01..A19, UA01..UA08,
 // A20..A24) and, for the A alarms, " - " and its description.

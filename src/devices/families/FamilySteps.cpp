@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
@@ -61,6 +62,13 @@ int neskStepsInUse(int blockSteps) {
 
 bool bit(unsigned value, int n) {
     return ((value >> n) & 1U) != 0;
+}
+
+// The Nesk counts minutes; a count beyond what seconds can hold shows as the largest time.
+int32_t secondsOfMinutes(int32_t minutes) {
+    const int64_t seconds = static_cast<int64_t>(minutes) * 60;
+    return static_cast<int32_t>(std::clamp<int64_t>(seconds, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 void storeTime(StepRecord& s, int32_t seconds) {
@@ -129,9 +137,9 @@ void readNeskBlock(int32_t reg, Kind kind) {
     }
     if (ok) {
         if (kind == Kind::Time) {
-            // The Nesk counts minutes.
             for (int i = 0; i < steps; ++i) {
-                storeTime(NeskData.Steps[static_cast<size_t>(i)], ReplySigned32(i) * 60);
+                storeTime(NeskData.Steps[static_cast<size_t>(i)],
+                          secondsOfMinutes(ReplySigned32(i)));
             }
         } else {
             storeSteps(NeskData, kind, 0, steps, counters);
@@ -175,6 +183,7 @@ void addWeight(FamilyData& d, int n, int32_t weight) {
 
 void closeWeightRound(FamilyData& d) {
     d.TotalKvar = static_cast<float>(static_cast<double>(d.WeightSum) * d.BasePower / 100.0);
+    d.TotalKvarKnown = true;
 }
 
 // A write to the Tarv parameter window followed by the short pause the device needs.

@@ -8,20 +8,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/Pause.h"
+#include "base/WindowClose.h"
 #include "devices/families/FamilyCommands.h"
 #include "devices/families/FamilyLink.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "texts/TranslateForm.h"
+#include "ui/main/CommandsMenu.h"
 
 namespace pelm {
 namespace {
 
 constexpr int kRows = 9;
-constexpr int kTarvTextBase = 4100;
-constexpr int kNeskTextBase = 4200;
-constexpr int kNeskBoxes = 9;
+constexpr int kNeskBoxes = kNeskCommandTexts.count();
 constexpr double kRestartWait = 3.0;
 
 // The command box i sends.
@@ -85,6 +86,7 @@ frmComandiMultipli::frmComandiMultipli(QWidget* parent) : QWidget(parent, Qt::Wi
     layout->addLayout(buttons);
     connect(cmdEsegui_, &QPushButton::clicked, this, &frmComandiMultipli::cmdEsegui_Click);
     connect(cmdAnnulla_, &QPushButton::clicked, this, &frmComandiMultipli::cmdAnnulla_Click);
+    InstallClosePath(this);
     Form_Activate();
 }
 
@@ -108,8 +110,11 @@ void frmComandiMultipli::Form_Activate() {
     const bool tarv = family == kTarvFamily;
     for (int i = 0; i < kBoxes; ++i) {
         QCheckBox* box = chkComando(i);
-        setTextId(box, tarv ? kTarvTextBase + i : kNeskTextBase + i);
-        box->setVisible(tarv || i < kNeskBoxes);
+        const bool shown = tarv || i < kNeskBoxes;
+        if (shown) {
+            setTextId(box, CommandTextId(tarv, commandOf(family, i)));
+        }
+        box->setVisible(shown);
         box->setEnabled((tarv || family == kNeskFamily) &&
                         ComandoMenuConsentito(family, commandOf(family, i)));
     }
@@ -117,6 +122,12 @@ void frmComandiMultipli::Form_Activate() {
 }
 
 void frmComandiMultipli::cmdEsegui_Click() {
+    RunDeviceJob(this, [this]() { runCheckedCommands(); });
+}
+
+// The window stays disabled while the commands run, so that neither a click nor its activation
+// can start a second run inside the first.
+void frmComandiMultipli::runCheckedCommands() {
     const uint8_t family = CurrentDeviceType();
     if (!CurrentInstrument.Online || (family != kTarvFamily && family != kNeskFamily)) {
         return;
@@ -148,7 +159,7 @@ void frmComandiMultipli::cmdEsegui_Click() {
 }
 
 void frmComandiMultipli::cmdAnnulla_Click() {
-    hide();
+    close();
 }
 
 QWidget* Create_frmComandiMultipli() {

@@ -246,9 +246,10 @@ void nominalFamily(int16_t slot, uint8_t family) {
         r.CtPrimary = d.CtPrimary == 0 ? 1 : d.CtPrimary;
     }
     r.VoltageFullScale = d.RatedVoltage2 > 99 ? d.RatedVoltage2 : d.RatedVoltage;
-    // The step powers are summed by the current instrument's poll cycle only; another slot
-    // keeps the nominal power it had.
-    if (slot == CurrentInstrument.Slot) {
+    // The step powers are summed by the current instrument's poll cycle only; another slot, and
+    // the current one until its first weighing round has closed since it came on line, keep
+    // the nominal power they had.
+    if (slot == CurrentInstrument.Slot && d.TotalKvarKnown) {
         r.NominalPower = RoundHalfEvenTo<int32_t>(d.TotalKvar);
     }
 }

@@ -39,11 +39,9 @@ constexpr int kReadInput = 4;
 constexpr int32_t kAlarmWordRegister = 0x16;
 constexpr int kAlarms = 16;
 constexpr int kAlarmWordText = 5;
-constexpr int kAlarmTextBase = 3949;  // + alarm number
 constexpr int kManualText = 7;
 constexpr int kNotManualText = 8;
-constexpr int kAutosetTextBase = 363;  // + AutosetState
-constexpr int kExternalAlarm = 12;     // shown as "E.AL" outside edition 1
+constexpr int kExternalAlarm = 12;  // shown as "E.AL" outside edition 1
 
 const QString kNoAlarmBits = QStringLiteral("0000000000000000");
 
@@ -157,7 +155,7 @@ void LeggoDev_Status() {
         decodeStatus(status);
         showTemperatureScale(w, DeviceStatus.PelmFahrenheit);
         w.statusPanel(QStringLiteral("Autoset"))
-            ->setText(GetText(kAutosetTextBase + DeviceStatus.AutosetState));
+            ->setText(GetText(kAutosetTexts.idOf(DeviceStatus.AutosetState)));
         if (changed) {
             showStatusChange(w);
         }
@@ -254,7 +252,7 @@ QString TestoAllarme(int alarm) {
         return word + QStringLiteral(" E.AL");
     }
     return word + QStringLiteral(" A") + FormatNumber(number, QStringLiteral("00")) +
-           QStringLiteral(" - ") + GetText(kAlarmTextBase + alarm);
+           QStringLiteral(" - ") + GetText(kPelmAlarmTexts.idOf(alarm));
 }
 
 }  // namespace pelm

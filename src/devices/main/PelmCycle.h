@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "texts/TextIdTable.h"
+
 namespace pelm {
 
 // The live poll of a Pelm controller (family code 1 or 2).
@@ -35,6 +37,10 @@ void LeggoDev_StatoAllarmi(int16_t slot);
 // menu) from DeviceStatus: manual, else automatic, else test, else none. Without force it
 // does nothing while the mode stays the one it last showed.
 void MostraModo(bool force);
+
+// The texts of the autoset states 0 to 2 (status-bar panel "Autoset") and of alarms 1 to 16.
+inline constexpr TextIdTable kAutosetTexts{.first = 0, .last = 2, .firstId = 363};
+inline constexpr TextIdTable kPelmAlarmTexts{.first = 1, .last = 16, .firstId = 3950};
 
 // The text of alarm n (1 to 16) in the numbering of the edition (CustomSettings.CustCod).
 [[nodiscard]] QString TestoAllarme(int alarm);

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include <array>
 #include <memory>
 
 #include "base/Clock.h"
@@ -138,9 +139,10 @@ void WriteTestReport(ColumnDocument& doc, int left, int rule) {
     }
     doc.endLine();
     doc.endLine();
-    const int columns[] = {left, kNominalColumn, kMeasuredColumn, kRatioColumn, kVerdictColumn};
-    for (int k = 0; k < 5; ++k) {
-        doc.at(columns[k], GetText(347 + k));
+    const std::array<int, kReportColumnTexts.count()> columns = {
+        left, kNominalColumn, kMeasuredColumn, kRatioColumn, kVerdictColumn};
+    for (int k = 0; k < kReportColumnTexts.count(); ++k) {
+        doc.at(columns.at(static_cast<size_t>(k)), GetText(kReportColumnTexts.idOf(k)));
     }
     doc.endLine();
     doc.at(left, ruleLine);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "setup/pages/SetupPrinter.h"
+#include "texts/TextIdTable.h"
 
 namespace pelm {
 
@@ -18,6 +19,10 @@ inline constexpr int kReportPrinterLeft = 5;
 inline constexpr int kReportFileLeft = 1;
 inline constexpr int kReportRule = 80;
 inline constexpr int kReportFileRule = 90;
+
+// The headings of the step table's columns 0 to 4: step, nominal kvar, measured kvar, ratio,
+// result.
+inline constexpr TextIdTable kReportColumnTexts{.first = 0, .last = 4, .firstId = 347};
 
 // Appends the report's lines to the document, with the left column and the rule length.
 void WriteTestReport(ColumnDocument& doc, int left, int rule);

@@ -27,11 +27,10 @@
 namespace pelm {
 namespace {
 
-constexpr int kMenuOfRelayNames = 26;
-constexpr int kRelayNameTextBase = 3999;
 constexpr int kInt16Min = std::numeric_limits<int16_t>::min();
 constexpr int kInt16Max = std::numeric_limits<int16_t>::max();
 const QByteArray kRule = "',--------------------";
+static_assert(kRelayNameTexts.last == kMaxSubmenu, "every submenu of the relay menu has a name");
 
 const InstrumentRecord& currentSlot() {
     const int slot = CurrentInstrument.Slot;
@@ -79,11 +78,11 @@ void setNames(LanguageTexts& texts, const RecordLine& line, int f0, const QList<
 
 // Submenu names of the relay menu carry the program's own name of each output.
 void setRelayNames(LanguageTexts& texts, const RecordLine& line, int s) {
-    const QByteArray name0 = nameOf(line, 5, {kMenuOfRelayNames, s, 0});
+    const QByteArray name0 = nameOf(line, 5, {kRelayNameMenu, s, 0});
     const QString base = DecodeLanguageText(name0, 0);
     for (int k = 0; k <= 3; ++k) {
         const QString extended =
-            base + QStringLiteral(" - ") + GetTextLang(kRelayNameTextBase + s, k + 1);
+            base + QStringLiteral(" - ") + GetTextLang(kRelayNameTexts.idOf(s), k + 1);
         texts[static_cast<size_t>(k)] = EncodeLanguageText(extended, k);
     }
     for (int k = 4; k < kLanguages; ++k) {
@@ -169,7 +168,7 @@ bool StructureReader::submenu(const RecordLine& line) {
     tree.SetSubmenuCount(*m, static_cast<uint8_t>(*s));
     TreeNode& n = tree.edit(*m, *s, 0);
     n.TextId = static_cast<int16_t>(*id);
-    if (*m == kMenuOfRelayNames) {
+    if (*m == kRelayNameMenu) {
         setRelayNames(n.Text, line, *s);
     } else {
         setNames(n.Text, line, 5, {*m, *s, 0});

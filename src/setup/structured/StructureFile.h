@@ -3,7 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include "texts/TextIdTable.h"
+
 namespace pelm {
+
+// The program's names of the relay outputs, added to the names of submenus 1 to 36 of the
+// relay menu (26) when a structure file is read.
+inline constexpr int kRelayNameMenu = 26;
+inline constexpr TextIdTable kRelayNameTexts{.first = 1, .last = 36, .firstId = 4000};
 
 // The structure file of the current instrument's model code (10 to 14) and parameter
 // revision, "ParStr_<model>_<revision>.dat" in the "Setup" folder: the per-user folder's copy

@@ -10,11 +10,18 @@
 namespace pelm {
 namespace {
 
-constexpr int kTarvItems = 18;  // elements 0 to 17
-constexpr int kNeskFirst = 18;  // elements 18 to 26
-constexpr int kNeskItems = 9;
-constexpr int kTarvTextBase = 4100;
-constexpr int kNeskTextBase = 4200;
+constexpr int kTarvItems = kTarvCommandTexts.count();  // elements 0 to 17
+constexpr int kNeskFirst = kTarvItems;                 // elements 18 to 26
+constexpr int kNeskItems = kNeskCommandTexts.count();
+
+// Element i shows Tarv command i + 1; Nesk element k shows Nesk command k.
+QString tarvCaption(int i) {
+    return GetText(CommandTextId(true, i + 1));
+}
+
+QString neskCaption(int k) {
+    return GetText(CommandTextId(false, k));
+}
 
 // A Nesk command with this text is not offered in the current language.
 const QString kHiddenCommand = QStringLiteral("#");
@@ -43,12 +50,12 @@ void setCaption(QAction* item, const QString& caption) {
 
 void CreaMenuComandi(frmMain& window) {
     for (int i = 1; i < kTarvItems; ++i) {
-        setItem(window.LoadMnuComandiList(i), true, GetText(kTarvTextBase + i));
+        setItem(window.LoadMnuComandiList(i), true, tarvCaption(i));
     }
     for (int k = 0; k < kNeskItems; ++k) {
-        setItem(window.LoadMnuComandiList(kNeskFirst + k), true, GetText(kNeskTextBase + k));
+        setItem(window.LoadMnuComandiList(kNeskFirst + k), true, neskCaption(k));
     }
-    setCaption(window.mnuComandiList(0), GetText(kTarvTextBase));
+    setCaption(window.mnuComandiList(0), tarvCaption(0));
 }
 
 void CreaMenuComandi() {
@@ -62,7 +69,7 @@ void MostraMenuComandi(QWidget& window) {
         case 3:
             setVisible(FindCommandItem(window, 0), true);
             for (int i = 1; i < kTarvItems; ++i) {
-                setItem(FindCommandItem(window, i), true, GetText(kTarvTextBase + i));
+                setItem(FindCommandItem(window, i), true, tarvCaption(i));
             }
             for (int k = 0; k < kNeskItems; ++k) {
                 setVisible(FindCommandItem(window, kNeskFirst + k), false);
@@ -73,7 +80,7 @@ void MostraMenuComandi(QWidget& window) {
                 setVisible(FindCommandItem(window, i), false);
             }
             for (int k = 0; k < kNeskItems; ++k) {
-                const QString caption = GetText(kNeskTextBase + k);
+                const QString caption = neskCaption(k);
                 setItem(FindCommandItem(window, kNeskFirst + k), caption != kHiddenCommand,
                         caption);
             }
@@ -81,7 +88,7 @@ void MostraMenuComandi(QWidget& window) {
         default:
             break;
     }
-    setCaption(FindCommandItem(window, 0), GetText(kTarvTextBase));
+    setCaption(FindCommandItem(window, 0), tarvCaption(0));
 }
 
 void MostraMenuComandi() {

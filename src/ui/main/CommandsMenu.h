@@ -1,10 +1,22 @@
 #pragma once
 
+#include "texts/TextIdTable.h"
+
 class QWidget;
 
 namespace pelm {
 
 class frmMain;
+
+// The captions of the numbered device commands: Tarv commands 1 to 18, Nesk commands 0 to 8.
+inline constexpr TextIdTable kTarvCommandTexts{.first = 1, .last = 18, .firstId = 4100};
+inline constexpr TextIdTable kNeskCommandTexts{.first = 0, .last = 8, .firstId = 4200};
+
+// The text id of the caption of a Tarv command, or of a Nesk one; 0 for a number the family has
+// no command of.
+[[nodiscard]] constexpr int CommandTextId(bool tarv, int command) {
+    return (tarv ? kTarvCommandTexts : kNeskCommandTexts).idOf(command);
+}
 
 // The numbered Tarv and Nesk device commands under Tools > Commands
 // (mnuComandiList): elements 0 to 17 are the Tarv commands 1 to 18 (texts 4100

@@ -32,9 +32,11 @@ class AlarmStepViewTest : public FamilyLive {
     }
     static frmMain& w() { return MainWindow(); }
     static QString shown() { return w().lblError()->caption(); }
-    static QString alarm(const char* label, int text) {
-        QString t = GetText(5) + QLatin1Char(' ') + QLatin1String(label);
-        return text > 0 ? t + QStringLiteral(" - ") + GetText(text) : t;
+    // The caption of an alarm in English: "ALARM", the label and, for the A alarms, its
+    // description.
+    static QString alarm(const char* label, const char* description = nullptr) {
+        const QString head = QStringLiteral("ALARM ") + QLatin1String(label);
+        return description == nullptr ? head : head + QStringLiteral(" - ") + description;
     }
 };
 
@@ -44,8 +46,8 @@ TEST_F(AlarmStepViewTest, ActiveAlarmsTakeTurnsAtEveryFiveSecondTick) {
     TarvData.Alarms[3] = true;
     TarvData.Alarms[25] = true;
     TickFlags.Tick5s = true;
-    const QStringList expected{alarm("A03", 3902), alarm("UA06", 0), alarm("UA06", 0),
-                               alarm("A03", 3902)};
+    const QStringList expected{alarm("A03", "Alarm 3"), alarm("UA06"), alarm("UA06"),
+                               alarm("A03", "Alarm 3")};
     QStringList seen;
     for (int tick = 0; tick < 4; ++tick) {
         MostraAllarme_Tarv();
@@ -58,7 +60,7 @@ TEST_F(AlarmStepViewTest, ActiveAlarmsTakeTurnsAtEveryFiveSecondTick) {
     TickFlags.Blink500ms = false;
     MostraAllarme_Tarv();
     EXPECT_FALSE(w().ImageErr()->isVisibleTo(&w()));
-    EXPECT_EQ(shown(), alarm("A03", 3902));
+    EXPECT_EQ(shown(), alarm("A03", "Alarm 3"));
     EXPECT_TRUE(w().statusPanel(QStringLiteral("Alarm"))->text().isEmpty());
 }
 
@@ -67,11 +69,15 @@ TEST_F(AlarmStepViewTest, AlarmNumbersAndTextsPerFamily) {
         Family family;
         int alarm;
         const char* label;
-        int text;
+        const char* description;
+        int text;  // the id of the description
     };
-    const Case cases[] = {{Family::Tarv, 1, "A01", 3900},  {Family::Tarv, 32, "A24", 3931},
-                          {Family::Nesk, 19, "A19", 3868}, {Family::Nesk, 28, "A20", 3869},
-                          {Family::Nesk, 32, "A24", 3873}, {Family::Nesk, 20, "UA01", 0}};
+    const Case cases[] = {
+        {Family::Tarv, 1, "A01", "Alarm 1", 3900},   {Family::Tarv, 19, "A19", "Alarm 19", 3918},
+        {Family::Tarv, 28, "A20", "Alarm 20", 3927}, {Family::Tarv, 32, "A24", "Alarm 24", 3931},
+        {Family::Tarv, 27, "UA08", nullptr, 0},      {Family::Nesk, 19, "A19", "Alarm 19", 3868},
+        {Family::Nesk, 28, "A20", "Alarm 20", 3869}, {Family::Nesk, 32, "A24", "Alarm 24", 3873},
+        {Family::Nesk, 20, "UA01", nullptr, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         connect(c.family);
@@ -81,7 +87,10 @@ TEST_F(AlarmStepViewTest, AlarmNumbersAndTextsPerFamily) {
         DeviceStatus.AlarmActive = true;
         TickFlags.Tick5s = true;
         c.family == Family::Tarv ? MostraAllarme_Tarv() : MostraAllarme_Nesk();
-        EXPECT_EQ(shown(), alarm(c.label, c.text));
+        EXPECT_EQ(shown(), alarm(c.label, c.description));
+        if (c.text != 0) {
+            EXPECT_EQ(GetText(c.text), QLatin1String(c.description));
+        }
     }
 }
 

@@ -2,10 +2,13 @@
 // counters, times and powers, the step weights and the switching-measure log.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "devices/families/FamilyLive.h"
 #include "devices/families/FamilySteps.h"
+#include "devices/families/FamilyTurns.h"
+#include "devices/main/Nominali.h"
 #include "support/LogCapture.h"
 
 namespace pelm::test {
@@ -170,6 +173,49 @@ TEST_F(StepsTest, NeskBlocksFollowTheModelAndNeverReachPastThem) {
         }
         EXPECT_EQ(NeskData.Steps[0].TimeText, QStringLiteral("012:34"));
     }
+}
+
+// A Nesk counts minutes: a count whose seconds leave the 32-bit range shows as the largest time
+// of its sign.
+TEST_F(StepsTest, NeskTimesBeyondTheSecondsRangeSaturate) {
+    sim::SimController* nesk = connect(Family::Nesk, 12, 8);
+    InstrumentTable[1].StepsInUse = 3;
+    nesk->setRegister32(0x0200, 0x7FFFFFFFU);
+    nesk->setRegister32(0x0202, 0x80000000U);
+    nesk->setRegister32(0x0204, 35791394U);  // the largest count that fits
+    LeggoDev_StepTempi_Nesk();
+    EXPECT_EQ(NeskData.Steps[0].Seconds, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(NeskData.Steps[1].Seconds, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(NeskData.Steps[2].Seconds, 35791394 * 60);
+}
+
+// Coming on line again starts the family record afresh: until its first weighing round has
+// closed, a rescan keeps the nominal power instead of writing the empty total into it.
+TEST_F(StepsTest, TheNominalPowerWaitsForTheFirstWeighingRoundAfterComingOnLine) {
+    sim::SimController* tarv = connect(Family::Tarv, 0, 12);
+    LeggoDev_StepStato_Tarv();
+    tarv->parameters().set(2, 0, 7, 2500);
+    tarv->parameters().set(3, 5, 1, 3);
+    for (int call = 1; call <= 32; ++call) {
+        LeggoDev_PesoStep_Tarv();
+    }
+    CalcolaNominali(1);
+    const int32_t nominal = InstrumentTable[1].NominalPower;
+    ASSERT_GT(nominal, 0);
+
+    CurrentInstrument.RefreshAll = true;  // on line again
+    BeginFamilyCycle(3);
+    EXPECT_FLOAT_EQ(TarvData.TotalKvar, 0.0F);
+    CalcolaNominali(1);
+    EXPECT_EQ(InstrumentTable[1].NominalPower, nominal);
+
+    tarv->parameters().set(3, 5, 1, 5);
+    LeggoDev_StepStato_Tarv();
+    for (int call = 1; call <= 32; ++call) {
+        LeggoDev_PesoStep_Tarv();
+    }
+    CalcolaNominali(1);
+    EXPECT_GT(InstrumentTable[1].NominalPower, nominal);
 }
 
 TEST_F(StepsTest, FendraUsersBelowAdvancedSeeTheNominalStepPower) {

@@ -180,6 +180,8 @@ TEST_F(NominalTest, TheNominalPowerOfTarvAndNeskIsTheTotalStepPower) {
     for (const auto& [kvar, power] : cases) {
         TarvData.TotalKvar = kvar;
         NeskData.TotalKvar = kvar;
+        TarvData.TotalKvarKnown = true;
+        NeskData.TotalKvarKnown = true;
         CurrentInstrument.Slot = 1;
         CalcolaNominali(1);
         EXPECT_EQ(slot(1).NominalPower, power);

@@ -185,10 +185,13 @@ TEST_F(StructureFileTest, RelayMenuSubmenusCarryTheProgramsOutputName) {
     LeggoFile_StrutturaParametri(
         writeFile(QStringLiteral("relay.dat"),
                   framed({"M,26,$,1,Relays", "  S,26,03,$,0,Relay,Relè,Relais"})));
-    const QString suffix = GetTextLang(4002, 2);
-    EXPECT_EQ(ParamTree.Text(26, 3, 0, 1), QStringLiteral("Relay - ") + suffix);
-    EXPECT_EQ(ParamTree.Text(26, 3, 0, 5), ParamTree.Text(26, 3, 0, 0));
-    EXPECT_EQ(ParamTree.Text(26, 3, 0, 0), QStringLiteral("Relay - ") + GetTextLang(4002, 1));
+    // Structure languages 0 to 3 take program languages 1 to 4: the fourth (Spanish) the German
+    // name; the later ones repeat language 0.
+    const QStringList names = {"Relay - Output 3",  "Relay - Uscita 3", "Relay - Sortie 3",
+                               "Relay - Ausgang 3", "Relay - Output 3", "Relay - Output 3"};
+    for (int k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(ParamTree.Text(26, 3, 0, k), names[k]) << k;
+    }
 }
 
 TEST_F(StructureFileTest, DefaultsBecomeCurrentValuesWithAPointForDecimals) {
