@@ -1,5 +1,6 @@
 #include "datalog/frmLiveEvents.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "datalog/EventListText.h"
 #include "datalog/EventLog.h"
 #include "datalog/ExportFiles.h"
@@ -90,6 +92,15 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
     PendingRequests.EventLogPoll = true;
     EventLogHead = -1;
     timer_->start();
+    // Esc, the close box and Close all end in closeEvent; under a read they wait for its end.
+    InstallClosePath(this);
+}
+
+void frmLiveEvents::closeEvent(QCloseEvent* event) {
+    // No poll is left for a list that is no longer shown.
+    timer_->stop();
+    PendingRequests.EventLogPoll = false;
+    QDialog::closeEvent(event);
 }
 
 void frmLiveEvents::layoutFor(double widthTw, double heightTw) {
