@@ -6,6 +6,9 @@
 //                      between two rounds of window events
 //   ExportText/Xlsx    250,000 rows to a text file or a workbook; PeakMB the growth of the
 //                      resident set during the export
+//   ExportTextC/XlsxC  the same rows of the same file written by plain C (sqlite3, stdio,
+//                      libxlsxwriter; datalog_export_reference.c): the floor the exports are
+//                      measured against
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchApp.h"
 #include "base/Clock.h"
@@ -27,6 +31,7 @@
 #include "datalog/DataLogExport.h"
 #include "datalog/DataLogGridModel.h"
 #include "datalog/DataLogTable.h"
+#include "datalog_export_reference.h"
 #include "state/LogSettings.h"
 
 namespace {
@@ -56,6 +61,7 @@ class LogDatabase {
         return static_cast<double>(QFileInfo(pelm::ProgramDatabasePath(dir_.path())).size()) / 1e6;
     }
     [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
+    [[nodiscard]] QString file() const { return pelm::ProgramDatabasePath(dir_.path()); }
 
     static QStringList values(int items) {
         QStringList v;
@@ -202,36 +208,87 @@ void PurgeBacklog(benchmark::State& state) {
 }
 BENCHMARK(PurgeBacklog)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-void exportRows(benchmark::State& state, bool workbook) {
-    LogDatabase db(8, 30);  // 259,200 rows
-    const pelm::DataLogPeriod period{false, Start,
-                                     Start.addSecs(10LL * (250000 - 1))};  // 250,000 rows
+constexpr int ExportItems = 8;
+constexpr qint64 ExportRows = 250000;
+
+QStringList exportCaptions() {
     QStringList captions{QStringLiteral("Date"), QStringLiteral("Time")};
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= ExportItems; ++k) {
         captions << QStringLiteral("01 - Item %1 [V]").arg(k);
     }
-    const pelm::ExportColumns columns{captions, 8};
+    return captions;
+}
+
+enum class Writer { Text, Workbook, TextC, WorkbookC };
+
+qint64 exportOnce(const LogDatabase& db, const pelm::DataLogPeriod& period, Writer writer) {
+    const QStringList captions = exportCaptions();
+    switch (writer) {
+        case Writer::Text:
+            return pelm::EsportaTesto(db.path(QStringLiteral("x.txt")), false, period,
+                                      {captions, ExportItems})
+                .Rows;
+        case Writer::Workbook:
+            return pelm::EsportaExcel(db.path(QStringLiteral("x.xlsx")), period,
+                                      {captions, ExportItems})
+                .Rows;
+        case Writer::TextC:
+        case Writer::WorkbookC:
+            break;
+    }
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> texts;
+    for (const QString& caption : captions) {
+        utf8.push_back(caption.toUtf8());
+    }
+    for (const QByteArray& text : utf8) {
+        texts.push_back(text.constData());
+    }
+    const QByteArray file = QFile::encodeName(db.file());
+    const qint64 from = pelm::DataLogDateValue(period.From);
+    const qint64 to = pelm::DataLogDateValue(period.To);
+    if (writer == Writer::TextC) {
+        return reference_text_export(
+            file.constData(), QFile::encodeName(db.path(QStringLiteral("c.txt"))).constData(), from,
+            to, ExportItems, texts.data());
+    }
+    return reference_xlsx_export(
+        file.constData(), QFile::encodeName(db.path(QStringLiteral("c.xlsx"))).constData(),
+        QFile::encodeName(db.path(QString())).constData(), from, to, ExportItems, texts.data());
+}
+
+void exportRows(benchmark::State& state, Writer writer) {
+    LogDatabase db(ExportItems, 30);  // 259,200 rows
+    const pelm::DataLogPeriod period{false, Start, Start.addSecs(10LL * (ExportRows - 1))};
     long peak = 0;
     qint64 rows = 0;
     for (auto _ : state) {
         resetPeak();
         const long before = residentKb();
-        const pelm::ExportResult result =
-            workbook ? pelm::EsportaExcel(db.path(QStringLiteral("x.xlsx")), period, columns)
-                     : pelm::EsportaTesto(db.path(QStringLiteral("x.txt")), false, period, columns);
+        rows = exportOnce(db, period, writer);
         peak = std::max(peak, peakKb() - before);
-        rows = result.Rows;
+    }
+    if (rows != ExportRows) {
+        state.SkipWithError("wrong number of rows exported");
     }
     state.counters["Rows"] = static_cast<double>(rows);
     state.counters["PeakMB"] = static_cast<double>(peak) / 1024.0;
 }
 void ExportText(benchmark::State& state) {
-    exportRows(state, false);
+    exportRows(state, Writer::Text);
+}
+void ExportTextC(benchmark::State& state) {
+    exportRows(state, Writer::TextC);
 }
 void ExportXlsx(benchmark::State& state) {
-    exportRows(state, true);
+    exportRows(state, Writer::Workbook);
+}
+void ExportXlsxC(benchmark::State& state) {
+    exportRows(state, Writer::WorkbookC);
 }
 BENCHMARK(ExportText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportTextC)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportXlsx)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportXlsxC)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,23 +33,39 @@ std::optional<QStringList> readTextLines(const QString& path) {
     return lines;
 }
 
-bool writeTextLines(const QString& path, const QStringList& lines) {
+bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fail = [&] {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail();
     }
     for (const QString& line : lines) {
         if (file.write(toCp1252(line)) < 0 || file.write("\r\n", 2) != 2) {
+            fail();
             file.cancelWriting();
             return false;
         }
     }
-    // A write that fails while the buffer is flushed is not seen by commit(): flush first.
-    if (!file.flush()) {
-        file.cancelWriting();
-        return false;
+    return commitWhole(file, error);
+}
+
+bool commitWhole(QSaveFile& file, QString* error) {
+    const bool flushed = file.flush();
+    if (flushed && file.commit()) {
+        return true;
     }
-    return file.commit();
+    if (error != nullptr) {
+        *error = file.errorString();
+    }
+    if (!flushed) {
+        file.cancelWriting();
+    }
+    return false;
 }
 
 }  // namespace pelm

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QSaveFile;
+
 namespace pelm {
 
 // Text files shared with the controllers' world: Windows-1252, lines ended by
@@ -17,7 +19,15 @@ namespace pelm {
 [[nodiscard]] std::optional<QString> readText(const QString& path);
 
 // Writes the lines, each ended by CR LF, through a temporary file renamed into
-// place: on failure the previous file is left as it was.
-[[nodiscard]] bool writeTextLines(const QString& path, const QStringList& lines);
+// place: on failure the previous file is left as it was and error (when given) receives
+// the reason.
+[[nodiscard]] bool writeTextLines(const QString& path, const QStringList& lines,
+                                  QString* error = nullptr);
+
+// Puts a file written through QSaveFile in place only when every byte reached it: the last
+// buffered block is flushed and checked first, because commit() does not report a write that
+// fails while it flushes. On failure the temporary file goes, the target stays as it was and
+// error (when given) receives the reason.
+[[nodiscard]] bool commitWhole(QSaveFile& file, QString* error = nullptr);
 
 }  // namespace pelm

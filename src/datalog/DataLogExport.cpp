@@ -6,18 +6,25 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QTimeZone>
 #include <QVariant>
 
 #include <xlsxwriter.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "base/FileDialogs.h"
 #include "base/Prompts.h"
+#include "base/TextFile.h"
+#include "datalog/ColumnLayout.h"
+#include "datalog/EventListText.h"
+#include "datalog/ExportFiles.h"
 #include "datalog/ExportProgress.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmLog.h"
@@ -29,12 +36,12 @@ namespace pelm {
 namespace {
 
 constexpr int ColumnWidth = 20;
-constexpr qint64 ProgressEvery = 2000;  // rows between two progress steps
-constexpr int FixedFields = 3;
+constexpr qint64 ProgressEvery = 2000;     // rows between two progress steps
+constexpr qsizetype WriteChunk = 1 << 16;  // bytes of text lines handed to the file at once
+constexpr int MaxSheetDecimals = 15;
 
 // Text ids of the export's own messages.
 constexpr int OtherColumnsText = 8150;
-constexpr int WriteFailedText = 8151;
 
 QString rowsText(qint64 rows, int what, const QString& path) {
     return QString::number(rows) + QLatin1Char(' ') + GetText(what) + QLatin1Char(' ') + path;
@@ -44,29 +51,130 @@ ExportResult failed(const QString& why) {
     return {ExportOutcome::Failed, 0, why};
 }
 
-// Records of the period, oldest first, read once forward.
-[[nodiscard]] QSqlQuery periodRecords(const DataLogPeriod& period, QString* error) {
-    QSqlQuery query = SelectDataLog(period);
+// The character position at which export column c (from 1) starts: 1, 20, 40, 60 ...
+int columnStart(int c) {
+    return c == 1 ? 1 : ColumnWidth * (c - 1);
+}
+
+// The records of the period as SelectDataLogExport gives them, oldest first, read once forward.
+[[nodiscard]] QSqlQuery periodRecords(const DataLogPeriod& period, int items, QString* error) {
+    QSqlQuery query = SelectDataLogExport(period, items);
     if (!query.isActive()) {
         *error = query.lastError().text();
     }
     return query;
 }
 
-// The cells of a record: the date, the time and the values of items 1 to n; a value the
-// record lacks is a null text.
-QStringList recordCells(const QSqlQuery& query, int items, const QString& datePattern) {
-    QStringList cells;
-    const QDateTime when = DataLogDateTime(query.value(1).toLongLong());
-    cells << (datePattern.isEmpty() ? ShortDateText(when.date()) : when.toString(datePattern));
-    cells << query.value(2).toString();
-    const int fields = query.record().count();
-    for (int k = 1; k <= items; ++k) {
-        const int p = k + FixedFields - 1;
-        const QVariant value = p < fields ? query.value(p) : QVariant();
-        cells << (value.isNull() ? QString() : value.toString());
+// The local calendar day of stored moments that come in time order, as the export writes it.
+// One time-zone object serves the whole export and each day is worked out once: converting
+// every record on its own consults the system's zone file again for each one.
+class LocalDays {
+  public:
+    using DayText = QByteArray (*)(const QDate&);
+    explicit LocalDays(DayText text) : text_(text) {}
+
+    [[nodiscard]] const QByteArray& text(qint64 storedMs) {
+        if (storedMs < from_ || storedMs >= to_) {
+            enter(storedMs);
+        }
+        return dayText_;
     }
-    return cells;
+
+  private:
+    void enter(qint64 ms) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(ms, zone_).date();
+        from_ = QDateTime(day, QTime(0, 0), zone_).toMSecsSinceEpoch();
+        to_ = QDateTime(day.addDays(1), QTime(0, 0), zone_).toMSecsSinceEpoch();
+        if (ms < from_ || ms >= to_) {
+            // A day whose midnight the zone skips: this moment alone.
+            from_ = ms;
+            to_ = ms + 1;
+        }
+        dayText_ = text_(day);
+    }
+
+    DayText text_;
+    QTimeZone zone_ = QTimeZone::systemTimeZone();
+    qint64 from_ = 0;
+    qint64 to_ = 0;
+    QByteArray dayText_;
+};
+
+QByteArray textDate(const QDate& day) {
+    return toCp1252(ShortDateText(day));
+}
+
+QByteArray sheetDate(const QDate& day) {
+    return day.toString(QStringLiteral("MM-dd-yyyy")).toUtf8();
+}
+
+// A text of the export's query as UTF-8 bytes (see SelectDataLogExport).
+QByteArray utf8Of(const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray) {
+        return value.toByteArray();
+    }
+    return value.toString().toUtf8();
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One line of the text export, built into the bytes written to the file.
+class TextLine {
+  public:
+    explicit TextLine(QByteArray& bytes) : bytes_(bytes) {}
+
+    // A cell already in the file's code page (one byte a character) at column c.
+    void cell(int c, QByteArrayView cp1252) {
+        const ColumnCursor::Gap gap = cursor_.place(columnStart(c), cp1252.size());
+        char* out = grow((gap.newLine ? 2 : 0) + gap.blanks + cp1252.size());
+        if (gap.newLine) {
+            out = std::copy_n("\r\n", 2, out);
+        }
+        out = std::fill_n(out, gap.blanks, ' ');
+        std::copy_n(cp1252.data(), cp1252.size(), out);
+    }
+
+    // A stored text (UTF-8) at column c.
+    void storedCell(int c, const QByteArray& utf8) {
+        if (isAscii(utf8)) {
+            cell(c, utf8);
+            return;
+        }
+        cell(c, toCp1252(QString::fromUtf8(utf8)));
+    }
+
+    void end() { std::copy_n("\r\n", 2, grow(2)); }
+
+  private:
+    // Room for n more bytes at the end; where it starts.
+    char* grow(qsizetype n) {
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + n);
+        return bytes_.data() + at;
+    }
+
+    QByteArray& bytes_;
+    ColumnCursor cursor_;
+};
+
+// Appends one record's line to the text export's bytes: the date, the time and the values of
+// items 1 to n, "Null" where the record has no value.
+void appendTextLine(QByteArray& bytes, const QSqlQuery& query, int items, const QByteArray& date) {
+    TextLine line(bytes);
+    line.cell(1, date);
+    line.storedCell(2, utf8Of(query.value(1)));
+    for (int k = 1; k <= items; ++k) {
+        const QVariant value = query.value(k + 1);
+        if (value.isNull()) {
+            line.cell(k + 2, "Null");
+        } else {
+            line.storedCell(k + 2, utf8Of(value));
+        }
+    }
+    line.end();
 }
 
 class ProgressScope {
@@ -133,23 +241,115 @@ struct XlsxWriter {
     return true;
 }
 
+// The number formats of the sheet's values, made as they are first needed: the decimals the
+// stored text shows, and its " CAP" or " IND" after the number.
+class SheetFormats {
+  public:
+    explicit SheetFormats(lxw_workbook* book) : book_(book) {}
+
+    [[nodiscard]] lxw_format* format(const StoredNumber& number) {
+        const int decimals = std::clamp(number.Decimals, 0, MaxSheetDecimals);
+        const auto suffix = static_cast<size_t>(number.Suffix);
+        lxw_format*& made = formats_[static_cast<size_t>(decimals)][suffix];
+        if (made == nullptr) {
+            made = workbook_add_format(book_);
+            QByteArray pattern = "0";
+            if (decimals > 0) {
+                pattern += '.' + QByteArray(decimals, '0');
+            }
+            static constexpr const char* suffixes[] = {"", "\" CAP\"", "\" IND\""};
+            pattern += suffixes[suffix];
+            format_set_num_format(made, pattern.constData());
+        }
+        return made;
+    }
+
+  private:
+    lxw_workbook* book_;
+    std::array<std::array<lxw_format*, 3>, MaxSheetDecimals + 1> formats_{};
+};
+
+// Writes one value cell: a number where the stored text (UTF-8) is one, else the text itself.
+[[nodiscard]] bool writeValueCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
+                                  const QByteArray& utf8, SheetFormats& formats) {
+    if (const std::optional<StoredNumber> number = ReadStoredNumber(utf8)) {
+        return worksheet_write_number(sheet, row, column, number->Value, formats.format(*number)) ==
+               LXW_NO_ERROR;
+    }
+    return worksheet_write_string(sheet, row, column, utf8.constData(), nullptr) == LXW_NO_ERROR;
+}
+
+// Writes the date, the time and the values of the record the query stands on into the row.
+[[nodiscard]] bool writeSheetRow(lxw_worksheet* sheet, lxw_row_t row, const QSqlQuery& query,
+                                 int items, const QByteArray& date, SheetFormats& formats) {
+    bool ok = worksheet_write_string(sheet, row, 0, date.constData(), nullptr) == LXW_NO_ERROR &&
+              worksheet_write_string(sheet, row, 1, utf8Of(query.value(1)).constData(), nullptr) ==
+                  LXW_NO_ERROR;
+    for (int k = 1; k <= items && ok; ++k) {
+        const QVariant value = query.value(k + 1);
+        if (value.isNull()) {
+            continue;
+        }
+        const QByteArray utf8 = utf8Of(value);
+        if (!utf8.isEmpty()) {
+            ok = writeValueCell(sheet, row, static_cast<lxw_col_t>(k + 1), utf8, formats);
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
-QString FixedColumnText(const QStringList& cells) {
-    QString text;
-    QString line;
-    for (int c = 1; c <= cells.size(); ++c) {
-        const int before = ColumnWidth * (c - 1) - 1;  // characters before column c
-        if (c > 1) {
-            if (line.size() > before) {
-                text += line + QStringLiteral("\r\n");
-                line.clear();
-            }
-            line += QString(before - line.size(), QLatin1Char(' '));
-        }
-        line += cells[c - 1];
+std::optional<StoredNumber> ReadStoredNumber(QByteArrayView text) {
+    StoredNumber number;
+    if (text.endsWith(" CAP")) {
+        number.Suffix = StoredNumber::Cap;
+    } else if (text.endsWith(" IND")) {
+        number.Suffix = StoredNumber::Ind;
     }
-    return text + line + QStringLiteral("\r\n");
+    if (number.Suffix != StoredNumber::None) {
+        text.chop(4);
+    }
+    std::array<char, 48> digits{};
+    size_t n = 0;
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        if (text[i] == '-') {
+            digits[n++] = '-';
+        }
+        ++i;
+    }
+    int before = 0;
+    int after = -1;  // digits after the decimal separator; -1 while there is none
+    for (; i < text.size() && n + 1 < digits.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits[n++] = c;
+            (after < 0 ? before : after) += 1;
+        } else if ((c == '.' || c == ',') && after < 0) {
+            digits[n++] = '.';
+            after = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i < text.size() || before + std::max(after, 0) == 0) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + n, number.Value);
+    if (error != std::errc() || end != digits.data() + n) {
+        return std::nullopt;
+    }
+    number.Decimals = std::max(after, 0);
+    return number;
+}
+
+QString FixedColumnText(const QStringList& cells) {
+    std::vector<int> starts;
+    for (int c = 1; c <= cells.size(); ++c) {
+        starts.push_back(columnStart(c));
+    }
+    return ColumnLines(cells, starts).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod& period,
@@ -164,23 +364,26 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
         return failed(error.isEmpty() ? out.errorString() : error);
     }
     const qint64 total = CountDataLog(period);
-    QSqlQuery query = periodRecords(period, &error);
+    QSqlQuery query = periodRecords(period, columns.Items, &error);
     if (!error.isEmpty()) {
         return failed(error);
     }
     const ProgressScope progress(owner, total);
+    LocalDays days(textDate);
+    QByteArray lines;
+    lines.reserve(2 * WriteChunk);
+    const auto writeLines = [&] {
+        const bool written = out.write(lines) == lines.size();
+        lines.resize(0);
+        return written;
+    };
     qint64 rows = 0;
     while (query.next()) {
-        QStringList cells = recordCells(query, columns.Items, QString());
-        for (int c = 2; c < cells.size(); ++c) {
-            if (cells[c].isNull()) {
-                cells[c] = QStringLiteral("Null");
-            }
-        }
-        if (out.write(toCp1252(FixedColumnText(cells))) < 0) {
+        appendTextLine(lines, query, columns.Items, days.text(query.value(0).toLongLong()));
+        ++rows;
+        if (lines.size() >= WriteChunk && !writeLines()) {
             return failed(out.errorString());
         }
-        ++rows;
         if (rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
             out.cancelWriting();
             return {ExportOutcome::Cancelled, rows, {}};
@@ -189,8 +392,11 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
     if (query.lastError().isValid()) {
         return failed(query.lastError().text());
     }
-    if (!out.commit()) {
+    if (!writeLines()) {
         return failed(out.errorString());
+    }
+    if (!commitWhole(out, &error)) {
+        return failed(error);
     }
     return {ExportOutcome::Written, rows, {}};
 }
@@ -211,11 +417,13 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     }
     QString error;
     const qint64 total = CountDataLog(period);
-    QSqlQuery query = periodRecords(period, &error);
+    QSqlQuery query = periodRecords(period, columns.Items, &error);
     if (!error.isEmpty()) {
         return failed(error);
     }
     const ProgressScope progress(owner, total);
+    LocalDays days(sheetDate);
+    SheetFormats formats(xlsx.book);
     qint64 rows = 0;
     lxw_row_t row = 0;
     const lxw_row_t lastRow = static_cast<lxw_row_t>(std::max<qint64>(2, rowsPerSheet) - 1);
@@ -226,21 +434,13 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     };
     bool ok = newSheet();
     while (ok && query.next()) {
-        if (row == lastRow) {
-            ok = newSheet();
-            if (!ok) {
-                break;
-            }
+        if (row == lastRow && !newSheet()) {
+            ok = false;
+            break;
         }
         ++row;
-        const QStringList cells = recordCells(query, columns.Items, QStringLiteral("MM-dd-yyyy"));
-        for (int c = 0; c < cells.size() && ok; ++c) {
-            if (cells[c].isEmpty()) {
-                continue;
-            }
-            ok = worksheet_write_string(xlsx.sheet, row, static_cast<lxw_col_t>(c),
-                                        cells[c].toUtf8().constData(), nullptr) == LXW_NO_ERROR;
-        }
+        ok = writeSheetRow(xlsx.sheet, row, query, columns.Items,
+                           days.text(query.value(0).toLongLong()), formats);
         ++rows;
         if (ok && rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
             workbook_close(xlsx.book);
@@ -282,6 +482,7 @@ void EsportaTabella(const QString& table) {
     options.filter =
         QStringLiteral("Text file (*.txt)|*.txt|Excel (*.xlsx)|*.xlsx|All files (*.*)|*.*");
     options.fileName = QStringLiteral("DataLog");
+    options.folder = ExportFolder();
     options.defaultSuffix = QStringLiteral("txt");
     QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
@@ -322,9 +523,7 @@ void EsportaTabella(const QString& table) {
                               PromptIcon::Information);
             return;
         case ExportOutcome::Failed:
-            prompts().message(GetText(WriteFailedText) + QLatin1Char(' ') + path +
-                                  QStringLiteral("\n") + result.Error,
-                              GetText(104), PromptIcon::Critical);
+            ReportExportFailed(path, result.Error);
             return;
         case ExportOutcome::Cancelled:
             return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include "datalog/DataLogTable.h"
 
@@ -29,6 +32,17 @@ struct ExportColumns {
 // the blanks that bring it there. Every line ends with CR LF.
 [[nodiscard]] QString FixedColumnText(const QStringList& cells);
 
+// A stored value read as a number: "2.50", "-1", "0,95" (the decimal comma of another
+// language) and "0.95 CAP" or "0.95 IND" with the power factor's suffix.
+struct StoredNumber {
+    enum SuffixKind { None, Cap, Ind };
+    double Value = 0;
+    int Decimals = 0;  // digits after the decimal separator
+    SuffixKind Suffix = None;
+};
+// Nothing when the text (its UTF-8 bytes) is anything else than such a number.
+[[nodiscard]] std::optional<StoredNumber> ReadStoredNumber(QByteArrayView text);
+
 // The rows of a spreadsheet sheet, the caption row included.
 inline constexpr qint64 SheetRowLimit = 1048576;
 
@@ -41,7 +55,8 @@ inline constexpr qint64 SheetRowLimit = 1048576;
 
 // Writes the records of the period to a new .xlsx workbook, continuing on a further sheet
 // (with its own caption row) past rowsPerSheet rows. Dates and times are texts
-// ("MM-dd-yyyy", "HH:mm:ss"); a missing value is an empty cell.
+// ("MM-dd-yyyy", "HH:mm:ss"); a value that reads as a number is a number cell shown with the
+// stored decimals and suffix, any other value its text; a missing value is an empty cell.
 [[nodiscard]] ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
                                         const ExportColumns& columns, QWidget* owner = nullptr,
                                         qint64 rowsPerSheet = SheetRowLimit);

@@ -209,8 +209,15 @@ int DataLogFieldCount() {
     return names.isEmpty() ? -1 : static_cast<int>(names.size());
 }
 
-bool AppendDataLogRecord(const QDateTime& when, const QStringList& values) {
-    if (DataLogFieldCount() - FixedFields < values.size()) {
+bool AppendDataLogRecord(const QDateTime& when, const QStringList& values, QString* error) {
+    const int valueFields = DataLogFieldCount() - FixedFields;
+    if (valueFields < values.size()) {
+        if (error != nullptr) {
+            *error = valueFields < 0 ? LogDb().lastError().text()
+                                     : QStringLiteral("the table has %1 value fields for %2 values")
+                                           .arg(valueFields)
+                                           .arg(values.size());
+        }
         return false;
     }
     QString fields = QStringLiteral("Date, Time");
@@ -228,7 +235,13 @@ bool AppendDataLogRecord(const QDateTime& when, const QStringList& values) {
         // An absent instrument's value is the empty text, not a missing value.
         query.addBindValue(value.isNull() ? QStringLiteral("") : value.left(ValueWidth));
     }
-    return query.exec();
+    if (query.exec()) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = query.lastError().text();
+    }
+    return false;
 }
 
 qint64 CountDataLog(const DataLogPeriod& period) {
@@ -246,6 +259,30 @@ QSqlQuery SelectDataLog(const DataLogPeriod& period) {
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT * FROM DataLog") + periodCondition(period) +
                   QStringLiteral(" ORDER BY Date, Time"));
+    bindPeriod(query, period);
+    if (!query.exec()) {
+        WriteLog(QStringLiteral("[DataLog] ") + query.lastError().text());
+    }
+    return query;
+}
+
+QSqlQuery SelectDataLogExport(const DataLogPeriod& period, int items) {
+    QSqlQuery query(LogDb());
+    const bool utf8 = query.exec(QStringLiteral("PRAGMA encoding")) && query.next() &&
+                      query.value(0).toString() == QLatin1String("UTF-8");
+    query.finish();
+    const auto bytes = [utf8](const QString& field) {
+        return utf8 ? QStringLiteral("CAST(") + field + QStringLiteral(" AS BLOB)") : field;
+    };
+    const int valueFields = DataLogFieldCount() - FixedFields;
+    QString columns = QStringLiteral("Date, ") + bytes(QStringLiteral("Time"));
+    for (int k = 1; k <= items; ++k) {
+        columns += QStringLiteral(", ") +
+                   (k <= valueFields ? bytes(DataLogFieldName(k)) : QStringLiteral("NULL"));
+    }
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM DataLog") +
+                  periodCondition(period) + QStringLiteral(" ORDER BY Date, Time"));
     bindPeriod(query, period);
     if (!query.exec()) {
         WriteLog(QStringLiteral("[DataLog] ") + query.lastError().text());

@@ -80,12 +80,20 @@ void setDataLogGraphWindow(DataLogReaderWindow* window);
 // --- Records ----------------------------------------------------------------------------
 
 // Appends one record: Date and Time from when, value field k := values[k - 1] (cut to 16
-// characters). False when the table lacks a value field for a value, or on a database error.
-[[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values);
+// characters). False when the table lacks a value field for a value, or on a database error;
+// error (when given) then receives the reason.
+[[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values,
+                                       QString* error = nullptr);
 // Number of records in the period; -1 on a database error.
 [[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period);
 // The records of the period, every field, ordered by Date and Time (executed, forward only).
 [[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
+// The records of the period as an export writes them, ordered by Date and Time (executed,
+// forward only): field 0 the stored moment, field 1 the time of day, field 1 + k the value of
+// item k for k from 1 to items (null where the table or the record has none). The texts come
+// as their UTF-8 bytes (QByteArray), as the database keeps them, without the conversion of
+// every text to UTF-16; only a database kept in another encoding gives them as texts.
+[[nodiscard]] QSqlQuery SelectDataLogExport(const DataLogPeriod& period, int items);
 // Deletes the records of the period; false on a database error.
 [[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
 // Deletes the records with the given keys in one transaction; false on a database error.

@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "base/NumberText.h"
 #include "base/Pause.h"
+#include "base/Prompts.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -16,6 +18,7 @@
 #include "state/LogSettings.h"
 #include "state/MeasureTables.h"
 #include "state/QueryOk.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 
@@ -23,8 +26,13 @@ namespace {
 
 constexpr int MaxItems = 64;
 
+constexpr int SampleNotStoredText = 8153;
+
 // The day of the last purge made by the logger; invalid until the first sample of the run.
 QDate lastPurgeDay;
+
+// The last sample could not be stored (the operator has been told).
+bool storeFailing = false;
 
 const InstrumentRecord& instrument(int slot) {
     static const InstrumentRecord none{};
@@ -67,6 +75,24 @@ void purgeOncePerDay() {
     }
     lastPurgeDay = today;
     EliminaLogVecchi(LogSettings.Days);
+}
+
+// Appends the sample's record. A record the database refuses (a full disk, an I/O error, a
+// locked file) is logged each time; the operator is told of the first of a run of failures,
+// and the next record stored ends the run.
+[[nodiscard]] bool storeSample(const QStringList& values) {
+    QString error;
+    if (AppendDataLogRecord(clock().now(), values, &error)) {
+        storeFailing = false;
+        return true;
+    }
+    WriteLog(QStringLiteral("[RegistraLog] sample not stored: ") + error);
+    if (!storeFailing) {
+        storeFailing = true;
+        prompts().message(GetText(SampleNotStoredText) + QLatin1Char('\n') + error, GetText(104),
+                          PromptIcon::Critical);
+    }
+    return false;
 }
 
 void notifyViews() {
@@ -155,7 +181,7 @@ void RegistraLog() {
         LogTableChanges |= 1;
         RicreaTabellaLog();
     }
-    if (!AppendDataLogRecord(clock().now(), values)) {
+    if (!storeSample(values)) {
         return;
     }
     notifyViews();
@@ -164,6 +190,7 @@ void RegistraLog() {
 void ResetDataLogger() {
     LastLogSample = 0.0;
     lastPurgeDay = QDate();
+    storeFailing = false;
     LogItemDisplay = {};
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "datalog/ColumnLayout.h"
+
 namespace pelm {
 namespace {
 
@@ -21,13 +23,14 @@ QString ShortMoment(const QDateTime& now) {
 QStringList ColumnLines(const QStringList& texts, std::span<const int> starts) {
     QStringList lines;
     QString line;
+    ColumnCursor cursor;
     for (qsizetype i = 0; i < texts.size() && i < static_cast<qsizetype>(starts.size()); ++i) {
-        const qsizetype before = starts[static_cast<size_t>(i)] - 1;
-        if (line.size() > before) {
+        const ColumnCursor::Gap gap = cursor.place(starts[static_cast<size_t>(i)], texts[i].size());
+        if (gap.newLine) {
             lines << line;
             line.clear();
         }
-        line += QString(before - line.size(), QLatin1Char(' '));
+        line += QString(gap.blanks, QLatin1Char(' '));
         line += texts[i];
     }
     lines << line;

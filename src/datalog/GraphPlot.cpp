@@ -118,10 +118,11 @@ void GraphPlotter::add(qint64 whenMs, const std::vector<QVariant>& values, Graph
         Span& span = spans_[i];
         if (gap) {
             closeSpan(i, canvas);
-            if (lastX_ == 0) {
-                lastY = y;  // a level lead-in from the left edge
+            // A gap between two records is bridged; before the first one nothing is drawn, so
+            // no level line leads in from the left edge where no sample was logged.
+            if (!first_) {
+                canvas.line({lastX_, lastY}, {x, y}, channel.Gap);
             }
-            canvas.line({lastX_, lastY}, {x, y}, channel.Gap);
             canvas.dot({x, y}, channel.Line);
         } else if (first_) {
             canvas.dot({x, y}, channel.Line);

@@ -31,6 +31,7 @@ struct GraphChannelPlot {
     double YScale = 0;  // twips per logged unit
     QColor Line;
     QColor Gap;
+    double PerDivision = 0;  // the value per division shown for the channel
 };
 
 struct GraphFrame {
@@ -44,7 +45,8 @@ struct GraphFrame {
     [[nodiscard]] double gapWidth() const;
 };
 
-// Draws records one after the other, joining each channel's points. Records that fall into
+// Draws records one after the other, joining each channel's points; nothing is drawn where
+// the period holds no record before the first one. Records that fall into
 // the same pixel column as the previous one are reduced to one vertical span from their
 // lowest to their highest point, so a long period costs one span per column, and the
 // extremes of every column stay visible. Keeps its state for the appends of new records.

@@ -1,6 +1,7 @@
 #include "datalog/GraphScale.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "base/NumberText.h"
 #include "state/InstrumentTable.h"
@@ -14,7 +15,43 @@ const InstrumentRecord& instrument(int slot) {
     return slot >= 1 && slot <= 32 ? InstrumentTable[static_cast<size_t>(slot)] : none;
 }
 
+// The decimals a value per division is shown with: none when whole, one from 1 on, else two.
+int perDivisionDecimals(double d) {
+    if (d == std::floor(d)) {
+        return 0;
+    }
+    return d >= 1 ? 1 : 2;
+}
+
+bool centredOnPowerFactor(const QString& quantity) {
+    return quantity == QLatin1String("COSFI") || quantity == QLatin1String("PF");
+}
+
 }  // namespace
+
+std::array<QString, GraphDivisions + 1> ValueAxisLabels(const QString& quantity,
+                                                        double perDivision) {
+    static const QString patterns[] = {QStringLiteral("0"), QStringLiteral("0.0"),
+                                       QStringLiteral("0.00")};
+    const QString& pattern = patterns[perDivisionDecimals(perDivision)];
+    const int middle = GraphDivisions / 2;
+    std::array<QString, GraphDivisions + 1> labels;
+    for (int line = 0; line <= GraphDivisions; ++line) {
+        QString& label = labels[static_cast<size_t>(line)];
+        if (centredOnPowerFactor(quantity)) {
+            const int away = std::abs(middle - line);
+            label = FormatNumber(1 - away * perDivision, pattern);
+            if (away != 0) {
+                label += line < middle ? QStringLiteral(" CAP") : QStringLiteral(" IND");
+            }
+        } else if (quantity == QLatin1String("DELTAKVAR")) {
+            label = FormatNumber((middle - line) * perDivision, pattern);
+        } else {
+            label = FormatNumber((GraphDivisions - line) * perDivision, pattern);
+        }
+    }
+    return labels;
+}
 
 double RoundScaleStep(double value) {
     static constexpr double limits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
@@ -49,8 +86,7 @@ GraphChannelScale ScaleForQuantity(const QString& quantity, int slot, int divisi
         scale.Unit = QString::fromUtf8(unit);
         scale.FullScale = static_cast<float>(fullScale);
     };
-    if (quantity == QLatin1String("COSFI") || quantity == QLatin1String("PF") ||
-        quantity == QLatin1String("SETPOINT")) {
+    if (centredOnPowerFactor(quantity) || quantity == QLatin1String("SETPOINT")) {
         set("", 2);
     } else if (quantity == QLatin1String("VOLT")) {
         set("V", device.VoltageFullScale);
@@ -76,10 +112,10 @@ GraphChannelScale ScaleForQuantity(const QString& quantity, int slot, int divisi
     const bool thousands = scale.FullScale >= 10000;
     scale.PerDivision =
         RoundScaleStep(static_cast<double>(scale.FullScale) / (thousands ? div * 1000.0 : div));
-    const double d = scale.PerDivision;
-    scale.PerDivisionText = FormatNumber(d, d == std::floor(d) ? QStringLiteral("#")
-                                            : d >= 1           ? QStringLiteral("#0.0")
-                                                               : QStringLiteral("#0.00"));
+    static const QString patterns[] = {QStringLiteral("#"), QStringLiteral("#0.0"),
+                                       QStringLiteral("#0.00")};
+    scale.PerDivisionText =
+        FormatNumber(scale.PerDivision, patterns[perDivisionDecimals(scale.PerDivision)]);
     if (thousands) {
         const qsizetype k = scale.Unit.indexOf(QLatin1Char('k'));
         if (k >= 0) {

@@ -20,6 +20,17 @@ struct GraphChannelScale {
     QString PerDivisionText;  // "#", "#0.0" or "#0.00"
 };
 
+// The picture's height spans ten divisions, so it has eleven horizontal lines.
+inline constexpr int GraphDivisions = 10;
+
+// The value at each horizontal line of the picture, the top line first, for a channel of the
+// quantity with perDivision per division (in the unit shown beside it, as the curve is
+// drawn): up from 0 at the bottom edge; for "COSFI" and "PF" 1 on the middle line and
+// 1 - k x perDivision k lines away from it, " CAP" above and " IND" below; for "DELTAKVAR"
+// signed about the middle line. Written with the decimals of the value per division.
+[[nodiscard]] std::array<QString, GraphDivisions + 1> ValueAxisLabels(const QString& quantity,
+                                                                      double perDivision);
+
 // Unit and full scale by quantity (the measure tag in upper case) for the instrument in the
 // slot; a quantity without its own scale keeps previousFullScale.
 [[nodiscard]] GraphChannelScale ScaleForQuantity(const QString& quantity, int slot, int divisions,

@@ -11,6 +11,7 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Pause.h"
@@ -186,6 +187,8 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
     if (!Alive(view)) {
         return;
     }
+    // The window may have been opened just now: the read is its job from here on.
+    const DeviceJob job(view.data());
     auto* fft = qobject_cast<frmFFT*>(view.data());
     if (slot >= kWaveformRequest) {
         slot = static_cast<int16_t>(slot - kWaveformRequest);
@@ -320,6 +323,8 @@ void LeggoDev_HarEve() {
     if (window == nullptr) {
         return;
     }
+    // The window may have been opened just now: the read is its job from here on.
+    const DeviceJob job(window.data());
     window->cmdExit()->setEnabled(false);
 
     const auto newest = ReadBlock(kNewestIndex, 1);

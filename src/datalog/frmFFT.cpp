@@ -17,6 +17,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "datalog/EventChart.h"
 #include "datalog/PrinterChoice.h"
 #include "state/CurrentInstrument.h"
@@ -167,6 +168,8 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     layoutGrid(DeviceStatus.ThreePhase ? 3 : 1);
     legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
                   CustomSettings.CustCod == 1);
+    // Esc, the close box and Exit all end in closeEvent; under a capture they wait for its end.
+    InstallClosePath(this);
 }
 
 void frmFFT::closeEvent(QCloseEvent* event) {

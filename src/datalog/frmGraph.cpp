@@ -31,6 +31,7 @@
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
 #include "state/GraphChannels.h"
@@ -248,7 +249,12 @@ void frmGraph::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(0);
-    layout->addWidget(strip_, 1);
+    axis_ = new GraphValueAxis(this);
+    auto* drawing = new QHBoxLayout;
+    drawing->setSpacing(0);
+    drawing->addWidget(axis_);
+    drawing->addWidget(strip_, 1);
+    layout->addLayout(drawing, 1);
     layout->addWidget(scroll_);
     auto* frame = new QFrame(this);
     frame->setLayout(panel);
@@ -324,7 +330,6 @@ void frmGraph::DrawGraphGrid() {
     strip_->picture.fill(printing_ ? Qt::white : Qt::black);
     QPainter painter(&strip_->picture);
     const double wTwips = GraphStrip::WidthTwips;
-    const double hTwips = static_cast<double>(h) * GraphStrip::TwipsPerPixel;
     const auto px = [](double twips) { return twips / GraphStrip::TwipsPerPixel; };
     const auto xStep = static_cast<double>(RoundHalfEven(wTwips / 240));
     int n = 0;
@@ -332,10 +337,9 @@ void frmGraph::DrawGraphGrid() {
         painter.setPen(QPen(GridColour, n % 10 == 0 ? 2 : 1));
         painter.drawLine(QPointF(px(x), 0), QPointF(px(x), h));
     }
-    const auto yStep = static_cast<double>(std::max<qint64>(1, RoundHalfEven(hTwips / 10)));
     painter.setPen(QPen(GridColour, 1));
-    for (double y = 0; y <= hTwips + 0.5; y += yStep) {
-        const double py = std::min(px(y), static_cast<double>(h - 1));
+    for (int j = 0; j <= GraphDivisions; ++j) {
+        const double py = GraphValueAxis::lineY(j, h);
         painter.drawLine(QPointF(0, py), QPointF(w, py));
     }
     scroll_->setRange(0, std::max(0, w - strip_->width()));
@@ -358,8 +362,8 @@ std::vector<GraphChannelPlot> frmGraph::channelPlots(double height) const {
         if (GraphChannelExtra.FullScale[c] >= 10000) {
             yScale /= 1000;
         }
-        plots.push_back(
-            {k, GraphChannelExtra.Quantity[c], yScale, GraphLineColour(i), GraphGapColour(i)});
+        plots.push_back({k, GraphChannelExtra.Quantity[c], yScale, GraphLineColour(i),
+                         GraphGapColour(i), perDivision});
     }
     return plots;
 }
@@ -383,6 +387,7 @@ bool frmGraph::setUpFullRedraw() {
     frame.IntervalSeconds = LogSettings.Interval;
     frame.TwipsPerPixel = GraphStrip::TwipsPerPixel;
     plotter_ = GraphPlotter(frame, channelPlots(frame.Height));
+    showValueAxis();
     const qint64 step = frame.Start.msecsTo(frame.End) / 24;
     for (int i = 0; i < 24; ++i) {
         const QDateTime t = frame.Start.addMSecs(step * i);
@@ -391,6 +396,14 @@ bool frmGraph::setUpFullRedraw() {
     }
     strip_->update();
     return true;
+}
+
+void frmGraph::showValueAxis() {
+    std::vector<GraphValueAxis::Column> columns;
+    for (const GraphChannelPlot& plot : plotter_.channels()) {
+        columns.push_back({ValueAxisLabels(plot.Quantity, plot.PerDivision), plot.Line, plot.Gap});
+    }
+    axis_->setColumns(std::move(columns), strip_->pictureHeight());
 }
 
 QString frmGraph::selectedColumns(const std::vector<GraphChannelPlot>& plots) const {
@@ -560,11 +573,15 @@ void frmGraph::printOn(QPrinter& printer) {
                              boxes_.To->text() + QLatin1Char(' ') + boxes_.ToHr->text());
         const int top = line + 8;
         const int h = strip_->pictureHeight();
-        painter.drawImage(QPoint(0, top), strip_->picture, QRect(strip_->offset, 0, width(), h));
+        painter.translate(0, top);
+        const int left = axis_->paintColumns(painter, true);
+        painter.translate(0, -top);
+        painter.drawImage(QPoint(left, top), strip_->picture,
+                          QRect(strip_->offset, 0, width() - left, h));
         painter.drawRect(0, top, width() - 1, h);
         for (int i = 0; i < 24; ++i) {
-            const int x = 2500 * i / GraphStrip::TwipsPerPixel - strip_->offset;
-            if (x < 0 || x > width() - 60) {
+            const int x = left + 2500 * i / GraphStrip::TwipsPerPixel - strip_->offset;
+            if (x < left || x > width() - 60) {
                 continue;
             }
             painter.drawText(x + 2, top + h + line, strip_->dates[static_cast<size_t>(i)]);

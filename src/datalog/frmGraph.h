@@ -26,6 +26,8 @@ class QScrollBar;
 
 namespace pelm {
 
+class GraphValueAxis;
+
 // The strip of the graph: the picture (grid and curves, kept between repaints) and under it
 // the band of 24 date and time labels, both shifted by the scroll bar.
 class GraphStrip : public QWidget {
@@ -66,6 +68,7 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     ~frmGraph() override;
 
     [[nodiscard]] GraphStrip* Picture1() const { return strip_; }
+    [[nodiscard]] GraphValueAxis* valueAxis() const { return axis_; }
     [[nodiscard]] QScrollBar* HScroll1() const { return scroll_; }
     [[nodiscard]] QLineEdit* txtFrom() const { return boxes_.From; }
     [[nodiscard]] QLineEdit* txtFromHr() const { return boxes_.FromHr; }
@@ -126,7 +129,10 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     void failed();
     void showPeriodDialog();
 
+    void showValueAxis();
+
     GraphStrip* strip_ = nullptr;
+    GraphValueAxis* axis_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     PeriodBoxes boxes_;
     QPushButton* cmdSelect_ = nullptr;

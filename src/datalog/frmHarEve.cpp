@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventViewHelpers.h"
 #include "datalog/HarmonicEvents.h"
@@ -189,6 +190,8 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
                   CustomSettings.CustCod == 1);
     reset_->setEnabled(UserLogin);
+    // Esc, the close box and Exit close alike; under a read they wait for its end.
+    InstallClosePath(this);
 }
 
 EventPanelControls frmHarEve::panel(int q) const {

@@ -1,5 +1,6 @@
 #include "datalog/frmLiveEvents.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +18,10 @@
 #include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "datalog/EventListText.h"
 #include "datalog/EventLog.h"
+#include "datalog/ExportFiles.h"
 #include "state/EventViews.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -89,6 +92,15 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
     PendingRequests.EventLogPoll = true;
     EventLogHead = -1;
     timer_->start();
+    // Esc, the close box and Close all end in closeEvent; under a read they wait for its end.
+    InstallClosePath(this);
+}
+
+void frmLiveEvents::closeEvent(QCloseEvent* event) {
+    // No poll is left for a list that is no longer shown.
+    timer_->stop();
+    PendingRequests.EventLogPoll = false;
+    QDialog::closeEvent(event);
 }
 
 void frmLiveEvents::layoutFor(double widthTw, double heightTw) {
@@ -159,6 +171,7 @@ void frmLiveEvents::btnExport_Click() {
     FileDialogOptions options;
     options.filter = QStringLiteral("*.txt|*.txt");
     options.defaultSuffix = QStringLiteral("txt");
+    options.folder = ExportFolder();
     const QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
         return;
@@ -167,9 +180,11 @@ void frmLiveEvents::btnExport_Click() {
         return;
     }
     const QStringList lines = EventListExportLines(clock().now(), windowTitle(), rowTexts());
-    if (!writeTextLines(path, lines)) {
-        // The file stays as it was; the export ends without a message.
-        WriteLog(QStringLiteral("[btnExport] cannot write ") + path);
+    QString error;
+    if (!writeTextLines(path, lines, &error)) {
+        // The file stays as it was.
+        WriteLog(QStringLiteral("[btnExport] cannot write ") + path + QStringLiteral(": ") + error);
+        ReportExportFailed(path, error);
     }
 }
 

@@ -45,6 +45,7 @@ class frmLiveEvents : public QDialog {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QTableWidget* grid_ = nullptr;

@@ -1,18 +1,25 @@
 // Exports of the shown records, read back: the fixed-column text file byte for byte and the
-// workbook through openpyxl.
+// workbook through openpyxl; a file that cannot be written whole.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <ctime>
+
 #include "DataLogFixture.h"
 #include "base/Cp1252.h"
+#include "base/Files.h"
 #include "datalog/DataLogExport.h"
+#include "datalog/ExportFiles.h"
 #include "datalog/ExportProgress.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmLog.h"
+#include "state/AppFolders.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/TempDir.h"
 
 namespace pelm {
 namespace {
@@ -61,6 +68,58 @@ TEST(FixedColumnText, ColumnsStartEveryTwentyCharactersOrOnANewLine) {
     }
 }
 
+TEST(StoredNumber, ValuesThatReadAsNumbersAndTheRest) {
+    struct Case {
+        const char* text;
+        bool number;
+        double value;
+        int decimals;
+        StoredNumber::SuffixKind suffix;
+    };
+    const Case cases[] = {
+        {"2.50", true, 2.5, 2, StoredNumber::None},
+        {"-1", true, -1, 0, StoredNumber::None},
+        {"+7", true, 7, 0, StoredNumber::None},
+        {"0,95", true, 0.95, 2, StoredNumber::None},  // the decimal comma of another language
+        {"0.95 CAP", true, 0.95, 2, StoredNumber::Cap},
+        {"-0.95 IND", true, -0.95, 2, StoredNumber::Ind},
+        {"400000000.0", true, 400000000.0, 1, StoredNumber::None},
+        {".5", true, 0.5, 1, StoredNumber::None},
+        {"", false, 0, 0, StoredNumber::None},
+        {"-", false, 0, 0, StoredNumber::None},
+        {"1.2.3", false, 0, 0, StoredNumber::None},
+        {"12.5 V", false, 0, 0, StoredNumber::None},
+        {" CAP", false, 0, 0, StoredNumber::None},
+        {"0.95CAP", false, 0, 0, StoredNumber::None},
+        {"1e5", false, 0, 0, StoredNumber::None},
+        {"Null", false, 0, 0, StoredNumber::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<StoredNumber> n = ReadStoredNumber(QByteArrayView(c.text));
+        ASSERT_EQ(n.has_value(), c.number);
+        if (n) {
+            EXPECT_DOUBLE_EQ(n->Value, c.value);
+            EXPECT_EQ(n->Decimals, c.decimals);
+            EXPECT_EQ(n->Suffix, c.suffix);
+        }
+    }
+}
+
+TEST(ExportFolder, TheDataFolderOrTheUserFolderWhereTheProgramMayNotWrite) {
+    const QByteArray dataDir = qgetenv("PELM_DATA_DIR");
+    const QString userDir = AppFolders.UserDataDir;
+    const test::TempDir data;
+    const test::TempDir user;
+    AppFolders.UserDataDir = user.path();
+    qputenv("PELM_DATA_DIR", QFile::encodeName(data.path()));
+    EXPECT_EQ(ExportFolder(), data.path());
+    qputenv("PELM_DATA_DIR", QFile::encodeName(data.file(QStringLiteral("not-there"))));
+    EXPECT_EQ(ExportFolder(), user.path());
+    qputenv("PELM_DATA_DIR", dataDir);
+    AppFolders.UserDataDir = userDir;
+}
+
 class ExportTest : public test::DataLogFixture {
   protected:
     void SetUp() override {
@@ -101,18 +160,26 @@ class ExportTest : public test::DataLogFixture {
         text += FixedColumnText({date, "08:00:15", "2.75", "0.95 CAP"});
         return toCp1252(text);
     }
-    // Every sheet's rows as openpyxl reads them (null for an empty cell).
-    static QJsonArray readWorkbook(const QString& file) {
+    // Every sheet's rows as openpyxl reads them (null for an empty cell); with formats, each
+    // cell as its value and its number format.
+    static QJsonArray readWorkbook(const QString& file, bool formats = false) {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"),
                       QStringLiteral("import json,sys,openpyxl\n"
                                      "wb=openpyxl.load_workbook(sys.argv[1])\n"
-                                     "print(json.dumps([[list(r) for r in ws.iter_rows("
-                                     "values_only=True)] for ws in wb.worksheets]))"),
-                      file});
+                                     "cell=(lambda c:[c.value,c.number_format]) if sys.argv[2]=='1'"
+                                     " else (lambda c:c.value)\n"
+                                     "print(json.dumps([[[cell(c) for c in r] for r in "
+                                     "ws.iter_rows()] for ws in wb.worksheets]))"),
+                      file, formats ? QStringLiteral("1") : QStringLiteral("0")});
         python.waitForFinished(60000);
         return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    }
+    static void writeFile(const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
     }
     static QJsonArray row(std::initializer_list<QJsonValue> cells) { return QJsonArray(cells); }
 
@@ -206,6 +273,39 @@ TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {
     EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("The export could not be written"));
 }
 
+TEST_F(ExportTest, EachRecordHasItsOwnLocalDayAndStoredTextsKeepTheirCharacters) {
+    // A zone an hour ahead of UTC: local midnight is not UTC midnight.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    SvuotaDataLog();
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(23, 30)),
+                                    {QStringLiteral("25 °C"), QStringLiteral("1")}));
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 14), QTime(0, 30)),
+                                    {QStringLiteral("26 °C"), QStringLiteral("2")}));
+    const ExportColumns columns{{"Date", "Time", "A", "B"}, 2};
+    const DataLogPeriod all{true, {}, {}};
+    const ExportResult text = EsportaTesto(path("days.txt"), false, all, columns);
+    const ExportResult sheet = EsportaExcel(path("days.xlsx"), all, columns);
+    qputenv("TZ", zone);
+    if (zone.isNull()) {
+        qunsetenv("TZ");
+    }
+    tzset();
+    ASSERT_EQ(text.Outcome, ExportOutcome::Written);
+    EXPECT_EQ(bytes(path("days.txt")),
+              toCp1252(FixedColumnText({"Date", "Time", "A", "B"}) +
+                       FixedColumnText({ShortDateText(QDate(2026, 12, 13)), "23:30:00",
+                                        QStringLiteral("25 °C"), "1"}) +
+                       FixedColumnText({ShortDateText(QDate(2026, 12, 14)), "00:30:00",
+                                        QStringLiteral("26 °C"), "2"})));
+    ASSERT_EQ(sheet.Outcome, ExportOutcome::Written);
+    EXPECT_EQ(readWorkbook(path("days.xlsx"))[0].toArray(),
+              QJsonArray({row({"Date", "Time", "A", "B"}),
+                          row({"12-13-2026", "23:30:00", QStringLiteral("25 °C"), 1}),
+                          row({"12-14-2026", "00:30:00", QStringLiteral("26 °C"), 2})}));
+}
+
 TEST_F(ExportTest, TheTypeFollowsTheSuffix) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("old.xls.backup"));
     dialogs.choose(path("old.xls.backup/log.txt"));
@@ -217,16 +317,77 @@ TEST_F(ExportTest, TheTypeFollowsTheSuffix) {
     EXPECT_EQ(readWorkbook(path("Book.XLSx")).size(), 1);
 }
 
-TEST_F(ExportTest, TheWorkbookHoldsTextDatesAndEmptyCellsForMissingValues) {
+TEST_F(ExportTest, TheWorkbookHoldsTextDatesAndValuesAsNumbers) {
+    add(QTime(8, 0, 25), {"-1", "0,95 IND"});
+    add(QTime(8, 0, 35), {"12.5 V", ""});
     dialogs.choose(path("DataLog.xlsx"));
     EsportaTabella(QStringLiteral("DataLog"));
-    EXPECT_EQ(sim.prompts.shown.back().text, "2 records exported to " + path("DataLog.xlsx"));
-    const QJsonArray sheets = readWorkbook(path("DataLog.xlsx"));
+    EXPECT_EQ(sim.prompts.shown.back().text, "4 records exported to " + path("DataLog.xlsx"));
+    const QJsonArray sheets = readWorkbook(path("DataLog.xlsx"), true);
     ASSERT_EQ(sheets.size(), 1);
-    EXPECT_EQ(sheets[0].toArray(),
-              QJsonArray({row({"Date", "Time", "01 - M1 [kW]", "01 - M2"}),
-                          row({"12-13-2026", "08:00:05", "2.50", QJsonValue()}),
-                          row({"12-13-2026", "08:00:15", "2.75", "0.95 CAP"})}));
+    // Each cell: its value and its number format. Numbers keep the decimals and the power
+    // factor's suffix of the stored text; what is not a number stays text.
+    const auto cell = [](const QJsonValue& value, const char* format = "General") {
+        return QJsonArray{value, QString::fromLatin1(format)};
+    };
+    const QJsonValue none;
+    const QJsonArray expected{
+        QJsonArray{cell("Date"), cell("Time"), cell("01 - M1 [kW]"), cell("01 - M2")},
+        QJsonArray{cell("12-13-2026"), cell("08:00:05"), cell(2.5, "0.00"), cell(none)},
+        QJsonArray{cell("12-13-2026"), cell("08:00:15"), cell(2.75, "0.00"),
+                   cell(0.95, "0.00\" CAP\"")},
+        QJsonArray{cell("12-13-2026"), cell("08:00:25"), cell(-1, "0"), cell(0.95, "0.00\" IND\"")},
+        QJsonArray{cell("12-13-2026"), cell("08:00:35"), cell("12.5 V"), cell(none)},
+    };
+    const QJsonArray rows = sheets[0].toArray();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r].toArray(), expected[r].toArray())
+            << QJsonDocument(rows[r].toArray()).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
+
+TEST_F(ExportTest, TheSaveDialogStartsInTheDataFolderWithTheFileName) {
+    dialogs.choose(QString());
+    EsportaTabella(QStringLiteral("DataLog"));
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_EQ(dialogs.asked[0].options.folder, DataPath());
+    EXPECT_EQ(dialogs.asked[0].options.fileName, "DataLog");
+    EXPECT_EQ(dialogs.asked[0].options.defaultSuffix, "txt");
+}
+
+TEST_F(ExportTest, ATextExportThatCannotBeWrittenWholeFailsAndLeavesTheTargetAsItWas) {
+    struct Case {
+        const char* name;
+        bool append;
+        QByteArray earlier;  // a good earlier export in the target
+    };
+    const Case cases[] = {{"written from scratch", false, "old\r\n"},
+                          {"appended", true, expectedText(true)}};
+    const QString file = path("DataLog.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, c.earlier);
+        const qint64 whole =
+            c.append ? c.earlier.size() + expectedText(false).size() : expectedText(true).size();
+        sim.prompts.shown.clear();
+        dialogs.choose(file);
+        sim.prompts.answer(c.append ? PromptAnswer::Yes : PromptAnswer::No);  // append?
+        sim.prompts.answer(PromptAnswer::Yes);                                // overwrite
+        {
+            // The disk fills up ten bytes before the export's end.
+            const test::FileSizeLimit full(static_cast<rlim_t>(whole - 10));
+            EsportaTabella(QStringLiteral("DataLog"));
+        }
+        EXPECT_EQ(bytes(file), c.earlier);
+        ASSERT_FALSE(sim.prompts.shown.empty());
+        EXPECT_EQ(sim.prompts.shown.back().icon, PromptIcon::Critical);
+        EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("The export could not be written"))
+            << sim.prompts.shown.back().text.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({"DataLog.txt*"}, QDir::Files),
+                  QStringList{"DataLog.txt"});
+    }
 }
 
 TEST_F(ExportTest, AFullSheetContinuesOnTheNextWithItsOwnCaptions) {
@@ -238,9 +399,8 @@ TEST_F(ExportTest, AFullSheetContinuesOnTheNextWithItsOwnCaptions) {
     const QJsonArray sheets = readWorkbook(file);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[0].toArray().size(), 3);
-    EXPECT_EQ(sheets[1].toArray(),
-              QJsonArray({row({"Date", "Time", "01 - M1 [kW]", "01 - M2"}),
-                          row({"12-13-2026", "08:00:25", "3.00", "0.90 IND"})}));
+    EXPECT_EQ(sheets[1].toArray(), QJsonArray({row({"Date", "Time", "01 - M1 [kW]", "01 - M2"}),
+                                               row({"12-13-2026", "08:00:25", 3.0, 0.9})}));
 }
 
 TEST_F(ExportTest, AnEmptyViewWritesOnlyTheCaptions) {

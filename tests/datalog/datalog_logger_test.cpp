@@ -1,11 +1,17 @@
 // The periodic logger against simulated controllers: when a sample is due, how each value
 // type is decoded and formatted, and what a record holds when instruments are absent or fail.
 #include <QDateTime>
+#include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 
 #include "DataLogFixture.h"
+#include "base/ProgramDb.h"
 #include "sim/SimFault.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -164,6 +170,79 @@ TEST_F(LoggerTest, TheFirstSampleOfARunAndOfEachDayPurgesOldRecords) {
     at(33);
     RegistraLog();
     EXPECT_EQ(records().size(), 3U);  // a new day: purged again, then the new record
+}
+
+// A database that stops taking records, and takes them again when the refusal ends.
+class Refusal {
+  public:
+    virtual ~Refusal() = default;
+    virtual void begin() = 0;
+    virtual void end() = 0;
+};
+
+// Every write is refused (as a read-only or locked file refuses it).
+class ReadOnlyDatabase final : public Refusal {
+  public:
+    void begin() override { ASSERT_TRUE(QSqlQuery(LogDb()).exec("PRAGMA query_only = 1")); }
+    void end() override { ASSERT_TRUE(QSqlQuery(LogDb()).exec("PRAGMA query_only = 0")); }
+};
+
+// The disk is full: no file may grow past one page, so not even the journal of a record can
+// be written.
+class FullDisk final : public Refusal {
+  public:
+    void begin() override { limit_.emplace(4096); }
+    void end() override { limit_.reset(); }
+
+  private:
+    std::optional<test::FileSizeLimit> limit_;
+};
+
+TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 7);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    ReadOnlyDatabase readOnly;
+    FullDisk full;
+    struct Case {
+        const char* name;
+        Refusal* refusal;
+    };
+    double second = 0;
+    for (const Case& c : {Case{"read-only database", &readOnly}, Case{"full disk", &full}}) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        sim.prompts.shown.clear();
+        const auto sample = [&] {
+            second += 11;
+            at(second);
+            RegistraLog();
+        };
+        sample();  // stored
+        const size_t stored = records().size();
+        c.refusal->begin();
+        for (int i = 0; i < 10; ++i) {
+            sample();
+        }
+        c.refusal->end();
+        EXPECT_EQ(records().size(), stored);
+        // Each failure is in the debug log; the operator is told once.
+        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] sample not stored: ")).size(), 10);
+        ASSERT_EQ(sim.prompts.messages(), 1);
+        EXPECT_EQ(sim.prompts.shown[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(sim.prompts.shown[0].title, GetText(104));
+        EXPECT_TRUE(sim.prompts.shown[0].text.startsWith(GetText(8153)));
+
+        // A stored sample ends the run: the next failure is told again.
+        sample();
+        EXPECT_EQ(records().size(), stored + 1);
+        c.refusal->begin();
+        sample();
+        sample();
+        c.refusal->end();
+        EXPECT_EQ(sim.prompts.messages(), 2);
+        EXPECT_EQ(records().size(), stored + 1);
+    }
 }
 
 // The views as the logger sees them.

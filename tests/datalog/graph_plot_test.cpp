@@ -61,6 +61,34 @@ TEST(GraphScale, EachQuantityHasItsUnitAndFullScale) {
     InstrumentTable[4] = {};
 }
 
+TEST(ValueAxisLabels, TheLinesCarryTheScaleOfTheChannel) {
+    using Labels = std::array<QString, GraphDivisions + 1>;
+    struct Case {
+        const char* quantity;
+        double perDivision;
+        Labels labels;  // top line first
+    };
+    const Case cases[] = {
+        {"VOLT", 40, {"400", "360", "320", "280", "240", "200", "160", "120", "80", "40", "0"}},
+        {"HARM",
+         2.5,
+         {"25.0", "22.5", "20.0", "17.5", "15.0", "12.5", "10.0", "7.5", "5.0", "2.5", "0.0"}},
+        {"PF",
+         0.2,
+         {"0.00 CAP", "0.20 CAP", "0.40 CAP", "0.60 CAP", "0.80 CAP", "1.00", "0.80 IND",
+          "0.60 IND", "0.40 IND", "0.20 IND", "0.00 IND"}},
+        {"COSFI",
+         0.05,
+         {"0.75 CAP", "0.80 CAP", "0.85 CAP", "0.90 CAP", "0.95 CAP", "1.00", "0.95 IND",
+          "0.90 IND", "0.85 IND", "0.80 IND", "0.75 IND"}},
+        {"DELTAKVAR", 2, {"10", "8", "6", "4", "2", "0", "-2", "-4", "-6", "-8", "-10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        EXPECT_EQ(ValueAxisLabels(QString::fromLatin1(c.quantity), c.perDivision), c.labels);
+    }
+}
+
 struct YCase {
     const char* name;
     const char* quantity;
@@ -156,11 +184,21 @@ TEST_F(PlotterTest, PointsAreJoinedAndGapsBridgedInTheGapColour) {
                             }));
 }
 
-TEST_F(PlotterTest, AFirstRecordPastTheGapWidthLeadsInLevelFromTheLeftEdge) {
+TEST_F(PlotterTest, NothingIsDrawnBeforeTheFirstRecord) {
+    // Logging began an hour into the period: no line leads in from the left edge.
     GraphPlotter p = plotter();
     add(p, 3600, 250);
+    add(p, 3700, 300);  // a gap between two records is still bridged
     EXPECT_EQ(canvas.marks,
-              (std::vector<Mark>{line(0, 750, 3600, 750, Qt::darkRed), dot(3600, 750, Qt::red)}));
+              (std::vector<Mark>{dot(3600, 750, Qt::red), line(3600, 750, 3700, 700, Qt::darkRed),
+                                 dot(3700, 700, Qt::red)}));
+
+    // The first record appended to a period that had none is a dot too.
+    canvas.marks.clear();
+    GraphPlotter empty = plotter();
+    empty.flush(canvas);
+    add(empty, 7200, 100);
+    EXPECT_EQ(canvas.marks, (std::vector<Mark>{dot(7200, 900, Qt::red)}));
 }
 
 TEST_F(PlotterTest, NegativeStretchesAlternateGreyAndColour) {

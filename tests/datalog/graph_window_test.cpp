@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "DataLogFixture.h"
+#include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmGraph.h"
@@ -108,6 +109,54 @@ TEST_F(GraphWindowTest, ChannelsComeBackWithTheirColumnsAndTenDivisions) {
     EXPECT_EQ(w.txtDiv(0)->text(), "10");
 }
 
+TEST_F(GraphWindowTest, TheValueScaleStandsBesideTheStripInTheChannelsColours) {
+    logItems({{1, 1}, {1, 2}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    GraphChannels.LogColumn[4] = 2;
+    frmGraph& w = open();
+    const std::vector<GraphValueAxis::Column>& columns = w.valueAxis()->columns();
+    ASSERT_EQ(columns.size(), 2U);
+    EXPECT_EQ(columns[0].labels.front(), "400");
+    EXPECT_EQ(columns[0].labels.back(), "0");
+    EXPECT_EQ(columns[0].screen, GraphLineColour(0));
+    EXPECT_EQ(columns[1].labels[5], "1.00");
+    EXPECT_EQ(columns[1].labels.front(), "0.00 CAP");
+    EXPECT_EQ(columns[1].screen, GraphLineColour(4));
+    EXPECT_GT(w.valueAxis()->width(), 0);
+    // The scale follows the divisions: 20 divisions show half the full scale.
+    w.IncDiv(0)->click();
+    w.IncDiv(0)->click();
+    EXPECT_EQ(w.valueAxis()->columns()[0].labels.front(), "200");
+
+    // No channel chosen: no scale.
+    w.cmbLog(0)->setCurrentIndex(0);
+    w.SetupGraphChannel(0);
+    w.cmbLog(4)->setCurrentIndex(0);
+    w.SetupGraphChannel(4);
+    w.DrawLogGraph(true);
+    EXPECT_TRUE(w.valueAxis()->columns().empty());
+    EXPECT_EQ(w.valueAxis()->width(), 0);
+}
+
+TEST_F(GraphWindowTest, TheCurveStartsAtTheFirstSample) {
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    ASSERT_TRUE(AppendDataLogRecord(today(22, 55), {"230.0"}));
+    frmGraph& w = open();
+    const double h = w.plotter().frame().Height;
+    const int y = static_cast<int>((h - 230.0 * h / 400) / 15);
+    const int first = static_cast<int>(60000.0 * (22 + 55.0 / 60) / 24 / 15);
+    EXPECT_EQ(w.Picture1()->picture.pixelColor(first, y), QColor(Qt::red));
+    // Left of it, where nothing was logged, only the grid and the black background.
+    for (int x = 2; x < first - 3; ++x) {
+        const QColor seen = w.Picture1()->picture.pixelColor(x, y);
+        ASSERT_TRUE(seen == QColor(Qt::black) || seen == QColor(0x00, 0x80, 0x80))
+            << x << " " << seen.name().toStdString();
+    }
+}
+
 TEST_F(GraphWindowTest, NewSamplesAreAppendedAndTheEdgeShiftsTheDay) {
     logItems({{1, 1}});
     CalcolaUnitaLog();
@@ -190,6 +239,9 @@ TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {
     EXPECT_TRUE(printed.contains("01:00:00"));
     EXPECT_TRUE(printed.contains("Main-Measure 1 1 VERTICAL DIV.= 40 V"));
     EXPECT_TRUE(printed.contains("Main-Measure 2 1 VERTICAL DIV.= 0.20"));
+    // The value scale is printed beside the strip.
+    EXPECT_TRUE(printed.contains("360")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("0.80 CAP")) << printed.toStdString();
     // The window is black again afterwards.
     EXPECT_EQ(w.Picture1()->picture.pixelColor(1005, 7), QColor(Qt::black));
 

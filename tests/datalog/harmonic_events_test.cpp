@@ -2,6 +2,7 @@
 // window and the FFT window: the requests in order, what each panel shows, and the failures.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "datalog/EventChart.h"
@@ -319,20 +321,25 @@ TEST_F(HarmonicEventsTest, NewestIndexOutOfRangeOrUnreadLeavesTheRingUnread) {
     }
 }
 
-TEST_F(HarmonicEventsTest, ClosingTheWindowStopsTheRingAfterTheRecordInProgress) {
+TEST_F(HarmonicEventsTest, ClosingTheWindowDuringTheRingWaitsForTheReadsEnd) {
     pelm()->setRegister(kNewestIndex, 6);
     PendingRequests.HarEvents = true;
     ShowForm(QStringLiteral("frmHarEve"), FormShow::Owned);
     QPointer<frmHarEve> window = harEve();
+    bool closedUnderTheRead = false;
     QObject::connect(&sim_.engine, &sim::SimEngine::requestHandled, window,
-                     [&window](const sim::SimRequest& r) {
+                     [&](const sim::SimRequest& r) {
                          if (r.reg == Base(5) && window) {
                              window->close();  // while panel 1's header is on its way
+                             closedUnderTheRead = !window->isVisible();
                          }
                      });
     LeggoDev_HarEve();
-    EXPECT_EQ(requests().size(), 1 + 22 + 1);
-    EXPECT_EQ(FindForm("frmHarEve") == nullptr || !FindForm("frmHarEve")->isVisible(), true);
+    // The read is the window's job: the close waits for it, so every record is read.
+    EXPECT_FALSE(closedUnderTheRead);
+    EXPECT_EQ(requests().size(), 1 + 8 * 21 + 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmHarEve")));
 }
 
 TEST_F(HarmonicEventsTest, HarmonicEventsWindowLayoutAndRequests) {
@@ -438,7 +445,7 @@ TEST_F(HarmonicEventsTest, LiveCaptureStartsTheDeviceThenReadsSlot8AndRefreshes)
     PendingRequests.LiveFft = false;
 }
 
-TEST_F(HarmonicEventsTest, WindowClosedDuringACaptureStaysClosed) {
+TEST_F(HarmonicEventsTest, WindowClosedDuringACaptureClosesAfterItAndStaysClosed) {
     pelm();
     PendingRequests.LiveFft = true;
     ShowForm(QStringLiteral("frmFFT"), FormShow::Free);
@@ -449,9 +456,15 @@ TEST_F(HarmonicEventsTest, WindowClosedDuringACaptureStaysClosed) {
                              w->close();
                          }
                      });
-    LeggoDev_LiveFFT();
+    {
+        // As the main loop serves it: a job of the window, which the close waits for.
+        const DeviceJob job(w.data());
+        LeggoDev_LiveFFT();
+        EXPECT_TRUE(IsFormShown(QStringLiteral("frmFFT")));
+    }
+    QCoreApplication::processEvents();
     EXPECT_FALSE(PendingRequests.LiveFft);
-    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}));
+    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}) + recordReads(8, false));
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmFFT")));
 }
 

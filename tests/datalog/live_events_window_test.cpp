@@ -13,6 +13,7 @@
 
 #include <array>
 
+#include "base/Files.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "datalog/EventListText.h"
@@ -113,6 +114,20 @@ TEST_F(LiveEventsWindowTest, ExportAsksBeforeReplacingAFile) {
         EXPECT_EQ(sim_.prompts.shown.back().title, GetText(91));
         EXPECT_EQ(fileBytes(path) == "keep me\r\n", !c.replaced);
     }
+}
+
+TEST_F(LiveEventsWindowTest, TheExportStartsInTheDataFolderAndReportsAFileItCannotWrite) {
+    const QString path = dir.file(QStringLiteral("missing/events.txt"));
+    dialogs.choose(path);
+    window->btnExport()->click();
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_EQ(dialogs.asked[0].options.folder, DataPath());
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(sim_.prompts.messages(), 1);
+    const RecordingPrompts::Shown& told = sim_.prompts.shown.back();
+    EXPECT_EQ(told.icon, PromptIcon::Critical);
+    EXPECT_EQ(told.title, GetText(104));
+    EXPECT_TRUE(told.text.startsWith(GetText(8151) + " " + path)) << told.text.toStdString();
 }
 
 TEST_F(LiveEventsWindowTest, CancelledExportWritesNothing) {
