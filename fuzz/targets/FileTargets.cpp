@@ -23,11 +23,6 @@ QString folder(const char* name) {
     return path + QLatin1Char('/');
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The folder of the installation files, made once: two files, a folder, and a link to a file
 // outside it.
 QString installationFolder() {
@@ -70,7 +65,7 @@ int InstallList(const uint8_t* data, std::size_t size) {
     for (const QString& name : entries(target)) {
         const QFileInfo from(source + name);
         if (!from.isFile() || from.isSymLink() ||
-            fileBytes(source + name) != fileBytes(target + QLatin1Char('/') + name)) {
+            FileBytes(source + name) != FileBytes(target + QLatin1Char('/') + name)) {
             std::abort();
         }
     }

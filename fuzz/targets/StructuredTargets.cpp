@@ -1,7 +1,6 @@
 // The structured setup's files of Tarv and Nesk: the structure file, the value file and the
 // record frame they share.
 #include <QDir>
-#include <QFile>
 
 #include <cstdlib>
 
@@ -38,16 +37,11 @@ void useTarv() {
     CurrentInstrument.Slot = 1;
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A file of our own writer without what differs from one writing to the next: the "I" line
 // carries the time of writing, and each reading extends the submenu names of the relay menu by
 // the program's own names of the outputs.
 QByteArray comparable(const QString& path) {
-    QList<QByteArray> lines = fileBytes(path).split('\n');
+    QList<QByteArray> lines = FileBytes(path).split('\n');
     lines.removeIf([](const QByteArray& line) {
         return line.startsWith("I,") || line.trimmed().startsWith("S,26,");
     });
