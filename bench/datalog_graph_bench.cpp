@@ -1,4 +1,5 @@
-// The graph of a 30-day period at 10 s (259,200 records) with two channels:
+// The graph of a 30-day period at 10 s (259,200 records) with two channels (PELM_GRAPH_DAYS
+// days instead when set, as in the test build's single run):
 //   GraphRedraw  a full redraw: grid, the query of the used columns, every record reduced to
 //                its pixel column
 //   GraphAppend  one new sample drawn onto the curves, read alone from the table (the
@@ -28,7 +29,9 @@
 
 namespace {
 
-constexpr int Days = 30;
+const int Days = qEnvironmentVariableIsSet("PELM_GRAPH_DAYS")
+                     ? qEnvironmentVariableIntValue("PELM_GRAPH_DAYS")
+                     : 30;
 constexpr int SamplesPerDay = 8640;
 const QDateTime Start(QDate(2026, 1, 1), QTime(0, 0));
 

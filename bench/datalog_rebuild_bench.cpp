@@ -55,6 +55,7 @@ void RemoveOneOfTenItems(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(RemoveOneOfTenItems)
+    ->Arg(1000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

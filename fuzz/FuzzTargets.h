@@ -24,6 +24,18 @@ int PasswordStore(const uint8_t* data, std::size_t size);
 int UpdateDocument(const uint8_t* data, std::size_t size);
 int LogoBitmap(const uint8_t* data, std::size_t size);
 int TestIni(const uint8_t* data, std::size_t size);
+int ParFile(const uint8_t* data, std::size_t size);
+int StructureFile(const uint8_t* data, std::size_t size);
+int ValueFile(const uint8_t* data, std::size_t size);
+int RecordFile(const uint8_t* data, std::size_t size);
+int CallLog(const uint8_t* data, std::size_t size);
+int IntelHex(const uint8_t* data, std::size_t size);
+int FirmwareCatalogue(const uint8_t* data, std::size_t size);
+int PeriodText(const uint8_t* data, std::size_t size);
+int AlarmPropertyTable(const uint8_t* data, std::size_t size);
+int SetupPageTable(const uint8_t* data, std::size_t size);
+int InstallList(const uint8_t* data, std::size_t size);
+int PaintPath(const uint8_t* data, std::size_t size);
 
 struct NamedTarget {
     const char* name;  // also its corpus folder, fuzz/corpus/<name>
@@ -46,6 +58,18 @@ inline constexpr NamedTarget kTargets[] = {
     {"update_document", UpdateDocument},
     {"logo_bitmap", LogoBitmap},
     {"test_ini", TestIni},
+    {"par_file", ParFile},
+    {"structure_file", StructureFile},
+    {"value_file", ValueFile},
+    {"record_file", RecordFile},
+    {"call_log", CallLog},
+    {"intel_hex", IntelHex},
+    {"firmware_catalogue", FirmwareCatalogue},
+    {"period_text", PeriodText},
+    {"alarm_table", AlarmPropertyTable},
+    {"page_table", SetupPageTable},
+    {"install_list", InstallList},
+    {"paint_path", PaintPath},
 };
 
 }  // namespace pelm::fuzz

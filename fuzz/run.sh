@@ -18,9 +18,11 @@ if [ ! -d "$root/fuzz/corpus/$target" ]; then
     echo "unknown target: $target (see fuzz/corpus/)" >&2
     exit 2
 fi
-if [ ! -f "$build/build.ninja" ]; then
+# The parameter-file target needs the simulators, which come with the tests: a folder made
+# without them is configured again.
+if ! grep -qs '^PELM_TESTS:BOOL=ON$' "$build/CMakeCache.txt"; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPELM_FUZZ=ON -DPELM_TESTS=OFF -DPELM_BENCH=OFF >/dev/null
+        -DPELM_FUZZ=ON -DPELM_TESTS=ON -DPELM_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" -j "$jobs" --target "fuzz_$target" pelm_data
 

@@ -100,6 +100,11 @@ QString WriteScratchFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QList<QByteArray> Pieces(const QByteArray& input) {
     QList<QByteArray> pieces;
     qsizetype from = 0;

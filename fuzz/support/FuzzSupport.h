@@ -22,6 +22,9 @@ void Prepare();
 // Writes the bytes to name in the scratch folder; answers the path.
 [[nodiscard]] QString WriteScratchFile(const QString& name, const QByteArray& bytes);
 
+// The bytes of a file; empty when it cannot be read.
+[[nodiscard]] QByteArray FileBytes(const QString& path);
+
 // Splits an input into pieces at the byte sequence "\xFF\xFE" (a separator rare in seeds).
 [[nodiscard]] QList<QByteArray> Pieces(const QByteArray& input);
 

@@ -1,6 +1,8 @@
-// Texts from the command line, number fields of files, and the stored password.
+// Texts from the command line, number fields of files, the period boxes, and the stored
+// password.
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "base/NumberText.h"
 #include "core/CommandLine.h"
 #include "core/PasswordStore.h"
+#include "datalog/PeriodText.h"
 #include "support/FuzzSupport.h"
 
 namespace pelm::fuzz {
@@ -37,6 +40,27 @@ int NumberText(const uint8_t* data, std::size_t size) {
         if (Val(FormatNumber(value, QString())) != value) {
             std::abort();
         }
+    }
+    return 0;
+}
+
+// A date or time that the period boxes read is written back in their form and reads the same,
+// in the short date form of each of the program's languages.
+int PeriodText(const uint8_t* data, std::size_t size) {
+    Prepare();
+    const QString text = fromCp1252(Bytes(data, size));
+    const QLocale before;
+    for (const char* name : {"en_US", "it_IT", "fr_FR", "de_DE", "es_ES"}) {
+        QLocale::setDefault(QLocale(QLatin1String(name)));
+        const std::optional<QDate> date = ReadShortDate(text);
+        if (date && ReadShortDate(ShortDateText(*date)) != date) {
+            std::abort();
+        }
+    }
+    QLocale::setDefault(before);
+    const std::optional<QTime> time = ReadTimeOfDay(text);
+    if (time && ReadTimeOfDay(TimeOfDayText(*time)) != time) {
+        std::abort();
     }
     return 0;
 }

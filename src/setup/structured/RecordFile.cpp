@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Cp1252.h"
@@ -15,10 +16,24 @@ namespace {
 constexpr int kShownRejects = 10;
 constexpr int kShownLineWidth = 60;
 
+// The fields of a line, each copied once straight out of the file's bytes: a structure file
+// holds thousands of fields, and copying each line first doubled the reader's work.
+RecordFields splitFields(QByteArrayView line) {
+    RecordFields fields;
+    fields.reserve(std::count(line.begin(), line.end(), ',') + 1);
+    qsizetype from = 0;
+    for (qsizetype comma = line.indexOf(','); comma >= 0; comma = line.indexOf(',', from)) {
+        fields.append(line.sliced(from, comma - from).toByteArray());
+        from = comma + 1;
+    }
+    fields.append(line.sliced(from).toByteArray());
+    return fields;
+}
+
 }  // namespace
 
 std::optional<double> RecordLine::number(int i) const {
-    const QByteArray f = field(i).trimmed();
+    const QByteArrayView f = has(i) ? QByteArrayView(fields[i]).trimmed() : QByteArrayView();
     if (f.isEmpty()) {
         return std::nullopt;
     }
@@ -39,11 +54,11 @@ std::optional<int> RecordLine::whole(int i, int lo, int hi) const {
 }
 
 std::optional<bool> RecordLine::boolean(int i) const {
-    const QByteArray f = field(i).trimmed().toLower();
-    if (f == "true") {
+    const QByteArrayView f = has(i) ? QByteArrayView(fields[i]).trimmed() : QByteArrayView();
+    if (f.compare("true", Qt::CaseInsensitive) == 0) {
         return true;
     }
-    if (f == "false") {
+    if (f.compare("false", Qt::CaseInsensitive) == 0) {
         return false;
     }
     const std::optional<double> v = number(i);
@@ -67,22 +82,30 @@ std::optional<QList<RecordLine>> ReadRecordLines(const QString& path) {
         return std::nullopt;
     }
     QList<RecordLine> lines;
+    lines.reserve(std::count(all.begin(), all.end(), '\n') + 1);
+    // A line end closes its line: the empty text after the last one is no line, but an empty
+    // file is one empty line.
+    const QByteArrayView text(all);
     int number = 0;
-    for (QByteArray line : all.split('\n')) {
-        ++number;
+    qsizetype from = 0;
+    do {
+        qsizetype end = text.indexOf('\n', from);
+        if (end < 0) {
+            end = text.size();
+        }
+        QByteArrayView line = text.sliced(from, end - from);
         if (line.endsWith('\r')) {
             line.chop(1);
         }
-        lines.append(RecordLine{number, line.split(',')});
-    }
-    if (!lines.isEmpty() && all.endsWith('\n')) {
-        lines.removeLast();  // the empty text after the last line end
-    }
+        lines.append(RecordLine{++number, splitFields(line)});
+        from = end + 1;
+    } while (from < text.size());
     return lines;
 }
 
 RecordBody FramedRecordBody(const QList<RecordLine>& lines) {
     RecordBody body;
+    body.lines.reserve(lines.size());
     for (const RecordLine& line : lines) {
         const QByteArray kind = line.kind();
         if (kind.isEmpty()) {

@@ -1,0 +1,89 @@
+// The Pelm parameter file "*.par": read, checked and loaded into a simulated Pelm.
+#include <cstdlib>
+
+#include "FuzzTargets.h"
+#include "base/LoopOperations.h"
+#include "base/TextFile.h"
+#include "setup/pages/ParFile.h"
+#include "sim/SimEngine.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/InstrumentTable.h"
+#include "support/FuzzSupport.h"
+#include "support/SimDevice.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm::fuzz {
+namespace {
+
+// The main loop's table with the restart that ends a write pass left out: it would take the
+// instrument off line and scan for it again.
+void bindOperations() {
+    static LoopOperations ops = [] {
+        LoopOperations real = loopOps();
+        real.Comando_Reboot = [] {};
+        return real;
+    }();
+    setLoopOps(&ops);
+}
+
+// A fresh Pelm of the model at slot 1, on line, as the identification leaves it: model 2 has
+// twelve steps and the pages B, A and F; model 4 has the static page S too.
+void usePelm(int model) {
+    sim::ControllerSpec spec;
+    spec.family = sim::Family::Pelm;
+    spec.model = model;
+    spec.swRevision = 8;
+    static_cast<void>(SimDevices().add(1, spec));
+    InstrumentTable = {};
+    InstrumentTable[1].DeviceType = model <= 2 ? 1 : 2;
+    InstrumentTable[1].ModelCode = static_cast<uint8_t>(model);
+    InstrumentTable[1].SlotEnable = 1;
+    CurrentInstrument = {};
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    CurrentInstrument.Online = true;
+    CurrentInstrument.StepCount = 12;
+    CurrentInstrument.NormalSteps = 12;
+    CurrentInstrument.StaticSetup = model == 4;
+    CurrentInstrument.SwRevision = 8;
+    DeviceStatus = {};
+}
+
+bool anyRequest() {
+    return !SimDevices().requests().isEmpty();
+}
+
+}  // namespace
+
+// A file that the reader or the check refuses sends nothing to the instrument: not the
+// set-point, not a page, not the restart. A file that fits is written and compared. A file with
+// a static page goes to a Pelm that has one.
+int ParFile(const uint8_t* data, std::size_t size) {
+    Prepare();
+    static const bool ready = [] {
+        bindOperations();
+        static_cast<void>(MainWindow());
+        return true;
+    }();
+    static_cast<void>(ready);
+    const QByteArray bytes = Bytes(data, size);
+    usePelm(bytes.contains("[STATIC") ? 4 : 2);
+    const QString path = WriteScratchFile(QStringLiteral("setup.par"), bytes);
+    const auto lines = readTextLines(path);
+    QString why;
+    const std::optional<ParFileContent> file = lines ? ReadParFile(*lines, why) : std::nullopt;
+    const bool fits = file && CheckParFile(*file).isEmpty();
+
+    SimDevices().clearRequests();
+    const bool written = LoadParFile(path, false);
+    if (!fits && (written || anyRequest())) {
+        std::abort();
+    }
+    if (fits) {
+        static_cast<void>(LoadParFile(path, true));
+    }
+    return 0;
+}
+
+}  // namespace pelm::fuzz

@@ -1,0 +1,146 @@
+// The structured setup's files of Tarv and Nesk: the structure file, the value file and the
+// record frame they share.
+#include <QDir>
+
+#include <cstdlib>
+
+#include "FuzzTargets.h"
+#include "base/Files.h"
+#include "setup/structured/ParamTree.h"
+#include "setup/structured/RecordFile.h"
+#include "setup/structured/StructureFile.h"
+#include "setup/structured/ValueFile.h"
+#include "state/AccessFlags.h"
+#include "state/AppFolders.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
+#include "support/FuzzSupport.h"
+
+namespace pelm::fuzz {
+namespace {
+
+// A Tarv 8 of parameter revision 1 at slot 1, as the shipped structure "ParStr_10_01.dat"
+// describes it, with a scratch per-user folder.
+void useTarv() {
+    static const bool ready = [] {
+        AppFolders.UserDataDir = QDir(ScratchFolder()).filePath(QStringLiteral("user/"));
+        QDir().mkpath(AppFolders.UserDataDir);
+        CustomSettings.FamilyName[3] = QStringLiteral("TARV ");
+        return true;
+    }();
+    static_cast<void>(ready);
+    InstrumentTable[1].DeviceType = 3;
+    InstrumentTable[1].ModelCode = 10;
+    InstrumentTable[1].ModelSteps = 8;
+    InstrumentTable[1].ParRevision = 1;
+    CurrentInstrument.Slot = 1;
+}
+
+// A file of our own writer without what differs from one writing to the next: the "I" line
+// carries the time of writing, and each reading extends the submenu names of the relay menu by
+// the program's own names of the outputs.
+QByteArray comparable(const QString& path) {
+    QList<QByteArray> lines = FileBytes(path).split('\n');
+    lines.removeIf([](const QByteArray& line) {
+        return line.startsWith("I,") || line.trimmed().startsWith("S,26,");
+    });
+    return lines.join('\n');
+}
+
+using Writer = void (*)(const QString&);
+using Reader = void (*)(const QString&);
+
+// What was read is written by our own writer; that file reads back into what writes the same
+// file again.
+void writtenFileReadsTheSame(Writer write, Reader read, const char* name) {
+    const QString first = QDir(ScratchFolder()).filePath(QLatin1String(name) + QLatin1Char('1'));
+    const QString second = QDir(ScratchFolder()).filePath(QLatin1String(name) + QLatin1Char('2'));
+    write(first);
+    read(first);
+    write(second);
+    if (comparable(first) != comparable(second)) {
+        std::abort();
+    }
+}
+
+// The shipped structure of the Tarv, read once.
+const ParamTreeModel& shippedTree() {
+    static const ParamTreeModel tree = [] {
+        useTarv();
+        LeggoFile_StrutturaParametri(DataPath() + QStringLiteral("/Setup/ParStr_10_01.dat"));
+        return ParamTree;
+    }();
+    return tree;
+}
+
+}  // namespace
+
+// A structure is taken whole or not at all.
+int StructureFile(const uint8_t* data, std::size_t size) {
+    Prepare();
+    useTarv();
+    const QString path = WriteScratchFile(QStringLiteral("ParStr_10_01.dat"), Bytes(data, size));
+    LeggoFile_StrutturaParametri(path);
+    if (!ParamTree.Loaded) {
+        if (ParamTree.MenuCount != 0) {
+            std::abort();
+        }
+        return 0;
+    }
+    writtenFileReadsTheSame(&ScrivoFile_StrutturaParametri, &LeggoFile_StrutturaParametri,
+                            "structure");
+    return 0;
+}
+
+// Values go into the shipped structure of the Tarv, every parameter visible.
+int ValueFile(const uint8_t* data, std::size_t size) {
+    Prepare();
+    const ParamTreeModel& shipped = shippedTree();
+    useTarv();
+    ParamTree = shipped;
+    AccessLevel = 1;
+    const QString path = WriteScratchFile(QStringLiteral("values.par"), Bytes(data, size));
+    LeggoFile_ValoriParametri(path);
+    if (!ParamTree.Loaded || ParamTree.MenuCount != shipped.MenuCount) {
+        std::abort();
+    }
+    writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &LeggoFile_ValoriParametri, "values");
+    return 0;
+}
+
+// The lines that were read are written back field by field and read again the same; the frame
+// holds only lines of a kind, none of them the frame's own.
+int RecordFile(const uint8_t* data, std::size_t size) {
+    Prepare();
+    const QString path = WriteScratchFile(QStringLiteral("records.dat"), Bytes(data, size));
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        std::abort();
+    }
+    const RecordBody body = FramedRecordBody(*lines);
+    for (const RecordLine& line : body.lines) {
+        if (line.kind().isEmpty() || line.kind() == "E") {
+            std::abort();
+        }
+    }
+    QList<QByteArray> joined;
+    for (const RecordLine& line : *lines) {
+        joined.append(line.fields.join(','));
+    }
+    const QString again = QDir(ScratchFolder()).filePath(QStringLiteral("records-again.dat"));
+    const std::optional<QList<RecordLine>> back =
+        WriteRecordLines(again, joined) ? ReadRecordLines(again) : std::nullopt;
+    if (!back || back->size() != lines->size()) {
+        std::abort();
+    }
+    for (qsizetype i = 0; i < back->size(); ++i) {
+        if ((*back)[i].fields != (*lines)[i].fields ||
+            (*back)[i].lineNumber != (*lines)[i].lineNumber) {
+            std::abort();
+        }
+    }
+    return 0;
+}
+
+}  // namespace pelm::fuzz
