@@ -125,6 +125,13 @@ class Reader {
         table_.lastY = r.top;
         if (r.ctlType == 2 || r.ctlType == 6) {
             const qint64 n = RoundHalfEven(r.max - r.min);
+            // A list below its own minimum has no entries: its value would go out as one below
+            // the minimum.
+            if (n < 0) {
+                fail(QStringLiteral("row %1: list maximum below its minimum")
+                         .arg(table_.rows.size() + 1));
+                return;
+            }
             for (qint64 k = 0; k <= n; ++k) {
                 if (next_ >= lines_.size()) {
                     fail(QStringLiteral("row %1: list ends early").arg(table_.rows.size() + 1));

@@ -107,6 +107,7 @@ TEST_F(PageTableTest, RefusesBrokenTablesAtTheFirstFault) {
         {"register above 7FFF", {Row("P.01 x", "0", "9", "1", "8001")}, 0},
         {"three registers", {Row("P.01 x", "0", "9", "1", "2101", "3")}, 0},
         {"list cut short", {Row("P.01 x", "0", "3", "0", "2101", "1", "2"), "a", "b"}, 0},
+        {"list maximum below its minimum", {Row("P.01 x", "5", "1", "5", "2101", "1", "2")}, 0},
         {"title of one character", {QStringLiteral("[")}, 0},
         {"41st row", fortyOne, 40},
     };
