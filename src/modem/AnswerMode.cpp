@@ -50,8 +50,9 @@ void AckModemCall() {
     QueryOk = ModBusQuery(CurrentInstrument.Slot, 6, kCallAckRegister, 1);
 }
 
-// Who called and why. Nothing of a previous caller may stand in for a read that failed.
-void readCaller() {
+// Who called and why; false when the caller's alarm word could not be read. Nothing of a
+// previous caller may stand in for a read that failed.
+bool readCaller() {
     ModemState.CallerId.clear();
     ModemState.CallerPhone.clear();
     LeggoDev_ParamModem();
@@ -62,6 +63,7 @@ void readCaller() {
     DeviceStatus.AlarmWord = 0;
     DeviceStatus.AlarmBits.clear();
     LeggoDev_StatoAllarmi(CurrentInstrument.Slot);
+    return QueryOk;
 }
 
 // Shows the prompt until the operator answers or the time runs out.
@@ -109,9 +111,9 @@ bool takeCall(frmMdmWait& window) {
     Pausa(1.0);
     AckModemCall();
     loopOps().GoOnline();
-    readCaller();
+    const bool alarmRead = readCaller();
     prompt(window);
-    window.LogIncomingCall();
+    window.LogIncomingCall(alarmRead);
     if (ModemState.IncomingAnswer == 1) {
         WatchModemCarrier(true);
         window.close();

@@ -51,6 +51,23 @@ QString title() {
     return GetText(kTitleText);
 }
 
+// The modem's port as the operator knows it: its number and its device.
+QString portName() {
+    return QStringLiteral("COM%1 (%2)").arg(Comm1.CommPort).arg(SerialDevicePath(Comm1.CommPort));
+}
+
+QString noAnswerText() {
+    return portName() + QStringLiteral(": ") + GetText(kGoOnWithoutModemText);
+}
+
+void reportFailedDial() {
+    if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
+        prompts().message(GetText(kBusyText), title(), PromptIcon::Information);
+    } else if (!ModemState.Reply.isEmpty()) {
+        prompts().message(ModemState.Reply, QStringLiteral("MODEM ERROR"), PromptIcon::Warning);
+    }
+}
+
 void setModemPanel(const QString& text) {
     if (MainWindowLoaded()) {
         MainWindow().statusPanel(QStringLiteral("Modem"))->setText(text);
@@ -183,7 +200,8 @@ void frmMdmCall::ModemDial() {
         prompts().message(GetText(kNumberRefusedText), title(), PromptIcon::Warning);
         return;
     }
-    if (LinkSettings.ModemMode && CDHolding()) {
+    // A carrier alone is no connection: a port with nothing on it may show one.
+    if (LinkSettings.ModemMode && ModemConnectionHeld()) {
         if (!prompts().question(GetText(kConnectedAlreadyText), title())) {
             return;
         }
@@ -197,7 +215,7 @@ void frmMdmCall::ModemDial() {
     hangButton_->setEnabled(false);
     dialButton_->setEnabled(false);
 
-    if (!ModemInit() && !prompts().question(GetText(kGoOnWithoutModemText), title())) {
+    if (!ModemInit() && (ModemState.BreakRequest || !prompts().question(noAnswerText(), title()))) {
         endDial();
         return;
     }
@@ -206,7 +224,10 @@ void frmMdmCall::ModemDial() {
     ModemState.Dialling = true;
     ModemState.Connected = true;
     Pausa(1.0);
-    const bool ok = SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
+    // A break during the pause leaves the number undialled.
+    const bool ok =
+        !ModemState.BreakRequest && SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
+    const bool broken = ModemState.BreakRequest;
     ModemState.Dialling = false;
     Pausa(3.0);
     if (serialPort().isOpen()) {
@@ -222,17 +243,16 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.Connected = false;
     loopOps().GoOffline();
-    if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
-        prompts().message(GetText(kBusyText), title(), PromptIcon::Information);
-    } else if (!ModemState.Reply.isEmpty()) {
-        prompts().message(ModemState.Reply, QStringLiteral("MODEM ERROR"), PromptIcon::Warning);
+    // After a break the reply is the hang-up's, not the dial's: nothing to tell.
+    if (!broken) {
+        reportFailedDial();
     }
-    gauge_->setValue(0);
     ShowModemStatus();
     endDial();
 }
 
 void frmMdmCall::endDial() {
+    gauge_->setValue(0);
     breakButton_->setEnabled(false);
     dialButton_->setEnabled(true);
 }

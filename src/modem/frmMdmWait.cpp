@@ -220,10 +220,12 @@ void frmMdmWait::SaveCallLog() {
     }
 }
 
-void frmMdmWait::LogIncomingCall() {
+void frmMdmWait::LogIncomingCall(bool alarmRead) {
     CallLogRow row = CallStamp(clock().now(), LanguageCode);
     row.Id = ModemState.CallerId;
-    row.Cause = CallCause(DeviceStatus.AlarmWord, DeviceStatus.AlarmBits, CustomSettings.CustCod);
+    row.Cause = alarmRead ? CallCause(DeviceStatus.AlarmWord, DeviceStatus.AlarmBits,
+                                      CustomSettings.CustCod)
+                          : GetText(kUnknownCauseText);
     row.Checked = ModemState.IncomingAnswer != 0 ? CallChecked::Yes : CallChecked::No;
     row.Phone = ModemState.CallerPhone;
     rows_.append(row);

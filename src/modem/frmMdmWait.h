@@ -35,8 +35,9 @@ class frmMdmWait : public QDialog {
 
     // Sets up the grid and loads the log file into it (creating the file when missing).
     void LoadCallLog();
-    // Enters the current call: appends it, rewrites the file, reloads the grid.
-    void LogIncomingCall();
+    // Enters the current call: appends it, rewrites the file, reloads the grid. Without the
+    // caller's alarm word its cause is logged as unknown.
+    void LogIncomingCall(bool alarmRead);
     // Rewrites the file from the rows, leaving out ModemState.RowToDelete.
     void SaveCallLog();
 

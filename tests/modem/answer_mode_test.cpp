@@ -159,7 +159,7 @@ TEST_F(AnswerModeTest, ConnectWithoutCarrierAsksNothingOfTheDevice) {
 }
 
 // A caller that could not be read is logged as unknown, never under the previous caller's
-// name or alarm.
+// name or alarm, and an alarm word that could not be read is no "No alarm".
 TEST_F(AnswerModeTest, ACallerWhoseIdentificationFailedIsLoggedAsUnknown) {
     sim::SimController* caller = pelmCaller(1, QStringLiteral("New"), QStringLiteral("1"));
     caller->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x1100));
@@ -173,7 +173,18 @@ TEST_F(AnswerModeTest, ACallerWhoseIdentificationFailedIsLoggedAsUnknown) {
     const CallLogRow row = ParseCallLine(logLines()[0]);
     EXPECT_EQ(row.Id.trimmed(), GetText(kUnknownCallerText));
     EXPECT_EQ(row.Phone.trimmed(), QString());
-    EXPECT_EQ(row.Cause.trimmed(), GetText(96));
+    EXPECT_EQ(row.Cause.trimmed(), GetText(kUnknownCauseText));
+}
+
+TEST_F(AnswerModeTest, AnAlarmWordThatCouldNotBeReadIsLoggedAsAnUnknownCause) {
+    sim::SimController* caller = pelmCaller(1, QStringLiteral("Plant East"), QStringLiteral("7"));
+    caller->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x16));
+    ModemAnswerLoop();
+    ASSERT_EQ(logLines().size(), 1);
+    const CallLogRow row = ParseCallLine(logLines()[0]);
+    EXPECT_EQ(row.Id.trimmed(), QStringLiteral("Plant East"));
+    EXPECT_EQ(row.Cause.trimmed(), GetText(kUnknownCauseText));
+    EXPECT_NE(GetText(kUnknownCauseText), GetText(96));
 }
 
 TEST_F(AnswerModeTest, ClosingTheWindowWhileWaitingEndsAnswerModeAndHangsUp) {

@@ -150,6 +150,31 @@ TEST_F(TarvModemPagesTest, TransmitOverAModemWritesEveryByteOnceAndKeepsWhatWasN
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
 }
 
+TEST_F(TarvModemPagesTest, ErasedPagesGoBackWithEveryNumberInItsRange) {
+    for (int reg = kPage1; reg < kPage1 + 250; ++reg) {
+        setByte(reg, 255);
+    }
+    RxParamModemDrun();
+    EXPECT_EQ(window->box("AlarmCallDelay")->text(), QStringLiteral("255"));
+    window->TxButton_Click();
+    TxParamModemDrun();
+    const struct {
+        const char* box;
+        int offset;
+        int value;
+    } numbers[] = {{"AlarmCallDelay", 66, 99},
+                   {"CallInterval", 67, 99},
+                   {"txtCallHour", 68, 23},
+                   {"txtCallMin", 69, 59},
+                   {"PcCallAttempts", 80, 9}};
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.box);
+        EXPECT_EQ(byteAt(kPage1 + n.offset), n.value);
+        EXPECT_EQ(window->box(QLatin1String(n.box))->text(), QString::number(n.value));
+    }
+    EXPECT_EQ(byteAt(kPage1 + 60), 255);  // the flags as ticked in the window
+}
+
 TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
     RxParamModemDrun();
     LinkSettings.ModemMode = false;
