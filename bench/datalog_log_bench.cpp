@@ -161,7 +161,7 @@ class StallMeter final : public pelm::EventPump {
     ~StallMeter() override { pelm::setEventPump(nullptr); }
     StallMeter(const StallMeter&) = delete;
     StallMeter& operator=(const StallMeter&) = delete;
-    void processEvents() override { longest = std::max(longest, timer_.restart()); }
+    void pump() override { longest = std::max(longest, timer_.restart()); }
     void end() { processEvents(); }
     qint64 longest = 0;
 

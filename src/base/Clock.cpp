@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/EventPump.h"
+#include "base/NestedWait.h"
 
 namespace pelm {
 namespace {
@@ -26,6 +27,7 @@ class SystemClock final : public Clock {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(ms, 0)));
             return;
         }
+        const NestedWait wait(WaitKind::Work);
         eventPump().processEvents();
         if (ms <= 0) {
             return;

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 namespace {
 
 class QtEventPump final : public EventPump {
-  public:
-    void processEvents() override {
+  protected:
+    void pump() override {
         if (QCoreApplication::instance() != nullptr) {
             QCoreApplication::processEvents();
         }
@@ -18,6 +20,11 @@ QtEventPump qtPump;
 EventPump* installed = nullptr;
 
 }  // namespace
+
+void EventPump::processEvents() {
+    const NestedWait wait(WaitKind::Work);
+    pump();
+}
 
 EventPump& eventPump() {
     return installed != nullptr ? *installed : qtPump;

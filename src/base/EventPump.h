@@ -7,7 +7,13 @@ namespace pelm {
 class EventPump {
   public:
     virtual ~EventPump() = default;
-    virtual void processEvents() = 0;
+
+    // One round of window events, counted as a wait (NestedWait): window events that run
+    // here run inside whatever called it.
+    void processEvents();
+
+  protected:
+    virtual void pump() = 0;
 };
 
 [[nodiscard]] EventPump& eventPump();

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 namespace {
 
@@ -35,6 +37,7 @@ class QtFileDialogs final : public FileDialogs {
         if (!options.fileName.isEmpty()) {
             dialog.selectFile(options.fileName);
         }
+        const NestedWait wait(WaitKind::User);
         if (dialog.exec() != QDialog::Accepted) {
             return {};
         }

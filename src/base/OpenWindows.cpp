@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/DebugLog.h"
+#include "base/NestedWait.h"
 
 namespace pelm {
 namespace {
@@ -59,6 +60,7 @@ class HideWatcher final : public QObject {
 };
 
 void runModal(QWidget* window) {
+    const NestedWait wait(WaitKind::User);
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
         return;

@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/NestedWait.h"
 
 namespace pelm {
 
@@ -18,6 +19,7 @@ void Pausa(double seconds) {
     WriteLog(QStringLiteral("[Pausa] ") + QString::number(seconds, 'g', 15));
     // Whole milliseconds, rounded up so that the pause is never shorter than asked;
     // the small allowance keeps 0.015 s at 15 ms despite its binary form.
+    const NestedWait wait(WaitKind::Work);
     const double ms = std::ceil(seconds * 1000.0 - 1e-6);
     clock().sleepMs(ms > 0 ? static_cast<qint64>(std::min(ms, 9.0e15)) : 0);
 }

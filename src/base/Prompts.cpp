@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 namespace {
 
@@ -22,18 +24,24 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A message box waits for the operator.
+int execBox(QMessageBox& box) {
+    const NestedWait wait(WaitKind::User);
+    return box.exec();
+}
+
 class MessageBoxPrompts final : public Prompts {
   public:
     void message(const QString& text, const QString& title, PromptIcon icon) override {
         QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
+        execBox(box);
     }
 
     bool question(const QString& text, const QString& title) override {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                         QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return execBox(box) == QMessageBox::Yes;
     }
 
     PromptAnswer questionWithCancel(const QString& text, const QString& title) override {
@@ -41,7 +49,7 @@ class MessageBoxPrompts final : public Prompts {
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                         QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Cancel);
-        switch (box.exec()) {
+        switch (execBox(box)) {
             case QMessageBox::Yes:
                 return PromptAnswer::Yes;
             case QMessageBox::No:
@@ -55,7 +63,7 @@ class MessageBoxPrompts final : public Prompts {
         QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
                         QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Ok;
+        return execBox(box) == QMessageBox::Ok;
     }
 
     void beep() override { QApplication::beep(); }

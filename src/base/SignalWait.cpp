@@ -4,12 +4,15 @@
 
 #include <chrono>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 
 void SignalWait::sleep(qint64 ms) {
     if (ms <= 0) {
         return;
     }
+    const NestedWait wait(WaitKind::Work);
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);

@@ -2,13 +2,16 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
+#include "base/NestedWait.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "core/CommandWords.h"
@@ -263,7 +266,9 @@ void CicloLettura_Nesk() {
 }
 
 bool MainLoopPass() {
-    if (passRunning) {
+    // Only from the outermost event loop: never inside another pass, and never inside the wait
+    // of a window's device work, a pause, a prompt or a modal window.
+    if (passRunning || InsideWait() || DeviceJob::Running()) {
         ++counters.refusedPasses;
         return false;
     }
@@ -273,6 +278,7 @@ bool MainLoopPass() {
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
     } running;
+    const DeviceJob job;
     RunPass();
     ++counters.passes;
     return true;
@@ -293,7 +299,9 @@ void MainLoop::start(int intervalMs) {
 }
 
 void MainLoop::pass() {
-    if (!MainLoopPass()) {
+    // A shot that comes inside a nested event loop (a dialog's, a wait's) that our own waits do
+    // not count is refused as well.
+    if (QThread::currentThread()->loopLevel() > 1 || !MainLoopPass()) {
         return;
     }
     const int interval = CurrentInstrument.Online ? onlineIntervalMs_

@@ -16,14 +16,16 @@ void CicloLettura_Pelm();
 void CicloLettura_Tarv();
 void CicloLettura_Nesk();
 
-// One pass of the main loop. Returns false at once, doing nothing, when a pass is already
-// running (called again from inside a wait, a pause or a modal window of that pass).
+// One pass of the main loop, itself a device job. Returns false at once, doing nothing, when
+// it is asked inside another pass, inside any local wait (a window handler's transaction, a
+// pause, a prompt, a modal window) or while a window's device job runs: what was posted
+// meanwhile waits for the next pass.
 bool MainLoopPass();
 
 struct MainLoopCounters {
     int64_t passes = 0;         // passes run to the end
     int64_t fastPolls = 0;      // passes that ran a family poll cycle
-    int64_t refusedPasses = 0;  // shots that found a pass already running
+    int64_t refusedPasses = 0;  // shots that found a pass, a wait or a job under way
 };
 
 [[nodiscard]] const MainLoopCounters& mainLoopCounters();

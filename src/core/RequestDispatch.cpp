@@ -5,8 +5,10 @@
 #include <span>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
+#include "base/OpenWindows.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -18,17 +20,25 @@
 namespace pelm {
 namespace {
 
-// A Boolean request and the operation that serves it.
+// A Boolean request, the operation that serves it and the window it works for, if any.
 struct Request {
     bool PendingRequestsRecord::*flag;
     void (*serve)();
+    const char* window = nullptr;
 };
+
+// The work runs as a job of the window that asked for it, when that window is open: the window
+// waits, disabled, until its work is done, and cannot be closed under it.
+void ServeFor(const char* window, void (*serve)()) {
+    const DeviceJob job(window != nullptr ? FindForm(QLatin1String(window)) : nullptr);
+    serve();
+}
 
 // Serves the first raised request of a group and clears it afterwards.
 bool ServeFirst(std::span<const Request> group) {
     for (const Request& request : group) {
         if (PendingRequests.*request.flag) {
-            request.serve();
+            ServeFor(request.window, request.serve);
             PendingRequests.*request.flag = false;
             return true;
         }
@@ -64,14 +74,14 @@ constexpr std::array kSetpointGroup{
 };
 
 constexpr std::array kTestOutputGroup{
-    Request{&PendingRequestsRecord::TestOutputs, [] { loopOps().SendTestOutputs(); }},
-    Request{&PendingRequestsRecord::HarEvents, [] { loopOps().LeggoDev_HarEve(); }},
+    Request{&PendingRequestsRecord::TestOutputs, [] { loopOps().SendTestOutputs(); }, "frmTest"},
+    Request{&PendingRequestsRecord::HarEvents, [] { loopOps().LeggoDev_HarEve(); }, "frmHarEve"},
 };
 
 constexpr std::array kClockGroup{
     Request{&PendingRequestsRecord::ShowClock, [] { ShowOwned("frmClock"); }},
-    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }},
-    Request{&PendingRequestsRecord::RtcWrite, [] { (void)loopOps().ScrivoDev_Rtc(); }},
+    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }, "frmClock"},
+    Request{&PendingRequestsRecord::RtcWrite, [] { (void)loopOps().ScrivoDev_Rtc(); }, "frmClock"},
 };
 
 constexpr std::array kPageInfoGroup{
@@ -80,29 +90,34 @@ constexpr std::array kPageInfoGroup{
                 loopOps().EnablePageInfoButtons(false, false, false);
                 loopOps().LeggoDev_PageInfo();
                 loopOps().EnablePageInfoButtons(true, true, true);
-            }},
+            },
+            "frmPageInfo"},
     Request{&PendingRequestsRecord::PageInfoWrite,
             [] {
                 loopOps().EnablePageInfoButtons(false, false, false);
                 loopOps().ScrivoDev_PageInfo();
                 loopOps().EnablePageInfoButtons(true, true, true);
-            }},
+            },
+            "frmPageInfo"},
     Request{&PendingRequestsRecord::LogoRead,
             [] {
                 if (loopOps().LeggoDev_Logo()) {
                     loopOps().SaveLogoFile();
                 }
-            }},
-    Request{&PendingRequestsRecord::LogoWrite, [] { loopOps().ScrivoDev_Logo(); }},
+            },
+            "frmLogo"},
+    Request{&PendingRequestsRecord::LogoWrite, [] { loopOps().ScrivoDev_Logo(); }, "frmLogo"},
 };
 
 constexpr std::array kModemPagesGroup{
-    Request{&PendingRequestsRecord::MdmParVeskRx, [] { loopOps().RxParamModemDrun(); }},
-    Request{&PendingRequestsRecord::MdmParVeskTx, [] { loopOps().TxParamModemDrun(); }},
+    Request{&PendingRequestsRecord::MdmParVeskRx, [] { loopOps().RxParamModemDrun(); },
+            "frmMdmParVesk"},
+    Request{&PendingRequestsRecord::MdmParVeskTx, [] { loopOps().TxParamModemDrun(); },
+            "frmMdmParVesk"},
 };
 
 constexpr std::array kLiveFftGroup{
-    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }},
+    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }, "frmFFT"},
 };
 
 void ServeStepCommands() {
@@ -163,6 +178,7 @@ void ServeEventDetail() {
         return;
     }
     int16_t slot = static_cast<int16_t>(PendingRequests.EventDetail - 1);
+    const DeviceJob job(FindForm(QStringLiteral("frmFFT")));
     loopOps().LeggoDev_EventRecord(slot, 8, QStringLiteral("frmFFT"));
     PendingRequests.EventDetail = 0;
 }
@@ -173,6 +189,7 @@ void ServeEventLogPoll() {
         return;
     }
     const uint8_t family = CurrentDeviceType();
+    const DeviceJob job(FindForm(QStringLiteral("frmLiveEvents")));
     if (IsPelmFamily(family)) {
         loopOps().LeggoDev_EventLog();
     } else if (family == 3) {
@@ -183,19 +200,21 @@ void ServeEventLogPoll() {
     PendingRequests.EventLogPoll = false;
 }
 
-// A setup-file job, its operation and the jobs cleared with it.
+// A setup-file job, its operation, the jobs cleared with it and the window it works for.
 struct SetupJob {
     bool SetupJobsRecord::*job;
     void (*run)();
     std::array<bool SetupJobsRecord::*, 3> alsoCleared;
+    const char* window = nullptr;
 };
 
 constexpr std::array kSetupJobs{
-    SetupJob{&SetupJobsRecord::ReadPage, [] { loopOps().RxSetup(true); }, {}},
-    SetupJob{&SetupJobsRecord::WritePage, [] { loopOps().TxSetup(); }, {}},
+    SetupJob{&SetupJobsRecord::ReadPage, [] { loopOps().RxSetup(true); }, {}, "frmSetup"},
+    SetupJob{&SetupJobsRecord::WritePage, [] { loopOps().TxSetup(); }, {}, "frmSetup"},
     SetupJob{&SetupJobsRecord::SaveFile,
              [] { loopOps().SaveParFile(); },
-             {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms}},
+             {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms},
+             "frmSetup"},
     SetupJob{
         &SetupJobsRecord::LoadFile,
         [] {
@@ -206,16 +225,25 @@ constexpr std::array kSetupJobs{
                 ExitStatus = kExitFailure;
             }
         },
-        {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms}},
+        {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms},
+        "frmSetup"},
     SetupJob{&SetupJobsRecord::PrintAll,
              [] { loopOps().PrintSetup(); },
-             {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms}},
-    SetupJob{&SetupJobsRecord::ReadAlarms, [] { loopOps().RxAlarmProp(true); }, {}},
-    SetupJob{&SetupJobsRecord::WriteAlarms, [] { loopOps().TxAlarmProp(); }, {}},
-    SetupJob{&SetupJobsRecord::ReadCustom, [] { loopOps().LeggoDev_Custom(true, false); }, {}},
-    SetupJob{&SetupJobsRecord::WriteCustom, [] { loopOps().TxCustom(true); }, {}},
-    SetupJob{&SetupJobsRecord::ReadMdmPar, [] { loopOps().LeggoDev_ParamModem(); }, {}},
-    SetupJob{&SetupJobsRecord::WriteMdmPar, [] { loopOps().ScrivoDev_ParamModem(true); }, {}},
+             {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms},
+             "frmSetup"},
+    SetupJob{&SetupJobsRecord::ReadAlarms, [] { loopOps().RxAlarmProp(true); }, {}, "frmAlarmProp"},
+    SetupJob{&SetupJobsRecord::WriteAlarms, [] { loopOps().TxAlarmProp(); }, {}, "frmAlarmProp"},
+    SetupJob{&SetupJobsRecord::ReadCustom,
+             [] { loopOps().LeggoDev_Custom(true, false); },
+             {},
+             "frmCustom"},
+    SetupJob{&SetupJobsRecord::WriteCustom, [] { loopOps().TxCustom(true); }, {}, "frmCustom"},
+    SetupJob{
+        &SetupJobsRecord::ReadMdmPar, [] { loopOps().LeggoDev_ParamModem(); }, {}, "frmMdmPar"},
+    SetupJob{&SetupJobsRecord::WriteMdmPar,
+             [] { loopOps().ScrivoDev_ParamModem(true); },
+             {},
+             "frmMdmPar"},
 };
 
 // Register and value that a Tarv or Nesk front-panel key writes.
@@ -273,7 +301,7 @@ void GestioneSetupFile() {
         if (!(SetupJobs.*job.job)) {
             continue;
         }
-        job.run();
+        ServeFor(job.window, job.run);
         SetupJobs.*job.job = false;
         for (bool SetupJobsRecord::*other : job.alsoCleared) {
             if (other != nullptr) {

@@ -22,7 +22,7 @@ class CountingPump final : public EventPump {
     ~CountingPump() override { setEventPump(nullptr); }
     CountingPump(const CountingPump&) = delete;
     CountingPump& operator=(const CountingPump&) = delete;
-    void processEvents() override { ++calls; }
+    void pump() override { ++calls; }
     int calls = 0;
 };
 

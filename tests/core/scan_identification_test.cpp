@@ -264,7 +264,7 @@ class GridWatcher final : public EventPump {
     GridWatcher(const GridWatcher&) = delete;
     GridWatcher& operator=(const GridWatcher&) = delete;
 
-    void processEvents() override {
+    void pump() override {
         QCoreApplication::processEvents();
         if (frmScan* window = ScanWindow()) {
             visible = visible || window->isVisible();

@@ -70,7 +70,7 @@ RecordingLoopOps::~RecordingLoopOps() {
     setEventPump(nullptr);
 }
 
-void RecordingLoopOps::processEvents() {
+void RecordingLoopOps::pump() {
     record(QStringLiteral("events"));
     ++events_;
     if (onEvents) {

@@ -24,7 +24,7 @@ class RecordingLoopOps final : public EventPump {
     RecordingLoopOps(const RecordingLoopOps&) = delete;
     RecordingLoopOps& operator=(const RecordingLoopOps&) = delete;
 
-    void processEvents() override;
+    void pump() override;
 
     void record(const QString& line) { trace << line; }
 

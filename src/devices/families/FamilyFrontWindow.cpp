@@ -8,6 +8,7 @@
 #include "base/Files.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
@@ -85,6 +86,7 @@ FamilyFrontWindow::FamilyFrontWindow(const QString& name, FrontKeypad keypad, QS
       keypad_(keypad) {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
+    InstallClosePath(this);
     setTextId(this, kCaptionText);
     setFixedSize(twipsToPixels(sizeTw.width()), twipsToPixels(sizeTw.height()));
     setFocusPolicy(Qt::StrongFocus);

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/Pause.h"
+#include "base/WindowClose.h"
 #include "devices/families/FamilyCommands.h"
 #include "devices/families/FamilyLink.h"
 #include "state/CurrentDevice.h"
@@ -85,6 +87,7 @@ frmComandiMultipli::frmComandiMultipli(QWidget* parent) : QWidget(parent, Qt::Wi
     layout->addLayout(buttons);
     connect(cmdEsegui_, &QPushButton::clicked, this, &frmComandiMultipli::cmdEsegui_Click);
     connect(cmdAnnulla_, &QPushButton::clicked, this, &frmComandiMultipli::cmdAnnulla_Click);
+    InstallClosePath(this);
     Form_Activate();
 }
 
@@ -117,6 +120,12 @@ void frmComandiMultipli::Form_Activate() {
 }
 
 void frmComandiMultipli::cmdEsegui_Click() {
+    RunDeviceJob(this, [this]() { runCheckedCommands(); });
+}
+
+// The window stays disabled while the commands run, so that neither a click nor its activation
+// can start a second run inside the first.
+void frmComandiMultipli::runCheckedCommands() {
     const uint8_t family = CurrentDeviceType();
     if (!CurrentInstrument.Online || (family != kTarvFamily && family != kNeskFamily)) {
         return;
@@ -148,7 +157,7 @@ void frmComandiMultipli::cmdEsegui_Click() {
 }
 
 void frmComandiMultipli::cmdAnnulla_Click() {
-    hide();
+    close();
 }
 
 QWidget* Create_frmComandiMultipli() {

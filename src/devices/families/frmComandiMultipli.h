@@ -37,6 +37,7 @@ class frmComandiMultipli : public QWidget {
     bool event(QEvent* e) override;
 
   private:
+    void runCheckedCommands();
     void setControlsEnabled(bool enabled);
 
     std::array<QCheckBox*, kBoxes> chkComando_{};

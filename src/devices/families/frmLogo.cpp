@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
+#include "base/WindowClose.h"
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
@@ -118,6 +120,7 @@ frmLogo::frmLogo(QWidget* parent)
     connect(command2_, &QPushButton::clicked, this, &frmLogo::Command2_Click);
 
     TranslateForm(this);
+    InstallClosePath(this);
     setImgNorm(imgNorm_);
     Form_Activate();
 }
@@ -182,16 +185,22 @@ void frmLogo::Image1_Click() {
     command2_->show();
 }
 
+// The two flag writes run as jobs of the window: clicked while a logo transfer or a poll waits
+// for the device, they wait their turn, so that they never switch the bank under a transfer.
 void frmLogo::Command1_Click() {
-    if (LogoWriteAllowed()) {
-        static_cast<void>(ScrivoDev_LogoFlags(false, true));
-    }
+    RunDeviceJob(this, []() {
+        if (LogoWriteAllowed()) {
+            static_cast<void>(ScrivoDev_LogoFlags(false, true));
+        }
+    });
 }
 
 void frmLogo::Command2_Click() {
-    if (LogoWriteAllowed()) {
-        static_cast<void>(ScrivoDev_LogoFlags(true, false));
-    }
+    RunDeviceJob(this, []() {
+        if (LogoWriteAllowed()) {
+            static_cast<void>(ScrivoDev_LogoFlags(true, false));
+        }
+    });
 }
 
 frmLogo* LogoWindow() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/OpenWindows.h"
+#include "base/WindowClose.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -74,6 +75,7 @@ frmPageInfo::frmPageInfo(QWidget* parent)
 
     TranslateForm(this);
     lblTitle_->setText(GetText(kCaptionText).toUpper());
+    InstallClosePath(this);
     Form_Activate();
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Theme.h"
@@ -215,6 +216,7 @@ void frmProtArmoniche::Form_Load() {
 }
 
 void frmProtArmoniche::Form_Activate() {
+    InstallClosePath(this);
     TranslateForm(this);
 }
 

@@ -16,9 +16,11 @@
 #include <limits>
 #include <utility>
 
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
+#include "base/WindowClose.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/FamilyData.h"
@@ -111,6 +113,12 @@ const InstrumentRecord* SlotRecord(int slot) {
         return nullptr;
     }
     return &InstrumentTable[static_cast<size_t>(slot)];
+}
+
+// A numbered menu command, asked with its confirmation, runs as a device job: chosen while a
+// poll waits for its reply, it waits for the poll to end, and no poll runs between its writes.
+void runMenuCommand(uint8_t command) {
+    RunDeviceJob(nullptr, [command]() { loopOps().Comando_Menu(command, true); });
 }
 
 }  // namespace
@@ -337,12 +345,12 @@ void frmMainEvents::mnuComandiList_Click(int index) {
     switch (CurrentDeviceType()) {
         case 3:
             if (index < kTarvCommandItems) {
-                loopOps().Comando_Menu(static_cast<uint8_t>(index + 1), true);
+                runMenuCommand(static_cast<uint8_t>(index + 1));
             }
             return;
         case 4:
             if (index >= kTarvCommandItems && index < kCommandItemCount) {
-                loopOps().Comando_Menu(static_cast<uint8_t>(index - kTarvCommandItems), true);
+                runMenuCommand(static_cast<uint8_t>(index - kTarvCommandItems));
             }
             return;
         default:
@@ -355,8 +363,10 @@ void frmMainEvents::mnuParModem_Click() {
     PendingRequests.ModemParameters = true;
 }
 
+// Ends the program at once, without saving the settings; chosen inside device work under way,
+// once that work has ended.
 void frmMainEvents::mnuExit_Click() {
-    loopOps().EndProcess();
+    RunDeviceJob(nullptr, []() { loopOps().EndProcess(); });
 }
 
 void frmMainEvents::Form_QueryUnload() {
@@ -376,6 +386,8 @@ bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {
 void ConnectMainEvents(frmMain& window) {
     if (MainEvents(window) == nullptr) {
         new frmMainEvents(window);
+        // Installed after the events' own filter, so that it sees a close first.
+        InstallClosePath(&window, CloseWaits::AnyJob, EscapeKey::Ignored);
     }
 }
 

@@ -67,7 +67,7 @@ class AfterRequests final : public EventPump {
     ~AfterRequests() override { setEventPump(nullptr); }
     AfterRequests(const AfterRequests&) = delete;
     AfterRequests& operator=(const AfterRequests&) = delete;
-    void processEvents() override {
+    void pump() override {
         if (step_ && engine_.requests().size() >= count_) {
             std::exchange(step_, nullptr)();
         }

@@ -166,7 +166,7 @@ class LineWatcher final : public EventPump {
     ~LineWatcher() override { setEventPump(nullptr); }
     LineWatcher(const LineWatcher&) = delete;
     LineWatcher& operator=(const LineWatcher&) = delete;
-    void processEvents() override {
+    void pump() override {
         const QString text = box_->text();
         if (seen.isEmpty() || seen.last() != text) {
             seen << text;

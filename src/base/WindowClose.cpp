@@ -1,0 +1,53 @@
+#include "base/WindowClose.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "base/DeviceJob.h"
+
+namespace pelm {
+namespace {
+
+class ClosePath final : public QObject {
+  public:
+    ClosePath(QWidget* window, CloseWaits waits, EscapeKey escape)
+        : QObject(window), waits_(waits), escape_(escape) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && escape_ == EscapeKey::Closes &&
+            isEscape(*static_cast<QKeyEvent*>(event))) {
+            window->close();
+            return true;
+        }
+        if (event->type() == QEvent::Close && mustWait(window)) {
+            event->ignore();
+            DeviceJob::CloseAfterJob(window);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    static bool isEscape(const QKeyEvent& key) {
+        return key.key() == Qt::Key_Escape &&
+               (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    }
+
+    bool mustWait(const QWidget* window) const {
+        return waits_ == CloseWaits::AnyJob ? DeviceJob::Running() : DeviceJob::RunningFor(window);
+    }
+
+    CloseWaits waits_;
+    EscapeKey escape_;
+};
+
+}  // namespace
+
+void InstallClosePath(QWidget* window, CloseWaits waits, EscapeKey escape) {
+    window->installEventFilter(new ClosePath(window, waits, escape));
+}
+
+}  // namespace pelm

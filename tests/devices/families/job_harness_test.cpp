@@ -1,0 +1,150 @@
+// The Tarv and Nesk windows that talk to the device hold to "one job at a time": nothing of
+// another job runs inside their device work, and they do not go away under it. A numbered menu
+// command chosen from the main window runs no poll between its writes.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "base/DeviceJob.h"
+#include "base/EventPump.h"
+#include "base/OpenWindows.h"
+#include "core/MainLoop.h"
+#include "devices/families/FamilyLive.h"
+#include "devices/families/PageInfo.h"
+#include "devices/families/frmComandiMultipli.h"
+#include "devices/families/frmLogo.h"
+#include "devices/families/frmPageInfo.h"
+#include "state/CoreFlags.h"
+#include "support/JobHarness.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+
+// The controller at slot 1, identified, current and on line, with the user logged in.
+void tarvOnLine(SimInstallation& installation, int swRevision) {
+    const auto normal = sim::normalizedSpec(spec(Family::Tarv, 0));
+    ASSERT_TRUE(normal.has_value());
+    installation.add(1, *normal);
+    InstrumentRecord& r = InstrumentTable[1];
+    r.DeviceType = 3;
+    r.ModelCode = static_cast<uint8_t>(normal->model);
+    r.ModelSteps = static_cast<uint8_t>(normal->steps);
+    r.StepsInUse = r.ModelSteps;
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    CurrentInstrument.Online = true;
+    CurrentInstrument.SwRevision = static_cast<uint8_t>(swRevision);
+    InitialConnectionDone = true;
+    UserLogin = true;
+    static_cast<void>(MainWindow());
+}
+
+QWidget* shown(const char* name) {
+    ShowForm(QLatin1String(name), FormShow::Free);
+    return FindForm(QLatin1String(name));
+}
+
+class FamilyWindowJobs : public ::testing::Test {
+  protected:
+    ~FamilyWindowJobs() override {
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+};
+
+TEST_F(FamilyWindowJobs, MultipleCommandRun) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 4); };
+    scenario.open = [](SimInstallation&) {
+        auto* window = qobject_cast<frmComandiMultipli*>(shown("frmComandiMultipli"));
+        for (const int box : {0, 12, 15}) {
+            window->chkComando(box)->setChecked(true);
+        }
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmComandiMultipli*>(window)->cmdEsegui()->click();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 4); };
+    scenario.open = [](SimInstallation&) {
+        QWidget* window = shown("frmLogo");
+        // The spot that shows the default and disable buttons.
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image1")), Qt::LeftButton);
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget*) {
+        PendingRequests.LogoWrite = true;
+        ASSERT_TRUE(MainLoopPass());
+    };
+    // Inside the bytes of bank 1: the selection and 1024 bytes of bank 0 come first.
+    scenario.disturbAt = 1100;
+    ExpectJobUndisturbed(scenario);
+}
+
+TEST_F(FamilyWindowJobs, InformationPageWrite) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 3); };
+    scenario.open = [](SimInstallation&) {
+        QWidget* window = shown("frmPageInfo");
+        qobject_cast<frmPageInfo*>(window)->txtLine(0)->setText(QStringLiteral("Operator's text"));
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget*) {
+        PendingRequests.PageInfoWrite = true;
+        ASSERT_TRUE(MainLoopPass());
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// Counts the passes that a pause of the command would have let run.
+class PassInjector final : public EventPump {
+  public:
+    PassInjector() { setEventPump(this); }
+    ~PassInjector() override { setEventPump(nullptr); }
+    PassInjector(const PassInjector&) = delete;
+    PassInjector& operator=(const PassInjector&) = delete;
+
+    void pump() override {
+        ++rounds;
+        if (MainLoopPass()) {
+            ++passes;
+        }
+    }
+
+    int rounds = 0;
+    int passes = 0;
+};
+
+TEST_F(FamilyWindowJobs, MenuCommandRunsNoPollBetweenItsWrites) {
+    SimInstallation installation;
+    tarvOnLine(installation, 4);
+    installation.prompts.answer(PromptAnswer::Yes);
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    {
+        PassInjector injector;
+        events->mnuComandiList_Click(11);  // Tarv command 12: the menu word, store, restart
+        EXPECT_GT(injector.rounds, 0);
+        EXPECT_EQ(injector.passes, 0);
+    }
+    EXPECT_EQ(installation.engine.traces().join(' ').toStdString(),
+              QStringList({trace(6, 0x2FF0, 12), trace(6, 0x2F03, 1), trace(6, 0x2F03, 4)})
+                  .join(' ')
+                  .toStdString());
+    EXPECT_FALSE(DeviceJob::Running());
+}
+
+}  // namespace
+}  // namespace pelm::test
