@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <memory>
+
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
@@ -67,13 +70,12 @@ bool readCaller() {
 }
 
 // Shows the prompt until the operator answers or the time runs out.
-void prompt(frmMdmWait& owner) {
+void prompt(frmIncoming& dialog) {
     ModemState.IncomingAnswer = 0;
-    auto* dialog = new frmIncoming(&owner);
-    dialog->IncLab()->setText(GetText(kWhoCallsText) + QStringLiteral("\r\n\r\n") +
-                              ModemState.CallerId.trimmed() + QStringLiteral("\r\n\r\n") +
-                              GetText(kQuestionText));
-    dialog->show();
+    dialog.IncLab()->setText(GetText(kWhoCallsText) + QStringLiteral("\r\n\r\n") +
+                             ModemState.CallerId.trimmed() + QStringLiteral("\r\n\r\n") +
+                             GetText(kQuestionText));
+    dialog.show();
     const qint64 start = clock().monotonicMs();
     const qint64 limitMs = kIncomingPromptSeconds * 1000;
     for (;;) {
@@ -82,28 +84,28 @@ void prompt(frmMdmWait& owner) {
         if (elapsed >= limitMs || ModemState.IncomingAnswer != 0) {
             break;
         }
-        dialog->TimeLeft()->setText(
+        dialog.TimeLeft()->setText(
             FormatNumber(static_cast<double>(limitMs - elapsed) / 1000.0, QStringLiteral("00")));
         clock().sleepMs(std::min(kPromptSliceMs, limitMs - elapsed));
     }
-    dialog->hide();
-    dialog->repaint();
+    dialog.hide();
+    dialog.repaint();
     Pausa(0.5);
-    delete dialog;
 }
 
-// One call from the first RING; false when answer mode ends with the call accepted.
-bool takeCall(frmMdmWait& window) {
-    window.Command1()->setEnabled(false);
+enum class CallEnd { NotConnected, Accepted, Refused };
+
+// The call from "ATA" to its entry in the log, and the hang-up when it was not accepted.
+CallEnd answerCall(frmMdmWait& window, frmIncoming& dialog) {
     window.setWindowTitle(GetText(kAnsweringText));
     ModemState.PendingCmd = QStringLiteral("ATA");
     if (!SendAtCommand(QStringLiteral("CONNECT"), kAnswerTimeoutSeconds)) {
         ModemHangUp();
-        return true;
+        return CallEnd::NotConnected;
     }
     window.setWindowTitle(GetText(kConnectText));
     if (!CDHolding()) {
-        return true;
+        return CallEnd::NotConnected;
     }
     ModemState.Connected = true;
     window.Timer1().stop();
@@ -112,16 +114,38 @@ bool takeCall(frmMdmWait& window) {
     AckModemCall();
     loopOps().GoOnline();
     const bool alarmRead = readCaller();
-    prompt(window);
+    prompt(dialog);
     window.LogIncomingCall(alarmRead);
     if (ModemState.IncomingAnswer == 1) {
+        return CallEnd::Accepted;
+    }
+    ModemHangUp();
+    return CallEnd::Refused;
+}
+
+// One call from the first RING, run as a job of the answer window: the window stays disabled
+// but for the prompt's answers, and a close asked meanwhile waits for the call's end. False
+// when answer mode ends with the call accepted.
+bool takeCall(frmMdmWait& window) {
+    // Both before the job, whose end gives the controls back as they were: Call back stays
+    // disabled after a call that was not refused, and the prompt's answers stay live.
+    window.Command1()->setEnabled(false);
+    const std::unique_ptr<frmIncoming> dialog = std::make_unique<frmIncoming>(&window);
+    CallEnd end = CallEnd::NotConnected;
+    {
+        const DeviceJob job(&window);
+        end = answerCall(window, *dialog);
+    }
+    // A close asked during the call ends answer mode now that the call is over.
+    window.TakeUpWaitingClose();
+    if (end == CallEnd::Accepted) {
         WatchModemCarrier(true);
         window.close();
         return false;
     }
-    ModemHangUp();
-    window.show();
-    window.Command1()->setEnabled(true);
+    if (end == CallEnd::Refused && window.isVisible()) {
+        window.Command1()->setEnabled(true);
+    }
     return true;
 }
 
@@ -140,8 +164,14 @@ void ModemAnswerLoop() {
         return;
     }
     window->show();
-    do {
+    for (;;) {
         eventPump().processEvents();
+        // A close between two waits (one put off until a call had ended) ends answer mode as a
+        // close during the wait does.
+        if (window == nullptr || !window->isVisible()) {
+            ModemHangUp();
+            break;
+        }
         window->Timer1().start();
         WaitModemText(QStringLiteral("RING"));
         if (!ModemState.RingSeen) {
@@ -151,7 +181,7 @@ void ModemAnswerLoop() {
         if (!takeCall(*window)) {
             break;
         }
-    } while (window != nullptr && window->isVisible());
+    }
     if (window != nullptr) {
         delete window.data();
     }

@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
+#include "base/WindowClose.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "modem/ModemEngine.h"
@@ -132,6 +135,8 @@ frmMdmCall::frmMdmCall(QWidget* parent)
     connect(hangButton_, &QPushButton::clicked, this, &frmMdmCall::HangButton_Click);
     connect(breakButton_, &QPushButton::clicked, this, &frmMdmCall::BreakButton_Click);
     connect(command1_, &QPushButton::clicked, this, &frmMdmCall::Command1_Click);
+    KeepLiveDuringJob(breakButton_);
+    InstallClosePath(this);
 
     TranslateForm(this);
     telIndex_->addItems(StationNames());
@@ -151,31 +156,29 @@ void frmMdmCall::TelIndex_Click() {
     ModemState.StationDevices = station->Stat;
 }
 
+// A dial and a hang-up are jobs of the window: clicked while other device work waits for its
+// reply they wait their turn, and the window is disabled under them but for Break.
 void frmMdmCall::DialButton_Click() {
-    ModemDial();
+    RunDeviceJob(this, [this] { ModemDial(); });
 }
 
 void frmMdmCall::HangButton_Click() {
-    ModemState.BreakRequest = false;
-    ModemHangUp();
-    close();
+    RunDeviceJob(this, [this] {
+        ModemState.BreakRequest = false;
+        ModemHangUp();
+        close();
+    });
 }
 
+// The break ends the dial's wait at once; the hang-up follows as soon as the dial has ended, so
+// that the two exchanges never share the modem's reply.
 void frmMdmCall::BreakButton_Click() {
     RequestModemBreak();
-    ModemHangUp();
+    RunDeviceJob(this, [] { ModemHangUp(); });
 }
 
 void frmMdmCall::Command1_Click() {
     close();
-}
-
-void frmMdmCall::reject() {
-    if (ModemState.Dialling) {
-        prompts().beep();
-        return;
-    }
-    QDialog::reject();
 }
 
 void frmMdmCall::closeEvent(QCloseEvent* event) {
@@ -212,6 +215,7 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.BreakRequest = false;
     breakButton_->setEnabled(true);
+    hangLocked_ = true;
     hangButton_->setEnabled(false);
     dialButton_->setEnabled(false);
 
@@ -229,9 +233,12 @@ void frmMdmCall::ModemDial() {
         !ModemState.BreakRequest && SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
     const bool broken = ModemState.BreakRequest;
     ModemState.Dialling = false;
-    Pausa(3.0);
-    if (serialPort().isOpen()) {
-        serialPort().discardInput();
+    // After a break the hang-up follows at once: the modem is still dialling.
+    if (!broken) {
+        Pausa(3.0);
+        if (serialPort().isOpen()) {
+            serialPort().discardInput();
+        }
     }
     if (ok) {
         CurrentInstrument.SlotCount = ModemState.StationDevices;
@@ -255,6 +262,11 @@ void frmMdmCall::endDial() {
     gauge_->setValue(0);
     breakButton_->setEnabled(false);
     dialButton_->setEnabled(true);
+    // The end of the dial's job gives the controls back as they were before it: the hang-up
+    // stays refused once a dial has begun, until the window opens again.
+    if (hangLocked_) {
+        QTimer::singleShot(0, this, [this] { hangButton_->setEnabled(false); });
+    }
 }
 
 QWidget* Create_frmMdmCall() {

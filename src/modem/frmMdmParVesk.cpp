@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "base/NumberText.h"
+#include "base/WindowClose.h"
 #include "modem/TarvModemPages.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -203,6 +204,7 @@ frmMdmParVesk::frmMdmParVesk(QWidget* parent)
     instrumentWatch_.setInterval(500);
     connect(&instrumentWatch_, &QTimer::timeout, this, &frmMdmParVesk::watchInstrument);
     instrumentWatch_.start();
+    InstallClosePath(this);
 }
 
 frmMdmParVesk::~frmMdmParVesk() {

@@ -9,13 +9,17 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WaitPointer.h"
+#include "base/WindowClose.h"
 #include "link/ModBusQuery.h"
 #include "modem/ModemEngine.h"
 #include "state/CurrentInstrument.h"
@@ -117,6 +121,8 @@ frmMdmWait::frmMdmWait(QWidget* parent)
     setFixedHeight(twipsToPixels(kOpenHeightTw));
     TranslateForm(this);
     LoadCallLog();
+    InstallClosePath(this);
+    installEventFilter(this);  // after the close path, so that it sees every close first
 }
 
 void frmMdmWait::timerTick() {
@@ -275,6 +281,19 @@ void frmMdmWait::Command1_Click() {
         if (auto* box = call->findChild<QLineEdit*>(QStringLiteral("TelNum"))) {
             box->setText(number);
         }
+    }
+}
+
+bool frmMdmWait::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Close && DeviceJob::RunningFor(this)) {
+        closeWaiting_ = true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMdmWait::TakeUpWaitingClose() {
+    if (std::exchange(closeWaiting_, false)) {
+        close();
     }
 }
 

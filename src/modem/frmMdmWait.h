@@ -13,7 +13,9 @@ class QTableWidget;
 namespace pelm {
 
 // The answer window: a bar that moves while the program waits for a call, and the call log
-// with Checked, Delete and Call back. Closing it ends answer mode and shows the main window.
+// with Checked, Delete and Call back. Closing it (Esc, the close box) ends answer mode and
+// shows the main window; while a call is answered the window is disabled and a close waits for
+// the call's end.
 class frmMdmWait : public QDialog {
     Q_OBJECT
 
@@ -49,7 +51,13 @@ class frmMdmWait : public QDialog {
     // The rows as loaded.
     [[nodiscard]] const QList<CallLogRow>& rows() const { return rows_; }
 
+    // Closes the window when a close was asked while a call was being answered: the close path
+    // puts such a close off until the call's job has ended; answer mode runs inside a pass of
+    // the main loop, so the window takes it up itself once the call is over.
+    void TakeUpWaitingClose();
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -68,6 +76,7 @@ class frmMdmWait : public QDialog {
     int heightTw_ = 0;
     QList<CallLogRow> rows_;
     bool loadFailed_ = false;
+    bool closeWaiting_ = false;
 };
 
 // A new answer window for the window registry ("frmMdmWait").
