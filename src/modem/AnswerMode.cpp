@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <memory>
-
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
@@ -127,14 +125,13 @@ CallEnd answerCall(frmMdmWait& window, frmIncoming& dialog) {
 // but for the prompt's answers, and a close asked meanwhile waits for the call's end. False
 // when answer mode ends with the call accepted.
 bool takeCall(frmMdmWait& window) {
-    // Both before the job, whose end gives the controls back as they were: Call back stays
-    // disabled after a call that was not refused, and the prompt's answers stay live.
+    // Before the job, whose end gives the controls back as they were: Call back stays disabled
+    // after a call that was not refused.
     window.Command1()->setEnabled(false);
-    const std::unique_ptr<frmIncoming> dialog = std::make_unique<frmIncoming>(&window);
     CallEnd end = CallEnd::NotConnected;
     {
         const DeviceJob job(&window);
-        end = answerCall(window, *dialog);
+        end = answerCall(window, *window.Incoming());
     }
     // A close asked during the call ends answer mode now that the call is over.
     window.TakeUpWaitingClose();

@@ -136,6 +136,7 @@ frmMdmCall::frmMdmCall(QWidget* parent)
     connect(breakButton_, &QPushButton::clicked, this, &frmMdmCall::BreakButton_Click);
     connect(command1_, &QPushButton::clicked, this, &frmMdmCall::Command1_Click);
     KeepLiveDuringJob(breakButton_);
+    KeepLiveDuringJob(gauge_);  // the dial's progress stays readable under its job
     InstallClosePath(this);
 
     TranslateForm(this);

@@ -22,6 +22,7 @@
 #include "base/WindowClose.h"
 #include "link/ModBusQuery.h"
 #include "modem/ModemEngine.h"
+#include "modem/frmIncoming.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
@@ -121,6 +122,8 @@ frmMdmWait::frmMdmWait(QWidget* parent)
     setFixedHeight(twipsToPixels(kOpenHeightTw));
     TranslateForm(this);
     LoadCallLog();
+    // Made with the window, so that its answers are there, live, when a call's job begins.
+    incoming_ = new frmIncoming(this);
     InstallClosePath(this);
     installEventFilter(this);  // after the close path, so that it sees every close first
 }

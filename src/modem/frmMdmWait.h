@@ -12,6 +12,8 @@ class QTableWidget;
 
 namespace pelm {
 
+class frmIncoming;
+
 // The answer window: a bar that moves while the program waits for a call, and the call log
 // with Checked, Delete and Call back. Closing it (Esc, the close box) ends answer mode and
 // shows the main window; while a call is answered the window is disabled and a close waits for
@@ -33,6 +35,8 @@ class frmMdmWait : public QDialog {
     [[nodiscard]] QPushButton* CheckButton() const { return checkButton_; }
     [[nodiscard]] QPushButton* DelButton() const { return delButton_; }
     [[nodiscard]] QTimer& Timer1() { return timer1_; }
+    // The incoming-call prompt, owned by the window and shown for each answered call.
+    [[nodiscard]] frmIncoming* Incoming() const { return incoming_; }
     [[nodiscard]] int heightTwips() const { return heightTw_; }
 
     // Sets up the grid and loads the log file into it (creating the file when missing).
@@ -71,6 +75,7 @@ class frmMdmWait : public QDialog {
     QPushButton* command1_ = nullptr;
     QPushButton* checkButton_ = nullptr;
     QPushButton* delButton_ = nullptr;
+    frmIncoming* incoming_ = nullptr;
     QTimer timer1_;
     int barPosition_ = 0;
     int heightTw_ = 0;

@@ -186,6 +186,15 @@ void IAP_Download::buildFirmwareTab(QWidget* tab) {
     banner->hide();
     grid->addWidget(banner, 11, 0, 1, 3);
     display_.Banner = banner;
+    // The bars, their figures, the time and the banner show the upload under way: they stay
+    // enabled under its job (a disabled window would stop the bars).
+    for (const LoaderBar* bar :
+         {&display_.Adapter, &display_.Connection, &display_.Erase, &display_.Download}) {
+        KeepLiveDuringJob(bar->Bar);
+        KeepLiveDuringJob(bar->Percent);
+    }
+    KeepLiveDuringJob(time);
+    KeepLiveDuringJob(banner);
     grid->setRowStretch(12, 1);
 }
 

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <utility>
 
 #include "modem/ModemFixture.h"
 #include "modem/TarvModemPages.h"
@@ -272,6 +276,34 @@ TEST_F(TarvModemPagesTest, TheExpertToggleNeedsTheAdvancedLogin) {
     EXPECT_TRUE(window->advancedVisible());
     window->Image1_DblClick();
     EXPECT_EQ(ModemState.AllView, 0);
+}
+
+// Esc, the close box and Exit leave the window by the same closing code: the pages read from
+// the device (with the SIM PIN) go, and a read still asked for is withdrawn.
+TEST_F(TarvModemPagesTest, EveryWayOutForgetsThePagesAndWithdrawsTheRead) {
+    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> ways[] = {
+        {"close box", [](frmMdmParVesk& w) { w.close(); }},
+        {"Esc", [](frmMdmParVesk& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Exit", [](frmMdmParVesk& w) { w.findChild<QPushButton*>("ExitButton")->click(); }},
+    };
+    const auto pin = [] {
+        const auto& page = ModemState.TarvMdmPages[1];
+        return QByteArray(reinterpret_cast<const char*>(&page[156]), 4);
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        delete window.data();
+        window = new frmMdmParVesk;
+        window->show();
+        RxParamModemDrun();
+        ASSERT_EQ(pin(), QByteArrayLiteral("1234"));
+        PendingRequests.MdmParVeskRx = true;
+        leave(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(pin(), QByteArray(4, '\0'));
+        EXPECT_EQ(TarvPagesSlot(), 0);
+        EXPECT_FALSE(PendingRequests.MdmParVeskRx);
+    }
 }
 
 TEST_F(TarvModemPagesTest, ClosingTheWindowForgetsThePages) {
