@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
@@ -50,8 +51,9 @@ void AckModemCall() {
     QueryOk = ModBusQuery(CurrentInstrument.Slot, 6, kCallAckRegister, 1);
 }
 
-// Who called and why. Nothing of a previous caller may stand in for a read that failed.
-void readCaller() {
+// Who called and why; false when the caller's alarm word could not be read. Nothing of a
+// previous caller may stand in for a read that failed.
+bool readCaller() {
     ModemState.CallerId.clear();
     ModemState.CallerPhone.clear();
     LeggoDev_ParamModem();
@@ -62,16 +64,16 @@ void readCaller() {
     DeviceStatus.AlarmWord = 0;
     DeviceStatus.AlarmBits.clear();
     LeggoDev_StatoAllarmi(CurrentInstrument.Slot);
+    return QueryOk;
 }
 
 // Shows the prompt until the operator answers or the time runs out.
-void prompt(frmMdmWait& owner) {
+void prompt(frmIncoming& dialog) {
     ModemState.IncomingAnswer = 0;
-    auto* dialog = new frmIncoming(&owner);
-    dialog->IncLab()->setText(GetText(kWhoCallsText) + QStringLiteral("\r\n\r\n") +
-                              ModemState.CallerId.trimmed() + QStringLiteral("\r\n\r\n") +
-                              GetText(kQuestionText));
-    dialog->show();
+    dialog.IncLab()->setText(GetText(kWhoCallsText) + QStringLiteral("\r\n\r\n") +
+                             ModemState.CallerId.trimmed() + QStringLiteral("\r\n\r\n") +
+                             GetText(kQuestionText));
+    dialog.show();
     const qint64 start = clock().monotonicMs();
     const qint64 limitMs = kIncomingPromptSeconds * 1000;
     for (;;) {
@@ -80,28 +82,28 @@ void prompt(frmMdmWait& owner) {
         if (elapsed >= limitMs || ModemState.IncomingAnswer != 0) {
             break;
         }
-        dialog->TimeLeft()->setText(
+        dialog.TimeLeft()->setText(
             FormatNumber(static_cast<double>(limitMs - elapsed) / 1000.0, QStringLiteral("00")));
         clock().sleepMs(std::min(kPromptSliceMs, limitMs - elapsed));
     }
-    dialog->hide();
-    dialog->repaint();
+    dialog.hide();
+    dialog.repaint();
     Pausa(0.5);
-    delete dialog;
 }
 
-// One call from the first RING; false when answer mode ends with the call accepted.
-bool takeCall(frmMdmWait& window) {
-    window.Command1()->setEnabled(false);
+enum class CallEnd { NotConnected, Accepted, Refused };
+
+// The call from "ATA" to its entry in the log, and the hang-up when it was not accepted.
+CallEnd answerCall(frmMdmWait& window, frmIncoming& dialog) {
     window.setWindowTitle(GetText(kAnsweringText));
     ModemState.PendingCmd = QStringLiteral("ATA");
     if (!SendAtCommand(QStringLiteral("CONNECT"), kAnswerTimeoutSeconds)) {
         ModemHangUp();
-        return true;
+        return CallEnd::NotConnected;
     }
     window.setWindowTitle(GetText(kConnectText));
     if (!CDHolding()) {
-        return true;
+        return CallEnd::NotConnected;
     }
     ModemState.Connected = true;
     window.Timer1().stop();
@@ -109,17 +111,38 @@ bool takeCall(frmMdmWait& window) {
     Pausa(1.0);
     AckModemCall();
     loopOps().GoOnline();
-    readCaller();
-    prompt(window);
-    window.LogIncomingCall();
+    const bool alarmRead = readCaller();
+    prompt(dialog);
+    window.LogIncomingCall(alarmRead);
     if (ModemState.IncomingAnswer == 1) {
+        return CallEnd::Accepted;
+    }
+    ModemHangUp();
+    return CallEnd::Refused;
+}
+
+// One call from the first RING, run as a job of the answer window: the window stays disabled
+// but for the prompt's answers, and a close asked meanwhile waits for the call's end. False
+// when answer mode ends with the call accepted.
+bool takeCall(frmMdmWait& window) {
+    // Before the job, whose end gives the controls back as they were: Call back stays disabled
+    // after a call that was not refused.
+    window.Command1()->setEnabled(false);
+    CallEnd end = CallEnd::NotConnected;
+    {
+        const DeviceJob job(&window);
+        end = answerCall(window, *window.Incoming());
+    }
+    // A close asked during the call ends answer mode now that the call is over.
+    window.TakeUpWaitingClose();
+    if (end == CallEnd::Accepted) {
         WatchModemCarrier(true);
         window.close();
         return false;
     }
-    ModemHangUp();
-    window.show();
-    window.Command1()->setEnabled(true);
+    if (end == CallEnd::Refused && window.isVisible()) {
+        window.Command1()->setEnabled(true);
+    }
     return true;
 }
 
@@ -138,8 +161,14 @@ void ModemAnswerLoop() {
         return;
     }
     window->show();
-    do {
+    for (;;) {
         eventPump().processEvents();
+        // A close between two waits (one put off until a call had ended) ends answer mode as a
+        // close during the wait does.
+        if (window == nullptr || !window->isVisible()) {
+            ModemHangUp();
+            break;
+        }
         window->Timer1().start();
         WaitModemText(QStringLiteral("RING"));
         if (!ModemState.RingSeen) {
@@ -149,7 +178,7 @@ void ModemAnswerLoop() {
         if (!takeCall(*window)) {
             break;
         }
-    } while (window != nullptr && window->isVisible());
+    }
     if (window != nullptr) {
         delete window.data();
     }

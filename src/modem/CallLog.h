@@ -43,6 +43,9 @@ struct CallLogRow {
 // Date and time of a call: "MM/DD/YY" for English, "DD/MM/YY" otherwise, and "hh:mm:ss".
 [[nodiscard]] CallLogRow CallStamp(const QDateTime& when, const QString& languageCode);
 
+// The cause logged for a caller whose alarm word could not be read.
+inline constexpr int kUnknownCauseText = 9303;
+
 // The cause of a call from the caller's alarm word and bits (most significant first): text 96
 // for no alarm, else the first active alarm in the numbering of the edition; empty when the
 // bit text names none.

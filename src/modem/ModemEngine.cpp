@@ -231,12 +231,16 @@ void ModemHangUp() {
     ShowModemStatus();
 }
 
+bool ModemConnectionHeld() {
+    return ModemState.Connected && CDHolding();
+}
+
 void ShowModemStatus() {
     if (!LinkSettings.ModemMode) {
         setModemPanel(QString());
         return;
     }
-    const bool held = CDHolding() && ModemState.Connected;
+    const bool held = ModemConnectionHeld();
     if (held && !ModemState.StationName.isEmpty()) {
         setModemPanel(panelText(kConnectedToText) + QLatin1Char(' ') + ModemState.StationName);
     } else if (held) {

@@ -30,6 +30,9 @@ void WaitModemText(const QString& expected);
 // not cut it short.
 void ModemHangUp();
 
+// The program holds a modem connection: Connected is set and the carrier is present.
+[[nodiscard]] bool ModemConnectionHeld();
+
 // The status-bar panel "Modem" from modem mode, carrier, Connected and the station name.
 void ShowModemStatus();
 

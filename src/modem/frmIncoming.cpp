@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
+#include "base/WindowClose.h"
 #include "state/ModemState.h"
 #include "texts/TranslateForm.h"
 
@@ -48,7 +50,11 @@ frmIncoming::frmIncoming(QWidget* parent)
 
     connect(yesButton_, &QPushButton::clicked, this, [] { ModemState.IncomingAnswer = 1; });
     connect(noButton_, &QPushButton::clicked, this, [] { ModemState.IncomingAnswer = 2; });
+    // The prompt is put up inside the answered call's job: its answers stay usable there.
+    KeepLiveDuringJob(yesButton_);
+    KeepLiveDuringJob(noButton_);
     TranslateForm(this);
+    InstallClosePath(this);
 }
 
 }  // namespace pelm

@@ -20,7 +20,8 @@ class frmIncoming : public QDialog {
     [[nodiscard]] QPushButton* NoButton() const { return noButton_; }
 
   public Q_SLOTS:
-    // The prompt has no control box: Escape does not close it.
+    // The prompt has no control box: it ends by Yes, No or its count-down, never by Esc or a
+    // close (both come here through the dialog's closing).
     void reject() override {}
 
   private:

@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
+#include "base/WindowClose.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "modem/ModemEngine.h"
@@ -49,6 +52,23 @@ QPushButton* button(const char* name, const char* text, int id, QWidget* parent)
 
 QString title() {
     return GetText(kTitleText);
+}
+
+// The modem's port as the operator knows it: its number and its device.
+QString portName() {
+    return QStringLiteral("COM%1 (%2)").arg(Comm1.CommPort).arg(SerialDevicePath(Comm1.CommPort));
+}
+
+QString noAnswerText() {
+    return portName() + QStringLiteral(": ") + GetText(kGoOnWithoutModemText);
+}
+
+void reportFailedDial() {
+    if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
+        prompts().message(GetText(kBusyText), title(), PromptIcon::Information);
+    } else if (!ModemState.Reply.isEmpty()) {
+        prompts().message(ModemState.Reply, QStringLiteral("MODEM ERROR"), PromptIcon::Warning);
+    }
 }
 
 void setModemPanel(const QString& text) {
@@ -115,6 +135,9 @@ frmMdmCall::frmMdmCall(QWidget* parent)
     connect(hangButton_, &QPushButton::clicked, this, &frmMdmCall::HangButton_Click);
     connect(breakButton_, &QPushButton::clicked, this, &frmMdmCall::BreakButton_Click);
     connect(command1_, &QPushButton::clicked, this, &frmMdmCall::Command1_Click);
+    KeepLiveDuringJob(breakButton_);
+    KeepLiveDuringJob(gauge_);  // the dial's progress stays readable under its job
+    InstallClosePath(this);
 
     TranslateForm(this);
     telIndex_->addItems(StationNames());
@@ -134,31 +157,29 @@ void frmMdmCall::TelIndex_Click() {
     ModemState.StationDevices = station->Stat;
 }
 
+// A dial and a hang-up are jobs of the window: clicked while other device work waits for its
+// reply they wait their turn, and the window is disabled under them but for Break.
 void frmMdmCall::DialButton_Click() {
-    ModemDial();
+    RunDeviceJob(this, [this] { ModemDial(); });
 }
 
 void frmMdmCall::HangButton_Click() {
-    ModemState.BreakRequest = false;
-    ModemHangUp();
-    close();
+    RunDeviceJob(this, [this] {
+        ModemState.BreakRequest = false;
+        ModemHangUp();
+        close();
+    });
 }
 
+// The break ends the dial's wait at once; the hang-up follows as soon as the dial has ended, so
+// that the two exchanges never share the modem's reply.
 void frmMdmCall::BreakButton_Click() {
     RequestModemBreak();
-    ModemHangUp();
+    RunDeviceJob(this, [] { ModemHangUp(); });
 }
 
 void frmMdmCall::Command1_Click() {
     close();
-}
-
-void frmMdmCall::reject() {
-    if (ModemState.Dialling) {
-        prompts().beep();
-        return;
-    }
-    QDialog::reject();
 }
 
 void frmMdmCall::closeEvent(QCloseEvent* event) {
@@ -183,7 +204,8 @@ void frmMdmCall::ModemDial() {
         prompts().message(GetText(kNumberRefusedText), title(), PromptIcon::Warning);
         return;
     }
-    if (LinkSettings.ModemMode && CDHolding()) {
+    // A carrier alone is no connection: a port with nothing on it may show one.
+    if (LinkSettings.ModemMode && ModemConnectionHeld()) {
         if (!prompts().question(GetText(kConnectedAlreadyText), title())) {
             return;
         }
@@ -194,10 +216,11 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.BreakRequest = false;
     breakButton_->setEnabled(true);
+    hangLocked_ = true;
     hangButton_->setEnabled(false);
     dialButton_->setEnabled(false);
 
-    if (!ModemInit() && !prompts().question(GetText(kGoOnWithoutModemText), title())) {
+    if (!ModemInit() && (ModemState.BreakRequest || !prompts().question(noAnswerText(), title()))) {
         endDial();
         return;
     }
@@ -206,11 +229,17 @@ void frmMdmCall::ModemDial() {
     ModemState.Dialling = true;
     ModemState.Connected = true;
     Pausa(1.0);
-    const bool ok = SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
+    // A break during the pause leaves the number undialled.
+    const bool ok =
+        !ModemState.BreakRequest && SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
+    const bool broken = ModemState.BreakRequest;
     ModemState.Dialling = false;
-    Pausa(3.0);
-    if (serialPort().isOpen()) {
-        serialPort().discardInput();
+    // After a break the hang-up follows at once: the modem is still dialling.
+    if (!broken) {
+        Pausa(3.0);
+        if (serialPort().isOpen()) {
+            serialPort().discardInput();
+        }
     }
     if (ok) {
         CurrentInstrument.SlotCount = ModemState.StationDevices;
@@ -222,19 +251,23 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.Connected = false;
     loopOps().GoOffline();
-    if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
-        prompts().message(GetText(kBusyText), title(), PromptIcon::Information);
-    } else if (!ModemState.Reply.isEmpty()) {
-        prompts().message(ModemState.Reply, QStringLiteral("MODEM ERROR"), PromptIcon::Warning);
+    // After a break the reply is the hang-up's, not the dial's: nothing to tell.
+    if (!broken) {
+        reportFailedDial();
     }
-    gauge_->setValue(0);
     ShowModemStatus();
     endDial();
 }
 
 void frmMdmCall::endDial() {
+    gauge_->setValue(0);
     breakButton_->setEnabled(false);
     dialButton_->setEnabled(true);
+    // The end of the dial's job gives the controls back as they were before it: the hang-up
+    // stays refused once a dial has begun, until the window opens again.
+    if (hangLocked_) {
+        QTimer::singleShot(0, this, [this] { hangButton_->setEnabled(false); });
+    }
 }
 
 QWidget* Create_frmMdmCall() {

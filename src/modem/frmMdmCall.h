@@ -10,7 +10,9 @@ class QPushButton;
 namespace pelm {
 
 // The call window: the operator picks a phone-book station or types a number, dials, hangs
-// up or breaks off a dial. A successful dial closes the window with the modem connected.
+// up or breaks off a dial. A successful dial closes the window with the modem connected. Esc,
+// the close box and Exit close it the same way; asked during a dial, the close waits for its
+// end.
 class frmMdmCall : public QDialog {
     Q_OBJECT
 
@@ -34,9 +36,6 @@ class frmMdmCall : public QDialog {
     // Dials the number in TelNum.
     void ModemDial();
 
-  public Q_SLOTS:
-    void reject() override;
-
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -50,6 +49,7 @@ class frmMdmCall : public QDialog {
     QPushButton* hangButton_ = nullptr;
     QPushButton* breakButton_ = nullptr;
     QPushButton* command1_ = nullptr;
+    bool hangLocked_ = false;
 };
 
 // A new call window for the window registry ("frmMdmCall").

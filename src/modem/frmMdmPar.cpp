@@ -17,6 +17,7 @@
 
 #include "base/NumberText.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "modem/PelmModemImage.h"
 #include "modem/PelmModemWindowHook.h"
 #include "state/AccessFlags.h"
@@ -149,6 +150,7 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     instrumentWatch_.setInterval(500);
     connect(&instrumentWatch_, &QTimer::timeout, this, &frmMdmPar::watchInstrument);
     instrumentWatch_.start();
+    InstallClosePath(this);
     SetupJobs.ReadMdmPar = true;
 }
 

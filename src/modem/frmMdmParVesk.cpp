@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "base/NumberText.h"
+#include "base/WindowClose.h"
 #include "modem/TarvModemPages.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -203,6 +204,7 @@ frmMdmParVesk::frmMdmParVesk(QWidget* parent)
     instrumentWatch_.setInterval(500);
     connect(&instrumentWatch_, &QTimer::timeout, this, &frmMdmParVesk::watchInstrument);
     instrumentWatch_.start();
+    InstallClosePath(this);
 }
 
 frmMdmParVesk::~frmMdmParVesk() {
@@ -382,9 +384,13 @@ void frmMdmParVesk::ShowParamModemDrun() {
     const bool pulse = ((pageByte(1, kTarvFlagsA) >> kPulseBit) & 1U) != 0;
     pulse_->setChecked(pulse);
     tone_->setChecked(!pulse);
+    // A number shows whole, also one wider than its box takes from the keyboard (255 of an
+    // erased page); the collect brings it back within the field.
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
-        b->setText(QString::number(pageByte(1, n.offset)));
+        const QString value = QString::number(pageByte(1, n.offset));
+        b->setMaxLength(std::max<int>(n.maxLength, static_cast<int>(value.size())));
+        b->setText(value);
         shown_.insert(b->objectName(), b->text());
     }
     slotShown_ = CurrentInstrument.Slot;
@@ -415,13 +421,13 @@ void frmMdmParVesk::CollectParamModemDrun() {
     for (int i = 63; i <= 65; ++i) {
         pageByte(1, i) = 0;
     }
+    // Every number goes back within its field's range, as shown or not: an erased page's 255
+    // never returns to the device.
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
-        if (!touched(b)) {
-            continue;
-        }
         const int value = clampValue(b->text(), n.lowest, n.highest);
         b->setText(QString::number(value));
+        b->setMaxLength(n.maxLength);
         pageByte(1, n.offset) = static_cast<uint8_t>(value);
     }
 }

@@ -9,15 +9,20 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WaitPointer.h"
+#include "base/WindowClose.h"
 #include "link/ModBusQuery.h"
 #include "modem/ModemEngine.h"
+#include "modem/frmIncoming.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
@@ -117,6 +122,10 @@ frmMdmWait::frmMdmWait(QWidget* parent)
     setFixedHeight(twipsToPixels(kOpenHeightTw));
     TranslateForm(this);
     LoadCallLog();
+    // Made with the window, so that its answers are there, live, when a call's job begins.
+    incoming_ = new frmIncoming(this);
+    InstallClosePath(this);
+    installEventFilter(this);  // after the close path, so that it sees every close first
 }
 
 void frmMdmWait::timerTick() {
@@ -220,10 +229,12 @@ void frmMdmWait::SaveCallLog() {
     }
 }
 
-void frmMdmWait::LogIncomingCall() {
+void frmMdmWait::LogIncomingCall(bool alarmRead) {
     CallLogRow row = CallStamp(clock().now(), LanguageCode);
     row.Id = ModemState.CallerId;
-    row.Cause = CallCause(DeviceStatus.AlarmWord, DeviceStatus.AlarmBits, CustomSettings.CustCod);
+    row.Cause = alarmRead ? CallCause(DeviceStatus.AlarmWord, DeviceStatus.AlarmBits,
+                                      CustomSettings.CustCod)
+                          : GetText(kUnknownCauseText);
     row.Checked = ModemState.IncomingAnswer != 0 ? CallChecked::Yes : CallChecked::No;
     row.Phone = ModemState.CallerPhone;
     rows_.append(row);
@@ -273,6 +284,19 @@ void frmMdmWait::Command1_Click() {
         if (auto* box = call->findChild<QLineEdit*>(QStringLiteral("TelNum"))) {
             box->setText(number);
         }
+    }
+}
+
+bool frmMdmWait::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Close && DeviceJob::RunningFor(this)) {
+        closeWaiting_ = true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMdmWait::TakeUpWaitingClose() {
+    if (std::exchange(closeWaiting_, false)) {
+        close();
     }
 }
 

@@ -12,8 +12,12 @@ class QTableWidget;
 
 namespace pelm {
 
+class frmIncoming;
+
 // The answer window: a bar that moves while the program waits for a call, and the call log
-// with Checked, Delete and Call back. Closing it ends answer mode and shows the main window.
+// with Checked, Delete and Call back. Closing it (Esc, the close box) ends answer mode and
+// shows the main window; while a call is answered the window is disabled and a close waits for
+// the call's end.
 class frmMdmWait : public QDialog {
     Q_OBJECT
 
@@ -31,12 +35,15 @@ class frmMdmWait : public QDialog {
     [[nodiscard]] QPushButton* CheckButton() const { return checkButton_; }
     [[nodiscard]] QPushButton* DelButton() const { return delButton_; }
     [[nodiscard]] QTimer& Timer1() { return timer1_; }
+    // The incoming-call prompt, owned by the window and shown for each answered call.
+    [[nodiscard]] frmIncoming* Incoming() const { return incoming_; }
     [[nodiscard]] int heightTwips() const { return heightTw_; }
 
     // Sets up the grid and loads the log file into it (creating the file when missing).
     void LoadCallLog();
-    // Enters the current call: appends it, rewrites the file, reloads the grid.
-    void LogIncomingCall();
+    // Enters the current call: appends it, rewrites the file, reloads the grid. Without the
+    // caller's alarm word its cause is logged as unknown.
+    void LogIncomingCall(bool alarmRead);
     // Rewrites the file from the rows, leaving out ModemState.RowToDelete.
     void SaveCallLog();
 
@@ -48,7 +55,13 @@ class frmMdmWait : public QDialog {
     // The rows as loaded.
     [[nodiscard]] const QList<CallLogRow>& rows() const { return rows_; }
 
+    // Closes the window when a close was asked while a call was being answered: the close path
+    // puts such a close off until the call's job has ended; answer mode runs inside a pass of
+    // the main loop, so the window takes it up itself once the call is over.
+    void TakeUpWaitingClose();
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -62,11 +75,13 @@ class frmMdmWait : public QDialog {
     QPushButton* command1_ = nullptr;
     QPushButton* checkButton_ = nullptr;
     QPushButton* delButton_ = nullptr;
+    frmIncoming* incoming_ = nullptr;
     QTimer timer1_;
     int barPosition_ = 0;
     int heightTw_ = 0;
     QList<CallLogRow> rows_;
     bool loadFailed_ = false;
+    bool closeWaiting_ = false;
 };
 
 // A new answer window for the window registry ("frmMdmWait").

@@ -16,11 +16,13 @@
 #include <QVBoxLayout>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/FileDialogs.h"
 #include "base/ModelName.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
 #include "state/CurrentInstrument.h"
@@ -120,6 +122,7 @@ IAP_Download::IAP_Download(QWidget* parent) : QDialog(parent) {
     display_.Window = this;
     display_.Trace = debug_text;
     load();
+    InstallClosePath(this);
 }
 
 IAP_Download::~IAP_Download() {
@@ -184,6 +187,15 @@ void IAP_Download::buildFirmwareTab(QWidget* tab) {
     banner->hide();
     grid->addWidget(banner, 11, 0, 1, 3);
     display_.Banner = banner;
+    // The bars, their figures, the time and the banner show the upload under way: they stay
+    // enabled under its job (a disabled window would stop the bars).
+    for (const LoaderBar* bar :
+         {&display_.Adapter, &display_.Connection, &display_.Erase, &display_.Download}) {
+        KeepLiveDuringJob(bar->Bar);
+        KeepLiveDuringJob(bar->Percent);
+    }
+    KeepLiveDuringJob(time);
+    KeepLiveDuringJob(banner);
     grid->setRowStretch(12, 1);
 }
 
@@ -375,20 +387,25 @@ void IAP_Download::Start_Download_Click() {
         prompts().message(GetText(kNoFileText), windowTitle(), PromptIcon::Warning);
         return;
     }
-    if (!Verifica_presenza_file(image_, display_)) {
-        busy_ = false;
-        return;
-    }
-    setBusy(true);
-    Debug_Info(display_, QStringLiteral("---------------------------"));
-    Debug_Info(display_, QStringLiteral("     Inizio download       "));
-    Azzera_Barre(display_);
-    BootloaderDownload download(display_, image_);
-    if (download.Run()) {
-        display_.Banner->show();
-    }
-    releaseAdapter();
-    setBusy(false);
+    // The upload is a job of the window: it stays disabled under it, and a close asked
+    // meanwhile waits for its end. Busy from here, so that a press while the job waits its
+    // turn is refused as well.
+    RunDeviceJob(this, [this] {
+        if (!Verifica_presenza_file(image_, display_)) {
+            busy_ = false;
+            return;
+        }
+        setBusy(true);
+        Debug_Info(display_, QStringLiteral("---------------------------"));
+        Debug_Info(display_, QStringLiteral("     Inizio download       "));
+        Azzera_Barre(display_);
+        BootloaderDownload download(display_, image_);
+        if (download.Run()) {
+            display_.Banner->show();
+        }
+        releaseAdapter();
+        setBusy(false);
+    });
 }
 
 void IAP_Download::releaseAdapter() {

@@ -24,8 +24,9 @@ namespace pelm {
 // while the program is off line. Its first tab prepares a HEX file and sends it to the
 // controller's bootloader through the VU41 adapter; its second offers the newest firmware of
 // the update server for the device, downloads and checks it and hands it to the first tab.
-// While a download to the device runs, the window refuses to close and keeps the file choice,
-// the model list and the Internet download locked.
+// A download to the device runs as a job of the window: the window is disabled under it, and
+// Esc, the close box or a close asked meanwhile wait for its end. While the Internet download
+// runs, the window refuses to close.
 class IAP_Download : public QDialog {
   public:
     explicit IAP_Download(QWidget* parent = nullptr);

@@ -17,6 +17,7 @@
 #include "base/SignalWait.h"
 #include "core/ProgramDatabase.h"
 #include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
 #include "link/SerialSettings.h"
 #include "modem/ModemEngine.h"
 #include "sim/SimEngine.h"
@@ -108,6 +109,8 @@ class ModemFixture : public ::testing::Test {
         CloseProgramDatabase();
         AppFolders = {};
         ModemState = {};
+        LinkSettings = {};
+        Comm1 = {};
     }
 
     // The phone book with the given stations (description, number, devices), in that order.

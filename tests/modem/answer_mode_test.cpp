@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "base/OpenWindows.h"
 #include "base/TextFile.h"
@@ -38,12 +39,15 @@ class AnswerModeTest : public ModemFixture {
         if (wait == nullptr) {
             return;
         }
-        if (auto* prompt = wait->findChild<frmIncoming*>()) {
-            if (prompt->isVisible()) {
-                countDown << prompt->TimeLeft()->text();
-                answerPrompt(*prompt);
-            }
+        if (frmIncoming* prompt = wait->Incoming(); prompt->isVisible()) {
+            countDown << prompt->TimeLeft()->text();
+            answerPrompt(*prompt);
             return;
+        }
+        if (!wait->isVisible() && wait->windowTitle() == GetText(309) && ++hiddenWaitSteps > 50) {
+            // Gone from the screen but still waiting for a ring: break the wait for the test.
+            waitedHidden = true;
+            RequestModemBreak();
         }
         if (wait->windowTitle() != GetText(309) || !wait->isVisible()) {
             return;
@@ -58,6 +62,8 @@ class AnswerModeTest : public ModemFixture {
         if (rings > 0) {
             --rings;
             modem.ring();
+        } else if (closeWithEsc) {
+            QTest::keyClick(wait, Qt::Key_Escape);
         } else {
             wait->close();
         }
@@ -83,6 +89,9 @@ class AnswerModeTest : public ModemFixture {
     qsizetype lastEpisode = -1;
     int rings = 1;
     Reply reply = Reply::Yes;
+    bool closeWithEsc = false;  // the window is left with Esc, not its close box
+    int hiddenWaitSteps = 0;
+    bool waitedHidden = false;  // answer mode waited for a ring with its window gone
     QStringList countDown;
     QList<bool> callBackEnabled;
 };
@@ -159,7 +168,7 @@ TEST_F(AnswerModeTest, ConnectWithoutCarrierAsksNothingOfTheDevice) {
 }
 
 // A caller that could not be read is logged as unknown, never under the previous caller's
-// name or alarm.
+// name or alarm, and an alarm word that could not be read is no "No alarm".
 TEST_F(AnswerModeTest, ACallerWhoseIdentificationFailedIsLoggedAsUnknown) {
     sim::SimController* caller = pelmCaller(1, QStringLiteral("New"), QStringLiteral("1"));
     caller->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x1100));
@@ -173,7 +182,18 @@ TEST_F(AnswerModeTest, ACallerWhoseIdentificationFailedIsLoggedAsUnknown) {
     const CallLogRow row = ParseCallLine(logLines()[0]);
     EXPECT_EQ(row.Id.trimmed(), GetText(kUnknownCallerText));
     EXPECT_EQ(row.Phone.trimmed(), QString());
-    EXPECT_EQ(row.Cause.trimmed(), GetText(96));
+    EXPECT_EQ(row.Cause.trimmed(), GetText(kUnknownCauseText));
+}
+
+TEST_F(AnswerModeTest, AnAlarmWordThatCouldNotBeReadIsLoggedAsAnUnknownCause) {
+    sim::SimController* caller = pelmCaller(1, QStringLiteral("Plant East"), QStringLiteral("7"));
+    caller->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x16));
+    ModemAnswerLoop();
+    ASSERT_EQ(logLines().size(), 1);
+    const CallLogRow row = ParseCallLine(logLines()[0]);
+    EXPECT_EQ(row.Id.trimmed(), QStringLiteral("Plant East"));
+    EXPECT_EQ(row.Cause.trimmed(), GetText(kUnknownCauseText));
+    EXPECT_NE(GetText(kUnknownCauseText), GetText(96));
 }
 
 TEST_F(AnswerModeTest, ClosingTheWindowWhileWaitingEndsAnswerModeAndHangsUp) {
@@ -181,6 +201,36 @@ TEST_F(AnswerModeTest, ClosingTheWindowWhileWaitingEndsAnswerModeAndHangsUp) {
     MainWindow().hide();
     ModemAnswerLoop();
     EXPECT_EQ(modem.commands(), QStringList({"ATH0"}));
+    EXPECT_TRUE(MainWindow().isVisible());
+    EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+    UnloadMainWindow();
+}
+
+// Esc runs the window's closing code as the close box does: the wait for a ring is broken,
+// answer mode ends with the line hung up, and the main window comes back.
+TEST_F(AnswerModeTest, EscWhileWaitingEndsAnswerModeAsTheCloseBoxDoes) {
+    rings = 0;
+    closeWithEsc = true;
+    MainWindow().hide();
+    ModemAnswerLoop();
+    EXPECT_FALSE(waitedHidden);
+    EXPECT_TRUE(ModemState.BreakRequest);
+    EXPECT_EQ(modem.commands(), QStringList({"ATH0"}));
+    EXPECT_TRUE(MainWindow().isVisible());
+    EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+    UnloadMainWindow();
+}
+
+// Esc after a call that was not accepted, once the window waits again: the same.
+TEST_F(AnswerModeTest, EscAfterARefusedCallEndsAnswerModeAndShowsTheMainWindow) {
+    pelmCaller(1, QStringLiteral("Plant South"), QString());
+    reply = Reply::No;
+    closeWithEsc = true;
+    MainWindow().hide();
+    ModemAnswerLoop();
+    EXPECT_FALSE(waitedHidden);
+    EXPECT_EQ(modem.commands().last(), QStringLiteral("ATH0"));
+    EXPECT_FALSE(ModemState.Connected);
     EXPECT_TRUE(MainWindow().isVisible());
     EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
     UnloadMainWindow();

@@ -157,7 +157,7 @@ TEST_F(CallLogWindowTest, ALogThatCouldNotBeLoadedIsNeverRewritten) {
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("Modemcal.txt")));
     ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine}));
     ModemState.CallerId = QStringLiteral("Caller");
-    window.LogIncomingCall();
+    window.LogIncomingCall(true);
     EXPECT_EQ(fileLines(), QStringList({kLine}));
 }
 

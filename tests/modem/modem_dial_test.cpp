@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -168,6 +169,52 @@ TEST_F(ModemDialTest, AModemThatDoesNotWakeDialsOnlyWhenTheOperatorSaysSo) {
     EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0"}));
     EXPECT_TRUE(window->DialButton()->isEnabled());
     EXPECT_FALSE(window->HangButton()->isEnabled());
+}
+
+TEST_F(ModemDialTest, BreakDuringADialHangsUpAndEndsWithoutAMessage) {
+    modem.setDialResult(QStringLiteral("0444 123456"), QString());  // rings on and on
+    choose(QStringLiteral("North plant"));
+    clock.onStep = [this] {
+        if (modem.commands().contains(QStringLiteral("ATD 0444 123456")) &&
+            window->BreakButton()->isEnabled() && !ModemState.BreakRequest) {
+            window->BreakButton()->click();
+        }
+    };
+    window->ModemDial();
+    clock.onStep = nullptr;
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATD 0444 123456", "ATH0"}));
+    EXPECT_EQ(prompts.messages(), 0);
+    EXPECT_FALSE(ModemState.Connected);
+    EXPECT_FALSE(ModemState.Dialling);
+    EXPECT_TRUE(window->DialButton()->isEnabled());
+    EXPECT_FALSE(window->BreakButton()->isEnabled());
+    EXPECT_EQ(window->Gauge1()->value(), 0);
+}
+
+// A port that shows a carrier with no modem behind it (a floating line, a port without the
+// line wired): no connection is held, so none is offered for hanging up, and the question
+// that the modem does not answer names the port.
+TEST_F(ModemDialTest, APortWithoutAModemAsksOnlyWhetherToDialAnywayAndNamesThePort) {
+    modem.setSilent(true);
+    QFile carrier(modem.carrierFile());
+    ASSERT_TRUE(carrier.open(QIODevice::WriteOnly));
+    carrier.write("1");
+    carrier.close();
+    ASSERT_TRUE(CDHolding());
+    Comm1.CommPort = 3;
+    LinkSettings.ComPort = 3;
+    window->TelNum()->setText(QStringLiteral("0444 9"));
+
+    prompts.answer(PromptAnswer::No);
+    window->ModemDial();
+    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+    const QString question = prompts.shown.back().text;
+    EXPECT_TRUE(question.contains(GetText(293))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("COM3"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(modem.slavePath())) << question.toStdString();
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0"}));
+    EXPECT_EQ(window->Gauge1()->value(), 0);
+    EXPECT_TRUE(window->DialButton()->isEnabled());
 }
 
 TEST_F(ModemDialTest, ExitDuringADialOnlyBeeps) {

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <utility>
 
 #include "modem/ModemFixture.h"
 #include "modem/PelmModemImage.h"
@@ -216,6 +220,31 @@ TEST_F(PelmModemParamsTest, NumberBoxesAreBoundedOnLeavingAndTheImageGoesWithThe
     window->close();
     EXPECT_EQ(PelmImageSlot(), 0);
     EXPECT_EQ(ModemState.PelmMdmImage[0], 0);
+}
+
+// Esc, the close box and Exit leave the window by the same closing code: the image read from
+// the device (with the SMS commands password) goes, and a read still asked for is withdrawn.
+TEST_F(PelmModemParamsTest, EveryWayOutForgetsTheImageAndWithdrawsTheRead) {
+    setText(kImageSmsPassword.offset, "pw2468");
+    const std::pair<const char*, std::function<void(frmMdmPar&)>> ways[] = {
+        {"close box", [](frmMdmPar& w) { w.close(); }},
+        {"Esc", [](frmMdmPar& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Exit", [](frmMdmPar& w) { w.ExitButton()->click(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        delete window.data();
+        window = new frmMdmPar;
+        window->show();
+        LeggoDev_ParamModem();
+        ASSERT_EQ(ImageToText(kImageSmsPassword), QStringLiteral("pw2468"));
+        SetupJobs.ReadMdmPar = true;
+        leave(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(ImageToText(kImageSmsPassword), QString());
+        EXPECT_EQ(PelmImageSlot(), 0);
+        EXPECT_FALSE(SetupJobs.ReadMdmPar);
+    }
 }
 
 TEST_F(PelmModemParamsTest, ControlsFollowTheLoginAndTheThreeMainBoxes) {

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <utility>
 
 #include "modem/ModemFixture.h"
 #include "modem/TarvModemPages.h"
@@ -150,6 +154,31 @@ TEST_F(TarvModemPagesTest, TransmitOverAModemWritesEveryByteOnceAndKeepsWhatWasN
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
 }
 
+TEST_F(TarvModemPagesTest, ErasedPagesGoBackWithEveryNumberInItsRange) {
+    for (int reg = kPage1; reg < kPage1 + 250; ++reg) {
+        setByte(reg, 255);
+    }
+    RxParamModemDrun();
+    EXPECT_EQ(window->box("AlarmCallDelay")->text(), QStringLiteral("255"));
+    window->TxButton_Click();
+    TxParamModemDrun();
+    const struct {
+        const char* box;
+        int offset;
+        int value;
+    } numbers[] = {{"AlarmCallDelay", 66, 99},
+                   {"CallInterval", 67, 99},
+                   {"txtCallHour", 68, 23},
+                   {"txtCallMin", 69, 59},
+                   {"PcCallAttempts", 80, 9}};
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.box);
+        EXPECT_EQ(byteAt(kPage1 + n.offset), n.value);
+        EXPECT_EQ(window->box(QLatin1String(n.box))->text(), QString::number(n.value));
+    }
+    EXPECT_EQ(byteAt(kPage1 + 60), 255);  // the flags as ticked in the window
+}
+
 TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
     RxParamModemDrun();
     LinkSettings.ModemMode = false;
@@ -247,6 +276,34 @@ TEST_F(TarvModemPagesTest, TheExpertToggleNeedsTheAdvancedLogin) {
     EXPECT_TRUE(window->advancedVisible());
     window->Image1_DblClick();
     EXPECT_EQ(ModemState.AllView, 0);
+}
+
+// Esc, the close box and Exit leave the window by the same closing code: the pages read from
+// the device (with the SIM PIN) go, and a read still asked for is withdrawn.
+TEST_F(TarvModemPagesTest, EveryWayOutForgetsThePagesAndWithdrawsTheRead) {
+    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> ways[] = {
+        {"close box", [](frmMdmParVesk& w) { w.close(); }},
+        {"Esc", [](frmMdmParVesk& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Exit", [](frmMdmParVesk& w) { w.findChild<QPushButton*>("ExitButton")->click(); }},
+    };
+    const auto pin = [] {
+        const auto& page = ModemState.TarvMdmPages[1];
+        return QByteArray(reinterpret_cast<const char*>(&page[156]), 4);
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        delete window.data();
+        window = new frmMdmParVesk;
+        window->show();
+        RxParamModemDrun();
+        ASSERT_EQ(pin(), QByteArrayLiteral("1234"));
+        PendingRequests.MdmParVeskRx = true;
+        leave(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(pin(), QByteArray(4, '\0'));
+        EXPECT_EQ(TarvPagesSlot(), 0);
+        EXPECT_FALSE(PendingRequests.MdmParVeskRx);
+    }
 }
 
 TEST_F(TarvModemPagesTest, ClosingTheWindowForgetsThePages) {

@@ -11,7 +11,10 @@
 
 #include <memory>
 
+#include "base/OpenWindows.h"
 #include "core/MainLoop.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
 #include "state/PendingRequests.h"
 #include "support/LogCapture.h"
 
@@ -69,6 +72,29 @@ void drainEvents() {
 
 }  // namespace
 
+void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision) {
+    const auto normal = sim::normalizedSpec(spec(sim::Family::Tarv, 0));
+    ASSERT_TRUE(normal.has_value());
+    installation.add(1, *normal);
+    InstrumentRecord& r = InstrumentTable[1];
+    r.DeviceType = 3;
+    r.ModelCode = static_cast<uint8_t>(normal->model);
+    r.ModelSteps = static_cast<uint8_t>(normal->steps);
+    r.StepsInUse = r.ModelSteps;
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    CurrentInstrument.Online = true;
+    CurrentInstrument.SwRevision = static_cast<uint8_t>(swRevision);
+    InitialConnectionDone = true;
+    UserLogin = true;
+    static_cast<void>(MainWindow());
+}
+
+QWidget* ShownForm(const char* name) {
+    ShowForm(QLatin1String(name), FormShow::Free);
+    return FindForm(QLatin1String(name));
+}
+
 QString DisturbanceName(Disturbance disturbance) {
     switch (disturbance) {
         case Disturbance::None:
@@ -104,6 +130,10 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
 
     sim::SimEngine& engine = installation->engine;
     const qsizetype before = engine.requests().size();
+    const auto peerTaken = [&scenario]() {
+        return scenario.peerRequests ? scenario.peerRequests() : QStringList();
+    };
+    const qsizetype peerBefore = peerTaken().size();
     int seen = 0;
     const int at = scenario.disturbAt;
     const auto disturb = [&]() {
@@ -128,8 +158,10 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
                 return;
         }
     };
-    const QMetaObject::Connection hook =
-        QObject::connect(&engine, &sim::SimEngine::requestHandled, [&]() {
+    const bool watched = scenario.peerRequests || scenario.disturbWhen;
+    QMetaObject::Connection hook;
+    if (!watched) {
+        hook = QObject::connect(&engine, &sim::SimEngine::requestHandled, [&]() {
             ++seen;
             if (disturbance == Disturbance::None || run.disturbed || seen < std::max(at, 1)) {
                 return;
@@ -141,10 +173,29 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
                 }
             });
         });
+    }
+    // A peer, or a moment, is looked at on every round of window events inside the job's waits.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+        if (disturbance == Disturbance::None || run.disturbed || window == nullptr) {
+            return;
+        }
+        const bool due = scenario.disturbWhen ? scenario.disturbWhen()
+                                              : peerTaken().size() - peerBefore >= std::max(at, 1);
+        if (due) {
+            disturb();
+        }
+    });
+    if (watched) {
+        watch.start();
+    }
     scenario.start(*installation, window);
+    watch.stop();
     QObject::disconnect(hook);
 
     run.requests = engine.requests().mid(before);
+    run.peerRequests = peerTaken().mid(peerBefore);
     run.busyRefusals = busyRefusals(log);
     if (disturbance == Disturbance::Close || disturbance == Disturbance::Escape) {
         run.openDuringJob = window != nullptr && window->isVisible();
@@ -168,10 +219,13 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
 void ExpectJobUndisturbed(const JobScenario& scenario) {
     JobScenario clean = scenario;
     const JobRun reference = RunJob(clean, Disturbance::None);
-    ASSERT_FALSE(reference.requests.isEmpty()) << "the job sent nothing to the simulator";
+    ASSERT_FALSE(reference.requests.isEmpty() && reference.peerRequests.isEmpty())
+        << "the job sent nothing to the simulator";
     EXPECT_EQ(reference.busyRefusals, 0);
-    clean.disturbAt = scenario.disturbAt > 0 ? scenario.disturbAt
-                                             : static_cast<int>(reference.requests.size() + 1) / 2;
+    const qsizetype counted =
+        scenario.peerRequests ? reference.peerRequests.size() : reference.requests.size();
+    clean.disturbAt =
+        scenario.disturbAt > 0 ? scenario.disturbAt : static_cast<int>(counted + 1) / 2;
 
     for (const Disturbance disturbance :
          {Disturbance::LoopTick, Disturbance::Close, Disturbance::Escape,
@@ -186,10 +240,12 @@ void ExpectJobUndisturbed(const JobScenario& scenario) {
                 << "request " << i + 1 << " (" << run.requests[i].trace().toStdString()
                 << " in place of " << reference.requests[i].trace().toStdString() << ")";
         }
+        EXPECT_EQ(run.peerRequests, reference.peerRequests) << "the peer's requests changed";
         EXPECT_EQ(run.busyRefusals, 0) << "work started inside the job's wait";
         EXPECT_TRUE(run.passRefused) << "a main-loop pass ran inside the job";
         EXPECT_TRUE(run.wordKept) << "the command word was served inside the job";
-        EXPECT_TRUE(run.openDuringJob) << "the window went away under its job";
+        EXPECT_TRUE(run.openDuringJob || scenario.windowEndsWithStart)
+            << "the window went away under its job";
         EXPECT_TRUE(run.closedAfterJob) << "the close asked during the job was lost";
     }
 }

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -39,10 +40,22 @@ struct JobScenario {
     QString commandWord = QStringLiteral("Man");
     // The request of the job (from 1) inside whose wait the disturbance comes; 0: the middle one.
     int disturbAt = 0;
+    // A job that talks to another peer than the controllers (a modem's AT commands, the
+    // adapter's blocks): what the peer has taken so far, one text per request. The peer's
+    // requests are then compared as well, and counted for disturbAt.
+    std::function<QStringList()> peerRequests;
+    // The moment of the disturbance when it is no request: the first round of window events
+    // inside the job at which this holds (a prompt of the job on screen).
+    std::function<bool()> disturbWhen;
+    // The window's end is start()'s end (answer mode ends with its window): the window is not
+    // expected to stay once start() has returned, only to close no earlier than its job's end,
+    // which the scenario's check looks at.
+    bool windowEndsWithStart = false;
 };
 
 struct JobRun {
     QList<sim::SimRequest> requests;  // what the simulator saw while the job ran
+    QStringList peerRequests;         // what the scenario's peer took while the job ran
     int busyRefusals = 0;             // requests the link refused because another one waited
     bool disturbed = false;           // the disturbance was injected
     bool passRefused = true;          // LoopTick: the pass was refused
@@ -50,6 +63,13 @@ struct JobRun {
     bool closedAfterJob = true;       // Close, Escape: the window was closed once the job ended
     bool openDuringJob = true;        // Close, Escape: the window stayed until the job ended
 };
+
+// The scenarios' controller: a Tarv at slot 1, identified, current and on line, with the user
+// logged in and the main window loaded.
+void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision = 0);
+
+// Shows the window of that name as the main window does, and returns it.
+[[nodiscard]] QWidget* ShownForm(const char* name);
 
 // One run of the scenario with one disturbance.
 [[nodiscard]] JobRun RunJob(const JobScenario& scenario, Disturbance disturbance);

@@ -124,6 +124,7 @@ TEST_F(ChecksumHexTest, FamilyChoosesTheRecordAndTheDateIsAlwaysGiven) {
         {"tarv-file-nesk.hex", tarv, 4, "Err checksum!"},
         {"nesk-file-tarv.hex", other, 3, "Err checksum!"},
         {"upper.HEX", tarv, 3, "305419896"},
+        {"lower-case-records.hex", tarv.toLower(), 3, "305419896"},
         {"damaged.hex", tarv.left(tarv.size() / 2), 3, "Err checksum!"},
     };
     for (const auto& c : cases) {

@@ -26,30 +26,6 @@ namespace {
 
 using sim::Family;
 
-// The controller at slot 1, identified, current and on line, with the user logged in.
-void tarvOnLine(SimInstallation& installation, int swRevision) {
-    const auto normal = sim::normalizedSpec(spec(Family::Tarv, 0));
-    ASSERT_TRUE(normal.has_value());
-    installation.add(1, *normal);
-    InstrumentRecord& r = InstrumentTable[1];
-    r.DeviceType = 3;
-    r.ModelCode = static_cast<uint8_t>(normal->model);
-    r.ModelSteps = static_cast<uint8_t>(normal->steps);
-    r.StepsInUse = r.ModelSteps;
-    CurrentInstrument.Slot = 1;
-    CurrentInstrument.RequestedSlot = 1;
-    CurrentInstrument.Online = true;
-    CurrentInstrument.SwRevision = static_cast<uint8_t>(swRevision);
-    InitialConnectionDone = true;
-    UserLogin = true;
-    static_cast<void>(MainWindow());
-}
-
-QWidget* shown(const char* name) {
-    ShowForm(QLatin1String(name), FormShow::Free);
-    return FindForm(QLatin1String(name));
-}
-
 class FamilyWindowJobs : public ::testing::Test {
   protected:
     ~FamilyWindowJobs() override {
@@ -60,9 +36,9 @@ class FamilyWindowJobs : public ::testing::Test {
 
 TEST_F(FamilyWindowJobs, MultipleCommandRun) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 4); };
+    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
     scenario.open = [](SimInstallation&) {
-        auto* window = qobject_cast<frmComandiMultipli*>(shown("frmComandiMultipli"));
+        auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
         for (const int box : {0, 12, 15}) {
             window->chkComando(box)->setChecked(true);
         }
@@ -114,9 +90,9 @@ TEST_F(FamilyWindowJobs, ActivatingTheMultipleCommandWindowDuringARunLeavesExecu
 
 TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 4); };
+    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
     scenario.open = [](SimInstallation&) {
-        QWidget* window = shown("frmLogo");
+        QWidget* window = ShownForm("frmLogo");
         // The spot that shows the default and disable buttons.
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image1")), Qt::LeftButton);
         return window;
@@ -132,9 +108,9 @@ TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
 
 TEST_F(FamilyWindowJobs, InformationPageWrite) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) { tarvOnLine(installation, 3); };
+    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 3); };
     scenario.open = [](SimInstallation&) {
-        QWidget* window = shown("frmPageInfo");
+        QWidget* window = ShownForm("frmPageInfo");
         qobject_cast<frmPageInfo*>(window)->txtLine(0)->setText(QStringLiteral("Operator's text"));
         return window;
     };
@@ -166,7 +142,7 @@ class PassInjector final : public EventPump {
 
 TEST_F(FamilyWindowJobs, MenuCommandRunsNoPollBetweenItsWrites) {
     SimInstallation installation;
-    tarvOnLine(installation, 4);
+    TarvOnLineAtSlotOne(installation, 4);
     installation.prompts.answer(PromptAnswer::Yes);
     installation.engine.clearRequests();
     frmMainEvents* events = MainEvents(MainWindow());

@@ -1,0 +1,314 @@
+// The modem windows hold to "one job at a time": a dial, an answered call and the transfers of
+// the device-side modem parameters run with nothing of another job inside them, and none of
+// these windows goes away under its work.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+#include "base/DeviceJob.h"
+#include "base/OpenWindows.h"
+#include "base/SignalWait.h"
+#include "core/MainLoop.h"
+#include "link/SerialPort.h"
+#include "link/SerialSettings.h"
+#include "modem/AnswerMode.h"
+#include "modem/CallLog.h"
+#include "modem/ModemEngine.h"
+#include "modem/frmIncoming.h"
+#include "modem/frmMdmCall.h"
+#include "modem/frmMdmPar.h"
+#include "modem/frmMdmParVesk.h"
+#include "modem/frmMdmWait.h"
+#include "sim/modem/SimModem.h"
+#include "sim/modem/SimModemPort.h"
+#include "state/AccessFlags.h"
+#include "state/AppFolders.h"
+#include "state/CoreFlags.h"
+#include "state/SetupJobs.h"
+#include "support/JobHarness.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+
+// The simulated modem on the program's serial port, its line reaching the installation's
+// controllers. The modem's waits run on the installation's virtual time, and each of them
+// gives the test a step. The per-user folder (the call log) is a folder of its own.
+class ModemLine {
+  public:
+    explicit ModemLine(SimInstallation& installation)
+        : modem(installation.engine), port(dir.filePath(QStringLiteral("carrier"))) {
+        EXPECT_TRUE(modem.open(dir.filePath(QStringLiteral("carrier"))));
+        setSerialPort(&port);
+        QString error;
+        EXPECT_TRUE(port.open(modem.slavePath(), *ParseSerialSettings(QStringLiteral("9600,n,8,1")),
+                              &error))
+            << error.toStdString();
+        AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
+        SetModemIdle([this, &clock = installation.clock](qint64 ms) {
+            clock.advance(ms);
+            if (onStep) {
+                onStep();
+            }
+            SignalWait wait;
+            wait.wakeOn(&serialPort(), &SerialPort::readyRead);
+            wait.sleep(2);
+        });
+    }
+    ~ModemLine() {
+        SetModemIdle({});
+        WatchModemCarrier(false);
+        port.close();
+        setSerialPort(nullptr);
+        AppFolders = {};
+    }
+    ModemLine(const ModemLine&) = delete;
+    ModemLine& operator=(const ModemLine&) = delete;
+
+    QTemporaryDir dir;
+    sim::SimModem modem;
+    sim::SimModemPort port;
+    std::function<void()> onStep;
+};
+
+// A modem line for each run of a scenario: made by its setUp, gone with its check, while the
+// installation it reaches is still there.
+struct ModemBench {
+    void start(SimInstallation& installation) {
+        line.reset();
+        line = std::make_unique<ModemLine>(installation);
+    }
+    [[nodiscard]] QStringList commands() const {
+        return line != nullptr ? line->modem.commands() : QStringList();
+    }
+    std::unique_ptr<ModemLine> line;
+};
+
+// A Pelm at slot 1, current and off line, with its identification and phone number among its
+// modem parameters; the user is logged in.
+void pelmAtSlotOne(SimInstallation& installation) {
+    sim::SimController* pelm = installation.add(1, Family::Pelm, 1);
+    const QByteArray id = QByteArrayLiteral("Plant North");
+    const QByteArray phone = QByteArrayLiteral("0444 55");
+    for (int i = 0; i < 30; ++i) {
+        pelm->setRegister(static_cast<quint16>(0x1100 + i),
+                          static_cast<quint16>(i < id.size() ? id[i] : ' '));
+    }
+    for (int i = 0; i < 15; ++i) {
+        pelm->setRegister(static_cast<quint16>(0x1100 + 140 + i),
+                          static_cast<quint16>(i < phone.size() ? phone[i] : ' '));
+    }
+    pelm->setRegister(0x17, 0b1001);  // alarms 1 and 4
+    InstrumentTable[1].DeviceType = 1;
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    InitialConnectionDone = true;
+    UserLogin = true;
+    static_cast<void>(MainWindow());
+}
+
+// Answer mode as the command word runs it, inside a pass: the modem rings once, the prompt is
+// left to run out, and once waiting again the window is closed. A close that came during the
+// call has ended answer mode already.
+void answerOneCall(const std::shared_ptr<ModemBench>& bench) {
+    ModemLine& line = *bench->line;
+    bool rang = false;
+    line.onStep = [&line, &rang] {
+        auto* window = qobject_cast<frmMdmWait*>(FindForm(QStringLiteral("frmMdmWait")));
+        if (window == nullptr || !window->isVisible() || window->windowTitle() != GetText(309)) {
+            return;
+        }
+        if (!rang) {
+            rang = true;
+            line.modem.ring();
+        } else if (!window->rows().isEmpty()) {
+            window->close();
+        }
+    };
+    const DeviceJob pass;
+    ModemAnswerLoop();
+    line.onStep = nullptr;
+}
+
+// The call went through whole: logged once, unanswered, with its caller and cause, and the line
+// is hung up.
+void expectOneUnansweredCallLogged(SimInstallation&) {
+    const std::optional<QList<CallLogRow>> rows = ReadCallLog(CallLogPath());
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->front().Id.trimmed(), QStringLiteral("Plant North"));
+    EXPECT_EQ(rows->front().Cause.trimmed(), GetText(5) + QStringLiteral(" A01"));
+    EXPECT_EQ(rows->front().Checked, CallChecked::No);
+    EXPECT_FALSE(ModemState.Connected);
+    EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+    EXPECT_TRUE(MainWindow().isVisible());
+}
+
+class ModemWindowJobs : public ::testing::Test {
+  protected:
+    ~ModemWindowJobs() override {
+        UserLogin = false;
+        InitialConnectionDone = false;
+        SetupJobs = {};
+    }
+};
+
+// A dial that the modem answers with "NO CARRIER": the window stays, says so, and a close
+// asked during the dial comes once the dial has ended.
+TEST_F(ModemWindowJobs, CallWindowDial) {
+    auto bench = std::make_shared<ModemBench>();
+    JobScenario scenario;
+    scenario.setUp = [bench](SimInstallation& installation) {
+        bench->start(installation);
+        bench->line->modem.setDialResult(QStringLiteral("0444 1"), QStringLiteral("NO CARRIER"));
+    };
+    scenario.open = [](SimInstallation&) {
+        auto* window = new frmMdmCall;
+        window->TelNum()->setText(QStringLiteral("0444 1"));
+        window->show();
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmMdmCall*>(window)->DialButton()->click();
+    };
+    scenario.peerRequests = [bench] { return bench->commands(); };
+    scenario.check = [bench](SimInstallation& installation) {
+        EXPECT_EQ(bench->commands(), QStringList({"ATE0", "ATD 0444 1"}));
+        ASSERT_EQ(installation.prompts.messages(), 1);
+        EXPECT_EQ(installation.prompts.shown.back().title, QStringLiteral("MODEM ERROR"));
+        EXPECT_FALSE(ModemState.Connected);
+        EXPECT_FALSE(ModemState.Dialling);
+        bench->line.reset();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// The call, disturbed while its device requests run: the answer window stays on screen for
+// every one of them, and answer mode ends (when closed) only once the call is over.
+TEST_F(ModemWindowJobs, AnswerWindowCall) {
+    auto bench = std::make_shared<ModemBench>();
+    auto shownThroughout = std::make_shared<bool>(true);
+    JobScenario scenario;
+    scenario.setUp = [bench, shownThroughout](SimInstallation& installation) {
+        pelmAtSlotOne(installation);
+        bench->start(installation);
+        *shownThroughout = true;
+    };
+    scenario.open = [](SimInstallation&) { return ShownForm("frmMdmWait"); };
+    scenario.start = [bench, shownThroughout](SimInstallation& installation, QWidget* window) {
+        const QPointer<QWidget> answer = window;
+        const QMetaObject::Connection look =
+            QObject::connect(&installation.engine, &sim::SimEngine::requestHandled, [=] {
+                *shownThroughout = *shownThroughout && answer != nullptr && answer->isVisible();
+            });
+        answerOneCall(bench);
+        QObject::disconnect(look);
+    };
+    scenario.windowEndsWithStart = true;
+    scenario.check = [bench, shownThroughout](SimInstallation& installation) {
+        EXPECT_TRUE(*shownThroughout) << "the answer window left the screen during the call";
+        expectOneUnansweredCallLogged(installation);
+        bench->line.reset();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// The prompt of the call: disturbed while it is on screen, it stays until its count-down ends.
+TEST_F(ModemWindowJobs, IncomingCallPrompt) {
+    auto bench = std::make_shared<ModemBench>();
+    auto shownThroughout = std::make_shared<bool>(true);
+    JobScenario scenario;
+    scenario.setUp = [bench](SimInstallation& installation) {
+        pelmAtSlotOne(installation);
+        bench->start(installation);
+    };
+    scenario.open = [](SimInstallation&) -> QWidget* {
+        return qobject_cast<frmMdmWait*>(ShownForm("frmMdmWait"))->Incoming();
+    };
+    scenario.start = [bench, shownThroughout](SimInstallation&, QWidget* window) {
+        // Every step of the count-down must find the prompt on screen.
+        const auto* prompt = qobject_cast<frmIncoming*>(window);
+        *shownThroughout = true;
+        QString last = prompt->TimeLeft()->text();
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const QString now = prompt->TimeLeft()->text();
+            if (now != last && !prompt->isVisible()) {
+                *shownThroughout = false;
+            }
+            last = now;
+        });
+        look.start();
+        answerOneCall(bench);
+    };
+    scenario.disturbWhen = [] {
+        const auto* window = qobject_cast<frmMdmWait*>(FindForm(QStringLiteral("frmMdmWait")));
+        return window != nullptr && window->Incoming()->isVisible();
+    };
+    scenario.windowEndsWithStart = true;
+    scenario.check = [bench, shownThroughout](SimInstallation& installation) {
+        EXPECT_TRUE(*shownThroughout) << "the prompt left the screen before its time";
+        expectOneUnansweredCallLogged(installation);
+        bench->line.reset();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { pelmAtSlotOne(installation); };
+    scenario.open = [](SimInstallation&) {
+        QWidget* window = ShownForm("frmMdmPar");
+        EXPECT_TRUE(MainLoopPass());  // the read that opening the window asks for
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        auto* w = qobject_cast<frmMdmPar*>(window);
+        ASSERT_TRUE(w->TxButton()->isEnabled());
+        w->box(QStringLiteral("QurId"))->setText(QStringLiteral("Operator's plant"));
+        w->TxButton()->click();
+        ASSERT_TRUE(MainLoopPass());
+    };
+    scenario.check = [](SimInstallation& installation) {
+        const sim::SimController* pelm = installation.engine.controller(1);
+        ASSERT_NE(pelm, nullptr);
+        QByteArray id;
+        for (int i = 0; i < 16; ++i) {
+            id.append(static_cast<char>(pelm->registerValue(static_cast<quint16>(0x1100 + i))));
+        }
+        EXPECT_EQ(id, QByteArrayLiteral("Operator's plant"));
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+TEST_F(ModemWindowJobs, TarvModemPagesTransmit) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation); };
+    scenario.open = [](SimInstallation&) {
+        auto* window = qobject_cast<frmMdmParVesk*>(ShownForm("frmMdmParVesk"));
+        window->RxButton()->click();
+        EXPECT_TRUE(MainLoopPass());
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        auto* w = qobject_cast<frmMdmParVesk*>(window);
+        ASSERT_TRUE(w->TxButton()->isEnabled());
+        w->box(QStringLiteral("QurId"))->setText(QStringLiteral("Operator's plant"));
+        w->TxButton()->click();
+        ASSERT_TRUE(MainLoopPass());
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+}  // namespace
+}  // namespace pelm::test
