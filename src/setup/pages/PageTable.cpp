@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include "base/NumberText.h"
 #include "setup/pages/SetupCommands.h"
 
@@ -74,7 +76,8 @@ class Reader {
             return;
         }
         if (trimmed.startsWith(QLatin1String("[REV_PAR]"))) {
-            table_.revisions.append(static_cast<int>(Val(trimmed.mid(9))));
+            // A revision beyond the range of a number stands at its limit.
+            table_.revisions.append(RoundHalfEvenTo<int>(std::trunc(Val(trimmed.mid(9)))));
             return;
         }
         const QString title = GetLangText(text, kTitleTextLength).trimmed();

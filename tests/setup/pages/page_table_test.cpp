@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 #include "base/TextFile.h"
 #include "setup/pages/PageTable.h"
 #include "setup/pages/SetupBase.h"
@@ -175,10 +177,13 @@ TEST_F(PageTableTest, StaticModelsGiveP05TheRangeOneToEight) {
 
 TEST_F(PageTableTest, RevisionMarkersAreNotTitles) {
     const PageTable t = ParsePageTable(
-        {QStringLiteral("[Title]"), QStringLiteral("[REV_PAR] 03"), QStringLiteral("[REV_PAR]")},
+        {QStringLiteral("[Title]"), QStringLiteral("[REV_PAR] 03"), QStringLiteral("[REV_PAR]"),
+         QStringLiteral("[REV_PAR] 3602118145"), QStringLiteral("[REV_PAR] -9E99")},
         {});
     EXPECT_EQ(t.title, QStringLiteral("Title"));
-    EXPECT_EQ(t.revisions, (QList<int>{3, 0}));
+    // Numbers beyond the range stand at its limits.
+    EXPECT_EQ(t.revisions,
+              (QList<int>{3, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}));
 }
 
 TEST_F(PageTableTest, LanguageColumnsFallBackToEnglishOnShortLines) {
