@@ -55,11 +55,7 @@ void onLine(SimInstallation& installation, Family family, int model) {
     r.ModelSteps = static_cast<uint8_t>(normal->steps);
     r.StepsInUse = r.ModelSteps;
     r.Present = 1;
-    CurrentInstrument.Slot = 1;
-    CurrentInstrument.RequestedSlot = 1;
-    CurrentInstrument.Online = true;
-    InitialConnectionDone = true;
-    UserLogin = true;
+    SlotOneCurrentAndOnLine();
     QComboBox* list = MainWindow().InstList();
     list->clear();
     list->addItem(QStringLiteral("Bank 1"));

@@ -72,6 +72,14 @@ void drainEvents() {
 
 }  // namespace
 
+void SlotOneCurrentAndOnLine() {
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    CurrentInstrument.Online = true;
+    InitialConnectionDone = true;
+    UserLogin = true;
+}
+
 void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision) {
     const auto normal = sim::normalizedSpec(spec(sim::Family::Tarv, 0));
     ASSERT_TRUE(normal.has_value());
@@ -81,12 +89,8 @@ void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision) {
     r.ModelCode = static_cast<uint8_t>(normal->model);
     r.ModelSteps = static_cast<uint8_t>(normal->steps);
     r.StepsInUse = r.ModelSteps;
-    CurrentInstrument.Slot = 1;
-    CurrentInstrument.RequestedSlot = 1;
-    CurrentInstrument.Online = true;
+    SlotOneCurrentAndOnLine();
     CurrentInstrument.SwRevision = static_cast<uint8_t>(swRevision);
-    InitialConnectionDone = true;
-    UserLogin = true;
     static_cast<void>(MainWindow());
 }
 

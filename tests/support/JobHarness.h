@@ -64,6 +64,10 @@ struct JobRun {
     bool openDuringJob = true;        // Close, Escape: the window stayed until the job ended
 };
 
+// Slot 1 is the current instrument, on line, with the initial connection done and the user
+// logged in.
+void SlotOneCurrentAndOnLine();
+
 // The scenarios' controller: a Tarv at slot 1, identified, current and on line, with the user
 // logged in and the main window loaded.
 void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision = 0);

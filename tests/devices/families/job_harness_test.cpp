@@ -74,8 +74,8 @@ class Activator final : public EventPump {
 
 TEST_F(FamilyWindowJobs, ActivatingTheMultipleCommandWindowDuringARunLeavesExecuteDisabled) {
     SimInstallation installation;
-    tarvOnLine(installation, 4);
-    auto* window = qobject_cast<frmComandiMultipli*>(shown("frmComandiMultipli"));
+    TarvOnLineAtSlotOne(installation, 4);
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     ASSERT_NE(window, nullptr);
     window->chkComando(9)->setChecked(true);  // command 10, with its restart
     {

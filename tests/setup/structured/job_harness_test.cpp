@@ -35,11 +35,7 @@ sim::SimController* tarvOnLine(SimInstallation& installation) {
     r.ModelCode = 10;
     r.ModelSteps = 8;
     r.ParRevision = 1;
-    CurrentInstrument.Slot = 1;
-    CurrentInstrument.RequestedSlot = 1;
-    CurrentInstrument.Online = true;
-    InitialConnectionDone = true;
-    UserLogin = true;
+    SlotOneCurrentAndOnLine();
     installation.prompts.answer(PromptAnswer::Yes);
     static_cast<void>(MainWindow());
     return device;
