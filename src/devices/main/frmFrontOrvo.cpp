@@ -16,6 +16,7 @@
 #include "base/OpenWindows.h"
 #include "base/SafePath.h"
 #include "base/Twips.h"
+#include "base/WindowClose.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -339,6 +340,8 @@ frmFrontOrvo::frmFrontOrvo(QWidget* parent)
         frame->hide();
         keys_[static_cast<size_t>(i)] = frame;
     }
+    // Esc closes the panel as its close box does, so that the loop stops reading it.
+    InstallClosePath(this);
 }
 
 SSDispBig* frmFrontOrvo::digit(int i) const {

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 #include "base/OpenWindows.h"
 #include "core/GoOnline.h"
 #include "core/MainLoop.h"
@@ -29,6 +32,11 @@ class FrontPanel : public test::CommandsFixture {
         CurrentInstrument.StepCount = 12;
         rec_.ops.ShowForm = &pelm::ShowForm;
         MainWindow().InstList()->addItem(QStringLiteral("Bank A"));
+        OpenPanel();
+    }
+
+    // The panel as the View menu opens it.
+    void OpenPanel() {
         MainWindow().menuItem(QStringLiteral("mnuViewFrontPanel"))->trigger();
         ASSERT_TRUE(MainLoopPass());
         window_ = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
@@ -165,19 +173,31 @@ TEST_F(FrontPanel, OnlyAPressOnAKeyWhileLoggedInPostsAnything) {
 }
 
 TEST_F(FrontPanel, ClosingWhileAKeyIsHeldReleasesItAndTheNextRefreshUnloads) {
-    UserLogin = true;
-    Press(4000, 6480);
-    window_->close();
-    EXPECT_TRUE(PendingRequests.CloseFrontPanel);
-    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);
-    ASSERT_TRUE(MainLoopPass());
-    EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+    // The close box and Esc are one way out.
+    const std::pair<const char*, std::function<void(frmFrontOrvo*)>> ways[] = {
+        {"close box", [](frmFrontOrvo* window) { window->close(); }},
+        {"Esc", [](frmFrontOrvo* window) { QTest::keyClick(window, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        SCOPED_TRACE(name);
+        if (window_ == nullptr) {
+            OpenPanel();
+        }
+        UserLogin = true;
+        Press(4000, 6480);
+        closeIt(window_);
+        EXPECT_TRUE(PendingRequests.CloseFrontPanel);
+        EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);
+        ASSERT_TRUE(MainLoopPass());
+        EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
 
-    ClearRecords();
-    AggiornaFront();
-    EXPECT_FALSE(IsFormLoaded(QStringLiteral("frmFrontOrvo")));
-    EXPECT_FALSE(PendingRequests.CloseFrontPanel);
-    EXPECT_TRUE(Requests().isEmpty());
+        ClearRecords();
+        AggiornaFront();
+        EXPECT_FALSE(IsFormLoaded(QStringLiteral("frmFrontOrvo")));
+        EXPECT_FALSE(PendingRequests.CloseFrontPanel);
+        EXPECT_TRUE(Requests().isEmpty());
+        window_ = nullptr;
+    }
 }
 
 TEST_F(FrontPanel, ThePanelFollowsTheModelAndTheEditionsPicture) {
