@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "BenchApp.h"
+#include "BenchEnv.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/DataLogger.h"
@@ -29,9 +30,7 @@
 
 namespace {
 
-const int Days = qEnvironmentVariableIsSet("PELM_GRAPH_DAYS")
-                     ? qEnvironmentVariableIntValue("PELM_GRAPH_DAYS")
-                     : 30;
+const int Days = pelm::bench::EnvInt("PELM_GRAPH_DAYS", 30);
 constexpr int SamplesPerDay = 8640;
 const QDateTime Start(QDate(2026, 1, 1), QTime(0, 0));
 

@@ -44,7 +44,7 @@ class LogDatabase {
   public:
     LogDatabase(int items, int days) {
         (void)pelm::bench::App();
-        (void)pelm::OpenProgramDatabase(pelm::ProgramDatabasePath(dir_.path()));
+        (void)pelm::OpenProgramDatabase(file());
         pelm::LogSettings = {};
         pelm::DiscardLogTableChanges();
         for (int k = 1; k <= items; ++k) {
@@ -57,11 +57,11 @@ class LogDatabase {
     LogDatabase(const LogDatabase&) = delete;
     LogDatabase& operator=(const LogDatabase&) = delete;
 
+    [[nodiscard]] QString file() const { return pelm::ProgramDatabasePath(dir_.path()); }
     [[nodiscard]] double megabytes() const {
-        return static_cast<double>(QFileInfo(pelm::ProgramDatabasePath(dir_.path())).size()) / 1e6;
+        return static_cast<double>(QFileInfo(file()).size()) / 1e6;
     }
     [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
-    [[nodiscard]] QString file() const { return pelm::ProgramDatabasePath(dir_.path()); }
 
     static QStringList values(int items) {
         QStringList v;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "BenchApp.h"
+#include "BenchEnv.h"
 #include "core/MainLoop.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
@@ -78,9 +79,7 @@ void IdleOffLine(benchmark::State& state) {
     App();
     UsePelm(false);
     const auto main = MainWindow(1000);
-    const int seconds = qEnvironmentVariableIsSet("PELM_IDLE_SECONDS")
-                            ? qEnvironmentVariableIntValue("PELM_IDLE_SECONDS")
-                            : 30;
+    const int seconds = pelm::bench::EnvInt("PELM_IDLE_SECONDS", 30);
     for (auto _ : state) {
         const int64_t passes = pelm::mainLoopCounters().passes;
         const double cpu = CpuSeconds();

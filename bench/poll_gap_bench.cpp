@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "BenchEnv.h"
 #include "base/TextFile.h"
 #include "core/InstrumentScan.h"
 #include "core/MainLoop.h"
@@ -168,9 +169,7 @@ qint64 LongestGap(int seconds) {
 
 void PollGap(benchmark::State& state) {
     const int slots = static_cast<int>(state.range(0));
-    const int seconds = qEnvironmentVariableIsSet("PELM_GAP_SECONDS")
-                            ? qEnvironmentVariableIntValue("PELM_GAP_SECONDS")
-                            : 25;
+    const int seconds = pelm::bench::EnvInt("PELM_GAP_SECONDS", 25);
     for (auto _ : state) {
         Session session(slots);
         if (session.error() != nullptr) {

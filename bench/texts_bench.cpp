@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "BenchApp.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -15,15 +16,7 @@ namespace {
 
 // The translations database of the build, next to this program's folder.
 bool openTexts() {
-    static int argc = 1;
-    static char name[] = "texts_bench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Never destroyed: a static application would outlive Qt's own SQL state.
-    static auto* app = new QApplication(argc, argv);
-    Q_UNUSED(app);
+    static_cast<void>(pelm::bench::App());
     return pelm::TextDatabaseOpen() ||
            pelm::OpenTextDatabaseIn(QApplication::applicationDirPath() + "/../data");
 }

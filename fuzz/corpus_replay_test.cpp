@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include "FuzzTargets.h"
 #include "core/CoreBindings.h"
@@ -27,6 +29,29 @@ TEST_P(CorpusReplay, EveryFileRunsClean) {
                                  static_cast<std::size_t>(input.size())),
                   0);
     }
+}
+
+// A seed named "shipped-NAME" is the data file NAME as it ships, byte for byte: a copy left
+// behind when the data changes seeds the fuzzer, and the replay, with what no longer ships.
+TEST(ShippedSeeds, AreTheShippedFiles) {
+    const QString prefix = QStringLiteral("shipped-");
+    QDirIterator seeds(QStringLiteral(PELM_FUZZ_CORPUS_DIR), {prefix + QLatin1Char('*')},
+                       QDir::Files, QDirIterator::Subdirectories);
+    int compared = 0;
+    while (seeds.hasNext()) {
+        const QFileInfo seed(seeds.next());
+        const QString name = seed.fileName().mid(prefix.size());
+        QDirIterator shipped(QStringLiteral(PELM_SOURCE_DATA_DIR), {name}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        ASSERT_TRUE(shipped.hasNext()) << "no data file " << name.toStdString();
+        QFile a(seed.filePath());
+        QFile b(shipped.next());
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll())
+            << seed.filePath().toStdString() << " differs from " << b.fileName().toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(kTargets),

@@ -46,11 +46,11 @@ class SimSocket final : public TcpSocket {
 }  // namespace
 
 sim::SimEngine& SimDevices() {
-    static sim::SimEngine* engine = [] {
-        auto* made = new sim::SimEngine;  // lives as long as the process
-        setTcpSocket(new SimSocket(*made));
-        return made;
-    }();
+    static auto* const engine = new sim::SimEngine;  // lives as long as the process
+    static auto* const socket = new SimSocket(*engine);
+    // Installed at every call, as the link type is: another target may have put its own socket
+    // in, or taken it out, since the last call.
+    setTcpSocket(socket);
     LinkSettings.LinkType = 3;
     return *engine;
 }

@@ -44,11 +44,11 @@ void checkImage(const HexImage& hex) {
     }
 }
 
-// The catalogue entry these very bytes were published under.
-FirmwareEntry publishedFor(const QByteArray& bytes, const HexImage& hex) {
+// The catalogue entry these very bytes, of that CRC-32, were published under.
+FirmwareEntry publishedFor(const QByteArray& bytes, uint32_t crc, const HexImage& hex) {
     FirmwareEntry entry;
     entry.Size = static_cast<int32_t>(bytes.size());
-    entry.Crc = QString::number(CRC32_Update(bytes, 0xFFFFFFFFU, true), 16);
+    entry.Crc = QString::number(crc, 16);
     entry.FwChecksum = Inverti_Hex(hex.ChecksumDigits, true);
     return entry;
 }
@@ -76,10 +76,11 @@ void checkSelection(int hw, int sw) {
 int IntelHex(const uint8_t* data, std::size_t size) {
     Prepare();
     const QByteArray bytes = Bytes(data, size);
+    const uint32_t crc = CRC32_Update(bytes, 0xFFFFFFFFU, true);
     for (const uint8_t family : kFamilies) {
         const HexImage hex = readHex(bytes, family);
         checkImage(hex);
-        FirmwareEntry entry = publishedFor(bytes, hex);
+        FirmwareEntry entry = publishedFor(bytes, crc, hex);
         const bool sound = hex.Ok && !hex.ChecksumDigits.isEmpty();
         const DownloadOutcome expected =
             sound ? DownloadOutcome::Ok : DownloadOutcome::WrongChecksum;
@@ -91,7 +92,7 @@ int IntelHex(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         entry.Size -= 1;
-        entry.Crc = QString::number(CRC32_Update(bytes, 0xFFFFFFFFU, true) ^ 1U, 16);
+        entry.Crc = QString::number(crc ^ 1U, 16);
         if (VerifyFirmwareBytes(bytes, entry, family) != DownloadOutcome::WrongChecksum) {
             std::abort();
         }

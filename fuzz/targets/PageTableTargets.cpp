@@ -5,17 +5,15 @@
 #include "FuzzTargets.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
+#include "core/LanguageFlags.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/PageTable.h"
-#include "state/Language.h"
 #include "support/FuzzSupport.h"
 #include "texts/Texts.h"
 
 namespace pelm::fuzz {
 namespace {
-
-constexpr const char* kLanguages[] = {"ENG", "ITA", "FRA", "DEU", "ESP"};
 
 QStringList tableLines(const char* name, const uint8_t* data, std::size_t size) {
     const auto lines = readTextLines(WriteScratchFile(QLatin1String(name), Bytes(data, size)));
@@ -49,7 +47,7 @@ void checkPage(const PageTable& table) {
 int SetupPageTable(const uint8_t* data, std::size_t size) {
     Prepare();
     const QStringList lines = tableLines("AS.DAT", data, size);
-    for (const char* language : kLanguages) {
+    for (const char* language : kLanguageCodes) {
         SetLanguage(QLatin1String(language));
         for (const bool staticSetup : {false, true}) {
             checkPage(ParsePageTable(lines, {staticSetup}));
@@ -64,7 +62,7 @@ int SetupPageTable(const uint8_t* data, std::size_t size) {
 int AlarmPropertyTable(const uint8_t* data, std::size_t size) {
     Prepare();
     const QStringList lines = tableLines("ES.DAT", data, size);
-    for (const char* language : kLanguages) {
+    for (const char* language : kLanguageCodes) {
         SetLanguage(QLatin1String(language));
         const AlarmTableFile table = ParseAlarmTable(lines);
         if (table.rows.size() > kMaxAlarmRows) {

@@ -4,6 +4,7 @@
 #include "FuzzTargets.h"
 #include "base/LoopOperations.h"
 #include "base/TextFile.h"
+#include "core/GoOnline.h"
 #include "setup/pages/ParFile.h"
 #include "sim/SimEngine.h"
 #include "state/CurrentInstrument.h"
@@ -27,8 +28,10 @@ void bindOperations() {
     setLoopOps(&ops);
 }
 
-// A fresh Pelm of the model at slot 1, on line, as the identification leaves it: model 2 has
-// twelve steps and the pages B, A and F; model 4 has the static page S too.
+// A fresh twelve-step Pelm of the model at slot 1, on line: its slot as the identification
+// leaves it, the current instrument configured from the slot as going on line does (and as
+// loading a file does again). Model 2 has the pages B, A and F; model 4 has the static page S
+// too.
 void usePelm(int model) {
     sim::ControllerSpec spec;
     spec.family = sim::Family::Pelm;
@@ -36,18 +39,18 @@ void usePelm(int model) {
     spec.swRevision = 8;
     static_cast<void>(SimDevices().add(1, spec));
     InstrumentTable = {};
-    InstrumentTable[1].DeviceType = model <= 2 ? 1 : 2;
-    InstrumentTable[1].ModelCode = static_cast<uint8_t>(model);
-    InstrumentTable[1].SlotEnable = 1;
+    InstrumentRecord& slot = InstrumentTable[1];
+    slot.DeviceType = model <= 2 ? 1 : 2;
+    slot.ModelCode = static_cast<uint8_t>(model);
+    slot.ModelSteps = 12;
+    slot.SwRevision = 8;
+    slot.SlotEnable = 1;
+    slot.IdAnswered = true;
     CurrentInstrument = {};
     CurrentInstrument.Slot = 1;
     CurrentInstrument.RequestedSlot = 1;
-    CurrentInstrument.Online = true;
-    CurrentInstrument.StepCount = 12;
-    CurrentInstrument.NormalSteps = 12;
-    CurrentInstrument.StaticSetup = model == 4;
-    CurrentInstrument.SwRevision = 8;
     DeviceStatus = {};
+    CurrentInstrument.Online = ConfiguraModello();
 }
 
 bool anyRequest() {
