@@ -127,19 +127,14 @@ void scheduleQueued() {
     QTimer::singleShot(0, QCoreApplication::instance(), runQueued);
 }
 
+// Each close goes through the window's closing path (InstallClosePath) again, which alone decides
+// whether it must still wait.
 void closeAsked() {
-    std::vector<QPointer<QWidget>> waiting;
     for (const QPointer<QWidget>& window : std::exchange(closesAsked(), {})) {
-        if (window == nullptr) {
-            continue;
+        if (window != nullptr) {
+            window->close();
         }
-        if (DeviceJob::RunningFor(window)) {
-            waiting.push_back(window);
-            continue;
-        }
-        window->close();
     }
-    closesAsked().insert(closesAsked().end(), waiting.begin(), waiting.end());
 }
 
 void runQueued() {

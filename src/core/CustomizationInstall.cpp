@@ -34,8 +34,9 @@ QString copyAtomically(const QString& source, const QString& target) {
             return reason;
         }
     }
-    if (!out.commit()) {
-        return out.errorString();
+    QString reason;
+    if (!commitWhole(out, &reason)) {
+        return reason;
     }
     return QString();
 }

@@ -11,6 +11,7 @@
 #include "state/CommandLineOptions.h"
 #include "state/CustomSettings.h"
 #include "support/CustomFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -119,6 +120,26 @@ TEST_F(InstallFiles, AFailedCopyIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(result.copied, (QStringList{"Main_MT.DAT"}));
     ASSERT_EQ(result.failed.size(), 1);
     EXPECT_TRUE(result.failed[0].startsWith(QStringLiteral("CUSTOM.DAT: ")));
+}
+
+// A disk that fills while the last bytes of a file are still buffered: the copy fails and the
+// file in place stays as it was.
+TEST_F(InstallFiles, ACopyCutShortByAFullDiskFailsAndKeepsTheOldFile) {
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    const QString target = QDir(dataFolder_).filePath(kCustomFileName);
+    writeBytes(target, "old");
+
+    InstallCopyResult result;
+    {
+        const test::FileSizeLimit full(8);
+        result = CopyInstallFiles(source_.path(), dataFolder_);
+    }
+    EXPECT_TRUE(result.copied.isEmpty());
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_TRUE(result.failed[0].startsWith(QStringLiteral("CUSTOM.DAT: ")));
+    EXPECT_EQ(readBytes(target), QByteArray("old"));
+    EXPECT_EQ(dataFiles(), QStringList{kCustomFileName}) << "no temporary files left";
 }
 
 TEST_F(InstallFiles, FirstStartTakesTheFilesFromTheCommandLineFolder) {
