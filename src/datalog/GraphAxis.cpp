@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "base/NumberText.h"
+#include "base/Twips.h"
 
 namespace pelm {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int Padding = 4;  // pixels on each side of a column
 
 }  // namespace
@@ -23,10 +23,10 @@ GraphValueAxis::GraphValueAxis(QWidget* parent) : QWidget(parent) {
 }
 
 double GraphValueAxis::lineY(int j, int pictureHeight) {
-    const double heightTwips = static_cast<double>(pictureHeight) * TwipsPerPixel;
+    const double heightTwips = pixelsToTwips(pictureHeight);
     const auto step =
         static_cast<double>(std::max<qint64>(1, RoundHalfEven(heightTwips / GraphDivisions)));
-    return std::min(j * step / TwipsPerPixel, static_cast<double>(pictureHeight - 1));
+    return std::min(j * step / kTwipsPerPixel, static_cast<double>(pictureHeight - 1));
 }
 
 void GraphValueAxis::setColumns(std::vector<Column> columns, int pictureHeight) {

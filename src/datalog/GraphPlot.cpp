@@ -6,6 +6,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "datalog/GraphScale.h"
+
 namespace pelm {
 
 namespace {
@@ -52,7 +54,7 @@ double GraphValueY(const QString& quantity, const QVariant& value, double yScale
     double number = 0;
     double y = h;
     if (!text.isEmpty()) {
-        if (quantity == QLatin1String("COSFI") || quantity == QLatin1String("PF")) {
+        if (CentredOnPowerFactor(quantity)) {
             number = leadingNumber(text, 4);
             const double offset = std::fabs((1 - number) * yScale);
             y = text.contains(QLatin1String("CAP")) ? h / 2 - offset : h / 2 + offset;

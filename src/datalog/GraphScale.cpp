@@ -23,11 +23,11 @@ int perDivisionDecimals(double d) {
     return d >= 1 ? 1 : 2;
 }
 
-bool centredOnPowerFactor(const QString& quantity) {
+}  // namespace
+
+bool CentredOnPowerFactor(const QString& quantity) {
     return quantity == QLatin1String("COSFI") || quantity == QLatin1String("PF");
 }
-
-}  // namespace
 
 std::array<QString, GraphDivisions + 1> ValueAxisLabels(const QString& quantity,
                                                         double perDivision) {
@@ -38,7 +38,7 @@ std::array<QString, GraphDivisions + 1> ValueAxisLabels(const QString& quantity,
     std::array<QString, GraphDivisions + 1> labels;
     for (int line = 0; line <= GraphDivisions; ++line) {
         QString& label = labels[static_cast<size_t>(line)];
-        if (centredOnPowerFactor(quantity)) {
+        if (CentredOnPowerFactor(quantity)) {
             const int away = std::abs(middle - line);
             label = FormatNumber(1 - away * perDivision, pattern);
             if (away != 0) {
@@ -86,7 +86,7 @@ GraphChannelScale ScaleForQuantity(const QString& quantity, int slot, int divisi
         scale.Unit = QString::fromUtf8(unit);
         scale.FullScale = static_cast<float>(fullScale);
     };
-    if (centredOnPowerFactor(quantity) || quantity == QLatin1String("SETPOINT")) {
+    if (CentredOnPowerFactor(quantity) || quantity == QLatin1String("SETPOINT")) {
         set("", 2);
     } else if (quantity == QLatin1String("VOLT")) {
         set("V", device.VoltageFullScale);

@@ -20,6 +20,10 @@ struct GraphChannelScale {
     QString PerDivisionText;  // "#", "#0.0" or "#0.00"
 };
 
+// A power factor ("COSFI", "PF"): drawn and labelled about 1 on the picture's middle line,
+// capacitive above and inductive below.
+[[nodiscard]] bool CentredOnPowerFactor(const QString& quantity);
+
 // The picture's height spans ten divisions, so it has eleven horizontal lines.
 inline constexpr int GraphDivisions = 10;
 

@@ -148,18 +148,25 @@ inline void ModemFixture::phoneBook(const QList<std::tuple<QString, QString, int
     }
 }
 
+// Writes a Pelm's identification text and phone number into its modem parameter registers,
+// blank-filled.
+inline void SetCallerRegisters(sim::SimController* pelm, const QString& id, const QString& phone) {
+    for (int i = 0; i < 30; ++i) {
+        pelm->setRegister(static_cast<quint16>(0x1100 + i),
+                          i < id.size() ? static_cast<quint16>(id[i].unicode()) : quint16{32});
+    }
+    for (int i = 0; i < 15; ++i) {
+        pelm->setRegister(
+            static_cast<quint16>(0x1100 + 140 + i),
+            i < phone.size() ? static_cast<quint16>(phone[i].unicode()) : quint16{32});
+    }
+}
+
 inline sim::SimController* ModemFixture::pelmCaller(int address, const QString& id,
                                                     const QString& phone) {
     sim::SimController* c = engine.add(address, spec(sim::Family::Pelm, 1));
     InstallationRecords::enable(address);
-    for (int i = 0; i < 30; ++i) {
-        c->setRegister(static_cast<quint16>(0x1100 + i),
-                       i < id.size() ? static_cast<quint16>(id[i].unicode()) : quint16{32});
-    }
-    for (int i = 0; i < 15; ++i) {
-        c->setRegister(static_cast<quint16>(0x1100 + 140 + i),
-                       i < phone.size() ? static_cast<quint16>(phone[i].unicode()) : quint16{32});
-    }
+    SetCallerRegisters(c, id, phone);
     return c;
 }
 

@@ -22,6 +22,7 @@
 #include "modem/AnswerMode.h"
 #include "modem/CallLog.h"
 #include "modem/ModemEngine.h"
+#include "modem/ModemFixture.h"
 #include "modem/frmIncoming.h"
 #include "modem/frmMdmCall.h"
 #include "modem/frmMdmPar.h"
@@ -97,16 +98,7 @@ struct ModemBench {
 // modem parameters; the user is logged in.
 void pelmAtSlotOne(SimInstallation& installation) {
     sim::SimController* pelm = installation.add(1, Family::Pelm, 1);
-    const QByteArray id = QByteArrayLiteral("Plant North");
-    const QByteArray phone = QByteArrayLiteral("0444 55");
-    for (int i = 0; i < 30; ++i) {
-        pelm->setRegister(static_cast<quint16>(0x1100 + i),
-                          static_cast<quint16>(i < id.size() ? id[i] : ' '));
-    }
-    for (int i = 0; i < 15; ++i) {
-        pelm->setRegister(static_cast<quint16>(0x1100 + 140 + i),
-                          static_cast<quint16>(i < phone.size() ? phone[i] : ' '));
-    }
+    SetCallerRegisters(pelm, QStringLiteral("Plant North"), QStringLiteral("0444 55"));
     pelm->setRegister(0x17, 0b1001);  // alarms 1 and 4
     InstrumentTable[1].DeviceType = 1;
     CurrentInstrument.Slot = 1;

@@ -65,6 +65,12 @@ uint8_t cross(int qtKey, bool pad) {
     }
 }
 
+// A rectangle in twips of the window as pixels of the plate, which covers the window.
+QRect platePixels(const QRectF& tw) {
+    return {twipsToPixels(tw.left()), twipsToPixels(tw.top()), twipsToPixels(tw.width()),
+            twipsToPixels(tw.height())};
+}
+
 }  // namespace
 
 const QColor FamilyFrontWindow::kFrameColor{255, 255, 0};
@@ -93,9 +99,7 @@ FamilyFrontWindow::FamilyFrontWindow(const QString& name, FrontKeypad keypad, QS
 
     plate_ = new KeypadPlate(this, QStringLiteral("ImgPanel"));
     plate_->setGeometry(rect());
-    const QRect field(twipsToPixels(keyFieldTw.left()), twipsToPixels(keyFieldTw.top()),
-                      twipsToPixels(keyFieldTw.width()), twipsToPixels(keyFieldTw.height()));
-    plate_->setKeyField(field, keypad == FrontKeypad::Cross);
+    plate_->setKeyField(platePixels(keyFieldTw), keypad == FrontKeypad::Cross);
 
     for (const KeypadKeyPlace& place : keys) {
         const auto i = static_cast<size_t>(place.index);
@@ -208,6 +212,10 @@ void FamilyFrontWindow::hideEvent(QHideEvent* event) {
         showFrame(i, false);
     }
     QDialog::hideEvent(event);
+}
+
+void FamilyFrontWindow::showDisplayWindow(const QRectF& windowTw) {
+    plate_->setDisplayWindow(platePixels(windowTw));
 }
 
 }  // namespace pelm

@@ -35,11 +35,6 @@ constexpr std::array<KeypadKeyPlace, 4> kKeys{{
     {6, KeySymbol::Right, keyAt(3), false},
 }};
 
-QRect pixels(const QRectF& tw) {
-    return {twipsToPixels(tw.left()), twipsToPixels(tw.top()), twipsToPixels(tw.width()),
-            twipsToPixels(tw.height())};
-}
-
 }  // namespace
 
 frmFrontNesk::frmFrontNesk()
@@ -48,7 +43,7 @@ frmFrontNesk::frmFrontNesk()
                                kKeyHeight + 2 * kFieldMargin),
                         kKeys) {
     // The controller's own display, unlit: the window reads nothing back from it.
-    ImgPanel()->setDisplayWindow(pixels(kDisplayTw));
+    showDisplayWindow(kDisplayTw);
     const double firstLeft = kDisplayTw.center().x() - (3 * kDigitStep + kDigitWidth) / 2;
     const double top = kDisplayTw.center().y() - kDigitHeight / 2;
     for (int i = 0; i < kDisplayDigits; ++i) {

@@ -149,6 +149,7 @@ frmProtArmoniche::frmProtArmoniche(QWidget* parent)
     buildCurrents();
     buildTemperatures();
     buildHarmonics();
+    InstallClosePath(this);
     Form_Load();
 }
 
@@ -216,7 +217,6 @@ void frmProtArmoniche::Form_Load() {
 }
 
 void frmProtArmoniche::Form_Activate() {
-    InstallClosePath(this);
     TranslateForm(this);
 }
 

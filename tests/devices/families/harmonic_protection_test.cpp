@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -99,6 +101,23 @@ TEST_F(HarmonicProtection, ReadOnlyWhileTheWindowIsShown) {
     CicloLettura_Tarv();
     EXPECT_FALSE(requests().contains(kHarmonicReads[0]));
     EXPECT_FALSE(requests().contains(kHarmonicReads[1]));
+}
+
+// Each activation translates the window again; nothing else of it is made anew, and Esc still
+// closes it.
+TEST_F(HarmonicProtection, ActivatingAgainAddsNothingToTheWindow) {
+    frmProtArmoniche* w = open();
+    ASSERT_NE(w, nullptr);
+    const qsizetype parts = w->children().size();
+    for (int i = 0; i < 3; ++i) {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w, &activate);
+    }
+    EXPECT_EQ(w->children().size(), parts);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(HarmonicProtection, NothingForANesk) {
