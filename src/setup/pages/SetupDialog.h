@@ -16,6 +16,9 @@ class SetupDialog : public QDialog {
 
     virtual void Form_Activate() = 0;
 
+    // The window's Exit button: the same close as Esc and the close box.
+    void ExitButton_Click() { close(); }
+
   protected:
     // Every way of closing comes here first; false keeps the window.
     [[nodiscard]] virtual bool QueryUnload() { return true; }

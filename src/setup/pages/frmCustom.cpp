@@ -156,10 +156,6 @@ void frmCustom::cmdTx_Click() {
     SetupJobs.WriteCustom = true;
 }
 
-void frmCustom::ExitButton_Click() {
-    close();
-}
-
 bool frmCustom::QueryUnload() {
     return !CustomValuesChanged || loopOps().AskConfirm(GetText(102), false);
 }
