@@ -44,7 +44,7 @@ class frmCustom : public SetupDialog {
     void cmdTx_Click();
 
   protected:
-    [[nodiscard]] bool QueryUnload() override;
+    [[nodiscard]] bool HoldsUnsentEdits() const override;
 
   private:
     void buildRows();
