@@ -1,6 +1,8 @@
 #include "setup/pages/AlarmTableFile.h"
 
+#include "base/Files.h"
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/PageTable.h"
 #include "setup/pages/SetupCommands.h"
@@ -89,6 +91,17 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
         t.rows.append(r);
     }
     return t;
+}
+
+AlarmTableFile LoadAlarmTable(const QString& page) {
+    const auto lines =
+        readTextLines(DataPath() + QLatin1Char('/') + page + QStringLiteral("S.DAT"));
+    if (!lines) {
+        AlarmTableFile table;
+        table.error = QStringLiteral("no table");
+        return table;
+    }
+    return ParseAlarmTable(*lines);
 }
 
 }  // namespace pelm

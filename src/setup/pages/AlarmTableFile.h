@@ -31,4 +31,8 @@ struct AlarmTableFile {
 
 [[nodiscard]] AlarmTableFile ParseAlarmTable(const QStringList& lines);
 
+// The table of the page ("E": ES.DAT) in the data folder; a file that cannot be read gives a
+// table with no rows whose error says so.
+[[nodiscard]] AlarmTableFile LoadAlarmTable(const QString& page);
+
 }  // namespace pelm

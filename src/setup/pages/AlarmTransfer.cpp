@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <array>
 
-#include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
-#include "base/TextFile.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
@@ -84,9 +82,7 @@ bool BuildAlarmProp(const QString& page) {
     AlarmTable.RowCount = 0;
     AlarmTable.RowsRead = 0;
     AlarmTable.OvrSteRead = false;
-    const auto lines =
-        readTextLines(DataPath() + QLatin1Char('/') + page + QStringLiteral("S.DAT"));
-    const AlarmTableFile table = lines ? ParseAlarmTable(*lines) : AlarmTableFile{};
+    const AlarmTableFile table = LoadAlarmTable(page);
     for (const AlarmTableRow& r : table.rows) {
         form->AddRow(r);
     }
@@ -96,7 +92,7 @@ bool BuildAlarmProp(const QString& page) {
     if (table.title) {
         form->SetTitle(*table.title);
     }
-    if (!lines || !table.error.isEmpty()) {
+    if (!table.error.isEmpty()) {
         prompts().beep();
         prompts().message(QStringLiteral("Error in ShowAlarmProp"), QString(), PromptIcon::None);
         return false;

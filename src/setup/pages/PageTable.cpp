@@ -4,8 +4,11 @@
 
 #include <cmath>
 
+#include "base/Files.h"
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 #include "setup/pages/SetupCommands.h"
+#include "state/CurrentInstrument.h"
 
 namespace pelm {
 
@@ -179,6 +182,17 @@ QString PageTableName(const QString& page, int stepCount) {
         return QStringLiteral("%1_BS.DAT").arg(stepCount, 2, 10, QLatin1Char('0'));
     }
     return page + QStringLiteral("S.DAT");
+}
+
+PageTable LoadPageTable(const QString& page) {
+    const auto lines = readTextLines(DataPath() + QLatin1Char('/') +
+                                     PageTableName(page, CurrentInstrument.StepCount));
+    if (!lines) {
+        PageTable table;
+        table.error = QStringLiteral("no table");
+        return table;
+    }
+    return ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
 }
 
 }  // namespace pelm

@@ -55,6 +55,10 @@ inline constexpr int kMaxTableRows = 40;
 // letter and "S.DAT".
 [[nodiscard]] QString PageTableName(const QString& page, int stepCount);
 
+// The page's table in the data folder, for the current instrument's step count and model; a
+// file that cannot be read gives a table with no rows whose error says so.
+[[nodiscard]] PageTable LoadPageTable(const QString& page);
+
 // A number of a limit or default column: blank or not a number gives nullopt.
 [[nodiscard]] std::optional<double> TableNumber(const QString& field);
 

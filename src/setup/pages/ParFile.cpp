@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "base/FileDialogs.h"
-#include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
@@ -140,12 +139,7 @@ QString headerCheck(const QString& header) {
 }
 
 QString pageCheck(const ParFileContent::Page& page) {
-    const auto lines = readTextLines(DataPath() + QLatin1Char('/') +
-                                     PageTableName(page.letter, CurrentInstrument.StepCount));
-    if (!lines) {
-        return QStringLiteral("page %1: no table").arg(page.letter);
-    }
-    const PageTable table = ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
+    const PageTable table = LoadPageTable(page.letter);
     if (!table.error.isEmpty()) {
         return QStringLiteral("page %1: %2").arg(page.letter).arg(table.error);
     }
@@ -180,10 +174,7 @@ QString pageCheck(const ParFileContent::Page& page) {
 }
 
 QString alarmCheck(const ParFileContent& file) {
-    const auto table =
-        readTextLines(DataPath() + QLatin1Char('/') +
-                      PageTableName(QStringLiteral("E"), CurrentInstrument.StepCount));
-    if (!table || !ParseAlarmTable(*table).error.isEmpty()) {
+    if (!LoadAlarmTable(QStringLiteral("E")).error.isEmpty()) {
         return QStringLiteral("no alarm table");
     }
     if (file.alarms.size() != AlarmCount) {

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 
+#include "base/LoopOperations.h"
 #include "base/WindowClose.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 
@@ -24,7 +26,7 @@ void SetupDialog::showEvent(QShowEvent* e) {
 
 // Unloaded, not only hidden: the next opening builds the window afresh.
 void SetupDialog::closeEvent(QCloseEvent* e) {
-    if (!unloading_ && !QueryUnload()) {
+    if (!unloading_ && HoldsUnsentEdits() && !loopOps().AskConfirm(GetText(102), false)) {
         e->ignore();
         return;
     }

@@ -7,13 +7,11 @@
 #include <array>
 
 #include "base/EventPump.h"
-#include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Temperature.h"
-#include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
@@ -151,14 +149,8 @@ void ShowSetup(const QString& page) {
 }
 
 bool BuildSetup(const QString& page) {
-    const QString name = PageTableName(page, CurrentInstrument.StepCount);
     frmSetup* form = ReloadSetupForm();
-    const auto lines = readTextLines(DataPath() + QLatin1Char('/') + name);
-    if (!lines) {
-        showSetupError();
-        return false;
-    }
-    const PageTable table = ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
+    const PageTable table = LoadPageTable(page);
     checkRevisions(table);
     for (const PageTableRow& r : table.rows) {
         form->AddRow(r);

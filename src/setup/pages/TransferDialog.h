@@ -18,7 +18,6 @@ class TransferDialog : public SetupDialog {
     virtual void TxButton_Click() = 0;
     virtual void RxButton_Click() = 0;
     virtual void DefButton_Click() = 0;
-    void ExitButton_Click() { close(); }
 
     [[nodiscard]] QPushButton* TxButton() const { return tx_; }
     [[nodiscard]] QPushButton* RxButton() const { return rx_; }

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 
 #include "base/EventPump.h"
-#include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
@@ -18,7 +17,6 @@
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/SetupJobs.h"
-#include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
@@ -188,8 +186,8 @@ void frmAlarmProp::TxButton_Click() {
     SetupJobs.WriteAlarms = true;
 }
 
-bool frmAlarmProp::QueryUnload() {
-    return !AlarmTable.Changed || loopOps().AskConfirm(GetText(102), false);
+bool frmAlarmProp::HoldsUnsentEdits() const {
+    return AlarmTable.Changed;
 }
 
 frmAlarmProp* FindAlarmForm() {

@@ -58,7 +58,7 @@ class frmAlarmProp : public TransferDialog {
     void TxButton_Click() override;
 
   protected:
-    [[nodiscard]] bool QueryUnload() override;
+    [[nodiscard]] bool HoldsUnsentEdits() const override;
 
   private:
     QGroupBox* frame1_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
@@ -15,7 +14,6 @@
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
 #include "state/SetupJobs.h"
-#include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
 
@@ -156,12 +154,8 @@ void frmCustom::cmdTx_Click() {
     SetupJobs.WriteCustom = true;
 }
 
-void frmCustom::ExitButton_Click() {
-    close();
-}
-
-bool frmCustom::QueryUnload() {
-    return !CustomValuesChanged || loopOps().AskConfirm(GetText(102), false);
+bool frmCustom::HoldsUnsentEdits() const {
+    return CustomValuesChanged;
 }
 
 frmCustom* FindCustomForm() {

@@ -42,10 +42,9 @@ class frmCustom : public SetupDialog {
     void Form_Activate() override;
     void CusVal_Click(int i);
     void cmdTx_Click();
-    void ExitButton_Click();
 
   protected:
-    [[nodiscard]] bool QueryUnload() override;
+    [[nodiscard]] bool HoldsUnsentEdits() const override;
 
   private:
     void buildRows();

@@ -8,7 +8,6 @@
 #include <QSlider>
 
 #include "base/EventPump.h"
-#include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
@@ -19,7 +18,6 @@
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
 #include "state/SetupJobs.h"
-#include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
@@ -242,8 +240,8 @@ void frmSetup::TxButton_Click() {
     }
 }
 
-bool frmSetup::QueryUnload() {
-    return !SetupPage.Changed || loopOps().AskConfirm(GetText(102), false);
+bool frmSetup::HoldsUnsentEdits() const {
+    return SetupPage.Changed;
 }
 
 void frmSetup::VScroll1_Change(int value) {

@@ -70,8 +70,7 @@ class frmSetup : public TransferDialog {
     void VScroll1_Change(int value);
 
   protected:
-    // Edits not yet sent are dropped only when the operator agrees (question 102).
-    [[nodiscard]] bool QueryUnload() override;
+    [[nodiscard]] bool HoldsUnsentEdits() const override;
 
   private:
     void Row_Changed(int i);
