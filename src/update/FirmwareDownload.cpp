@@ -10,6 +10,7 @@
 
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 #include "update/Crc32.h"
 #include "update/IntelHex.h"
 #include "update/UpdateHttp.h"
@@ -174,7 +175,7 @@ DownloadOutcome FirmwareDownload::run(const QUrl& url, const QString& target,
     } else {
         outcome = VerifyFirmwareBytes(bytes, entry, familyCode);
     }
-    if (outcome != DownloadOutcome::Ok || !file.commit()) {
+    if (outcome != DownloadOutcome::Ok || !commitWhole(file)) {
         file.cancelWriting();
         WriteLog(QStringLiteral("[Scarica_File] ") + url.toString() + QStringLiteral(": text ") +
                  QString::number(DownloadOutcomeText(outcome)));

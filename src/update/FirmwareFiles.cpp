@@ -7,6 +7,7 @@
 
 #include "base/DebugLog.h"
 #include "base/Prompts.h"
+#include "base/TextFile.h"
 #include "texts/AskConfirm.h"
 #include "texts/Texts.h"
 #include "update/IntelHex.h"
@@ -29,8 +30,11 @@ bool writeImage(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    file.write(bytes);
-    return file.commit();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitWhole(file);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -66,6 +67,17 @@ TEST_F(FirmwareFilesTest, ImageGoesToOurFolderWhateverTheCaseOfTheExtension) {
     }
     EXPECT_EQ(filesInHexFolder(), QStringList({"TARV2.HEX", "tarv.hex"}));
     EXPECT_TRUE(prompts_.shown.empty());
+}
+
+TEST_F(FirmwareFilesTest, AnImageCutShortByAFullDiskIsRefused) {
+    const QString hex = hexFile(QStringLiteral("tarv.hex"));
+    {
+        // The disk fills up ten bytes before the image's end.
+        const test::FileSizeLimit full(59392 - 10);
+        EXPECT_FALSE(files_.Verifica_file(hex, 3, image_));
+    }
+    EXPECT_TRUE(image_.Path.isEmpty());
+    EXPECT_EQ(log_.lines(QStringLiteral("[Verifica_file] cannot write")).size(), 1);
 }
 
 TEST_F(FirmwareFilesTest, OnlyOurOwnImagesAreDeleted) {

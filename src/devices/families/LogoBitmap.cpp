@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include "base/TextFile.h"
+
 namespace pelm {
 namespace {
 
@@ -112,7 +114,7 @@ bool SaveLogoSurface(const QImage& surface, const QString& path) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitWhole(file);
 }
 
 }  // namespace pelm

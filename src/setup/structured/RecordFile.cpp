@@ -8,6 +8,7 @@
 
 #include "base/Cp1252.h"
 #include "base/Prompts.h"
+#include "base/TextFile.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -137,7 +138,7 @@ bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines) {
             return false;
         }
     }
-    return file.commit();
+    return commitWhole(file);
 }
 
 QByteArray FieldText(const QByteArray& text) {
