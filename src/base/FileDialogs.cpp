@@ -1,10 +1,12 @@
 #include "base/FileDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
 #include "base/NestedWait.h"
+#include "state/AppFolders.h"
 
 namespace pelm {
 namespace {
@@ -88,6 +90,10 @@ QStringList ToQtNameFilters(const QString& filter) {
         result << NameFilter(parts[i], parts[i + 1]);
     }
     return result;
+}
+
+QString UserFilesFolder() {
+    return AppFolders.UserDataDir.isEmpty() ? QDir::homePath() : AppFolders.UserDataDir;
 }
 
 }  // namespace pelm

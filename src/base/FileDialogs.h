@@ -29,6 +29,10 @@ class FileDialogs {
 // Installs file dialogs (not owned); nullptr restores Qt's.
 void setFileDialogs(FileDialogs* replacement);
 
+// The folder a save dialog proposes: the per-user folder, which pelm can always write (the data
+// folder of an installed pelm is read-only); the home folder before the folders are set.
+[[nodiscard]] QString UserFilesFolder();
+
 // "Text files|*.txt;*.log|All|*.*" as Qt's name filters "Text files (*.txt *.log)", "All (*.*)".
 [[nodiscard]] QStringList ToQtNameFilters(const QString& filter);
 

@@ -1,0 +1,23 @@
+#include "texts/OtherController.h"
+
+#include "base/Prompts.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kErrorTitle = 104;
+constexpr int kReadFromAnotherController = 8001;
+
+}  // namespace
+
+bool MaySendTo(const ControllerIdentity& readFrom) {
+    if (readFrom.Known() && readFrom == CurrentController()) {
+        return true;
+    }
+    prompts().message(GetText(kReadFromAnotherController), GetText(kErrorTitle),
+                      PromptIcon::Critical);
+    return false;
+}
+
+}  // namespace pelm

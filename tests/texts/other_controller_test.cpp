@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "state/ControllerIdentity.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+#include "support/TextDatabase.h"
+#include "texts/OtherController.h"
+#include "texts/Texts.h"
+
+namespace pelm {
+namespace {
+
+class OtherController : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedTable_ = InstrumentTable;
+        savedCurrent_ = CurrentInstrument;
+        savedLink_ = LinkSettings;
+        const QString db = dir_.file(QStringLiteral("translations.db"));
+        ASSERT_TRUE(test::writeTextDatabase(
+            db, {test::taggedRow(8001, QStringLiteral("read from another")),
+                 test::taggedRow(104, QStringLiteral("Error"))}));
+        ASSERT_TRUE(OpenTextDatabase(db));
+        SetLanguage(QStringLiteral("ENG"));
+        LinkSettings.LinkType = 3;
+        LinkSettings.IpAddress = {127, 0, 0, 1};
+        LinkSettings.TcpPort = 5020;
+        for (int slot : {1, 2}) {
+            InstrumentTable[static_cast<size_t>(slot)].DeviceType = 1;
+            InstrumentTable[static_cast<size_t>(slot)].ModelCode = 2;
+            InstrumentTable[static_cast<size_t>(slot)].SwRevision = 4;
+        }
+        CurrentInstrument.Slot = 1;
+    }
+    void TearDown() override {
+        CloseTextDatabase();
+        InstrumentTable = savedTable_;
+        CurrentInstrument = savedCurrent_;
+        LinkSettings = savedLink_;
+    }
+
+    test::TempDir dir_;
+    test::RecordingPrompts rec_;
+
+  private:
+    std::array<InstrumentRecord, 33> savedTable_{};
+    CurrentInstrumentRecord savedCurrent_;
+    LinkSettingsRecord savedLink_;
+};
+
+TEST_F(OtherController, ValuesGoOnlyToTheControllerTheyWereReadFrom) {
+    const ControllerIdentity readFrom = CurrentController();
+    EXPECT_EQ(readFrom.LinkAddress, QStringLiteral("127.0.0.1:5020"));
+    EXPECT_TRUE(MaySendTo(readFrom));
+    EXPECT_TRUE(rec_.shown.empty());
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"another slot of the same model", [] { CurrentInstrument.Slot = 2; }},
+        {"another model identified in the slot", [] { InstrumentTable[1].ModelCode = 1; }},
+        {"another firmware in the slot", [] { InstrumentTable[1].SwRevision = 5; }},
+        {"another family in the slot", [] { InstrumentTable[1].DeviceType = 3; }},
+        {"the same slot behind another address", [] { LinkSettings.TcpPort = 5021; }},
+        {"the same slot on another link", [] { LinkSettings.LinkType = 2; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto table = InstrumentTable;
+        const auto current = CurrentInstrument;
+        const auto link = LinkSettings;
+        change.apply();
+        rec_.shown.clear();
+        EXPECT_FALSE(MaySendTo(readFrom));
+        ASSERT_EQ(rec_.shown.size(), 1U);
+        EXPECT_EQ(rec_.shown[0].text, QStringLiteral("ENG read from another"));
+        InstrumentTable = table;
+        CurrentInstrument = current;
+        LinkSettings = link;
+    }
+}
+
+TEST_F(OtherController, ValuesNeverReadAreNotSent) {
+    EXPECT_FALSE(MaySendTo(ControllerIdentity{}));
+    EXPECT_EQ(rec_.shown.size(), 1U);
+}
+
+}  // namespace
+}  // namespace pelm
