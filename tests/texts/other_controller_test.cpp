@@ -21,9 +21,9 @@ class OtherController : public ::testing::Test {
         savedCurrent_ = CurrentInstrument;
         savedLink_ = LinkSettings;
         const QString db = dir_.file(QStringLiteral("translations.db"));
-        ASSERT_TRUE(test::writeTextDatabase(
-            db, {test::taggedRow(8001, QStringLiteral("read from another")),
-                 test::taggedRow(104, QStringLiteral("Error"))}));
+        ASSERT_TRUE(
+            test::writeTextDatabase(db, {test::taggedRow(8001, QStringLiteral("read from another")),
+                                         test::taggedRow(104, QStringLiteral("Error"))}));
         ASSERT_TRUE(OpenTextDatabase(db));
         SetLanguage(QStringLiteral("ENG"));
         LinkSettings.LinkType = 3;
