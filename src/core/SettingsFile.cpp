@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int SlotLines = 32;
 constexpr int kNoSettingsText = 8707;
+constexpr int kNoSettingsNotKeptText = 8002;
 constexpr int ItemLines = 64;
 constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
@@ -341,18 +343,65 @@ enum class FileRead { Failed, Read, NoSettings };
     return Reader(*lines).run() > 0 ? FileRead::Read : FileRead::NoSettings;
 }
 
-// Keeps a file that is not a settings file beside it, and tells the operator once.
-void setUnreadableFileAside() {
+// A settings file that held no settings and could not be kept aside yet: it is not replaced
+// until a copy of it lies beside it.
+bool unreadableFileNotKept = false;
+
+// Copies the file that holds no settings to path + ".bad"; true only when the whole copy lies
+// there.
+[[nodiscard]] bool keepUnreadableFile(const QString& path, const QString& copy, QString& why) {
+    QFile::remove(copy);
+    QFile source(path);
+    if (!source.copy(copy)) {
+        why = source.errorString();
+        QFile::remove(copy);
+        return false;
+    }
+    if (QFileInfo(copy).size() != QFileInfo(path).size()) {
+        why = QStringLiteral("the copy is incomplete");
+        QFile::remove(copy);
+        return false;
+    }
+    return true;
+}
+
+// Keeps a file that is not a settings file beside it, and tells the operator once. False when
+// no copy could be made: the file is then left as it is.
+[[nodiscard]] bool setUnreadableFileAside() {
     const QString path = SettingsFilePath();
     const QString copy = path + QStringLiteral(".bad");
-    QFile::remove(copy);
-    if (!QFile::copy(path, copy)) {
-        WriteLog(QStringLiteral("[LeggoOpzioni] cannot keep a copy as ") + copy);
+    QString why;
+    if (!keepUnreadableFile(path, copy, why)) {
+        unreadableFileNotKept = true;
+        WriteLog(QStringLiteral("[LeggoOpzioni] no settings in ") + path +
+                 QStringLiteral(", cannot keep a copy as ") + copy + QStringLiteral(": ") + why);
+        prompts().message(GetText(kNoSettingsNotKeptText).arg(path, copy, why),
+                          QCoreApplication::applicationName(), PromptIcon::Warning);
+        return false;
     }
+    unreadableFileNotKept = false;
     WriteLog(QStringLiteral("[LeggoOpzioni] no settings in ") + path +
              QStringLiteral(", kept as ") + copy);
     prompts().message(GetText(kNoSettingsText).arg(path, copy), QCoreApplication::applicationName(),
                       PromptIcon::Warning);
+    return true;
+}
+
+// True when the settings file may be written: a file without settings that could not be kept
+// aside at start is copied aside first.
+[[nodiscard]] bool settingsFileReplaceable() {
+    if (!unreadableFileNotKept) {
+        return true;
+    }
+    const QString path = SettingsFilePath();
+    QString why;
+    if (!keepUnreadableFile(path, path + QStringLiteral(".bad"), why)) {
+        WriteLog(QStringLiteral("[SalvaOpzioni] ") + path +
+                 QStringLiteral(" holds no settings and still cannot be kept aside: ") + why);
+        return false;
+    }
+    unreadableFileNotKept = false;
+    return true;
 }
 
 // The mouse pointer back to the normal arrow.
@@ -465,6 +514,7 @@ QString SettingsFilePath() {
 
 bool LeggoOpzioni() {
     SettingsFileRefused = false;
+    unreadableFileNotKept = false;
     applySettingsPresets();
     const bool exists = FileExists(SettingsFilePath());
     if (exists) {
@@ -476,7 +526,12 @@ bool LeggoOpzioni() {
             return true;
         }
         SettingsFileRefused = true;
-        setUnreadableFileAside();
+        if (!setUnreadableFileAside()) {
+            // The only copy of whatever the file holds stays; this run starts with the presets.
+            applySettingsPresets();
+            finishReading();
+            return true;
+        }
         applySettingsPresets();
     }
     normalPointer();
@@ -496,8 +551,8 @@ bool LeggoOpzioni() {
 
 bool SalvaOpzioni() {
     QStringList lines;
-    if (!settingsFileLines(lines) || !QDir().mkpath(AppFolders.UserDataDir) ||
-        !writeTextLines(SettingsFilePath(), lines)) {
+    if (!settingsFileReplaceable() || !settingsFileLines(lines) ||
+        !QDir().mkpath(AppFolders.UserDataDir) || !writeTextLines(SettingsFilePath(), lines)) {
         WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath());
         prompts().beep();
         return false;

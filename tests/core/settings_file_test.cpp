@@ -421,6 +421,52 @@ TEST_F(SettingsFileTest, AFileWithoutSettingsIsKeptAsideAndStartsAsAtFirstStart)
     }
 }
 
+// A file without settings that cannot be copied aside (a full disk) is not replaced: the
+// program starts with its presets, says so, and writes the settings only once the copy is made.
+TEST_F(SettingsFileTest, AFileWithoutSettingsThatCannotBeKeptAsideIsNotReplaced) {
+    QByteArray content(64 * 1024, 'x');
+    {
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    const QString copyPath = SettingsFilePath() + QStringLiteral(".bad");
+    QFile::remove(copyPath);
+    int windows = 0;
+    SettingsHooks.firstInstallation = [&windows] {
+        ++windows;
+        return true;
+    };
+    shown.shown.clear();
+    {
+        const test::LogCapture log;
+        const test::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(SettingsFileRefused);
+        EXPECT_EQ(windows, 0) << "no first-start settings are made to replace the file";
+        ASSERT_EQ(shown.shown.size(), 1U);
+        EXPECT_EQ(log.lines(QStringLiteral("[LeggoOpzioni] no settings in")).size(), 1);
+        EXPECT_TRUE(log.lines(QStringLiteral("[LeggoOpzioni] no settings in"))
+                        .value(0)
+                        .contains(QStringLiteral("cannot keep a copy")))
+            << "the operator is not told that a copy was kept";
+        EXPECT_FALSE(QFile::exists(copyPath)) << "no partial copy is left";
+        EXPECT_FALSE(SalvaOpzioni()) << "the settings are not written over the only copy";
+    }
+    QFile kept(SettingsFilePath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), content);
+    kept.close();
+
+    // Once the copy can be made, the settings are written.
+    ASSERT_TRUE(SalvaOpzioni());
+    QFile copy(copyPath);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), content);
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_FALSE(SettingsFileRefused);
+}
+
 TEST_F(SettingsFileTest, PasswordIsNeverInClear) {
     UserPassword = QStringLiteral("TOPSECRET");
     ASSERT_TRUE(SalvaOpzioni());
