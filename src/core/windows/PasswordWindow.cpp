@@ -57,6 +57,14 @@ void PasswordWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void PasswordWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The buttons come first in the focus chain; the operator types the password at once.
+    if (!boxes_.empty()) {
+        boxes_.front()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void PasswordWindow::hideEvent(QHideEvent* event) {
     clearBoxes();
     QDialog::hideEvent(event);

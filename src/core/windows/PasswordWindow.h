@@ -34,6 +34,7 @@ class PasswordWindow : public QDialog {
     void clearBoxes();
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:

@@ -255,6 +255,28 @@ TEST_F(Login, ThePasswordCommandShowsTheWindowModally) {
     EXPECT_EQ(level(), QStringLiteral("ADVANCED"));
 }
 
+// The operator types straight away: the cursor stands in the password box when the window
+// opens, so Enter never counts as an empty password.
+TEST_F(Login, TypingGoesIntoThePasswordBoxAsTheWindowOpens) {
+    UserLogin = true;
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<frmLogin*>(FindForm(QStringLiteral("frmLogin")));
+        ASSERT_NE(w, nullptr);
+        QWidget* focus = w->focusWidget();
+        EXPECT_EQ(focus, w->txtPassword());
+        QTest::keyClicks(focus != nullptr ? focus : w, QStringLiteral("krembid"));
+        QTest::keyClick(focus != nullptr ? focus : w, Qt::Key_Return);
+    });
+    QTimer::singleShot(20000, [] {
+        if (QWidget* w = FindForm(QStringLiteral("frmLogin"))) {
+            w->hide();
+        }
+    });
+    ShowForm(QStringLiteral("frmLogin"), FormShow::Modal);
+    EXPECT_TRUE(AdvancedLogin);
+    EXPECT_TRUE(prompts_.shown.empty()) << "no beep for an empty password";
+}
+
 TEST_F(Login, NewButtonHidesTheLoginAndOpensTheNewPasswordWindow) {
     UserLogin = true;
     frmLogin* w = openLogin();
@@ -295,6 +317,14 @@ TEST_F(NewPassword, LoadsTranslatedWithTwoEmptyMaskedBoxes) {
     EXPECT_TRUE(w->txtPassword()->text().isEmpty());
     EXPECT_TRUE(w->txtSecond()->text().isEmpty());
     keepPicture(w, "frmNewPas.png");
+}
+
+TEST_F(NewPassword, TheCursorStandsInTheFirstBoxWhenTheWindowOpens) {
+    frmNewPas* w = openNewPassword();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(w->focusWidget(), w->txtPassword());
 }
 
 TEST_F(NewPassword, ChecksLengthAndRepetition) {
