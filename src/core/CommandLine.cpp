@@ -101,12 +101,19 @@ CommandLineSwitches ParseCommandLine(const QString& line) {
     return result;
 }
 
+bool CheckSingleInstance(const QString& folder) {
+    if (ClaimSingleInstance(folder)) {
+        return true;
+    }
+    refuse(QStringLiteral("Another instance of this software is already running!"),
+           QStringLiteral("Info"), PromptIcon::Warning);
+    return false;
+}
+
 std::optional<CommandLineSwitches> LeggoCommandLine(const QString& line) {
     const CommandLineSwitches switches = ParseCommandLine(line);
     CommandLineOptions = switches.options;
-    if (!switches.noInstanceCheck && !ClaimSingleInstance(SingleInstanceFolder())) {
-        refuse(QStringLiteral("Another instance of this software is already running!"),
-               QStringLiteral("Info"), PromptIcon::Warning);
+    if (!switches.noInstanceCheck && !CheckSingleInstance(SingleInstanceFolder())) {
         return std::nullopt;
     }
     AccessLevel = 0;

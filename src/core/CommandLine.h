@@ -41,6 +41,10 @@ struct CommandLineSwitches {
 // is then kExitFailure).
 [[nodiscard]] std::optional<CommandLineSwitches> LeggoCommandLine(const QString& line);
 
+// Claims the single-instance lock in folder; when another running instance holds it, tells the
+// operator, sets ExitStatus to kExitFailure and answers false.
+[[nodiscard]] bool CheckSingleInstance(const QString& folder);
+
 // Writes a debug-log line for a login given on the command line; called once the log folder
 // is known.
 void LogCommandLineLogin(const CommandLineSwitches& switches);

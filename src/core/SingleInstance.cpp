@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <map>
 #include <memory>
 
 #include "base/DebugLog.h"
@@ -11,9 +12,10 @@
 namespace pelm {
 namespace {
 
-std::unique_ptr<QLockFile>& heldLock() {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
+// The held locks by the path of their file.
+std::map<QString, std::unique_ptr<QLockFile>>& heldLocks() {
+    static std::map<QString, std::unique_ptr<QLockFile>> locks;
+    return locks;
 }
 
 }  // namespace
@@ -23,12 +25,13 @@ QString SingleInstanceFolder() {
 }
 
 bool ClaimSingleInstance(const QString& folder) {
-    ReleaseSingleInstance();
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kSingleInstanceLockName));
+    const QString path = QDir(folder).filePath(kSingleInstanceLockName);
+    heldLocks().erase(path);
+    auto lock = std::make_unique<QLockFile>(path);
     // The lock is held for the whole run: its age says nothing, only a dead owner makes it stale.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
-        heldLock() = std::move(lock);
+        heldLocks()[path] = std::move(lock);
         return true;
     }
     if (lock->error() == QLockFile::LockFailedError) {
@@ -40,7 +43,7 @@ bool ClaimSingleInstance(const QString& folder) {
 }
 
 void ReleaseSingleInstance() {
-    heldLock().reset();
+    heldLocks().clear();
 }
 
 }  // namespace pelm

@@ -4,20 +4,21 @@
 
 namespace pelm {
 
-// One running pelm per user: a lock file in the user's runtime folder, held from start-up to
-// the end of the process. A lock left by a process that no longer runs is taken over.
+// One running pelm per user and per user folder: lock files in the user's runtime folder and in
+// the per-user folder, held from start-up to the end of the process. A lock left by a process that
+// no longer runs is taken over.
 
 inline const QString kSingleInstanceLockName = QStringLiteral("pelm.lock");
 
 // The user's runtime folder (XDG_RUNTIME_DIR).
 [[nodiscard]] QString SingleInstanceFolder();
 
-// Claims the lock in folder. False only when another running instance holds it; a lock that
-// cannot be made for another reason (a folder that cannot be written) is logged and lets the
-// program start.
+// Claims the lock in folder (beside any lock held in another folder). False only when another
+// running instance holds it; a lock that cannot be made for another reason (a folder that cannot be
+// written) is logged and lets the program start.
 [[nodiscard]] bool ClaimSingleInstance(const QString& folder);
 
-// Gives the lock back (tests; the end of the process releases it as well).
+// Gives the locks back (tests; the end of the process releases it as well).
 void ReleaseSingleInstance();
 
 }  // namespace pelm

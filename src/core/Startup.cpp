@@ -207,6 +207,11 @@ std::optional<int> StartUp(const QStringList& arguments) {
         return kExitOk;
     }
     ImpostaPercorsi();
+    // The per-user folder is known only now; two instances must not share its settings and
+    // database, whatever their runtime folders.
+    if (!switches->noInstanceCheck && !CheckSingleInstance(AppFolders.UserDataDir)) {
+        return ExitStatus;
+    }
     LogCommandLineLogin(*switches);
     if (!ApriDatabase()) {
         return kExitFailure;

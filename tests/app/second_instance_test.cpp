@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/StartupFixture.h"
+#include "support/TempDir.h"
 
 namespace pelm {
 namespace {
@@ -40,12 +41,13 @@ class RunningPelm : public test::StartupFixture {
 
     // Starts the first instance and waits until it holds the lock (a lock file killed before
     // its content is written names no process, and is not taken over until it is stale).
-    [[nodiscard]] bool startFirst() {
+    [[nodiscard]] bool startFirst(const QString& lockFolder = {}) {
         first_.start();
         if (!first_.waitForStarted()) {
             return false;
         }
-        const QString lock = QDir(runtimeDir()).filePath(kSingleInstanceLockName);
+        const QString lock = QDir(lockFolder.isEmpty() ? runtimeDir() : lockFolder)
+                                 .filePath(kSingleInstanceLockName);
         return QTest::qWaitFor(
                    [&] {
                        // The lock holds the holder's process id once it is written whole.
@@ -76,6 +78,23 @@ TEST_F(RunningPelm, ASecondInstanceIsRefusedWhileTheFirstRuns) {
     // "/NO_PI" starts beside it.
     EXPECT_EQ(StartUp({QStringLiteral("/NO_PI")}), std::nullopt);
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A first instance with a runtime folder of its own, on this instance's user folder.
+TEST_F(RunningPelm, ASecondInstanceOnTheSameUserFolderIsRefusedWhateverItsRuntimeFolder) {
+    writeSettings(QStringLiteral("99,9600,n,8,1"));
+    const test::TempDir otherRuntime;
+    QProcessEnvironment env = first_.processEnvironment();
+    env.insert(QStringLiteral("PELM_USER_DIR"), userDir());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
+    first_.setProcessEnvironment(env);
+    ASSERT_TRUE(startFirst(userDir())) << first_.readAllStandardError().toStdString();
+
+    EXPECT_EQ(StartUp({}), kExitFailure);
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_EQ(prompts.shown.front().text,
+              QStringLiteral("Another instance of this software is already running!"));
+    EXPECT_FALSE(MainWindowLoaded());
 }
 
 TEST_F(RunningPelm, TheLockOfAnInstanceThatDiedIsTakenOver) {

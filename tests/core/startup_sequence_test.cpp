@@ -268,6 +268,27 @@ TEST_F(StartupSequence, ASecondInstanceIsRefusedBeforeAnythingElse) {
     EXPECT_FALSE(MainWindowLoaded());
 }
 
+// Two instances with runtime folders of their own still share the per-user folder: the second
+// is refused before it opens the program database or reads the settings.
+TEST_F(StartupSequence, ASecondInstanceOnTheSameUserFolderIsRefused) {
+    writeSettings(QStringLiteral("99,9600,n,8,1"));
+    QLockFile first(QDir(userDir()).filePath(kSingleInstanceLockName));
+    ASSERT_TRUE(first.tryLock(0));
+
+    EXPECT_EQ(StartUp({}), kExitFailure);
+
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_EQ(prompts.shown.front().text,
+              QStringLiteral("Another instance of this software is already running!"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(userDir()).filePath(QStringLiteral("pelm.db"))));
+    EXPECT_FALSE(MainWindowLoaded());
+    ResetStartupState();
+    prompts.shown.clear();
+
+    EXPECT_EQ(StartUp({QStringLiteral("/NO_PI")}), std::nullopt);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 class StartupFolders : public test::StartupFixture {
   protected:
     StartupFolders() : savedDataHome_(qgetenv("XDG_DATA_HOME")) {
