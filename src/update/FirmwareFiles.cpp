@@ -18,6 +18,53 @@ namespace {
 
 constexpr int kNameDoesNotFit = 2558;
 constexpr int kNoChecksumRecord = 2559;
+constexpr int kNotIntelHex = 8100;
+constexpr int kAtLine = 8101;
+constexpr int kNoFirmwareData = 8114;
+
+int faultTextId(HexFault fault) {
+    switch (fault) {
+        case HexFault::LineTooLong:
+            return 8102;
+        case HexFault::AfterEnd:
+            return 8103;
+        case HexFault::NoColon:
+            return 8104;
+        case HexFault::WrongLength:
+            return 8105;
+        case HexFault::NotHex:
+            return 8106;
+        case HexFault::CountMismatch:
+            return 8107;
+        case HexFault::RecordChecksum:
+            return 8108;
+        case HexFault::UnknownType:
+            return 8109;
+        case HexFault::TypeLength:
+            return 8110;
+        case HexFault::BelowStart:
+            return 8111;
+        case HexFault::BeyondLargest:
+            return 8112;
+        case HexFault::NoEndRecord:
+            return 8113;
+        case HexFault::Unreadable:
+            return 8115;
+        case HexFault::None:
+            break;
+    }
+    return kNoFirmwareData;
+}
+
+// Tells the operator that the file is no firmware our reader takes, and where it fails.
+void refuseHexFile(const QString& path, const HexImage& hex) {
+    QString where = GetText(faultTextId(hex.Fault));
+    if (hex.FaultLine > 0) {
+        where = GetText(kAtLine).arg(hex.FaultLine).arg(where);
+    }
+    prompts().message(GetText(kNotIntelHex).arg(path, where), QStringLiteral("ERROR"),
+                      PromptIcon::Critical);
+}
 
 void clearRecord(FirmwareImage& image) {
     image.Path.clear();
@@ -71,7 +118,7 @@ bool FirmwareFiles::Verifica_file(const QString& hexPath, uint8_t familyCode,
     if (!hex.Ok || hex.Image.isEmpty()) {
         WriteLog(QStringLiteral("[Verifica_file] ") + hexPath + QStringLiteral(": ") +
                  (hex.Ok ? QStringLiteral("no data") : hex.Error));
-        Gestione_errore(3);
+        refuseHexFile(hexPath, hex);
         return fail();
     }
     const QString lengthText = QString::number(hex.Image.size());

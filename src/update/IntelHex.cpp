@@ -41,14 +41,14 @@ struct Record {
 };
 
 // One line to its record, or the reason it is not one.
-std::optional<Record> parseLine(const QByteArray& line, QString& error) {
+std::optional<Record> parseLine(const QByteArray& line, HexFault& fault) {
     if (!line.startsWith(':')) {
-        error = QStringLiteral("no ':' at the start");
+        fault = HexFault::NoColon;
         return std::nullopt;
     }
     const qsizetype digits = line.size() - 1;
     if (digits < 10 || digits % 2 != 0) {
-        error = QStringLiteral("wrong length");
+        fault = HexFault::WrongLength;
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
@@ -57,13 +57,13 @@ std::optional<Record> parseLine(const QByteArray& line, QString& error) {
         const int hi = hexDigit(line[i]);
         const int lo = hexDigit(line[i + 1]);
         if (hi < 0 || lo < 0) {
-            error = QStringLiteral("not a hexadecimal digit");
+            fault = HexFault::NotHex;
             return std::nullopt;
         }
         bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
     }
     if (bytes.size() != std::size_t{bytes[0]} + 5) {
-        error = QStringLiteral("byte count does not match the line");
+        fault = HexFault::CountMismatch;
         return std::nullopt;
     }
     uint8_t sum = 0;
@@ -71,7 +71,7 @@ std::optional<Record> parseLine(const QByteArray& line, QString& error) {
         sum = static_cast<uint8_t>(sum + b);
     }
     if (sum != 0) {
-        error = QStringLiteral("record checksum wrong");
+        fault = HexFault::RecordChecksum;
         return std::nullopt;
     }
     Record r;
@@ -80,11 +80,11 @@ std::optional<Record> parseLine(const QByteArray& line, QString& error) {
     r.data.assign(bytes.begin() + 4, bytes.end() - 1);
     static constexpr std::array<int, 6> kNeeded{-1, 0, 2, 4, 2, 4};
     if (r.type >= kNeeded.size()) {
-        error = QStringLiteral("unknown record type");
+        fault = HexFault::UnknownType;
         return std::nullopt;
     }
     if (kNeeded[r.type] >= 0 && r.data.size() != static_cast<std::size_t>(kNeeded[r.type])) {
-        error = QStringLiteral("wrong length for its record type");
+        fault = HexFault::TypeLength;
         return std::nullopt;
     }
     return r;
@@ -98,9 +98,44 @@ QString hexDigits(const std::vector<uint8_t>& data) {
     return out;
 }
 
-HexImage refuse(int lineNumber, const QString& why) {
+QString faultText(HexFault fault) {
+    switch (fault) {
+        case HexFault::LineTooLong:
+            return QStringLiteral("line too long");
+        case HexFault::AfterEnd:
+            return QStringLiteral("record after the end record");
+        case HexFault::NoColon:
+            return QStringLiteral("no ':' at the start");
+        case HexFault::WrongLength:
+            return QStringLiteral("wrong length");
+        case HexFault::NotHex:
+            return QStringLiteral("not a hexadecimal digit");
+        case HexFault::CountMismatch:
+            return QStringLiteral("byte count does not match the line");
+        case HexFault::RecordChecksum:
+            return QStringLiteral("record checksum wrong");
+        case HexFault::UnknownType:
+            return QStringLiteral("unknown record type");
+        case HexFault::TypeLength:
+            return QStringLiteral("wrong length for its record type");
+        case HexFault::BelowStart:
+            return QStringLiteral("data below the firmware's start address");
+        case HexFault::BeyondLargest:
+            return QStringLiteral("data beyond the largest firmware image");
+        case HexFault::NoEndRecord:
+            return QStringLiteral("the file ends without its end record");
+        case HexFault::None:
+        case HexFault::Unreadable:
+            break;
+    }
+    return {};
+}
+
+HexImage refuse(int lineNumber, HexFault fault) {
     HexImage r;
-    r.Error = QStringLiteral("line %1: %2").arg(lineNumber).arg(why);
+    r.Fault = fault;
+    r.FaultLine = lineNumber;
+    r.Error = QStringLiteral("line %1: %2").arg(lineNumber).arg(faultText(fault));
     return r;
 }
 
@@ -116,19 +151,19 @@ HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAdd
         QByteArray line = in.readLine(kLongestLine + 3);
         ++lineNumber;
         if (!line.endsWith('\n') && !in.atEnd()) {
-            return refuse(lineNumber, QStringLiteral("line too long"));
+            return refuse(lineNumber, HexFault::LineTooLong);
         }
         line = line.trimmed();
         if (line.isEmpty()) {
             continue;
         }
         if (ended) {
-            return refuse(lineNumber, QStringLiteral("record after the end record"));
+            return refuse(lineNumber, HexFault::AfterEnd);
         }
-        QString why;
-        const std::optional<Record> r = parseLine(line, why);
+        HexFault fault = HexFault::None;
+        const std::optional<Record> r = parseLine(line, fault);
         if (!r) {
-            return refuse(lineNumber, why);
+            return refuse(lineNumber, fault);
         }
         switch (r->type) {
             case kEndOfFile:
@@ -149,10 +184,10 @@ HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAdd
         const uint64_t first = uint64_t{base} + r->offset;
         const uint64_t last = first + r->data.size();
         if (first < startAddress) {
-            return refuse(lineNumber, QStringLiteral("data below the firmware's start address"));
+            return refuse(lineNumber, HexFault::BelowStart);
         }
         if (last - startAddress > kMaxFirmwareImage) {
-            return refuse(lineNumber, QStringLiteral("data beyond the largest firmware image"));
+            return refuse(lineNumber, HexFault::BeyondLargest);
         }
         if (first == checksumAddress && r->data.size() == 4) {
             result.ChecksumDigits = hexDigits(r->data);
@@ -165,7 +200,7 @@ HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAdd
         std::copy(r->data.begin(), r->data.end(), image.begin() + from);
     }
     if (!ended) {
-        return refuse(lineNumber, QStringLiteral("the file ends without its end record"));
+        return refuse(lineNumber, HexFault::NoEndRecord);
     }
     result.Image = image;
     result.Ok = true;
@@ -177,6 +212,7 @@ HexImage ReadIntelHexFile(const QString& path, uint32_t checksumAddress, uint32_
     if (!file.open(QIODevice::ReadOnly)) {
         HexImage r;
         r.Error = file.errorString();
+        r.Fault = HexFault::Unreadable;
         return r;
     }
     return ReadIntelHex(file, checksumAddress, startAddress);

@@ -28,10 +28,30 @@ constexpr uint32_t kMaxFirmwareImage = 1024 * 1024;
 constexpr uint32_t kTarvChecksumAddress = 0xCFFC;
 constexpr uint32_t kOtherChecksumAddress = 0xFFFC;
 
+// Why a file is not one our reader takes.
+enum class HexFault {
+    None,
+    Unreadable,  // the file cannot be opened
+    LineTooLong,
+    AfterEnd,  // a record after the end record
+    NoColon,
+    WrongLength,
+    NotHex,
+    CountMismatch,
+    RecordChecksum,
+    UnknownType,
+    TypeLength,  // wrong length for its record type
+    BelowStart,
+    BeyondLargest,
+    NoEndRecord,
+};
+
 struct HexImage {
     bool Ok = false;
-    QString Error;     // why the file was refused, with its line number
-    QByteArray Image;  // from the start address to the last byte a record wrote
+    QString Error;  // why the file was refused, with its line number (for the log)
+    HexFault Fault = HexFault::None;
+    int FaultLine = 0;  // the line that is at fault, from 1; 0 when no line is
+    QByteArray Image;   // from the start address to the last byte a record wrote
     // The 8 hexadecimal digits of the last 4-byte data record at the checksum address, in file
     // order (upper case); empty when the file has none.
     QString ChecksumDigits;

@@ -116,7 +116,7 @@ TEST_F(FirmwareFilesTest, RefusedFilesClearTheRecordAndSayWhy) {
              f.resize(f.size() / 2);
              return p;
          },
-         "E3 - You did not create the file .bin"},
+         "The file "},
         {"name too long",
          [](auto& t) { return t.hexFile(QString(130, u'n') + QStringLiteral(".hex")); },
          "The file name does not fit the device"},
@@ -143,6 +143,41 @@ TEST_F(FirmwareFilesTest, RefusedFilesClearTheRecordAndSayWhy) {
     }
     prompts_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("plain.hex"), 59392, {}), 3, image_));
+}
+
+// A file that is not Intel HEX is named as such, with the line where it fails and why, in the
+// operator's language; never as a converter that did not make its file.
+TEST_F(FirmwareFilesTest, AFileThatIsNotIntelHexSaysWhereItFails) {
+    const auto writeFile = [this](const char* name, const QByteArray& text) {
+        const QString path = dir_.file(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const QByteArray good = test::FirmwareHex(64, kTarvChecksumAddress, {});
+    QByteArray badSum = good;
+    const qsizetype secondLineEnd = good.indexOf('\n', good.indexOf('\n') + 1);
+    badSum[secondLineEnd - 2] = badSum[secondLineEnd - 2] == '0' ? '1' : '0';
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* where;
+    } cases[] = {
+        {"bad.hex", badSum, "line 2, the record's checksum is wrong"},
+        {"notes.txt", "Release notes\r\n", "line 1, the line does not start with ':'"},
+        {"empty.hex", ":00000001FF\r\n", "the file holds no firmware data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.shown.clear();
+        const QString path = writeFile(c.name, c.text);
+        EXPECT_FALSE(files_.Verifica_file(path, 3, image_));
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        EXPECT_EQ(prompts_.shown[0].text,
+                  QStringLiteral("The file %1 is not a valid Intel HEX file: %2.")
+                      .arg(path, QLatin1String(c.where)));
+    }
 }
 
 TEST_F(FirmwareFilesTest, LengthCheckBeforeEveryDownload) {
