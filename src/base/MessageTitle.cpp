@@ -1,6 +1,11 @@
 #include "base/MessageTitle.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSpacerItem>
 
 #include "state/CustomSettings.h"
 
@@ -17,6 +22,21 @@ QString MessageBoxTitle(const QString& title) {
         }
     }
     return program;
+}
+
+void FitMessageBoxToTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    // Title bars draw their text in a bold face, beside the window's icon and buttons.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    constexpr int kTitleBarAllowance = 140;
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace pelm

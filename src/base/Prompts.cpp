@@ -27,6 +27,7 @@ QMessageBox::Icon toIcon(PromptIcon icon) {
 
 // A message box waits for the operator.
 int execBox(QMessageBox& box) {
+    FitMessageBoxToTitle(box);
     const NestedWait wait(WaitKind::User);
     return box.exec();
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMessageBox>
 
 #include "base/MessageTitle.h"
 #include "state/CustomSettings.h"
@@ -38,6 +41,27 @@ TEST(MessageTitle, TheEditionNamesTheProgramWhereNoTitleIsGiven) {
         EXPECT_EQ(MessageBoxTitle(c.title), c.shown);
     }
     CustomSettings = saved;
+}
+
+}  // namespace
+}  // namespace pelm
+
+namespace pelm {
+namespace {
+
+// "Ping 127.0.0.1 / Success" under a long edition name: the box is as wide as its title needs.
+TEST(MessageTitle, AShortMessageUnderALongTitleShowsTheTitleWhole) {
+    const QString title = QStringLiteral("PELM Power Factor Controller Remote Supervision");
+    QMessageBox box(QMessageBox::Information, title, QStringLiteral("Ping 127.0.0.1\r\nSuccess"),
+                    QMessageBox::Ok);
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+    ASSERT_LT(box.sizeHint().width(), titleWidth) << "the fixture must show the fault";
+
+    FitMessageBoxToTitle(box);
+    box.show();
+    EXPECT_GT(box.width(), titleWidth + 100);
 }
 
 }  // namespace
