@@ -6,6 +6,7 @@
 
 #include "FuzzTargets.h"
 #include "base/Files.h"
+#include "base/Prompts.h"
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "devices/families/PaintProgram.h"
@@ -42,6 +43,42 @@ RecordingPaintProgram& recordingPaintProgram() {
     return *paint;
 }
 
+// Answers the question to load the edited logo again as told, while it lives, and counts it.
+class AnsweringPrompts final : public Prompts {
+  public:
+    explicit AnsweringPrompts(bool yes) : yes_(yes), before_(&prompts()) { setPrompts(this); }
+    ~AnsweringPrompts() override { setPrompts(before_); }
+    AnsweringPrompts(const AnsweringPrompts&) = delete;
+    AnsweringPrompts& operator=(const AnsweringPrompts&) = delete;
+
+    void message(const QString&, const QString&, PromptIcon) override {}
+    bool question(const QString&, const QString&) override {
+        ++questions;
+        return yes_;
+    }
+    PromptAnswer questionWithCancel(const QString&, const QString&) override {
+        ++questions;
+        return yes_ ? PromptAnswer::Yes : PromptAnswer::Cancel;
+    }
+    bool okCancel(const QString&, const QString&, PromptIcon) override { return yes_; }
+    void beep() override {}
+
+    int questions = 0;
+
+  private:
+    bool yes_;
+    Prompts* before_;
+};
+
+// The logo the paint program leaves in the file: one with dark and light pixels on every page.
+LogoBytes editedLogo() {
+    LogoBytes bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 37 + 5);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int LogoBitmap(const uint8_t* data, std::size_t size) {
@@ -67,29 +104,44 @@ int LogoBitmap(const uint8_t* data, std::size_t size) {
 }
 
 // Whatever "PaintPath.ini" holds, the only program started is one that exists, with the logo
-// file as its one argument; a file that names nothing that exists is removed.
+// file as its one argument; a file that names nothing that exists is removed. Asked whether to
+// load the edited logo again, No keeps the window's picture, Yes gives it the file's logo.
 int PaintPath(const uint8_t* data, std::size_t size) {
     Prepare();
     RecordingPaintProgram& paint = recordingPaintProgram();
-    paint.started.clear();
-    paint.opened = 0;
     AppFolders.UserDataDir = QDir(ScratchFolder()).filePath(QStringLiteral("paint/"));
     QDir().mkpath(AppFolders.UserDataDir);
-    static_cast<void>(WriteScratchFile(QStringLiteral("paint/PaintPath.ini"), Bytes(data, size)));
-    LogoFileName = WriteScratchFile(QStringLiteral("paint/logo.bmp"), {});
-    EditLogo();
-    if (paint.opened != 0 || paint.started.size() > 1) {
-        std::abort();
-    }
-    if (paint.started.isEmpty()) {
-        if (FileExists(PaintPathFile())) {
+    const LogoBytes edited = editedLogo();
+    for (const bool reload : {false, true}) {
+        paint.started.clear();
+        paint.opened = 0;
+        static_cast<void>(
+            WriteScratchFile(QStringLiteral("paint/PaintPath.ini"), Bytes(data, size)));
+        LogoFileName = QDir(ScratchFolder()).filePath(QStringLiteral("paint/logo.bmp"));
+        if (!SaveLogoSurface(DecodeLogo(edited), LogoFileName)) {
             std::abort();
         }
-        return 0;
-    }
-    const auto& [program, arguments] = paint.started.first();
-    if (!FileExists(program) || arguments != QStringList{LogoFileName}) {
-        std::abort();
+        frmLogo* window = LogoWindow();
+        window->setImgNorm(BlankLogoSurface());
+        const AnsweringPrompts answers(reload);
+        EditLogo();
+        if (paint.opened != 0 || paint.started.size() > 1) {
+            std::abort();
+        }
+        if (paint.started.isEmpty()) {
+            if (FileExists(PaintPathFile()) || answers.questions != 0) {
+                std::abort();
+            }
+            continue;
+        }
+        const auto& [program, arguments] = paint.started.first();
+        if (!FileExists(program) || arguments != QStringList{LogoFileName}) {
+            std::abort();
+        }
+        const LogoBytes shown = EncodeLogo(window->ImgNorm());
+        if (answers.questions != 1 || shown != (reload ? edited : EncodeLogo(BlankLogoSurface()))) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "base/Twips.h"
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
+#include "devices/families/FamilyTurns.h"
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
@@ -309,6 +310,7 @@ void GoOnline() {
         KeepTcpLinkUp();
     }
     CurrentInstrument.RefreshAll = true;
+    BeginFamilyInstrument(record->DeviceType);
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello();
     if (CurrentInstrument.Online) {

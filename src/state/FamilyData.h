@@ -16,7 +16,7 @@ struct StepRecord {
     int32_t Minutes = 0;  // minutes part of the switched-on time, 0 to 59
     int32_t Hours = 0;
     QString TimeText;    // hours "000", ":", minutes "00"
-    int32_t Power = 0;   // reactive power, 0.01 kvar
+    int64_t Power = 0;   // reactive power, 0.01 kvar; weight x base power can outgrow 32 bits
     int32_t Weight = 0;  // size as a multiple of BasePower
 };
 
@@ -47,7 +47,7 @@ struct FamilyData {
     int32_t Vt2Secondary = 0;
     int32_t Vt2Ratio = 0;
 
-    int32_t BasePower = 0;  // 0.01 kvar
+    uint32_t BasePower = 0;  // 0.01 kvar, unsigned 32-bit on the device
     std::array<float, 7> VoltageLN{};
     std::array<float, 7> VoltageLL{};
     std::array<float, 7> Current{};

@@ -136,9 +136,11 @@ const StepCase kStepCases[] = {
 };
 
 TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
-    CurrentInstrument.ShowStepPower = true;
     for (const StepCase& c : kStepCases) {
         SCOPED_TRACE(c.name);
+        // As a Pelm that measures its step powers leaves it: only a Pelm's steps show them.
+        CurrentInstrument.ShowStepPower = true;
+        const bool pelm = c.spec.family == Family::Pelm;
         sim_.add(1, c.spec);
         connect(1);
         ASSERT_TRUE(CurrentInstrument.Online);
@@ -157,7 +159,7 @@ TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
                 EXPECT_EQ(!part->isHidden(), present) << part->objectName().toStdString();
             }
             if (present) {
-                EXPECT_FALSE(w().panStepPerc(i)->isHidden());
+                EXPECT_EQ(w().panStepPerc(i)->isHidden(), !pelm);
             }
             EXPECT_EQ(w().panStepPerc(i)->floodShowPercent(), i < c.normalSteps);
             const auto special = c.captions.find(i);
@@ -171,7 +173,7 @@ TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
 }
 
 TEST_F(OnlineTest, TheStepPowerPanelsFollowTheStatusFlag) {
-    sim_.add(1, Family::Nesk, 12);
+    sim_.add(1, Family::Pelm, 1);
     CurrentInstrument.ShowStepPower = false;
     connect(1);
     EXPECT_TRUE(w().panStepPerc(0)->isHidden());

@@ -33,6 +33,8 @@ constexpr int kAlarmHeadText = 5;
 constexpr int kPictureOn = 1;
 constexpr int kPictureOff = 2;
 constexpr int kPictureChanging = 7;
+constexpr uint8_t kStepNotAvailable = 2;
+const QString kNoFigure = QStringLiteral("---");
 
 // Description text of an A alarm, 0 for the UA alarms 20 to 27.
 int descriptionText(uint8_t family, int alarm) {
@@ -110,11 +112,23 @@ void enableByMode(int i, uint8_t state) {
     }
 }
 
-void showStep(frmMain& w, const StepRecord& s, int i) {
+// A Tarv reports the steps it does not have as not available: they show no figures, where the
+// device's zeros would read as a step that never switched.
+bool stepNotThere(uint8_t family, const StepRecord& s) {
+    return family == kTarvFamily && s.State == kStepNotAvailable;
+}
+
+void showStep(frmMain& w, uint8_t family, const StepRecord& s, int i) {
     showPicture(w, i, s.State);
     enableByMode(i, s.State);
-    w.labStepKvar(i)->setText(FormatNumber(s.Power / 100.0, QStringLiteral("0.00")));
     w.panStepPerc(i)->setCaption(QStringLiteral("%"));
+    if (stepNotThere(family, s)) {
+        for (Label* value : {w.labStepKvar(i), w.labStepCount(i), w.labStepTime(i)}) {
+            value->setText(kNoFigure);
+        }
+        return;
+    }
+    w.labStepKvar(i)->setText(FormatNumber(s.Power / 100.0, QStringLiteral("0.00")));
     w.labStepCount(i)->setText(QString::number(s.Count));
     w.labStepTime(i)->setText(s.TimeText);
 }
@@ -140,10 +154,11 @@ void sequentialInsertion(const FamilyData& d, int steps) {
     }
 }
 
-void showSteps(const FamilyData& d, int steps) {
+void showSteps(uint8_t family, int steps) {
+    const FamilyData& d = FamilyRecord(family);
     frmMain& w = MainWindow();
     for (int i = 0; i < steps; ++i) {
-        showStep(w, d.Steps[static_cast<size_t>(i)], i);
+        showStep(w, family, d.Steps[static_cast<size_t>(i)], i);
     }
     if (d.SequentialInsert) {
         sequentialInsertion(d, steps);
@@ -177,7 +192,7 @@ void MostraAllarme_Nesk() {
 
 void MostraStep_Tarv() {
     if (CurrentFamilyIs(kTarvFamily)) {
-        showSteps(TarvData, kStepPanels);
+        showSteps(kTarvFamily, kStepPanels);
     }
 }
 
@@ -193,7 +208,7 @@ void MostraStep_Nesk() {
         w.picStep(i)->setPicture(QPixmap());
         AbilitaStep(static_cast<int16_t>(i), 3, false);
     }
-    showSteps(NeskData, inUse);
+    showSteps(kNeskFamily, inUse);
 }
 
 }  // namespace pelm

@@ -11,6 +11,7 @@
 #include "devices/families/LogoBitmap.h"
 #include "devices/families/frmLogo.h"
 #include "state/AccessFlags.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "texts/Texts.h"
 
@@ -109,12 +110,13 @@ bool LeggoDev_Logo() {
         return false;
     }
     window->setImgNorm(DecodeLogo(bytes));
+    window->setReadFrom(CurrentController());
     return true;
 }
 
 void ScrivoDev_Logo() {
     const QPointer<frmLogo> window = transferWindow();
-    if (window == nullptr || !LogoWriteAllowed()) {
+    if (window == nullptr || !LogoWriteAllowed() || !MayWriteBack(window->readFrom())) {
         return;
     }
     const LogoBytes bytes = EncodeLogo(window->ImgNorm());

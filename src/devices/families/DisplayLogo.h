@@ -17,15 +17,16 @@ inline QString EditorPath;
 // Tarv on line and the user login.
 [[nodiscard]] bool LogoWriteAllowed();
 
-// Reads the 1280 logo bytes into the visible logo window. True only when every byte was read and
-// drawn; otherwise the picture stays as it was and the failure is reported (a failed bank
-// selection stops the read at once). Nothing for another family, firmware below revision 4 or
-// a hidden window.
+// Reads the 1280 logo bytes into the visible logo window, which notes the controller read from.
+// True only when every byte was read and drawn; otherwise the picture stays as it was and the
+// failure is reported (a failed bank selection stops the read at once). Nothing for another
+// family, firmware below revision 4 or a hidden window.
 [[nodiscard]] bool LeggoDev_Logo();
 
 // Writes the logo window's picture to the device, then sets the flags of a stored logo. The
 // flags are set only when every byte was written; failures are reported, and a failed bank
-// selection stops the write. Needs LogoWriteAllowed() as well.
+// selection stops the write. A logo read from another controller is refused with a message,
+// before any request (one loaded from a file goes to any). Needs LogoWriteAllowed() as well.
 void ScrivoDev_Logo();
 
 // Writes the two logo flags in bank 0: 170 or 0 for the first (use the stored logo), 0 or 170
@@ -33,8 +34,9 @@ void ScrivoDev_Logo();
 // first flag was refused (the second is then left alone), or for the second flag's refusal.
 [[nodiscard]] bool ScrivoDev_LogoFlags(bool useStored, bool showLogo);
 
-// The window's file actions: load a bitmap, save the picture as a bitmap, edit it in the paint
-// program, choose that program.
+// The window's file actions: load a bitmap (a file that is no bitmap is reported and changes
+// nothing), save the picture as a bitmap (the dialog proposes the logo's file name in the
+// per-user folder), edit it in the paint program, choose that program.
 void LoadLogoFile();
 void SaveLogoFile();
 void EditLogo();

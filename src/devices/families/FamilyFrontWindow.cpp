@@ -214,8 +214,4 @@ void FamilyFrontWindow::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
-void FamilyFrontWindow::showDisplayWindow(const QRectF& windowTw) {
-    plate_->setDisplayWindow(platePixels(windowTw));
-}
-
 }  // namespace pelm

@@ -67,9 +67,6 @@ class FamilyFrontWindow : public QDialog {
     void keyReleaseEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-    // Draws the window of the controller's display on the plate, at a rectangle in twips.
-    void showDisplayWindow(const QRectF& windowTw);
-
   private:
     void showFrame(int i, bool shown);
 

@@ -161,7 +161,7 @@ void LeggoDev_ImpostazioneFasi_Tarv() {
     if (!CurrentFamilyIs(kTarvFamily)) {
         return;
     }
-    BeginFamilyCycle(kTarvFamily);
+    BeginFamilyCycle();
     WriteLog(QStringLiteral("[LeggoDev_ImpostazioneFasi_Tarv]"));
     readWiring(TarvData, tarvCode, kTarvWiring, kTarvCurrentMeasuring);
 }
@@ -170,7 +170,7 @@ void LeggoDev_ImpostazioneFasi_Nesk() {
     if (!CurrentFamilyIs(kNeskFamily)) {
         return;
     }
-    BeginFamilyCycle(kNeskFamily);
+    BeginFamilyCycle();
     WriteLog(QStringLiteral("[LeggoDev_ImpostazioneFasi_Nesk]"));
     readWiring(NeskData, neskCode, kNeskWiringParameter, kNeskCurrentParameter);
 }

@@ -82,7 +82,7 @@ void storeTime(StepRecord& s, int32_t seconds) {
 // The Fendra edition shows its users below advanced level the nominal step power.
 void storePower(const FamilyData& d, StepRecord& s, int32_t hundredthsKvar) {
     if (IsFendraEdition() && !CustomSettings.FendraComName.isEmpty() && !AdvancedLogin) {
-        s.Power = s.Weight * d.BasePower;
+        s.Power = static_cast<int64_t>(s.Weight) * d.BasePower;
         return;
     }
     s.Power = hundredthsKvar;
@@ -300,7 +300,7 @@ void LeggoDev_PesoStep_Tarv() {
         !tarvWindowRead(2)) {
         return;
     }
-    TarvData.BasePower = static_cast<int32_t>(ReplyUnsigned32(0));
+    TarvData.BasePower = ReplyUnsigned32(0);
     eventPump().processEvents();
     if (!tarvWindowWrite(kWindowMenu, 3)) {
         return;

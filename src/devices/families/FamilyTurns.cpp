@@ -2,32 +2,14 @@
 
 #include "state/CurrentInstrument.h"
 #include "state/GaugeSelection.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
 
 constexpr uint8_t kTarv = 3;
-
-// A fresh record holding only what going on line wrote before the first poll cycle.
-FamilyData freshRecord(const FamilyData& old) {
-    FamilyData d;
-    d.CtPrimary2 = old.CtPrimary2;
-    d.CtPrimary = old.CtPrimary;
-    d.CtSecondary = old.CtSecondary;
-    d.CtRatio = old.CtRatio;
-    d.RatedVoltage = old.RatedVoltage;
-    d.RatedVoltage2 = old.RatedVoltage2;
-    d.VtUsed = old.VtUsed;
-    d.VtPrimary = old.VtPrimary;
-    d.VtSecondary = old.VtSecondary;
-    d.VtRatio = old.VtRatio;
-    d.Vt2Primary = old.Vt2Primary;
-    d.Vt2Secondary = old.Vt2Secondary;
-    d.Vt2Ratio = old.Vt2Ratio;
-    d.ExpansionCodes = old.ExpansionCodes;
-    d.ExpansionNames = old.ExpansionNames;
-    return d;
-}
+constexpr uint8_t kNesk = 4;
 
 }  // namespace
 
@@ -39,18 +21,24 @@ FamilyTurnsRecord& FamilyTurns(uint8_t family) {
     return family == kTarv ? TarvTurns : NeskTurns;
 }
 
-void BeginFamilyCycle(uint8_t family) {
-    if (!CurrentInstrument.RefreshAll) {
+void BeginFamilyInstrument(uint8_t family) {
+    if (family != kTarv && family != kNesk) {
         return;
     }
-    CurrentInstrument.RefreshAll = false;
-    FamilyData& d = FamilyRecord(family);
-    d = freshRecord(d);
+    FamilyRecord(family) = {};
     FamilyTurns(family) = {};
     if (family == kTarv) {
         StepInMarks = {};
         StepSwitchMarks = {};
     }
+    // Only a Pelm's status says whether step powers are measured; nothing fills the
+    // percentages beside a Tarv's or Nesk's steps.
+    CurrentInstrument.ShowStepPower = false;
+    MainWindow().panStepPercFix(1)->setVisible(false);
+}
+
+void BeginFamilyCycle() {
+    CurrentInstrument.RefreshAll = false;
 }
 
 }  // namespace pelm

@@ -27,11 +27,14 @@ inline std::array<bool, 33> StepSwitchMarks{};
 [[nodiscard]] FamilyData& FamilyRecord(uint8_t family);
 [[nodiscard]] FamilyTurnsRecord& FamilyTurns(uint8_t family);
 
-// Called first in every poll cycle of the family. On the first cycle after going on line
-// (CurrentInstrument.RefreshAll, which it clears) the record and the counters start afresh, so
-// that nothing of the instrument polled before shows as the new one's. Kept are the values that
-// going on line itself has just read for the new instrument: the transformer data and the
-// expansion modules.
-void BeginFamilyCycle(uint8_t family);
+// Going on line to a controller of the family (3 Tarv, 4 Nesk; nothing for another code), before
+// anything is read of it: the record and the counters start afresh, so that nothing of the
+// controller polled before (its steps, its total of the step powers, its alarms) counts as the
+// new one's, and the step-power percentages, which only a Pelm fills, are not shown.
+void BeginFamilyInstrument(uint8_t family);
+
+// Called first in every poll cycle of the family: the first cycle after going on line clears
+// CurrentInstrument.RefreshAll.
+void BeginFamilyCycle();
 
 }  // namespace pelm

@@ -63,15 +63,7 @@ void drawShaded(QPainter& p, const QRectF& r, double radius, const QColor& top,
     }
 }
 
-// A display behind its glass: a dark bezel and the glass, as dark as the digits' own back.
-void drawDisplayWindow(QPainter& p, const QRectF& window) {
-    drawShaded(p, window.adjusted(-6, -6, 6, 6), 9, kWell, kWell, QPen(kPlateEdge, 2));
-    drawShaded(p, window, 5, KeypadPlate::kGlass, KeypadPlate::kGlass, QPen(kWellRim, 1));
-}
-
 }  // namespace
-
-const QColor KeypadPlate::kGlass{0x14, 0x0C, 0x0E};
 
 KeypadPlate::KeypadPlate(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
@@ -90,11 +82,6 @@ void KeypadPlate::setTitle(const QString& title) {
 void KeypadPlate::setKeyField(const QRect& field, bool round) {
     keyField_ = field;
     roundField_ = round;
-    update();
-}
-
-void KeypadPlate::setDisplayWindow(const QRect& window) {
-    display_ = window;
     update();
 }
 
@@ -133,10 +120,6 @@ void KeypadPlate::paintEvent(QPaintEvent* /*event*/) {
         p.setPen(kLettering);
         p.drawText(QRectF(plate.left() + 24, plate.top() + 8, plate.width() - 48, 26),
                    Qt::AlignLeft | Qt::AlignVCenter, title_);
-    }
-
-    if (display_.isValid()) {
-        drawDisplayWindow(p, QRectF(display_));
     }
 
     if (keyField_.isValid()) {

@@ -10,15 +10,11 @@ namespace pelm {
 enum class KeySymbol { Left, Up, Right, Down, Enter };
 
 // The plate under the keys of a keypad window: the edition's picture when one was loaded,
-// else a plate drawn here with the name of the model, the display window and the outline of
-// the key field.
+// else a plate drawn here with the name of the model and the outline of the key field.
 class KeypadPlate : public QWidget {
     Q_OBJECT
 
   public:
-    // The glass of the display window.
-    static const QColor kGlass;
-
     KeypadPlate(QWidget* parent, const QString& name);
 
     void setPicture(const QPixmap& picture);
@@ -27,10 +23,6 @@ class KeypadPlate : public QWidget {
     [[nodiscard]] QString title() const { return title_; }
     // The key field in pixels of the plate, drawn as a recessed well.
     void setKeyField(const QRect& field, bool round);
-    // The window of the controller's display in pixels of the plate, drawn as dark glass in
-    // a bezel; the digits lie over it.
-    void setDisplayWindow(const QRect& window);
-    [[nodiscard]] QRect displayWindow() const { return display_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,7 +32,6 @@ class KeypadPlate : public QWidget {
     QString title_;
     QRect keyField_;
     bool roundField_ = false;
-    QRect display_;
 };
 
 // One key of a keypad, drawn as a moulded membrane key with its symbol; it sinks while the

@@ -1,6 +1,7 @@
 // The logo window's file actions: bitmap files and the paint program.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include "base/FileDialogs.h"
 #include "base/Files.h"
@@ -19,9 +20,13 @@ namespace {
 
 constexpr int kDialogTitle = 241;
 constexpr int kErrorTitle = 104;
+constexpr int kLogoCaption = 3607;
 constexpr int kNotWrittenText = 7404;
 constexpr int kReloadQuestion = 3610;
+constexpr int kNoBitmapText = 8320;
+constexpr int kNoPaintProgramText = 8321;
 constexpr double kEditorStartWait = 2.0;
+const QString kProposedName = QStringLiteral("Logo.bmp");
 
 FileDialogOptions bitmapDialog() {
     FileDialogOptions options;
@@ -30,14 +35,26 @@ FileDialogOptions bitmapDialog() {
     return options;
 }
 
-// The window's picture from a bitmap file; a file that is no bitmap leaves it as it was.
+void tell(int textId, const QString& path, const QString& title, PromptIcon icon) {
+    prompts().message(GetText(textId) + QStringLiteral("\r\n") + path, title, icon);
+}
+
+// The window's picture from a bitmap file, no longer the one read from a controller; a file
+// that is no bitmap leaves it as it was.
 void loadInto(frmLogo* window, const QString& path) {
     const std::optional<QImage> surface = LogoSurfaceFromFile(path);
     if (!surface) {
-        prompts().beep();
+        tell(kNoBitmapText, path, GetText(kLogoCaption), PromptIcon::Warning);
         return;
     }
     window->setImgNorm(*surface);
+    window->setReadFrom({});
+}
+
+// The name a save dialog proposes: that of the logo file in hand, else a logo's usual name.
+QString proposedName() {
+    const QString name = QFileInfo(LogoFileName).fileName();
+    return name.isEmpty() ? kProposedName : name;
 }
 
 // The paint program named in PaintPath.ini; empty (and the file removed) when it names nothing
@@ -74,14 +91,16 @@ void SaveLogoFile() {
     if (window == nullptr) {
         return;
     }
-    const QString path = fileDialogs().saveFileName(bitmapDialog());
+    FileDialogOptions options = bitmapDialog();
+    options.folder = UserFilesFolder();
+    options.fileName = proposedName();
+    const QString path = fileDialogs().saveFileName(options);
     if (TrimBlanks(path).isEmpty()) {
         return;
     }
     LogoFileName = path;
     if (!SaveLogoSurface(window->ImgNorm(), path)) {
-        prompts().message(GetText(kNotWrittenText) + QLatin1Char(' ') + path, GetText(kErrorTitle),
-                          PromptIcon::Critical);
+        tell(kNotWrittenText, path, GetText(kErrorTitle), PromptIcon::Critical);
     }
 }
 
@@ -94,7 +113,7 @@ void EditLogo() {
     if (FileExists(PaintPathFile())) {
         const QString editor = configuredEditor();
         if (editor.isEmpty() || !paintProgram().start(editor, {file})) {
-            prompts().beep();
+            tell(kNoPaintProgramText, EditorPath, GetText(kLogoCaption), PromptIcon::Warning);
             return;
         }
     } else if (!paintProgram().openWithDesktop(file)) {
@@ -120,7 +139,7 @@ void ChooseLogoEditor() {
     }
     EditorPath = path;
     if (!writeTextLines(PaintPathFile(), {EditorPath})) {
-        prompts().beep();
+        tell(kNotWrittenText, PaintPathFile(), GetText(kErrorTitle), PromptIcon::Critical);
     }
 }
 

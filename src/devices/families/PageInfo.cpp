@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/Cp1252.h"
 #include "base/EventPump.h"
@@ -16,6 +18,7 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/frmPageInfo.h"
 #include "state/AccessFlags.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "texts/Texts.h"
 
@@ -29,6 +32,7 @@ constexpr QChar kReplacement = u'?';
 constexpr int kCaptionText = 3608;
 constexpr int kSelectionRefusedText = 3611;
 constexpr int kNotWrittenText = 3612;
+constexpr int32_t kErasedByte = 0xFF;
 
 bool pageServed() {
     return CurrentFamilyIs(kTarvFamily) && CurrentInstrument.SwRevision >= kMinRevision;
@@ -62,6 +66,9 @@ QString PageInfoStoredLine(const QString& text) {
 }
 
 QChar PageInfoShownChar(int32_t code) {
+    if (code == kErasedByte) {
+        return u' ';
+    }
     if (code < kPrintableFirst.unicode() || code > 0xFF || code == 0x7F) {
         return kReplacement;
     }
@@ -107,9 +114,10 @@ void LeggoDev_PageInfo() {
             showProgress(window, line, column);
         }
     }
-    for (int line = 0; line < kPageInfoLines; ++line) {
-        window->txtLine(line)->setText(withoutTrailingBlanks(lines[static_cast<size_t>(line)]));
+    for (QString& line : lines) {
+        line = withoutTrailingBlanks(line);
     }
+    window->takeRead(CurrentController(), lines);
 }
 
 void ScrivoDev_PageInfo() {
@@ -118,31 +126,49 @@ void ScrivoDev_PageInfo() {
         !IsFormShown(QStringLiteral("frmPageInfo"))) {
         return;
     }
-    std::array<QString, kPageInfoLines> lines;
-    for (int line = 0; line < kPageInfoLines; ++line) {
-        lines[static_cast<size_t>(line)] = PageInfoStoredLine(window->txtLine(line)->text());
+    if (!MayWriteBack(window->readFrom())) {
+        return;
     }
-    // Every position is written, so the first one selects the bank for all of them.
+    // A line the operator did not touch is not written: the controller keeps it byte for byte,
+    // also where the window could not show it (an erased line, a byte that could not be read).
+    std::array<std::optional<QString>, kPageInfoLines> lines;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        if (window->lineEdited(line)) {
+            lines[static_cast<size_t>(line)] = PageInfoStoredLine(window->txtLine(line)->text());
+        }
+    }
+    if (std::none_of(lines.begin(), lines.end(), [](const auto& l) { return l.has_value(); })) {
+        return;
+    }
+    // Every position of a line is written, so the first one selects the bank for all of them.
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {
         warn(GetText(kSelectionRefusedText));
         return;
     }
     int failed = 0;
     for (int line = 0; line < kPageInfoLines; ++line) {
-        const QString& text = lines[static_cast<size_t>(line)];
+        const std::optional<QString>& text = lines[static_cast<size_t>(line)];
+        if (!text) {
+            continue;
+        }
+        const int failedBefore = failed;
         for (int column = 1; column <= kPageInfoColumns; ++column) {
             if (window != nullptr) {
                 showProgress(window, line, column);
             }
-            const auto code = static_cast<int16_t>(text.at(column - 1).unicode());
+            const auto code = static_cast<int16_t>(text->at(column - 1).unicode());
             if (!ScrivoDev_Eeprom(PageInfoAddress(line, column), code, false)) {
                 ++failed;
             }
             eventPump().processEvents();
         }
-    }
-    for (int line = 0; window != nullptr && line < kPageInfoLines; ++line) {
-        window->txtLine(line)->setText(withoutTrailingBlanks(lines[static_cast<size_t>(line)]));
+        if (window == nullptr) {
+            continue;
+        }
+        window->txtLine(line)->setText(withoutTrailingBlanks(*text));
+        if (failed == failedBefore) {
+            window->lineWritten(line);
+        }
     }
     if (failed > 0) {
         warn(GetText(kNotWrittenText) + QLatin1Char(' ') + QString::number(failed));

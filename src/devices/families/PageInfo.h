@@ -21,7 +21,8 @@ inline constexpr int kPageInfoColumns = 20;
 // outside the printable ASCII codes 32 to 126 (which the device cannot hold) replaced by "?".
 [[nodiscard]] QString PageInfoStoredLine(const QString& text);
 
-// The character shown for a stored code; "?" for one that is no printable character.
+// The character shown for a stored code: a blank for an erased byte (0xFF), so that an erased
+// line shows empty; "?" for a code that is no printable character.
 [[nodiscard]] QChar PageInfoShownChar(int32_t code);
 
 // Writing the page needs what the window's menu item needs: a Tarv on line and the user login.
@@ -31,14 +32,18 @@ inline constexpr int kPageInfoColumns = 20;
 // arguments; writing also needs the login of the window's menu item.
 void EnablePageInfoButtons(bool transmit, bool read, bool demo);
 
-// Reads the page into the window's eight boxes; a byte that cannot be read shows as "?". A
-// refused bank selection stops the read before any byte and is reported; the boxes keep their
-// texts then. Nothing for another family or firmware below revision 3.
+// Reads the page into the window's eight boxes, and the window notes the controller read from;
+// a byte that cannot be read shows as "?". A refused bank selection stops the read before any
+// byte and is reported; the boxes keep their texts then. Nothing for another family or firmware
+// below revision 3.
 void LeggoDev_PageInfo();
 
-// Writes the visible window's eight boxes to the page, each line as PageInfoStoredLine gives
-// it, and shows the stored texts. A refused bank selection stops the write before any byte;
-// bytes the device did not accept are counted and reported. Needs PageInfoWriteAllowed() as well.
+// Writes the lines the operator edited in the visible window to the page, each as
+// PageInfoStoredLine gives it, and shows the stored texts; a line left as it was read is not
+// written, so the controller keeps it byte for byte. A page read from another controller is
+// refused with a message, before any request. A refused bank selection stops the write before
+// any byte; bytes the device did not accept are counted and reported. Needs
+// PageInfoWriteAllowed() as well.
 void ScrivoDev_PageInfo();
 
 }  // namespace pelm

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "state/ControllerIdentity.h"
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -23,6 +25,10 @@ class frmLogo : public QWidget {
     // shows of it.
     [[nodiscard]] const QImage& ImgNorm() const { return imgNorm_; }
     void setImgNorm(const QImage& surface);
+
+    // The controller the picture was read from; none for a picture from a file or a new window.
+    [[nodiscard]] const ControllerIdentity& readFrom() const { return readFrom_; }
+    void setReadFrom(const ControllerIdentity& from) { readFrom_ = from; }
 
     [[nodiscard]] QLabel* ImgBig() const { return imgBig_; }
     [[nodiscard]] QProgressBar* pbTxRx() const { return pbTxRx_; }
@@ -55,6 +61,7 @@ class frmLogo : public QWidget {
 
   private:
     QImage imgNorm_;
+    ControllerIdentity readFrom_;
     QFrame* shape1_ = nullptr;
     QLabel* imgBig_ = nullptr;
     QLabel* label1_ = nullptr;

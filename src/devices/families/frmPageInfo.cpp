@@ -109,6 +109,26 @@ void frmPageInfo::cmdWrite_Click() {
     }
 }
 
+void frmPageInfo::takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown) {
+    readFrom_ = from;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        const auto i = static_cast<size_t>(line);
+        txtLine(line)->setText(shown.at(i));
+        onDevice_.at(i) = shown.at(i);
+    }
+}
+
+bool frmPageInfo::lineEdited(int line) const {
+    const std::optional<QString>& held = onDevice_.at(static_cast<size_t>(line));
+    return !held || txtLine(line)->text() != *held;
+}
+
+void frmPageInfo::lineWritten(int line) {
+    if (readFrom_.Known()) {
+        onDevice_.at(static_cast<size_t>(line)) = txtLine(line)->text();
+    }
+}
+
 frmPageInfo* PageInfoWindow() {
     return qobject_cast<frmPageInfo*>(FindForm(QStringLiteral("frmPageInfo")));
 }

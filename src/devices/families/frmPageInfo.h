@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
+
+#include "state/ControllerIdentity.h"
 
 class QLabel;
 class QLineEdit;
@@ -34,6 +38,16 @@ class frmPageInfo : public QWidget {
     void cmdDemo_Click();
     void cmdWrite_Click();
 
+    // The controller the page was read from; none before a read.
+    [[nodiscard]] const ControllerIdentity& readFrom() const { return readFrom_; }
+    // A read of the whole page from that controller has put these texts into the boxes.
+    void takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown);
+    // The box of the line holds what the operator typed: it differs from what the controller
+    // holds there as far as the window knows, or the window knows nothing of it.
+    [[nodiscard]] bool lineEdited(int line) const;
+    // The line was written whole to the controller read from: it holds what the box shows.
+    void lineWritten(int line);
+
   protected:
     bool event(QEvent* e) override;
 
@@ -43,6 +57,8 @@ class frmPageInfo : public QWidget {
     QPushButton* cmdRead_ = nullptr;
     QPushButton* cmdDemo_ = nullptr;
     QPushButton* cmdWrite_ = nullptr;
+    ControllerIdentity readFrom_;
+    std::array<std::optional<QString>, 8> onDevice_{};
 };
 
 // The page window when it is loaded; nullptr otherwise (it is never created here).

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "base/EventPump.h"
+#include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/OpenWindows.h"
 #include "base/TextFile.h"
@@ -364,17 +365,81 @@ TEST_F(DisplayLogoTest, FilesThatAreNoBitmapOrCancelledDialogsChangeNothing) {
     SaveLogoFile();
     EXPECT_TRUE(LogoFileName.isEmpty());
 
+    // A file that is no bitmap is named in a message, loaded or re-read after editing alike.
     const QString text = dir.file("notes.bmp");
     ASSERT_TRUE(writeTextLines(text, {"not a picture"}));
     dialogs.choose(text);
     LoadLogoFile();
     EXPECT_EQ(window->ImgNorm(), testPicture());
-    EXPECT_EQ(installation.prompts.beeps(), 1);
+    EXPECT_EQ(installation.prompts.beeps(), 0);
+    ASSERT_EQ(installation.prompts.messages(), 1);
+    EXPECT_EQ(shown().back().text, GetText(8320) + "\r\n" + text);
+    EXPECT_EQ(shown().back().title, GetText(3607));
+    EXPECT_EQ(shown().back().icon, PromptIcon::Warning);
+    installation.prompts.answer(PromptAnswer::Yes);
+    window->cmdEdit_Click();
+    EXPECT_EQ(paint.opened, QStringList({text}));
+    EXPECT_EQ(window->ImgNorm(), testPicture());
+    ASSERT_EQ(installation.prompts.messages(), 2);
+    EXPECT_EQ(shown().back().text, GetText(8320) + "\r\n" + text);
 
     dialogs.choose(dir.file("no/such/folder/logo.bmp"));
     SaveLogoFile();
-    ASSERT_EQ(installation.prompts.messages(), 1);
+    ASSERT_EQ(installation.prompts.messages(), 3);
     EXPECT_EQ(shown().back().title, GetText(104));
+    EXPECT_EQ(installation.prompts.beeps(), 0);
+}
+
+// The save dialog proposes a bitmap's name in the per-user folder, which pelm can always write:
+// the name of the logo file in hand, else "Logo.bmp".
+TEST_F(DisplayLogoTest, TheSaveDialogProposesALogoFileInTheUserFolder) {
+    SaveLogoFile();
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_TRUE(dialogs.asked[0].save);
+    EXPECT_EQ(dialogs.asked[0].options.folder, UserFilesFolder());
+    EXPECT_EQ(dialogs.asked[0].options.fileName, QStringLiteral("Logo.bmp"));
+    EXPECT_EQ(dialogs.asked[0].options.filter, "*.bmp|*.bmp");
+
+    dialogs.choose(bitmapFile(QStringLiteral("Company.bmp"), testPicture()));
+    LoadLogoFile();
+    SaveLogoFile();
+    EXPECT_EQ(dialogs.asked.back().options.folder, UserFilesFolder());
+    EXPECT_EQ(dialogs.asked.back().options.fileName, QStringLiteral("Company.bmp"));
+}
+
+// A logo read from one Tarv is not written into another made current meanwhile; a logo loaded
+// from a file holds nothing of a controller and goes to the one in use.
+TEST_F(DisplayLogoTest, ALogoReadFromOneTarvIsNotWrittenIntoAnother) {
+    sim::SimController* other = installation.add(2, Family::Tarv);
+    InstrumentTable[2] = InstrumentTable[1];
+    LogoBytes bytes{};
+    bytes[0] = 0x81;
+    setDeviceLogo(bytes);
+    ASSERT_TRUE(LeggoDev_Logo());
+    CurrentInstrument.Slot = 2;
+    clearRequests();
+    ScrivoDev_Logo();
+    EXPECT_TRUE(requests().isEmpty());
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_EQ(shown()[0].text, GetText(8001));
+    EXPECT_EQ(other->eeprom().byte(kBank0Logo), 0xFF);
+
+    dialogs.choose(bitmapFile(QStringLiteral("in.bmp"), testPicture()));
+    LoadLogoFile();
+    ScrivoDev_Logo();
+    EXPECT_EQ(other->eeprom().byte(kBank0Logo), EncodeLogo(testPicture())[0]);
+    EXPECT_EQ(shown().size(), 1U);
+
+    // Read from the second, it goes back into the second only.
+    ASSERT_TRUE(LeggoDev_Logo());
+    ScrivoDev_Logo();
+    EXPECT_EQ(shown().size(), 1U);
+    CurrentInstrument.Slot = 1;
+    clearRequests();
+    ScrivoDev_Logo();
+    EXPECT_TRUE(requests().isEmpty());
+    EXPECT_EQ(shown().size(), 2U);
+    EXPECT_EQ(deviceLogo(), bytes);
 }
 
 TEST_F(DisplayLogoTest, EditingStartsTheChosenProgramWithTheFileAsItsArgument) {
@@ -410,9 +475,18 @@ TEST_F(DisplayLogoTest, AProgramThatIsGoneIsForgotten) {
     ASSERT_TRUE(writeTextLines(PaintPathFile(), {dir.file("gone")}));
     window->cmdEdit_Click();
     EXPECT_FALSE(FileExists(PaintPathFile()));
-    EXPECT_EQ(installation.prompts.beeps(), 1);
+    ASSERT_EQ(installation.prompts.messages(), 1);
+    EXPECT_EQ(shown().back().text, GetText(8321) + "\r\n" + dir.file("gone"));
     EXPECT_TRUE(paint.started.isEmpty());
     EXPECT_EQ(installation.prompts.count(RecordingPrompts::Kind::Question), 0);
+
+    // A choice of program that cannot be kept is told, not only beeped.
+    AppFolders.UserDataDir = dir.file("missing/");
+    dialogs.choose(dir.file("gone"));
+    window->cmdEditor_Click();
+    ASSERT_EQ(installation.prompts.messages(), 2);
+    EXPECT_EQ(shown().back().text, GetText(7404) + "\r\n" + PaintPathFile());
+    EXPECT_EQ(installation.prompts.beeps(), 0);
 }
 
 TEST_F(DisplayLogoTest, WithoutAChosenProgramTheDesktopOpensTheFile) {

@@ -293,9 +293,6 @@ TEST_F(FrontKeypads, ThePictureFileOfTheFamilyReplacesTheDrawnKeypad) {
         FamilyFrontWindow* w = openFront();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(!w->ImgPanel()->picture().isNull(), c.picture);
-        if (auto* nesk = qobject_cast<frmFrontNesk*>(w)) {
-            EXPECT_FALSE(nesk->digit(0)->isVisible()) << "the picture's own display";
-        }
         delete w;
     }
     EXPECT_TRUE(frmFrontTarv8().panelPicturePath().endsWith(QStringLiteral("/Pic/panel_14.gif")));
@@ -305,30 +302,19 @@ TEST_F(FrontKeypads, ThePictureFileOfTheFamilyReplacesTheDrawnKeypad) {
     qputenv("PELM_DATA_DIR", PELM_DATA_BUILD_DIR);
 }
 
-// The Nesk keypad shows the controller's display, unlit since nothing is read back from it,
-// between its name and its keys; an edition's own picture brings its own display.
-TEST_F(FrontKeypads, TheNeskPanelShowsItsDisplayAboveTheKeys) {
+// Nothing is read back from a Nesk's display: its keypad draws no display that would stay dark,
+// only its name above its keys.
+TEST_F(FrontKeypads, TheNeskPanelDrawsNoDisplay) {
     connect(Family::Nesk, 13);
     auto* w = qobject_cast<frmFrontNesk*>(openFront());
     ASSERT_NE(w, nullptr);
-    const QRect display = w->ImgPanel()->displayWindow();
-    ASSERT_TRUE(display.isValid());
-    EXPECT_TRUE(w->ImgPanel()->rect().contains(display));
-    int keysTop = w->height();
+    EXPECT_TRUE(w->findChildren<SSDisp*>().isEmpty());
     for (int i = 0; i < FamilyFrontWindow::kKeyImages; ++i) {
         if (const KeypadKey* key = w->Puls(i)) {
-            keysTop = std::min(keysTop, key->geometry().top());
+            EXPECT_TRUE(w->rect().contains(key->geometry())) << i;
+            EXPECT_GT(key->geometry().top(), w->height() / 3) << i << ": below the name";
         }
     }
-    EXPECT_LT(display.bottom(), keysTop);
-    for (int i = 0; i < frmFrontNesk::kDisplayDigits; ++i) {
-        const SSDisp* digit = w->digit(i);
-        ASSERT_NE(digit, nullptr);
-        EXPECT_TRUE(digit->isVisible()) << i;
-        EXPECT_TRUE(display.contains(digit->geometry())) << i;
-        EXPECT_EQ(digit->caption(), 255) << "dark";
-    }
-    EXPECT_EQ(w->digit(4), nullptr);
     delete w;
 }
 

@@ -223,6 +223,63 @@ TEST_F(PageInfoTest, FailedWritesAreCountedAndReported) {
     EXPECT_EQ(installation.prompts.shown[0].icon, PromptIcon::Warning);
 }
 
+// An erased page (every byte 0xFF) shows empty lines. Writing it after editing lines 1 and 2
+// stores those two; every other line goes back byte for byte as it was, the erased ones and a
+// line with a byte that could not be read alike.
+TEST_F(PageInfoTest, LinesNotEditedKeepTheirBytes) {
+    tarv->eeprom().setByte(PageInfoAddress(7, 1), 'Z');
+    tarv->eeprom().setByte(PageInfoAddress(7, 2), 0x01);
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 140).forTimes(1));
+    LeggoDev_PageInfo();
+    EXPECT_EQ(boxes(), QStringList({"", "", "", "", "", "", "", "??"}));
+    const QStringList before = storedLines();
+
+    window->txtLine(0)->setText(QStringLiteral("Line one"));
+    window->txtLine(1)->setText(QStringLiteral("Line two"));
+    clearRequests();
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(dataRequests(6).size(), 2 * kPageInfoColumns);
+    EXPECT_EQ(storedLines().mid(0, 2),
+              QStringList({"Line one            ", "Line two            "}));
+    EXPECT_EQ(storedLines().mid(2), before.mid(2));
+    EXPECT_EQ(tarv->eeprom().byte(PageInfoAddress(2, 1)), 0xFF);
+
+    LeggoDev_PageInfo();
+    EXPECT_EQ(boxes(), QStringList({"Line one", "Line two", "", "", "", "", "", "Z?"}));
+
+    // Written lines are what the device holds now: writing again sends only a new edit.
+    window->txtLine(3)->setText(QStringLiteral("Four"));
+    clearRequests();
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(dataRequests(6).size(), kPageInfoColumns);
+    EXPECT_EQ(storedLines()[3], QStringLiteral("Four                "));
+    EXPECT_EQ(storedLines()[2], before[2]);
+}
+
+// A page read from one Tarv is not written into another made current meanwhile: the operator is
+// told, and nothing is sent until the page is read from the controller in use.
+TEST_F(PageInfoTest, APageReadFromOneTarvIsNotWrittenIntoAnother) {
+    sim::SimController* other = installation.add(2, Family::Tarv);
+    InstrumentTable[2] = InstrumentTable[1];
+    LeggoDev_PageInfo();
+    window->txtLine(0)->setText(QStringLiteral("For the first"));
+    CurrentInstrument.Slot = 2;
+    clearRequests();
+    ScrivoDev_PageInfo();
+    EXPECT_TRUE(requests().isEmpty());
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text, GetText(8001));
+    EXPECT_EQ(window->txtLine(0)->text(), QStringLiteral("For the first"));
+    EXPECT_EQ(other->eeprom().byte(PageInfoAddress(0, 1)), 0xFF);
+
+    LeggoDev_PageInfo();
+    window->txtLine(0)->setText(QStringLiteral("For the second"));
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(other->eeprom().byte(PageInfoAddress(0, 1)), 'F');
+    EXPECT_EQ(tarv->eeprom().byte(PageInfoAddress(0, 1)), 0xFF);
+    EXPECT_EQ(installation.prompts.shown.size(), 1U);
+}
+
 TEST_F(PageInfoTest, OnlyATarvOfRevisionThreeAndWritesOnlyWithLogin) {
     window->cmdDemo_Click();
     CurrentInstrument.SwRevision = 2;

@@ -138,7 +138,6 @@ TEST_F(PollCycleTest, AnotherTarvGoingOnLineShowsNothingOfTheFirst) {
     fullTurn(&CicloLettura_Tarv);
     ASSERT_FLOAT_EQ(TarvData.TotalKvar, 720.0F);
     ASSERT_EQ(TarvData.Steps[0].Count, 500);
-    TarvData.CtPrimary = 800;  // as the nominal data of the new instrument leave it
 
     // The second Tarv, at slot 2, goes on line: four steps, nothing else set.
     sim::SimController* second = installation.add(2, Family::Tarv);
@@ -146,6 +145,8 @@ TEST_F(PollCycleTest, AnotherTarvGoingOnLineShowsNothingOfTheFirst) {
     InstrumentTable[2].StepsInUse = 4;
     CurrentInstrument.Slot = 2;
     CurrentInstrument.RefreshAll = true;
+    BeginFamilyInstrument(3);
+    TarvData.CtPrimary = 800;  // as the nominal data of the new instrument leave it
     second->setRegister(0x2000, 0);
     CicloLettura_Tarv();
 

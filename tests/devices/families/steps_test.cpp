@@ -203,8 +203,7 @@ TEST_F(StepsTest, TheNominalPowerWaitsForTheFirstWeighingRoundAfterComingOnLine)
     const int32_t nominal = InstrumentTable[1].NominalPower;
     ASSERT_GT(nominal, 0);
 
-    CurrentInstrument.RefreshAll = true;  // on line again
-    BeginFamilyCycle(3);
+    BeginFamilyInstrument(3);  // on line again
     EXPECT_FLOAT_EQ(TarvData.TotalKvar, 0.0F);
     CalcolaNominali(1);
     EXPECT_EQ(InstrumentTable[1].NominalPower, nominal);
@@ -243,6 +242,35 @@ TEST_F(StepsTest, FendraUsersBelowAdvancedSeeTheNominalStepPower) {
     tarv->addFault(failing(0x1300).forTimes(1));
     LeggoDev_StepKvar_Tarv();
     EXPECT_EQ(TarvData.Steps[0].Power, 2222);
+}
+
+// The base step power is an unsigned 32-bit parameter in both families, and the nominal step
+// power that the Fendra edition shows, weight x base power, outgrows 32 bits.
+TEST_F(StepsTest, TheBasePowerIsUnsignedAndTheNominalStepPowerWide) {
+    constexpr qint64 kBase = 0xFFFFFFF0LL;
+    struct Case {
+        Family family;
+        int model;
+        void (*weigh)();
+        void (*powers)();
+        FamilyData& record;
+    };
+    const Case cases[] = {
+        {Family::Tarv, 0, &LeggoDev_PesoStep_Tarv, &LeggoDev_StepKvar_Tarv, TarvData},
+        {Family::Nesk, 12, &LeggoDev_PesoStep_Nesk, &LeggoDev_StepKvar_Nesk, NeskData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        CustomSettings.ComName = CustomSettings.FendraComName;
+        sim::SimController* device = connect(c.family, c.model, 5);
+        const bool tarv = c.family == Family::Tarv;
+        device->parameters().set(tarv ? 2 : 0, 0, tarv ? 7 : 6, kBase);
+        device->parameters().set(tarv ? 3 : 0, tarv ? 1 : 0, tarv ? 1 : 11, tarv ? 200 : 32);
+        c.weigh();
+        EXPECT_EQ(static_cast<qint64>(c.record.BasePower), kBase);
+        c.powers();
+        EXPECT_EQ(static_cast<qint64>(c.record.Steps[0].Power), (tarv ? 200 : 32) * kBase);
+    }
 }
 
 QStringList tarvWeightRequests(int step) {
