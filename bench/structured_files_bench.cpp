@@ -60,7 +60,7 @@ void BM_ValueFileRoundTrip(benchmark::State& state) {
     const QString path = dir.filePath(QStringLiteral("values.par"));
     for (auto _ : state) {
         pelm::ScrivoFile_ValoriParametri(path);
-        pelm::LeggoFile_ValoriParametri(path);
+        benchmark::DoNotOptimize(pelm::LeggoFile_ValoriParametri(path));
     }
 }
 BENCHMARK(BM_ValueFileRoundTrip)->Unit(benchmark::kMicrosecond);

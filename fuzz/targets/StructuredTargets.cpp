@@ -2,10 +2,14 @@
 // record frame they share.
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "FuzzTargets.h"
 #include "base/Files.h"
+#include "base/Prompts.h"
+#include "setup/structured/HeaderLine.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
 #include "setup/structured/StructureFile.h"
@@ -51,6 +55,10 @@ QByteArray comparable(const QString& path) {
 using Writer = void (*)(const QString&);
 using Reader = void (*)(const QString&);
 
+void readValues(const QString& path) {
+    static_cast<void>(LeggoFile_ValoriParametri(path));
+}
+
 // What was read is written by our own writer; that file reads back into what writes the same
 // file again.
 void writtenFileReadsTheSame(Writer write, Reader read, const char* name) {
@@ -93,19 +101,70 @@ int StructureFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Values go into the shipped structure of the Tarv, every parameter visible.
+// Answers Yes to every question and shows nothing, for the paths behind the questions.
+class YesPrompts final : public Prompts {
+  public:
+    void message(const QString&, const QString&, PromptIcon) override {}
+    bool question(const QString&, const QString&) override { return true; }
+    PromptAnswer questionWithCancel(const QString&, const QString&) override {
+        return PromptAnswer::Yes;
+    }
+    bool okCancel(const QString&, const QString&, PromptIcon) override { return true; }
+    void beep() override {}
+};
+
+// Every parameter holds the same value in both trees.
+bool sameValues(const ParamTreeModel& a, const ParamTreeModel& b) {
+    for (int m = 1; m <= a.MenuCount; ++m) {
+        for (int s = 0; s <= a.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= a.ParamCount(m, s); ++p) {
+                const TreeNode& x = a.node(m, s, p);
+                const TreeNode& y = b.node(m, s, p);
+                if (x.Value != y.Value || x.ValueText != y.ValueText || x.ValueIp != y.ValueIp) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Whether an "I" line of the file names another kind than a value file.
+bool namesOtherKind(const QString& path) {
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        return false;
+    }
+    const RecordBody body = FramedRecordBody(*lines);
+    return std::any_of(body.lines.begin(), body.lines.end(), [](const RecordLine& line) {
+        bool number = false;
+        const double kind = line.field(4).trimmed().toDouble(&number);
+        return line.kind() == "I" && (!number || kind != kValueFileKind);
+    });
+}
+
+// Values go into the shipped structure of the Tarv, every parameter visible, once with every
+// question answered No and once with Yes. A file of another kind takes no value.
 int ValueFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const ParamTreeModel& shipped = shippedTree();
-    useTarv();
-    ParamTree = shipped;
-    AccessLevel = 1;
     const QString path = WriteScratchFile(QStringLiteral("values.par"), Bytes(data, size));
-    LeggoFile_ValoriParametri(path);
-    if (!ParamTree.Loaded || ParamTree.MenuCount != shipped.MenuCount) {
-        std::abort();
+    const bool otherKind = namesOtherKind(path);
+    Prompts& asked = prompts();
+    YesPrompts yes;
+    for (Prompts* answers : {&asked, static_cast<Prompts*>(&yes)}) {
+        setPrompts(answers);
+        useTarv();
+        ParamTree = shipped;
+        AccessLevel = 1;
+        const bool taken = LeggoFile_ValoriParametri(path);
+        if (!ParamTree.Loaded || ParamTree.MenuCount != shipped.MenuCount ||
+            (otherKind && (taken || !sameValues(ParamTree, shipped)))) {
+            std::abort();
+        }
+        writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &readValues, "values");
     }
-    writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &LeggoFile_ValoriParametri, "values");
+    setPrompts(&asked);
     return 0;
 }
 

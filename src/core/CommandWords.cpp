@@ -9,6 +9,7 @@
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "core/DefaultPointer.h"
+#include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
@@ -90,7 +91,11 @@ void SSetup() {
         return;
     }
     loopOps().ShowForm(QStringLiteral("frmSetupX"), FormShow::Free);
-    loopOps().LeggoFile_StrutturaParametri(loopOps().PercorsoFileStruttura());
+    const QString path = loopOps().PercorsoFileStruttura();
+    if (!frmSetupX::TakesStructure(path)) {
+        return;
+    }
+    loopOps().LeggoFile_StrutturaParametri(path);
     loopOps().Genero_AlberoSetup();
 }
 

@@ -47,6 +47,18 @@ FileDialogOptions valueFileDialog() {
     return o;
 }
 
+// The name of the value file read last, else one after the structure's model ("TARV 8.par").
+QString proposedValueFileName() {
+    const QString last = ParamFileHeader[1].FileName;
+    if (!last.isEmpty()) {
+        return last;
+    }
+    QString model = ParamFileHeader[0].ModelName.trimmed();
+    // One name, in the folder proposed: no separator of folders in it.
+    model.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return (model.isEmpty() ? QStringLiteral("Parameters") : model) + QStringLiteral(".par");
+}
+
 void captionItems(QMenu* menu, QList<QAction*>& items, int count) {
     while (items.size() < count) {
         items.append(menu->addAction(QString()));
@@ -90,7 +102,10 @@ QString ApriFileParX() {
 }
 
 QString SalvaFileParX() {
-    return fileDialogs().saveFileName(valueFileDialog());
+    FileDialogOptions o = valueFileDialog();
+    o.folder = UserFilesFolder();
+    o.fileName = proposedValueFileName();
+    return fileDialogs().saveFileName(o);
 }
 
 }  // namespace pelm

@@ -17,7 +17,8 @@ void ImpostoMin(uint8_t m);
 void ImpostoMax(uint8_t m);
 
 // The value file to open (an existing file) or to save, from the file dialogs; empty when
-// cancelled.
+// cancelled. The save dialog proposes the per-user folder and a value file's name: the one read
+// last, else the structure's model name.
 [[nodiscard]] QString ApriFileParX();
 [[nodiscard]] QString SalvaFileParX();
 

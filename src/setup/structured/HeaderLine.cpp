@@ -21,6 +21,10 @@ FileHeaderRecord ReadHeaderLine(const RecordLine& line, const QString& path) {
     return header;
 }
 
+bool NamesFileKind(const RecordLine& line, uint8_t kind) {
+    return line.whole(4, 0, 255) == kind;
+}
+
 QByteArray HeaderLine(const FileHeaderRecord& header) {
     const QList<QByteArray> fields = {"I",
                                       FieldText(header.ProgramVersion),

@@ -10,6 +10,13 @@ namespace pelm {
 
 // The "I" line that identifies a structure or value file.
 
+// Field 4 of the "I" line: the kind of file.
+inline constexpr uint8_t kStructureFileKind = 0;
+inline constexpr uint8_t kValueFileKind = 1;
+
+// Whether the "I" line names that kind of file; a missing or unreadable kind names none.
+[[nodiscard]] bool NamesFileKind(const RecordLine& line, uint8_t kind);
+
 // The header an "I" line gives, with the file's name without its folder.
 [[nodiscard]] FileHeaderRecord ReadHeaderLine(const RecordLine& line, const QString& path);
 

@@ -16,17 +16,21 @@
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RegisterWindows.h"
+#include "setup/structured/SecretRequest.h"
 #include "setup/structured/TransferWait.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
+#include "state/QueryOk.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
 namespace {
 
 constexpr int32_t kCommandRegister = 0x2F03;
+constexpr int kSaveRefusedText = 8262;
 
 uint8_t family() {
     const int slot = CurrentInstrument.Slot;
@@ -115,13 +119,13 @@ bool selectParameter(int m, int s, int p) {
 }
 
 bool readValue(int m, int s, int p) {
+    const SecretRequest secret(IsAccessCodeParameter(family(), m, s, p));
     const int registers = NumeroRegistri(m, s, p);
     if (registers == 0 || !ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers)) {
         return false;
     }
     const QByteArray data = replyData(registers);
     TreeNode& n = ParamTree.edit(m, s, p);
-    const bool secret = IsAccessCodeParameter(family(), m, s, p);
     if (IsTextType(n.Type)) {
         n.ValueText = data.left(TextTypeWidth(n.Type)).trimmed();
         if (n.Type == ParTypeText20) {
@@ -139,9 +143,7 @@ bool readValue(int m, int s, int p) {
     if (family() == 3) {
         value = registers == 1 ? static_cast<int16_t>(raw) : static_cast<int32_t>(raw);
     }
-    if (!secret) {
-        WriteLog(QStringLiteral("         \\-------- valore: ") + QString::number(value, 'f', 0));
-    }
+    WriteLog(QStringLiteral("         \\-------- valore: ") + QString::number(value, 'f', 0));
     if (value > n.Max || value < n.Min) {
         WriteLog(QStringLiteral("== Errore Max Min =="));
         prompts().beep();
@@ -152,6 +154,7 @@ bool readValue(int m, int s, int p) {
 }
 
 bool writeValue(int m, int s, int p) {
+    const SecretRequest secret(IsAccessCodeParameter(family(), m, s, p));
     const TreeNode& n = ParamTree.node(m, s, p);
     if (IsTextType(n.Type)) {
         const int width = TextTypeWidth(n.Type);
@@ -204,6 +207,7 @@ void LeggoDev_Parametri(uint8_t menu) {
     for (int m = range.first; m <= range.last && !cancelled; ++m) {
         TransferWaitText(QStringLiteral("M") + TwoDigits(m));
         int menuFailures = 0;
+        int menuValues = 0;
         if (!write6(kParamWindowMenu, m)) {
             WriteLog(QStringLiteral("== Errore Puntamento Menu ") + padded(m, 0, 0));
             transfer.failures += ContaParametri(static_cast<uint8_t>(m));
@@ -223,11 +227,16 @@ void LeggoDev_Parametri(uint8_t menu) {
                 }
                 if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p)) {
                     ++menuFailures;
+                } else {
+                    ++menuValues;
                 }
             }
         }
         transfer.failures += menuFailures;
         ParamTree.MenuFromDevice[static_cast<size_t>(m)] = !cancelled && menuFailures == 0;
+        if (menuValues > 0) {
+            ParamTree.MenuReadFrom[static_cast<size_t>(m)] = CurrentController();
+        }
     }
     Genero_Parametri();
     TransferWaitText(QString());
@@ -235,9 +244,20 @@ void LeggoDev_Parametri(uint8_t menu) {
     showFailures(transfer.failures, 7405);
 }
 
+bool MaySendMenus(uint8_t menu) {
+    const MenuRange range = rangeOf(menu);
+    for (int m = range.first; m <= range.last; ++m) {
+        const ControllerIdentity& readFrom = ParamTree.MenuReadFrom[static_cast<size_t>(m)];
+        if (readFrom.Known() && !MaySendTo(readFrom)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ScrivoDev_Parametri(uint8_t menu) {
     const MenuRange range = rangeOf(menu);
-    if (range.last < range.first || !ParamTree.Loaded) {
+    if (range.last < range.first || !ParamTree.Loaded || !MaySendMenus(menu)) {
         return;
     }
     WaitCancel = false;
@@ -246,7 +266,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
     Transfer transfer;
     bool tarvCommand = false;
     bool neskCommand = false;
-    // Menus all of whose values went out: their marks go when the values stay in the device.
+    // Menus all of whose values went out: their marks go once the device has stored them.
     QList<int> written;
     const auto clearMarks = [&written] {
         for (const int m : written) {
@@ -267,7 +287,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 WriteLog(QStringLiteral("Scrittura parametro ") + plain(m, s, p));
                 if (!transfer.next()) {
-                    clearMarks();
+                    // Nothing was stored: every menu keeps its mark.
                     TransferWaitText(QString());
                     TransferWaitClose();
                     return;
@@ -291,9 +311,13 @@ void ScrivoDev_Parametri(uint8_t menu) {
         transfer.failures == 0 ||
         prompts().question(GetText(7406) + QLatin1Char(' ') + QString::number(transfer.failures),
                            GetText(104));
+    bool stored = false;
     if (store) {
-        clearMarks();
         Comando_SalvaRiavvia(true, false);
+        stored = QueryOk;
+    }
+    if (stored) {
+        clearMarks();
     }
     Comando_RicaricoPar();
     if (store && tarvCommand) {
@@ -305,6 +329,22 @@ void ScrivoDev_Parametri(uint8_t menu) {
     Comando_SalvaRiavvia(false, true);
     TransferWaitText(QString());
     TransferWaitClose();
+    if (store && !stored) {
+        prompts().message(GetText(kSaveRefusedText), GetText(104), PromptIcon::Warning);
+    }
+}
+
+void ForgetAccessCodes() {
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                if (IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+                    TreeNode& n = ParamTree.edit(m, s, p);
+                    n.Value = RoundHalfEvenTo<int32_t>(n.Default);
+                }
+            }
+        }
+    }
 }
 
 void Comando_RicaricoPar() {

@@ -7,16 +7,26 @@ namespace pelm {
 // Reads the values of menu m (1 to 30), or of all menus (0), from the current Tarv or Nesk
 // through its parameter window, with the wait window and its cancel. A parameter whose
 // selection failed is not read; a menu counts as read from the device only when every value
-// of it was read; the failures are shown at the end. The rows shown are rebuilt.
+// of it was read, and its values as read from the current controller once one of them was;
+// the failures are shown at the end. The rows shown are rebuilt. Access codes travel unlogged.
 void LeggoDev_Parametri(uint8_t menu);
 
+// Whether the values of menu m (0: all menus) may go into the current controller: none of them
+// was read from another one. Otherwise the operator is told (text 8001) and false is answered.
+[[nodiscard]] bool MaySendMenus(uint8_t menu);
+
 // Writes the values of menu m, or of all menus (0), then has the controller save, reload, run
-// its menu command and restart. Parameters the logged-in level may not edit or see are not
-// written; a parameter whose selection failed is not written. When writes failed the operator
-// chooses between storing what was written and reloading the stored values; a menu loses its
-// changed mark only when all its values were written and stored (or the operator cancelled
-// after they were written).
+// its menu command and restart; values read from another controller are not written at all
+// (MaySendMenus). Parameters the logged-in level may not edit or see are not written; a
+// parameter whose selection failed is not written. When writes failed the operator chooses
+// between storing what was written and reloading the stored values. A menu loses its changed
+// mark only when all its values were written and the controller took the save command; a
+// cancelled write stores nothing and keeps every mark. Access codes travel unlogged.
 void ScrivoDev_Parametri(uint8_t menu);
+
+// Puts the values of the access-code parameters back to their defaults: the tree keeps no code
+// once its window has closed.
+void ForgetAccessCodes();
 
 // The reload command: 0x8000 to the command register 0x2F03.
 void Comando_RicaricoPar();

@@ -166,7 +166,9 @@ QString FileNumber(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         return QString::number(static_cast<qint64>(value));
     }
-    return QString::number(value, 'g', 15);
+    // The fewest digits that read back as the same number: 15 digits would round the largest
+    // limits beyond the range of a number.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QByteArray TestoDefault(int m, int s, int p) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
 // The parameter tree of the current Tarv or Nesk instrument: menus 1 to 30, submenus 0 to
@@ -106,9 +108,14 @@ class ParamTreeModel {
     std::array<bool, kMaxMenu + 1> MenuFromDevice{};
     // Values of menu m were loaded from a value file (kept when the tree view is rebuilt).
     std::array<bool, kMaxMenu + 1> MenuFromFile{};
+    // The controller the values of menu m were last read from (none before a read); a value
+    // file loaded since keeps it. They are written into no other controller.
+    std::array<ControllerIdentity, kMaxMenu + 1> MenuReadFrom{};
 
     // A structure was loaded completely and may be used against the device.
     bool Loaded = false;
+    // The family (3 Tarv, 4 Nesk) of the instrument the structure was loaded for.
+    uint8_t Family = 0;
 
   private:
     [[nodiscard]] static quint32 key(int m, int s, int p);
@@ -182,7 +189,8 @@ void Genero_Intestazione(int r);
 // The same test for a header not yet taken into a record.
 [[nodiscard]] bool FitsInstrument(const FileHeaderRecord& header);
 
-// A number as the files write it: "." as the decimal point, no separator for a whole number.
+// A number as the files write it: "." as the decimal point, no separator for a whole number,
+// and as many digits as read back the same number.
 [[nodiscard]] QString FileNumber(double value);
 
 }  // namespace pelm

@@ -4,12 +4,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <memory>
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "setup/pages/SetupPrinter.h"
 
 namespace pelm {
 namespace {
@@ -27,11 +27,6 @@ struct Document {
     double sx = 1;
     double sy = 1;
 };
-
-QString& printFile() {
-    static QString path;
-    return path;
-}
 
 Document& document() {
     static Document d;
@@ -89,25 +84,12 @@ void frameBox(double top, double textTop, const QString& t1, const QString& t2, 
 
 }  // namespace
 
-void SetSetupXPrintFile(const QString& pdfPath) {
-    printFile() = pdfPath;
-}
-
-bool ImpostaStampante() {
+PrinterSetUp ImpostaStampante() {
     Document& d = document();
     d.painter.reset();
-    d.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!printFile().isEmpty()) {
-        d.printer->setOutputFormat(QPrinter::PdfFormat);
-        d.printer->setOutputFileName(printFile());
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            WriteLog(QStringLiteral("ImpostaStampante: no printer"));
-            d.printer.reset();
-            return false;
-        }
-        d.printer->setPrinterName(info.printerName());
+    d.printer = ChoosePrinter();
+    if (!d.printer) {
+        return PrinterSetUp::Cancelled;
     }
     d.printer->setPageOrientation(QPageLayout::Portrait);
     const QRectF page = d.printer->pageRect(QPrinter::DevicePixel);
@@ -116,11 +98,12 @@ bool ImpostaStampante() {
     SetupXPrint = SetupXPrintRecord{};
     d.painter = std::make_unique<QPainter>();
     if (!d.painter->begin(d.printer.get())) {
+        WriteLog(QStringLiteral("ImpostaStampante: the printer did not take the document"));
         d.painter.reset();
         d.printer.reset();
-        return false;
+        return PrinterSetUp::Refused;
     }
-    return true;
+    return PrinterSetUp::Ready;
 }
 
 int16_t RigaToY(uint8_t row) {
@@ -148,13 +131,12 @@ void NuovaPagina() {
     }
 }
 
-void FineStampa() {
+bool FineStampa() {
     Document& d = document();
-    if (d.painter) {
-        d.painter->end();
-    }
+    const bool ended = d.painter && d.painter->end();
     d.painter.reset();
     d.printer.reset();
+    return ended;
 }
 
 void StampaTesto(int x, int y, const QString& text, double pointSize, bool bold, uint8_t charset) {

@@ -22,17 +22,19 @@ struct SetupXPrintRecord {
 
 inline SetupXPrintRecord SetupXPrint;
 
-// Printouts go to the default printer; a test names a PDF file instead (empty: the printer).
-void SetSetupXPrintFile(const QString& pdfPath);
+enum class PrinterSetUp { Ready, Cancelled, Refused };
 
-// Page set-up of a new document; false when there is no printer to print on.
-[[nodiscard]] bool ImpostaStampante();
+// Page set-up of a new document on the printer chosen in the print dialog, the one the Pelm
+// setup printout offers (print to file and PDF among its printers): Cancelled when the
+// operator closed the dialog, Refused when the printer does not take the document.
+[[nodiscard]] PrinterSetUp ImpostaStampante();
 [[nodiscard]] int16_t RigaToY(uint8_t row);
 [[nodiscard]] int16_t ColonnaToX(uint8_t column);
 void StampaIntestazione(const QString& text1, const QString& text2, const QString& text3);
 void StampaPiePagina(uint8_t page, uint8_t pages, const QString& versionText);
 void NuovaPagina();
-void FineStampa();
+// Ends the document; false when the printer did not take all of it.
+[[nodiscard]] bool FineStampa();
 
 // Drawing for the printout of the tree: text whose top-left corner is at (x, y) in page units,
 // in the face "MS Sans Serif" at the size and weight given, in the structure language's

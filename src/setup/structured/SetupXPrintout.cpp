@@ -48,6 +48,10 @@ std::optional<QString> valueColumn(int m, int s, int p) {
     return TestoValoreNumerico(n, n.Value);
 }
 
+void tellNotPrinted() {
+    prompts().message(GetText(kNotPrintedText), GetText(104), PromptIcon::Warning);
+}
+
 class Pages {
   public:
     Pages(int pages, QStringList header) : pages_(pages), header_(std::move(header)) {}
@@ -119,9 +123,14 @@ void StampaSetupX(uint8_t menu) {
     if (last < first) {
         return;
     }
-    if (!ImpostaStampante()) {
-        prompts().message(GetText(kNotPrintedText), GetText(104), PromptIcon::Warning);
-        return;
+    switch (ImpostaStampante()) {
+        case PrinterSetUp::Cancelled:
+            return;
+        case PrinterSetUp::Refused:
+            tellNotPrinted();
+            return;
+        case PrinterSetUp::Ready:
+            break;
     }
     int params = 0;
     int submenus = 0;
@@ -151,7 +160,9 @@ void StampaSetupX(uint8_t menu) {
             }
         }
     }
-    FineStampa();
+    if (!FineStampa()) {
+        tellNotPrinted();
+    }
 }
 
 }  // namespace pelm

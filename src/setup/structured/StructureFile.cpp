@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kInt16Min = std::numeric_limits<int16_t>::min();
 constexpr int kInt16Max = std::numeric_limits<int16_t>::max();
+constexpr int kNotAStructureFile = 8261;
 const QByteArray kRule = "',--------------------";
 static_assert(kRelayNameTexts.last == kMaxSubmenu, "every submenu of the relay menu has a name");
 
@@ -200,6 +202,10 @@ bool StructureReader::parameter(const RecordLine& line) {
     if (IsListType(typeCode) && (*max < 0 || *max > kMaxItem || *max != static_cast<int>(*max))) {
         return false;
     }
+    const double defaultNumber = line.has(7) && !IsTextType(typeCode) ? Val(line.text(7)) : 0;
+    if (!std::isfinite(defaultNumber)) {
+        return false;
+    }
     SetupXState.FileMenu = static_cast<uint8_t>(*m);
     SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
     SetupXState.FileParam = static_cast<uint8_t>(*p);
@@ -220,7 +226,7 @@ bool StructureReader::parameter(const RecordLine& line) {
         n.DefaultText = line.field(7);
         n.ValueText = n.DefaultText;
     } else {
-        n.Default = line.has(7) ? Val(line.text(7)) : 0;
+        n.Default = defaultNumber;
         if (typeCode == ParTypeIpAddress) {
             n.ValueIp = n.Default;
         } else {
@@ -311,6 +317,10 @@ void LeggoFile_StrutturaParametri(const QString& path) {
         const QByteArray kind = line.kind();
         bool taken = true;
         if (kind == "I") {
+            if (!NamesFileKind(line, kStructureFileKind)) {
+                failLoad(kNotAStructureFile, path);
+                return;
+            }
             header = ReadHeaderLine(line, path);
             if (!FitsInstrument(*header)) {
                 failLoad(2203, path);
@@ -341,6 +351,7 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     }
     deriveSubmenuAccess(reader.tree);
     reader.tree.Loaded = true;
+    reader.tree.Family = currentSlot().DeviceType;
     ParamTree = std::move(reader.tree);
     if (header) {
         ParamFileHeader[0] = std::move(*header);

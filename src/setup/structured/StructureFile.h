@@ -25,8 +25,8 @@ inline constexpr TextIdTable kRelayNameTexts{.first = 1, .last = 36, .firstId = 
 // Reads the structure file into a fresh tree, which replaces the current one only when the
 // whole file was read; after a failure the tree is empty and not usable against the device.
 // Errors are shown: 180 no file, 2567 no "E,BegFile", 2143 no "E,EndFile", 2203 the file's
-// model does not fit the instrument. Lines with a bad or out-of-range number are skipped and
-// listed once at the end.
+// model does not fit the instrument, 8261 its "I" line names another kind of file. Lines with a
+// bad, out-of-range or non-finite number are skipped and listed once at the end.
 void LeggoFile_StrutturaParametri(const QString& path);
 
 // Writes the whole tree to the path, replacing the file; a path in the data folder, which is

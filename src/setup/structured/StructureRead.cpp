@@ -14,6 +14,7 @@
 #include "setup/structured/RegisterWindows.h"
 #include "setup/structured/TransferWait.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "texts/Texts.h"
 
@@ -214,6 +215,7 @@ void keepValues(const ParamTreeModel& before, ParamTreeModel& after) {
         after.MenuChanged[i] = before.MenuChanged[i];
         after.MenuFromDevice[i] = before.MenuFromDevice[i];
         after.MenuFromFile[i] = before.MenuFromFile[i];
+        after.MenuReadFrom[i] = before.MenuReadFrom[i];
         const int submenus = std::min(before.SubmenuCount(m), after.SubmenuCount(m));
         for (int s = 0; s <= submenus; ++s) {
             const int params = std::min(before.ParamCount(m, s), after.ParamCount(m, s));
@@ -365,6 +367,7 @@ void Associa_Testi() {
     }
     keepValues(ParamTree, tree);
     tree.Loaded = true;
+    tree.Family = CurrentDeviceType();
     ParamTree = std::move(tree);
     generated().reset();
 }

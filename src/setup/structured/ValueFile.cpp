@@ -23,6 +23,7 @@ namespace pelm {
 namespace {
 
 constexpr double kMaxAddress = 4294967295.0;
+constexpr int kNotAValueFile = 8260;
 const QByteArray kRule = "',--------------------";
 
 const InstrumentRecord& currentSlot() {
@@ -163,16 +164,16 @@ void ScrivoFile_ValoriParametri(const QString& path) {
     }
 }
 
-void LeggoFile_ValoriParametri(const QString& path) {
+bool LeggoFile_ValoriParametri(const QString& path) {
     WriteLog(QStringLiteral("LeggoFile_ValoriParametri: ") + path);
     if (path.isEmpty() || !FileExists(path)) {
         ShowFileError(180, path);
-        return;
+        return false;
     }
     const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
     if (!lines) {
         ShowFileError(180, path);
-        return;
+        return false;
     }
     QList<LoadedValue> values;
     RejectedLines rejected;
@@ -182,13 +183,18 @@ void LeggoFile_ValoriParametri(const QString& path) {
     for (const RecordLine& line : body.lines) {
         const QByteArray kind = line.kind();
         if (kind == "I") {
+            // A structure file names each parameter's minimum where a value file has the value.
+            if (!NamesFileKind(line, kValueFileKind)) {
+                ShowFileError(kNotAValueFile, path);
+                return false;
+            }
             header = ReadHeaderLine(line, path);
             if (!FitsInstrument(*header)) {
                 ShowFileError(2203, path);
-                return;
+                return false;
             }
             if (!otherRevisionAccepted(*header)) {
-                return;
+                return false;
             }
         } else if (kind == "M" || kind == "S") {
             const auto m = line.whole(1, 1, kMaxMenu);
@@ -213,11 +219,11 @@ void LeggoFile_ValoriParametri(const QString& path) {
     }
     if (!body.begun) {
         ShowFileError(2567, path);
-        return;
+        return false;
     }
     if (!body.ended) {
         ShowFileError(2143, path);
-        return;
+        return false;
     }
     if (header) {
         ParamFileHeader[1] = std::move(*header);
@@ -225,6 +231,7 @@ void LeggoFile_ValoriParametri(const QString& path) {
     store(values);
     rejected.show(7401, path);
     outOfRange.show(7402, path);
+    return true;
 }
 
 }  // namespace pelm

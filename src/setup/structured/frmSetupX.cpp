@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "base/Twips.h"
+#include "setup/structured/ParamTransfer.h"
 #include "setup/structured/TreeIcons.h"
 #include "texts/TranslateForm.h"
 
@@ -45,6 +46,7 @@ frmSetupX::~frmSetupX() {
     if (openWindow == this) {
         openWindow = nullptr;
     }
+    ForgetAccessCodes();
 }
 
 frmSetupX* frmSetupX::instance() {

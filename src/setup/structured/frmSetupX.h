@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "setup/structured/EditorRows.h"
+#include "state/ControllerIdentity.h"
 
 class QAction;
 class QCheckBox;
@@ -35,6 +37,15 @@ class frmSetupX : public QWidget {
 
     // The window while it exists, else nullptr.
     [[nodiscard]] static frmSetupX* instance();
+
+    // "S Setup" with the window open: whether the structure file at path is to be read into
+    // it. The tree it holds stays when it came from that file for the controller in use.
+    // Another file or controller reads the structure again, after question 102 when the
+    // window holds unsent edits (No keeps the tree as it is). Without the window: true.
+    [[nodiscard]] static bool TakesStructure(const QString& path);
+
+    // Question 102 when a menu holds unsent edits: true when they may be dropped.
+    [[nodiscard]] bool MayDropEdits();
 
     void InitVisualizzazione();
     void ResizeVisualizzazione();
@@ -155,6 +166,9 @@ class frmSetupX : public QWidget {
 
     std::vector<std::unique_ptr<EditorRow>> rows_;
     bool transferRunning_ = false;
+    // The structure file last taken by "S Setup", and the controller in use then.
+    QString structurePath_;
+    std::optional<ControllerIdentity> structureFor_;
     int16_t findPosition_ = 0;
     QString lastFindText_;
 };

@@ -116,7 +116,10 @@ void frmSetupX::buildDebugFrame() {
     cmdMax = debugButton(FrameDebug, "Imposta valori MAX", 1680, 960, 1335, 495);
     Command2 = debugButton(FrameDebug, "X", 6840, 0, 255, 255);
 
-    connect(Command1, &QPushButton::clicked, this, [] {
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (!MayDropEdits()) {
+            return;
+        }
         LeggoFile_StrutturaParametri(DebugFolder() + QStringLiteral("stp.txt"));
         Genero_AlberoSetup();
     });
@@ -127,7 +130,7 @@ void frmSetupX::buildDebugFrame() {
     connect(Command4, &QPushButton::clicked, this, [this] { ReadMenu(0); });
     connect(Command5, &QPushButton::clicked, this, [this] {
         runTransfer([] {
-            if (prompts().question(GetText(7409), GetText(101))) {
+            if (MaySendMenus(0) && prompts().question(GetText(7409), GetText(101))) {
                 ScrivoDev_Parametri(0);
             }
         });
@@ -237,9 +240,30 @@ void frmSetupX::changeEvent(QEvent* event) {
     }
 }
 
+bool frmSetupX::MayDropEdits() {
+    return !anyMenuChanged() || prompts().question(GetText(102), QStringLiteral("Setup"));
+}
+
+bool frmSetupX::TakesStructure(const QString& path) {
+    frmSetupX* window = instance();
+    if (window == nullptr) {
+        return true;
+    }
+    // A window that took no structure yet (just opened) holds no edits of its own.
+    if (window->structureFor_) {
+        const bool same = ParamTree.Loaded && path == window->structurePath_ &&
+                          CurrentController() == *window->structureFor_;
+        if (same || !window->MayDropEdits()) {
+            return false;
+        }
+    }
+    window->structurePath_ = path;
+    window->structureFor_ = CurrentController();
+    return true;
+}
+
 void frmSetupX::closeEvent(QCloseEvent* event) {
-    const bool leave =
-        !anyMenuChanged() || prompts().question(GetText(102), QStringLiteral("Setup"));
+    const bool leave = MayDropEdits();
     SetupXState.NodeClickBusy = false;
     if (!leave) {
         event->ignore();
@@ -323,6 +347,9 @@ void frmSetupX::ReadMenu(uint8_t menu) {
 
 void frmSetupX::WriteMenu(uint8_t menu) {
     runTransfer([menu] {
+        if (!MaySendMenus(menu)) {
+            return;
+        }
         if (holdsUnknownValues(menu) && !prompts().question(GetText(7408), GetText(101))) {
             return;
         }
@@ -336,10 +363,10 @@ void frmSetupX::SetDefaults(uint8_t menu) {
 
 void frmSetupX::OpenValueFile() {
     const QString path = ApriFileParX();
-    if (path.isEmpty()) {
+    // The tree is rebuilt after the load, which takes every menu's marks.
+    if (path.isEmpty() || !MayDropEdits() || !LeggoFile_ValoriParametri(path)) {
         return;
     }
-    LeggoFile_ValoriParametri(path);
     Genero_AlberoSetup();
     Genero_Parametri();
     chkAutoRead->setChecked(false);

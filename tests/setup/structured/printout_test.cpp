@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPrinterInfo>
+#include <QPrinter>
 
+#include "setup/pages/SetupPrinter.h"
 #include "setup/structured/SetupXPrint.h"
 #include "setup/structured/SetupXPrintout.h"
 #include "setup/structured/StructureFile.h"
@@ -14,14 +15,25 @@ namespace {
 
 class PrintoutTest : public StructuredTest {
   protected:
+    // The print dialog, as the Pelm setup printout offers it: here it prints to the PDF file,
+    // or is cancelled when that is empty.
     void SetUp() override {
         StructuredTest::SetUp();
         pdf = dir.file(QStringLiteral("setup.pdf"));
-        SetSetupXPrintFile(pdf);
+        SetPrinterChooser([this]() -> std::unique_ptr<QPrinter> {
+            ++dialogs;
+            if (pdf.isEmpty()) {
+                return nullptr;
+            }
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        });
     }
 
     void TearDown() override {
-        SetSetupXPrintFile(QString());
+        SetPrinterChooser({});
         StructuredTest::TearDown();
     }
 
@@ -46,25 +58,34 @@ class PrintoutTest : public StructuredTest {
     }
 
     QString pdf;
+    int dialogs = 0;
 };
+
+// The print dialog is offered whether or not a printer is installed; a cancelled dialog prints
+// nothing and says nothing.
+TEST_F(PrintoutTest, PrintsOnThePrinterOfThePrintDialog) {
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    prompts.shown.clear();
+    StampaSetupX(2);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_EQ(pages().size(), 1);
+    EXPECT_TRUE(has(pages()[0], QStringLiteral("P02.00.01 - CT primary 500 A")));
+
+    pdf.clear();
+    StampaSetupX(0);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(messages().isEmpty());
+}
 
 TEST_F(PrintoutTest, APrintoutThatCannotStartSaysSo) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     prompts.shown.clear();
     // The painter cannot start: the document has nowhere to go.
-    const QString nowhere = dir.file(QStringLiteral("no such folder/setup.pdf"));
-    SetSetupXPrintFile(nowhere);
+    pdf = dir.file(QStringLiteral("no such folder/setup.pdf"));
     StampaSetupX(0);
     EXPECT_EQ(messages(), QStringList{GetText(7411)});
-    EXPECT_FALSE(QFile::exists(nowhere));
-
-    if (!QPrinterInfo::defaultPrinter().isNull()) {
-        GTEST_SKIP() << "this machine has a default printer";
-    }
-    prompts.shown.clear();
-    SetSetupXPrintFile(QString());
-    StampaSetupX(2);
-    EXPECT_EQ(messages(), QStringList{GetText(7411)});
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(PrintoutTest, PageFrameGrid) {

@@ -9,12 +9,14 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "base/FileDialogs.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredSettings.h"
 #include "setup/structured/TransferWait.h"
+#include "setup/structured/ValueFile.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -63,6 +65,16 @@ class SetupWindowEventsTest : public SimTarvTest {
 
     [[nodiscard]] int questions() const {
         return sim.prompts.count(RecordingPrompts::Kind::Question);
+    }
+
+    [[nodiscard]] QStringList messages() const {
+        QStringList out;
+        for (const auto& shown : sim.prompts.shown) {
+            if (shown.kind == RecordingPrompts::Kind::Message) {
+                out.append(shown.text);
+            }
+        }
+        return out;
     }
 
     frmSetupX* window = nullptr;
@@ -206,6 +218,157 @@ TEST_F(SetupWindowEventsTest, ClosingWithChangesAsksAndLanguageKeepsTheMarks) {
     sim.prompts.answer(PromptAnswer::Yes);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_TRUE(window->close());
+}
+
+// Values read from one controller go into no other: another one made current refuses the write
+// (8001) and sends it nothing, while values nobody read, or loaded from a file, still go.
+TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) {
+    sim::SimController* second = sim.add(2, sim::Family::Tarv, 10);
+    InstrumentTable[2] = InstrumentTable[1];
+    device->parameters().set(2, 0, 1, 800);
+    click("M02");  // read from the controller at slot 1
+    ASSERT_TRUE(ParamTree.MenuFromDevice[2]);
+    window->row(1)->BasScroll->setValue(1500);
+
+    CurrentInstrument.Slot = 2;
+    sim.engine.clearRequests();
+    sim.prompts.answer(PromptAnswer::Yes);
+    for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+        sim.prompts.shown.clear();
+        write->click();
+        EXPECT_EQ(messages(), QStringList{GetText(8001)});
+        EXPECT_EQ(questions(), 0);
+    }
+    window->mnuSM[1]->trigger();  // menu 2 from the write menu
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
+    EXPECT_NE(second->parameters().value(2, 0, 1), 1500);
+
+    // Menu 5 was never read: it goes into the controller in use, after question 7408.
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->mnuSM[4]->trigger();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(second->parameters().value(5, 0, 1), 1);
+    EXPECT_TRUE(sim.engine.traces().first().startsWith(QStringLiteral("2.")));
+
+    // A value file keeps the controller its menus were read from.
+    const QString path = dir.file(QStringLiteral("plant.par"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuSalva->trigger();
+    sim.prompts.answer(PromptAnswer::Yes);  // the edit of menu 2 may go
+    dialogs.choose(path);
+    window->mnuApri->trigger();
+    sim.prompts.shown.clear();
+    window->cmdTxAll->click();
+    EXPECT_EQ(messages(), QStringList{GetText(8001)});
+
+    // Back at the controller they were read from, they are written.
+    CurrentInstrument.Slot = 1;
+    sim.engine.clearRequests();
+    window->mnuSM[1]->trigger();
+    EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
+}
+
+TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
+    const QString path = dir.file(QStringLiteral("plant.par"));
+    ParamTree.edit(2, 0, 1).Value = 1200;
+    ScrivoFile_ValoriParametri(path);
+    sim.add(2, sim::Family::Tarv, 10);
+    InstrumentTable[2] = InstrumentTable[1];
+    CurrentInstrument.Slot = 2;
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuApri->trigger();
+    window->cmdTxAll->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(sim.engine.controller(2)->parameters().value(2, 0, 1), 1200);
+}
+
+// A cancelled write stored nothing: its menus keep their marks and closing still asks.
+TEST_F(SetupWindowEventsTest, ClosingAfterACancelledWriteAsks) {
+    static int steps = 0;
+    steps = 0;
+    SetTransferWait({nullptr,
+                     [](int16_t) {
+                         if (++steps == 5) {  // menu 1 went out whole
+                             WaitCancel = true;
+                         }
+                     },
+                     nullptr, nullptr});
+    window->chkAutoRead->setChecked(false);
+    click("M01");
+    window->row(1)->BasScroll->setValue(99);
+    sim.prompts.answer(PromptAnswer::Yes);  // menus nobody read
+    window->cmdTxAll->click();
+    SetTransferWait({});
+    EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.6.20484.")).size(), 4);
+    EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.6.12035.")).size(), 0);
+    EXPECT_TRUE(ParamTree.MenuChanged[1]);
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::No);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(questions(), 1);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(102));
+}
+
+// A value file is loaded over unsent edits only after question 102; a file of the wrong kind is
+// refused and leaves the edits and their marks alone.
+TEST_F(SetupWindowEventsTest, OpeningAValueFileOverEditsAsksAndAWrongFileKeepsThem) {
+    const QString values = dir.file(QStringLiteral("plant.par"));
+    ScrivoFile_ValoriParametri(values);
+    window->chkAutoRead->setChecked(false);
+    click("M02");
+    window->row(1)->BasScroll->setValue(1500);
+    const QString structure = PercorsoFileStruttura();
+    struct Opening {
+        const char* what;
+        QString file;
+        PromptAnswer answer;  // to question 102
+        QStringList messages;
+        int value;  // of 2.0.1 afterwards
+    };
+    const std::vector<Opening> openings = {
+        {"edits kept", values, PromptAnswer::No, {}, 1500},
+        {"a structure file",
+         structure,
+         PromptAnswer::Yes,
+         {GetText(8260) + QLatin1Char('\n') + structure},
+         1500},
+        {"edits given up", values, PromptAnswer::Yes, {}, 500},
+    };
+    ScriptedFileDialogs dialogs;
+    for (const Opening& o : openings) {
+        sim.prompts.shown.clear();
+        dialogs.choose(o.file);
+        sim.prompts.answer(o.answer);
+        window->mnuApri->trigger();
+        EXPECT_EQ(questions(), 1) << o.what;
+        EXPECT_EQ(messages(), o.messages) << o.what;
+        EXPECT_EQ(ParamTree.node(2, 0, 1).Value, o.value) << o.what;
+        EXPECT_EQ(ParamTree.MenuChanged[2], o.value == 1500) << o.what;
+    }
+}
+
+// The save dialog proposes the per-user folder, and the name of the value file read last or
+// else of the structure's model.
+TEST_F(SetupWindowEventsTest, SavingProposesAValueFileInThePerUserFolder) {
+    ScriptedFileDialogs dialogs;
+    window->mnuSalva->trigger();
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_TRUE(dialogs.asked[0].save);
+    EXPECT_EQ(dialogs.asked[0].options.folder, UserFilesFolder());
+    EXPECT_EQ(dialogs.asked[0].options.folder, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(dialogs.asked[0].options.fileName, QStringLiteral("TARV 8.par"));
+
+    const QString path = dir.file(QStringLiteral("plant 7.par"));
+    ScrivoFile_ValoriParametri(path);
+    dialogs.choose(path);
+    window->mnuApri->trigger();
+    window->mnuSalva->trigger();
+    ASSERT_EQ(dialogs.asked.size(), 3U);
+    EXPECT_EQ(dialogs.asked[2].options.fileName, QStringLiteral("plant 7.par"));
+    EXPECT_EQ(dialogs.asked[2].options.folder, UserFilesFolder());
 }
 
 TEST_F(SetupWindowEventsTest, StructureLanguageFollowsTheProgramLanguage) {

@@ -135,6 +135,8 @@ TEST_F(StructureFileTest, DamagedLinesAreSkippedAndListedWithTheirNumbers) {
         {"text id beyond 16 bits", param("01,00,02", "0,10,5", "False,0,0,0,False,0,0,$,40000,N")},
         {"flag neither Boolean nor number",
          param("01,00,02", "0,10,5", "maybe,0,0,0,False,0,0,$,7,N")},
+        {"default beyond the range of numbers", param("01,00,02", "0,10,1e400")},
+        {"limit beyond the range of numbers", param("01,00,02", "-1e400,10,5")},
         {"item above 128", "      L,129,$,0,Item"},
         {"item without text id", "      L,01"},
     };
@@ -253,6 +255,41 @@ TEST_F(StructureFileTest, DefaultsBecomeCurrentValuesWithAPointForDecimals) {
     EXPECT_EQ(ParamTree.node(1, 0, 3).DefaultText, QByteArray("Plant A"));
     EXPECT_EQ(ParamTree.node(1, 0, 4).Value, 4);
     EXPECT_EQ(ParamTree.node(1, 0, 5).Default, 0);
+}
+
+// The writer gives every number with the digits that read back the same number: the widest
+// limits stay within the range of numbers, and no decimal moves.
+TEST_F(StructureFileTest, NumbersReadBackAsWritten) {
+    struct Case {
+        double min;
+        double max;
+        double fallback;
+    };
+    const std::vector<Case> cases = {
+        {-1.7976931348623157e308, 1.7976931348623157e308, 0},
+        {0.1, 0.30000000000000004, 0.2},
+        {-2147483648, 4294967295, 1e15 + 1},
+        {1e-300, 1e22, 123456.78901234567},
+    };
+    ParamTree.MenuCount = 1;
+    ParamTree.SetParamCount(1, 0, static_cast<uint8_t>(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        TreeNode& n = ParamTree.edit(1, 0, static_cast<int>(i) + 1);
+        n.Min = cases[i].min;
+        n.Max = cases[i].max;
+        n.Default = cases[i].fallback;
+    }
+    const QString path = dir.file(QStringLiteral("numbers.dat"));
+    ScrivoFile_StrutturaParametri(path);
+    LeggoFile_StrutturaParametri(path);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_EQ(ParamTree.ParamCount(1, 0), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TreeNode& n = ParamTree.node(1, 0, static_cast<int>(i) + 1);
+        EXPECT_EQ(n.Min, cases[i].min) << i;
+        EXPECT_EQ(n.Max, cases[i].max) << i;
+        EXPECT_EQ(n.Default, cases[i].fallback) << i;
+    }
 }
 
 TEST_F(StructureFileTest, CustomerFirmRuleReplacesTarvAccessBytes) {

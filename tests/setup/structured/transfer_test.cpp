@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "link/LinkBuffers.h"
+#include "link/SerialPort.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructureRead.h"
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/TransferWait.h"
+#include "setup/structured/frmSetupX.h"
 #include "sim/SimFault.h"
+#include "sim/SimPty.h"
 #include "sim/SimStructure.h"
 #include "state/CoreFlags.h"
 #include "support/LogCapture.h"
@@ -264,6 +268,113 @@ TEST_F(TransferTest, AccessCodesAreNeverLogged) {
     EXPECT_TRUE(log.contains(QStringLiteral("         \\-------- valore: 100")));
 }
 
+// The serial link, on a pty to the same simulated controllers, while it lives.
+class SerialLink {
+  public:
+    explicit SerialLink(sim::SimEngine& engine) : pty_(engine) {
+        QString error;
+        EXPECT_TRUE(pty_.open()) << pty_.errorString().toStdString();
+        EXPECT_TRUE(serialPort().open(pty_.path(), {}, &error)) << error.toStdString();
+        LinkSettings.LinkType = 1;
+    }
+    ~SerialLink() {
+        serialPort().close();
+        LinkSettings.LinkType = 3;
+    }
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+  private:
+    sim::SimPty pty_;
+};
+
+// The two bytes of a 16-bit value, one after the other, somewhere in the buffer.
+template <typename Buffer>
+bool holdsWord(const Buffer& buffer, int value) {
+    const auto high = static_cast<quint8>(value >> 8);
+    const auto low = static_cast<quint8>(value & 0xFF);
+    for (size_t i = 0; i + 1 < buffer.size(); ++i) {
+        if (buffer[i] == high && buffer[i + 1] == low) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The access codes (Tarv 15.0.2 and 15.0.3, Nesk flat 22 and 23) reach neither the debug log,
+// which the serial link writes every request to and every failure with its value, nor stay in
+// the link's buffers after their request, nor in the tree after the window closed.
+TEST_F(TransferTest, AccessCodesLeaveNoTraceInTheLogTheLinkOrTheTree) {
+    struct Case {
+        const char* name;
+        bool nesk;
+        int menu;
+    };
+    const Case cases[] = {{"Tarv", false, 15}, {"Nesk", true, 2}};
+    constexpr int kUserCode = 4711;
+    constexpr int kAdvancedCode = 815;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sim::SimController* c = k.nesk ? nesk() : tarv();
+        if (k.nesk) {
+            c->parameters().set(0, 0, 22, kUserCode);
+            c->parameters().set(0, 0, 23, kAdvancedCode);
+        } else {
+            ParamTree.MenuCount = 15;  // menu 15: a value, the two codes, a value
+            ParamTree.SetParamCount(15, 0, 4);
+            for (int p = 1; p <= 4; ++p) {
+                ParamTree.edit(15, 0, p).Max = 9999;
+            }
+            c->parameters().set(15, 0, 2, kUserCode);
+            c->parameters().set(15, 0, 3, kAdvancedCode);
+        }
+        SerialLink serial(sim.engine);
+        LogCapture log;
+        const auto noCodeIn = [&](const char* what) {
+            const QString all = log.all().join('\n');
+            EXPECT_TRUE(all.contains(QStringLiteral(">> .1."))) << what;  // the link logs
+            for (const int code : {kUserCode, kAdvancedCode}) {
+                const QString bytes =
+                    QStringLiteral(".80.3.%1.%2.").arg(code >> 8).arg(code & 0xFF);
+                EXPECT_FALSE(all.contains(bytes)) << what << " " << code;
+                EXPECT_FALSE(all.contains(QStringLiteral(".20484.%1)").arg(code))) << what;
+            }
+        };
+        const auto noCodeInTheBuffers = [](const char* what) {
+            for (const int code : {kUserCode, kAdvancedCode}) {
+                EXPECT_FALSE(holdsWord(TxBuf, code)) << what << " " << code;
+                EXPECT_FALSE(holdsWord(RxBuf, code)) << what << " " << code;
+                EXPECT_FALSE(holdsWord(WriteBuf, code)) << what << " " << code;
+            }
+        };
+
+        // A read that stops right after the second code: its reply is the last one.
+        WaitScript::cancelAt = 3;
+        LeggoDev_Parametri(static_cast<uint8_t>(k.menu));
+        EXPECT_EQ(ParamTree.node(k.menu, 0, 2).Value, kUserCode);
+        EXPECT_EQ(ParamTree.node(k.menu, 0, 3).Value, kAdvancedCode);
+        noCodeInTheBuffers("read");
+        // A write that stops the same way: its request is the last one.
+        WaitCancel = false;
+        ScrivoDev_Parametri(static_cast<uint8_t>(k.menu));
+        noCodeInTheBuffers("cancelled write");
+        // A whole write, then one whose every value is refused.
+        WaitScript::cancelAt = -1;
+        WaitCancel = false;
+        ScrivoDev_Parametri(static_cast<uint8_t>(k.menu));
+        c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x5004));
+        ScrivoDev_Parametri(static_cast<uint8_t>(k.menu));
+        noCodeIn("writes");
+        EXPECT_TRUE(log.all().join('\n').contains(QStringLiteral(".20484.0)")));  // others are
+
+        // Once the window has closed, the tree keeps the codes' defaults only.
+        delete Create_frmSetupX();
+        EXPECT_EQ(ParamTree.node(k.menu, 0, 2).Value, 0);
+        EXPECT_EQ(ParamTree.node(k.menu, 0, 3).Value, 0);
+        EXPECT_EQ(ParamTree.node(k.menu, 0, 1).Value, k.nesk ? 100 : 0);  // others stay
+    }
+}
+
 TEST_F(TransferTest, CancellingStopsBetweenParameters) {
     tarv();
     WaitScript::cancelAt = 3;
@@ -272,14 +383,31 @@ TEST_F(TransferTest, CancellingStopsBetweenParameters) {
     EXPECT_EQ(traces().filter(QStringLiteral("1.4.20484.")).size(), 3);
     EXPECT_TRUE(WaitCancel);
 
+    // Menu 1 went out whole, but a cancelled write stores nothing: both keep their marks.
     sim.engine.clearRequests();
     ParamTree.MenuChanged[1] = true;
     ParamTree.MenuChanged[2] = true;
     WaitScript::cancelAt = 5;
     ScrivoDev_Parametri(0);
     EXPECT_FALSE(traces().join(' ').contains(QStringLiteral("1.6.12035.")));  // no command
-    EXPECT_FALSE(ParamTree.MenuChanged[1]);
+    EXPECT_TRUE(traces().contains(t(6, 0x5002, 4)));                          // menu 1 went out
+    EXPECT_TRUE(ParamTree.MenuChanged[1]);
     EXPECT_TRUE(ParamTree.MenuChanged[2]);
+}
+
+TEST_F(TransferTest, AWriteWhoseSaveTheControllerRefusedKeepsTheMarks) {
+    sim::SimController* c = tarv();
+    c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2F03).forTimes(1));
+    ParamTree.MenuChanged[2] = true;
+    ScrivoDev_Parametri(2);
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    EXPECT_EQ(messagesOf(sim.prompts), QStringList{GetText(8262)});
+    EXPECT_TRUE(traces().contains(t(6, 0x2F03, 4)));  // the restart still follows
+
+    sim.prompts.shown.clear();
+    ScrivoDev_Parametri(2);
+    EXPECT_FALSE(ParamTree.MenuChanged[2]);
+    EXPECT_TRUE(messagesOf(sim.prompts).isEmpty());
 }
 
 TEST_F(TransferTest, GeneratedStructureMatchesTheShippedFile) {

@@ -49,7 +49,7 @@ TEST_F(ValueFileTest, WrittenValuesReadBackIntoADefaultTree) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
     ParamTree.MenuFromDevice[3] = true;
-    LeggoFile_ValoriParametri(path);
+    EXPECT_TRUE(LeggoFile_ValoriParametri(path));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1250);
     EXPECT_EQ(ParamTree.node(2, 0, 5).Value, 2);
@@ -112,15 +112,51 @@ TEST_F(ValueFileTest, FailuresLeaveEveryValueAsItWas) {
         prompts.shown.clear();
         const QString path = c.content ? writeFile(QStringLiteral("bad.par"), *c.content)
                                        : dir.file(QStringLiteral("none.par"));
-        LeggoFile_ValoriParametri(path);
+        EXPECT_FALSE(LeggoFile_ValoriParametri(path)) << c.what;
         EXPECT_EQ(messages(), QStringList{GetText(c.error) + QLatin1Char('\n') + path}) << c.what;
         EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500) << c.what;
         EXPECT_TRUE(ParamTree.Loaded) << c.what;
     }
 }
 
+// A structure file names each parameter's minimum where a value file has the value: opened as a
+// value file it would set every parameter to its minimum. Either reader refuses the other kind.
+TEST_F(ValueFileTest, AFileOfTheOtherKindIsRefusedBeforeAnythingIsTaken) {
+    const QString structure = shipped(QStringLiteral("ParStr_10_01.dat"));
+    const QByteArray p = "    P,02,00,01,#,900,$,CT";
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    const std::vector<Case> cases = {
+        {"structure file", structure},
+        {"kind missing", writeFile(QStringLiteral("kind-missing.par"),
+                                   framed({p}).replace(",01,1,1,TARV 8,", ",01,1,,TARV 8,"))},
+        {"kind 2", writeFile(QStringLiteral("kind-2.par"),
+                             framed({p}).replace(",01,1,1,TARV 8,", ",01,1,2,TARV 8,"))},
+    };
+    ParamTree.MenuChanged[2] = true;
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        EXPECT_FALSE(LeggoFile_ValoriParametri(c.path)) << c.what;
+        EXPECT_EQ(messages(), QStringList{GetText(8260) + QLatin1Char('\n') + c.path}) << c.what;
+        EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500) << c.what;  // its minimum is 1
+        EXPECT_EQ(ParamTree.node(1, 0, 1).Value, 95) << c.what;   // its minimum is 49
+        EXPECT_FALSE(ParamTree.MenuFromFile[2]) << c.what;
+        EXPECT_TRUE(ParamTree.MenuChanged[2]) << c.what;
+        EXPECT_TRUE(ParamFileHeader[1].FileName.isEmpty()) << c.what;
+    }
+
+    const QString values = dir.file(QStringLiteral("values.par"));
+    ScrivoFile_ValoriParametri(values);
+    prompts.shown.clear();
+    LeggoFile_StrutturaParametri(values);
+    EXPECT_EQ(messages(), QStringList{GetText(8261) + QLatin1Char('\n') + values});
+    EXPECT_FALSE(ParamTree.Loaded);
+}
+
 TEST_F(ValueFileTest, ARefusedFileLeavesTheHeaderAlone) {
-    LeggoFile_ValoriParametri(valueFile({"    P,02,00,01,#,700,$,CT"}));
+    ASSERT_TRUE(LeggoFile_ValoriParametri(valueFile({"    P,02,00,01,#,700,$,CT"})));
     ASSERT_EQ(ParamFileHeader[1].FileName, QStringLiteral("values.par"));
     struct Case {
         const char* what;
@@ -134,7 +170,8 @@ TEST_F(ValueFileTest, ARefusedFileLeavesTheHeaderAlone) {
     };
     prompts.answer(PromptAnswer::No);
     for (const Case& c : cases) {
-        LeggoFile_ValoriParametri(writeFile(QStringLiteral("refused.par"), c.content));
+        EXPECT_FALSE(LeggoFile_ValoriParametri(writeFile(QStringLiteral("refused.par"), c.content)))
+            << c.what;
         EXPECT_EQ(ParamFileHeader[1].FileName, QStringLiteral("values.par")) << c.what;
         EXPECT_EQ(ParamFileHeader[1].ParRevision, QStringLiteral("1")) << c.what;
         EXPECT_EQ(ParamFileHeader[1].ModelName, QStringLiteral("TARV 8")) << c.what;
@@ -157,7 +194,7 @@ TEST_F(ValueFileTest, BadLinesAndValuesOutsideTheLimitsAreListedAndSkipped) {
         "    P,02,00,08",                                     // line 14: no value
         "    P,01,00,01,#,96.5,$,Rounded half to even",       // line 15: 96
     });
-    LeggoFile_ValoriParametri(path);
+    EXPECT_TRUE(LeggoFile_ValoriParametri(path));
     ASSERT_EQ(messages().size(), 2);
     const QString rejected = messages()[0];
     const QString outside = messages()[1];
@@ -181,25 +218,25 @@ TEST_F(ValueFileTest, BadLinesAndValuesOutsideTheLimitsAreListedAndSkipped) {
 TEST_F(ValueFileTest, AnotherParameterRevisionAsksFirst) {
     const QString path = valueFile({"    P,02,00,01,#,700,$,CT"}, "TARV 8", "2");
     prompts.answer(PromptAnswer::No);
-    LeggoFile_ValoriParametri(path);
+    EXPECT_FALSE(LeggoFile_ValoriParametri(path));
     ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
     EXPECT_EQ(prompts.shown[0].text, GetText(7403));
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
 
     prompts.answer(PromptAnswer::Yes);
-    LeggoFile_ValoriParametri(path);
+    EXPECT_TRUE(LeggoFile_ValoriParametri(path));
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 700);
 
     prompts.shown.clear();
-    LeggoFile_ValoriParametri(valueFile({"    P,02,00,01,#,800,$,CT"}));
+    EXPECT_TRUE(LeggoFile_ValoriParametri(valueFile({"    P,02,00,01,#,800,$,CT"})));
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 800);
 }
 
 TEST_F(ValueFileTest, MenuAndSubmenuLinesOnlyMoveTheReadingPosition) {
-    LeggoFile_ValoriParametri(
+    EXPECT_TRUE(LeggoFile_ValoriParametri(
         valueFile({"M,04,$,Alarms", "  S,04,03,$,THD", "    P,04,01,02,#,115,$,Voltage threshold",
-                   "X,unknown kind"}));
+                   "X,unknown kind"})));
     EXPECT_EQ(ParamTree.node(4, 1, 2).Value, 115);
     EXPECT_EQ(ParamTree.node(4, 3, 2).Value, 80);
     EXPECT_EQ(prompts.beeps(), 1);
