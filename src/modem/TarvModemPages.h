@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
 // The Tarv device-side modem parameter pages: three pages of EEPROM bank 1 (250, 232 and 240
@@ -48,11 +50,14 @@ bool LeggoDev_ParamModemDrun();
 // at the first failed write.
 bool ScrivoDev_ParamModemDrun();
 
-// The slot whose pages the last complete read brought, 0 when none: only those go back.
-[[nodiscard]] int16_t TarvPagesSlot();
+// The controller whose pages the last complete read brought (none before a read): only into
+// that controller do they go back.
+[[nodiscard]] ControllerIdentity TarvPagesReadFrom();
+// Forgets the pages (every byte 0) and the controller they came from.
 void ClearTarvModemPages();
 
-// Served for the window's receive and transmit requests.
+// Served for the window's receive and transmit requests; transmit goes only, for a logged-in
+// user, into the controller the pages were read from (else it is refused with a message).
 void RxParamModemDrun();
 void TxParamModemDrun();
 

@@ -162,14 +162,22 @@ TEST_F(ModemEngineTest, StatusPanelFollowsModeCarrierAndConnection) {
         QString station;
         QString shown;
     };
+    // Without a modem that answers there is no modem state to name, and with modem mode off
+    // there is none either.
+    modem.setSilent(true);
+    ModemState.PendingCmd = QStringLiteral("ATE0");
+    ASSERT_FALSE(SendAtCommand(QStringLiteral("OK"), 1));
+    ShowModemStatus();
+    EXPECT_EQ(panel->text(), QString()) << "no modem answers";
+    modem.setSilent(false);
     const Case cases[] = {
-        {"modem mode off", false, true, true, QStringLiteral("Plant"), QString()},
         {"station held", true, true, true, QStringLiteral("Plant"),
          GetText(301).toUpper() + " Plant"},
         {"call held", true, true, true, QString(), GetText(312).toUpper()},
         {"carrier without connection", true, true, false, QStringLiteral("Plant"),
          GetText(302).toUpper()},
         {"no carrier", true, false, true, QStringLiteral("Plant"), GetText(302).toUpper()},
+        {"modem mode off", false, false, true, QStringLiteral("Plant"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+namespace pelm {
+
+// A field of a device's EEPROM that was never written: every byte 0xFF. It shows as empty, and
+// goes back to the device as it came unless the operator edits it.
+[[nodiscard]] inline bool IsErased(std::span<const uint8_t> bytes) {
+    return !bytes.empty() && std::ranges::all_of(bytes, [](uint8_t b) { return b == 0xFF; });
+}
+
+}  // namespace pelm
