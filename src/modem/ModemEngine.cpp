@@ -19,6 +19,7 @@
 #include "base/WaitPointer.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
+#include "modem/QuietLog.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "texts/Texts.h"
@@ -229,8 +230,14 @@ bool ModemInit() {
         WriteLog(QStringLiteral("[ModemInit] init string refused: it holds control characters"));
         return true;
     }
+    // The user's init string may unlock the SIM ("AT+CPIN=..."): it stays out of the log.
+    WriteLog(QStringLiteral("[Modem] >> (init string)"));
     ModemState.PendingCmd = init;
-    static_cast<void>(SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds));
+    {
+        const QuietLog quiet;
+        static_cast<void>(SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds));
+    }
+    ModemState.PendingCmd.clear();
     return true;
 }
 

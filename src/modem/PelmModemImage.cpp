@@ -11,6 +11,7 @@
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "modem/DeviceText.h"
 #include "modem/PelmModemWindowHook.h"
 #include "modem/QuietLog.h"
 #include "state/AccessFlags.h"
@@ -63,16 +64,6 @@ bool readRegisters(int offset, int count, uint8_t* bytes) {
     return true;
 }
 
-// A text field as shown: bytes below 32 become blanks, the result is trimmed.
-QString fieldText(const uint8_t* bytes, int width) {
-    QByteArray text;
-    text.reserve(width);
-    for (int i = 0; i < width; ++i) {
-        text.append(static_cast<char>(bytes[i] < 32 ? ' ' : bytes[i]));
-    }
-    return fromCp1252(text).trimmed();
-}
-
 }  // namespace
 
 bool ReadPelmModemImage() {
@@ -99,8 +90,8 @@ bool ReadCallerIdentity() {
         !readRegisters(kImageOwnPhone.offset, kImageOwnPhone.width, phone.data())) {
         return false;
     }
-    ModemState.CallerId = fieldText(id.data(), kImageId.width);
-    ModemState.CallerPhone = fieldText(phone.data(), kImageOwnPhone.width);
+    ModemState.CallerId = DeviceFieldText(id);
+    ModemState.CallerPhone = DeviceFieldText(phone);
     return true;
 }
 
@@ -163,7 +154,9 @@ void ScrivoDev_ParamModem(bool /*write*/) {
 }
 
 QString ImageToText(ImageField field) {
-    return fieldText(&ModemState.PelmMdmImage[static_cast<size_t>(field.offset)], field.width);
+    return DeviceFieldText(
+        std::span(ModemState.PelmMdmImage)
+            .subspan(static_cast<size_t>(field.offset), static_cast<size_t>(field.width)));
 }
 
 void TextToImage(const QString& text, ImageField field) {

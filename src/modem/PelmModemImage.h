@@ -44,7 +44,8 @@ inline constexpr int kImageMinute = 132;
 // touched. False (QueryOk false) when a request failed.
 [[nodiscard]] bool ReadCallerIdentity();
 
-// An image field as shown: bytes below 32 become blanks, the result is trimmed.
+// An image field as shown: empty when erased (every byte 0xFF); otherwise bytes below 32
+// become blanks, and the result is trimmed.
 [[nodiscard]] QString ImageToText(ImageField field);
 
 // Puts a text into an image field: trimmed, padded with blanks and cut to the width.

@@ -14,6 +14,7 @@
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "modem/DeviceText.h"
 #include "modem/QuietLog.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -87,12 +88,9 @@ TarvModemWindowHook& tarvModemWindowHook() {
 }
 
 QString PageToText(PageField field) {
-    QByteArray bytes;
-    for (int i = 0; i < field.width; ++i) {
-        const uint8_t b = pageByte(field.page, field.offset + i);
-        bytes.append(static_cast<char>(b < 32 ? ' ' : b));
-    }
-    return fromCp1252(bytes).trimmed();
+    return DeviceFieldText(
+        std::span(ModemState.TarvMdmPages[static_cast<size_t>(field.page)])
+            .subspan(static_cast<size_t>(field.offset), static_cast<size_t>(field.width)));
 }
 
 void TextToPage(PageField field, const QString& text) {

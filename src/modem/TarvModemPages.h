@@ -37,7 +37,8 @@ struct TarvModemWindowHook {
 };
 [[nodiscard]] TarvModemWindowHook& tarvModemWindowHook();
 
-// A page field as shown: bytes below 32 become blanks, the result is trimmed.
+// A page field as shown: empty when erased (every byte 0xFF); otherwise bytes below 32 become
+// blanks, and the result is trimmed.
 [[nodiscard]] QString PageToText(PageField field);
 // Puts a text into a page field: trimmed, padded with blanks and cut to the width.
 void TextToPage(PageField field, const QString& text);

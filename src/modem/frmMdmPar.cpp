@@ -19,11 +19,10 @@
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
-#include "modem/ErasedField.h"
+#include "modem/DeviceText.h"
 #include "modem/PelmModemImage.h"
 #include "modem/PelmModemWindowHook.h"
 #include "state/AccessFlags.h"
-#include "state/CurrentInstrument.h"
 #include "state/Language.h"
 #include "state/ModemState.h"
 #include "state/SetupJobs.h"
@@ -90,8 +89,9 @@ uint8_t& imageByte(int offset) {
     return ModemState.PelmMdmImage[static_cast<size_t>(offset)];
 }
 
-bool erased(int offset, int width) {
-    return IsErased(std::span(&imageByte(offset), static_cast<size_t>(width)));
+// A number or flag byte the device never wrote.
+bool erased(int offset) {
+    return IsErased(std::span(&imageByte(offset), 1));
 }
 
 // The byte of a number box: its leading number, halves to the even neighbour, within 0..255.
@@ -336,20 +336,19 @@ void frmMdmPar::ShowImage() {
     shown_.clear();
     for (const TextBox& t : kTextBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(t.name));
-        b->setText(erased(t.field.offset, t.field.width) ? QString() : ImageToText(t.field));
+        b->setText(ImageToText(t.field));
         shown_.insert(b->objectName(), b->text());
     }
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
-        b->setText(erased(n.offset, 1) ? QString() : QString::number(imageByte(n.offset)));
+        b->setText(erased(n.offset) ? QString() : QString::number(imageByte(n.offset)));
         shown_.insert(b->objectName(), b->text());
     }
     for (const FlagBox& f : kFlagBoxes) {
-        const bool on = !erased(f.offset, 1) && ((imageByte(f.offset) >> f.bit) & 1U) != 0;
+        const bool on = !erased(f.offset) && ((imageByte(f.offset) >> f.bit) & 1U) != 0;
         checks_.value(QString::fromLatin1(f.name))->setChecked(on);
     }
-    const bool pulse =
-        !erased(kImageFlagsA, 1) && ((imageByte(kImageFlagsA) >> kPulseBit) & 1U) != 0;
+    const bool pulse = !erased(kImageFlagsA) && ((imageByte(kImageFlagsA) >> kPulseBit) & 1U) != 0;
     pulse_->setChecked(pulse);
     tone_->setChecked(!pulse);
     flagsShown_ = flagBytes();
@@ -359,7 +358,7 @@ void frmMdmPar::ShowImage() {
 // keeps what the image holds (0 when the byte is erased).
 std::pair<uint8_t, uint8_t> frmMdmPar::flagBytes() const {
     uint8_t a = 0;
-    uint8_t b = erased(kImageFlagsB, 1) ? 0 : imageByte(kImageFlagsB) & 0x80U;
+    uint8_t b = erased(kImageFlagsB) ? 0 : imageByte(kImageFlagsB) & 0x80U;
     for (const FlagBox& f : kFlagBoxes) {
         if (!checks_.value(QString::fromLatin1(f.name))->isChecked()) {
             continue;

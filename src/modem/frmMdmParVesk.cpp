@@ -20,10 +20,9 @@
 
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
-#include "modem/ErasedField.h"
+#include "modem/DeviceText.h"
 #include "modem/TarvModemPages.h"
 #include "state/AccessFlags.h"
-#include "state/CurrentInstrument.h"
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -152,8 +151,9 @@ uint8_t& pageByte(int page, int offset) {
     return ModemState.TarvMdmPages[static_cast<size_t>(page)][static_cast<size_t>(offset)];
 }
 
-bool erased(int page, int offset, int width) {
-    return IsErased(std::span(&pageByte(page, offset), static_cast<size_t>(width)));
+// A number or flag byte of page 1 that the device never wrote.
+bool erased(int offset) {
+    return IsErased(std::span(&pageByte(1, offset), 1));
 }
 
 // The value of a number box within its range; an empty or non-numeric text gives the lowest.
@@ -380,16 +380,14 @@ void frmMdmParVesk::ShowParamModemDrun() {
             continue;
         }
         QLineEdit* b = boxes_.value(QString::fromLatin1(t.name));
-        const PageField& f = t.field;
-        b->setText(erased(f.page, f.offset, f.width) ? QString() : PageToText(f));
+        b->setText(PageToText(t.field));
         shown_.insert(b->objectName(), b->text());
     }
     for (const FlagBox& f : kFlagBoxes) {
-        const bool on = !erased(1, f.offset, 1) && ((pageByte(1, f.offset) >> f.bit) & 1U) != 0;
+        const bool on = !erased(f.offset) && ((pageByte(1, f.offset) >> f.bit) & 1U) != 0;
         checks_.value(QString::fromLatin1(f.name))->setChecked(on);
     }
-    const bool pulse =
-        !erased(1, kTarvFlagsA, 1) && ((pageByte(1, kTarvFlagsA) >> kPulseBit) & 1U) != 0;
+    const bool pulse = !erased(kTarvFlagsA) && ((pageByte(1, kTarvFlagsA) >> kPulseBit) & 1U) != 0;
     pulse_->setChecked(pulse);
     tone_->setChecked(!pulse);
     flagsShown_ = flagBytes();
@@ -397,7 +395,7 @@ void frmMdmParVesk::ShowParamModemDrun() {
     // brings an edited one back within the field.
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
-        const bool none = erased(1, n.offset, 1);
+        const bool none = erased(n.offset);
         const QString value = none ? QString() : QString::number(pageByte(1, n.offset));
         b->setMaxLength(std::max<int>(n.maxLength, static_cast<int>(value.size())));
         // An erased count stays empty: the rule that turns an empty count into 1 is the

@@ -4,6 +4,7 @@
 #include "modem/ModemFixture.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
+#include "support/LogCapture.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
@@ -85,6 +86,19 @@ TEST_F(ModemEngineTest, InitStringIsSentAsStoredButNeverWithControlCharacters) {
         EXPECT_TRUE(ModemInit());
         EXPECT_EQ(modem.commands(), c.sent);
     }
+}
+
+// A GSM modem's init string may carry the SIM PIN: it reaches the modem, never the debug log.
+TEST_F(ModemEngineTest, TheInitStringReachesTheModemButNotTheLog) {
+    const LogCapture log;
+    LinkSettings.MdmInit = QStringLiteral("AT+CPIN=4321");
+    EXPECT_TRUE(ModemInit());
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "AT+CPIN=4321"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Modem] >> ATE0")));
+    for (const QString& line : log.all()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("4321"))) << line.toStdString();
+    }
+    EXPECT_FALSE(ModemState.PendingCmd.contains(QStringLiteral("4321")));
 }
 
 TEST_F(ModemEngineTest, InitStaysSuccessfulWhenTheInitStringIsRefusedByTheModem) {

@@ -18,10 +18,8 @@
 #include "sim/SimFault.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
-#include "state/InstrumentTable.h"
 #include "state/Language.h"
 #include "state/SetupJobs.h"
-#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -298,30 +296,17 @@ TEST_F(PelmModemParamsTest, NoTransferLeavesThePasswordInTheLinksBuffers) {
 // its message, and the window keeps what it shows.
 TEST_F(PelmModemParamsTest, AnImageReadFromOneControllerIsNeverSentIntoAnother) {
     pelmCaller(2, QStringLiteral("Other"), QString());
-    const uint8_t model = InstrumentTable[1].ModelCode;
-    const std::pair<const char*, std::function<void()>> switches[] = {
-        {"another instrument picked", [] { CurrentInstrument.Slot = 2; }},
-        {"another controller at the same slot",
-         [model] { InstrumentTable[1].ModelCode = static_cast<uint8_t>(model + 1); }},
-    };
-    for (const auto& [name, switchOver] : switches) {
-        SCOPED_TRACE(name);
-        CurrentInstrument.Slot = 1;
-        InstrumentTable[1].ModelCode = model;
-        LeggoDev_ParamModem();
-        window->EnableMdmParControls();
-        ASSERT_TRUE(window->TxButton()->isEnabled());
-        switchOver();
-        engine.clearRequests();
-        prompts.shown.clear();
-        window->TxButton_Click();
-        ScrivoDev_ParamModem(true);
-        EXPECT_EQ(writes(), QStringList());
-        ASSERT_EQ(prompts.messages(), 1);
-        EXPECT_EQ(prompts.shown.back().text, GetText(8001));
-        EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Plant North"));
-    }
-    InstrumentTable[1].ModelCode = model;
+    expectRefusedIntoAnotherController(
+        [this] {
+            LeggoDev_ParamModem();
+            window->EnableMdmParControls();
+            ASSERT_TRUE(window->TxButton()->isEnabled());
+        },
+        [this] {
+            window->TxButton_Click();
+            ScrivoDev_ParamModem(true);
+            EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Plant North"));
+        });
 }
 
 // An erased image (every register 0xFF) shows empty boxes and no ticked box, and goes back as it

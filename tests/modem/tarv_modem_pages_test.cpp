@@ -19,9 +19,7 @@
 #include "sim/SimFault.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
-#include "state/InstrumentTable.h"
 #include "state/PendingRequests.h"
-#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -376,30 +374,16 @@ TEST_F(TarvModemPagesTest, NoTransferLeavesACredentialInTheLinksBuffers) {
 // message, and the window keeps what it shows.
 TEST_F(TarvModemPagesTest, PagesReadFromOneControllerAreNeverSentIntoAnother) {
     engine.add(2, spec(sim::Family::Tarv, 10));
-    InstallationRecords::enable(2);
-    const uint8_t model = InstrumentTable[1].ModelCode;
-    const std::pair<const char*, std::function<void()>> switches[] = {
-        {"another instrument picked", [] { CurrentInstrument.Slot = 2; }},
-        {"another controller at the same slot",
-         [model] { InstrumentTable[1].ModelCode = static_cast<uint8_t>(model + 1); }},
-    };
-    for (const auto& [name, switchOver] : switches) {
-        SCOPED_TRACE(name);
-        CurrentInstrument.Slot = 1;
-        InstrumentTable[1].ModelCode = model;
-        RxParamModemDrun();
-        ASSERT_TRUE(window->TxButton()->isEnabled());
-        switchOver();
-        engine.clearRequests();
-        prompts.shown.clear();
-        window->TxButton_Click();
-        TxParamModemDrun();
-        EXPECT_TRUE(engine.traces().isEmpty());
-        ASSERT_EQ(prompts.messages(), 1);
-        EXPECT_EQ(prompts.shown.back().text, GetText(8001));
-        EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Tarv North"));
-    }
-    InstrumentTable[1].ModelCode = model;
+    expectRefusedIntoAnotherController(
+        [this] {
+            RxParamModemDrun();
+            ASSERT_TRUE(window->TxButton()->isEnabled());
+        },
+        [this] {
+            window->TxButton_Click();
+            TxParamModemDrun();
+            EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Tarv North"));
+        });
 }
 
 }  // namespace
