@@ -1,5 +1,7 @@
 #include "link/LinkBuffers.h"
 
+#include <algorithm>
+
 namespace pelm {
 
 FrameBuffer TxBuf{};
@@ -12,5 +14,14 @@ bool AsciiMode = false;
 quint8 RxFlagBits = 0;
 quint8 WordHigh = 0;
 quint8 WordLow = 0;
+
+void WipeLinkBuffers() {
+    TxBuf.fill(0);
+    RxBuf.fill(0);
+    std::fill(WriteBuf.begin(), WriteBuf.end(), quint8{0});
+    WriteBuf.clear();
+    AsciiRequest.fill(QChar(0));
+    AsciiRequest.clear();
+}
 
 }  // namespace pelm

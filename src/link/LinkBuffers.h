@@ -46,4 +46,8 @@ extern quint8 RxFlagBits;
 extern quint8 WordHigh;
 extern quint8 WordLow;
 
+// Overwrites the request, the reply, the data of the next write and the ASCII text with zeros:
+// called after a transfer that carried a password or an access code, so that none stays behind.
+void WipeLinkBuffers();
+
 }  // namespace pelm

@@ -56,8 +56,9 @@ void AckModemCall() {
 bool readCaller() {
     ModemState.CallerId.clear();
     ModemState.CallerPhone.clear();
-    LeggoDev_ParamModem();
-    if (!QueryOk) {
+    // Only the two fields the call needs: the rest of the caller's modem parameters (its SMS
+    // password among them) stays in the device.
+    if (!ReadCallerIdentity()) {
         ModemState.CallerId = GetText(kUnknownCallerText);
         ModemState.CallerPhone.clear();
     }

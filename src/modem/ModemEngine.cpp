@@ -19,6 +19,7 @@
 #include "base/WaitPointer.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
+#include "modem/QuietLog.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "texts/Texts.h"
@@ -39,8 +40,13 @@ constexpr int kHangingUpText = 305;
 constexpr int kWaitingForCallText = 309;
 constexpr int kConnectedText = 312;
 constexpr int kCarrierWatchMs = 1000;
+constexpr int kPanelWatchMs = 1000;
 
 ModemIdleFunction installedIdle;
+
+// A modem answers on the port: the last exchange completed, or ran out of time with some reply.
+// Until one has, the status panel names no modem state.
+bool modemAnswered = false;
 
 void realIdle(qint64 ms) {
     SignalWait wait;
@@ -108,7 +114,11 @@ bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) 
     for (;;) {
         eventPump().processEvents();
         const qint64 elapsed = clock().monotonicMs() - start;
-        if (elapsed > timeoutMs || (honourBreak && ModemState.BreakRequest)) {
+        if (honourBreak && ModemState.BreakRequest) {
+            return false;
+        }
+        if (elapsed > timeoutMs) {
+            modemAnswered = !ModemState.Reply.isEmpty();
             return false;
         }
         if (timeoutMs > 0) {
@@ -121,6 +131,7 @@ bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) 
         idle(std::min(kIdleSliceMs, timeoutMs - elapsed + 1));
     }
     setGauge(gauge, 0);
+    modemAnswered = true;
     return true;
 }
 
@@ -132,6 +143,22 @@ void setModemPanel(const QString& text) {
     if (MainWindowLoaded()) {
         MainWindow().statusPanel(QStringLiteral("Modem"))->setText(text);
     }
+}
+
+// The panel names a modem state only while modem mode is on: a link switched away from the
+// modem clears it at the next look.
+QTimer* panelTimer() {
+    static QTimer* timer = [] {
+        auto* t = new QTimer(&modemEvents());
+        t->setInterval(kPanelWatchMs);
+        QObject::connect(t, &QTimer::timeout, [] {
+            if (!LinkSettings.ModemMode) {
+                ShowModemStatus();
+            }
+        });
+        return t;
+    }();
+    return timer;
 }
 
 QTimer* carrierTimer() {
@@ -182,6 +209,7 @@ void WaitModemText(const QString& expected) {
             idle(kIdleSliceMs);
         }
     }
+    modemAnswered = true;
     ModemState.RingSeen = true;
 }
 
@@ -202,8 +230,14 @@ bool ModemInit() {
         WriteLog(QStringLiteral("[ModemInit] init string refused: it holds control characters"));
         return true;
     }
+    // The user's init string may unlock the SIM ("AT+CPIN=..."): it stays out of the log.
+    WriteLog(QStringLiteral("[Modem] >> (init string)"));
     ModemState.PendingCmd = init;
-    static_cast<void>(SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds));
+    {
+        const QuietLog quiet;
+        static_cast<void>(SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds));
+    }
+    ModemState.PendingCmd.clear();
     return true;
 }
 
@@ -237,6 +271,14 @@ bool ModemConnectionHeld() {
 
 void ShowModemStatus() {
     if (!LinkSettings.ModemMode) {
+        modemAnswered = false;
+        panelTimer()->stop();
+        setModemPanel(QString());
+        return;
+    }
+    panelTimer()->start();
+    // Without a modem that answered there is no modem state to show.
+    if (!modemAnswered) {
         setModemPanel(QString());
         return;
     }

@@ -33,7 +33,8 @@ void ModemHangUp();
 // The program holds a modem connection: Connected is set and the carrier is present.
 [[nodiscard]] bool ModemConnectionHeld();
 
-// The status-bar panel "Modem" from modem mode, carrier, Connected and the station name.
+// The status-bar panel "Modem" from modem mode, carrier, Connected and the station name: empty
+// until a modem has answered, and emptied within a second once modem mode goes off.
 void ShowModemStatus();
 
 // Raises ModemState.BreakRequest and wakes the wait under way.

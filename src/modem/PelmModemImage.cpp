@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <optional>
 
 #include "base/Cp1252.h"
@@ -10,12 +11,14 @@
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "modem/DeviceText.h"
 #include "modem/PelmModemWindowHook.h"
 #include "modem/QuietLog.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
+#include "texts/OtherController.h"
 
 namespace pelm {
 namespace {
@@ -29,11 +32,13 @@ constexpr int kWriteBlockRegisters = 10;
 constexpr int kWriteMultiple = 16;
 constexpr int kWriteSingle = 6;
 constexpr int32_t kStoreRegister = 0x3004;
-// Blocks that carry the SMS-command password (offsets 215 to 224).
+// Blocks that carry the SMS-command password (offsets 215 to 224): the last read block and the
+// last two written ones.
+constexpr int kSecretReadBlock = 7;
 constexpr int kFirstSecretBlock = 21;
 constexpr int kLastSecretBlock = 22;
 
-int16_t imageSlot = 0;
+ControllerIdentity imageFrom;
 
 template <typename... Args, typename F>
 void call(const F& f, Args... args) {
@@ -42,34 +47,61 @@ void call(const F& f, Args... args) {
     }
 }
 
-}  // namespace
+// One byte per register: a value above 255 keeps its low byte.
+uint8_t replyByte(int j) {
+    return static_cast<uint8_t>(static_cast<uint32_t>(RxValore(3 + 2 * j, 1)) & 0xFFU);
+}
 
-bool ReadPelmModemImage() {
-    imageSlot = 0;
-    for (int k = 0; k < kReadBlocks; ++k) {
-        QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput,
-                              kImageRegister + kReadBlockRegisters * k, kReadBlockRegisters);
-        if (!QueryOk) {
-            return false;
-        }
-        for (int j = 0; j < kReadBlockRegisters; ++j) {
-            // One byte per register: a value above 255 keeps its low byte.
-            const auto value = static_cast<uint32_t>(RxValore(3 + 2 * j, 1));
-            ModemState.PelmMdmImage[static_cast<size_t>(kReadBlockRegisters * k + j)] =
-                static_cast<uint8_t>(value & 0xFFU);
-        }
+// Reads count registers from the image offset into bytes; false when the request failed.
+bool readRegisters(int offset, int count, uint8_t* bytes) {
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kImageRegister + offset, count);
+    if (!QueryOk) {
+        return false;
     }
-    imageSlot = CurrentInstrument.Slot;
+    for (int j = 0; j < count; ++j) {
+        bytes[j] = replyByte(j);
+    }
     return true;
 }
 
-int16_t PelmImageSlot() {
-    return imageSlot;
+}  // namespace
+
+bool ReadPelmModemImage() {
+    imageFrom = {};
+    for (int k = 0; k < kReadBlocks; ++k) {
+        uint8_t* block = &ModemState.PelmMdmImage[static_cast<size_t>(kReadBlockRegisters * k)];
+        const bool read = readRegisters(kReadBlockRegisters * k, kReadBlockRegisters, block);
+        // A reply that brought the password is not kept by the link.
+        if (k == kSecretReadBlock) {
+            WipeLinkBuffers();
+        }
+        if (!read) {
+            return false;
+        }
+    }
+    imageFrom = CurrentController();
+    return true;
+}
+
+bool ReadCallerIdentity() {
+    std::array<uint8_t, kImageId.width> id{};
+    std::array<uint8_t, kImageOwnPhone.width> phone{};
+    if (!readRegisters(kImageId.offset, kImageId.width, id.data()) ||
+        !readRegisters(kImageOwnPhone.offset, kImageOwnPhone.width, phone.data())) {
+        return false;
+    }
+    ModemState.CallerId = DeviceFieldText(id);
+    ModemState.CallerPhone = DeviceFieldText(phone);
+    return true;
+}
+
+ControllerIdentity PelmImageReadFrom() {
+    return imageFrom;
 }
 
 void ClearPelmModemImage() {
     ModemState.PelmMdmImage.fill(0);
-    imageSlot = 0;
+    imageFrom = {};
 }
 
 bool WritePelmModemImage() {
@@ -81,10 +113,9 @@ bool WritePelmModemImage() {
             WriteBuf[static_cast<size_t>(2 * j + 1)] =
                 ModemState.PelmMdmImage[static_cast<size_t>(kWriteBlockRegisters * k + j)];
         }
-        const bool secret = k >= kFirstSecretBlock && k <= kLastSecretBlock;
-        std::optional<QuietLog> quiet;
-        if (secret) {
-            quiet.emplace();
+        std::optional<SecretRequest> secret;
+        if (k >= kFirstSecretBlock && k <= kLastSecretBlock) {
+            secret.emplace();
         }
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteMultiple,
                               kImageRegister + kWriteBlockRegisters * k, kWriteBlockRegisters);
@@ -97,9 +128,10 @@ bool WritePelmModemImage() {
 
 void ScrivoDev_ParamModem(bool /*write*/) {
     WriteLog(QStringLiteral("[ScrivoDev_ParamModem]"));
-    // Only an image read whole from this very instrument goes back, and only for a user.
-    if (!UserLogin || imageSlot == 0 || imageSlot != CurrentInstrument.Slot) {
-        WriteLog(QStringLiteral("[ScrivoDev_ParamModem] refused: no complete read from slot ") +
+    // Only an image read whole from this very controller goes back, and only for a user.
+    if (!UserLogin || !MaySendTo(imageFrom)) {
+        WriteLog(QStringLiteral("[ScrivoDev_ParamModem] refused: no login, or no complete read "
+                                "from the controller in slot ") +
                  QString::number(CurrentInstrument.Slot));
         QueryOk = false;
         return;
@@ -122,13 +154,9 @@ void ScrivoDev_ParamModem(bool /*write*/) {
 }
 
 QString ImageToText(ImageField field) {
-    QByteArray bytes;
-    bytes.reserve(field.width);
-    for (int i = 0; i < field.width; ++i) {
-        const uint8_t b = ModemState.PelmMdmImage[static_cast<size_t>(field.offset + i)];
-        bytes.append(static_cast<char>(b < 32 ? ' ' : b));
-    }
-    return fromCp1252(bytes).trimmed();
+    return DeviceFieldText(
+        std::span(ModemState.PelmMdmImage)
+            .subspan(static_cast<size_t>(field.offset), static_cast<size_t>(field.width)));
 }
 
 void TextToImage(const QString& text, ImageField field) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
 // The Pelm device-side modem parameter image: 240 bytes in registers 0x1100 up, one byte in
@@ -37,7 +39,13 @@ inline constexpr int kImageMinute = 132;
 // True (and QueryOk true) when all eight succeeded.
 [[nodiscard]] bool ReadPelmModemImage();
 
-// An image field as shown: bytes below 32 become blanks, the result is trimmed.
+// Reads only the caller's identification and phone number from the current instrument (two
+// requests), into ModemState.CallerId and CallerPhone; the image and its window are not
+// touched. False (QueryOk false) when a request failed.
+[[nodiscard]] bool ReadCallerIdentity();
+
+// An image field as shown: empty when erased (every byte 0xFF); otherwise bytes below 32
+// become blanks, and the result is trimmed.
 [[nodiscard]] QString ImageToText(ImageField field);
 
 // Puts a text into an image field: trimmed, padded with blanks and cut to the width.
@@ -47,20 +55,20 @@ void TextToImage(const QString& text, ImageField field);
 // is loaded and takes the caller's identification and phone number from it.
 void LeggoDev_ParamModem();
 
-// The slot whose image the last complete read brought, 0 when there is none: only that image
-// may be written back.
-[[nodiscard]] int16_t PelmImageSlot();
+// The controller whose image the last complete read brought (none before a read): only into
+// that controller may the image be written back.
+[[nodiscard]] ControllerIdentity PelmImageReadFrom();
 
-// Forgets the image (every byte 0) and the slot it came from.
+// Forgets the image (every byte 0) and the controller it came from.
 void ClearPelmModemImage();
 
 // Writes image offsets 0 to 229 in 23 blocks of 10 registers; stops at the first failure.
 [[nodiscard]] bool WritePelmModemImage();
 
-// Collects the Pelm modem window into the image and writes it to the instrument it was read
-// from, with the user logged in. Only after every block was written is the store command
-// sent, and only after the store succeeded is the instrument rebooted (off a modem
-// connection).
+// Collects the Pelm modem window into the image and writes it to the controller it was read
+// from, with the user logged in; into any other controller it is refused with a message. Only after
+// every block was written is the store command sent, and only after the store succeeded is the
+// instrument rebooted (off a modem connection).
 void ScrivoDev_ParamModem(bool write);
 
 }  // namespace pelm

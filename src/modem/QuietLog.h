@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DebugLog.h"
+#include "link/LinkBuffers.h"
 #include "state/CommandLineOptions.h"
 
 namespace pelm {
@@ -21,6 +22,20 @@ class QuietLog {
 
   private:
     bool wasOn_;
+};
+
+// One request that carries a password or a PIN, written or read: the debug log stays shut
+// while it travels, and once its reply has been taken the link's buffers are wiped, so that
+// nothing of it stays in the request, the reply or the data of the write.
+class SecretRequest {
+  public:
+    SecretRequest() = default;
+    ~SecretRequest() { WipeLinkBuffers(); }
+    SecretRequest(const SecretRequest&) = delete;
+    SecretRequest& operator=(const SecretRequest&) = delete;
+
+  private:
+    QuietLog quiet_;
 };
 
 }  // namespace pelm

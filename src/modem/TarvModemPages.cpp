@@ -11,14 +11,17 @@
 #include "base/Prompts.h"
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyCommands.h"
+#include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "modem/DeviceText.h"
 #include "modem/QuietLog.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -45,20 +48,22 @@ constexpr Block kBlocks[] = {
 };
 constexpr int kBlockCount = 19;
 
-// Bytes that hold credentials (page, first offset, width): kept out of the debug log.
+// Bytes that hold credentials (page, first offset, width): kept out of the debug log and wiped
+// from the link's buffers once the request that carried them has ended.
 constexpr PageField kSecrets[] = {
     {1, 70, 10}, {1, 156, 15}, {1, 235, 15}, {2, 64, 16}, {3, 96, 32},
 };
 
-int16_t pagesSlot = 0;
+ControllerIdentity pagesFrom;
 
 uint8_t& pageByte(int page, int offset) {
     return ModemState.TarvMdmPages[static_cast<size_t>(page)][static_cast<size_t>(offset)];
 }
 
-bool secret(int page, int offset) {
+// Some byte of count bytes from the offset of the page holds a credential.
+bool secret(int page, int offset, int count = 1) {
     for (const PageField& f : kSecrets) {
-        if (f.page == page && offset >= f.offset && offset < f.offset + f.width) {
+        if (f.page == page && offset < f.offset + f.width && f.offset < offset + count) {
             return true;
         }
     }
@@ -83,12 +88,9 @@ TarvModemWindowHook& tarvModemWindowHook() {
 }
 
 QString PageToText(PageField field) {
-    QByteArray bytes;
-    for (int i = 0; i < field.width; ++i) {
-        const uint8_t b = pageByte(field.page, field.offset + i);
-        bytes.append(static_cast<char>(b < 32 ? ' ' : b));
-    }
-    return fromCp1252(bytes).trimmed();
+    return DeviceFieldText(
+        std::span(ModemState.TarvMdmPages[static_cast<size_t>(field.page)])
+            .subspan(static_cast<size_t>(field.offset), static_cast<size_t>(field.width)));
 }
 
 void TextToPage(PageField field, const QString& text) {
@@ -100,7 +102,7 @@ void TextToPage(PageField field, const QString& text) {
 }
 
 bool LeggoDev_ParamModemDrun() {
-    pagesSlot = 0;
+    pagesFrom = {};
     const TarvModemWindowHook& hook = tarvModemWindowHook();
     int position = 0;
     int page = 1;
@@ -115,18 +117,24 @@ bool LeggoDev_ParamModemDrun() {
         }
         WriteLog(QStringLiteral("Leggo Modem ") + QString::number(j));
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, block.first, block.count);
+        if (QueryOk) {
+            for (int i = 0; i < block.count; ++i) {
+                pageByte(page, position + i) = static_cast<uint8_t>(RxValore(4 + 2 * i, 0));
+            }
+        }
+        // A reply that brought a credential is not kept by the link.
+        if (secret(page, position, block.count)) {
+            WipeLinkBuffers();
+        }
         if (!QueryOk) {
             WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun ") + QString::number(j));
             prompts().message(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
                               PromptIcon::Critical);
             return false;
         }
-        for (int i = 0; i < block.count; ++i) {
-            pageByte(page, position + i) = static_cast<uint8_t>(RxValore(4 + 2 * i, 0));
-        }
         position += block.count;
     }
-    pagesSlot = CurrentInstrument.Slot;
+    pagesFrom = CurrentController();
     if (hook.show != nullptr) {
         hook.show();
     }
@@ -150,14 +158,14 @@ bool ScrivoDev_ParamModemDrun() {
                 hook.writeProgress(counter * 100 / kTarvPageBytes);
             }
             WriteLog(QStringLiteral("Scrivo Modem %1.%2 @ %3").arg(page).arg(k).arg(first + k));
-            std::optional<QuietLog> quiet;
+            std::optional<SecretRequest> credentials;
             if (secret(page, k)) {
-                quiet.emplace();
+                credentials.emplace();
             }
             QueryOk =
                 ModBusQuery(CurrentInstrument.Slot, kWriteSingle, first + k, pageByte(page, k));
+            credentials.reset();
             if (!QueryOk) {
-                quiet.reset();
                 WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
                 prompts().message(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
                                   PromptIcon::Critical);
@@ -171,15 +179,15 @@ bool ScrivoDev_ParamModemDrun() {
     return true;
 }
 
-int16_t TarvPagesSlot() {
-    return pagesSlot;
+ControllerIdentity TarvPagesReadFrom() {
+    return pagesFrom;
 }
 
 void ClearTarvModemPages() {
     for (auto& page : ModemState.TarvMdmPages) {
         page.fill(0);
     }
-    pagesSlot = 0;
+    pagesFrom = {};
 }
 
 void RxParamModemDrun() {
@@ -191,13 +199,14 @@ void RxParamModemDrun() {
         prompts().message(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
                           PromptIcon::Critical);
     }
-    buttons(pagesSlot != 0 && UserLogin, true);
+    buttons(pagesFrom.Known() && UserLogin, true);
 }
 
 void TxParamModemDrun() {
-    // Only pages read whole from this very instrument go back, and only for a user.
-    if (!UserLogin || pagesSlot == 0 || pagesSlot != CurrentInstrument.Slot) {
-        WriteLog(QStringLiteral("[TxParamModemDrun] refused: no complete read from slot ") +
+    // Only pages read whole from this very controller go back, and only for a user.
+    if (!UserLogin || !MaySendTo(pagesFrom)) {
+        WriteLog(QStringLiteral("[TxParamModemDrun] refused: no login, or no complete read from "
+                                "the controller in slot ") +
                  QString::number(CurrentInstrument.Slot));
         return;
     }

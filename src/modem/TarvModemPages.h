@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
 // The Tarv device-side modem parameter pages: three pages of EEPROM bank 1 (250, 232 and 240
@@ -35,7 +37,8 @@ struct TarvModemWindowHook {
 };
 [[nodiscard]] TarvModemWindowHook& tarvModemWindowHook();
 
-// A page field as shown: bytes below 32 become blanks, the result is trimmed.
+// A page field as shown: empty when erased (every byte 0xFF); otherwise bytes below 32 become
+// blanks, and the result is trimmed.
 [[nodiscard]] QString PageToText(PageField field);
 // Puts a text into a page field: trimmed, padded with blanks and cut to the width.
 void TextToPage(PageField field, const QString& text);
@@ -48,11 +51,14 @@ bool LeggoDev_ParamModemDrun();
 // at the first failed write.
 bool ScrivoDev_ParamModemDrun();
 
-// The slot whose pages the last complete read brought, 0 when none: only those go back.
-[[nodiscard]] int16_t TarvPagesSlot();
+// The controller whose pages the last complete read brought (none before a read): only into
+// that controller do they go back.
+[[nodiscard]] ControllerIdentity TarvPagesReadFrom();
+// Forgets the pages (every byte 0) and the controller they came from.
 void ClearTarvModemPages();
 
-// Served for the window's receive and transmit requests.
+// Served for the window's receive and transmit requests; transmit goes only, for a logged-in
+// user, into the controller the pages were read from (else it is refused with a message).
 void RxParamModemDrun();
 void TxParamModemDrun();
 

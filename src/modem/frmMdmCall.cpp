@@ -42,6 +42,7 @@ constexpr int kDialAgainText = 295;
 constexpr int kNoNumberText = 297;
 constexpr int kDiallingText = 306;
 constexpr int kNumberRefusedText = 9302;
+constexpr int kNoAnswerToDialText = 8290;
 constexpr double kDialTimeoutSeconds = 60.0;
 
 QPushButton* button(const char* name, const char* text, int id, QWidget* parent) {
@@ -59,15 +60,19 @@ QString portName() {
     return QStringLiteral("COM%1 (%2)").arg(Comm1.CommPort).arg(SerialDevicePath(Comm1.CommPort));
 }
 
-QString noAnswerText() {
-    return portName() + QStringLiteral(": ") + GetText(kGoOnWithoutModemText);
+// A text about the modem, headed by the port it is on.
+QString onThePort(int textId) {
+    return portName() + QStringLiteral(": ") + GetText(textId);
 }
 
+// A dial that failed is always told: busy, the modem's own reply, or that nothing answered.
 void reportFailedDial() {
     if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
         prompts().message(GetText(kBusyText), title(), PromptIcon::Information);
     } else if (!ModemState.Reply.isEmpty()) {
         prompts().message(ModemState.Reply, QStringLiteral("MODEM ERROR"), PromptIcon::Warning);
+    } else {
+        prompts().message(onThePort(kNoAnswerToDialText), title(), PromptIcon::Warning);
     }
 }
 
@@ -220,7 +225,8 @@ void frmMdmCall::ModemDial() {
     hangButton_->setEnabled(false);
     dialButton_->setEnabled(false);
 
-    if (!ModemInit() && (ModemState.BreakRequest || !prompts().question(noAnswerText(), title()))) {
+    if (!ModemInit() && (ModemState.BreakRequest ||
+                         !prompts().question(onThePort(kGoOnWithoutModemText), title()))) {
         endDial();
         return;
     }

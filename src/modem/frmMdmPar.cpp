@@ -14,14 +14,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "modem/DeviceText.h"
 #include "modem/PelmModemImage.h"
 #include "modem/PelmModemWindowHook.h"
 #include "state/AccessFlags.h"
-#include "state/CurrentInstrument.h"
 #include "state/Language.h"
 #include "state/ModemState.h"
 #include "state/SetupJobs.h"
@@ -88,6 +89,11 @@ uint8_t& imageByte(int offset) {
     return ModemState.PelmMdmImage[static_cast<size_t>(offset)];
 }
 
+// A number or flag byte the device never wrote.
+bool erased(int offset) {
+    return IsErased(std::span(&imageByte(offset), 1));
+}
+
 // The byte of a number box: its leading number, halves to the even neighbour, within 0..255.
 uint8_t numberByte(const QString& text) {
     const double value = std::nearbyint(Val(text));
@@ -133,7 +139,6 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     hook.readEnded = [this](bool complete) {
         progress_->hide();
         if (complete) {
-            slotShown_ = CurrentInstrument.Slot;
             ShowImage();
         }
         EnableMdmParControls();
@@ -147,9 +152,6 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     hook.writeStep = [this](int block) { progress_->setValue(block); };
     hook.writeEnded = [this] { progress_->hide(); };
 
-    instrumentWatch_.setInterval(500);
-    connect(&instrumentWatch_, &QTimer::timeout, this, &frmMdmPar::watchInstrument);
-    instrumentWatch_.start();
     InstallClosePath(this);
     SetupJobs.ReadMdmPar = true;
 }
@@ -329,6 +331,7 @@ void frmMdmPar::clampOnLeave(const QString& name, int highest) {
     });
 }
 
+// An erased field (every byte 0xFF) shows empty, an erased flag byte unticked.
 void frmMdmPar::ShowImage() {
     shown_.clear();
     for (const TextBox& t : kTextBoxes) {
@@ -338,18 +341,37 @@ void frmMdmPar::ShowImage() {
     }
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
-        b->setText(QString::number(imageByte(n.offset)));
+        b->setText(erased(n.offset) ? QString() : QString::number(imageByte(n.offset)));
         shown_.insert(b->objectName(), b->text());
     }
     for (const FlagBox& f : kFlagBoxes) {
-        checks_.value(QString::fromLatin1(f.name))
-            ->setChecked(((imageByte(f.offset) >> f.bit) & 1U) != 0);
+        const bool on = !erased(f.offset) && ((imageByte(f.offset) >> f.bit) & 1U) != 0;
+        checks_.value(QString::fromLatin1(f.name))->setChecked(on);
     }
-    const bool pulse = ((imageByte(kImageFlagsA) >> kPulseBit) & 1U) != 0;
+    const bool pulse = !erased(kImageFlagsA) && ((imageByte(kImageFlagsA) >> kPulseBit) & 1U) != 0;
     pulse_->setChecked(pulse);
     tone_->setChecked(!pulse);
+    flagsShown_ = flagBytes();
 }
 
+// The two flag bytes as the boxes give them; bit 7 of flags B means nothing to the program and
+// keeps what the image holds (0 when the byte is erased).
+std::pair<uint8_t, uint8_t> frmMdmPar::flagBytes() const {
+    uint8_t a = 0;
+    uint8_t b = erased(kImageFlagsB) ? 0 : imageByte(kImageFlagsB) & 0x80U;
+    for (const FlagBox& f : kFlagBoxes) {
+        if (!checks_.value(QString::fromLatin1(f.name))->isChecked()) {
+            continue;
+        }
+        (f.offset == kImageFlagsA ? a : b) |= static_cast<uint8_t>(1U << f.bit);
+    }
+    if (pulse_->isChecked()) {
+        a |= 1U << kPulseBit;
+    }
+    return {a, b};
+}
+
+// What the operator left as shown goes back byte for byte, erased fields included.
 void frmMdmPar::CollectImage() {
     const auto touched = [this](const QLineEdit* b) {
         return !shown_.contains(b->objectName()) || shown_.value(b->objectName()) != b->text();
@@ -364,23 +386,17 @@ void frmMdmPar::CollectImage() {
         const QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
         if (touched(b)) {
             imageByte(n.offset) = numberByte(b->text());
+            imageByte(n.offset + 1) = 0;
         }
-        imageByte(n.offset + 1) = 0;
     }
-    // Bit 7 of flags B means nothing to the program: it goes back as it came.
-    uint8_t a = 0;
-    uint8_t b = imageByte(kImageFlagsB) & 0x80U;
-    for (const FlagBox& f : kFlagBoxes) {
-        if (!checks_.value(QString::fromLatin1(f.name))->isChecked()) {
-            continue;
-        }
-        (f.offset == kImageFlagsA ? a : b) |= static_cast<uint8_t>(1U << f.bit);
+    // A flag byte goes as the boxes give it once one of its boxes changed.
+    const std::pair<uint8_t, uint8_t> flags = flagBytes();
+    if (!flagsShown_ || flags.first != flagsShown_->first) {
+        imageByte(kImageFlagsA) = flags.first;
     }
-    if (pulse_->isChecked()) {
-        a |= 1U << kPulseBit;
+    if (!flagsShown_ || flags.second != flagsShown_->second) {
+        imageByte(kImageFlagsB) = flags.second;
     }
-    imageByte(kImageFlagsA) = a;
-    imageByte(kImageFlagsB) = b;
     imageByte(kImageLanguage) = static_cast<uint8_t>(std::clamp<int>(LanguageIndex - 1, 0, 4));
     imageByte(kImageLanguage + 1) = 0;
 }
@@ -426,9 +442,9 @@ void frmMdmPar::EnableMdmParControls() {
             w->setEnabled(false);
         }
     }
-    // Transmit sends back an image read whole from this instrument, and needs the login.
-    txButton_->setEnabled(user && PelmImageSlot() != 0 &&
-                          PelmImageSlot() == CurrentInstrument.Slot);
+    // Transmit sends back an image read whole (into the controller it came from, or refuses
+    // with a message), and needs the login.
+    txButton_->setEnabled(user && PelmImageReadFrom().Known());
     modem->setEnabled(user);
 }
 
@@ -452,18 +468,11 @@ bool frmMdmPar::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-void frmMdmPar::watchInstrument() {
-    if (slotShown_ != 0 && slotShown_ != CurrentInstrument.Slot) {
-        forget();
-        EnableMdmParControls();
-    }
-}
-
-// No device value outlives the window or its instrument.
+// No device value outlives the window.
 void frmMdmPar::forget() {
     ClearPelmModemImage();
-    slotShown_ = 0;
     shown_.clear();
+    flagsShown_.reset();
     for (QLineEdit* b : std::as_const(boxes_)) {
         b->clear();
     }

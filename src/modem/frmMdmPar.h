@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
-#include <QTimer>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -16,8 +19,8 @@ namespace pelm {
 
 // The Pelm-side modem parameters: the device's modem, its calls and its GSM options. The
 // window raises read and write jobs; the image transfers fill and take its controls.
-// Transmit is offered only to a logged-in user, after a complete read from the instrument
-// now current; the image is forgotten when the window closes or the instrument changes.
+// Transmit is offered only to a logged-in user after a complete read, and goes only into the
+// controller the image was read from; the image is forgotten when the window closes.
 class frmMdmPar : public QDialog {
     Q_OBJECT
 
@@ -52,7 +55,7 @@ class frmMdmPar : public QDialog {
   private:
     void build();
     void clampOnLeave(const QString& name, int highest);
-    void watchInstrument();
+    [[nodiscard]] std::pair<uint8_t, uint8_t> flagBytes() const;
     void forget();
 
     QHash<QString, QLineEdit*> boxes_;
@@ -65,8 +68,7 @@ class frmMdmPar : public QDialog {
     QPushButton* rxButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QProgressDialog* progress_ = nullptr;
-    QTimer instrumentWatch_;
-    int16_t slotShown_ = 0;
+    std::optional<std::pair<uint8_t, uint8_t>> flagsShown_;  // flags A and B as last shown
 };
 
 // A new Pelm modem window for the window registry ("frmMdmPar").

@@ -11,16 +11,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <span>
 
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
+#include "modem/DeviceText.h"
 #include "modem/TarvModemPages.h"
 #include "state/AccessFlags.h"
-#include "state/CurrentInstrument.h"
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -149,6 +151,11 @@ uint8_t& pageByte(int page, int offset) {
     return ModemState.TarvMdmPages[static_cast<size_t>(page)][static_cast<size_t>(offset)];
 }
 
+// A number or flag byte of page 1 that the device never wrote.
+bool erased(int offset) {
+    return IsErased(std::span(&pageByte(1, offset), 1));
+}
+
 // The value of a number box within its range; an empty or non-numeric text gives the lowest.
 int clampValue(const QString& text, int lowest, int highest) {
     const double value = text.trimmed().isEmpty() ? 0.0 : Val(text);
@@ -201,9 +208,6 @@ frmMdmParVesk::frmMdmParVesk(QWidget* parent)
             loaded->pbTx_->setValue(percent);
         }
     };
-    instrumentWatch_.setInterval(500);
-    connect(&instrumentWatch_, &QTimer::timeout, this, &frmMdmParVesk::watchInstrument);
-    instrumentWatch_.start();
     InstallClosePath(this);
 }
 
@@ -367,6 +371,8 @@ void frmMdmParVesk::ftpEnable() {
     }
 }
 
+// An erased field (every byte 0xFF) shows empty, an erased number box empty and an erased flag
+// byte unticked.
 void frmMdmParVesk::ShowParamModemDrun() {
     shown_.clear();
     for (const TextBox& t : kTextBoxes) {
@@ -378,24 +384,44 @@ void frmMdmParVesk::ShowParamModemDrun() {
         shown_.insert(b->objectName(), b->text());
     }
     for (const FlagBox& f : kFlagBoxes) {
-        checks_.value(QString::fromLatin1(f.name))
-            ->setChecked(((pageByte(1, f.offset) >> f.bit) & 1U) != 0);
+        const bool on = !erased(f.offset) && ((pageByte(1, f.offset) >> f.bit) & 1U) != 0;
+        checks_.value(QString::fromLatin1(f.name))->setChecked(on);
     }
-    const bool pulse = ((pageByte(1, kTarvFlagsA) >> kPulseBit) & 1U) != 0;
+    const bool pulse = !erased(kTarvFlagsA) && ((pageByte(1, kTarvFlagsA) >> kPulseBit) & 1U) != 0;
     pulse_->setChecked(pulse);
     tone_->setChecked(!pulse);
-    // A number shows whole, also one wider than its box takes from the keyboard (255 of an
-    // erased page); the collect brings it back within the field.
+    flagsShown_ = flagBytes();
+    // A number shows whole, also one wider than its box takes from the keyboard; the collect
+    // brings an edited one back within the field.
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
-        const QString value = QString::number(pageByte(1, n.offset));
+        const bool none = erased(n.offset);
+        const QString value = none ? QString() : QString::number(pageByte(1, n.offset));
         b->setMaxLength(std::max<int>(n.maxLength, static_cast<int>(value.size())));
+        // An erased count stays empty: the rule that turns an empty count into 1 is the
+        // operator's, not the device's.
+        const QSignalBlocker quiet(none ? b : nullptr);
         b->setText(value);
         shown_.insert(b->objectName(), b->text());
     }
-    slotShown_ = CurrentInstrument.Slot;
 }
 
+// The three call-flag bytes as the boxes give them; bits 4 to 7 of flags C are 0.
+std::array<uint8_t, 3> frmMdmParVesk::flagBytes() const {
+    std::array<uint8_t, 3> flags{};
+    for (const FlagBox& f : kFlagBoxes) {
+        if (checks_.value(QString::fromLatin1(f.name))->isChecked()) {
+            flags[static_cast<size_t>(f.offset - kTarvFlagsA)] |= static_cast<uint8_t>(1U << f.bit);
+        }
+    }
+    if (pulse_->isChecked()) {
+        flags[0] |= 1U << kPulseBit;
+    }
+    return flags;
+}
+
+// What the operator left as shown goes back byte for byte: erased fields, the reserved bytes
+// and every flag byte none of whose boxes changed.
 void frmMdmParVesk::CollectParamModemDrun() {
     const auto touched = [this](const QLineEdit* b) {
         return !shown_.contains(b->objectName()) || shown_.value(b->objectName()) != b->text();
@@ -406,25 +432,19 @@ void frmMdmParVesk::CollectParamModemDrun() {
             TextToPage(t.field, b->text());
         }
     }
-    uint8_t flags[3] = {0, 0, 0};
-    for (const FlagBox& f : kFlagBoxes) {
-        if (checks_.value(QString::fromLatin1(f.name))->isChecked()) {
-            flags[f.offset - kTarvFlagsA] |= static_cast<uint8_t>(1U << f.bit);
+    // A flag byte goes as the boxes give it once one of its boxes changed.
+    const std::array<uint8_t, 3> flags = flagBytes();
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (!flagsShown_ || flags[i] != (*flagsShown_)[i]) {
+            pageByte(1, kTarvFlagsA + static_cast<int>(i)) = flags[i];
         }
     }
-    if (pulse_->isChecked()) {
-        flags[0] |= 1U << kPulseBit;
-    }
-    for (int i = 0; i < 3; ++i) {
-        pageByte(1, kTarvFlagsA + i) = flags[i];
-    }
-    for (int i = 63; i <= 65; ++i) {
-        pageByte(1, i) = 0;
-    }
-    // Every number goes back within its field's range, as shown or not: an erased page's 255
-    // never returns to the device.
+    // An edited number goes back within its field's range.
     for (const NumberBox& n : kNumberBoxes) {
         QLineEdit* b = boxes_.value(QString::fromLatin1(n.name));
+        if (!touched(b)) {
+            continue;
+        }
         const int value = clampValue(b->text(), n.lowest, n.highest);
         b->setText(QString::number(value));
         b->setMaxLength(n.maxLength);
@@ -432,9 +452,10 @@ void frmMdmParVesk::CollectParamModemDrun() {
     }
 }
 
+// Transmit needs a complete read; into another controller than the one read from it is refused
+// with a message.
 void frmMdmParVesk::EnableMdmParVeskButtons(bool transmit, bool receive) {
-    const bool readHere = TarvPagesSlot() != 0 && TarvPagesSlot() == CurrentInstrument.Slot;
-    txButton_->setEnabled(transmit && UserLogin && readHere);
+    txButton_->setEnabled(transmit && UserLogin && TarvPagesReadFrom().Known());
     rxButton_->setEnabled(receive);
 }
 
@@ -500,18 +521,11 @@ bool frmMdmParVesk::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-void frmMdmParVesk::watchInstrument() {
-    if (slotShown_ != 0 && slotShown_ != CurrentInstrument.Slot) {
-        forget();
-        EnableMdmParVeskButtons(false, true);
-    }
-}
-
-// No device value outlives the window or its instrument.
+// No device value outlives the window.
 void frmMdmParVesk::forget() {
     ClearTarvModemPages();
-    slotShown_ = 0;
     shown_.clear();
+    flagsShown_.reset();
     for (QLineEdit* b : std::as_const(boxes_)) {
         b->clear();
     }

@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
-#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -17,9 +20,9 @@ namespace pelm {
 
 // The Tarv-side modem parameters in seven tabs: the device's modem, identification, call
 // conditions, GSM calls, SMS commands, FTP and SMTP. Receive and transmit raise requests that
-// the main loop serves; transmit is offered to a logged-in user after a complete read from
-// the instrument now current. Fields left as shown go back as read; the pages are forgotten
-// when the window closes or the instrument changes.
+// the main loop serves; transmit is offered to a logged-in user after a complete read, and goes
+// only into the controller the pages came from. Erased fields show empty; fields left as shown
+// go back as read; the pages are forgotten when the window closes.
 class frmMdmParVesk : public QDialog {
     Q_OBJECT
 
@@ -58,7 +61,7 @@ class frmMdmParVesk : public QDialog {
     void build();
     void showAdvanced(bool on);
     void ftpEnable();
-    void watchInstrument();
+    [[nodiscard]] std::array<uint8_t, 3> flagBytes() const;
     void forget();
 
     QHash<QString, QLineEdit*> boxes_;
@@ -77,8 +80,7 @@ class frmMdmParVesk : public QDialog {
     QProgressBar* pbRx_ = nullptr;
     QLabel* image1_ = nullptr;
     bool advancedVisible_ = false;
-    QTimer instrumentWatch_;
-    int16_t slotShown_ = 0;
+    std::optional<std::array<uint8_t, 3>> flagsShown_;  // the call flags as last shown
 };
 
 // A new Tarv modem window for the window registry ("frmMdmParVesk").

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +40,7 @@ namespace {
 
 constexpr int kNoText = 237;
 constexpr int kYesText = 238;
+constexpr int kLogNotSavedText = 8291;
 constexpr int kBarMax = 35;
 constexpr int32_t kCallAckRegister = 0x2F09;
 
@@ -92,6 +94,11 @@ frmMdmWait::frmMdmWait(QWidget* parent)
     command1_ = button("Command1", "Call back", 1262, this);
     checkButton_ = button("CheckButton", "Checked", 1261, this);
     delButton_ = button("DelButton", "Delete", 11, this);
+    notSaved_ = new QLabel(this);
+    notSaved_->setObjectName(QStringLiteral("NotSaved"));
+    notSaved_->setWordWrap(true);
+    notSaved_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    notSaved_->setVisible(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(waitBar_, 1);
@@ -104,6 +111,7 @@ frmMdmWait::frmMdmWait(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(callGrid_, 1);
+    layout->addWidget(notSaved_);
     layout->addLayout(buttons);
 
     timer1_.setInterval(500);
@@ -206,15 +214,8 @@ void frmMdmWait::paintRow(int r) {
     }
 }
 
-void frmMdmWait::SaveCallLog() {
+bool frmMdmWait::SaveCallLog() {
     WaitPointer pointer;
-    // A log that could not be read is never written over: its calls would be lost.
-    if (loadFailed_) {
-        WriteLog(QStringLiteral("[SaveCallLog] not rewritten: the log could not be read"));
-        prompts().beep();
-        ModemState.RowToDelete = 0;
-        return;
-    }
     QList<CallLogRow> kept;
     for (int i = 1; i <= rows_.size(); ++i) {
         if (i == ModemState.RowToDelete) {
@@ -223,9 +224,27 @@ void frmMdmWait::SaveCallLog() {
         }
         kept.append(rows_[i - 1]);
     }
-    if (!WriteCallLog(CallLogPath(), kept)) {
-        WriteLog(QStringLiteral("[SaveCallLog] ") + CallLogPath() + QStringLiteral(" not written"));
-        prompts().beep();
+    rows_ = kept;
+    // A log that could not be read is never written over: its calls would be lost.
+    const bool written = !loadFailed_ && WriteCallLog(CallLogPath(), rows_);
+    notSaved_->setVisible(!written);
+    if (written) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[SaveCallLog] ") + CallLogPath() +
+             (loadFailed_ ? QStringLiteral(" not rewritten: it could not be read")
+                          : QStringLiteral(" not written")));
+    notSaved_->setText(GetText(kLogNotSavedText) + QLatin1Char('\n') + CallLogPath());
+    prompts().beep();
+    return false;
+}
+
+// After a rewrite the grid shows the file again; after a failed one it keeps its rows.
+void frmMdmWait::reloadAfter(bool saved) {
+    if (saved) {
+        LoadCallLog();
+    } else {
+        showRows();
     }
 }
 
@@ -238,8 +257,7 @@ void frmMdmWait::LogIncomingCall(bool alarmRead) {
     row.Checked = ModemState.IncomingAnswer != 0 ? CallChecked::Yes : CallChecked::No;
     row.Phone = ModemState.CallerPhone;
     rows_.append(row);
-    SaveCallLog();
-    LoadCallLog();
+    reloadAfter(SaveCallLog());
     QueryOk = ModBusQuery(CurrentInstrument.Slot, 6, kCallAckRegister, 1);
 }
 
@@ -251,7 +269,7 @@ void frmMdmWait::CheckButton_Click() {
     rows_[r].Checked = CallChecked::Yes;
     callGrid_->item(r, 5)->setText(GetText(kYesText));
     paintRow(r);
-    SaveCallLog();
+    static_cast<void>(SaveCallLog());
     callGrid_->setCurrentCell(r, 1);
 }
 
@@ -262,8 +280,7 @@ void frmMdmWait::DelButton_Click() {
     }
     WaitPointer pointer;
     ModemState.RowToDelete = static_cast<int16_t>(r + 1);
-    SaveCallLog();
-    LoadCallLog();
+    reloadAfter(SaveCallLog());
     if (r < callGrid_->rowCount()) {
         callGrid_->setCurrentCell(r, 1);
     }

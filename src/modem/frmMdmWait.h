@@ -6,6 +6,7 @@
 
 #include "modem/CallLog.h"
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -34,6 +35,8 @@ class frmMdmWait : public QDialog {
     [[nodiscard]] QPushButton* Command1() const { return command1_; }
     [[nodiscard]] QPushButton* CheckButton() const { return checkButton_; }
     [[nodiscard]] QPushButton* DelButton() const { return delButton_; }
+    // Shown while the grid holds what the log file does not: the last rewrite failed.
+    [[nodiscard]] QLabel* NotSaved() const { return notSaved_; }
     [[nodiscard]] QTimer& Timer1() { return timer1_; }
     // The incoming-call prompt, owned by the window and shown for each answered call.
     [[nodiscard]] frmIncoming* Incoming() const { return incoming_; }
@@ -42,10 +45,13 @@ class frmMdmWait : public QDialog {
     // Sets up the grid and loads the log file into it (creating the file when missing).
     void LoadCallLog();
     // Enters the current call: appends it, rewrites the file, reloads the grid. Without the
-    // caller's alarm word its cause is logged as unknown.
+    // caller's alarm word its cause is logged as unknown. A call the file could not take stays
+    // in the grid.
     void LogIncomingCall(bool alarmRead);
-    // Rewrites the file from the rows, leaving out ModemState.RowToDelete.
-    void SaveCallLog();
+    // Rewrites the file from the rows, leaving out ModemState.RowToDelete (which leaves the
+    // rows too). False when the file could not be written: the window then says so until a
+    // rewrite succeeds.
+    [[nodiscard]] bool SaveCallLog();
 
     void SeeLog_Click();
     void CheckButton_Click();
@@ -66,6 +72,7 @@ class frmMdmWait : public QDialog {
 
   private:
     void showRows();
+    void reloadAfter(bool saved);
     void paintRow(int row);
     void timerTick();
 
@@ -75,6 +82,7 @@ class frmMdmWait : public QDialog {
     QPushButton* command1_ = nullptr;
     QPushButton* checkButton_ = nullptr;
     QPushButton* delButton_ = nullptr;
+    QLabel* notSaved_ = nullptr;
     frmIncoming* incoming_ = nullptr;
     QTimer timer1_;
     int barPosition_ = 0;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
 
 #include "base/Clock.h"
 #include "base/EventPump.h"
@@ -24,11 +25,13 @@
 #include "sim/modem/SimModem.h"
 #include "sim/modem/SimModemPort.h"
 #include "state/AppFolders.h"
+#include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "support/ControllerSpecs.h"
 #include "support/RecordingPrompts.h"
 #include "support/SimInstallation.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 
@@ -123,6 +126,13 @@ class ModemFixture : public ::testing::Test {
     // The device requests (function.register) that reached the controllers, in order.
     [[nodiscard]] QStringList deviceTraces() const { return engine.traces(); }
 
+    // Reads values from the controller at slot 1 (read), makes another controller current in
+    // each way an operator meets (another instrument picked; another controller answering at
+    // slot 1, as after dialling another station), and transmits (transmit): no request reaches
+    // any controller, and the operator is told once that the values belong to another one.
+    void expectRefusedIntoAnotherController(const std::function<void()>& read,
+                                            const std::function<void()>& transmit);
+
     InstallationRecords records;
     QTemporaryDir dir;
     ModemClock clock;
@@ -146,6 +156,31 @@ inline void ModemFixture::phoneBook(const QList<std::tuple<QString, QString, int
         query.addBindValue(stat);
         ASSERT_TRUE(query.exec());
     }
+}
+
+inline void ModemFixture::expectRefusedIntoAnotherController(
+    const std::function<void()>& read, const std::function<void()>& transmit) {
+    InstallationRecords::enable(2);
+    const uint8_t model = InstrumentTable[1].ModelCode;
+    const std::pair<const char*, std::function<void()>> switches[] = {
+        {"another instrument picked", [] { CurrentInstrument.Slot = 2; }},
+        {"another controller at the same slot",
+         [model] { InstrumentTable[1].ModelCode = static_cast<uint8_t>(model + 1); }},
+    };
+    for (const auto& [name, switchOver] : switches) {
+        SCOPED_TRACE(name);
+        CurrentInstrument.Slot = 1;
+        InstrumentTable[1].ModelCode = model;
+        read();
+        switchOver();
+        engine.clearRequests();
+        prompts.shown.clear();
+        transmit();
+        EXPECT_EQ(engine.traces(), QStringList());
+        ASSERT_EQ(prompts.messages(), 1);
+        EXPECT_EQ(prompts.shown.back().text, GetText(8001));
+    }
+    InstrumentTable[1].ModelCode = model;
 }
 
 // Writes a Pelm's identification text and phone number into its modem parameter registers,

@@ -2,18 +2,25 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include "base/OpenWindows.h"
 #include "base/TextFile.h"
+#include "link/LinkBuffers.h"
 #include "modem/AnswerMode.h"
 #include "modem/CallLog.h"
 #include "modem/ModemFixture.h"
+#include "modem/PelmModemImage.h"
 #include "modem/frmIncoming.h"
 #include "modem/frmMdmWait.h"
 #include "sim/SimFault.h"
 #include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
+#include "support/FileSizeLimit.h"
 #include "texts/Texts.h"
 
 namespace pelm::test {
@@ -59,6 +66,9 @@ class AnswerModeTest : public ModemFixture {
         }
         lastEpisode = episode;
         callBackEnabled << wait->Command1()->isEnabled();
+        if (whileWaiting) {
+            whileWaiting(*wait);
+        }
         if (rings > 0) {
             --rings;
             modem.ring();
@@ -94,6 +104,7 @@ class AnswerModeTest : public ModemFixture {
     bool waitedHidden = false;  // answer mode waited for a ring with its window gone
     QStringList countDown;
     QList<bool> callBackEnabled;
+    std::function<void(frmMdmWait&)> whileWaiting;  // looks at the window at each wait for a call
 };
 
 TEST_F(AnswerModeTest, AnAcceptedCallIsAcknowledgedLoggedAndStaysOnLine) {
@@ -245,6 +256,62 @@ TEST_F(AnswerModeTest, ALostCarrierAfterAnAcceptedCallTakesTheProgramOffLine) {
     EXPECT_FALSE(CheckModemCarrier());
     EXPECT_EQ(calls, QStringList({"GoOffline"}));
     EXPECT_FALSE(ModemState.Connected);
+}
+
+// Answer mode reads of the caller only its identification and its phone number: its SMS
+// password and the rest of its modem parameters are never read, so nothing of them is kept.
+TEST_F(AnswerModeTest, OnlyTheCallersNameAndNumberAreReadAndKept) {
+    sim::SimController* caller =
+        pelmCaller(1, QStringLiteral("Plant North"), QStringLiteral("0444 55"));
+    for (int i = 0; i < 10; ++i) {
+        caller->setRegister(static_cast<quint16>(0x1100 + kImageSmsPassword.offset + i),
+                            static_cast<quint16>("pwqrstuvxy"[i]));
+    }
+    ModemAnswerLoop();
+    ASSERT_EQ(logLines().size(), 1);
+    EXPECT_EQ(ModemState.CallerId, QStringLiteral("Plant North"));
+    EXPECT_EQ(ModemState.CallerPhone, QStringLiteral("0444 55"));
+    QStringList modemReads;
+    for (const QString& t : engine.traces()) {
+        const int reg = t.section(QLatin1Char('.'), 2, 2).toInt();
+        if (t.startsWith(QLatin1String("1.4.")) && reg >= 0x1100 && reg < 0x1100 + 240) {
+            modemReads << t;
+        }
+    }
+    EXPECT_EQ(modemReads, QStringList({QStringLiteral("1.4.%1.30").arg(0x1100),
+                                       QStringLiteral("1.4.%1.15").arg(0x1100 + 140)}));
+    EXPECT_TRUE(std::all_of(ModemState.PelmMdmImage.begin(), ModemState.PelmMdmImage.end(),
+                            [](uint8_t b) { return b == 0; }));
+    EXPECT_FALSE(PelmImageReadFrom().Known());
+}
+
+// A call that the log file cannot take (a full disk) stays in the grid, and the window says
+// that the log could not be saved; the file keeps the calls it had.
+TEST_F(AnswerModeTest, ACallTheLogFileCannotTakeStaysShownAndTheWindowSaysSo) {
+    const QString older = FormatCallLine(
+        {"03/01/26", "08:00:00", "Plant East", "No alarm", CallChecked::Yes, "0444 1"});
+    ASSERT_TRUE(writeTextLines(CallLogPath(), {older}));
+    pelmCaller(1, QStringLiteral("Plant South"), QStringLiteral("0444 2"));
+    reply = Reply::No;
+    QStringList shownIds;
+    QString told;
+    whileWaiting = [&](frmMdmWait& w) {
+        shownIds.clear();
+        for (int r = 0; r < w.CallGrid()->rowCount(); ++r) {
+            shownIds << w.CallGrid()->item(r, 3)->text().trimmed();
+        }
+        const auto* notice = w.findChild<QLabel*>(QStringLiteral("NotSaved"));
+        told = notice != nullptr && !notice->isHidden() ? notice->text() : QString();
+    };
+    {
+        const FileSizeLimit full(150);
+        ModemAnswerLoop();
+    }
+    EXPECT_EQ(shownIds, QStringList({"Plant East", "Plant South"}));
+    EXPECT_TRUE(told.contains(GetText(8291))) << told.toStdString();
+    EXPECT_TRUE(told.contains(CallLogPath())) << told.toStdString();
+    EXPECT_EQ(logLines(), QStringList({older}));
+    EXPECT_EQ(acks(), 2);  // the call is still acknowledged to the device
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@
 #include "modem/frmMdmWait.h"
 #include "state/AppFolders.h"
 #include "state/ModemState.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingPrompts.h"
 #include "support/SimInstallation.h"
 #include "texts/Texts.h"
@@ -159,6 +161,31 @@ TEST_F(CallLogWindowTest, ALogThatCouldNotBeLoadedIsNeverRewritten) {
     ModemState.CallerId = QStringLiteral("Caller");
     window.LogIncomingCall(true);
     EXPECT_EQ(fileLines(), QStringList({kLine}));
+}
+
+// A rewrite that fails (a full disk) keeps the grid as it was and the window says so; the next
+// rewrite that succeeds saves every call the grid holds, and the notice goes.
+TEST_F(CallLogWindowTest, AFailedRewriteKeepsTheGridAndTheNextOneSavesIt) {
+    ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine}));
+    frmMdmWait window;
+    ModemState.CallerId = QStringLiteral("Plant South");
+    {
+        const FileSizeLimit full(150);
+        window.LogIncomingCall(true);
+    }
+    ASSERT_EQ(window.CallGrid()->rowCount(), 2);
+    EXPECT_EQ(window.CallGrid()->item(1, 3)->text(), QStringLiteral("Plant South"));
+    const auto* notice = window.findChild<QLabel*>(QStringLiteral("NotSaved"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(fileLines(), QStringList({kLine}));
+
+    window.CallGrid()->setCurrentCell(1, 1);
+    window.CheckButton_Click();
+    ASSERT_EQ(fileLines().size(), 2);
+    EXPECT_EQ(ParseCallLine(fileLines()[1]).Id.trimmed(), QStringLiteral("Plant South"));
+    EXPECT_TRUE(notice->isHidden());
 }
 
 TEST_F(CallLogWindowTest, SeeLogTogglesBetweenTheShortAndTheLogHeights) {

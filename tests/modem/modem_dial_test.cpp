@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "link/SerialPortOpen.h"
 #include "modem/ModemFixture.h"
@@ -215,6 +216,34 @@ TEST_F(ModemDialTest, APortWithoutAModemAsksOnlyWhetherToDialAnywayAndNamesThePo
     EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0"}));
     EXPECT_EQ(window->Gauge1()->value(), 0);
     EXPECT_TRUE(window->DialButton()->isEnabled());
+}
+
+// "Dial anyway" on a port without a modem: the dial waits out its minute and then says that the
+// call failed, and the status bar names no modem state. Once a modem has answered it does,
+// until the link leaves the modem.
+TEST_F(ModemDialTest, ADialNoModemAnswersSaysItFailedAndShowsNoModemState) {
+    const Label* panel = MainWindow().statusPanel(QStringLiteral("Modem"));
+    modem.setSilent(true);
+    window->TelNum()->setText(QStringLiteral("0444 9"));
+    prompts.answer(PromptAnswer::Yes);
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0", "ATD 0444 9"}));
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_TRUE(prompts.shown.back().text.contains(GetText(8290)))
+        << prompts.shown.back().text.toStdString();
+    EXPECT_EQ(panel->text(), QString());
+    EXPECT_TRUE(window->DialButton()->isEnabled());
+
+    modem.setSilent(false);
+    modem.setDialResult(QStringLiteral("0444 9"), QStringLiteral("NO CARRIER"));
+    window->ModemDial();
+    EXPECT_EQ(panel->text(), GetText(302).toUpper());
+
+    // The operator goes back to the TCP link.
+    LinkSettings.ModemMode = false;
+    LinkSettings.LinkType = 3;
+    QTRY_VERIFY_WITH_TIMEOUT(panel->text().isEmpty(), 3000);
+    UnloadMainWindow();
 }
 
 TEST_F(ModemDialTest, ExitDuringADialOnlyBeeps) {

@@ -4,6 +4,7 @@
 #include "modem/ModemFixture.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
+#include "support/LogCapture.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
@@ -87,6 +88,19 @@ TEST_F(ModemEngineTest, InitStringIsSentAsStoredButNeverWithControlCharacters) {
     }
 }
 
+// A GSM modem's init string may carry the SIM PIN: it reaches the modem, never the debug log.
+TEST_F(ModemEngineTest, TheInitStringReachesTheModemButNotTheLog) {
+    const LogCapture log;
+    LinkSettings.MdmInit = QStringLiteral("AT+CPIN=4321");
+    EXPECT_TRUE(ModemInit());
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "AT+CPIN=4321"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Modem] >> ATE0")));
+    for (const QString& line : log.all()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("4321"))) << line.toStdString();
+    }
+    EXPECT_FALSE(ModemState.PendingCmd.contains(QStringLiteral("4321")));
+}
+
 TEST_F(ModemEngineTest, InitStaysSuccessfulWhenTheInitStringIsRefusedByTheModem) {
     LinkSettings.MdmInit = QStringLiteral("AT&BAD");
     modem.setReply(QStringLiteral("AT&BAD"), "\r\nERROR\r\n");
@@ -162,14 +176,22 @@ TEST_F(ModemEngineTest, StatusPanelFollowsModeCarrierAndConnection) {
         QString station;
         QString shown;
     };
+    // Without a modem that answers there is no modem state to name, and with modem mode off
+    // there is none either.
+    modem.setSilent(true);
+    ModemState.PendingCmd = QStringLiteral("ATE0");
+    ASSERT_FALSE(SendAtCommand(QStringLiteral("OK"), 1));
+    ShowModemStatus();
+    EXPECT_EQ(panel->text(), QString()) << "no modem answers";
+    modem.setSilent(false);
     const Case cases[] = {
-        {"modem mode off", false, true, true, QStringLiteral("Plant"), QString()},
         {"station held", true, true, true, QStringLiteral("Plant"),
          GetText(301).toUpper() + " Plant"},
         {"call held", true, true, true, QString(), GetText(312).toUpper()},
         {"carrier without connection", true, true, false, QStringLiteral("Plant"),
          GetText(302).toUpper()},
         {"no carrier", true, false, true, QStringLiteral("Plant"), GetText(302).toUpper()},
+        {"modem mode off", false, false, true, QStringLiteral("Plant"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
 #include "modem/PelmModemImage.h"
 #include "modem/frmMdmPar.h"
@@ -164,11 +165,6 @@ TEST_F(PelmModemParamsTest, NothingIsWrittenWithoutALoginAndACompleteReadOfThisI
                  sim::Fault::exception(2).onFunction(4).onRegister(kBase + 120).forTimes(1));
          },
          nothing},
-        {"another instrument now", nothing,
-         [this] {
-             pelmCaller(2, QStringLiteral("Other"), QString());
-             CurrentInstrument.Slot = 2;
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,9 +212,9 @@ TEST_F(PelmModemParamsTest, NumberBoxesAreBoundedOnLeavingAndTheImageGoesWithThe
         EXPECT_EQ(b->text(), QString::fromLatin1(c.shown)) << c.box << " " << c.typed;
     }
     LeggoDev_ParamModem();
-    ASSERT_EQ(PelmImageSlot(), 1);
+    ASSERT_EQ(PelmImageReadFrom().Slot, 1);
     window->close();
-    EXPECT_EQ(PelmImageSlot(), 0);
+    EXPECT_FALSE(PelmImageReadFrom().Known());
     EXPECT_EQ(ModemState.PelmMdmImage[0], 0);
 }
 
@@ -242,7 +238,7 @@ TEST_F(PelmModemParamsTest, EveryWayOutForgetsTheImageAndWithdrawsTheRead) {
         leave(*window);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(ImageToText(kImageSmsPassword), QString());
-        EXPECT_EQ(PelmImageSlot(), 0);
+        EXPECT_FALSE(PelmImageReadFrom().Known());
         EXPECT_FALSE(SetupJobs.ReadMdmPar);
     }
 }
@@ -277,6 +273,65 @@ TEST_F(PelmModemParamsTest, ControlsFollowTheLoginAndTheThreeMainBoxes) {
     EXPECT_TRUE(window->RxButton()->isEnabled());
     EXPECT_FALSE(window->box("QurId")->isEnabled());
     EXPECT_EQ(window->box("SMSPwd")->maxLength(), 10);
+}
+
+// The SMS-commands password reaches the device and comes back from it, and stays in neither
+// the link's request, its reply nor the data of its last write once the transfer is over.
+TEST_F(PelmModemParamsTest, NoTransferLeavesThePasswordInTheLinksBuffers) {
+    const QByteArray password("pwqrstuvxy");
+    setText(kImageSmsPassword.offset, password);
+    LeggoDev_ParamModem();
+    ASSERT_EQ(window->box("SMSPwd")->text(), QString::fromLatin1(password));
+    EXPECT_FALSE(LinkBuffersHold(password)) << "after the read";
+
+    const QByteArray typed("qzmnkjhgwv");
+    window->box("SMSPwd")->setText(QString::fromLatin1(typed));
+    ScrivoDev_ParamModem(true);
+    ASSERT_EQ(deviceText(kImageSmsPassword.offset, 10), typed);
+    EXPECT_FALSE(LinkBuffersHold(typed)) << "after the write";
+}
+
+// An image read from one controller never goes into another, whether the operator picked
+// another instrument or another controller answers at the same slot: Transmit is refused with
+// its message, and the window keeps what it shows.
+TEST_F(PelmModemParamsTest, AnImageReadFromOneControllerIsNeverSentIntoAnother) {
+    pelmCaller(2, QStringLiteral("Other"), QString());
+    expectRefusedIntoAnotherController(
+        [this] {
+            LeggoDev_ParamModem();
+            window->EnableMdmParControls();
+            ASSERT_TRUE(window->TxButton()->isEnabled());
+        },
+        [this] {
+            window->TxButton_Click();
+            ScrivoDev_ParamModem(true);
+            EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Plant North"));
+        });
+}
+
+// An erased image (every register 0xFF) shows empty boxes and no ticked box, and goes back as it
+// came where the operator edited nothing.
+TEST_F(PelmModemParamsTest, AnErasedImageShowsEmptyAndGoesBackAsItCame) {
+    for (int i = 0; i < 240; ++i) {
+        pelm->setRegister(static_cast<quint16>(kBase + i), 0xFF);
+    }
+    LeggoDev_ParamModem();
+    for (const char* name : {"QurId", "Tn_Qur", "Tn_Cpc", "GSMEm_Add", "SMSPwd", "AlarmCallDelay",
+                             "PcCallAttempts", "CallHour"}) {
+        EXPECT_EQ(window->box(QLatin1String(name))->text(), QString()) << name;
+    }
+    for (const QCheckBox* c : window->findChildren<QCheckBox*>()) {
+        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    }
+    EXPECT_FALSE(window->QurPulseDial()->isChecked());
+    window->box("QurId")->setText(QStringLiteral("Plant West"));
+    ScrivoDev_ParamModem(true);
+    EXPECT_EQ(deviceText(0, 30), QByteArray("Plant West").leftJustified(30, ' '));
+    for (int i = 30; i < 230; ++i) {
+        if (i != kImageLanguage && i != kImageLanguage + 1) {
+            ASSERT_EQ(pelm->registerValue(static_cast<quint16>(kBase + i)), 0xFF) << "offset " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
+#include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
 #include "modem/TarvModemPages.h"
 #include "modem/frmMdmParVesk.h"
@@ -149,34 +151,61 @@ TEST_F(TarvModemPagesTest, TransmitOverAModemWritesEveryByteOnceAndKeepsWhatWasN
     EXPECT_EQ(byteAt(kPage1 + 66), 95);  // shown, not touched: as read
     EXPECT_EQ(text(kPage1 + 156, 4), QByteArray("1234"));
     EXPECT_EQ(text(kPage3 + 176, 8), QByteArray("cc@plant"));  // not reset behind the back
-    EXPECT_EQ(byteAt(kPage1 + 63), 0);
+    EXPECT_EQ(byteAt(kPage1 + 63), 7);                         // reserved: as read
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
 }
 
-TEST_F(TarvModemPagesTest, ErasedPagesGoBackWithEveryNumberInItsRange) {
-    for (int reg = kPage1; reg < kPage1 + 250; ++reg) {
-        setByte(reg, 255);
+// An erased device (every byte 0xFF) shows empty fields, no number and no ticked box; what the
+// operator does not edit goes back byte for byte, so that the next read shows it empty again.
+TEST_F(TarvModemPagesTest, ErasedFieldsShowEmptyAndGoBackAsTheyCame) {
+    const int pages[][2] = {{kPage1, 250}, {kPage2, 232}, {kPage3, 240}};
+    for (const auto& [first, size] : pages) {
+        for (int reg = first; reg < first + size; ++reg) {
+            setByte(reg, 255);
+        }
     }
     RxParamModemDrun();
-    EXPECT_EQ(window->box("AlarmCallDelay")->text(), QStringLiteral("255"));
+    const char* const boxes[] = {"QurId",      "Tn_Qur",         "Tn_Cpc",       "GSMTn_Sms",
+                                 "GSMEm_Add",  "gprs_apn",       "SIM_pin",      "smpt_srv",
+                                 "ftp_srv",    "AlarmCallDelay", "CallInterval", "txtCallHour",
+                                 "txtCallMin", "PcCallAttempts"};
+    for (const char* name : boxes) {
+        EXPECT_EQ(window->box(QLatin1String(name))->text(), QString()) << name;
+    }
+    for (const QCheckBox* c : window->findChildren<QCheckBox*>()) {
+        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    }
+
+    window->box("QurId")->setText(QStringLiteral("Plant West"));
+    window->box("AlarmCallDelay")->setText(QStringLiteral("5"));
+    window->check("CallAlarm")->setChecked(true);
     window->TxButton_Click();
     TxParamModemDrun();
-    const struct {
-        const char* box;
-        int offset;
-        int value;
-    } numbers[] = {{"AlarmCallDelay", 66, 99},
-                   {"CallInterval", 67, 99},
-                   {"txtCallHour", 68, 23},
-                   {"txtCallMin", 69, 59},
-                   {"PcCallAttempts", 80, 9}};
-    for (const auto& n : numbers) {
-        SCOPED_TRACE(n.box);
-        EXPECT_EQ(byteAt(kPage1 + n.offset), n.value);
-        EXPECT_EQ(window->box(QLatin1String(n.box))->text(), QString::number(n.value));
+    EXPECT_EQ(text(kPage1, 30), QByteArray("Plant West").leftJustified(30, ' '));
+    EXPECT_EQ(byteAt(kPage1 + 66), 5);
+    EXPECT_EQ(byteAt(kPage1 + 60), 0b0001'0000);  // flags A as the boxes show them
+    const QList<int> edited = [] {
+        QList<int> regs;
+        for (int i = 0; i < 30; ++i) {
+            regs << kPage1 + i;
+        }
+        return regs << kPage1 + 60 << kPage1 + 66;
+    }();
+    for (const auto& [first, size] : pages) {
+        for (int reg = first; reg < first + size; ++reg) {
+            if (!edited.contains(reg)) {
+                ASSERT_EQ(byteAt(reg), 255) << "register " << reg;
+            }
+        }
     }
-    EXPECT_EQ(byteAt(kPage1 + 60), 255);  // the flags as ticked in the window
+
+    RxParamModemDrun();
+    EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Plant West"));
+    EXPECT_EQ(window->box("Tn_Qur")->text(), QString());
+    EXPECT_EQ(window->box("PcCallAttempts")->text(), QString());
+    EXPECT_TRUE(window->check("CallAlarm")->isChecked());
+    EXPECT_FALSE(window->check("GSMCallSMS2")->isChecked());  // flags B still erased
 }
 
 TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
@@ -301,17 +330,60 @@ TEST_F(TarvModemPagesTest, EveryWayOutForgetsThePagesAndWithdrawsTheRead) {
         leave(*window);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(pin(), QByteArray(4, '\0'));
-        EXPECT_EQ(TarvPagesSlot(), 0);
+        EXPECT_FALSE(TarvPagesReadFrom().Known());
         EXPECT_FALSE(PendingRequests.MdmParVeskRx);
     }
 }
 
 TEST_F(TarvModemPagesTest, ClosingTheWindowForgetsThePages) {
     RxParamModemDrun();
-    ASSERT_EQ(TarvPagesSlot(), 1);
+    ASSERT_EQ(TarvPagesReadFrom().Slot, 1);
     window->close();
-    EXPECT_EQ(TarvPagesSlot(), 0);
+    EXPECT_FALSE(TarvPagesReadFrom().Known());
     EXPECT_EQ(ModemState.TarvMdmPages[1][0], 0);
+}
+
+// The credentials of the pages (SMS, FTP, SMTP and APN passwords, SIM PIN) stay in none of the
+// link's buffers once a transfer is over, also when a write breaks off at one of their bytes.
+TEST_F(TarvModemPagesTest, NoTransferLeavesACredentialInTheLinksBuffers) {
+    const std::pair<int, QByteArray> credentials[] = {{kPage1 + 70, "smsqwrty"},
+                                                      {kPage1 + 235, "ftpxyzkq"},
+                                                      {kPage2 + 64, "smtpkjhg"},
+                                                      {kPage3 + 96, "apnvwxyz"}};
+    for (const auto& [reg, secret] : credentials) {
+        put(reg, secret);
+    }
+    const auto heldAny = [&credentials] {
+        return std::any_of(std::begin(credentials), std::end(credentials),
+                           [](const auto& c) { return LinkBuffersHold(c.second); });
+    };
+    RxParamModemDrun();
+    ASSERT_EQ(window->box("smpt_passw")->text(), QStringLiteral("smtpkjhg"));
+    EXPECT_FALSE(heldAny()) << "after the read";
+    TxParamModemDrun();
+    EXPECT_FALSE(heldAny()) << "after the write";
+
+    tarv->addFault(sim::Fault::exception(4).onFunction(6).onRegister(kPage2 + 66));
+    TxParamModemDrun();
+    ASSERT_EQ(engine.traces().last(), QStringLiteral("1.6.%1.%2").arg(kPage2 + 66).arg(int{'t'}));
+    EXPECT_TRUE(LinkBuffersWiped()) << "after a write broken off at a password byte";
+}
+
+// Pages read from one controller never go into another, whether the operator picked another
+// instrument or another controller answers at the same slot: Transmit is refused with its
+// message, and the window keeps what it shows.
+TEST_F(TarvModemPagesTest, PagesReadFromOneControllerAreNeverSentIntoAnother) {
+    engine.add(2, spec(sim::Family::Tarv, 10));
+    expectRefusedIntoAnotherController(
+        [this] {
+            RxParamModemDrun();
+            ASSERT_TRUE(window->TxButton()->isEnabled());
+        },
+        [this] {
+            window->TxButton_Click();
+            TxParamModemDrun();
+            EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Tarv North"));
+        });
 }
 
 }  // namespace
