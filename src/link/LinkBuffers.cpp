@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/UsbDevice.h"
+
 namespace pelm {
 
 FrameBuffer TxBuf{};
@@ -22,6 +24,7 @@ void WipeLinkBuffers() {
     WriteBuf.clear();
     AsciiRequest.fill(QChar(0));
     AsciiRequest.clear();
+    UsbInReport.fill(0);
 }
 
 }  // namespace pelm

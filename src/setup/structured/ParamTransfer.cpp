@@ -12,11 +12,11 @@
 #include "devices/families/FamilyCommands.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
+#include "link/SecretRequest.h"
 #include "setup/structured/NodeRows.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RegisterWindows.h"
-#include "setup/structured/SecretRequest.h"
 #include "setup/structured/TransferWait.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -119,7 +119,10 @@ bool selectParameter(int m, int s, int p) {
 }
 
 bool readValue(int m, int s, int p) {
-    const SecretRequest secret(IsAccessCodeParameter(family(), m, s, p));
+    std::optional<SecretRequest> secret;
+    if (IsAccessCodeParameter(family(), m, s, p)) {
+        secret.emplace();
+    }
     const int registers = NumeroRegistri(m, s, p);
     if (registers == 0 || !ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers)) {
         return false;
@@ -154,7 +157,10 @@ bool readValue(int m, int s, int p) {
 }
 
 bool writeValue(int m, int s, int p) {
-    const SecretRequest secret(IsAccessCodeParameter(family(), m, s, p));
+    std::optional<SecretRequest> secret;
+    if (IsAccessCodeParameter(family(), m, s, p)) {
+        secret.emplace();
+    }
     const TreeNode& n = ParamTree.node(m, s, p);
     if (IsTextType(n.Type)) {
         const int width = TextTypeWidth(n.Type);

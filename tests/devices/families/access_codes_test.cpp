@@ -1,8 +1,11 @@
 // Access codes taken over from Tarv and Nesk controllers when going on line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "devices/families/FamilyLive.h"
 #include "devices/families/GoingOnline.h"
+#include "link/LinkBuffers.h"
 #include "support/LogCapture.h"
 
 namespace pelm::test {
@@ -67,6 +70,8 @@ TEST_F(AccessCodesTest, CodesBecomeTheProgramsPasswordsAndDropTheirLogins) {
         EXPECT_EQ(CustomSettings.ExpPass, QLatin1String(c.advancedText));
         EXPECT_FALSE(UserLogin);
         EXPECT_FALSE(AdvancedLogin);
+        EXPECT_TRUE(std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0; }))
+            << "the reply that carried the last code is wiped";
         // Never in the debug log.
         for (const QString& line : log.all()) {
             EXPECT_FALSE(line.contains(QLatin1String(c.userText)) &&

@@ -7,7 +7,7 @@
 namespace pelm {
 
 // Keeps the debug log shut while device credentials travel: the link writes every request
-// it sends to the log, and a password must never reach it.
+// it sends to the log (a failed one with its value), and a password must never reach it.
 class QuietLog {
   public:
     QuietLog() : wasOn_(CommandLineOptions.DebugLog) {
@@ -24,9 +24,9 @@ class QuietLog {
     bool wasOn_;
 };
 
-// One request that carries a password or a PIN, written or read: the debug log stays shut
-// while it travels, and once its reply has been taken the link's buffers are wiped, so that
-// nothing of it stays in the request, the reply or the data of the write.
+// One request that carries a password, a PIN or an access code, written or read: the debug log
+// stays shut while it travels, and once its reply has been decoded the link's buffers are
+// wiped, so that nothing of it stays in the request, the reply or the data of the write.
 class SecretRequest {
   public:
     SecretRequest() = default;
