@@ -36,7 +36,6 @@ void OpenSetupPage(const QString& page) {
     if (!PageGuard(&SetupJobsRecord::ReadPage)) {
         return;
     }
-    SetupKind = page;
     loopOps().ShowSetup(page);
 }
 
@@ -76,8 +75,7 @@ void AlarmProp() {
     if (!PageGuard(&SetupJobsRecord::ReadAlarms)) {
         return;
     }
-    SetupKind = QStringLiteral("E");
-    loopOps().ShowAlarmProp(SetupKind);
+    loopOps().ShowAlarmProp(QStringLiteral("E"));
 }
 
 void SSetup() {
