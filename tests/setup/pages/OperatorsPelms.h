@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QStringList>
 
 #include "base/OpenWindows.h"
@@ -18,6 +19,7 @@
 #include "setup/pages/CustomTransfer.h"
 #include "setup/pages/PelmClock.h"
 #include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupPrinter.h"
 #include "setup/pages/frmAlarmProp.h"
 #include "setup/pages/frmClock.h"
 #include "setup/pages/frmCustom.h"
@@ -41,6 +43,7 @@ class OperatorsPelms {
     explicit OperatorsPelms(int revision = -1) {
         freshRecords();
         AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+        SetPrinterChooser([] { return std::unique_ptr<QPrinter>(); });  // cancelled
         for (const int slot : {1, 2}) {
             installation.add(slot, spec(sim::Family::Pelm, 2, revision));
         }
@@ -65,6 +68,7 @@ class OperatorsPelms {
         AdvancedLogin = false;
         InitialConnectionDone = false;
         AppFolders = {};
+        SetPrinterChooser({});
     }
 
     OperatorsPelms(const OperatorsPelms&) = delete;

@@ -191,14 +191,20 @@ TEST(SetupWindowsTogether, ValuesReadFromOneControllerAreNeverSentIntoAnother) {
         const QStringList asked =
             window.rebuiltBySwitch ? QStringList{DropEditsQuestion()} : QStringList{};
         EXPECT_EQ(pelms.Questions(), asked);
-        ASSERT_TRUE(shown != nullptr && shown->isVisible());
+        if (shown == nullptr || !shown->isVisible()) {
+            ADD_FAILURE() << "the window went with the switch";
+            continue;
+        }
         pelms.Mark();
         window.transmit(shown);
         pelms.Pass();
         EXPECT_EQ(pelms.Messages(), QStringList{GetText(8001)});
         EXPECT_TRUE(pelms.Writes(2).isEmpty()) << pelms.Writes(2).join(' ').toStdString();
         EXPECT_TRUE(pelms.Writes(1).isEmpty());
-        ASSERT_TRUE(shown != nullptr && shown->isVisible());
+        if (shown == nullptr || !shown->isVisible()) {
+            ADD_FAILURE() << "the window went with the refusal";
+            continue;
+        }
 
         pelms.Mark();
         pelms.MakeCurrent(1);
