@@ -49,8 +49,6 @@ class SetupDialog : public QDialog {
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
-    [[nodiscard]] const ControllerIdentity& ReadFrom() const { return readFrom_; }
-
   private:
     bool unloading_ = false;  // the close was accepted: the window goes without asking again
     ControllerIdentity readFrom_;
