@@ -37,7 +37,6 @@ void OpenSetupPage(const QString& page) {
     if (!PageGuard(&SetupJobsRecord::ReadPage)) {
         return;
     }
-    SetupKind = page;
     loopOps().ShowSetup(page);
 }
 
@@ -77,8 +76,7 @@ void AlarmProp() {
     if (!PageGuard(&SetupJobsRecord::ReadAlarms)) {
         return;
     }
-    SetupKind = QStringLiteral("E");
-    loopOps().ShowAlarmProp(SetupKind);
+    loopOps().ShowAlarmProp(QStringLiteral("E"));
 }
 
 void SSetup() {

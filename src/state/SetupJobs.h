@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 
 namespace pelm {
@@ -21,9 +20,6 @@ struct SetupJobsRecord {
 };
 
 inline SetupJobsRecord SetupJobs;
-
-// Pelm setup page in hand: "B", "A", "F", "S", or "E" for the alarm properties.
-inline QString SetupKind;
 
 // State of the capacitor-bank test; 0 when no test runs.
 inline int16_t TestState = 0;

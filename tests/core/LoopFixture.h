@@ -34,7 +34,6 @@ class LoopFixture : public ::testing::Test {
     static void ResetSharedState() {
         PendingRequests = {};
         SetupJobs = {};
-        SetupKind.clear();
         TestState = 0;
         TickFlags = {};
         LoopTimes = {};

@@ -18,6 +18,7 @@
 #include "setup/pages/SetupTransfer.h"
 #include "setup/pages/SetupWait.h"
 #include "setup/pages/frmAlarmProp.h"
+#include "setup/pages/frmSetup.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/SetupJobs.h"
@@ -74,7 +75,19 @@ bool AlarmTableReady() {
 }
 
 void ShowAlarmProp(const QString& page) {
+    if (!MayDropUnsentEdits({FindAlarmForm()})) {
+        return;
+    }
     static_cast<void>(BuildAlarmProp(page));
+}
+
+bool SetupWindowsShowEdits() {
+    const frmAlarmProp* alarms = FindAlarmForm();
+    return SetupEditsUnsent() || (alarms != nullptr && alarms->ShowsUnsentEdits());
+}
+
+bool MayDropSetupWindowsEdits() {
+    return MayDropUnsentEdits({FindSetupForm(), FindAlarmForm()});
 }
 
 bool BuildAlarmProp(const QString& page) {
@@ -119,8 +132,12 @@ bool ReadAlarmProp(bool show, bool wait) {
     if (refuseWithoutTable()) {
         return false;
     }
+    frmAlarmProp* form = FindAlarmForm();
     if (wait) {
-        SetupWaitStart(alarms(), FindAlarmForm());
+        SetupWaitStart(alarms(), form);
+    }
+    if (form != nullptr) {
+        form->ReadBegins();
     }
     for (int i = 1; i <= alarms(); ++i) {
         if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
@@ -137,6 +154,9 @@ bool ReadAlarmProp(bool show, bool wait) {
         }
         AlarmTable.OvrSteRead = true;
         showOvrSte();
+    }
+    if (form != nullptr) {
+        form->ReadSucceeded();
     }
     if (wait) {
         SetupWaitClose();
@@ -258,6 +278,10 @@ void RxAlarmProp(bool show) {
 }
 
 void TxAlarmProp() {
+    const frmAlarmProp* form = FindAlarmForm();
+    if (form == nullptr || !form->MayTransmit()) {
+        return;
+    }
     const bool written = WriteAlarmProp(true);
     SetupWaitClose();
     if (!written) {

@@ -9,9 +9,17 @@
 namespace pelm {
 
 // Builds the alarm rows from ES.DAT into a fresh, hidden alarm window and raises the read
-// job. A table that cannot be loaded whole beeps, shows a message and raises no job; the
-// transfers then refuse to run (no request reaches register 0).
+// job; an alarm window shown with unsent edits stays unless the operator lets them go. A table that
+// cannot be loaded whole beeps, shows a message and raises no job; the transfers then refuse to run
+// (no request reaches register 0).
 void ShowAlarmProp(const QString& page);
+
+// The page window or the alarm window shows unsent edits.
+[[nodiscard]] bool SetupWindowsShowEdits();
+
+// Before a routine builds pages and alarm rows of its own over those shown: true when neither
+// window shows unsent edits, or the operator agrees to lose them (question 102, asked once).
+[[nodiscard]] bool MayDropSetupWindowsEdits();
 
 // ShowAlarmProp for the routines that go on with the alarms themselves: false when the table
 // failed; no alarm then counts as read.

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kNeedsAdvancedLogin = 8022;
-constexpr int kNeedsReadText = 8024;
 
 void startWait(bool wait) {
     if (wait) {
@@ -87,7 +86,7 @@ bool ReadCustomValues(bool wait, bool verify) {
         CustomValues = values;
     }
     if (frmCustom* form = FindCustomForm()) {
-        form->MarkValuesRead();
+        form->ReadSucceeded();
     }
     ShowCustom();
     CustomValuesChanged = false;
@@ -95,6 +94,11 @@ bool ReadCustomValues(bool wait, bool verify) {
 }
 
 void LeggoDev_Custom(bool wait, bool verify) {
+    // Opened again while it shows unsent edits, the window keeps them unless the operator lets
+    // them go.
+    if (!MayDropUnsentEdits({FindCustomForm()})) {
+        return;
+    }
     static_cast<void>(ReadCustomValues(wait, verify));
 }
 
@@ -114,9 +118,10 @@ void TxCustom(bool wait) {
         prompts().message(GetText(kNeedsAdvancedLogin), GetText(kErrorTitle), PromptIcon::Warning);
         return;
     }
+    // Only values read from this controller since the window opened may be sent: never the
+    // zeros or discarded edits held from before, nor another controller's values.
     const frmCustom* form = FindCustomForm();
-    if (form == nullptr || !form->ValuesRead()) {
-        prompts().message(GetText(kNeedsReadText), GetText(kErrorTitle), PromptIcon::Warning);
+    if (form == nullptr || !form->MayTransmit()) {
         return;
     }
     if (ScrivoDev_Custom(wait)) {

@@ -26,16 +26,18 @@ inline bool CustomValuesChanged = false;
 // compared with CustomValues. On success the window shows them and nothing counts as changed.
 [[nodiscard]] bool ReadCustomValues(bool wait, bool verify);
 
-// The read job of the main loop: ReadCustomValues, whose failure the link logs.
+// The read job of the main loop: ReadCustomValues, whose failure the link logs. A window
+// shown with unsent edits keeps them unless the operator lets them go (question 102).
 void LeggoDev_Custom(bool wait, bool verify);
 
 // Writes the values in the mask, then the store command; nothing without the advanced login.
 // Stops at the first failure.
 [[nodiscard]] bool ScrivoDev_Custom(bool wait);
 
-// The write job: refused without the advanced login at the moment it runs, and before a read
-// of the values has succeeded in the open window; otherwise writes, reboots the controller and
-// reads the values back to compare them. Any failure is shown.
+// The write job: refused without the advanced login at the moment it runs, before a read of
+// the values has succeeded in the open window, and when they were read from another controller
+// than the current one; otherwise writes, reboots the controller and reads the values back to
+// compare them. Any failure is shown.
 void TxCustom(bool wait);
 
 }  // namespace pelm

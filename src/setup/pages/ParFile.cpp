@@ -17,6 +17,7 @@
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/PageTable.h"
+#include "setup/pages/SaveDialog.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -110,14 +111,6 @@ QString setpointText() {
     }
     return MainWindow().LabSetDpf()->text() + QLatin1Char(' ') +
            MainWindow().labSetIndCap()->text();
-}
-
-QString modelText() {
-    if (!MainWindowLoaded()) {
-        return {};
-    }
-    const Label* panel = MainWindow().statusPanel(QStringLiteral("PELMModel"));
-    return panel != nullptr ? panel->text() : QString();
 }
 
 int16_t setpointCode(const QString& line) {
@@ -223,16 +216,14 @@ bool writePass(const ParFileContent& file) {
     loopOps().ScrivoDev_SetCosfi();
     bool failed = false;
     for (const ParFileContent::Page& page : file.pages) {
-        SetupKind = page.letter;
-        if (!BuildSetup(SetupKind)) {
+        if (!BuildSetup(page.letter)) {
             return false;
         }
         fillPage(page);
         failed = !WriteSetup(true) || failed;
         SetupWaitClose();
     }
-    SetupKind = QStringLiteral("E");
-    if (!BuildAlarmProp(SetupKind)) {
+    if (!BuildAlarmProp(QStringLiteral("E"))) {
         return false;
     }
     fillAlarms(file);
@@ -246,15 +237,13 @@ bool comparePass(const ParFileContent& file) {
     LeggoDev_SetCosfi();
     bool failed = setpointText() != file.setpointLine.left(8);
     for (const ParFileContent::Page& page : file.pages) {
-        SetupKind = page.letter;
-        if (!BuildSetup(SetupKind)) {
+        if (!BuildSetup(page.letter)) {
             return false;
         }
         fillPage(page);
         failed = !VerifySetup() || failed;
     }
-    SetupKind = QStringLiteral("E");
-    if (!BuildAlarmProp(SetupKind)) {
+    if (!BuildAlarmProp(QStringLiteral("E"))) {
         return false;
     }
     fillAlarms(file);
@@ -312,9 +301,8 @@ QStringList alarmLines() {
 }
 
 QString chooseSaveFile() {
-    FileDialogOptions options;
-    options.filter = QStringLiteral("*.par|*.par");
-    options.defaultSuffix = QStringLiteral("par");
+    const FileDialogOptions options =
+        SaveDialogOptions(QStringLiteral("par"), QStringLiteral("Setup"));
     for (;;) {
         const QString path = fileDialogs().saveFileName(options);
         if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -455,6 +443,9 @@ QStringList ParHeaderLines(const QString& model, int steps, int parRevision, int
 }
 
 void SaveParFile() {
+    if (!MayDropSetupWindowsEdits()) {
+        return;
+    }
     const WaitPointer busy;
     const QString path = chooseSaveFile();
     if (path.isEmpty()) {
@@ -463,7 +454,7 @@ void SaveParFile() {
     // The step count, revisions and options of the instrument as the main window sets them up
     // now, for the header and the pages below.
     static_cast<void>(loopOps().ConfiguraModello());
-    QStringList lines = ParHeaderLines(modelText(), CurrentInstrument.StepCount,
+    QStringList lines = ParHeaderLines(CurrentModelText(), CurrentInstrument.StepCount,
                                        CurrentInstrument.ParRevision, CurrentInstrument.HwRevision);
     lines << QStringLiteral("[SETPOINT]");
     LeggoDev_SetCosfi();
@@ -473,10 +464,9 @@ void SaveParFile() {
             continue;
         }
         lines << QString::fromLatin1(p.header);
-        SetupKind = p.letter;
         // A file is written only when every value in it was read from the instrument; a page
         // table that failed has shown its error.
-        if (!BuildSetup(SetupKind)) {
+        if (!BuildSetup(p.letter)) {
             return;
         }
         if (!ReadSetup(false, true)) {
@@ -493,8 +483,7 @@ void SaveParFile() {
         lines << pageLines();
     }
     lines << QStringLiteral("[ERROR PROPERTIES]");
-    SetupKind = QStringLiteral("E");
-    if (!BuildAlarmProp(SetupKind)) {
+    if (!BuildAlarmProp(QStringLiteral("E"))) {
         return;
     }
     if (!ReadAlarmProp(false, true)) {
@@ -532,12 +521,12 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
         showAbort(path, why);
         return false;
     }
-    // The pages of the file replace a page shown with unsent edits only when the operator
-    // agrees; when the write pass kept it, the comparison pass has nothing to compare.
+    // The pages and alarms of the file replace a window shown with unsent edits only when the
+    // operator agrees; when the write pass kept it, the comparison pass has nothing to compare.
     if (!verifyOnly) {
-        return MayDropSetupEdits() && writePass(*file);
+        return MayDropSetupWindowsEdits() && writePass(*file);
     }
-    if (SetupEditsUnsent()) {
+    if (SetupWindowsShowEdits()) {
         return false;
     }
     if (!comparePass(*file)) {

@@ -73,7 +73,9 @@ void LeggoDev_Rtc() {
     if (!isPelm()) {
         return;
     }
-    if (loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmClockRegister::First, kClockFields)) {
+    const bool read =
+        loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmClockRegister::First, kClockFields);
+    if (read) {
         for (int k = 0; k < kClockFields; ++k) {
             ClockRegisters[static_cast<size_t>(k)] = static_cast<int16_t>(RxValore(4 + 2 * k, 0));
         }
@@ -81,12 +83,20 @@ void LeggoDev_Rtc() {
     // A failed read shows the values of the last good one again.
     if (frmClock* form = FindClockForm(); form != nullptr && form->Refreshing()) {
         form->ShowClock(ClockRegisters);
+        if (read) {
+            form->ReadSucceeded();
+        }
     }
 }
 
 bool ScrivoDev_Rtc() {
     frmClock* form = FindClockForm();
     if (!isPelm() || form == nullptr) {
+        return false;
+    }
+    // Fields that show another controller's clock (the hidden field among them) go to that
+    // controller only. A clock never read is set from what was typed.
+    if (form->ValuesRead() && !form->MayTransmit()) {
         return false;
     }
     const auto typed = ClockFromTexts(form->FieldTexts());

@@ -129,11 +129,10 @@ ColumnDocument SetupPrintout() {
         if (letter == QLatin1String("S") && !CurrentInstrument.StaticSetup) {
             continue;
         }
-        SetupKind = letter;
         heading(doc, p.textId);
         // A page whose table failed has shown its error; the document ends here rather than
         // print the rows of the page built before as this page's.
-        if (!BuildSetup(SetupKind)) {
+        if (!BuildSetup(letter)) {
             return doc;
         }
         static_cast<void>(ReadSetup(false, true));
@@ -145,14 +144,13 @@ ColumnDocument SetupPrintout() {
         }
     }
 
-    SetupKind = QStringLiteral("E");
     heading(doc, 2131);
     doc.at(60, GetText(2162));
     doc.at(68, GetText(2163));
     doc.at(78, GetText(2164));
     doc.at(90, GetText(2161));
     doc.endLine();
-    if (!BuildAlarmProp(SetupKind)) {
+    if (!BuildAlarmProp(QStringLiteral("E"))) {
         return doc;
     }
     static_cast<void>(ReadAlarmProp(false, false));
@@ -162,6 +160,10 @@ ColumnDocument SetupPrintout() {
 }
 
 void PrintSetup() {
+    // The printout reads every page and the alarms into windows of its own.
+    if (!MayDropSetupWindowsEdits()) {
+        return;
+    }
     std::unique_ptr<QPrinter> printer = ChoosePrinter();
     if (!printer) {
         return;

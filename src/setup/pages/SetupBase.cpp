@@ -79,8 +79,7 @@ void unknownStepPowers() {
 }
 
 void readBasePage() {
-    SetupKind = QStringLiteral("B");
-    if (!BuildSetup(SetupKind)) {
+    if (!BuildSetup(QStringLiteral("B"))) {
         unknownStepPowers();
         return;
     }
@@ -98,11 +97,14 @@ void LeggoDev_SetupBase(int16_t slot) {
         return;
     }
     const WaitPointer busy;
-    // A page of this instrument shown with unsent edits stays when the operator wants it, and
-    // the nominal powers stand as last read: only that page could have changed them, and it was
-    // not sent. A page of another instrument has nowhere to go.
-    if (SetupPage.Slot != slot || MayDropSetupEdits()) {
+    // A page shown with unsent edits stays when the operator wants it (its Transmit sends it only
+    // to the controller it was read from). The nominal powers of this instrument then stand as
+    // last read: only that page could have changed them, and it was not sent; those of another
+    // instrument are not known.
+    if (MayDropSetupEdits()) {
         readBasePage();
+    } else if (SetupPage.Slot != slot) {
+        unknownStepPowers();
     }
     PendingRequests.StepPower = true;
     labelPhases(slot);

@@ -9,7 +9,6 @@
 #include "state/Language.h"
 #include "state/PelmSetpoint.h"
 #include "state/QueryOk.h"
-#include "state/SetupJobs.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -83,14 +82,14 @@ int16_t ParseHeaderSteps(QString& line) {
 bool CheckSetupBeforeTx() {
     bool warned = false;
     const auto& v = SetupPage.Value;
-    if (SetupKind == QLatin1String("B") && v[1] > 100 && CurrentInstrument.SwRevision < 5) {
+    if (SetupPage.Kind == QLatin1String("B") && v[1] > 100 && CurrentInstrument.SwRevision < 5) {
         warn(2275);
         warned = true;
     }
     if (!CapBlockEdition()) {
         return warned;
     }
-    if (SetupKind == QLatin1String("A")) {
+    if (SetupPage.Kind == QLatin1String("A")) {
         if (v[15] < v[16]) {
             warn(2273);
             warned = true;
@@ -99,7 +98,7 @@ bool CheckSetupBeforeTx() {
             warn(2274);
             warned = true;
         }
-    } else if (SetupKind == QLatin1String("F") && v[5] > v[6]) {
+    } else if (SetupPage.Kind == QLatin1String("F") && v[5] > v[6]) {
         warn(2276);
         warned = true;
     }

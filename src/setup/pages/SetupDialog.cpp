@@ -2,14 +2,40 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 #include "base/LoopOperations.h"
+#include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
 
+namespace {
+
+constexpr int kDropEditsQuestion = 102;
+constexpr int kErrorTitle = 104;
+constexpr int kNeedsReadText = 8024;
+
+}  // namespace
+
 SetupDialog::SetupDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
     InstallClosePath(this);
+}
+
+void SetupDialog::ReadBegins() {
+    if (readFrom_ != CurrentController()) {
+        readFrom_ = {};
+    }
+}
+
+bool SetupDialog::MayTransmit() const {
+    if (!readFrom_.Known()) {
+        prompts().message(GetText(kNeedsReadText), GetText(kErrorTitle), PromptIcon::Warning);
+        return false;
+    }
+    return MaySendTo(readFrom_);
 }
 
 bool SetupDialog::event(QEvent* e) {
@@ -26,7 +52,7 @@ void SetupDialog::showEvent(QShowEvent* e) {
 
 // Unloaded, not only hidden: the next opening builds the window afresh.
 void SetupDialog::closeEvent(QCloseEvent* e) {
-    if (!unloading_ && HoldsUnsentEdits() && !loopOps().AskConfirm(GetText(102), false)) {
+    if (!unloading_ && !MayDropUnsentEdits({this})) {
         e->ignore();
         return;
     }
@@ -38,6 +64,13 @@ void SetupDialog::closeEvent(QCloseEvent* e) {
 
 void SetupDialog::reject() {
     close();
+}
+
+bool MayDropUnsentEdits(std::initializer_list<const SetupDialog*> windows) {
+    const bool edited = std::any_of(windows.begin(), windows.end(), [](const SetupDialog* w) {
+        return w != nullptr && w->ShowsUnsentEdits();
+    });
+    return !edited || loopOps().AskConfirm(GetText(kDropEditsQuestion), false);
 }
 
 }  // namespace pelm

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
 // A setup window with one way out: Exit, Esc and a close asked by the window manager all close
@@ -9,6 +11,9 @@ namespace pelm {
 // (question 102) and then unloads the window. A close asked while the window's device work runs
 // waits until that work has ended. The window refreshes itself (Form_Activate) each time it is
 // shown or activated.
+//
+// The values a window holds belong to the controller they were read from: its Transmit sends
+// them to that controller only.
 class SetupDialog : public QDialog {
     Q_OBJECT
 
@@ -19,6 +24,21 @@ class SetupDialog : public QDialog {
 
     // The window's Exit button: the same close as Esc and the close box.
     void ExitButton_Click() { close(); }
+
+    // The window is on screen with edits not yet sent to the controller.
+    [[nodiscard]] bool ShowsUnsentEdits() const { return isVisible() && HoldsUnsentEdits(); }
+
+    // A read of the window's values from the current controller begins. Values read before from
+    // another controller are mixed with this one's until the read succeeds.
+    void ReadBegins();
+    // A read of the window's values from the current controller succeeded.
+    void ReadSucceeded() { readFrom_ = CurrentController(); }
+    [[nodiscard]] bool ValuesRead() const { return readFrom_.Known(); }
+
+    // Transmit's guard: true when the values were read from the controller in use. Otherwise it
+    // tells the operator to read them first (never read) or that they belong to another
+    // controller, and answers false.
+    [[nodiscard]] bool MayTransmit() const;
 
   protected:
     // The window holds edits not yet sent to the controller.
@@ -31,6 +51,12 @@ class SetupDialog : public QDialog {
 
   private:
     bool unloading_ = false;  // the close was accepted: the window goes without asking again
+    ControllerIdentity readFrom_;
 };
+
+// Before a routine closes or builds anew the windows it is given (those not loaded are
+// nullptr): true when none of them shows unsent edits, or the operator agrees to lose them
+// (question 102, asked once).
+[[nodiscard]] bool MayDropUnsentEdits(std::initializer_list<const SetupDialog*> windows);
 
 }  // namespace pelm

@@ -28,6 +28,9 @@ struct SetupPageRecord {
     // The value was read from the device outside the row's limits: the row keeps it as read
     // (its slider or list cannot show it) until the operator sets the row.
     Rows<bool> OutOfRange{};
+    // The page's letter, "B", "A", "F" or "S": the store command and the checks before a write
+    // are those of this page, whatever window was opened since.
+    QString Kind;
     int16_t RowCount = 0;
     int16_t RowsRead = 0;     // rows 1 to RowsRead hold values of the last read
     int16_t Slot = 0;         // the instrument the page was built for

@@ -70,7 +70,8 @@ void checkRevisions(const PageTable& table) {
     }
 }
 
-void takeIntoRecord(const PageTable& table) {
+void takeIntoRecord(const QString& page, const PageTable& table) {
+    SetupPage.Kind = page;
     SetupPage.Slot = CurrentInstrument.Slot;
     SetupPage.RowCount = static_cast<int16_t>(table.rows.size());
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
@@ -145,6 +146,9 @@ QString sliderText(int i, double v) {
 }  // namespace
 
 void ShowSetup(const QString& page) {
+    if (!MayDropSetupEdits()) {
+        return;
+    }
     static_cast<void>(BuildSetup(page));
 }
 
@@ -166,7 +170,7 @@ bool BuildSetup(const QString& page) {
         return false;
     }
     form->FitScrollBar(table.lastY);
-    takeIntoRecord(table);
+    takeIntoRecord(page, table);
     form->ConnectRows();
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
         if (isListType(SetupPage.CtlType[i])) {
@@ -180,16 +184,20 @@ bool BuildSetup(const QString& page) {
 
 bool SetupEditsUnsent() {
     const frmSetup* form = FindSetupForm();
-    return form != nullptr && form->isVisible() && SetupPage.Changed;
+    return form != nullptr && form->ShowsUnsentEdits();
 }
 
 bool MayDropSetupEdits() {
-    return !SetupEditsUnsent() || loopOps().AskConfirm(GetText(102), false);
+    return MayDropUnsentEdits({FindSetupForm()});
 }
 
 bool ReadSetup(bool show, bool wait) {
+    frmSetup* form = FindSetupForm();
     if (wait) {
-        SetupWaitStart(SetupPage.RowCount, FindSetupForm());
+        SetupWaitStart(SetupPage.RowCount, form);
+    }
+    if (form != nullptr) {
+        form->ReadBegins();
     }
     SetupPage.RowsRead = 0;
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
@@ -203,6 +211,9 @@ bool ReadSetup(bool show, bool wait) {
         SetupWaitStep(i);
     }
     SetupPage.Changed = false;
+    if (form != nullptr) {
+        form->ReadSucceeded();
+    }
     if (wait) {
         SetupWaitClose();
     }
@@ -294,7 +305,7 @@ bool WriteSetup(bool wait) {
         return false;
     }
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
-        if (SetupKind == QLatin1String("A") && i == 2 && SetupPage.Value[2] > 2 &&
+        if (SetupPage.Kind == QLatin1String("A") && i == 2 && SetupPage.Value[2] > 2 &&
             CurrentInstrument.SwRevision < 5) {
             prompts().message(QStringLiteral("P.12 - ") + GetText(208), GetText(2142),
                               PromptIcon::Warning);
@@ -309,7 +320,7 @@ bool WriteSetup(bool wait) {
         }
         SetupWaitStep(i);
     }
-    const int16_t store = SetupKind == QLatin1String("B") ? kStoreBase : kStorePages;
+    const int16_t store = SetupPage.Kind == QLatin1String("B") ? kStoreBase : kStorePages;
     if (!CommitSetup(store)) {
         return false;
     }
@@ -375,6 +386,10 @@ void ReportFailedWrite() {
 // restart brings the controller back to its stored parameters, so the rows written before the
 // failure do not stay live.
 void TxSetup() {
+    const frmSetup* form = FindSetupForm();
+    if (form == nullptr || !form->MayTransmit()) {
+        return;
+    }
     const WaitPointer busy;
     const bool written = WriteSetup(true);
     SetupWaitClose();

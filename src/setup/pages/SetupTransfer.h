@@ -15,7 +15,8 @@ namespace pelm {
 // Builds the page ("B", "A", "F" or "S") from its table in the data folder: a fresh setup
 // window, hidden, with a row per parameter; SetupPage describes the page, its changed flag is
 // clear and the read job is raised. A table that cannot be read whole gives "Error in
-// ShowSetup" and raises no job.
+// ShowSetup" and raises no job. A page shown with unsent edits stays, and nothing is built,
+// unless the operator lets the edits go (question 102).
 void ShowSetup(const QString& page);
 
 // ShowSetup for the routines that go on with the page themselves (the base read, the parameter
@@ -26,7 +27,7 @@ void ShowSetup(const QString& page);
 // True while the setup window is shown with edits not yet sent.
 [[nodiscard]] bool SetupEditsUnsent();
 
-// Before a routine builds a page of its own over the shown one: true when there are no unsent
+// Before a routine builds a page of its own over the shown one: true when it shows no unsent
 // edits, or the operator agrees to lose them (question 102).
 [[nodiscard]] bool MayDropSetupEdits();
 

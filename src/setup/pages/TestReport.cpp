@@ -19,6 +19,7 @@
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "setup/pages/BankTest.h"
+#include "setup/pages/SaveDialog.h"
 #include "setup/pages/frmTest.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
@@ -198,9 +199,8 @@ void PrintTestReport() {
 }
 
 void SaveTestReport() {
-    FileDialogOptions options;
-    options.filter = QStringLiteral("*.rep|*.rep");
-    options.defaultSuffix = QStringLiteral("rep");
+    const FileDialogOptions options =
+        SaveDialogOptions(QStringLiteral("rep"), QStringLiteral("Report"));
     QString path;
     for (;;) {
         eventPump().processEvents();

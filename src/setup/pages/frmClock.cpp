@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "base/Clock.h"
@@ -21,6 +23,9 @@ namespace pelm {
 namespace {
 
 const QString kFormName = QStringLiteral("frmClock");
+// What a title bar holds beside the caption, in title-bar heights: the window's icon, the
+// desktop's buttons and the margins between them.
+constexpr int kTitleBarBoxes = 5;
 constexpr int kRefreshMs = 800;
 
 // Left to right on the window: day, month, year, hours, minutes, seconds; the hidden field
@@ -88,8 +93,29 @@ frmClock::frmClock(QWidget* parent)
     connect(timer_, &QTimer::timeout, this, &frmClock::Timer1_Timer);
 
     TranslateForm(this);
+    fitCaption();
     PendingRequests.RtcRead = true;
     timer_->start();
+}
+
+int frmClock::captionWidth() const {
+    QFont title = font();
+    title.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarBoxes * titleBar;
+}
+
+// The caption says at length what the window does, in some languages at twice the width of
+// the row of fields: the window opens wide enough to show it whole, its controls centred.
+void frmClock::fitCaption() {
+    const int extra = captionWidth() - width();
+    if (extra <= 0) {
+        return;
+    }
+    setFixedWidth(width() + extra);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->move(child->x() + extra / 2, child->y());
+    }
 }
 
 std::array<QString, kClockFields> frmClock::FieldTexts() const {

@@ -51,6 +51,10 @@ class frmClock : public SetupDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The width the title bar needs to show the caption whole, beside its icon and buttons.
+    [[nodiscard]] int captionWidth() const;
+    void fitCaption();
+
     std::array<QLineEdit*, kClockFields> fields_{};
     std::array<Label*, kClockFields> headings_{};
     QPushButton* tx_ = nullptr;

@@ -34,11 +34,6 @@ class frmCustom : public SetupDialog {
     // is visible marks the values changed.
     void ShowValues();
 
-    // A read of the controller succeeded since the window opened: only then may its values be
-    // sent, never the zeros or discarded edits held from before.
-    [[nodiscard]] bool ValuesRead() const { return valuesRead_; }
-    void MarkValuesRead() { valuesRead_ = true; }
-
     void Form_Activate() override;
     void CusVal_Click(int i);
     void cmdTx_Click();
@@ -57,7 +52,6 @@ class frmCustom : public SetupDialog {
     QPushButton* exit_ = nullptr;
     QList<Label*> names_;
     QList<Label*> values_;
-    bool valuesRead_ = false;
 };
 
 [[nodiscard]] frmCustom* FindCustomForm();

@@ -116,7 +116,6 @@ class PagesFixture : public LoopFixture {
 
     // Builds the page and reads it as the read job's first step does, without the job.
     void OpenPage(const QString& page) {
-        SetupKind = page;
         ShowSetup(page);
         ASSERT_TRUE(SetupJobs.ReadPage) << "the page table did not load";
         SetupJobs.ReadPage = false;

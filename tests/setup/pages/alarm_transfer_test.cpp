@@ -41,8 +41,7 @@ class AlarmTransferTest : public PagesFixture {
     }
 
     void OpenAlarms() {
-        SetupKind = QStringLiteral("E");
-        ShowAlarmProp(SetupKind);
+        ShowAlarmProp(QStringLiteral("E"));
         ASSERT_TRUE(SetupJobs.ReadAlarms);
         SetupJobs.ReadAlarms = false;
         ASSERT_TRUE(ReadAlarmProp(false, false));
@@ -99,8 +98,7 @@ TEST_F(AlarmTransferTest, ReadFillsEveryRowWithTheA07Value) {
     CurrentInstrument.OvrSteOption = true;
     pelm_->setRegister(sim::kPelmOvrSte, 4);
     pelm_->setRegister(sim::kPelmAlarmDelays + 1, 90);
-    SetupKind = QStringLiteral("E");
-    ShowAlarmProp(SetupKind);
+    ShowAlarmProp(QStringLiteral("E"));
     ClearRecords();
     ASSERT_TRUE(ReadAlarmProp(true, true));
     QStringList expected;
@@ -202,8 +200,7 @@ TEST_F(AlarmTransferTest, MissingTableRefusesTransfersWithAMessage) {
 
 TEST_F(AlarmTransferTest, ElevenAlarmsInTheVariantEdition) {
     AlarmCount = 11;
-    SetupKind = QStringLiteral("E");
-    ShowAlarmProp(SetupKind);
+    ShowAlarmProp(QStringLiteral("E"));
     ClearRecords();
     ASSERT_TRUE(ReadAlarmProp(false, false));
     EXPECT_EQ(Requests().size(), 22);

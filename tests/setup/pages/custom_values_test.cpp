@@ -96,10 +96,19 @@ TEST_F(CustomValuesTest, RowsAreNamedByTheirPlaceAmongTheShownOnes) {
     EXPECT_TRUE(form->CusVal(12)->isEnabled());
 }
 
+// Opened again from the toolbar while it shows unsent edits, the window reads only when the
+// operator lets the edits go.
 TEST_F(CustomValuesTest, ReadTakesAllTwelveRegistersAsTheyAre) {
     frmCustom* form = OpenCustom(0b101);
     SetupPage.Changed = true;  // the setup page's own flag is not this window's
     CustomValuesChanged = true;
+    prompts_.answer(PromptAnswer::No);
+    LeggoDev_Custom(true, false);
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_TRUE(CustomValuesChanged);
+    EXPECT_EQ(Questions(), QStringList{T(102) + QStringLiteral(": ") + T(500)});
+
+    prompts_.answer(PromptAnswer::Yes);
     LeggoDev_Custom(true, false);
     EXPECT_EQ(Requests(), ReadsOfAllTwelve());
     for (int i = 1; i <= 12; ++i) {

@@ -74,8 +74,7 @@ sim::SimController& pelm(SimInstallation& installation) {
 
 // A page built and read by its read job, which shows its window.
 QWidget* shownPage(const char* page) {
-    SetupKind = QLatin1String(page);
-    ShowSetup(SetupKind);
+    ShowSetup(QLatin1String(page));
     GestioneSetupFile();
     return FindSetupForm();
 }
@@ -105,7 +104,7 @@ TEST_F(SetupWindowJobs, SetupPageRead) {
         GestioneSetupFile();
     };
     scenario.check = [](SimInstallation&) {
-        EXPECT_EQ(SetupKind, QStringLiteral("A"));
+        EXPECT_EQ(SetupPage.Kind, QStringLiteral("A"));
         EXPECT_EQ(SetupPage.RowsRead, SetupPage.RowCount);
         EXPECT_EQ(SetupPage.Value[1], 60);
     };
@@ -157,8 +156,7 @@ TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
     JobScenario scenario;
     scenario.setUp = pelmOnLine;
     scenario.open = [](SimInstallation&) {
-        SetupKind = QStringLiteral("E");
-        ShowAlarmProp(SetupKind);
+        ShowAlarmProp(QStringLiteral("E"));
         GestioneSetupFile();
         frmAlarmProp* window = FindAlarmForm();
         window->row(1)->txtAlaDelay->setText(QStringLiteral("030"));

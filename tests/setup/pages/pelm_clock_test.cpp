@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -9,6 +11,7 @@
 #include "setup/pages/frmClock.h"
 #include "sim/SimFault.h"
 #include "sim/SimPelmClock.h"
+#include "support/SimInstallation.h"
 
 namespace pelm::test {
 namespace {
@@ -274,6 +277,39 @@ TEST_F(PelmClockTest, OnlyAnOpenWindowOfAPelmIsWritten) {
     LeggoDev_Rtc();
     EXPECT_FALSE(ScrivoDev_Rtc());
     EXPECT_TRUE(Requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// The caption shows whole at the opening size in every language: the title bar holds it beside
+// the window's icon and three of the desktop's buttons, and the controls stay inside the window.
+TEST(PelmClockWindow, CaptionShowsWholeInEveryLanguage) {
+    const InstallationRecords shipped;
+    for (const char* language : {"ENG", "ITA", "FRA", "DEU", "ESP"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(QLatin1String(language));
+        const std::unique_ptr<QWidget> window(Create_frmClock());
+        ASSERT_EQ(window->windowTitle(), GetText(2168));
+        QFont bold = window->font();
+        bold.setBold(true);
+        const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_GE(window->width(),
+                  QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 4 * titleBar);
+        for (const QWidget* control : window->findChildren<QWidget*>()) {
+            if (control->isWindow() || control->isHidden()) {
+                continue;
+            }
+            const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window->rect().contains(place)) << control->objectName().toStdString();
+        }
+    }
+    SetLanguage(QStringLiteral("ENG"));
+    ClockRegisters = {};
+    PendingRequests = {};
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(SetupBaseTest, StepPowersComeFromTheBasePage) {
         }
         EXPECT_TRUE(PendingRequests.StepPower);
         EXPECT_FALSE(SetupJobs.ReadPage);
-        EXPECT_EQ(SetupKind, QStringLiteral("B"));
+        EXPECT_EQ(SetupPage.Kind, QStringLiteral("B"));
         EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
         EXPECT_TRUE(IsFormLoaded(QStringLiteral("frmSetup")));
     }

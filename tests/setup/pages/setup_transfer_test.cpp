@@ -24,8 +24,7 @@ QStringList Reads(const QStringList& registers, int count = 1) {
 }
 
 TEST_F(SetupTransferTest, BasePageIsReadOneRequestPerParameterAndShown) {
-    SetupKind = QStringLiteral("B");
-    ShowSetup(SetupKind);
+    ShowSetup(QStringLiteral("B"));
     ASSERT_TRUE(SetupJobs.ReadPage);
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
     ClearRecords();
@@ -104,7 +103,7 @@ TEST_F(SetupTransferTest, WriteJobRestartsAndVerifiesTheSentValuesNotThePageRebu
     };
     TxSetup();
     EXPECT_EQ(Messages(), QStringList{T(97) + QStringLiteral("|") + T(331)});
-    EXPECT_EQ(SetupKind, QStringLiteral("B"));
+    EXPECT_EQ(SetupPage.Kind, QStringLiteral("B"));
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
     EXPECT_TRUE(Requests().contains(QStringLiteral("4:2121x1")));
 
@@ -234,8 +233,8 @@ TEST_F(SetupTransferTest, CustomerEditionChecks) {
     for (const bool edition : {true, false}) {
         CustomSettings.ExpPass = edition ? CustomSettings.CapBlockMarker : QStringLiteral("X");
         for (const Case& c : cases) {
-            SetupKind = QString::fromLatin1(c.page);
             SetupPage = {};
+            SetupPage.Kind = QString::fromLatin1(c.page);
             SetupPage.Value[15] = 110;
             SetupPage.Value[16] = 90;
             SetupPage.Value[6] = 400;
@@ -265,8 +264,7 @@ TEST_F(SetupTransferTest, TablesThatCannotBeLoadedRaiseNoRead) {
 
     // An empty page reads nothing and writes only the store command.
     ASSERT_TRUE(writeTextLines(data.file(QStringLiteral("FS.DAT")), {QStringLiteral("[Empty]")}));
-    SetupKind = QStringLiteral("F");
-    ShowSetup(SetupKind);
+    ShowSetup(QStringLiteral("F"));
     ASSERT_TRUE(SetupJobs.ReadPage);
     EXPECT_EQ(SetupPage.RowCount, 0);
     ClearRecords();

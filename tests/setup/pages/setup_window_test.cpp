@@ -224,13 +224,14 @@ TEST_F(SetupWindowTest, ReconnectionAsksBeforeItReplacesAPageWithUnsentEdits) {
     Row(1).BasScroll->setValue(120);
     ASSERT_TRUE(SetupPage.Changed);
     ShowAlarmProp(QStringLiteral("E"));
+    ASSERT_TRUE(ReadAlarmProp(false, false));
     ClearRecords();
 
     prompts_.answer(PromptAnswer::No);
     TxAlarmProp();
     EXPECT_EQ(Questions(), QStringList{ask102});
     EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
-    EXPECT_EQ(SetupKind, QStringLiteral("A"));
+    EXPECT_EQ(SetupPage.Kind, QStringLiteral("A"));
     EXPECT_EQ(SetupPage.Value[1], 120);
     EXPECT_TRUE(SetupPage.Changed);
     EXPECT_EQ(StepKvar[0], 7);
@@ -241,23 +242,30 @@ TEST_F(SetupWindowTest, ReconnectionAsksBeforeItReplacesAPageWithUnsentEdits) {
     TxAlarmProp();
     EXPECT_EQ(Questions(), QStringList{ask102});
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmSetup")));
-    EXPECT_EQ(SetupKind, QStringLiteral("B"));
+    EXPECT_EQ(SetupPage.Kind, QStringLiteral("B"));
     EXPECT_EQ(StepKvar[0], 250);
 
-    // A hidden page, or one without edits, is rebuilt without a question; so is the page of
-    // another instrument, whose edits cannot go to this one.
-    for (const bool otherSlot : {false, true}) {
-        OpenPage(QStringLiteral("A"));
-        FindSetupForm()->show();
-        if (otherSlot) {
-            Row(1).BasScroll->setValue(130);
-            SetupPage.Slot = 5;
-        }
-        ClearRecords();
-        LeggoDev_SetupBase(1);
-        EXPECT_TRUE(Questions().isEmpty()) << otherSlot;
-        EXPECT_EQ(SetupKind, QStringLiteral("B")) << otherSlot;
-    }
+    // A page without edits is rebuilt without a question.
+    OpenPage(QStringLiteral("A"));
+    FindSetupForm()->show();
+    ClearRecords();
+    LeggoDev_SetupBase(1);
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_EQ(SetupPage.Kind, QStringLiteral("B"));
+
+    // The edited page of another instrument asks as well; kept, it leaves this instrument's
+    // nominal powers unknown rather than those of the other one.
+    OpenPage(QStringLiteral("A"));
+    FindSetupForm()->show();
+    Row(1).BasScroll->setValue(130);
+    SetupPage.Slot = 5;
+    ClearRecords();
+    prompts_.answer(PromptAnswer::No);
+    LeggoDev_SetupBase(1);
+    EXPECT_EQ(Questions(), QStringList{ask102});
+    EXPECT_EQ(SetupPage.Kind, QStringLiteral("A"));
+    EXPECT_EQ(SetupPage.Value[1], 130);
+    EXPECT_EQ(StepKvar[0], 0);
     delete FindAlarmForm();
 }
 
