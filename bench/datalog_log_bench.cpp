@@ -9,6 +9,9 @@
 //   ExportTextC/XlsxC  the same rows of the same file written by plain C (sqlite3, stdio,
 //                      libxlsxwriter; datalog_export_reference.c): the floor the exports are
 //                      measured against
+//   ExportRatio        pelm's export and the plain C one alternated in one run over the same
+//                      rows, so that both meet the same machine load: the median time of each
+//                      over PELM_EXPORT_ROUNDS rounds (5) and their ratio, printed with its goal
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -20,11 +23,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "BenchApp.h"
+#include "BenchEnv.h"
 #include "base/Clock.h"
 #include "base/EventPump.h"
 #include "core/ProgramDatabase.h"
@@ -286,6 +291,62 @@ void ExportXlsx(benchmark::State& state) {
 void ExportXlsxC(benchmark::State& state) {
     exportRows(state, Writer::WorkbookC);
 }
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void ExportRatio(benchmark::State& state, Writer pelm, Writer reference, const char* what,
+                 double goal) {
+    LogDatabase db(ExportItems, 30);
+    const pelm::DataLogPeriod period{false, Start, Start.addSecs(10LL * (ExportRows - 1))};
+    const int rounds = std::max(1, pelm::bench::EnvInt("PELM_EXPORT_ROUNDS", 5));
+    const auto timed = [&](Writer writer, std::vector<double>& times) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 rows = exportOnce(db, period, writer);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        return rows;
+    };
+    std::vector<double> pelmMs;
+    std::vector<double> referenceMs;
+    bool whole = true;
+    for (auto _ : state) {
+        // One of each first, so that both start from a warm page cache.
+        std::vector<double> warmUp;
+        whole = timed(pelm, warmUp) == ExportRows && timed(reference, warmUp) == ExportRows;
+        for (int round = 0; round < rounds && whole; ++round) {
+            whole =
+                timed(pelm, pelmMs) == ExportRows && timed(reference, referenceMs) == ExportRows;
+        }
+    }
+    if (!whole) {
+        state.SkipWithError("wrong number of rows exported");
+        return;
+    }
+    const double p = median(pelmMs);
+    const double c = median(referenceMs);
+    state.counters["PelmMs"] = p;
+    state.counters["PlainCMs"] = c;
+    state.counters["Ratio"] = p / c;
+    std::printf(
+        "%s, %lld rows (median of %d alternated rounds): pelm %.1f ms, plain C %.1f ms, "
+        "ratio %.2f",
+        what, static_cast<long long>(ExportRows), rounds, p, c, p / c);
+    if (goal > 0) {
+        std::printf(" (goal <= %.1f)", goal);
+    }
+    std::printf("\n");
+}
+BENCHMARK_CAPTURE(ExportRatio, Text, Writer::Text, Writer::TextC, "text export", 1.5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ExportRatio, Xlsx, Writer::Workbook, Writer::WorkbookC, "workbook export", 0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(ExportText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportTextC)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportXlsx)->Iterations(1)->Unit(benchmark::kMillisecond);

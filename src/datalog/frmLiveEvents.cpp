@@ -171,7 +171,8 @@ void frmLiveEvents::btnExport_Click() {
     FileDialogOptions options;
     options.filter = QStringLiteral("*.txt|*.txt");
     options.defaultSuffix = QStringLiteral("txt");
-    options.folder = ExportFolder();
+    options.fileName = QStringLiteral("EventLog.txt");
+    options.folder = UserFilesFolder();
     const QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
         return;

@@ -245,6 +245,57 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
     }
 }
 
+TEST_F(LoggerTest, ATableThatCannotGetItsFieldsIsToldOncePerRunWithTheStatementsError) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 7);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    ReadOnlyDatabase readOnly;
+    FullDisk full;
+    struct Case {
+        const char* name;
+        Refusal* refusal;
+        const char* error;  // what the refused statement says
+    };
+    double second = 0;
+    for (const Case& c :
+         {Case{"read-only database", &readOnly, "readonly"}, Case{"full disk", &full, "disk"}}) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        sim.prompts.shown.clear();
+        const auto sample = [&] {
+            second += 11;
+            at(second);
+            RegistraLog();
+        };
+        sample();
+        const size_t stored = records().size();
+        // An item added to the list (as a settings file of another run may hold it) whose value
+        // field the refused database cannot add.
+        ASSERT_TRUE(AddLogItem(1, 1));
+        c.refusal->begin();
+        for (int i = 0; i < 10; ++i) {
+            sample();
+        }
+        c.refusal->end();
+        EXPECT_EQ(records().size(), stored);
+        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] sample not stored: ")).size(), 10);
+        // Told once, with the refused statement's error, and polling is never held by a box.
+        ASSERT_EQ(sim.prompts.messages(), 1);
+        EXPECT_EQ(sim.prompts.shown[0].icon, PromptIcon::Critical);
+        EXPECT_TRUE(sim.prompts.shown[0].text.startsWith(GetText(8153)));
+        EXPECT_TRUE(sim.prompts.shown[0].text.contains(QLatin1String(c.error), Qt::CaseInsensitive))
+            << sim.prompts.shown[0].text.toStdString();
+
+        // Once the database takes writes again the field is added and the values stored.
+        sample();
+        ASSERT_EQ(records().size(), stored + 1);
+        EXPECT_EQ(records().back(), (QStringList{"7", "7"}));
+        EXPECT_EQ(sim.prompts.messages(), 1);
+        RemoveLogItem(2);
+        RicreaTabellaLog();
+    }
+}
+
 // The views as the logger sees them.
 class CountingLogWindow final : public DataLogWindow {
   public:

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "DataLogFixture.h"
+#include "LocalZone.h"
 #include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
@@ -214,6 +215,25 @@ TEST_F(GraphWindowTest, ThePeriodDialogsOkRedrawsAndRemembersThePeriod) {
     EXPECT_EQ(GraphSavedPeriod.To, ShortDateText(QDate(2026, 12, 2)));
     EXPECT_TRUE(GraphPeriodPast);
     EXPECT_EQ(w.Picture1()->dates[0], ShortDateText(QDate(2026, 12, 1)));
+}
+
+TEST_F(GraphWindowTest, APeriodStartingInTheSpringForwardGapHasItsLengthAndItsSamples) {
+    const test::LocalZone zone("Europe/Rome");
+    const QDate sunday(2026, 3, 29);  // 02:00 becomes 03:00
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(sunday, QTime(3, 10)), {"230.0"}));
+    GraphSavedPeriod = {ShortDateText(sunday), "02:30:00", ShortDateText(sunday), "05:00:00"};
+    frmGraph& w = open();
+    const GraphFrame& frame = w.plotter().frame();
+    EXPECT_EQ(frame.Start, QDateTime(sunday, QTime(3, 0)));
+    EXPECT_EQ(frame.Start.secsTo(frame.End), 2 * 3600);
+    EXPECT_EQ(w.Picture1()->times[0], "03:00:00");
+    EXPECT_EQ(w.Picture1()->times[12], "04:00:00");
+    // The sample ten minutes after the gap stands a twelfth of the strip in.
+    EXPECT_NEAR(w.plotter().lastX(), 60000.0 / 12, 0.01);
+    EXPECT_EQ(sim.prompts.beeps(), 0);
 }
 
 TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {

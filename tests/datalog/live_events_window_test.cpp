@@ -20,6 +20,7 @@
 #include "datalog/EventLog.h"
 #include "datalog/EventViewsFixture.h"
 #include "datalog/frmLiveEvents.h"
+#include "state/AppFolders.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
 #include "texts/Texts.h"
@@ -116,12 +117,17 @@ TEST_F(LiveEventsWindowTest, ExportAsksBeforeReplacingAFile) {
     }
 }
 
-TEST_F(LiveEventsWindowTest, TheExportStartsInTheDataFolderAndReportsAFileItCannotWrite) {
+TEST_F(LiveEventsWindowTest,
+       TheExportProposesATextFileInTheUserFolderAndReportsAFileItCannotWrite) {
     const QString path = dir.file(QStringLiteral("missing/events.txt"));
+    const QString userDir = AppFolders.UserDataDir;
+    AppFolders.UserDataDir = dir.path();
     dialogs.choose(path);
     window->btnExport()->click();
+    AppFolders.UserDataDir = userDir;
     ASSERT_EQ(dialogs.asked.size(), 1U);
-    EXPECT_EQ(dialogs.asked[0].options.folder, DataPath());
+    EXPECT_EQ(dialogs.asked[0].options.folder, dir.path());
+    EXPECT_EQ(dialogs.asked[0].options.fileName, "EventLog.txt");
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(sim_.prompts.messages(), 1);
     const RecordingPrompts::Shown& told = sim_.prompts.shown.back();
