@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -296,43 +297,59 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// CPU time of the process so far, in ms: the work itself, without the waits for the disk.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The time one export took: on the wall clock and in CPU.
+struct ExportTimes {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+};
+
 void ExportRatio(benchmark::State& state, Writer pelm, Writer reference, const char* what,
                  double goal) {
     LogDatabase db(ExportItems, 30);
     const pelm::DataLogPeriod period{false, Start, Start.addSecs(10LL * (ExportRows - 1))};
     const int rounds = std::max(1, pelm::bench::EnvInt("PELM_EXPORT_ROUNDS", 5));
-    const auto timed = [&](Writer writer, std::vector<double>& times) {
+    const auto timed = [&](Writer writer, ExportTimes& times) {
         QElapsedTimer timer;
+        const double cpuBefore = cpuMs();
         timer.start();
         const qint64 rows = exportOnce(db, period, writer);
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        return rows;
+        times.wallMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        times.cpuMs.push_back(cpuMs() - cpuBefore);
+        return rows == ExportRows;
     };
-    std::vector<double> pelmMs;
-    std::vector<double> referenceMs;
+    ExportTimes ours;
+    ExportTimes plain;
     bool whole = true;
     for (auto _ : state) {
         // One of each first, so that both start from a warm page cache.
-        std::vector<double> warmUp;
-        whole = timed(pelm, warmUp) == ExportRows && timed(reference, warmUp) == ExportRows;
+        ExportTimes warmUp;
+        whole = timed(pelm, warmUp) && timed(reference, warmUp);
         for (int round = 0; round < rounds && whole; ++round) {
-            whole =
-                timed(pelm, pelmMs) == ExportRows && timed(reference, referenceMs) == ExportRows;
+            whole = timed(pelm, ours) && timed(reference, plain);
         }
     }
     if (!whole) {
         state.SkipWithError("wrong number of rows exported");
         return;
     }
-    const double p = median(pelmMs);
-    const double c = median(referenceMs);
-    state.counters["PelmMs"] = p;
-    state.counters["PlainCMs"] = c;
-    state.counters["Ratio"] = p / c;
+    const double wall = median(ours.wallMs) / median(plain.wallMs);
+    const double cpu = median(ours.cpuMs) / median(plain.cpuMs);
+    state.counters["PelmMs"] = median(ours.wallMs);
+    state.counters["PlainCMs"] = median(plain.wallMs);
+    state.counters["Ratio"] = wall;
+    state.counters["CpuRatio"] = cpu;
     std::printf(
-        "%s, %lld rows (median of %d alternated rounds): pelm %.1f ms, plain C %.1f ms, "
-        "ratio %.2f",
-        what, static_cast<long long>(ExportRows), rounds, p, c, p / c);
+        "%s, %lld rows, medians of %d alternated rounds: pelm %.1f ms (CPU %.1f ms), "
+        "plain C %.1f ms (CPU %.1f ms); ratio %.2f, in CPU %.2f",
+        what, static_cast<long long>(ExportRows), rounds, median(ours.wallMs), median(ours.cpuMs),
+        median(plain.wallMs), median(plain.cpuMs), wall, cpu);
     if (goal > 0) {
         std::printf(" (goal <= %.1f)", goal);
     }

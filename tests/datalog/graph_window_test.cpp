@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include "datalog/frmGraph.h"
 #include "state/GraphChannels.h"
 #include "support/PdfText.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -234,6 +237,52 @@ TEST_F(GraphWindowTest, APeriodStartingInTheSpringForwardGapHasItsLengthAndItsSa
     // The sample ten minutes after the gap stands a twelfth of the strip in.
     EXPECT_NEAR(w.plotter().lastX(), 60000.0 / 12, 0.01);
     EXPECT_EQ(sim.prompts.beeps(), 0);
+}
+
+TEST_F(GraphWindowTest, EveryTimeLabelShowsWholeWhereverTheStripIsScrolled) {
+    struct Case {
+        const char* language;
+        const char* locale;  // the system's, which gives the date form
+    };
+    const Case cases[] = {
+        {"ENG", "en_US"}, {"ITA", "it_IT"}, {"FRA", "fr_FR"}, {"DEU", "de_DE"}, {"ESP", "es_ES"}};
+    const QLocale systemLocale;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(QLatin1String(c.language));
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        frmGraph& w = open();
+        GraphStrip* strip = w.Picture1();
+        const QRect band(0, strip->pictureHeight(), strip->width(),
+                         strip->height() - strip->pictureHeight());
+        QImage shown(band.size(), QImage::Format_RGB32);
+        // A label cut by an edge leaves its white in the outermost columns of the band.
+        const auto inkAt = [&](int x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                if (qGray(shown.pixel(x, y)) > 0x80) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int last = GraphStrip::WidthTwips / GraphStrip::TwipsPerPixel - strip->width();
+        for (int offset = 0; offset <= last; offset += 7) {
+            strip->offset = offset;
+            strip->render(&shown, QPoint(), QRegion(band));
+            int inked = 0;
+            for (int x = 0; x < shown.width(); ++x) {
+                inked += inkAt(x) ? 1 : 0;
+            }
+            ASSERT_GT(inked, 0) << "no label at offset " << offset;
+            for (int x : {0, 1, shown.width() - 2, shown.width() - 1}) {
+                ASSERT_FALSE(inkAt(x)) << "a label cut at x " << x << ", offset " << offset;
+            }
+        }
+        delete window;
+        window = nullptr;
+    }
+    QLocale::setDefault(systemLocale);
+    SetLanguage(QStringLiteral("ENG"));
 }
 
 TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {
