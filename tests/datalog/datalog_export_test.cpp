@@ -132,6 +132,15 @@ class ExportTest : public test::DataLogFixture {
     void add(const QTime& time, const QStringList& values) {
         ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 13), time), values));
     }
+    // Records a second apart from 09:00, in one transaction.
+    void addMany(int count) {
+        QSqlDatabase db = LogDb();
+        db.transaction();
+        for (int i = 0; i < count; ++i) {
+            add(QTime(9, 0).addSecs(i), {"1.00", "0.99 IND"});
+        }
+        db.commit();
+    }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     static QByteArray bytes(const QString& file) {
         QFile f(file);
@@ -231,12 +240,7 @@ TEST_F(ExportTest, OverwriteAndItsCancel) {
 }
 
 TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {
-    QSqlDatabase db = LogDb();
-    db.transaction();
-    for (int i = 0; i < 5000; ++i) {
-        add(QTime(9, 0).addSecs(i), {"1.00", "0.99 IND"});
-    }
-    db.commit();
+    addMany(5000);
     const QString file = path("DataLog.txt");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -383,12 +387,7 @@ TEST_F(ExportTest, ATextExportThatCannotBeWrittenWholeFailsAndLeavesTheTargetAsI
 }
 
 TEST_F(ExportTest, AWorkbookThatCannotBeWrittenWholeFailsAndLeavesTheTargetAsItWas) {
-    QSqlDatabase db = LogDb();
-    db.transaction();
-    for (int i = 0; i < 5000; ++i) {
-        add(QTime(9, 0).addSecs(i), {"1.00", "0.99 IND"});
-    }
-    db.commit();
+    addMany(5000);
     const QString file = path("DataLog.xlsx");
     dialogs.choose(file);
     EsportaTabella(QStringLiteral("DataLog"));

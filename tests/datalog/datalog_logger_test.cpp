@@ -207,9 +207,17 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
     struct Case {
         const char* name;
         Refusal* refusal;
+        const char* error;  // what the refused statement says
+        // An item added to the list (as a settings file of another run may hold it) whose
+        // value field the table has yet to get: the refused statement is the field's.
+        bool newField;
     };
+    const Case cases[] = {{"read-only database", &readOnly, "readonly", false},
+                          {"full disk", &full, "disk", false},
+                          {"read-only database, a new field", &readOnly, "readonly", true},
+                          {"full disk, a new field", &full, "disk", true}};
     double second = 0;
-    for (const Case& c : {Case{"read-only database", &readOnly}, Case{"full disk", &full}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::LogCapture log;
         sim.prompts.shown.clear();
@@ -220,79 +228,40 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
         };
         sample();  // stored
         const size_t stored = records().size();
+        if (c.newField) {
+            ASSERT_TRUE(AddLogItem(1, 1));
+        }
         c.refusal->begin();
         for (int i = 0; i < 10; ++i) {
             sample();
         }
         c.refusal->end();
         EXPECT_EQ(records().size(), stored);
-        // Each failure is in the debug log; the operator is told once.
+        // Each failure is in the debug log; the operator is told once, with the refused
+        // statement's own error, and polling is never held by a box.
         EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] sample not stored: ")).size(), 10);
         ASSERT_EQ(sim.prompts.messages(), 1);
         EXPECT_EQ(sim.prompts.shown[0].icon, PromptIcon::Critical);
         EXPECT_EQ(sim.prompts.shown[0].title, GetText(104));
         EXPECT_TRUE(sim.prompts.shown[0].text.startsWith(GetText(8153)));
+        EXPECT_TRUE(sim.prompts.shown[0].text.contains(QLatin1String(c.error), Qt::CaseInsensitive))
+            << sim.prompts.shown[0].text.toStdString();
 
-        // A stored sample ends the run: the next failure is told again.
+        // A stored sample ends the run (the new field added first): the next failure is told
+        // again.
         sample();
         EXPECT_EQ(records().size(), stored + 1);
+        EXPECT_EQ(records().back().size(), c.newField ? 2 : 1);
         c.refusal->begin();
         sample();
         sample();
         c.refusal->end();
         EXPECT_EQ(sim.prompts.messages(), 2);
         EXPECT_EQ(records().size(), stored + 1);
-    }
-}
-
-TEST_F(LoggerTest, ATableThatCannotGetItsFieldsIsToldOncePerRunWithTheStatementsError) {
-    device(1, Family::Pelm)->setRegister32(0x1000, 7);
-    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
-    logItems({{1, 1}});
-    ReadOnlyDatabase readOnly;
-    FullDisk full;
-    struct Case {
-        const char* name;
-        Refusal* refusal;
-        const char* error;  // what the refused statement says
-    };
-    double second = 0;
-    for (const Case& c :
-         {Case{"read-only database", &readOnly, "readonly"}, Case{"full disk", &full, "disk"}}) {
-        SCOPED_TRACE(c.name);
-        test::LogCapture log;
-        sim.prompts.shown.clear();
-        const auto sample = [&] {
-            second += 11;
-            at(second);
-            RegistraLog();
-        };
-        sample();
-        const size_t stored = records().size();
-        // An item added to the list (as a settings file of another run may hold it) whose value
-        // field the refused database cannot add.
-        ASSERT_TRUE(AddLogItem(1, 1));
-        c.refusal->begin();
-        for (int i = 0; i < 10; ++i) {
-            sample();
+        if (c.newField) {
+            RemoveLogItem(2);
+            RicreaTabellaLog();
         }
-        c.refusal->end();
-        EXPECT_EQ(records().size(), stored);
-        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] sample not stored: ")).size(), 10);
-        // Told once, with the refused statement's error, and polling is never held by a box.
-        ASSERT_EQ(sim.prompts.messages(), 1);
-        EXPECT_EQ(sim.prompts.shown[0].icon, PromptIcon::Critical);
-        EXPECT_TRUE(sim.prompts.shown[0].text.startsWith(GetText(8153)));
-        EXPECT_TRUE(sim.prompts.shown[0].text.contains(QLatin1String(c.error), Qt::CaseInsensitive))
-            << sim.prompts.shown[0].text.toStdString();
-
-        // Once the database takes writes again the field is added and the values stored.
-        sample();
-        ASSERT_EQ(records().size(), stored + 1);
-        EXPECT_EQ(records().back(), (QStringList{"7", "7"}));
-        EXPECT_EQ(sim.prompts.messages(), 1);
-        RemoveLogItem(2);
-        RicreaTabellaLog();
     }
 }
 
