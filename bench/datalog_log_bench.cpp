@@ -9,6 +9,9 @@
 //   ExportTextC/XlsxC  the same rows of the same file written by plain C (sqlite3, stdio,
 //                      libxlsxwriter; datalog_export_reference.c): the floor the exports are
 //                      measured against
+//   ExportRatio        pelm's export and the plain C one alternated in one run over the same
+//                      rows, so that both meet the same machine load: the median time of each
+//                      over PELM_EXPORT_ROUNDS rounds (5) and their ratio, printed with its goal
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -20,11 +23,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "BenchApp.h"
+#include "BenchEnv.h"
 #include "base/Clock.h"
 #include "base/EventPump.h"
 #include "core/ProgramDatabase.h"
@@ -286,6 +292,78 @@ void ExportXlsx(benchmark::State& state) {
 void ExportXlsxC(benchmark::State& state) {
     exportRows(state, Writer::WorkbookC);
 }
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// CPU time of the process so far, in ms: the work itself, without the waits for the disk.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The time one export took: on the wall clock and in CPU.
+struct ExportTimes {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+};
+
+void ExportRatio(benchmark::State& state, Writer pelm, Writer reference, const char* what,
+                 double goal) {
+    LogDatabase db(ExportItems, 30);
+    const pelm::DataLogPeriod period{false, Start, Start.addSecs(10LL * (ExportRows - 1))};
+    const int rounds = std::max(1, pelm::bench::EnvInt("PELM_EXPORT_ROUNDS", 5));
+    const auto timed = [&](Writer writer, ExportTimes& times) {
+        QElapsedTimer timer;
+        const double cpuBefore = cpuMs();
+        timer.start();
+        const qint64 rows = exportOnce(db, period, writer);
+        times.wallMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        times.cpuMs.push_back(cpuMs() - cpuBefore);
+        return rows == ExportRows;
+    };
+    ExportTimes ours;
+    ExportTimes plain;
+    bool whole = true;
+    for (auto _ : state) {
+        // One of each first, so that both start from a warm page cache.
+        ExportTimes warmUp;
+        whole = timed(pelm, warmUp) && timed(reference, warmUp);
+        for (int round = 0; round < rounds && whole; ++round) {
+            whole = timed(pelm, ours) && timed(reference, plain);
+        }
+    }
+    if (!whole) {
+        state.SkipWithError("wrong number of rows exported");
+        return;
+    }
+    const double wall = median(ours.wallMs) / median(plain.wallMs);
+    const double cpu = median(ours.cpuMs) / median(plain.cpuMs);
+    state.counters["PelmMs"] = median(ours.wallMs);
+    state.counters["PlainCMs"] = median(plain.wallMs);
+    state.counters["Ratio"] = wall;
+    state.counters["CpuRatio"] = cpu;
+    std::printf(
+        "%s, %lld rows, medians of %d alternated rounds: pelm %.1f ms (CPU %.1f ms), "
+        "plain C %.1f ms (CPU %.1f ms); ratio %.2f, in CPU %.2f",
+        what, static_cast<long long>(ExportRows), rounds, median(ours.wallMs), median(ours.cpuMs),
+        median(plain.wallMs), median(plain.cpuMs), wall, cpu);
+    if (goal > 0) {
+        std::printf(" (goal <= %.1f)", goal);
+    }
+    std::printf("\n");
+}
+BENCHMARK_CAPTURE(ExportRatio, Text, Writer::Text, Writer::TextC, "text export", 1.5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ExportRatio, Xlsx, Writer::Workbook, Writer::WorkbookC, "workbook export", 0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(ExportText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportTextC)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportXlsx)->Iterations(1)->Unit(benchmark::kMillisecond);

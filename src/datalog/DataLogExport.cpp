@@ -4,16 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimeZone>
-#include <QVariant>
 
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -23,10 +23,12 @@
 #include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "datalog/ColumnLayout.h"
+#include "datalog/DataLogExportRows.h"
 #include "datalog/EventListText.h"
 #include "datalog/ExportFiles.h"
 #include "datalog/ExportProgress.h"
 #include "datalog/PeriodText.h"
+#include "datalog/WorkbookCheck.h"
 #include "datalog/frmLog.h"
 #include "state/LogSettings.h"
 #include "texts/Texts.h"
@@ -54,15 +56,6 @@ ExportResult failed(const QString& why) {
 // The character position at which export column c (from 1) starts: 1, 20, 40, 60 ...
 int columnStart(int c) {
     return c == 1 ? 1 : ColumnWidth * (c - 1);
-}
-
-// The records of the period as SelectDataLogExport gives them, oldest first, read once forward.
-[[nodiscard]] QSqlQuery periodRecords(const DataLogPeriod& period, int items, QString* error) {
-    QSqlQuery query = SelectDataLogExport(period, items);
-    if (!query.isActive()) {
-        *error = query.lastError().text();
-    }
-    return query;
 }
 
 // The local calendar day of stored moments that come in time order, as the export writes it.
@@ -108,14 +101,6 @@ QByteArray sheetDate(const QDate& day) {
     return day.toString(QStringLiteral("MM-dd-yyyy")).toUtf8();
 }
 
-// A text of the export's query as UTF-8 bytes (see SelectDataLogExport).
-QByteArray utf8Of(const QVariant& value) {
-    if (value.typeId() == QMetaType::QByteArray) {
-        return value.toByteArray();
-    }
-    return value.toString().toUtf8();
-}
-
 bool isAscii(QByteArrayView bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -138,7 +123,7 @@ class TextLine {
     }
 
     // A stored text (UTF-8) at column c.
-    void storedCell(int c, const QByteArray& utf8) {
+    void storedCell(int c, QByteArrayView utf8) {
         if (isAscii(utf8)) {
             cell(c, utf8);
             return;
@@ -162,16 +147,17 @@ class TextLine {
 
 // Appends one record's line to the text export's bytes: the date, the time and the values of
 // items 1 to n, "Null" where the record has no value.
-void appendTextLine(QByteArray& bytes, const QSqlQuery& query, int items, const QByteArray& date) {
+void appendTextLine(QByteArray& bytes, const DataLogExportRows& record, int items,
+                    const QByteArray& date) {
     TextLine line(bytes);
     line.cell(1, date);
-    line.storedCell(2, utf8Of(query.value(1)));
+    line.storedCell(2, record.time());
     for (int k = 1; k <= items; ++k) {
-        const QVariant value = query.value(k + 1);
+        const QByteArrayView value = record.value(k);
         if (value.isNull()) {
             line.cell(k + 2, "Null");
         } else {
-            line.storedCell(k + 2, utf8Of(value));
+            line.storedCell(k + 2, value);
         }
     }
     line.end();
@@ -201,6 +187,20 @@ class ProgressScope {
             *error = out.errorString();
             return false;
         }
+    }
+    return true;
+}
+
+// Makes a finished file's content durable before it is renamed over an earlier one.
+[[nodiscard]] bool syncToDisk(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
     }
     return true;
 }
@@ -269,30 +269,27 @@ class SheetFormats {
     std::array<std::array<lxw_format*, 3>, MaxSheetDecimals + 1> formats_{};
 };
 
-// Writes one value cell: a number where the stored text (UTF-8) is one, else the text itself.
+// Writes one value cell: a number where the stored text (UTF-8, followed by a NUL) is one, else
+// the text itself.
 [[nodiscard]] bool writeValueCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
-                                  const QByteArray& utf8, SheetFormats& formats) {
+                                  QByteArrayView utf8, SheetFormats& formats) {
     if (const std::optional<StoredNumber> number = ReadStoredNumber(utf8)) {
         return worksheet_write_number(sheet, row, column, number->Value, formats.format(*number)) ==
                LXW_NO_ERROR;
     }
-    return worksheet_write_string(sheet, row, column, utf8.constData(), nullptr) == LXW_NO_ERROR;
+    return worksheet_write_string(sheet, row, column, utf8.data(), nullptr) == LXW_NO_ERROR;
 }
 
-// Writes the date, the time and the values of the record the query stands on into the row.
-[[nodiscard]] bool writeSheetRow(lxw_worksheet* sheet, lxw_row_t row, const QSqlQuery& query,
-                                 int items, const QByteArray& date, SheetFormats& formats) {
+// Writes the date, the time and the values of the record into the row.
+[[nodiscard]] bool writeSheetRow(lxw_worksheet* sheet, lxw_row_t row,
+                                 const DataLogExportRows& record, int items, const QByteArray& date,
+                                 SheetFormats& formats) {
     bool ok = worksheet_write_string(sheet, row, 0, date.constData(), nullptr) == LXW_NO_ERROR &&
-              worksheet_write_string(sheet, row, 1, utf8Of(query.value(1)).constData(), nullptr) ==
-                  LXW_NO_ERROR;
+              worksheet_write_string(sheet, row, 1, record.time().data(), nullptr) == LXW_NO_ERROR;
     for (int k = 1; k <= items && ok; ++k) {
-        const QVariant value = query.value(k + 1);
-        if (value.isNull()) {
-            continue;
-        }
-        const QByteArray utf8 = utf8Of(value);
-        if (!utf8.isEmpty()) {
-            ok = writeValueCell(sheet, row, static_cast<lxw_col_t>(k + 1), utf8, formats);
+        const QByteArrayView value = record.value(k);
+        if (!value.isEmpty()) {
+            ok = writeValueCell(sheet, row, static_cast<lxw_col_t>(k + 1), value, formats);
         }
     }
     return ok;
@@ -364,9 +361,9 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
         return failed(error.isEmpty() ? out.errorString() : error);
     }
     const qint64 total = CountDataLog(period);
-    QSqlQuery query = periodRecords(period, columns.Items, &error);
-    if (!error.isEmpty()) {
-        return failed(error);
+    DataLogExportRows record(period, columns.Items);
+    if (!record.error().isEmpty()) {
+        return failed(record.error());
     }
     const ProgressScope progress(owner, total);
     LocalDays days(textDate);
@@ -378,8 +375,8 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
         return written;
     };
     qint64 rows = 0;
-    while (query.next()) {
-        appendTextLine(lines, query, columns.Items, days.text(query.value(0).toLongLong()));
+    while (record.next()) {
+        appendTextLine(lines, record, columns.Items, days.text(record.storedMoment()));
         ++rows;
         if (lines.size() >= WriteChunk && !writeLines()) {
             return failed(out.errorString());
@@ -389,8 +386,8 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
             return {ExportOutcome::Cancelled, rows, {}};
         }
     }
-    if (query.lastError().isValid()) {
-        return failed(query.lastError().text());
+    if (!record.error().isEmpty()) {
+        return failed(record.error());
     }
     if (!writeLines()) {
         return failed(out.errorString());
@@ -415,33 +412,35 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     if (xlsx.book == nullptr) {
         return failed(partial);
     }
-    QString error;
     const qint64 total = CountDataLog(period);
-    QSqlQuery query = periodRecords(period, columns.Items, &error);
-    if (!error.isEmpty()) {
-        return failed(error);
+    DataLogExportRows record(period, columns.Items);
+    if (!record.error().isEmpty()) {
+        return failed(record.error());
     }
     const ProgressScope progress(owner, total);
     LocalDays days(sheetDate);
     SheetFormats formats(xlsx.book);
     qint64 rows = 0;
     lxw_row_t row = 0;
+    std::vector<qint64> sheetRows;  // the rows of each sheet, its caption row included
     const lxw_row_t lastRow = static_cast<lxw_row_t>(std::max<qint64>(2, rowsPerSheet) - 1);
     auto newSheet = [&] {
         xlsx.sheet = workbook_add_worksheet(xlsx.book, nullptr);
         row = 0;
+        sheetRows.push_back(1);
         return xlsx.sheet != nullptr && writeCaptionRow(xlsx.sheet, columns.Captions);
     };
     bool ok = newSheet();
-    while (ok && query.next()) {
+    while (ok && record.next()) {
         if (row == lastRow && !newSheet()) {
             ok = false;
             break;
         }
         ++row;
-        ok = writeSheetRow(xlsx.sheet, row, query, columns.Items,
-                           days.text(query.value(0).toLongLong()), formats);
+        ok = writeSheetRow(xlsx.sheet, row, record, columns.Items, days.text(record.storedMoment()),
+                           formats);
         ++rows;
+        ++sheetRows.back();
         if (ok && rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
             workbook_close(xlsx.book);
             xlsx.book = nullptr;
@@ -449,17 +448,23 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
             return {ExportOutcome::Cancelled, rows, {}};
         }
     }
-    if (!ok || query.lastError().isValid()) {
+    if (!ok || !record.error().isEmpty()) {
         workbook_close(xlsx.book);
         xlsx.book = nullptr;
         QFile::remove(partial);
-        return failed(query.lastError().isValid() ? query.lastError().text() : partial);
+        return failed(record.error().isEmpty() ? partial : record.error());
     }
     const lxw_error closed = workbook_close(xlsx.book);
     xlsx.book = nullptr;
     if (closed != LXW_NO_ERROR) {
         QFile::remove(partial);
         return failed(QString::fromUtf8(lxw_strerror(closed)));
+    }
+    // The library's word is not enough: it drops failed writes to its own temporary files.
+    QString error;
+    if (!WorkbookWhole(partial, sheetRows, &error) || !syncToDisk(partial, &error)) {
+        QFile::remove(partial);
+        return failed(error);
     }
     std::error_code moved;
     std::filesystem::rename(partialName.constData(), QFile::encodeName(path).constData(), moved);
@@ -481,8 +486,8 @@ void EsportaTabella(const QString& table) {
     FileDialogOptions options;
     options.filter =
         QStringLiteral("Text file (*.txt)|*.txt|Excel (*.xlsx)|*.xlsx|All files (*.*)|*.*");
-    options.fileName = QStringLiteral("DataLog");
-    options.folder = ExportFolder();
+    options.fileName = QStringLiteral("DataLog.txt");
+    options.folder = UserFilesFolder();
     options.defaultSuffix = QStringLiteral("txt");
     QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {

@@ -17,6 +17,7 @@
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "datalog/PeriodText.h"
 #include "state/LogSettings.h"
 #include "texts/AskConfirm.h"
 #include "texts/Texts.h"
@@ -45,9 +46,12 @@ QString timeText(const QDateTime& when) {
     return when.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+void reportDatabaseError(const QString& where, const QString& error) {
+    WriteLog(QStringLiteral("[") + where + QStringLiteral("] ") + error);
+    prompts().message(error, GetText(104), PromptIcon::Critical);
+}
 void reportDatabaseError(const QString& where, const QSqlError& error) {
-    WriteLog(QStringLiteral("[") + where + QStringLiteral("] ") + error.text());
-    prompts().message(error.text(), GetText(104), PromptIcon::Critical);
+    reportDatabaseError(where, error.text());
 }
 
 // The WHERE clause of a period, with its two bound values.
@@ -77,20 +81,28 @@ std::vector<int>& plan() {
     return *columnPlan;
 }
 
-[[nodiscard]] bool exec(QSqlQuery& query, const QString& statement) {
+// Runs a statement of the rebuild; on a failure the statement's own error goes to error.
+[[nodiscard]] bool exec(QSqlQuery& query, const QString& statement, QString* error) {
     if (query.exec(statement)) {
         return true;
     }
-    WriteLog(QStringLiteral("[RicreaTabellaLog] ") + statement + QStringLiteral(": ") +
-             query.lastError().text());
+    *error = query.lastError().text();
+    WriteLog(QStringLiteral("[RicreaTabellaLog] ") + statement + QStringLiteral(": ") + *error);
     return false;
+}
+
+// The error of a step of the connection itself (begin, commit), or what failed when the
+// connection names nothing.
+QString connectionError(const QSqlDatabase& db, const char* step) {
+    const QSqlError error = db.lastError();
+    return error.isValid() ? error.text() : QString::fromLatin1(step);
 }
 
 // Builds the table again with value fields 1 to sources.size(); value field k takes the
 // values of the present field sources[k - 1] (none when 0 or missing). ID, Date, Time and
 // the key sequence stay.
 [[nodiscard]] bool rebuildValueFields(QSqlDatabase& db, const std::vector<int>& sources,
-                                      int presentValueFields) {
+                                      int presentValueFields, QString* error) {
     const auto n = static_cast<int>(sources.size());
     QString targets = QStringLiteral("ID, Date, Time");
     QString selected = QStringLiteral("ID, Date, Time");
@@ -109,31 +121,37 @@ std::vector<int>& plan() {
     }
     query.finish();
     const bool ok =
-        exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_rebuild")) &&
-        exec(query, DataLogCreateStatement(QStringLiteral("DataLog_rebuild"), n, false)) &&
-        exec(query, QStringLiteral("INSERT INTO DataLog_rebuild (") + targets +
-                        QStringLiteral(") SELECT ") + selected + QStringLiteral(" FROM DataLog")) &&
-        exec(query, QStringLiteral("DROP TABLE DataLog")) &&
-        exec(query, QStringLiteral("ALTER TABLE DataLog_rebuild RENAME TO DataLog")) &&
-        exec(query, DataLogIndexStatement());
+        exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_rebuild"), error) &&
+        exec(query, DataLogCreateStatement(QStringLiteral("DataLog_rebuild"), n, false), error) &&
+        exec(query,
+             QStringLiteral("INSERT INTO DataLog_rebuild (") + targets +
+                 QStringLiteral(") SELECT ") + selected + QStringLiteral(" FROM DataLog"),
+             error) &&
+        exec(query, QStringLiteral("DROP TABLE DataLog"), error) &&
+        exec(query, QStringLiteral("ALTER TABLE DataLog_rebuild RENAME TO DataLog"), error) &&
+        exec(query, DataLogIndexStatement(), error);
     if (!ok || sequence < 0) {
         return ok;
     }
     // Keep numbering after the highest key ever given, as before the rebuild.
-    query.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'DataLog'"));
-    if (!query.exec()) {
+    if (!exec(query, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'DataLog'"), error)) {
         return false;
     }
     query.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('DataLog', ?)"));
     query.addBindValue(sequence);
-    return query.exec();
+    if (query.exec()) {
+        return true;
+    }
+    *error = query.lastError().text();
+    return false;
 }
 
-[[nodiscard]] bool appendValueFields(QSqlDatabase& db, int from, int to) {
+[[nodiscard]] bool appendValueFields(QSqlDatabase& db, int from, int to, QString* error) {
     QSqlQuery query(db);
     for (int k = from; k <= to; ++k) {
         if (!exec(query,
-                  QStringLiteral("ALTER TABLE DataLog ADD COLUMN ") + valueFieldDefinition(k))) {
+                  QStringLiteral("ALTER TABLE DataLog ADD COLUMN ") + valueFieldDefinition(k),
+                  error)) {
             return false;
         }
     }
@@ -150,7 +168,7 @@ QString recordCountText(qint64 count) {
 
 DataLogPeriod DefaultDataLogPeriod() {
     const QDate today = clock().now().toLocalTime().date();
-    return {false, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))};
+    return {false, LocalMoment(today, QTime(0, 0)), LocalMoment(today.addDays(1), QTime(0, 0))};
 }
 
 void setDataLogWindow(DataLogWindow* window) {
@@ -244,11 +262,14 @@ bool AppendDataLogRecord(const QDateTime& when, const QStringList& values, QStri
     return false;
 }
 
-qint64 CountDataLog(const DataLogPeriod& period) {
+qint64 CountDataLog(const DataLogPeriod& period, QString* error) {
     QSqlQuery query(LogDb());
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM DataLog") + periodCondition(period));
     bindPeriod(query, period);
     if (!query.exec() || !query.next()) {
+        if (error != nullptr) {
+            *error = query.lastError().text();
+        }
         return -1;
     }
     return query.value(0).toLongLong();
@@ -266,28 +287,15 @@ QSqlQuery SelectDataLog(const DataLogPeriod& period) {
     return query;
 }
 
-QSqlQuery SelectDataLogExport(const DataLogPeriod& period, int items) {
-    QSqlQuery query(LogDb());
-    const bool utf8 = query.exec(QStringLiteral("PRAGMA encoding")) && query.next() &&
-                      query.value(0).toString() == QLatin1String("UTF-8");
-    query.finish();
-    const auto bytes = [utf8](const QString& field) {
-        return utf8 ? QStringLiteral("CAST(") + field + QStringLiteral(" AS BLOB)") : field;
-    };
+QString DataLogExportSelect(const DataLogPeriod& period, int items) {
     const int valueFields = DataLogFieldCount() - FixedFields;
-    QString columns = QStringLiteral("Date, ") + bytes(QStringLiteral("Time"));
+    QString columns = QStringLiteral("Date, Time");
     for (int k = 1; k <= items; ++k) {
         columns += QStringLiteral(", ") +
-                   (k <= valueFields ? bytes(DataLogFieldName(k)) : QStringLiteral("NULL"));
+                   (k <= valueFields ? DataLogFieldName(k) : QStringLiteral("NULL"));
     }
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM DataLog") +
-                  periodCondition(period) + QStringLiteral(" ORDER BY Date, Time"));
-    bindPeriod(query, period);
-    if (!query.exec()) {
-        WriteLog(QStringLiteral("[DataLog] ") + query.lastError().text());
-    }
-    return query;
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM DataLog") +
+           periodCondition(period) + QStringLiteral(" ORDER BY Date, Time");
 }
 
 bool DeleteDataLog(const DataLogPeriod& period) {
@@ -366,9 +374,9 @@ void LeggoCaptionLog() {
     LogCaptions = DataLogFieldNames();
 }
 
-void RicreaTabellaLog() {
+bool ApplyLogTableChanges(QString* error) {
     if (LogTableChanges == 0) {
-        return;
+        return true;
     }
     // No query of another window may hold the table while its fields change.
     if (openLogWindow != nullptr) {
@@ -382,9 +390,13 @@ void RicreaTabellaLog() {
     QSqlDatabase db = LogDb();
     const int presentValueFields = DataLogFieldCount() - FixedFields;
     const int n = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
-    if (presentValueFields < 0 || !db.transaction()) {
-        reportDatabaseError(QStringLiteral("RicreaTabellaLog"), db.lastError());
-        return;
+    if (presentValueFields < 0) {
+        *error = connectionError(db, "the table DataLog cannot be read");
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = connectionError(db, "no transaction can be started");
+        return false;
     }
     const WaitPointer wait;
     bool ok = true;
@@ -395,17 +407,27 @@ void RicreaTabellaLog() {
                 sources[static_cast<size_t>(k - 1)] = (*columnPlan)[static_cast<size_t>(k - 1)];
             }
         }
-        ok = rebuildValueFields(db, sources, presentValueFields);
+        ok = rebuildValueFields(db, sources, presentValueFields, error);
     } else {
-        ok = appendValueFields(db, presentValueFields + 1, n);
+        ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
-    if (!ok || !db.commit()) {
-        const QSqlError error = db.lastError();
+    if (ok && !db.commit()) {
+        *error = connectionError(db, "the transaction cannot be committed");
+        ok = false;
+    }
+    if (!ok) {
         db.rollback();
-        reportDatabaseError(QStringLiteral("RicreaTabellaLog"), error);
-        return;
+        return false;
     }
     DiscardLogTableChanges();
+    return true;
+}
+
+void RicreaTabellaLog() {
+    QString error;
+    if (!ApplyLogTableChanges(&error)) {
+        reportDatabaseError(QStringLiteral("RicreaTabellaLog"), error);
+    }
 }
 
 void SvuotaDataLog() {
@@ -422,7 +444,7 @@ void SvuotaDataLog() {
 
 void EliminaLogVecchi(int16_t days) {
     const QDate today = clock().now().toLocalTime().date();
-    const QDateTime limit(today.addDays(-days), QTime(0, 0));
+    const QDateTime limit = LocalMoment(today.addDays(-days), QTime(0, 0));
     QSqlQuery query(LogDb());
     query.prepare(
         QStringLiteral("DELETE FROM DataLog WHERE ID IN "
@@ -448,9 +470,10 @@ bool CancellaLog(bool all) {
         period = openLogWindow != nullptr ? openLogWindow->shownPeriod() : DefaultDataLogPeriod();
     }
     // The question names the records that will go, whatever the window shows.
-    const qint64 count = CountDataLog(period);
+    QString error;
+    const qint64 count = CountDataLog(period, &error);
     if (count < 0) {
-        reportDatabaseError(QStringLiteral("CancellaLog"), LogDb().lastError());
+        reportDatabaseError(QStringLiteral("CancellaLog"), error);
         return false;
     }
     QString question = GetText(11);

@@ -84,16 +84,16 @@ void setDataLogGraphWindow(DataLogReaderWindow* window);
 // error (when given) then receives the reason.
 [[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values,
                                        QString* error = nullptr);
-// Number of records in the period; -1 on a database error.
-[[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period);
+// Number of records in the period; -1 on a database error, whose text goes to error (when
+// given).
+[[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period, QString* error = nullptr);
 // The records of the period, every field, ordered by Date and Time (executed, forward only).
 [[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
-// The records of the period as an export writes them, ordered by Date and Time (executed,
-// forward only): field 0 the stored moment, field 1 the time of day, field 1 + k the value of
-// item k for k from 1 to items (null where the table or the record has none). The texts come
-// as their UTF-8 bytes (QByteArray), as the database keeps them, without the conversion of
-// every text to UTF-16; only a database kept in another encoding gives them as texts.
-[[nodiscard]] QSqlQuery SelectDataLogExport(const DataLogPeriod& period, int items);
+// The SELECT of the records of the period as an export reads them (DataLogExportRows), ordered
+// by Date and Time: field 0 the stored moment, field 1 the time of day, field 1 + k the value
+// of item k for k from 1 to items (NULL where the table has none). Unless the period is All it
+// takes two values, the stored forms of From and To.
+[[nodiscard]] QString DataLogExportSelect(const DataLogPeriod& period, int items);
 // Deletes the records of the period; false on a database error.
 [[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
 // Deletes the records with the given keys in one transaction; false on a database error.
@@ -115,7 +115,11 @@ void DiscardLogTableChanges();
 // --- Upkeep -------------------------------------------------------------------------------
 
 void LeggoCaptionLog();
-// Applies LogTableChanges to the value fields in one transaction.
+// Applies LogTableChanges to the value fields in one transaction. False when the database
+// refuses a step: nothing changed, the changes stay pending and error receives the refused
+// statement's own error.
+[[nodiscard]] bool ApplyLogTableChanges(QString* error);
+// The same, telling the operator when the database refuses.
 void RicreaTabellaLog();
 // Deletes every record and rebuilds the value fields for LogSettings.ItemCount.
 void SvuotaDataLog();

@@ -77,22 +77,35 @@ void purgeOncePerDay() {
     EliminaLogVecchi(LogSettings.Days);
 }
 
-// Appends the sample's record. A record the database refuses (a full disk, an I/O error, a
-// locked file) is logged each time; the operator is told of the first of a run of failures,
-// and the next record stored ends the run.
-[[nodiscard]] bool storeSample(const QStringList& values) {
-    QString error;
-    if (AppendDataLogRecord(clock().now(), values, &error)) {
-        storeFailing = false;
-        return true;
-    }
+// A sample the database refused (a full disk, an I/O error, a locked file) is logged each time;
+// the operator is told of the first of a run of failures, and the next record stored ends the
+// run.
+void sampleNotStored(const QString& error) {
     WriteLog(QStringLiteral("[RegistraLog] sample not stored: ") + error);
     if (!storeFailing) {
         storeFailing = true;
         prompts().message(GetText(SampleNotStoredText) + QLatin1Char('\n') + error, GetText(104),
                           PromptIcon::Critical);
     }
-    return false;
+}
+
+// Appends the sample's record, first adding the value fields that items added since the
+// table was built still lack (the values already logged stay).
+[[nodiscard]] bool storeSample(const QStringList& values) {
+    QString error;
+    if (DataLogFieldCount() < itemCount() + 3) {
+        LogTableChanges |= 1;
+        if (!ApplyLogTableChanges(&error)) {
+            sampleNotStored(error);
+            return false;
+        }
+    }
+    if (!AppendDataLogRecord(clock().now(), values, &error)) {
+        sampleNotStored(error);
+        return false;
+    }
+    storeFailing = false;
+    return true;
 }
 
 void notifyViews() {
@@ -176,11 +189,6 @@ void RegistraLog() {
         return;
     }
     purgeOncePerDay();
-    if (DataLogFieldCount() < itemCount() + 3) {
-        // Only the missing value fields are added: the values already logged stay.
-        LogTableChanges |= 1;
-        RicreaTabellaLog();
-    }
     if (!storeSample(values)) {
         return;
     }

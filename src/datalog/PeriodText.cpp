@@ -10,6 +10,10 @@ namespace pelm {
 
 namespace {
 
+// The longest gap a zone's clock has ever skipped: a whole day (a zone that moved across the
+// date line).
+constexpr int MaxGapMinutes = 24 * 60 + 60;
+
 // The locale's short date pattern with the year widened to four digits.
 QString shortDatePattern() {
     QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
@@ -47,6 +51,33 @@ std::optional<QTime> ReadTimeOfDay(const QString& text) {
     return std::nullopt;
 }
 
+QDateTime LocalMoment(const QDate& date, const QTime& time) {
+    const QDateTime moment(date, time);
+    if (moment.isValid() || !date.isValid() || !time.isValid()) {
+        return moment;
+    }
+    // The wall clock walked forward a minute at a time to the first time that exists, then
+    // back a second at a time to the end of the gap.
+    QDateTime wall(date, time, Qt::UTC);
+    for (int minute = 0; minute < MaxGapMinutes; ++minute) {
+        wall = wall.addSecs(60);
+        QDateTime after(wall.date(), wall.time());
+        if (!after.isValid()) {
+            continue;
+        }
+        for (int second = 0; second < 60; ++second) {
+            wall = wall.addSecs(-1);
+            const QDateTime earlier(wall.date(), wall.time());
+            if (!earlier.isValid()) {
+                break;
+            }
+            after = earlier;
+        }
+        return after;
+    }
+    return moment;
+}
+
 std::optional<PeriodLimits> ReadPeriod(const PeriodBoxes& boxes) {
     const auto from = ReadShortDate(boxes.From->text());
     const auto fromHr = ReadTimeOfDay(boxes.FromHr->text());
@@ -55,7 +86,7 @@ std::optional<PeriodLimits> ReadPeriod(const PeriodBoxes& boxes) {
     if (!from || !fromHr || !to || !toHr) {
         return std::nullopt;
     }
-    return PeriodLimits{QDateTime(*from, *fromHr), QDateTime(*to, *toHr)};
+    return PeriodLimits{LocalMoment(*from, *fromHr), LocalMoment(*to, *toHr)};
 }
 
 void WritePeriod(const PeriodBoxes& boxes, const QDateTime& start, const QDateTime& end) {
@@ -67,7 +98,7 @@ void WritePeriod(const PeriodBoxes& boxes, const QDateTime& start, const QDateTi
 
 void ImpostaPeriodo(const PeriodBoxes& boxes) {
     const QDate today = clock().now().toLocalTime().date();
-    WritePeriod(boxes, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)));
+    WritePeriod(boxes, LocalMoment(today, QTime(0, 0)), LocalMoment(today.addDays(1), QTime(0, 0)));
 }
 
 }  // namespace pelm

@@ -19,6 +19,11 @@ namespace pelm {
 // "HH:mm:ss", "HH:mm" or "H" read as a time of day.
 [[nodiscard]] std::optional<QTime> ReadTimeOfDay(const QString& text);
 
+// The local moment of a date and a time of day. A time the clock skips when it springs forward
+// (02:30 on the last Sunday of March in Rome) is taken as the first time after the gap, so that
+// a period that starts or ends there keeps the samples after it and a length.
+[[nodiscard]] QDateTime LocalMoment(const QDate& date, const QTime& time);
+
 // The four period boxes of the data-log and graph windows.
 struct PeriodBoxes {
     QLineEdit* From = nullptr;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -93,20 +94,56 @@ GraphStrip::GraphStrip(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(120);
 }
 
+QFont GraphStrip::labelFont() const {
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
+    return small;
+}
+
+int GraphStrip::labelBand() const {
+    return std::max(LabelBand, 2 * QFontMetrics(labelFont()).lineSpacing() + 2);
+}
+
+std::vector<GraphStrip::LabelPlace> GraphStrip::labelPlaces(const QFontMetrics& metrics, int offset,
+                                                            int width) const {
+    constexpr int Beside = 2;  // pixels between a line and its label
+    std::vector<LabelPlace> places;
+    int taken = Beside;  // where the label before ends
+    for (int i = 0; i < 24; ++i) {
+        const int line = 2500 * i / TwipsPerPixel - offset;
+        if (line < 0 || line >= width) {
+            continue;
+        }
+        const auto n = static_cast<size_t>(i);
+        const int text =
+            std::max(metrics.horizontalAdvance(dates[n]), metrics.horizontalAdvance(times[n]));
+        int x = line + Beside;
+        if (x + text + Beside > width) {
+            x = line - Beside - text;
+        }
+        if (x < taken) {
+            continue;
+        }
+        places.push_back({i, x});
+        taken = x + text + Beside;
+    }
+    return places;
+}
+
 void GraphStrip::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.drawImage(-offset, 0, picture);
     const int band = pictureHeight();
-    painter.fillRect(0, band, width(), LabelBand, QColor(0x40, 0x40, 0x40));
+    painter.fillRect(0, band, width(), height() - band, QColor(0x40, 0x40, 0x40));
     painter.setPen(Qt::white);
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
-    painter.setFont(small);
-    for (int i = 0; i < 24; ++i) {
-        const int x = 2500 * i / TwipsPerPixel - offset + 2;
-        painter.drawText(x, band + 10, dates[static_cast<size_t>(i)]);
-        painter.drawText(x, band + 22, times[static_cast<size_t>(i)]);
+    painter.setFont(labelFont());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int first = band + 1 + metrics.ascent();
+    for (const LabelPlace& place : labelPlaces(metrics, offset, width())) {
+        const auto n = static_cast<size_t>(place.index);
+        painter.drawText(place.x, first, dates[n]);
+        painter.drawText(place.x, first + metrics.lineSpacing(), times[n]);
     }
 }
 
@@ -579,13 +616,11 @@ void frmGraph::printOn(QPrinter& printer) {
         painter.drawImage(QPoint(left, top), strip_->picture,
                           QRect(strip_->offset, 0, width() - left, h));
         painter.drawRect(0, top, width() - 1, h);
-        for (int i = 0; i < 24; ++i) {
-            const int x = left + 2500 * i / GraphStrip::TwipsPerPixel - strip_->offset;
-            if (x < left || x > width() - 60) {
-                continue;
-            }
-            painter.drawText(x + 2, top + h + line, strip_->dates[static_cast<size_t>(i)]);
-            painter.drawText(x + 2, top + h + 2 * line, strip_->times[static_cast<size_t>(i)]);
+        for (const GraphStrip::LabelPlace& place :
+             strip_->labelPlaces(painter.fontMetrics(), strip_->offset, width() - left)) {
+            const auto n = static_cast<size_t>(place.index);
+            painter.drawText(left + place.x, top + h + line, strip_->dates[n]);
+            painter.drawText(left + place.x, top + h + 2 * line, strip_->times[n]);
         }
         int y = top + h + 4 * line;
         for (int i = 0; i < Channels; ++i) {

@@ -9,12 +9,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "datalog/DataLogger.h"
 #include "datalog/GraphPlot.h"
 #include "datalog/frmPeriod.h"
 
 class QCheckBox;
+class QFontMetrics;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -36,7 +38,7 @@ class GraphStrip : public QWidget {
   public:
     static constexpr int WidthTwips = 60000;
     static constexpr int TwipsPerPixel = 15;
-    static constexpr int LabelBand = 25;  // pixels
+    static constexpr int LabelBand = 25;  // pixels, at least
 
     explicit GraphStrip(QWidget* parent);
 
@@ -45,7 +47,22 @@ class GraphStrip : public QWidget {
     std::array<QString, 24> times;
     int offset = 0;  // pixels scrolled
 
-    [[nodiscard]] int pictureHeight() const { return std::max(1, height() - LabelBand); }
+    // The font of the labels, and the band under the picture that holds their two lines.
+    [[nodiscard]] QFont labelFont() const;
+    [[nodiscard]] int labelBand() const;
+    [[nodiscard]] int pictureHeight() const { return std::max(1, height() - labelBand()); }
+
+    // A time label drawn: which one (0 to 23) and the left edge of its texts.
+    struct LabelPlace {
+        int index = 0;
+        int x = 0;
+    };
+    // The labels that show whole when `width` pixels from `offset` on are in sight, measured
+    // with the metrics. A label starts just right of its line or, where it would run past the
+    // right edge, ends just left of it; one whose line is out of sight, or that fits neither
+    // way clear of the label before it, is left out.
+    [[nodiscard]] std::vector<LabelPlace> labelPlaces(const QFontMetrics& metrics, int offset,
+                                                      int width) const;
 
   Q_SIGNALS:
     void resized();

@@ -88,6 +88,7 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
         grid_->setColumnWidth(c, twipsToPixels(kColumnWidthsTw[static_cast<size_t>(c)]));
     }
     resize(twipsToPixels(kDesignWidthTw), twipsToPixels(kDesignHeightTw));
+    fitFixedColumns();
     layoutFor(kDesignWidthTw, kDesignHeightTw);
     PendingRequests.EventLogPoll = true;
     EventLogHead = -1;
@@ -110,8 +111,14 @@ void frmLiveEvents::layoutFor(double widthTw, double heightTw) {
     const double gridWidth = widthTw - 480;
     const double gridHeight = heightTw - 1200;
     placeTw(grid_, kGridMarginTw, kGridMarginTw, gridWidth, gridHeight);
-    grid_->setColumnWidth(3,
-                          twipsToPixels(std::max(gridWidth - kFixedColumnsTw, kMinTextColumnTw)));
+    // What the fixed columns were widened by comes off the event column.
+    int widened = 0;
+    for (int c = 0; c < 3; ++c) {
+        widened += std::max(
+            0, grid_->columnWidth(c) - twipsToPixels(kColumnWidthsTw[static_cast<size_t>(c)]));
+    }
+    grid_->setColumnWidth(3, std::max(twipsToPixels(gridWidth - kFixedColumnsTw) - widened,
+                                      twipsToPixels(kMinTextColumnTw)));
     const double top = kGridMarginTw + gridHeight + 120;
     placeTw(close_, widthTw - 1680, top, kButtonWidthTw, kButtonHeightTw);
     placeTw(print_, widthTw - 3000, top, kButtonWidthTw, kButtonHeightTw);
@@ -141,10 +148,20 @@ void frmLiveEvents::showEvents(const QString& caption, const QList<QStringList>&
     grid_->setUpdatesEnabled(true);
     grid_->show();
     grid_->raise();
+    fitFixedColumns();
+    layoutFor(pixelsToTwips(width()), pixelsToTwips(height()));
     if (!rows.isEmpty()) {
         const int target = scroll == Scroll::ToLast ? static_cast<int>(rows.size()) - 1 : 0;
         grid_->setCurrentCell(target, 1);
         grid_->scrollToItem(grid_->item(target, 1));
+    }
+}
+
+void frmLiveEvents::fitFixedColumns() {
+    for (int c = 0; c < 3; ++c) {
+        const int design = twipsToPixels(kColumnWidthsTw[static_cast<size_t>(c)]);
+        grid_->resizeColumnToContents(c);
+        grid_->setColumnWidth(c, std::max(grid_->columnWidth(c), design));
     }
 }
 
@@ -171,7 +188,8 @@ void frmLiveEvents::btnExport_Click() {
     FileDialogOptions options;
     options.filter = QStringLiteral("*.txt|*.txt");
     options.defaultSuffix = QStringLiteral("txt");
-    options.folder = ExportFolder();
+    options.fileName = QStringLiteral("EventLog.txt");
+    options.folder = UserFilesFolder();
     const QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
         return;

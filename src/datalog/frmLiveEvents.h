@@ -48,6 +48,10 @@ class frmLiveEvents : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Widens the number, date and time columns where a text or caption is wider than their
+    // design (a Tarv's date in full, a longer caption of another language).
+    void fitFixedColumns();
+
     QTableWidget* grid_ = nullptr;
     QLabel* loading_ = nullptr;
     QPushButton* export_ = nullptr;

@@ -2,6 +2,7 @@
 // workbook through openpyxl; a file that cannot be written whole.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -106,20 +107,6 @@ TEST(StoredNumber, ValuesThatReadAsNumbersAndTheRest) {
     }
 }
 
-TEST(ExportFolder, TheDataFolderOrTheUserFolderWhereTheProgramMayNotWrite) {
-    const QByteArray dataDir = qgetenv("PELM_DATA_DIR");
-    const QString userDir = AppFolders.UserDataDir;
-    const test::TempDir data;
-    const test::TempDir user;
-    AppFolders.UserDataDir = user.path();
-    qputenv("PELM_DATA_DIR", QFile::encodeName(data.path()));
-    EXPECT_EQ(ExportFolder(), data.path());
-    qputenv("PELM_DATA_DIR", QFile::encodeName(data.file(QStringLiteral("not-there"))));
-    EXPECT_EQ(ExportFolder(), user.path());
-    qputenv("PELM_DATA_DIR", dataDir);
-    AppFolders.UserDataDir = userDir;
-}
-
 class ExportTest : public test::DataLogFixture {
   protected:
     void SetUp() override {
@@ -144,6 +131,15 @@ class ExportTest : public test::DataLogFixture {
     }
     void add(const QTime& time, const QStringList& values) {
         ASSERT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 12, 13), time), values));
+    }
+    // Records a second apart from 09:00, in one transaction.
+    void addMany(int count) {
+        QSqlDatabase db = LogDb();
+        db.transaction();
+        for (int i = 0; i < count; ++i) {
+            add(QTime(9, 0).addSecs(i), {"1.00", "0.99 IND"});
+        }
+        db.commit();
     }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     static QByteArray bytes(const QString& file) {
@@ -244,12 +240,7 @@ TEST_F(ExportTest, OverwriteAndItsCancel) {
 }
 
 TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {
-    QSqlDatabase db = LogDb();
-    db.transaction();
-    for (int i = 0; i < 5000; ++i) {
-        add(QTime(9, 0).addSecs(i), {"1.00", "0.99 IND"});
-    }
-    db.commit();
+    addMany(5000);
     const QString file = path("DataLog.txt");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -348,12 +339,17 @@ TEST_F(ExportTest, TheWorkbookHoldsTextDatesAndValuesAsNumbers) {
     }
 }
 
-TEST_F(ExportTest, TheSaveDialogStartsInTheDataFolderWithTheFileName) {
+TEST_F(ExportTest, TheSaveDialogProposesATextFileInTheUserFolder) {
+    // Even where the data folder could be written to (an installed one cannot).
+    ASSERT_TRUE(QFileInfo(DataPath()).isWritable());
+    const QString userDir = AppFolders.UserDataDir;
+    AppFolders.UserDataDir = dir.path();
     dialogs.choose(QString());
     EsportaTabella(QStringLiteral("DataLog"));
+    AppFolders.UserDataDir = userDir;
     ASSERT_EQ(dialogs.asked.size(), 1U);
-    EXPECT_EQ(dialogs.asked[0].options.folder, DataPath());
-    EXPECT_EQ(dialogs.asked[0].options.fileName, "DataLog");
+    EXPECT_EQ(dialogs.asked[0].options.folder, dir.path());
+    EXPECT_EQ(dialogs.asked[0].options.fileName, "DataLog.txt");
     EXPECT_EQ(dialogs.asked[0].options.defaultSuffix, "txt");
 }
 
@@ -387,6 +383,52 @@ TEST_F(ExportTest, ATextExportThatCannotBeWrittenWholeFailsAndLeavesTheTargetAsI
             << sim.prompts.shown.back().text.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList({"DataLog.txt*"}, QDir::Files),
                   QStringList{"DataLog.txt"});
+    }
+}
+
+TEST_F(ExportTest, AWorkbookThatCannotBeWrittenWholeFailsAndLeavesTheTargetAsItWas) {
+    addMany(5000);
+    const QString file = path("DataLog.xlsx");
+    dialogs.choose(file);
+    EsportaTabella(QStringLiteral("DataLog"));
+    ASSERT_EQ(sim.prompts.shown.back().text, "5002 records exported to " + file);
+    const QByteArray earlier = bytes(file);
+    // The sheet as the library assembles it at its close from the rows it kept aside.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,zipfile\n"
+                                 "print(zipfile.ZipFile(sys.argv[1])"
+                                 ".getinfo('xl/worksheets/sheet1.xml').file_size)"),
+                  file});
+    python.waitForFinished(60000);
+    const qint64 sheet = python.readAllStandardOutput().trimmed().toLongLong();
+    ASSERT_GT(sheet, 200000);
+    struct Case {
+        const char* name;
+        qint64 limit;  // the disk fills up at this file size
+    };
+    const Case cases[] = {
+        {"the rows' temporary file", sheet / 2},
+        {"the sheet's temporary file, written at the close", sheet - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.prompts.shown.clear();
+        dialogs.choose(file);
+        sim.prompts.answer(PromptAnswer::Yes);  // overwrite
+        {
+            const test::FileSizeLimit full(static_cast<rlim_t>(c.limit));
+            EsportaTabella(QStringLiteral("DataLog"));
+        }
+        EXPECT_EQ(bytes(file), earlier);
+        ASSERT_FALSE(sim.prompts.shown.empty());
+        EXPECT_EQ(sim.prompts.shown.back().icon, PromptIcon::Critical);
+        EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("The export could not be written"))
+            << sim.prompts.shown.back().text.toStdString();
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeIf([](const QString& name) { return name.startsWith("pelm.db"); });
+        EXPECT_EQ(left, QStringList{"DataLog.xlsx"});
     }
 }
 

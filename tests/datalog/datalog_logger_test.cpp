@@ -207,9 +207,17 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
     struct Case {
         const char* name;
         Refusal* refusal;
+        const char* error;  // what the refused statement says
+        // An item added to the list (as a settings file of another run may hold it) whose
+        // value field the table has yet to get: the refused statement is the field's.
+        bool newField;
     };
+    const Case cases[] = {{"read-only database", &readOnly, "readonly", false},
+                          {"full disk", &full, "disk", false},
+                          {"read-only database, a new field", &readOnly, "readonly", true},
+                          {"full disk, a new field", &full, "disk", true}};
     double second = 0;
-    for (const Case& c : {Case{"read-only database", &readOnly}, Case{"full disk", &full}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::LogCapture log;
         sim.prompts.shown.clear();
@@ -220,28 +228,40 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
         };
         sample();  // stored
         const size_t stored = records().size();
+        if (c.newField) {
+            ASSERT_TRUE(AddLogItem(1, 1));
+        }
         c.refusal->begin();
         for (int i = 0; i < 10; ++i) {
             sample();
         }
         c.refusal->end();
         EXPECT_EQ(records().size(), stored);
-        // Each failure is in the debug log; the operator is told once.
+        // Each failure is in the debug log; the operator is told once, with the refused
+        // statement's own error, and polling is never held by a box.
         EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] sample not stored: ")).size(), 10);
         ASSERT_EQ(sim.prompts.messages(), 1);
         EXPECT_EQ(sim.prompts.shown[0].icon, PromptIcon::Critical);
         EXPECT_EQ(sim.prompts.shown[0].title, GetText(104));
         EXPECT_TRUE(sim.prompts.shown[0].text.startsWith(GetText(8153)));
+        EXPECT_TRUE(sim.prompts.shown[0].text.contains(QLatin1String(c.error), Qt::CaseInsensitive))
+            << sim.prompts.shown[0].text.toStdString();
 
-        // A stored sample ends the run: the next failure is told again.
+        // A stored sample ends the run (the new field added first): the next failure is told
+        // again.
         sample();
         EXPECT_EQ(records().size(), stored + 1);
+        EXPECT_EQ(records().back().size(), c.newField ? 2 : 1);
         c.refusal->begin();
         sample();
         sample();
         c.refusal->end();
         EXPECT_EQ(sim.prompts.messages(), 2);
         EXPECT_EQ(records().size(), stored + 1);
+        if (c.newField) {
+            RemoveLogItem(2);
+            RicreaTabellaLog();
+        }
     }
 }
 

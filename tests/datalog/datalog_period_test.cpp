@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "LocalZone.h"
+#include "datalog/DataLogTable.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmPeriod.h"
 #include "support/FakeClock.h"
@@ -112,6 +114,61 @@ TEST_F(PeriodTest, OkHandsTheOwnerThePeriodEvenWhenItRunsBackwards) {
     EXPECT_EQ(owner.chosen[0].End, QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(owner.texts(),
               (QStringList{day(2026, 12, 20), "06:30:00", day(2026, 12, 14), "00:00:00"}));
+}
+
+TEST(LocalMoment, ATimeTheClockSkipsIsTheFirstTimeAfterTheGap) {
+    struct Case {
+        const char* zone;
+        QDate date;
+        QTime time;
+        const char* utc;  // the moment taken
+    };
+    const QDate rome(2026, 3, 29);  // 02:00 becomes 03:00
+    const Case cases[] = {
+        {"Europe/Rome", rome, QTime(1, 59, 59), "2026-03-29T00:59:59Z"},
+        {"Europe/Rome", rome, QTime(2, 0), "2026-03-29T01:00:00Z"},
+        {"Europe/Rome", rome, QTime(2, 30), "2026-03-29T01:00:00Z"},
+        {"Europe/Rome", rome, QTime(2, 59, 59), "2026-03-29T01:00:00Z"},
+        {"Europe/Rome", rome, QTime(3, 0), "2026-03-29T01:00:00Z"},
+        {"Europe/Rome", rome, QTime(3, 30), "2026-03-29T01:30:00Z"},
+        {"Europe/Rome", QDate(2026, 10, 25), QTime(1, 30), "2026-10-24T23:30:00Z"},
+        // Midnight skipped: the day starts at 01:00.
+        {"America/Santiago", QDate(2026, 9, 6), QTime(0, 0), "2026-09-06T04:00:00Z"},
+        // A whole day skipped.
+        {"Pacific/Apia", QDate(2011, 12, 30), QTime(12, 0), "2011-12-30T10:00:00Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.time.toString().toStdString());
+        const test::LocalZone zone(c.zone);
+        const QDateTime moment = LocalMoment(c.date, c.time);
+        ASSERT_TRUE(moment.isValid());
+        EXPECT_EQ(moment.toUTC().toString(Qt::ISODate), QLatin1String(c.utc));
+    }
+}
+
+TEST_F(PeriodTest, APeriodInTheGapReadsAsTheFirstTimeAfterIt) {
+    const test::LocalZone zone("Europe/Rome");
+    const QString sunday = day(2026, 3, 29);
+    PeriodOwner = QStringLiteral("L");
+    auto* dialog = ShowPeriodDialog(&owner, &owner, QStringLiteral("L"));
+    dialog->txtFrom()->setText(sunday);
+    dialog->txtFromHr()->setText("02:30:00");
+    dialog->txtTo()->setText(sunday);
+    dialog->txtToHr()->setText("02:45:00");
+    dialog->cmdOK_Click();
+    ASSERT_EQ(owner.chosen.size(), 1U);
+    const QDateTime three(QDate(2026, 3, 29), QTime(3, 0));
+    EXPECT_EQ(owner.chosen[0].Start, three);
+    EXPECT_EQ(owner.chosen[0].End, three);
+    EXPECT_EQ(owner.texts(), (QStringList{sunday, "03:00:00", sunday, "03:00:00"}));
+
+    // A day whose midnight is skipped starts at the first time it has.
+    const test::LocalZone chile("America/Santiago");
+    clock.setNow(QDateTime(QDate(2026, 9, 6), QTime(12, 0)));
+    const DataLogPeriod today = DefaultDataLogPeriod();
+    ASSERT_TRUE(today.From.isValid());
+    EXPECT_EQ(today.From.toUTC().toString(Qt::ISODate), "2026-09-06T04:00:00Z");
+    EXPECT_EQ(today.From.secsTo(today.To), 23 * 3600);
 }
 
 TEST_F(PeriodTest, DatesKeepTheirCenturyThroughTheShortForm) {

@@ -1,5 +1,7 @@
 // The data-log window over a database on disk: the period it shows, its columns, the lazy
 // grid, the deletes it offers and how the table's rebuild closes it.
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,10 +11,13 @@
 #include <QTest>
 
 #include "DataLogFixture.h"
+#include "LocalZone.h"
+#include "datalog/DataLogExport.h"
 #include "datalog/DataLogGridModel.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmLog.h"
 #include "state/AccessFlags.h"
+#include "support/ScriptedFileDialogs.h"
 
 namespace pelm {
 namespace {
@@ -74,6 +79,54 @@ TEST_F(LogWindowTest, OpensOnTodayWithBothLimitsIncluded) {
     w.btnViewAll()->click();
     EXPECT_EQ(w.windowTitle(), "Data log - (5 records)");
     EXPECT_EQ(cell(0, 2), "23:59:59");
+}
+
+TEST_F(LogWindowTest, APeriodThatStartsOrEndsInTheSpringForwardGapKeepsTheSamplesAfterIt) {
+    const test::LocalZone zone("Europe/Rome");
+    const QDate sunday(2026, 3, 29);  // 02:00 becomes 03:00
+    for (const QTime& t : {QTime(1, 50), QTime(3, 0), QTime(3, 10), QTime(3, 40)}) {
+        add(QDateTime(sunday, t));
+    }
+    frmLog& w = open();
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        QStringList times;  // of the rows shown and exported
+    };
+    const Case cases[] = {
+        {"starting in the gap", "02:30:00", "04:00:00", {"03:00:00", "03:10:00", "03:40:00"}},
+        {"ending in the gap", "01:00:00", "02:30:00", {"01:50:00", "03:00:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.txtFrom()->setText(ShortDateText(sunday));
+        w.txtFromHr()->setText(QLatin1String(c.from));
+        w.txtTo()->setText(ShortDateText(sunday));
+        w.txtToHr()->setText(QLatin1String(c.to));
+        w.SelDate();
+        QStringList shown;
+        for (int r = 0; r < w.gridModel()->rowCount(); ++r) {
+            shown << cell(r, 2);
+        }
+        EXPECT_EQ(shown, c.times);
+
+        test::ScriptedFileDialogs dialogs;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("gap.txt"));
+        QFile::remove(file);
+        dialogs.choose(file);
+        EsportaTabella(QStringLiteral("DataLog"));
+        QFile exported(file);
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = exported.readAll().split('\n');
+        QStringList times;
+        for (qsizetype l = 1; l < lines.size(); ++l) {  // after the caption line
+            if (!lines[l].isEmpty()) {
+                times << QString::fromLatin1(lines[l].mid(19, 8));
+            }
+        }
+        EXPECT_EQ(times, c.times);
+    }
 }
 
 TEST_F(LogWindowTest, ShowsOneCaptionedColumnPerItemAndHidesTheRest) {

@@ -4,19 +4,23 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include "DataLogFixture.h"
+#include "LocalZone.h"
 #include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmGraph.h"
 #include "state/GraphChannels.h"
 #include "support/PdfText.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -214,6 +218,71 @@ TEST_F(GraphWindowTest, ThePeriodDialogsOkRedrawsAndRemembersThePeriod) {
     EXPECT_EQ(GraphSavedPeriod.To, ShortDateText(QDate(2026, 12, 2)));
     EXPECT_TRUE(GraphPeriodPast);
     EXPECT_EQ(w.Picture1()->dates[0], ShortDateText(QDate(2026, 12, 1)));
+}
+
+TEST_F(GraphWindowTest, APeriodStartingInTheSpringForwardGapHasItsLengthAndItsSamples) {
+    const test::LocalZone zone("Europe/Rome");
+    const QDate sunday(2026, 3, 29);  // 02:00 becomes 03:00
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(sunday, QTime(3, 10)), {"230.0"}));
+    GraphSavedPeriod = {ShortDateText(sunday), "02:30:00", ShortDateText(sunday), "05:00:00"};
+    frmGraph& w = open();
+    const GraphFrame& frame = w.plotter().frame();
+    EXPECT_EQ(frame.Start, QDateTime(sunday, QTime(3, 0)));
+    EXPECT_EQ(frame.Start.secsTo(frame.End), 2 * 3600);
+    EXPECT_EQ(w.Picture1()->times[0], "03:00:00");
+    EXPECT_EQ(w.Picture1()->times[12], "04:00:00");
+    // The sample ten minutes after the gap stands a twelfth of the strip in.
+    EXPECT_NEAR(w.plotter().lastX(), 60000.0 / 12, 0.01);
+    EXPECT_EQ(sim.prompts.beeps(), 0);
+}
+
+TEST_F(GraphWindowTest, EveryTimeLabelShowsWholeWhereverTheStripIsScrolled) {
+    struct Case {
+        const char* language;
+        const char* locale;  // the system's, which gives the date form
+    };
+    const Case cases[] = {
+        {"ENG", "en_US"}, {"ITA", "it_IT"}, {"FRA", "fr_FR"}, {"DEU", "de_DE"}, {"ESP", "es_ES"}};
+    const QLocale systemLocale;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(QLatin1String(c.language));
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        frmGraph& w = open();
+        GraphStrip* strip = w.Picture1();
+        const QRect band(0, strip->pictureHeight(), strip->width(),
+                         strip->height() - strip->pictureHeight());
+        QImage shown(band.size(), QImage::Format_RGB32);
+        // A label cut by an edge leaves its white in the outermost columns of the band.
+        const auto inkAt = [&](int x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                if (qGray(shown.pixel(x, y)) > 0x80) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int last = GraphStrip::WidthTwips / GraphStrip::TwipsPerPixel - strip->width();
+        for (int offset = 0; offset <= last; offset += 7) {
+            strip->offset = offset;
+            strip->render(&shown, QPoint(), QRegion(band));
+            int inked = 0;
+            for (int x = 0; x < shown.width(); ++x) {
+                inked += inkAt(x) ? 1 : 0;
+            }
+            ASSERT_GT(inked, 0) << "no label at offset " << offset;
+            for (int x : {0, 1, shown.width() - 2, shown.width() - 1}) {
+                ASSERT_FALSE(inkAt(x)) << "a label cut at x " << x << ", offset " << offset;
+            }
+        }
+        delete window;
+        window = nullptr;
+    }
+    QLocale::setDefault(systemLocale);
+    SetLanguage(QStringLiteral("ENG"));
 }
 
 TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {

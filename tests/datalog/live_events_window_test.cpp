@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 #include "base/Files.h"
@@ -20,6 +22,7 @@
 #include "datalog/EventLog.h"
 #include "datalog/EventViewsFixture.h"
 #include "datalog/frmLiveEvents.h"
+#include "state/AppFolders.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
 #include "texts/Texts.h"
@@ -116,12 +119,17 @@ TEST_F(LiveEventsWindowTest, ExportAsksBeforeReplacingAFile) {
     }
 }
 
-TEST_F(LiveEventsWindowTest, TheExportStartsInTheDataFolderAndReportsAFileItCannotWrite) {
+TEST_F(LiveEventsWindowTest,
+       TheExportProposesATextFileInTheUserFolderAndReportsAFileItCannotWrite) {
     const QString path = dir.file(QStringLiteral("missing/events.txt"));
+    const QString userDir = AppFolders.UserDataDir;
+    AppFolders.UserDataDir = dir.path();
     dialogs.choose(path);
     window->btnExport()->click();
+    AppFolders.UserDataDir = userDir;
     ASSERT_EQ(dialogs.asked.size(), 1U);
-    EXPECT_EQ(dialogs.asked[0].options.folder, DataPath());
+    EXPECT_EQ(dialogs.asked[0].options.folder, dir.path());
+    EXPECT_EQ(dialogs.asked[0].options.fileName, "EventLog.txt");
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(sim_.prompts.messages(), 1);
     const RecordingPrompts::Shown& told = sim_.prompts.shown.back();
@@ -184,6 +192,33 @@ TEST_F(LiveEventsWindowTest, LayoutFollowsTheSizeAndWidensOnlyTheEventColumn) {
         EXPECT_DOUBLE_EQ(widthTw(grid), 4000 - 480);
         EXPECT_DOUBLE_EQ(heightTw(grid), 6000 - 1200);
     }
+}
+
+TEST_F(LiveEventsWindowTest, EveryColumnShowsItsTextsAndCaptionWholeInEveryLanguage) {
+    for (const char* language : {"ENG", "ITA", "FRA", "DEU", "ESP"}) {
+        SCOPED_TRACE(language);
+        delete FindForm(QStringLiteral("frmLiveEvents"));
+        SetLanguage(QLatin1String(language));
+        ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Free);
+        window = OpenLiveEventsWindow();
+        ASSERT_NE(window, nullptr);
+        // A Tarv's list: its dates in full.
+        window->showEvents(QStringLiteral("Event log - Bank 2"),
+                           {{"01", "05/01/2026", "08:20:12", "[A07] - Voltage too high"},
+                            {"02", "28/12/2026", "23:59:59", "[M12] - Manual mode"}},
+                           frmLiveEvents::Scroll::ToFirst);
+        QTableWidget* grid = window->FGrid1();
+        int total = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int needed = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),
+                                        grid->horizontalHeader()->sectionSizeHint(c));
+            EXPECT_GE(grid->columnWidth(c), needed) << "column " << c;
+            total += grid->columnWidth(c);
+        }
+        // At the opening size every column is in sight.
+        EXPECT_LE(total, grid->viewport()->width());
+    }
+    SetLanguage(QStringLiteral("ENG"));
 }
 
 TEST_F(LiveEventsWindowTest, TimerRaisesThePollAndClosingStopsIt) {

@@ -1,0 +1,82 @@
+#include "datalog/DataLogExportRows.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include "base/ProgramDb.h"
+
+namespace pelm {
+
+namespace {
+
+// The connection under the program database's driver; nullptr when it is no SQLite one.
+sqlite3* connectionOf(const QSqlDatabase& db) {
+    const QSqlDriver* driver = db.driver();
+    const QVariant handle = driver != nullptr ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+}  // namespace
+
+DataLogExportRows::DataLogExportRows(const DataLogPeriod& period, int items) {
+    sqlite3* connection = connectionOf(LogDb());
+    if (connection == nullptr) {
+        error_ = QStringLiteral("the program database is not open");
+        return;
+    }
+    const QByteArray select = DataLogExportSelect(period, items).toUtf8();
+    if (sqlite3_prepare_v2(connection, select.constData(), static_cast<int>(select.size()),
+                           &statement_, nullptr) != SQLITE_OK) {
+        fail(connection);
+        return;
+    }
+    if (period.All) {
+        return;
+    }
+    if (sqlite3_bind_int64(statement_, 1, DataLogDateValue(period.From)) != SQLITE_OK ||
+        sqlite3_bind_int64(statement_, 2, DataLogDateValue(period.To)) != SQLITE_OK) {
+        fail(connection);
+    }
+}
+
+DataLogExportRows::~DataLogExportRows() {
+    sqlite3_finalize(statement_);
+}
+
+bool DataLogExportRows::next() {
+    if (!error_.isEmpty()) {
+        return false;
+    }
+    const int step = sqlite3_step(statement_);
+    if (step == SQLITE_ROW) {
+        return true;
+    }
+    if (step != SQLITE_DONE) {
+        fail(sqlite3_db_handle(statement_));
+    }
+    return false;
+}
+
+qint64 DataLogExportRows::storedMoment() const {
+    return sqlite3_column_int64(statement_, 0);
+}
+
+QByteArrayView DataLogExportRows::text(int column) const {
+    // The text first: the size is that of the text in the form just asked for.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (bytes == nullptr) {
+        return {};
+    }
+    return {bytes, sqlite3_column_bytes(statement_, column)};
+}
+
+void DataLogExportRows::fail(sqlite3* connection) {
+    error_ = QString::fromUtf8(sqlite3_errmsg(connection));
+}
+
+}  // namespace pelm
