@@ -1,12 +1,11 @@
 #include "base/MessageTitle.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "base/WindowPlacement.h"
 #include "state/CustomSettings.h"
 
 namespace pelm {
@@ -29,13 +28,7 @@ void FitMessageBoxToTitle(QMessageBox& box) {
     if (grid == nullptr) {
         return;
     }
-    // Title bars draw their text in a bold face, beside the window's icon and buttons.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    constexpr int kTitleBarAllowance = 140;
-    const int width =
-        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+    grid->addItem(new QSpacerItem(CaptionWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -136,6 +138,15 @@ void KeepOnScreen(QWidget* window) {
         return;
     }
     new OnScreenKeeper(window);
+}
+
+int CaptionWidth(const QWidget& window) {
+    // The icon, the desktop's buttons and the margins between them, in title-bar heights.
+    constexpr int kTitleBarBoxes = 5;
+    QFont title = window.font();
+    title.setBold(true);
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(title).horizontalAdvance(window.windowTitle()) + kTitleBarBoxes * titleBar;
 }
 
 }  // namespace pelm

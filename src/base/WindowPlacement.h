@@ -21,4 +21,8 @@ namespace pelm {
 // does nothing more.
 void KeepOnScreen(QWidget* window);
 
+// The width a window needs for its title bar to show its caption whole: the caption in the bold
+// face title bars use, beside the window's icon, the desktop's buttons and their margins.
+[[nodiscard]] int CaptionWidth(const QWidget& window);
+
 }  // namespace pelm

@@ -12,6 +12,7 @@
 #include "link/TcpLink.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
+#include "modem/ModemEngine.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "texts/Texts.h"
@@ -256,6 +257,8 @@ QString SettingsPanelText() {
 }
 
 void MostraImpostazioniCom() {
+    // A link switched away from the modem no longer shows a modem state.
+    ShowModemStatus();
     if (LinkSettings.ModemMode) {
         return;
     }

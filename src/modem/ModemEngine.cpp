@@ -40,7 +40,6 @@ constexpr int kHangingUpText = 305;
 constexpr int kWaitingForCallText = 309;
 constexpr int kConnectedText = 312;
 constexpr int kCarrierWatchMs = 1000;
-constexpr int kPanelWatchMs = 1000;
 
 ModemIdleFunction installedIdle;
 
@@ -143,22 +142,6 @@ void setModemPanel(const QString& text) {
     if (MainWindowLoaded()) {
         MainWindow().statusPanel(QStringLiteral("Modem"))->setText(text);
     }
-}
-
-// The panel names a modem state only while modem mode is on: a link switched away from the
-// modem clears it at the next look.
-QTimer* panelTimer() {
-    static QTimer* timer = [] {
-        auto* t = new QTimer(&modemEvents());
-        t->setInterval(kPanelWatchMs);
-        QObject::connect(t, &QTimer::timeout, [] {
-            if (!LinkSettings.ModemMode) {
-                ShowModemStatus();
-            }
-        });
-        return t;
-    }();
-    return timer;
 }
 
 QTimer* carrierTimer() {
@@ -272,11 +255,9 @@ bool ModemConnectionHeld() {
 void ShowModemStatus() {
     if (!LinkSettings.ModemMode) {
         modemAnswered = false;
-        panelTimer()->stop();
         setModemPanel(QString());
         return;
     }
-    panelTimer()->start();
     // Without a modem that answered there is no modem state to show.
     if (!modemAnswered) {
         setModemPanel(QString());

@@ -459,6 +459,7 @@ QString IAP_Download::SelezionaDestinazione(const QString& proposed) {
     options.title = QStringLiteral("Save File");
     options.filter = kFirmwareFilter;
     options.defaultSuffix = QStringLiteral("hex");
+    options.folder = UserFilesFolder();
     options.fileName = proposed;
     QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty()) {

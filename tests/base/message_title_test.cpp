@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "base/MessageTitle.h"
+#include "base/WindowPlacement.h"
 #include "state/CustomSettings.h"
 
 namespace pelm {
@@ -61,7 +62,8 @@ TEST(MessageTitle, AShortMessageUnderALongTitleShowsTheTitleWhole) {
 
     FitMessageBoxToTitle(box);
     box.show();
-    EXPECT_GT(box.width(), titleWidth + 100);
+    EXPECT_GE(box.width(), CaptionWidth(box));
+    EXPECT_GT(CaptionWidth(box), titleWidth);
 }
 
 }  // namespace

@@ -105,7 +105,10 @@ TEST_F(LinkSwitch, GoesRoundTheThreeLinks) {
     EXPECT_TRUE(AdapterResetDone);
     EXPECT_EQ(panel(), QStringLiteral("VU41 [USB]"));
 
+    MainWindow().statusPanel(QStringLiteral("Modem"))->setText(QStringLiteral("MODEM READY"));
     CambiaConnessione(3);
+    EXPECT_TRUE(MainWindow().statusPanel(QStringLiteral("Modem"))->text().isEmpty())
+        << "a link away from the modem shows no modem state";
     EXPECT_FALSE(UsbAdapterOpen());
     EXPECT_FALSE(UsbDeviceFound);
     EXPECT_EQ(LinkSettings.LinkType, 3);

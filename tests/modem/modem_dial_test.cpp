@@ -239,10 +239,11 @@ TEST_F(ModemDialTest, ADialNoModemAnswersSaysItFailedAndShowsNoModemState) {
     window->ModemDial();
     EXPECT_EQ(panel->text(), GetText(302).toUpper());
 
-    // The operator goes back to the TCP link.
+    // The operator goes back to the TCP link; the link switch shows the modem state again.
     LinkSettings.ModemMode = false;
     LinkSettings.LinkType = 3;
-    QTRY_VERIFY_WITH_TIMEOUT(panel->text().isEmpty(), 3000);
+    ShowModemStatus();
+    EXPECT_TRUE(panel->text().isEmpty());
     UnloadMainWindow();
 }
 

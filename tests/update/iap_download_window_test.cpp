@@ -105,6 +105,8 @@ TEST_F(IapDownloadTest, FromTheServerToAFinishedUpload) {
     w->cmdIntDownload_Click();
     ASSERT_EQ(dialogs_.asked.size(), 1U);
     EXPECT_EQ(dialogs_.asked[0].options.fileName, QStringLiteral("TARV8_R15"));
+    EXPECT_EQ(dialogs_.asked[0].options.folder, UserFilesFolder())
+        << "a downloaded firmware goes where pelm can write, not into its data folder";
     const QString saved = dir.file(QStringLiteral("FW.hex"));
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(text(w, "lblResult"), GetText(2556));

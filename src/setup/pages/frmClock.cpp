@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 
 #include "base/Clock.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WindowPlacement.h"
 #include "state/AccessFlags.h"
 #include "state/PendingRequests.h"
 #include "texts/TranslateForm.h"
@@ -23,9 +22,6 @@ namespace pelm {
 namespace {
 
 const QString kFormName = QStringLiteral("frmClock");
-// What a title bar holds beside the caption, in title-bar heights: the window's icon, the
-// desktop's buttons and the margins between them.
-constexpr int kTitleBarBoxes = 5;
 constexpr int kRefreshMs = 800;
 
 // Left to right on the window: day, month, year, hours, minutes, seconds; the hidden field
@@ -98,17 +94,10 @@ frmClock::frmClock(QWidget* parent)
     timer_->start();
 }
 
-int frmClock::captionWidth() const {
-    QFont title = font();
-    title.setBold(true);
-    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    return QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarBoxes * titleBar;
-}
-
 // The caption says at length what the window does, in some languages at twice the width of
 // the row of fields: the window opens wide enough to show it whole, its controls centred.
 void frmClock::fitCaption() {
-    const int extra = captionWidth() - width();
+    const int extra = CaptionWidth(*this) - width();
     if (extra <= 0) {
         return;
     }

@@ -52,7 +52,6 @@ class frmClock : public SetupDialog {
 
   private:
     // The width the title bar needs to show the caption whole, beside its icon and buttons.
-    [[nodiscard]] int captionWidth() const;
     void fitCaption();
 
     std::array<QLineEdit*, kClockFields> fields_{};
