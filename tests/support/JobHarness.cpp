@@ -113,6 +113,7 @@ sim::SimController* InstrumentAt(SimInstallation& installation, int slot, sim::F
     r.ModelSteps = static_cast<uint8_t>(normal->steps);
     r.StepsInUse = r.ModelSteps;
     r.Present = 1;
+    r.IdAnswered = true;
     return controller;
 }
 

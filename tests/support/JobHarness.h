@@ -122,8 +122,8 @@ void SlotOneCurrentAndOnLine();
 // logged in and the main window loaded.
 void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision = 0);
 
-// A controller of the family at the slot, identified and present in the instrument table: a
-// second instrument beside the current one.
+// A controller of the family at the slot, identified (as a scan finds it) and present in the
+// instrument table: a second instrument beside the current one.
 sim::SimController* InstrumentAt(SimInstallation& installation, int slot, sim::Family family,
                                  int model = 0);
 

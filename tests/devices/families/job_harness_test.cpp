@@ -209,5 +209,21 @@ TEST_F(FamilyWindowJobs, MenuCommandRunsNoPollBetweenItsWrites) {
     EXPECT_FALSE(DeviceJob::Running());
 }
 
+// The harness's second instrument, picked as the operator picks it: the pass makes it current
+// and takes it on line.
+TEST_F(FamilyWindowJobs, ASecondInstrumentPickedInTheListBecomesCurrent) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk, 0), nullptr);
+    installation.engine.clearRequests();
+    PickInstrument(2);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_FALSE(installation.engine.requests().isEmpty());
+    for (const sim::SimRequest& request : installation.engine.requests()) {
+        EXPECT_EQ(request.trace().section(QLatin1Char('.'), 0, 0), QStringLiteral("2"));
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
