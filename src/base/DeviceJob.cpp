@@ -1,32 +1,42 @@
 #include "base/DeviceJob.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 #include <vector>
 
 #include "base/NestedWait.h"
+#include "base/WindowClose.h"
 
 namespace pelm {
 namespace {
 
 const char* const kLiveProperty = "pelmLiveDuringJob";
 
+// Work asked inside a job's wait: of a window (dropped once that window has closed or gone),
+// or of no window, known by its name. Work that has run or was dropped is empty.
+struct QueuedWork {
+    QPointer<QWidget> window;
+    bool hasWindow = false;
+    QString name;
+    std::function<void()> work;
+};
+using WorkList = std::vector<QueuedWork>;
+
 struct RunningJob {
     QPointer<QWidget> window;
     int waitDepth = 0;
     std::vector<QPointer<QWidget>> disabled;
+    WorkList queued;
 };
 
-struct QueuedWork {
-    QPointer<QWidget> owner;
-    bool hasOwner = false;
-    std::function<void()> work;
+struct AskedClose {
+    QPointer<QWidget> window;
+    CloseWaits waits;
 };
 
 std::vector<RunningJob>& jobs() {
@@ -34,13 +44,14 @@ std::vector<RunningJob>& jobs() {
     return list;
 }
 
-std::deque<QueuedWork>& queued() {
-    static std::deque<QueuedWork> list;
-    return list;
+// The work of jobs that have ended, while it runs in turn.
+std::vector<WorkList*>& draining() {
+    static std::vector<WorkList*> lists;
+    return lists;
 }
 
-std::vector<QPointer<QWidget>>& closesAsked() {
-    static std::vector<QPointer<QWidget>> list;
+std::vector<AskedClose>& closesAsked() {
+    static std::vector<AskedClose> list;
     return list;
 }
 
@@ -58,11 +69,14 @@ bool windowBusy(const QWidget* window) {
                        [window](const RunningJob& job) { return job.window == window; });
 }
 
+// The freeze disables a control without marking it disabled of its own (WA_ForceDisabled), so
+// that the mark tells afterwards whether the job's own work disabled it meanwhile.
 void disable(QWidget* widget, std::vector<QPointer<QWidget>>& disabled) {
     if (widget->testAttribute(Qt::WA_ForceDisabled)) {
         return;
     }
     widget->setEnabled(false);
+    widget->setAttribute(Qt::WA_ForceDisabled, false);
     disabled.emplace_back(widget);
 }
 
@@ -95,60 +109,156 @@ void freeze(RunningJob& job) {
 
 void thaw(const RunningJob& job) {
     for (const QPointer<QWidget>& widget : job.disabled) {
-        if (widget != nullptr) {
+        if (widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled)) {
             widget->setEnabled(true);
         }
     }
 }
 
 // True when work asked now must wait: a job runs, it is waiting for work of its own (a reply,
-// a pause) and the request came from a window event inside that wait.
+// a pause) and the request came from a window event inside that wait. A job that waits for the
+// operator (a prompt, a window it shows modally) takes what the operator asks there, also from
+// inside a wait of that window's own (its log line, a download), as part of itself.
 bool mustWait() {
     if (jobs().empty()) {
         return false;
     }
-    if (WaitDepth() <= jobs().back().waitDepth) {
+    const int jobDepth = jobs().back().waitDepth;
+    return WaitDepth() > jobDepth && OperatorWaitDepth() <= jobDepth;
+}
+
+// Every list of work that waits: of the jobs running and of those whose work runs now.
+template <typename Visit>
+void forEachWaiting(Visit visit) {
+    for (RunningJob& job : jobs()) {
+        std::for_each(job.queued.begin(), job.queued.end(), visit);
+    }
+    for (WorkList* list : draining()) {
+        std::for_each(list->begin(), list->end(), visit);
+    }
+}
+
+template <typename Match>
+bool anyWaiting(Match match) {
+    bool found = false;
+    forEachWaiting(
+        [&](const QueuedWork& queued) { found = found || (queued.work && match(queued)); });
+    return found;
+}
+
+// Drops the waiting work of a window that has closed: hidden (not only minimised) or deleted.
+void dropQueuedOf(const QWidget* window) {
+    forEachWaiting([window](QueuedWork& queued) {
+        if (queued.hasWindow && queued.window == window) {
+            queued.work = nullptr;
+        }
+    });
+}
+
+class CloseWatch final : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (!window->isVisible()) {
+                dropQueuedOf(window);
+            }
+        }
         return false;
     }
-    return InnermostWait() != WaitKind::User;
+};
+
+void watchClosing(QWidget* window) {
+    static QPointer<CloseWatch> watch;
+    if (watch == nullptr) {
+        watch = new CloseWatch(QCoreApplication::instance());
+    }
+    window->removeEventFilter(watch);
+    window->installEventFilter(watch);
 }
 
-void runQueued();
-
-// Queued work and asked closes run from the event loop once no job runs: never inside the
-// wait of one, where a close could start work of its own.
-void scheduleQueued() {
-    if (queued().empty() && closesAsked().empty()) {
-        return;
+void queue(QueuedWork work) {
+    if (work.hasWindow) {
+        watchClosing(work.window);
     }
-    if (QCoreApplication::instance() == nullptr) {
-        return;
-    }
-    QTimer::singleShot(0, QCoreApplication::instance(), runQueued);
+    jobs().back().queued.push_back(std::move(work));
 }
 
-// Each close goes through the window's closing path (InstallClosePath) again, which alone decides
-// whether it must still wait.
+bool closeMustWait(const AskedClose& close) {
+    return close.waits == CloseWaits::AnyJob ? DeviceJob::Running()
+                                             : DeviceJob::RunningFor(close.window);
+}
+
+// Each close whose wait is over goes through the window's closing path (InstallClosePath)
+// again, which alone decides whether it must still wait.
 void closeAsked() {
-    for (const QPointer<QWidget>& window : std::exchange(closesAsked(), {})) {
+    std::vector<QPointer<QWidget>> due;
+    std::erase_if(closesAsked(), [&due](const AskedClose& close) {
+        if (close.window == nullptr) {
+            return true;
+        }
+        if (closeMustWait(close)) {
+            return false;
+        }
+        due.push_back(close.window);
+        return true;
+    });
+    for (const QPointer<QWidget>& window : due) {
         if (window != nullptr) {
             window->close();
         }
     }
 }
 
-void runQueued() {
-    while (!queued().empty() && !DeviceJob::Running()) {
-        QueuedWork next = std::move(queued().front());
-        queued().pop_front();
-        if (next.hasOwner && next.owner == nullptr) {
+void runJob(QWidget* owner, const std::function<void()>& work) {
+    const DeviceJob job(owner);
+    work();
+}
+
+void runOrQueue(QueuedWork next) {
+    if (mustWait()) {
+        queue(std::move(next));
+        return;
+    }
+    runJob(next.window, next.work);
+}
+
+// The work asked inside the ended job's waits, in the order asked; work whose window closed
+// meanwhile (also under work that ran before it) is dropped.
+void runQueued(WorkList& list) {
+    draining().push_back(&list);
+    for (QueuedWork& queued : list) {
+        QueuedWork next{queued.window, queued.hasWindow, queued.name,
+                        std::exchange(queued.work, {})};
+        if (!next.work || (next.hasWindow && next.window == nullptr)) {
             continue;
         }
-        RunDeviceJob(next.owner, std::move(next.work));
+        runOrQueue(std::move(next));
     }
-    if (!DeviceJob::Running()) {
-        closeAsked();
+    draining().pop_back();
+}
+
+// True when the same work waits already: work of the same window (a window with work waiting
+// is busy), or work of no window by the same name.
+bool waitsAlready(const QueuedWork& work) {
+    if (!work.hasWindow && work.name.isEmpty()) {
+        return false;
     }
+    return anyWaiting([&work](const QueuedWork& queued) {
+        if (queued.hasWindow != work.hasWindow) {
+            return false;
+        }
+        return work.hasWindow ? queued.window == work.window : queued.name == work.name;
+    });
+}
+
+void ask(QueuedWork work) {
+    if (!work.work || (mustWait() && waitsAlready(work))) {
+        return;
+    }
+    runOrQueue(std::move(work));
 }
 
 }  // namespace
@@ -165,9 +275,8 @@ DeviceJob::~DeviceJob() {
     RunningJob job = std::move(jobs().back());
     jobs().pop_back();
     thaw(job);
-    if (jobs().empty()) {
-        scheduleQueued();
-    }
+    runQueued(job.queued);
+    closeAsked();
 }
 
 bool DeviceJob::Running() {
@@ -178,26 +287,35 @@ bool DeviceJob::RunningFor(const QWidget* window) {
     return window != nullptr && windowBusy(window->window());
 }
 
-void DeviceJob::CloseAfterJob(QWidget* window) {
+bool DeviceJob::QueuedFor(const QWidget* window) {
+    if (window == nullptr) {
+        return false;
+    }
+    const QWidget* top = window->window();
+    return anyWaiting(
+        [top](const QueuedWork& work) { return work.hasWindow && work.window == top; });
+}
+
+void DeviceJob::CloseAfterJob(QWidget* window, CloseWaits waits) {
     if (window == nullptr) {
         return;
     }
-    const auto& asked = closesAsked();
-    if (std::find(asked.begin(), asked.end(), window) == asked.end()) {
-        closesAsked().emplace_back(window);
+    auto& asked = closesAsked();
+    const bool known = std::any_of(asked.begin(), asked.end(), [window](const AskedClose& close) {
+        return close.window == window;
+    });
+    if (!known) {
+        asked.push_back({QPointer<QWidget>(window), waits});
     }
 }
 
 void RunDeviceJob(QWidget* owner, std::function<void()> work) {
-    if (!work) {
-        return;
-    }
-    if (mustWait()) {
-        queued().push_back({QPointer<QWidget>(owner), owner != nullptr, std::move(work)});
-        return;
-    }
-    const DeviceJob job(owner);
-    work();
+    QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    ask({QPointer<QWidget>(window), window != nullptr, {}, std::move(work)});
+}
+
+void RunDeviceJob(const QString& name, std::function<void()> work) {
+    ask({{}, false, name, std::move(work)});
 }
 
 void KeepLiveDuringJob(QWidget* control) {

@@ -1,22 +1,29 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
 
 namespace pelm {
 
+enum class CloseWaits;
+
 // One device job at a time. A job is device work: a pass of the main loop, or what a window
 // does with the device (a read, a write, a transfer). Window events run inside a job's waits,
-// so a click that would start device work there is not run nested: it waits its turn.
+// so a click that would start device work there is not run nested: it waits its turn, which
+// comes when the job it waited for ends.
 //
 // While a window's job runs the window is disabled as a whole, so that neither a click nor a
 // refresh of the window can start other work; only the controls marked live (a Cancel that
-// stops the job between items) stay usable. Its closing waits until the job has ended.
+// stops the job between items) stay usable. What the job itself disables stays disabled after
+// it. Its closing waits until the job has ended.
 class DeviceJob {
   public:
     // owner: the window whose work this is, or nullptr (the main loop's pass).
     explicit DeviceJob(QWidget* owner = nullptr);
+    // Runs the work asked inside this job's waits, then the closes that waited for it.
     ~DeviceJob();
     DeviceJob(const DeviceJob&) = delete;
     DeviceJob& operator=(const DeviceJob&) = delete;
@@ -25,15 +32,22 @@ class DeviceJob {
     [[nodiscard]] static bool Running();
     // True while a job of the window (or of one of its controls) runs.
     [[nodiscard]] static bool RunningFor(const QWidget* window);
-    // Closes the window once no job of it runs any more.
-    static void CloseAfterJob(QWidget* window);
+    // True while work of the window waits for its turn.
+    [[nodiscard]] static bool QueuedFor(const QWidget* window);
+    // Closes the window once no job that its closing waits for runs any more.
+    static void CloseAfterJob(QWidget* window, CloseWaits waits);
 };
 
-// Runs work as a job of owner now; asked from inside the wait of another job, queues it to run
-// once no job runs any more, in the order asked. Work of an owner that has gone meanwhile is
-// dropped. Asked while a job waits for the operator (a prompt or window it opened), or by the
-// job itself, it runs at once as part of that job.
+// Runs work as a job of owner now. Asked from inside the wait of another job, it waits for the
+// end of that job and runs then, in the order asked. A window with work waiting is busy: more
+// work of it is not queued again. Waiting work of a window is dropped when the window closes
+// (hidden or deleted). Asked while a job waits for the operator (a prompt or window it opened),
+// or by the job itself, it runs at once as part of that job.
 void RunDeviceJob(QWidget* owner, std::function<void()> work);
+
+// Work of no window that the operator asks by name (a menu command, the program's end): asked
+// again while the same work waits for its turn, it is not queued again.
+void RunDeviceJob(const QString& name, std::function<void()> work);
 
 // Keeps the control usable while a job of its window runs (a Cancel or Break button).
 void KeepLiveDuringJob(QWidget* control);

@@ -4,18 +4,20 @@ namespace pelm {
 namespace {
 
 int depth = 0;
-WaitKind innermost = WaitKind::Work;
+int userDepth = 0;
 
 }  // namespace
 
-NestedWait::NestedWait(WaitKind kind) : previous_(innermost) {
+NestedWait::NestedWait(WaitKind kind) : previousUserDepth_(userDepth) {
     ++depth;
-    innermost = kind;
+    if (kind == WaitKind::User) {
+        userDepth = depth;
+    }
 }
 
 NestedWait::~NestedWait() {
     --depth;
-    innermost = previous_;
+    userDepth = previousUserDepth_;
 }
 
 bool InsideWait() {
@@ -26,8 +28,8 @@ int WaitDepth() {
     return depth;
 }
 
-WaitKind InnermostWait() {
-    return innermost;
+int OperatorWaitDepth() {
+    return userDepth;
 }
 
 }  // namespace pelm

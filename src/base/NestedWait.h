@@ -16,7 +16,7 @@ class NestedWait {
     NestedWait& operator=(const NestedWait&) = delete;
 
   private:
-    WaitKind previous_;
+    int previousUserDepth_;
 };
 
 // True while any local wait is under way.
@@ -25,7 +25,8 @@ class NestedWait {
 // The number of waits under way, nested in one another.
 [[nodiscard]] int WaitDepth();
 
-// The kind of the innermost wait under way; WaitKind::Work when there is none.
-[[nodiscard]] WaitKind InnermostWait();
+// The depth of the innermost wait for the operator under way (1 for the outermost wait); 0 when
+// there is none. Waits deeper than it run inside what the operator does meanwhile.
+[[nodiscard]] int OperatorWaitDepth();
 
 }  // namespace pelm

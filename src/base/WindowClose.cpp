@@ -24,7 +24,7 @@ class ClosePath final : public QObject {
         }
         if (event->type() == QEvent::Close && mustWait(window)) {
             event->ignore();
-            DeviceJob::CloseAfterJob(window);
+            DeviceJob::CloseAfterJob(window, waits_);
             return true;
         }
         return false;

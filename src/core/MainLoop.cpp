@@ -301,8 +301,11 @@ bool MainLoopPass() {
         ~Running() { passRunning = false; }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
-    } running;
+    };
+    // The work that window events asked inside the pass's waits runs as the pass's job ends,
+    // once the pass itself is over.
     const DeviceJob job;
+    const Running running;
     RunPass();
     ++counters.passes;
     return true;

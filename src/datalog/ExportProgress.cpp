@@ -1,9 +1,10 @@
 #include "datalog/ExportProgress.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 
+#include "base/EventPump.h"
+#include "base/NestedWait.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -27,8 +28,14 @@ class ProgressWindow final : public ExportProgress {
         if (dialog_ == nullptr) {
             return true;
         }
-        dialog_->setValue(static_cast<int>(done / scale_));
-        QCoreApplication::processEvents();
+        // Both rounds of window events are counted waits, so that no pass of the main loop (the
+        // logger's insert, Options rebuilding the table) runs inside the export: the dialog,
+        // modal, runs one of its own in setValue once it is shown.
+        {
+            const NestedWait wait(WaitKind::Work);
+            dialog_->setValue(static_cast<int>(done / scale_));
+        }
+        eventPump().processEvents();
         return dialog_ != nullptr && !dialog_->wasCanceled();
     }
     void finish() override {

@@ -131,11 +131,10 @@ bool takeCall(frmMdmWait& window) {
     window.Command1()->setEnabled(false);
     CallEnd end = CallEnd::NotConnected;
     {
+        // A close asked during the call comes as the job ends, and ends answer mode.
         const DeviceJob job(&window);
         end = answerCall(window, *window.Incoming());
     }
-    // A close asked during the call ends answer mode now that the call is over.
-    window.TakeUpWaitingClose();
     if (end == CallEnd::Accepted) {
         WatchModemCarrier(true);
         window.close();

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/DeviceJob.h"
@@ -221,7 +220,6 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.BreakRequest = false;
     breakButton_->setEnabled(true);
-    hangLocked_ = true;
     hangButton_->setEnabled(false);
     dialButton_->setEnabled(false);
 
@@ -265,15 +263,12 @@ void frmMdmCall::ModemDial() {
     endDial();
 }
 
+// The hang-up stays refused once a dial has begun, until the window opens again: the end of the
+// dial's job leaves it disabled, as the dial left it.
 void frmMdmCall::endDial() {
     gauge_->setValue(0);
     breakButton_->setEnabled(false);
     dialButton_->setEnabled(true);
-    // The end of the dial's job gives the controls back as they were before it: the hang-up
-    // stays refused once a dial has begun, until the window opens again.
-    if (hangLocked_) {
-        QTimer::singleShot(0, this, [this] { hangButton_->setEnabled(false); });
-    }
 }
 
 QWidget* Create_frmMdmCall() {

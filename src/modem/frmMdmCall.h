@@ -49,7 +49,6 @@ class frmMdmCall : public QDialog {
     QPushButton* hangButton_ = nullptr;
     QPushButton* breakButton_ = nullptr;
     QPushButton* command1_ = nullptr;
-    bool hangLocked_ = false;
 };
 
 // A new call window for the window registry ("frmMdmCall").

@@ -10,11 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <utility>
-
 #include "base/Clock.h"
 #include "base/DebugLog.h"
-#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
@@ -133,7 +130,6 @@ frmMdmWait::frmMdmWait(QWidget* parent)
     // Made with the window, so that its answers are there, live, when a call's job begins.
     incoming_ = new frmIncoming(this);
     InstallClosePath(this);
-    installEventFilter(this);  // after the close path, so that it sees every close first
 }
 
 void frmMdmWait::timerTick() {
@@ -301,19 +297,6 @@ void frmMdmWait::Command1_Click() {
         if (auto* box = call->findChild<QLineEdit*>(QStringLiteral("TelNum"))) {
             box->setText(number);
         }
-    }
-}
-
-bool frmMdmWait::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == this && event->type() == QEvent::Close && DeviceJob::RunningFor(this)) {
-        closeWaiting_ = true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmMdmWait::TakeUpWaitingClose() {
-    if (std::exchange(closeWaiting_, false)) {
-        close();
     }
 }
 

@@ -61,13 +61,7 @@ class frmMdmWait : public QDialog {
     // The rows as loaded.
     [[nodiscard]] const QList<CallLogRow>& rows() const { return rows_; }
 
-    // Closes the window when a close was asked while a call was being answered: the close path
-    // puts such a close off until the call's job has ended; answer mode runs inside a pass of
-    // the main loop, so the window takes it up itself once the call is over.
-    void TakeUpWaitingClose();
-
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -89,7 +83,6 @@ class frmMdmWait : public QDialog {
     int heightTw_ = 0;
     QList<CallLogRow> rows_;
     bool loadFailed_ = false;
-    bool closeWaiting_ = false;
 };
 
 // A new answer window for the window registry ("frmMdmWait").

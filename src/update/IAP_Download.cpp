@@ -367,32 +367,39 @@ void IAP_Download::Clear_Click() {
     debug_text->clear();
 }
 
-void IAP_Download::Start_Download_Click() {
+// Counts the press and writes its log line, then empties the trace box: a refused press too.
+void IAP_Download::announceStart() {
     ++attempts_;
-    // Writing the log line runs window events: a press that comes meanwhile is refused too.
-    const bool wasBusy = busy_;
-    const bool refused = busy_ || internet_.running();
-    busy_ = true;
     WriteLog(QStringLiteral("Avvio Download [") + QString::number(attempts_) +
              QStringLiteral("]- File: ") + Name_file->toPlainText());
     Clear_Click();
-    if (refused) {
-        busy_ = wasBusy;
-        prompts().message(QStringLiteral("Attendere prego..."), windowTitle());
+}
+
+void IAP_Download::refuseStart() {
+    prompts().message(QStringLiteral("Attendere prego..."), windowTitle());
+}
+
+void IAP_Download::Start_Download_Click() {
+    // A press while the upload runs, or waits for its turn, is refused.
+    if (DeviceJob::RunningFor(this) || DeviceJob::QueuedFor(this)) {
+        announceStart();
+        refuseStart();
         return;
     }
-    // Without a file the length check would call the length of no file invalid.
-    if (image_.Path.isEmpty()) {
-        busy_ = false;
-        prompts().message(GetText(kNoFileText), windowTitle(), PromptIcon::Warning);
-        return;
-    }
-    // The upload is a job of the window: it stays disabled under it, and a close asked
-    // meanwhile waits for its end. Busy from here, so that a press while the job waits its
-    // turn is refused as well.
+    // The upload is a job of the window from the press on (its log line runs window events): the
+    // window stays disabled under it, and a close asked meanwhile waits for its end.
     RunDeviceJob(this, [this] {
+        announceStart();
+        if (internet_.running()) {
+            refuseStart();
+            return;
+        }
+        // Without a file the length check would call the length of no file invalid.
+        if (image_.Path.isEmpty()) {
+            prompts().message(GetText(kNoFileText), windowTitle(), PromptIcon::Warning);
+            return;
+        }
         if (!Verifica_presenza_file(image_, display_)) {
-            busy_ = false;
             return;
         }
         setBusy(true);

@@ -58,6 +58,8 @@ class IAP_Download : public QDialog {
     void load();
     void unload();
     void releaseAdapter();
+    void announceStart();
+    void refuseStart();
     void setBusy(bool busy);
     void offerCatalogue();
     void Mostra_Firmware();

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QHideEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -56,9 +57,117 @@ TEST(DeviceJob, WorkAskedInsideAJobsWaitWaitsItsTurn) {
         RunDeviceJob(nullptr, [&order]() { order << QStringLiteral("clicked"); });
         order << QStringLiteral("job");
     }
-    EXPECT_EQ(order, QStringList{QStringLiteral("job")});
-    drain();
+    // It ran as the job ended, not later from the event loop.
     EXPECT_EQ(order, (QStringList{QStringLiteral("job"), QStringLiteral("clicked")}));
+}
+
+// A pass shows a window modally; the window's job waits for a reply, and a click asks for more
+// work of the window there (a Break's hang-up): it runs as the window's job ends, inside the
+// pass, while the window is still there.
+TEST(DeviceJob, QueuedWorkRunsWhenTheJobItWaitedForEndsNotWhenEveryJobHas) {
+    JobWindow window;
+    window.show();
+    QStringList order;
+    {
+        const DeviceJob pass;
+        const NestedWait modal(WaitKind::User);
+        RunDeviceJob(&window, [&]() {
+            const NestedWait reply(WaitKind::Work);
+            RunDeviceJob(window.cancel, [&]() {
+                EXPECT_TRUE(DeviceJob::RunningFor(&window));
+                order << QStringLiteral("hang-up");
+            });
+            order << QStringLiteral("dial");
+        });
+        order << QStringLiteral("window's job over");
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("dial"), QStringLiteral("hang-up"),
+                                  QStringLiteral("window's job over")}));
+}
+
+// Two clicks of the same button, or of two buttons of one window, while another job waits:
+// the window's work runs once.
+TEST(DeviceJob, AWindowWithWorkWaitingIsBusy) {
+    JobWindow window;
+    window.show();
+    JobWindow other;
+    other.show();
+    QStringList ran;
+    {
+        const DeviceJob pass;
+        const NestedWait wait(WaitKind::Work);
+        RunDeviceJob(window.work, [&ran]() { ran << QStringLiteral("work"); });
+        EXPECT_TRUE(DeviceJob::QueuedFor(&window));
+        EXPECT_FALSE(DeviceJob::RunningFor(&window));
+        RunDeviceJob(window.work, [&ran]() { ran << QStringLiteral("work again"); });
+        RunDeviceJob(window.cancel, [&ran]() { ran << QStringLiteral("other button"); });
+        RunDeviceJob(other.work, [&ran]() { ran << QStringLiteral("other window"); });
+        RunDeviceJob(QStringLiteral("command 12"), [&ran]() { ran << QStringLiteral("12"); });
+        RunDeviceJob(QStringLiteral("command 12"), [&ran]() { ran << QStringLiteral("12 again"); });
+        RunDeviceJob(QStringLiteral("command 13"), [&ran]() { ran << QStringLiteral("13"); });
+    }
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("work"), QStringLiteral("other window"),
+                                QStringLiteral("12"), QStringLiteral("13")}));
+    EXPECT_FALSE(DeviceJob::QueuedFor(&window));
+}
+
+// Execute, then Cancel (which only hides the window) or the window deleted, before the work's
+// turn: the work does not run. A window closed under work that ran before its own loses it too.
+TEST(DeviceJob, ClosingAWindowDropsItsWaitingWork) {
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        auto window = std::make_unique<JobWindow>();
+        window->show();
+        auto earlier = std::make_unique<JobWindow>();
+        earlier->show();
+        int runs = 0;
+        {
+            const DeviceJob job;
+            const NestedWait wait(WaitKind::Work);
+            if (way == 2) {
+                RunDeviceJob(earlier.get(), [&window]() { window->close(); });
+            }
+            RunDeviceJob(window.get(), [&runs]() { ++runs; });
+            if (way == 0) {
+                window->close();  // hidden, not deleted
+                EXPECT_FALSE(DeviceJob::QueuedFor(window.get()));
+            } else if (way == 1) {
+                window.reset();
+            }
+        }
+        EXPECT_EQ(runs, 0);
+    }
+}
+
+// Minimised is not closed: the work waits on.
+TEST(DeviceJob, AMinimisedWindowKeepsItsWaitingWork) {
+    JobWindow window;
+    window.show();
+    int runs = 0;
+    {
+        const DeviceJob job;
+        const NestedWait wait(WaitKind::Work);
+        RunDeviceJob(&window, [&runs]() { ++runs; });
+        QHideEvent minimised;  // the window system's: the window stays visible to Qt
+        QCoreApplication::sendEvent(&window, &minimised);
+        ASSERT_TRUE(window.isVisible());
+    }
+    EXPECT_EQ(runs, 1);
+}
+
+// The job waits for the operator (a window it shows modally), and that window's own handler
+// waits for work that is no device job (a download from the Internet, its log line): what the
+// operator asks there runs at once, as it would with no job at all.
+TEST(DeviceJob, WorkAskedInsideTheOperatorsWaitsRunsAtOnce) {
+    int runs = 0;
+    {
+        const DeviceJob pass;
+        const NestedWait modal(WaitKind::User);
+        const NestedWait download(WaitKind::Work);
+        RunDeviceJob(nullptr, [&runs]() { ++runs; });
+        EXPECT_EQ(runs, 1);
+    }
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(DeviceJob, WorkRunsAtOnceWhenIdleFromTheJobItselfOrFromItsPrompt) {
@@ -80,19 +189,6 @@ TEST(DeviceJob, WorkRunsAtOnceWhenIdleFromTheJobItselfOrFromItsPrompt) {
     EXPECT_FALSE(DeviceJob::Running());
 }
 
-TEST(DeviceJob, QueuedWorkOfAWindowThatWentIsDropped) {
-    auto window = std::make_unique<QWidget>();
-    int runs = 0;
-    {
-        const DeviceJob job;
-        const NestedWait wait(WaitKind::Work);
-        RunDeviceJob(window.get(), [&runs]() { ++runs; });
-        window.reset();
-    }
-    drain();
-    EXPECT_EQ(runs, 0);
-}
-
 TEST(DeviceJob, OwnerIsFrozenUnderItsJobAndARefreshCannotWakeIt) {
     JobWindow window;
     window.show();
@@ -106,6 +202,28 @@ TEST(DeviceJob, OwnerIsFrozenUnderItsJobAndARefreshCannotWakeIt) {
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(window.work->isEnabled());
     EXPECT_FALSE(DeviceJob::RunningFor(&window));
+}
+
+// The call window disables its Hang up for good once a dial has begun: the end of the dial's
+// job, which gives the window back, leaves it so. Break, live, is not frozen.
+TEST(DeviceJob, WhatTheJobDisablesStaysDisabledAfterIt) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "window with a live control" : "window frozen whole");
+        JobWindow window;
+        auto* hang = new QPushButton(QStringLiteral("Hang up"), &window);
+        if (live) {
+            KeepLiveDuringJob(window.cancel);
+        }
+        window.show();
+        {
+            const DeviceJob job(&window);
+            hang->setEnabled(false);
+            window.work->setEnabled(true);  // the dial's end gives Dial back
+        }
+        EXPECT_FALSE(hang->isEnabled());
+        EXPECT_TRUE(window.work->isEnabled());
+        EXPECT_TRUE(window.isEnabled());
+    }
 }
 
 TEST(DeviceJob, LiveControlsStayUsableAndTheRestKeepsItsOwnState) {
@@ -152,6 +270,29 @@ TEST(WindowClose, ACloseDuringTheWindowsJobWaitsForIt) {
     drain();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.closings, 1);
+}
+
+// The window is shown modally by a pass: a close or Esc asked during the window's own job
+// closes it once that job has ended, while the pass still runs.
+TEST(WindowClose, ACloseDuringTheJobOfAWindowAPassShowsComesAtThatJobsEnd) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "close box");
+        JobWindow window;
+        window.show();
+        const DeviceJob pass;
+        const NestedWait modal(WaitKind::User);
+        RunDeviceJob(window.work, [&]() {
+            const NestedWait reply(WaitKind::Work);
+            if (escape) {
+                QTest::keyClick(&window, Qt::Key_Escape);
+            } else {
+                window.close();
+            }
+            EXPECT_TRUE(window.isVisible());
+        });
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.closings, 1);
+    }
 }
 
 TEST(WindowClose, AWindowThatWaitsForAnyJobIgnoresEsc) {

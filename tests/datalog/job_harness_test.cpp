@@ -14,7 +14,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "base/Clock.h"
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
@@ -84,18 +83,6 @@ QWidget* shown(const char* name, FormShow how) {
     return FindForm(QLatin1String(name));
 }
 
-// A pass of the main loop at which no tick is due: it serves the window's request alone, the
-// same in every run.
-void pass() {
-    const int64_t now = clock().monotonicMs();
-    for (int64_t* last : {&LoopTimes.Last250ms, &LoopTimes.Last500ms, &LoopTimes.Last1s,
-                          &LoopTimes.Last5s, &LoopTimes.Last10s, &LoopTimes.Last60s}) {
-        *last = now;
-    }
-    LoopTimes.TicksStarted = true;
-    ASSERT_TRUE(MainLoopPass());
-}
-
 class EventViewJobs : public ::testing::Test {
   protected:
     ~EventViewJobs() override {
@@ -119,7 +106,7 @@ TEST_F(EventViewJobs, HarmonicEventsRead) {
     };
     scenario.start = [](SimInstallation&, QWidget*) {
         PendingRequests.HarEvents = true;
-        pass();
+        PassServingRequests();
     };
     scenario.check = [](SimInstallation&) {
         EXPECT_FALSE(PendingRequests.HarEvents);
@@ -144,7 +131,7 @@ TEST_F(EventViewJobs, HarmonicEventsReadThatOpensTheWindow) {
         closedUnderTheRead = !window->isVisible();
     });
     PendingRequests.HarEvents = true;
-    pass();
+    PassServingRequests();
     EXPECT_TRUE(frozen);
     EXPECT_FALSE(closedUnderTheRead);
     // Every record was read; the close came once the read had ended.
@@ -162,12 +149,12 @@ TEST_F(EventViewJobs, FftLiveCapture) {
     };
     scenario.start = [](SimInstallation&, QWidget*) {
         PendingRequests.LiveFft = true;
-        pass();
+        PassServingRequests();
     };
     scenario.check = [](SimInstallation&) {
         // A capture asked for before the close does not open the window again.
         for (int i = 0; i < 3; ++i) {
-            pass();
+            PassServingRequests();
         }
     };
     ExpectJobUndisturbed(scenario);
@@ -184,7 +171,7 @@ TEST_F(EventViewJobs, FftStoredEventDetail) {
     };
     scenario.start = [](SimInstallation&, QWidget*) {
         PendingRequests.EventDetail = 5 + 128;  // the waveforms of slot 4
-        pass();
+        PassServingRequests();
     };
     ExpectJobUndisturbed(scenario);
 }
@@ -193,7 +180,9 @@ TEST_F(EventViewJobs, PelmEventLogReload) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) { onLine(installation, Family::Pelm, 2); };
     scenario.open = [](SimInstallation&) { return shown("frmLiveEvents", FormShow::Owned); };
-    scenario.start = [](SimInstallation&, QWidget*) { pass(); };  // the poll of the window's load
+    scenario.start = [](SimInstallation&, QWidget*) {
+        PassServingRequests();
+    };  // the poll of the window's load
     ExpectJobUndisturbed(scenario);
 }
 
@@ -201,7 +190,7 @@ TEST_F(EventViewJobs, TarvEventLogReload) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) { onLine(installation, Family::Tarv, 0); };
     scenario.open = [](SimInstallation&) { return shown("frmLiveEvents", FormShow::Owned); };
-    scenario.start = [](SimInstallation&, QWidget*) { pass(); };
+    scenario.start = [](SimInstallation&, QWidget*) { PassServingRequests(); };
     ExpectJobUndisturbed(scenario);
 }
 

@@ -184,6 +184,107 @@ TEST_F(ModemWindowJobs, CallWindowDial) {
     ExpectJobUndisturbed(scenario);
 }
 
+// The call window as the Call menu opens it: "MdmCall" is posted, a pass shows the window
+// modally and the dial runs inside that pass; the modem answers "NO CARRIER".
+JobScenario dialFromTheCallMenu(const std::shared_ptr<ModemBench>& bench, const QString& result) {
+    JobScenario scenario;
+    scenario.setUp = [bench, result](SimInstallation& installation) {
+        pelmAtSlotOne(installation);
+        LinkSettings.ModemMode = true;
+        bench->start(installation);
+        bench->line->modem.setDialResult(QStringLiteral("0444 1"), result);
+    };
+    scenario.openingWord = QStringLiteral("MdmCall");
+    scenario.formName = QStringLiteral("frmMdmCall");
+    scenario.open = [](SimInstallation&) -> QWidget* {
+        auto* window = qobject_cast<frmMdmCall*>(FindForm(QStringLiteral("frmMdmCall")));
+        if (window != nullptr) {
+            window->TelNum()->setText(QStringLiteral("0444 1"));
+        }
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmMdmCall*>(window)->DialButton()->click();
+    };
+    scenario.peerRequests = [bench] { return bench->commands(); };
+    return scenario;
+}
+
+// A close, Esc or a click asked during the dial of the window the pass shows: the close comes
+// as the dial ends, while the pass is still under way.
+TEST_F(ModemWindowJobs, CallWindowDialFromTheCallMenu) {
+    auto bench = std::make_shared<ModemBench>();
+    JobScenario scenario = dialFromTheCallMenu(bench, QStringLiteral("NO CARRIER"));
+    scenario.check = [bench](SimInstallation& installation) {
+        EXPECT_EQ(bench->commands(), QStringList({"ATE0", "ATD 0444 1"}));
+        ASSERT_EQ(installation.prompts.messages(), 1);
+        EXPECT_EQ(installation.prompts.shown.back().title, QStringLiteral("MODEM ERROR"));
+        EXPECT_FALSE(ModemState.Connected);
+        EXPECT_TRUE(InitialConnectionDone);  // the pass went on once the window had closed
+        bench->line.reset();
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// Break during a dial from the Call menu: the hang-up reaches the modem as the dial ends, inside
+// the pass, with the window still there, not once the pass is over.
+TEST_F(ModemWindowJobs, BreakHangsUpADialFromTheCallMenuAtOnce) {
+    auto bench = std::make_shared<ModemBench>();
+    JobScenario scenario = dialFromTheCallMenu(bench, QString());  // rings on and on
+    scenario.start = [bench](SimInstallation&, QWidget* window) {
+        auto* call = qobject_cast<frmMdmCall*>(window);
+        bool clicked = false;
+        bench->line->onStep = [&] {
+            if (!clicked && bench->commands().contains(QStringLiteral("ATD 0444 1"))) {
+                clicked = true;
+                // Delivered as the operator's click, in the dial's next round of window events.
+                QTimer::singleShot(0, call->BreakButton(), &QPushButton::click);
+            }
+        };
+        call->DialButton()->click();
+        bench->line->onStep = nullptr;
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(bench->commands(), QStringList({"ATE0", "ATD 0444 1", "ATH0"}));
+        EXPECT_TRUE(call->isVisible());
+        EXPECT_TRUE(DeviceJob::Running());  // the pass that shows the window
+    };
+    scenario.check = [bench](SimInstallation& installation) {
+        EXPECT_EQ(installation.prompts.messages(), 0);
+        EXPECT_FALSE(ModemState.Connected);
+        bench->line.reset();
+    };
+    const JobRun run = RunJob(scenario, Disturbance::None);
+    EXPECT_TRUE(run.opened);
+}
+
+// Dial clicked while a pass waits for the poll's reply (the call window as Call back opens it):
+// one dial, as the pass ends, however often Dial is clicked; none once Exit or the close box
+// has closed the window.
+TEST_F(ModemWindowJobs, CallWindowDialAskedWhileAPassWaits) {
+    auto bench = std::make_shared<ModemBench>();
+    JobScenario scenario;
+    scenario.setUp = [bench](SimInstallation& installation) {
+        pelmAtSlotOne(installation);
+        CurrentInstrument.Online = true;
+        bench->start(installation);
+        bench->line->modem.setDialResult(QStringLiteral("0444 1"), QStringLiteral("NO CARRIER"));
+    };
+    scenario.open = [](SimInstallation&) {
+        ShowForm(QStringLiteral("frmMdmCall"), FormShow::Owned);
+        auto* window = qobject_cast<frmMdmCall*>(FindForm(QStringLiteral("frmMdmCall")));
+        window->TelNum()->setText(QStringLiteral("0444 1"));
+        return window;
+    };
+    scenario.click = [](QWidget* window) {
+        qobject_cast<frmMdmCall*>(window)->DialButton()->click();
+    };
+    scenario.cancel = [](QWidget* window) -> QAbstractButton* {
+        return qobject_cast<frmMdmCall*>(window)->Command1();
+    };
+    scenario.peerRequests = [bench] { return bench->commands(); };
+    ExpectQueuedClickRunsOnce(scenario);
+}
+
 // The call, disturbed while its device requests run: the answer window stays on screen for
 // every one of them, and answer mode ends (when closed) only once the call is over.
 TEST_F(ModemWindowJobs, AnswerWindowCall) {

@@ -11,25 +11,34 @@
 
 #include <memory>
 
+#include "base/Clock.h"
+#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
+#include "link/ModBusQuery.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/LoopTimes.h"
 #include "state/PendingRequests.h"
 #include "support/LogCapture.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
 
 constexpr int kDrainRounds = 20;
 
-// Answers any modal window that a click opened, so that no run waits for an operator.
+// Answers any modal window that a click opened, so that no run waits for an operator; the window
+// under test, shown modally by a pass, is left to the run.
 class ModalCloser {
   public:
-    ModalCloser() {
+    explicit ModalCloser(const QString& spared = {}) {
         timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, []() {
+        QObject::connect(&timer_, &QTimer::timeout, [spared]() {
             QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && !spared.isEmpty() && modal->objectName() == spared) {
+                return;
+            }
             if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 dialog->reject();
             } else if (modal != nullptr) {
@@ -80,15 +89,44 @@ void SlotOneCurrentAndOnLine() {
     UserLogin = true;
 }
 
-void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision) {
-    const auto normal = sim::normalizedSpec(spec(sim::Family::Tarv, 0));
-    ASSERT_TRUE(normal.has_value());
-    installation.add(1, *normal);
-    InstrumentRecord& r = InstrumentTable[1];
-    r.DeviceType = 3;
+sim::SimController* InstrumentAt(SimInstallation& installation, int slot, sim::Family family,
+                                 int model) {
+    const auto normal = sim::normalizedSpec(spec(family, model));
+    if (!normal.has_value()) {
+        ADD_FAILURE() << "no controller of that model";
+        return nullptr;
+    }
+    sim::SimController* controller = installation.add(slot, *normal);
+    InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    switch (family) {
+        case sim::Family::Pelm:
+            r.DeviceType = model >= 3 ? 2 : 1;
+            break;
+        case sim::Family::Tarv:
+            r.DeviceType = 3;
+            break;
+        case sim::Family::Nesk:
+            r.DeviceType = 4;
+            break;
+    }
     r.ModelCode = static_cast<uint8_t>(normal->model);
     r.ModelSteps = static_cast<uint8_t>(normal->steps);
     r.StepsInUse = r.ModelSteps;
+    r.Present = 1;
+    r.IdAnswered = true;
+    return controller;
+}
+
+void PickInstrument(int slot) {
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->InstList_Click(slot - 1);
+    PassServingRequests();
+    EXPECT_EQ(CurrentInstrument.Slot, slot);
+}
+
+void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision) {
+    ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Tarv), nullptr);
     SlotOneCurrentAndOnLine();
     CurrentInstrument.SwRevision = static_cast<uint8_t>(swRevision);
     static_cast<void>(MainWindow());
@@ -97,6 +135,21 @@ void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision) {
 QWidget* ShownForm(const char* name) {
     ShowForm(QLatin1String(name), FormShow::Free);
     return FindForm(QLatin1String(name));
+}
+
+void PassServingRequests() {
+    const int64_t now = clock().monotonicMs();
+    for (int64_t* last : {&LoopTimes.Last250ms, &LoopTimes.Last500ms, &LoopTimes.Last1s,
+                          &LoopTimes.Last5s, &LoopTimes.Last10s, &LoopTimes.Last60s}) {
+        *last = now;
+    }
+    LoopTimes.TicksStarted = true;
+    EXPECT_TRUE(MainLoopPass());
+}
+
+void AnotherJobReads(SimInstallation&) {
+    const DeviceJob job;
+    static_cast<void>(ModBusQuery(CurrentInstrument.Slot, 3, 1, 1));
 }
 
 QString DisturbanceName(Disturbance disturbance) {
@@ -117,22 +170,14 @@ QString DisturbanceName(Disturbance disturbance) {
     return {};
 }
 
-JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
-    JobRun run;
-    auto installation = std::make_unique<SimInstallation>();
-    const LogCapture log;
-    const ModalCloser modals;
-    if (scenario.setUp) {
-        scenario.setUp(*installation);
-    }
-    QPointer<QWidget> window = scenario.open(*installation);
-    if (window == nullptr) {
-        ADD_FAILURE() << "the window did not open";
-        return run;
-    }
-    drainEvents();
+namespace {
 
-    sim::SimEngine& engine = installation->engine;
+// The job of an open window, disturbed inside one of its waits; returns once the job has ended
+// (for a window shown by a pass: still inside that pass).
+void runOpened(const JobScenario& scenario, Disturbance disturbance, SimInstallation& installation,
+               const QPointer<QWidget>& window, const LogCapture& log, JobRun& run) {
+    drainEvents();
+    sim::SimEngine& engine = installation.engine;
     const qsizetype before = engine.requests().size();
     const auto peerTaken = [&scenario]() {
         return scenario.peerRequests ? scenario.peerRequests() : QStringList();
@@ -150,9 +195,11 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
                 return;
             case Disturbance::Close:
                 window->close();
+                run.openDuringJob = window != nullptr && window->isVisible();
                 return;
             case Disturbance::Escape:
                 QTest::keyClick(window, Qt::Key_Escape);
+                run.openDuringJob = window != nullptr && window->isVisible();
                 return;
             case Disturbance::ClickEveryControl:
                 clickEveryControl(window);
@@ -163,9 +210,17 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
         }
     };
     const bool watched = scenario.peerRequests || scenario.disturbWhen;
+    // A window closed while its job still runs went away under it.
+    const auto lookAtTheWindow = [&]() {
+        if (run.disturbed && window != nullptr && DeviceJob::RunningFor(window) &&
+            !window->isVisible()) {
+            run.openDuringJob = false;
+        }
+    };
     QMetaObject::Connection hook;
     if (!watched) {
         hook = QObject::connect(&engine, &sim::SimEngine::requestHandled, [&]() {
+            lookAtTheWindow();
             ++seen;
             if (disturbance == Disturbance::None || run.disturbed || seen < std::max(at, 1)) {
                 return;
@@ -182,6 +237,7 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&]() {
+        lookAtTheWindow();
         if (disturbance == Disturbance::None || run.disturbed || window == nullptr) {
             return;
         }
@@ -194,7 +250,7 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
     if (watched) {
         watch.start();
     }
-    scenario.start(*installation, window);
+    scenario.start(installation, window);
     watch.stop();
     QObject::disconnect(hook);
 
@@ -202,16 +258,77 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
     run.peerRequests = peerTaken().mid(peerBefore);
     run.busyRefusals = busyRefusals(log);
     if (disturbance == Disturbance::Close || disturbance == Disturbance::Escape) {
-        run.openDuringJob = window != nullptr && window->isVisible();
+        // A close asked during the job comes as the job ends, not later.
+        run.closedAfterJob = window == nullptr || !window->isVisible();
     }
     if (disturbance == Disturbance::CommandWord) {
         run.wordKept = PendingRequests.ToolbarCommand == scenario.commandWord;
         PendingRequests.ToolbarCommand.clear();
     }
-    drainEvents();
-    if (disturbance == Disturbance::Close || disturbance == Disturbance::Escape) {
-        run.closedAfterJob = window == nullptr || !window->isVisible();
+}
+
+// Posts the scenario's command word and runs passes until one shows the window modally; the
+// run happens inside that pass, which ends when the harness closes the window.
+QPointer<QWidget> runInsideThePass(const JobScenario& scenario, Disturbance disturbance,
+                                   SimInstallation& installation, const LogCapture& log,
+                                   JobRun& run) {
+    QPointer<QWidget> window;
+    bool ran = false;
+    QTimer inside;
+    inside.setInterval(0);
+    QObject::connect(&inside, &QTimer::timeout, [&]() {
+        QWidget* shown = FindForm(scenario.formName);
+        if (ran || shown == nullptr || !shown->isVisible()) {
+            return;
+        }
+        ran = true;
+        inside.stop();
+        window = scenario.open(installation);
+        if (window == nullptr) {
+            ADD_FAILURE() << "the window opened by " << scenario.openingWord.toStdString()
+                          << " is not the scenario's";
+            shown->close();
+            return;
+        }
+        runOpened(scenario, disturbance, installation, window, log, run);
+        if (window != nullptr && window->isVisible()) {
+            window->close();
+        }
+    });
+    inside.start();
+    PendingRequests.ToolbarCommand = scenario.openingWord;
+    for (int pass = 0; pass < 3 && !ran; ++pass) {
+        EXPECT_TRUE(MainLoopPass());
     }
+    run.opened = ran;
+    if (!ran) {
+        ADD_FAILURE() << "no pass showed " << scenario.formName.toStdString();
+    }
+    return window;
+}
+
+}  // namespace
+
+JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
+    JobRun run;
+    auto installation = std::make_unique<SimInstallation>();
+    const LogCapture log;
+    const ModalCloser modals(scenario.formName);
+    if (scenario.setUp) {
+        scenario.setUp(*installation);
+    }
+    QPointer<QWidget> window;
+    if (!scenario.openingWord.isEmpty()) {
+        window = runInsideThePass(scenario, disturbance, *installation, log, run);
+    } else {
+        window = scenario.open(*installation);
+        if (window == nullptr) {
+            ADD_FAILURE() << "the window did not open";
+            return run;
+        }
+        runOpened(scenario, disturbance, *installation, window, log, run);
+    }
+    drainEvents();
     if (scenario.check) {
         scenario.check(*installation);
     }
@@ -250,7 +367,151 @@ void ExpectJobUndisturbed(const JobScenario& scenario) {
         EXPECT_TRUE(run.wordKept) << "the command word was served inside the job";
         EXPECT_TRUE(run.openDuringJob || scenario.windowEndsWithStart)
             << "the window went away under its job";
-        EXPECT_TRUE(run.closedAfterJob) << "the close asked during the job was lost";
+        EXPECT_TRUE(run.closedAfterJob)
+            << "the close asked during the job did not come as it ended";
+        EXPECT_TRUE(run.opened);
+    }
+}
+
+QString BeforeTurnName(BeforeTurn what) {
+    switch (what) {
+        case BeforeTurn::Once:
+            return QStringLiteral("one click");
+        case BeforeTurn::Twice:
+            return QStringLiteral("two clicks");
+        case BeforeTurn::Close:
+            return QStringLiteral("a click, then the window closed");
+        case BeforeTurn::Cancel:
+            return QStringLiteral("a click, then Cancel");
+    }
+    return {};
+}
+
+QueuedRun RunQueued(const JobScenario& scenario, BeforeTurn what) {
+    QueuedRun run;
+    auto installation = std::make_unique<SimInstallation>();
+    const LogCapture log;
+    const ModalCloser modals;
+    if (scenario.setUp) {
+        scenario.setUp(*installation);
+    }
+    const QPointer<QWidget> window = scenario.open(*installation);
+    if (window == nullptr) {
+        ADD_FAILURE() << "the window did not open";
+        return run;
+    }
+    drainEvents();
+    LoopTimes = {};
+
+    sim::SimEngine& engine = installation->engine;
+    const auto peerTaken = [&scenario]() {
+        return scenario.peerRequests ? scenario.peerRequests() : QStringList();
+    };
+    const qsizetype peerBefore = peerTaken().size();
+    const int64_t passesBefore = mainLoopCounters().passes;
+    // Work of no window runs once the host pass is over (it has been counted).
+    const auto jobRuns = [&]() {
+        if (scenario.workOfNoWindow) {
+            return mainLoopCounters().passes != passesBefore;
+        }
+        return window != nullptr && DeviceJob::RunningFor(window);
+    };
+    const auto operatorActs = [&]() {
+        if (run.clicked || window == nullptr) {
+            return;
+        }
+        run.clicked = true;
+        scenario.click(window);
+        switch (what) {
+            case BeforeTurn::Once:
+                return;
+            case BeforeTurn::Twice:
+                scenario.click(window);
+                return;
+            case BeforeTurn::Close:
+                window->close();
+                break;
+            case BeforeTurn::Cancel:
+                scenario.cancel(window)->click();
+                break;
+        }
+        run.windowClosed = window == nullptr || !window->isVisible();
+    };
+    bool hostReturned = false;
+    const QMetaObject::Connection hook = QObject::connect(
+        &engine, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
+            if (hostReturned) {
+                run.late << request;
+                return;
+            }
+            if (!jobRuns()) {
+                ++run.hostRequests;
+                // Inside the wait for the host's reply.
+                QTimer::singleShot(0, operatorActs);
+                return;
+            }
+            run.jobRequests << request;
+        });
+    if (scenario.host) {
+        scenario.host(*installation);
+    } else {
+        EXPECT_TRUE(MainLoopPass());
+    }
+    hostReturned = true;
+    run.peerRequests = peerTaken().mid(peerBefore);
+    drainEvents();
+    QObject::disconnect(hook);
+    run.peerLate = peerTaken().mid(peerBefore + run.peerRequests.size());
+    run.busyRefusals = busyRefusals(log);
+    if (!scenario.workOfNoWindow) {
+        delete window.data();
+    }
+    drainEvents();
+    return run;
+}
+
+namespace {
+
+std::string traces(const QList<sim::SimRequest>& requests) {
+    QStringList out;
+    for (const sim::SimRequest& request : requests) {
+        out << request.trace();
+    }
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
+
+void ExpectQueuedClickRunsOnce(const JobScenario& scenario) {
+    const QueuedRun once = RunQueued(scenario, BeforeTurn::Once);
+    {
+        SCOPED_TRACE(BeforeTurnName(BeforeTurn::Once).toStdString());
+        ASSERT_GT(once.hostRequests, 0) << "the host job sent nothing: it had no wait";
+        ASSERT_TRUE(once.clicked) << "the host job ended before the click came";
+        EXPECT_FALSE(once.jobRequests.isEmpty() && once.peerRequests.isEmpty())
+            << "the job did not run as the host ended";
+        EXPECT_EQ(traces(once.late), "") << "the job ran only after the host had returned";
+        EXPECT_TRUE(once.peerLate.isEmpty()) << once.peerLate.join(' ').toStdString();
+        EXPECT_EQ(once.busyRefusals, 0);
+    }
+    std::vector<BeforeTurn> others{BeforeTurn::Twice};
+    if (!scenario.workOfNoWindow) {
+        others.push_back(BeforeTurn::Close);
+    }
+    if (scenario.cancel) {
+        others.push_back(BeforeTurn::Cancel);
+    }
+    for (const BeforeTurn what : others) {
+        SCOPED_TRACE(BeforeTurnName(what).toStdString());
+        const QueuedRun run = RunQueued(scenario, what);
+        ASSERT_TRUE(run.clicked) << "the host job ended before the click came";
+        const bool runs = what == BeforeTurn::Twice;
+        EXPECT_EQ(traces(run.jobRequests), runs ? traces(once.jobRequests) : "");
+        EXPECT_EQ(run.peerRequests, runs ? once.peerRequests : QStringList());
+        EXPECT_EQ(traces(run.late), "");
+        EXPECT_TRUE(run.peerLate.isEmpty()) << run.peerLate.join(' ').toStdString();
+        EXPECT_EQ(run.busyRefusals, 0);
+        EXPECT_TRUE(runs || run.windowClosed);
     }
 }
 

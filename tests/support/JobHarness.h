@@ -4,13 +4,24 @@
 // simulator once undisturbed and once for each disturbance, injected inside the job's wait for
 // one of its replies, as an operator or the main loop could bring it there:
 //   - a tick of the main loop (a pass must be refused),
-//   - the window's close (it must wait for the job, then happen),
+//   - the window's close (it must wait for the job, then happen as the job ends),
 //   - Esc on the window (the same),
 //   - a click on every enabled control of the window (nothing may start nested),
 //   - a main-window command word (it must wait for the next pass).
 // Each disturbed run must send the simulator exactly the requests of the undisturbed run while
 // the job runs, have no request refused as busy, and leave the scenario's check true.
+//
+// A window that the menus open through the main loop (the call window for "MdmCall", the
+// loader for "UpdateFw") is opened the same way here: the word is posted and the pass shows
+// the window modally, so that its job runs inside the pass.
+//
+// The operator's click that asks for the job is held to the rule as well when it comes while
+// another job (a pass of the main loop) waits for a reply: the job waits for the end of that
+// job and runs then, once, whatever else the operator does meanwhile:
+//   - the same click twice (or a click of another button of the window),
+//   - the window closed, or Cancel pressed, before the job's turn (the job must not run).
 
+#include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,7 +41,9 @@ enum class Disturbance { None, LoopTick, Close, Escape, ClickEveryControl, Comma
 struct JobScenario {
     // Controllers, records and logins of the installation.
     std::function<void(SimInstallation&)> setUp;
-    // Opens the window and returns it, shown.
+    // Opens the window and returns it, shown. For a window opened by its command word
+    // (openingWord), it is called inside the pass, once the window is shown, to fill it in and
+    // return it.
     std::function<QWidget*(SimInstallation&)> open;
     // Starts the job and returns once it has ended: a click, or a request posted and a pass run.
     std::function<void(SimInstallation&, QWidget*)> start;
@@ -51,6 +64,25 @@ struct JobScenario {
     // expected to stay once start() has returned, only to close no earlier than its job's end,
     // which the scenario's check looks at.
     bool windowEndsWithStart = false;
+
+    // The window is opened as its menu item opens it: this command word is posted and passes of
+    // the main loop run until the window named formName is shown, modally, inside a pass; open
+    // and start then run inside that pass. Once the run has been looked at, the harness closes
+    // the window so that the pass ends. Empty: open opens the window itself.
+    QString openingWord;
+    QString formName;
+
+    // The operator's click that asks for the job (without waiting for it), for the runs that
+    // click while another job waits; empty: the scenario is not run so.
+    std::function<void(QWidget*)> click;
+    // The window's Cancel (it closes or hides the window); empty: the window has none.
+    std::function<QAbstractButton*(QWidget*)> cancel;
+    // The click asks for work of no window (a main-menu command): no close drops it.
+    bool workOfNoWindow = false;
+    // The other job, inside whose first reply wait the click comes; empty: a pass of the main
+    // loop with every tick due (the current controller polled). A scenario whose window pauses
+    // the poll gives another (AnotherJobReads); work of no window needs the pass.
+    std::function<void(SimInstallation&)> host;
 };
 
 struct JobRun {
@@ -60,8 +92,26 @@ struct JobRun {
     bool disturbed = false;           // the disturbance was injected
     bool passRefused = true;          // LoopTick: the pass was refused
     bool wordKept = true;             // CommandWord: the word was still pending after the job
-    bool closedAfterJob = true;       // Close, Escape: the window was closed once the job ended
+    bool closedAfterJob = true;       // Close, Escape: the window was closed as the job ended
     bool openDuringJob = true;        // Close, Escape: the window stayed until the job ended
+    bool opened = true;               // openingWord: a pass showed the window
+    bool hostStillRunning = true;     // openingWord: the job ended inside the hosting pass
+};
+
+// What the operator does between the click that asks for the job and the job's turn.
+enum class BeforeTurn { Once, Twice, Close, Cancel };
+
+[[nodiscard]] QString BeforeTurnName(BeforeTurn what);
+
+struct QueuedRun {
+    int hostRequests = 0;                // requests of the host job
+    QList<sim::SimRequest> jobRequests;  // requests of the job the click asked for
+    QStringList peerRequests;            // what the peer took until the host had returned
+    QList<sim::SimRequest> late;         // what came after the host had returned
+    QStringList peerLate;
+    int busyRefusals = 0;
+    bool clicked = false;       // the click came inside the host's wait
+    bool windowClosed = false;  // Close, Cancel: the window was closed (hidden or gone)
 };
 
 // Slot 1 is the current instrument, on line, with the initial connection done and the user
@@ -72,13 +122,37 @@ void SlotOneCurrentAndOnLine();
 // logged in and the main window loaded.
 void TarvOnLineAtSlotOne(SimInstallation& installation, int swRevision = 0);
 
+// A controller of the family at the slot, identified (as a scan finds it) and present in the
+// instrument table: a second instrument beside the current one.
+sim::SimController* InstrumentAt(SimInstallation& installation, int slot, sim::Family family,
+                                 int model = 0);
+
+// Picks the instrument of the slot in the main window's list, as the operator does, and runs
+// the pass that makes it current.
+void PickInstrument(int slot);
+
 // Shows the window of that name as the main window does, and returns it.
 [[nodiscard]] QWidget* ShownForm(const char* name);
+
+// A pass of the main loop at which no tick is due: it serves what the windows posted, alone.
+void PassServingRequests();
+
+// A host for the clicks of a window whose display pauses the poll: another job (of no window)
+// reads the current controller and waits for the reply.
+void AnotherJobReads(SimInstallation& installation);
 
 // One run of the scenario with one disturbance.
 [[nodiscard]] JobRun RunJob(const JobScenario& scenario, Disturbance disturbance);
 
 // Runs the scenario undisturbed and with every disturbance, and reports with gtest what broke.
 void ExpectJobUndisturbed(const JobScenario& scenario);
+
+// One run of the scenario's click inside the host job's wait.
+[[nodiscard]] QueuedRun RunQueued(const JobScenario& scenario, BeforeTurn what);
+
+// Runs the click once, twice, and with a close and a Cancel before its turn, and reports with
+// gtest what broke: the job runs as the host ends, once, and not at all once its window has
+// closed.
+void ExpectQueuedClickRunsOnce(const JobScenario& scenario);
 
 }  // namespace pelm::test

@@ -7,10 +7,12 @@
 
 #include <memory>
 
+#include "base/OpenWindows.h"
 #include "link/UsbDevice.h"
 #include "sim/adapter/SimBootloader.h"
 #include "sim/adapter/SimVu41.h"
 #include "sim/adapter/SimVu41Hid.h"
+#include "state/CoreFlags.h"
 #include "support/JobHarness.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
@@ -55,8 +57,8 @@ class LoaderPeer {
     sim::SimBootloader device{adapter};
 };
 
-TEST(LoaderWindowJobs, UploadToDevice) {
-    auto peer = std::make_shared<std::unique_ptr<LoaderPeer>>();
+// A Tarv at slot 1 behind the simulated adapter, the peer made anew for each run.
+JobScenario uploadScenario(const std::shared_ptr<std::unique_ptr<LoaderPeer>>& peer) {
     JobScenario scenario;
     scenario.setUp = [peer](SimInstallation& installation) {
         installation.add(1, sim::Family::Tarv, 0);
@@ -87,7 +89,48 @@ TEST(LoaderWindowJobs, UploadToDevice) {
         EXPECT_FALSE(UsbDeviceFound);  // released after the upload
         peer->reset();
     };
+    return scenario;
+}
+
+TEST(LoaderWindowJobs, UploadToDevice) {
+    ExpectJobUndisturbed(uploadScenario(std::make_shared<std::unique_ptr<LoaderPeer>>()));
+}
+
+// The loader as "UpdateFw" opens it: modally, inside the pass that serves the word. A close or
+// Esc asked during the upload closes it as the upload ends, while the pass still runs.
+TEST(LoaderWindowJobs, UploadFromTheUpdateFwWord) {
+    auto peer = std::make_shared<std::unique_ptr<LoaderPeer>>();
+    JobScenario scenario = uploadScenario(peer);
+    scenario.openingWord = QStringLiteral("UpdateFw");
+    scenario.formName = QStringLiteral("IAP_Download");
+    scenario.open = [peer](SimInstallation&) -> QWidget* {
+        auto* window = dynamic_cast<IAP_Download*>(FindForm(QStringLiteral("IAP_Download")));
+        if (window != nullptr) {
+            (*peer)->dialogs.choose((*peer)->hexPath);
+            window->Load_file_Click();
+        }
+        return window;
+    };
     ExpectJobUndisturbed(scenario);
+}
+
+// Upload pressed while a pass waits for the poll's reply: one upload, as the pass ends, even if
+// pressed twice; none once the window has closed.
+TEST(LoaderWindowJobs, UploadAskedWhileAPassWaits) {
+    auto peer = std::make_shared<std::unique_ptr<LoaderPeer>>();
+    JobScenario scenario = uploadScenario(peer);
+    const auto setUp = scenario.setUp;
+    scenario.setUp = [setUp](SimInstallation& installation) {
+        setUp(installation);
+        CurrentInstrument.RequestedSlot = 1;
+        CurrentInstrument.Online = true;
+        InitialConnectionDone = true;
+    };
+    scenario.click = [](QWidget* window) {
+        window->findChild<QPushButton*>(QStringLiteral("Start_Download"))->click();
+    };
+    ExpectQueuedClickRunsOnce(scenario);
+    InitialConnectionDone = false;
 }
 
 }  // namespace

@@ -117,9 +117,11 @@ const InstrumentRecord* SlotRecord(int slot) {
 }
 
 // A numbered menu command, asked with its confirmation, runs as a device job: chosen while a
-// poll waits for its reply, it waits for the poll to end, and no poll runs between its writes.
+// poll waits for its reply, it waits for the poll to end (chosen twice meanwhile, it runs once),
+// and no poll runs between its writes.
 void runMenuCommand(uint8_t command) {
-    RunDeviceJob(nullptr, [command]() { loopOps().Comando_Menu(command, true); });
+    RunDeviceJob(QStringLiteral("Comando_Menu %1").arg(command),
+                 [command]() { loopOps().Comando_Menu(command, true); });
 }
 
 // A bank test that left its test CT in the controller is offered its restore before the end.
@@ -388,14 +390,14 @@ void frmMainEvents::mnuParModem_Click() {
 // Ends the program at once, without saving the settings; chosen inside device work under way,
 // once that work has ended.
 void frmMainEvents::mnuExit_Click() {
-    RunDeviceJob(nullptr, &quitProgram);
+    RunDeviceJob(QStringLiteral("quit"), &quitProgram);
 }
 
 void frmMainEvents::Form_QueryUnload() {
     if (SaveSettingsOnClose) {
         (void)SaveSettingsOnClose();
     }
-    RunDeviceJob(nullptr, &quitProgram);
+    RunDeviceJob(QStringLiteral("quit"), &quitProgram);
 }
 
 bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {

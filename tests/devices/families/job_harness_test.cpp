@@ -26,6 +26,26 @@ namespace {
 
 using sim::Family;
 
+// The multiple-command window with the boxes checked.
+QWidget* multipleCommandsChecked(std::initializer_list<int> boxes) {
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    for (const int box : boxes) {
+        window->chkComando(box)->setChecked(true);
+    }
+    return window;
+}
+
+void execute(QWidget* window) {
+    qobject_cast<frmComandiMultipli*>(window)->cmdEsegui()->click();
+}
+
+// The logo window, clicked on the spot that shows the default and disable buttons.
+QWidget* logoWithItsFlagButtons() {
+    QWidget* window = ShownForm("frmLogo");
+    QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image1")), Qt::LeftButton);
+    return window;
+}
+
 class FamilyWindowJobs : public ::testing::Test {
   protected:
     ~FamilyWindowJobs() override {
@@ -37,17 +57,51 @@ class FamilyWindowJobs : public ::testing::Test {
 TEST_F(FamilyWindowJobs, MultipleCommandRun) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
-    scenario.open = [](SimInstallation&) {
-        auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
-        for (const int box : {0, 12, 15}) {
-            window->chkComando(box)->setChecked(true);
-        }
-        return window;
-    };
-    scenario.start = [](SimInstallation&, QWidget* window) {
-        qobject_cast<frmComandiMultipli*>(window)->cmdEsegui()->click();
-    };
+    scenario.open = [](SimInstallation&) { return multipleCommandsChecked({0, 12, 15}); };
+    scenario.start = [](SimInstallation&, QWidget* window) { execute(window); };
     ExpectJobUndisturbed(scenario);
+}
+
+// Execute clicked while a pass waits for the poll's reply: the commands (the restart of command
+// 10 among them) go out once, as the pass ends, even if Execute is clicked twice; Cancel or a
+// close before then sends nothing.
+TEST_F(FamilyWindowJobs, MultipleCommandExecuteAskedWhileAPassWaits) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
+    scenario.open = [](SimInstallation&) { return multipleCommandsChecked({0, 9, 12}); };
+    scenario.click = &execute;
+    scenario.cancel = [](QWidget* window) -> QAbstractButton* {
+        return qobject_cast<frmComandiMultipli*>(window)->cmdAnnulla();
+    };
+    ExpectQueuedClickRunsOnce(scenario);
+}
+
+// The two flag buttons of the logo window, clicked while another job reads the controller: one
+// flag write, at that job's end; none once the window has closed.
+TEST_F(FamilyWindowJobs, LogoFlagsAskedWhileAnotherJobWaits) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
+    scenario.open = [](SimInstallation&) { return logoWithItsFlagButtons(); };
+    scenario.click = [](QWidget* window) {
+        window->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    };
+    scenario.host = &AnotherJobReads;
+    ExpectQueuedClickRunsOnce(scenario);
+}
+
+// A numbered command chosen twice from the main window's menu while a pass waits: it runs once.
+TEST_F(FamilyWindowJobs, MenuCommandChosenTwiceWhileAPassWaits) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation, 4);
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
+    scenario.open = [](SimInstallation&) -> QWidget* { return &MainWindow(); };
+    scenario.click = [](QWidget*) {
+        MainEvents(MainWindow())->mnuComandiList_Click(11);  // command 12: store, restart
+    };
+    scenario.workOfNoWindow = true;
+    ExpectQueuedClickRunsOnce(scenario);
 }
 
 // Activating the window refreshes its boxes and buttons: during a run, Execute stays disabled.
@@ -91,12 +145,7 @@ TEST_F(FamilyWindowJobs, ActivatingTheMultipleCommandWindowDuringARunLeavesExecu
 TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
-    scenario.open = [](SimInstallation&) {
-        QWidget* window = ShownForm("frmLogo");
-        // The spot that shows the default and disable buttons.
-        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image1")), Qt::LeftButton);
-        return window;
-    };
+    scenario.open = [](SimInstallation&) { return logoWithItsFlagButtons(); };
     scenario.start = [](SimInstallation&, QWidget*) {
         PendingRequests.LogoWrite = true;
         ASSERT_TRUE(MainLoopPass());
@@ -158,6 +207,22 @@ TEST_F(FamilyWindowJobs, MenuCommandRunsNoPollBetweenItsWrites) {
                   .join(' ')
                   .toStdString());
     EXPECT_FALSE(DeviceJob::Running());
+}
+
+// The harness's second instrument, picked as the operator picks it: the pass makes it current
+// and takes it on line.
+TEST_F(FamilyWindowJobs, ASecondInstrumentPickedInTheListBecomesCurrent) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk, 0), nullptr);
+    installation.engine.clearRequests();
+    PickInstrument(2);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_FALSE(installation.engine.requests().isEmpty());
+    for (const sim::SimRequest& request : installation.engine.requests()) {
+        EXPECT_EQ(request.trace().section(QLatin1Char('.'), 0, 0), QStringLiteral("2"));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The capacitor-bank test's states one by one: the ways a test ends early, the ways its window
 // closes, the verdicts and the output commands.
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 
@@ -31,7 +30,7 @@ class BankTestStates : public BankTestFixture {
 
 // A step that talks to the controller runs as a job of the test window: the window is disabled
 // under it, so Execute cannot restart the test in the middle of a step, and a close asked
-// meanwhile waits for the step to end, then stops the test.
+// meanwhile waits for the step's job to end, then (as that job ends) stops the test.
 TEST_F(BankTestStates, AButtonPressedDuringAStepWaitsForTheStep) {
     struct Case {
         const char* name;
@@ -57,9 +56,6 @@ TEST_F(BankTestStates, AButtonPressedDuringAStepWaitsForTheStep) {
         const QPointer<frmTest> guard(form);
         TestStep();
         EXPECT_FALSE(usable);
-        EXPECT_EQ(TestState, 5);
-        ASSERT_TRUE(guard != nullptr && guard->isVisible());
-        QCoreApplication::processEvents();
         EXPECT_EQ(TestState, c.after);
         EXPECT_EQ(guard != nullptr && guard->isVisible(), c.after != TestStates::None);
         TestState = 0;

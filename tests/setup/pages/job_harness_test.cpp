@@ -91,6 +91,19 @@ class SetupWindowJobs : public ::testing::Test {
         freshSetupRecords();
     }
 
+    // The printer prints into a PDF file of the per-user folder, whose path this gives.
+    QString printedToPdf() {
+        AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+        const QString pdf = folder_.file(QStringLiteral("settings.pdf"));
+        SetPrinterChooser([pdf] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        });
+        return pdf;
+    }
+
     TempDir folder_;
 };
 
@@ -252,14 +265,7 @@ TEST_F(SetupWindowJobs, BankTestStoresTheTestCt) {
 
 // frmReport, Print settings: every page and the alarms read and printed as a job of the report.
 TEST_F(SetupWindowJobs, ReportPrintsTheSettings) {
-    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
-    const QString pdf = folder_.file(QStringLiteral("settings.pdf"));
-    SetPrinterChooser([pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
+    const QString pdf = printedToPdf();
     JobScenario scenario;
     scenario.setUp = pelmOnLine;
     scenario.open = [](SimInstallation&) -> QWidget* {
@@ -275,6 +281,31 @@ TEST_F(SetupWindowJobs, ReportPrintsTheSettings) {
         delete FindTestForm();
     };
     ExpectJobUndisturbed(scenario);
+}
+
+// frmReport, Print settings clicked while a pass waits for the poll's reply: the settings are read
+// and printed once, as the pass ends, however often Print is clicked; not at all once Exit or
+// the close box has closed the report.
+TEST_F(SetupWindowJobs, ReportPrintAskedWhileAPassWaits) {
+    static_cast<void>(printedToPdf());
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        delete FindTestForm();
+        pelmOnLine(installation);
+    };
+    scenario.open = [](SimInstallation&) -> QWidget* {
+        ShowForm(QStringLiteral("frmTest"), FormShow::Free);
+        FindTestForm()->Timer1()->stop();
+        return ShowTestReport(FindTestForm());
+    };
+    scenario.click = [](QWidget* window) {
+        qobject_cast<frmReport*>(window)->cmdPrintSettings()->click();
+    };
+    scenario.cancel = [](QWidget* window) -> QAbstractButton* {
+        return window->findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    };
+    ExpectQueuedClickRunsOnce(scenario);
+    delete FindTestForm();
 }
 
 }  // namespace

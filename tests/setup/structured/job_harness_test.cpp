@@ -138,5 +138,14 @@ TEST_F(SetupWindowJobs, WriteAllMenus) {
     }
 }
 
+// Transmit clicked while another job reads the controller: the menu is written once, as that
+// job ends, however often Transmit is clicked; not at all once the window has closed.
+TEST_F(SetupWindowJobs, WriteAMenuAskedWhileAnotherJobWaits) {
+    JobScenario scenario = editedMenu2();
+    scenario.click = [](QWidget* window) { qobject_cast<frmSetupX*>(window)->cmdTx->click(); };
+    scenario.host = &AnotherJobReads;
+    ExpectQueuedClickRunsOnce(scenario);
+}
+
 }  // namespace
 }  // namespace pelm::test
