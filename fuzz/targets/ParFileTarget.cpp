@@ -8,6 +8,7 @@
 
 #include "FuzzTargets.h"
 #include "base/FileDialogs.h"
+#include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/TextFile.h"
 #include "core/GoOnline.h"
@@ -19,6 +20,7 @@
 #include "state/InstrumentTable.h"
 #include "support/FuzzSupport.h"
 #include "support/SimDevice.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm::fuzz {
@@ -100,6 +102,8 @@ int ParFile(const uint8_t* data, std::size_t size) {
     Prepare();
     static const bool ready = [] {
         bindOperations();
+        // The reasons a file is refused for are texts of the program, with their places.
+        static_cast<void>(OpenTextDatabaseIn(DataPath()));
         static_cast<void>(MainWindow());
         return true;
     }();
