@@ -218,8 +218,9 @@ constexpr std::array kSetupJobs{
     SetupJob{
         &SetupJobsRecord::LoadFile,
         [] {
+            // A write pass that failed has shown why; a comparison would only say it again.
             const bool written = loopOps().LoadParFile(ParFilePath, false);
-            const bool checked = loopOps().LoadParFile(ParFilePath, true);
+            const bool checked = written && loopOps().LoadParFile(ParFilePath, true);
             // A load named on the command line tells its caller whether it succeeded.
             if (CommandLineOptions.LoadFileMode && !(written && checked)) {
                 ExitStatus = kExitFailure;

@@ -86,8 +86,8 @@ TEST_F(MainLoopPass, SetupJobsWaitWhileNoPelmIsCurrent) {
     rec_.clear();
     clock_.advance(20);
     (void)pelm::MainLoopPass();
-    EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "LoadParFile(,false)",
-                                         "LoadParFile(,true)", "EndProcess"}));
+    // The recorded write pass answers false: no check pass follows it.
+    EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "LoadParFile(,false)", "EndProcess"}));
 }
 
 TEST_F(MainLoopPass, SlowPassOfATarvReadsItsStepInsertionMode) {

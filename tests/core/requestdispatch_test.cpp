@@ -230,16 +230,23 @@ TEST_F(SetupJobDispatch, LoadWritesThenChecksAndEndsACommandLineLoad) {
     ParFilePath = QStringLiteral("/data/site.par");
     SetupJobs.LoadFile = true;
     SetupJobs.WriteAlarms = true;
-    rec_.ops.LoadParFile = [this](const QString& path, bool verify) {
+    bool writes = true;
+    rec_.ops.LoadParFile = [this, &writes](const QString& path, bool verify) {
         rec_.record(QStringLiteral("LoadParFile(%1,%2)").arg(path, test::ArgText(verify)));
         SetupJobs.WritePage = true;
-        return false;  // the check pass runs whatever the write pass answered
+        return verify || writes;
     };
     EXPECT_EQ(Serve(), QStringList({"LoadParFile(/data/site.par,false)",
                                     "LoadParFile(/data/site.par,true)"}));
     EXPECT_FALSE(SetupJobs.LoadFile);
     EXPECT_FALSE(SetupJobs.WritePage);
     EXPECT_TRUE(SetupJobs.WriteAlarms);
+
+    // A write pass that failed has shown its fault: no check pass says it again.
+    writes = false;
+    SetupJobs.LoadFile = true;
+    EXPECT_EQ(Serve(), QStringList({"LoadParFile(/data/site.par,false)"}));
+    EXPECT_FALSE(SetupJobs.LoadFile);
 
     CommandLineOptions.LoadFileMode = true;
     SetupJobs.LoadFile = true;

@@ -20,8 +20,8 @@ class CommandLineLoad : public test::LoopFixture {
     test::RecordingLoopOps ops;
 };
 
-// The load job writes the file, checks it, and after a command-line load the program ends
-// with a status that says whether both passes succeeded.
+// The load job writes the file, checks it after a write that succeeded, and after a
+// command-line load the program ends with a status that says whether both passes succeeded.
 TEST_F(CommandLineLoad, TheExitStatusTellsWhetherTheLoadSucceeded) {
     struct Case {
         bool loadFileMode;
@@ -48,8 +48,11 @@ TEST_F(CommandLineLoad, TheExitStatusTellsWhetherTheLoadSucceeded) {
 
         GestioneSetupFile();
 
-        QStringList expected{QStringLiteral("/data/line7.par write"),
-                             QStringLiteral("/data/line7.par check")};
+        // The check follows only a write pass that succeeded.
+        QStringList expected{QStringLiteral("/data/line7.par write")};
+        if (c.written) {
+            expected << QStringLiteral("/data/line7.par check");
+        }
         if (c.ends) {
             expected << QStringLiteral("EndProcess");
         }

@@ -197,11 +197,13 @@ void Comando_Reboot() {
             panel->setText(QStringLiteral("REBOOTING.."));
         }
     }
-    (void)WriteRegister(PelmRegister::Reboot, 1);
+    const bool answered = WriteRegister(PelmRegister::Reboot, 1);
     Pausa(1);
     loopOps().GoOffline();
     loopOps().ScanDevice(false);
     loopOps().GoOnline();
+    // The rescan keeps its own answers there; the restart's is the one its callers ask for.
+    QueryOk = answered;
 }
 
 void Comando_Autoset(int16_t value) {

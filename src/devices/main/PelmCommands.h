@@ -51,7 +51,8 @@ void Comando_Lock();
 // Pelm: sends PendingRequests.FrontKey, then the release when one is pending.
 void Comando_Tasto();
 
-// Pelm: restarts the controller, then goes off line, rescans and goes on line again.
+// Pelm: restarts the controller, then goes off line, rescans and goes on line again; QueryOk
+// ends with the answer to the restart command.
 void Comando_Reboot();
 
 // Pelm: writes the value to the autoset register (0 autoset; the bank test passes 128).

@@ -38,7 +38,9 @@ struct AlarmTableRecord {
     int16_t RowCount = 0;  // alarm rows of the table last loaded whole; 0 when none
     int16_t RowsRead = 0;  // alarms 1 to RowsRead hold values of the last read
     int32_t OvrSte = 0;    // the A07 no-disconnection value, register 0x2015
-    bool OvrSteRead = false;
+    // OvrSte holds a value of this instrument: read from it, typed in the window or taken from a
+    // parameter file. Without one, the write and the comparison leave register 0x2015 alone.
+    bool OvrSteHeld = false;
     bool Changed = false;
 };
 

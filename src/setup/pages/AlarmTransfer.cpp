@@ -29,6 +29,10 @@ namespace pelm {
 namespace {
 
 constexpr int kErrorTitle = 104;
+constexpr int kNoTableText = 8237;
+// The flag bits a row shows; the others go back to the controller as they came from it.
+constexpr int32_t kShownFlags =
+    AlarmFlag::Enabled | AlarmFlag::Relay | AlarmFlag::Disconnect | AlarmFlag::Minutes;
 
 const frmAlarmProp::Row* formRow(int i) {
     const frmAlarmProp* form = FindAlarmForm();
@@ -59,9 +63,24 @@ void showOvrSte() {
     if (AlarmTableReady()) {
         return false;
     }
-    prompts().message(QStringLiteral("Alarm table not loaded"), GetText(kErrorTitle),
-                      PromptIcon::Warning);
+    prompts().message(GetText(kNoTableText), GetText(kErrorTitle), PromptIcon::Warning);
     return true;
+}
+
+// The A07 value the operator typed, held to 0 to the normal steps; one left as read stays.
+void getOvrSteFromForm() {
+    const frmAlarmProp* form = FindAlarmForm();
+    if (form == nullptr || !CurrentInstrument.OvrSteOption) {
+        return;
+    }
+    const QString text = form->txtOvrSte()->text();
+    if (AlarmTable.OvrSteHeld && text == FormatNumber(AlarmTable.OvrSte, QStringLiteral("#0"))) {
+        return;
+    }
+    AlarmTable.OvrSte = std::clamp<int32_t>(RoundHalfEvenTo<int16_t>(Val(text)), 0,
+                                            std::max<int32_t>(CurrentInstrument.NormalSteps, 0));
+    AlarmTable.OvrSteHeld = true;
+    showOvrSte();
 }
 
 }  // namespace
@@ -94,7 +113,7 @@ bool BuildAlarmProp(const QString& page) {
     frmAlarmProp* form = ReloadAlarmForm();
     AlarmTable.RowCount = 0;
     AlarmTable.RowsRead = 0;
-    AlarmTable.OvrSteRead = false;
+    AlarmTable.OvrSteHeld = false;
     const AlarmTableFile table = LoadAlarmTable(page);
     for (const AlarmTableRow& r : table.rows) {
         form->AddRow(r);
@@ -128,7 +147,7 @@ bool BuildAlarmProp(const QString& page) {
 
 bool ReadAlarmProp(bool show, bool wait) {
     AlarmTable.RowsRead = 0;
-    AlarmTable.OvrSteRead = false;
+    AlarmTable.OvrSteHeld = false;
     if (refuseWithoutTable()) {
         return false;
     }
@@ -152,7 +171,7 @@ bool ReadAlarmProp(bool show, bool wait) {
         if (!readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
             return false;
         }
-        AlarmTable.OvrSteRead = true;
+        AlarmTable.OvrSteHeld = true;
         showOvrSte();
     }
     if (form != nullptr) {
@@ -193,30 +212,41 @@ void DisplayAlarmProp(int i) {
     r->txtAlaDelay->setEnabled(TestBit(m, AlarmFlag::DelayEditable) != 0);
 }
 
+bool DelayTyped(int i, const QString& text) {
+    return i < 1 || i > kMaxAlarmRows ||
+           text != FormatNumber(AlarmTable.Delay[i], QStringLiteral("000"));
+}
+
 void GetAlarmPropFromForm() {
     for (int i = 1; i <= alarms(); ++i) {
         const frmAlarmProp::Row* r = formRow(i);
         if (r == nullptr) {
             continue;
         }
-        int32_t flags = 0;
-        flags += r->chkAlaEnable->isChecked() ? AlarmFlag::Enabled : 0;
-        flags += r->chkAlaRelay->isChecked() ? AlarmFlag::Relay : 0;
-        flags += r->chkAlaSlow->isChecked() ? AlarmFlag::Disconnect : 0;
+        int32_t flags = AlarmTable.Flags[i] & ~kShownFlags;
+        flags |= r->chkAlaEnable->isChecked() ? AlarmFlag::Enabled : 0;
+        flags |= r->chkAlaRelay->isChecked() ? AlarmFlag::Relay : 0;
+        flags |= r->chkAlaSlow->isChecked() ? AlarmFlag::Disconnect : 0;
         const bool minutes = r->optAlaMin->isChecked();
-        int32_t d = std::clamp<int32_t>(RoundHalfEvenTo<int32_t>(Val(r->txtAlaDelay->text())), 0,
-                                        kMaxAlarmDelay);
-        if (minutes && d < 5) {
+        const bool delayTyped = DelayTyped(i, r->txtAlaDelay->text());
+        const bool unitChosen = minutes != (TestBit(AlarmTable.Flags[i], AlarmFlag::Minutes) != 0);
+        int32_t d = AlarmTable.Delay[i];
+        if (delayTyped) {
+            d = std::clamp<int32_t>(RoundHalfEvenTo<int32_t>(Val(r->txtAlaDelay->text())), 0,
+                                    kMaxAlarmDelay);
+        }
+        if (minutes && d < 5 && (delayTyped || unitChosen)) {
             // Turned into seconds: sent with the seconds flag, the unit it now counts in.
             d *= 60;
             r->optAlaSec->setChecked(true);
         } else if (minutes) {
-            flags += AlarmFlag::Minutes;
+            flags |= AlarmFlag::Minutes;
         }
         r->txtAlaDelay->setText(FormatNumber(d, QStringLiteral("000")));
         AlarmTable.Flags[i] = flags;
         AlarmTable.Delay[i] = d;
     }
+    getOvrSteFromForm();
 }
 
 bool WriteAlarmProp(bool wait) {
@@ -234,10 +264,7 @@ bool WriteAlarmProp(bool wait) {
         }
         SetupWaitStep(i);
     }
-    if (CurrentInstrument.OvrSteOption) {
-        AlarmTable.OvrSte = std::clamp<int32_t>(
-            AlarmTable.OvrSte, 0, std::max<int32_t>(CurrentInstrument.NormalSteps, 0));
-        showOvrSte();
+    if (CurrentInstrument.OvrSteOption && AlarmTable.OvrSteHeld) {
         if (!loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
             return false;
         }
@@ -253,6 +280,7 @@ bool VerifyAlarmProp() {
     const auto flags = AlarmTable.Flags;
     const auto delay = AlarmTable.Delay;
     const int32_t ovrSte = AlarmTable.OvrSte;
+    const bool compareOvrSte = CurrentInstrument.OvrSteOption && AlarmTable.OvrSteHeld;
     if (!ReadAlarmProp(false, true)) {
         SetupWaitClose();
         return false;
@@ -263,7 +291,7 @@ bool VerifyAlarmProp() {
             return false;
         }
     }
-    return !CurrentInstrument.OvrSteOption || ovrSte == AlarmTable.OvrSte;
+    return !compareOvrSte || ovrSte == AlarmTable.OvrSte;
 }
 
 void RxAlarmProp(bool show) {
@@ -285,12 +313,10 @@ void TxAlarmProp() {
     const bool written = WriteAlarmProp(true);
     SetupWaitClose();
     if (!written) {
-        ReportFailedWrite();
-    }
-    loopOps().Comando_Reboot();
-    if (!written) {
+        RestartAfterFailedWrite();
         return;
     }
+    loopOps().Comando_Reboot();
     const bool same = VerifyAlarmProp();
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);

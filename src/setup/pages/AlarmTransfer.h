@@ -32,11 +32,17 @@ void ShowAlarmProp(const QString& page);
 [[nodiscard]] bool ReadAlarmProp(bool show, bool wait);
 // Shows alarm i in its row (when the alarm window is loaded).
 void DisplayAlarmProp(int i);
-// Takes every row of the window into AlarmTable (a delay under 5 minutes turns into seconds).
+// Takes what the operator changed in the window into AlarmTable: the shown flags of every row,
+// each delay typed (0 to 250; under 5 minutes it turns into seconds) and the A07 value typed
+// (0 to the normal steps). The flag bits a row does not show, a delay and a unit left as they
+// were read, and an A07 value left as read go back as the controller gave them.
 void GetAlarmPropFromForm();
-// Writes every alarm, the A07 value with the option, then the store command.
+// True when the delay box of alarm i shows another delay than the row holds: one typed.
+[[nodiscard]] bool DelayTyped(int i, const QString& text);
+// Writes every alarm, the A07 value with the option when one is held, then the store command.
 [[nodiscard]] bool WriteAlarmProp(bool wait);
-// Reads everything again and compares it with the values held before.
+// Reads everything again and compares it with the values held before (the A07 value only when
+// one was held).
 [[nodiscard]] bool VerifyAlarmProp();
 
 // The read job (SetupJobs.ReadAlarms) and the write job (SetupJobs.WriteAlarms).

@@ -48,6 +48,7 @@ constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
+constexpr int kMeasureRefusedText = 8221;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -138,6 +139,8 @@ Next manualMode() {
     if (!CurrentInstrument.Online) {
         return TestStates::Restore;
     }
+    // A test started again keeps the mode the controller had before the first one.
+    TestSetManual = TestSetManual || !DeviceStatus.Manual;
     PendingRequests.ManualMode = true;
     TestDelay = kWaitTicks;
     return 3;
@@ -206,7 +209,13 @@ Next startMeasuring() {
         return std::nullopt;
     }
     const DeviceJob job(FindTestForm());
+    QueryOk = false;
     loopOps().Comando_Autoset(kAutosetMeasure);
+    // Without the measurement the next state would wait for the busy bit for ever.
+    if (!QueryOk) {
+        prompts().message(GetText(kMeasureRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
+        return TestStates::Restore;
+    }
     return 8;
 }
 
@@ -261,6 +270,8 @@ Next restore() {
     if (loadTestFile()) {
         TestCtStored = false;
     }
+    const DeviceJob job(FindTestForm());
+    RestoreTestMode(true);
     return TestStates::Ready;
 }
 
@@ -272,7 +283,13 @@ Next ready() {
     return std::nullopt;
 }
 
+// The test ends before anything was written but the manual mode (No to question 346): the mode
+// goes back, and there is nothing to write back or restart.
 Next closeWindow() {
+    {
+        const DeviceJob job(FindTestForm());
+        RestoreTestMode(true);
+    }
     if (frmTest* form = FindTestForm()) {
         form->CloseFromTest();
     } else {
@@ -402,12 +419,24 @@ bool OfferTestRestore() {
     return true;
 }
 
-void RestoreTestOnQuit() {
-    if (!OfferTestRestore()) {
+void RestoreTestMode(bool now) {
+    if (!TestSetManual) {
         return;
     }
-    SetupJobs.LoadFile = false;
-    static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
+    TestSetManual = false;
+    if (now) {
+        static_cast<void>(loopOps().Comando_Automatico());
+        return;
+    }
+    PendingRequests.AutoMode = true;
+}
+
+void RestoreTestOnQuit() {
+    if (OfferTestRestore()) {
+        SetupJobs.LoadFile = false;
+        static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
+    }
+    RestoreTestMode(true);
 }
 
 }  // namespace pelm

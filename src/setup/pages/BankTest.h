@@ -47,6 +47,9 @@ inline bool TestFanOn = false;
 inline bool TestAlarmOn = false;
 // The test CT is in the controller and the parameter file has not been written back since.
 inline bool TestCtStored = false;
+// The test switched the controller from automatic to manual mode: it goes back when the test
+// ends.
+inline bool TestSetManual = false;
 
 // One step of the test (the Pelm poll cycle calls it while TestState is not 0). The next
 // state follows from the state the step started in; when a button of the test window changed
@@ -74,8 +77,14 @@ void WhiteStepLabels();
 // (and reboots the controller). True when it was queued.
 [[nodiscard]] bool OfferTestRestore();
 
+// The test has ended: a controller that the test put in manual mode goes back to automatic
+// mode, now (from a test step, or at quit) or through the request of the next pass (when the
+// window closes).
+void RestoreTestMode(bool now);
+
 // The program is quitting: while the controller still holds the test CT, asks the same
-// question, and on Yes writes the parameter file back now, since no later pass will.
+// question, and on Yes writes the parameter file back now, since no later pass will; the mode
+// goes back as well.
 void RestoreTestOnQuit();
 
 }  // namespace pelm

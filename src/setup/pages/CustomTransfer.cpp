@@ -7,6 +7,7 @@
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupTransfer.h"
 #include "setup/pages/SetupWait.h"
 #include "setup/pages/frmCustom.h"
 #include "state/AccessFlags.h"
@@ -124,13 +125,14 @@ void TxCustom(bool wait) {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
-    if (ScrivoDev_Custom(wait)) {
-        loopOps().Comando_Reboot();
-        if (ReadCustomValues(true, true)) {
-            return;
-        }
+    if (!ScrivoDev_Custom(wait)) {
+        RestartAfterFailedWrite();
+        return;
     }
-    prompts().message(GetText(332), GetText(97), PromptIcon::Critical);
+    loopOps().Comando_Reboot();
+    if (!ReadCustomValues(true, true)) {
+        prompts().message(GetText(332), GetText(97), PromptIcon::Critical);
+    }
 }
 
 }  // namespace pelm

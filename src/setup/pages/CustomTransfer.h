@@ -37,7 +37,8 @@ void LeggoDev_Custom(bool wait, bool verify);
 // The write job: refused without the advanced login at the moment it runs, before a read of
 // the values has succeeded in the open window, and when they were read from another controller
 // than the current one; otherwise writes, reboots the controller and reads the values back to
-// compare them. Any failure is shown.
+// compare them. A write that failed restarts the controller too, so that the values written
+// before the failure do not stay in use unstored. Any failure is shown.
 void TxCustom(bool wait);
 
 }  // namespace pelm

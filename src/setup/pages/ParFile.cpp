@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -12,12 +13,12 @@
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "devices/main/PelmCommands.h"
-#include "devices/main/PelmMeasures.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/PageTable.h"
 #include "setup/pages/SaveDialog.h"
+#include "setup/pages/SetpointLine.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -74,12 +75,38 @@ constexpr int kOvrSteEnd = 12;
 constexpr int kRowMarkColumn = 20;
 constexpr int kAlarmMarkColumn = 30;
 constexpr int32_t kMaxAlarmFlags = 255;
-constexpr int kValueTooLongText = 8026;
 constexpr int kFieldWidth = kRowValueEnd - 10 + 1;
+constexpr int kOvrSteWidth = kOvrSteEnd - 10 + 1;
 const QString kKeptMark = QStringLiteral("KEPT");
+const QString kOvrSteCode = QStringLiteral("A07");
+
+// Texts of the messages, and of the reasons a file is refused for.
+constexpr int kErrorTitle = 104;
+constexpr int kFileTitle = 2142;
+constexpr int kNotWrittenText = 7404;
+constexpr int kValueTooLongText = 8026;
+constexpr int kUnreadableText = 8222;
+constexpr int kTooShortText = 8223;
+constexpr int kUnknownSectionText = 8224;
+constexpr int kLongerThanFieldText = 8225;
+constexpr int kTooManyLinesText = 8226;
+constexpr int kOutsideSectionsText = 8227;
+constexpr int kSetpointText = 8228;
+constexpr int kPagesText = 8229;
+constexpr int kNoTableText = 8230;
+constexpr int kRowCountText = 8231;
+constexpr int kWrongCodeText = 8232;
+constexpr int kBeyondRegistersText = 8233;
+constexpr int kOutsideLimitsText = 8234;
+constexpr int kAlarmCountText = 8235;
+constexpr int kAlarmLimitsText = 8236;
 
 bool outsideLimits(double value, double min, double max) {
     return value < min || value > max;
+}
+
+bool ovrSteOutsideLimits(int32_t value) {
+    return outsideLimits(value, 0, std::max<int16_t>(CurrentInstrument.NormalSteps, 0));
 }
 
 bool alarmOutsideLimits(const ParFileContent::Alarm& a) {
@@ -105,39 +132,52 @@ bool runsPast(const QString& line, int lastColumn) {
     return line.size() > lastColumn && !line[lastColumn].isSpace();
 }
 
-QString setpointText() {
-    if (!MainWindowLoaded()) {
-        return {};
+// The code of a set-point line as the save writes it from what the main window shows ("0.95 IND",
+// "1.00 ---", "0.95 CAP"), blanks after it allowed: 95, 100, 105. Any other line, and a code
+// the controller does not take, gives nothing: it could be neither written nor compared.
+std::optional<int16_t> setpointCode(const QString& line) {
+    static const QRegularExpression form(QStringLiteral("^([01]\\.[0-9][0-9]) (IND|CAP|---) *$"));
+    const QRegularExpressionMatch m = form.match(line);
+    if (!m.hasMatch()) {
+        return std::nullopt;
     }
-    return MainWindow().LabSetDpf()->text() + QLatin1Char(' ') +
-           MainWindow().labSetIndCap()->text();
-}
-
-int16_t setpointCode(const QString& line) {
-    const int16_t code = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 1, 4) * 100.0);
-    return line.mid(5, 3) == QLatin1String("CAP") ? static_cast<int16_t>(200 - code) : code;
-}
-
-QString headerCheck(const QString& header) {
-    const QString steps = header.mid(34, 2);
-    bool matches = false;
-    if (steps.trimmed().isEmpty()) {
-        QString line = header;
-        matches = ParseHeaderSteps(line) == CurrentInstrument.StepCount;
-    } else {
-        matches = ParFieldNumber(header, 35, 36) == CurrentInstrument.StepCount &&
-                  ParFieldNumber(header, 45, 46) == CurrentInstrument.ParRevision;
+    const int16_t shown = RoundHalfEvenTo<int16_t>(ParFieldNumber(m.captured(1), 1, 4) * 100.0);
+    const QString kind = m.captured(2);
+    if (shown > 100 || (shown == 100) != (kind == QLatin1String("---"))) {
+        return std::nullopt;
     }
-    return matches ? QString() : GetText(2203) + QLatin1Char(' ') + CustomSettings.FamilyName[1];
+    const auto code = static_cast<int16_t>(kind == QLatin1String("CAP") ? 200 - shown : shown);
+    if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
+        return std::nullopt;
+    }
+    return code;
 }
 
-QString pageCheck(const ParFileContent::Page& page) {
+QString headerMismatchText() {
+    return GetText(2203) + QLatin1Char(' ') + CustomSettings.FamilyName[1];
+}
+
+// Why a part of a file does not fit; nothing when it fits.
+using Unfit = std::optional<QString>;
+
+// A value of the file: one marked kept must fit its registers, any other its limits.
+Unfit valueCheck(const QString& code, double v, bool kept, int words, double min, double max) {
+    if (kept && !fitsRegisters(v, words)) {
+        return GetText(kBeyondRegistersText).arg(code).arg(v);
+    }
+    if (!kept && outsideLimits(v, min, max)) {
+        return GetText(kOutsideLimitsText).arg(code).arg(v).arg(min).arg(max);
+    }
+    return std::nullopt;
+}
+
+Unfit pageCheck(const ParFileContent::Page& page) {
     const PageTable table = LoadPageTable(page.letter);
     if (!table.error.isEmpty()) {
-        return QStringLiteral("page %1: %2").arg(page.letter).arg(table.error);
+        return GetText(kNoTableText).arg(page.letter);
     }
     if (table.rows.size() != page.values.size()) {
-        return QStringLiteral("page %1: %2 rows, the instrument has %3")
+        return GetText(kRowCountText)
             .arg(page.letter)
             .arg(page.values.size())
             .arg(table.rows.size());
@@ -146,43 +186,35 @@ QString pageCheck(const ParFileContent::Page& page) {
         const PageTableRow& r = table.rows[i];
         const QString code = r.text.left(4).trimmed();
         if (page.codes[i] != code) {
-            return QStringLiteral("page %1 row %2: %3 where %4 belongs")
-                .arg(page.letter)
-                .arg(i + 1)
-                .arg(page.codes[i], code);
+            return GetText(kWrongCodeText).arg(page.letter).arg(i + 1).arg(page.codes[i], code);
         }
-        const double v = page.values[i];
-        if (page.kept[i] && !fitsRegisters(v, r.words)) {
-            return QStringLiteral("%1: %2 does not fit its registers").arg(code).arg(v);
-        }
-        if (outsideLimits(v, r.min, r.max) && !page.kept[i]) {
-            return QStringLiteral("%1: %2 outside %3 to %4")
-                .arg(code)
-                .arg(page.values[i])
-                .arg(r.min)
-                .arg(r.max);
+        if (Unfit why = valueCheck(code, page.values[i], page.kept[i], r.words, r.min, r.max)) {
+            return why;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-QString alarmCheck(const ParFileContent& file) {
+Unfit alarmCheck(const ParFileContent& file) {
     if (!LoadAlarmTable(QStringLiteral("E")).error.isEmpty()) {
-        return QStringLiteral("no alarm table");
+        return GetText(kNoTableText).arg(QLatin1Char('E'));
     }
     if (file.alarms.size() != AlarmCount) {
-        return QStringLiteral("%1 alarms, the instrument has %2")
-            .arg(file.alarms.size())
-            .arg(AlarmCount);
+        return GetText(kAlarmCountText).arg(file.alarms.size()).arg(AlarmCount);
     }
     for (qsizetype i = 0; i < file.alarms.size(); ++i) {
         const ParFileContent::Alarm& a = file.alarms[i];
         const bool fits = fitsRegisters(a.flags, 1) && fitsRegisters(a.delay, 1);
         if (!fits || (alarmOutsideLimits(a) && !a.kept)) {
-            return QStringLiteral("alarm %1: flags or delay out of range").arg(i + 1);
+            return GetText(kAlarmLimitsText).arg(i + 1);
         }
     }
-    return {};
+    // A file without the A07 line leaves the controller's value alone.
+    if (!CurrentInstrument.OvrSteOption || !file.ovrSte) {
+        return std::nullopt;
+    }
+    return valueCheck(kOvrSteCode, *file.ovrSte, file.ovrSteKept, 1, 0,
+                      std::max<int16_t>(CurrentInstrument.NormalSteps, 0));
 }
 
 void showAbort(const QString& path, const QString& reason) {
@@ -190,7 +222,7 @@ void showAbort(const QString& path, const QString& reason) {
     if (!reason.isEmpty()) {
         text += QLatin1Char('\n') + reason;
     }
-    prompts().message(text, GetText(2142), PromptIcon::Warning);
+    prompts().message(text, GetText(kFileTitle), PromptIcon::Warning);
 }
 
 void fillPage(const ParFileContent::Page& page) {
@@ -206,15 +238,15 @@ void fillAlarms(const ParFileContent& file) {
     }
     if (file.ovrSte) {
         AlarmTable.OvrSte = *file.ovrSte;
+        AlarmTable.OvrSteHeld = true;
     }
 }
 
 // The tables were checked with the file; one that fails now (changed on disk meanwhile) ends the
 // pass before anything reaches the registers of another page.
-bool writePass(const ParFileContent& file) {
-    PendingRequests.SetpointValue = setpointCode(file.setpointLine);
+bool writeSections(const ParFileContent& file, bool& failed) {
+    PendingRequests.SetpointValue = setpointCode(file.setpointLine).value_or(0);
     loopOps().ScrivoDev_SetCosfi();
-    bool failed = false;
     for (const ParFileContent::Page& page : file.pages) {
         if (!BuildSetup(page.letter)) {
             return false;
@@ -229,13 +261,27 @@ bool writePass(const ParFileContent& file) {
     fillAlarms(file);
     failed = !WriteAlarmProp(true) || failed;
     SetupWaitClose();
-    loopOps().Comando_Reboot();
+    return true;
+}
+
+// Each page and the alarms are stored by their own store commands; the restart comes once, at
+// the end, so that a section the controller refused does not stay in use unstored.
+bool writePass(const ParFileContent& file, const QString& path) {
+    bool failed = false;
+    if (!writeSections(file, failed)) {
+        showAbort(path, {});
+        return false;
+    }
+    const bool restarted = RestartController();
+    if (failed) {
+        showAbort(path, GetText(2198) + QLatin1Char(' ') + RestartOutcomeText(restarted));
+    }
     return !failed;
 }
 
 bool comparePass(const ParFileContent& file) {
-    LeggoDev_SetCosfi();
-    bool failed = setpointText() != file.setpointLine.left(8);
+    const QString setpoint = ReadSetpointLine();
+    bool failed = setpoint.isEmpty() || setpoint != file.setpointLine.left(8);
     for (const ParFileContent::Page& page : file.pages) {
         if (!BuildSetup(page.letter)) {
             return false;
@@ -279,6 +325,30 @@ QString rowTooLong() {
     return {};
 }
 
+// The A07 value when it is longer than its field, or empty.
+QString ovrSteTooLong() {
+    const QString value = FormatNumber(AlarmTable.OvrSte, QStringLiteral("00"));
+    if (!CurrentInstrument.OvrSteOption || value.size() <= kOvrSteWidth) {
+        return {};
+    }
+    return kOvrSteCode + QLatin1Char(' ') + value;
+}
+
+// The file's fields hold so many characters; a longer value would not load back whole.
+bool refuseTooLong(const QString& value) {
+    if (value.isEmpty()) {
+        return false;
+    }
+    prompts().message(GetText(kValueTooLongText) + QLatin1Char(' ') + value, GetText(kErrorTitle),
+                      PromptIcon::Warning);
+    return true;
+}
+
+void showReadFailed() {
+    SetupWaitClose();
+    prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
+}
+
 QStringList alarmLines() {
     QStringList out;
     for (int i = 1; i <= AlarmCount && i <= kMaxAlarmRows; ++i) {
@@ -295,7 +365,11 @@ QStringList alarmLines() {
     if (CurrentInstrument.OvrSteOption) {
         QString line = QStringLiteral(">OVRSTE");
         tabTo(out, line, 10);
-        out << line + FormatNumber(AlarmTable.OvrSte, QStringLiteral("00"));
+        line += FormatNumber(AlarmTable.OvrSte, QStringLiteral("00"));
+        if (ovrSteOutsideLimits(AlarmTable.OvrSte)) {
+            markKept(out, line, kRowMarkColumn);
+        }
+        out << line;
     }
     return out;
 }
@@ -343,7 +417,7 @@ double ParFieldNumber(const QString& line, int firstColumn, int lastColumn) {
 
 std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& error) {
     if (lines.size() < 3) {
-        error = QStringLiteral("the file is too short");
+        error = GetText(kTooShortText);
         return std::nullopt;
     }
     ParFileContent file;
@@ -357,7 +431,7 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             if (QStringLiteral("BAFS").contains(section) && !section.isNull()) {
                 file.pages.append({section, {}, {}, {}});
             } else if (section != QLatin1Char('E')) {
-                error = QStringLiteral("unknown section %1").arg(line);
+                error = GetText(kUnknownSectionText).arg(line);
                 return std::nullopt;
             }
             continue;
@@ -369,18 +443,17 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             ovrSte ? runsPast(line, kOvrSteEnd)
                    : runsPast(line, kRowValueEnd) || (alarm && runsPast(line, kAlarmDelayEnd));
         if (tooLong) {
-            error = QStringLiteral("line %1, \"%2\": a value is longer than its field")
-                        .arg(n + 1)
-                        .arg(line);
+            error = GetText(kLongerThanFieldText).arg(n + 1).arg(line);
             return std::nullopt;
         }
         if (ovrSte) {
             file.ovrSte = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, kOvrSteEnd));
+            file.ovrSteKept = markedKept(line, kRowMarkColumn);
             continue;
         }
         if (alarm) {
             if (file.alarms.size() >= kMaxAlarmRows) {
-                error = QStringLiteral("more than 16 alarms");
+                error = GetText(kTooManyLinesText).arg(QLatin1Char('E'));
                 return std::nullopt;
             }
             file.alarms.append({RoundHalfEvenTo<int32_t>(ParFieldNumber(line, 10, kRowValueEnd)),
@@ -389,12 +462,12 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             continue;
         }
         if (file.pages.isEmpty()) {
-            error = QStringLiteral("line %1 outside any section").arg(n + 1);
+            error = GetText(kOutsideSectionsText).arg(n + 1);
             return std::nullopt;
         }
         ParFileContent::Page& page = file.pages.last();
         if (page.values.size() >= kMaxSetupRows) {
-            error = QStringLiteral("more than 40 rows in page %1").arg(page.letter);
+            error = GetText(kTooManyLinesText).arg(page.letter);
             return std::nullopt;
         }
         page.codes << line.left(9).trimmed();
@@ -404,23 +477,36 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
     return file;
 }
 
-QString CheckParFile(const ParFileContent& file) {
-    if (QString why = headerCheck(file.header); !why.isEmpty()) {
-        return why;
+bool ParHeaderFits(const QString& header) {
+    const QString steps = header.mid(34, 2);
+    if (steps.trimmed().isEmpty()) {
+        QString line = header;
+        return ParseHeaderSteps(line) == CurrentInstrument.StepCount;
     }
-    const int16_t code = setpointCode(file.setpointLine);
-    if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
-        return QStringLiteral("set-point %1 out of range").arg(file.setpointLine);
+    return ParFieldNumber(header, 35, 36) == CurrentInstrument.StepCount &&
+           ParFieldNumber(header, 45, 46) == CurrentInstrument.ParRevision;
+}
+
+std::optional<QString> CheckParFile(const ParFileContent& file) {
+    if (!ParHeaderFits(file.header)) {
+        return headerMismatchText();
     }
+    if (!setpointCode(file.setpointLine)) {
+        return GetText(kSetpointText).arg(file.setpointLine);
+    }
+    // The load finds a page by the letter of its section, so the sections may come in any order.
     QList<QChar> letters;
     for (const ParFileContent::Page& page : file.pages) {
         letters << page.letter;
     }
-    if (letters != pagesOfModel()) {
-        return QStringLiteral("the pages of the file are not those of the instrument");
+    QList<QChar> model = pagesOfModel();
+    std::sort(letters.begin(), letters.end());
+    std::sort(model.begin(), model.end());
+    if (letters != model) {
+        return GetText(kPagesText);
     }
     for (const ParFileContent::Page& page : file.pages) {
-        if (QString why = pageCheck(page); !why.isEmpty()) {
+        if (Unfit why = pageCheck(page)) {
             return why;
         }
     }
@@ -457,8 +543,14 @@ void SaveParFile() {
     QStringList lines = ParHeaderLines(CurrentModelText(), CurrentInstrument.StepCount,
                                        CurrentInstrument.ParRevision, CurrentInstrument.HwRevision);
     lines << QStringLiteral("[SETPOINT]");
-    LeggoDev_SetCosfi();
-    lines << setpointText();
+    // A file is written only when every value in it was read from the instrument, the set-point
+    // too; a page table that failed has shown its error.
+    const QString setpoint = ReadSetpointLine();
+    if (setpoint.isEmpty()) {
+        showReadFailed();
+        return;
+    }
+    lines << setpoint;
     for (const PageSection& p : kPages) {
         if (!pagesOfModel().contains(p.letter)) {
             continue;
@@ -470,14 +562,10 @@ void SaveParFile() {
             return;
         }
         if (!ReadSetup(false, true)) {
-            SetupWaitClose();
-            prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+            showReadFailed();
             return;
         }
-        // The file's field holds eight characters; a longer value would not load back whole.
-        if (const QString row = rowTooLong(); !row.isEmpty()) {
-            prompts().message(GetText(kValueTooLongText) + QLatin1Char(' ') + row, GetText(104),
-                              PromptIcon::Warning);
+        if (refuseTooLong(rowTooLong())) {
             return;
         }
         lines << pageLines();
@@ -487,14 +575,16 @@ void SaveParFile() {
         return;
     }
     if (!ReadAlarmProp(false, true)) {
-        SetupWaitClose();
-        prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+        showReadFailed();
+        return;
+    }
+    if (refuseTooLong(ovrSteTooLong())) {
         return;
     }
     lines << alarmLines();
     if (!writeTextLines(path, lines)) {
-        prompts().message(GetText(2198) + QStringLiteral(" <") + path + QLatin1Char('>'),
-                          GetText(104), PromptIcon::Critical);
+        prompts().message(GetText(kNotWrittenText) + QStringLiteral(" <") + path + QLatin1Char('>'),
+                          GetText(2137), PromptIcon::Critical);
         return;
     }
     prompts().message(GetText(2139) + QLatin1Char(' ') + path, GetText(2137),
@@ -508,23 +598,30 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
     }
     const WaitPointer busy;
     const auto lines = readTextLines(path);
-    QString why = lines ? QString() : QStringLiteral("the file cannot be read");
+    QString error = GetText(kUnreadableText);
     std::optional<ParFileContent> file;
     if (lines) {
-        file = ReadParFile(*lines, why);
+        file = ReadParFile(*lines, error);
     }
+    std::optional<QString> why = error;
     if (file) {
         static_cast<void>(loopOps().ConfiguraModello());
+        // A file of another model says so first, then the load ends as for any fault.
+        if (!ParHeaderFits(file->header)) {
+            prompts().message(headerMismatchText(), QString(), PromptIcon::None);
+            showAbort(path, {});
+            return false;
+        }
         why = CheckParFile(*file);
     }
-    if (!why.isEmpty()) {
-        showAbort(path, why);
+    if (why) {
+        showAbort(path, *why);
         return false;
     }
     // The pages and alarms of the file replace a window shown with unsent edits only when the
     // operator agrees; when the write pass kept it, the comparison pass has nothing to compare.
     if (!verifyOnly) {
-        return MayDropSetupWindowsEdits() && writePass(*file);
+        return MayDropSetupWindowsEdits() && writePass(*file, path);
     }
     if (SetupWindowsShowEdits()) {
         return false;

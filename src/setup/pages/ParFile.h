@@ -6,11 +6,12 @@
 // tables before anything is sent.
 //
 // A controller may hold a value outside the limits of its table (a row, an alarm's flags above
-// 255 or its delay above 250). The save writes such a value as it was read and marks its line
-// with "KEPT" after the value fields (column 20 of a row line, column 30 of an alarm line, which
-// no loader reads as a number); the load takes a marked value as it stands, so that a file
-// saved from a controller loads back into it. An unmarked value outside the limits is refused,
-// and so is every value that its registers cannot hold.
+// 255 or its delay above 250, an A07 value above its normal steps). The save writes such a value
+// as it was read and marks its line with "KEPT" after the value fields (column 20 of a row line
+// and of the A07 line, column 30 of an alarm line, which no loader reads as a number); the load
+// takes a marked value as it stands, so that a file saved from a controller loads back into it.
+// An unmarked value outside the limits is refused, and so is every value that its registers
+// cannot hold. A value longer than its field is not saved.
 
 #include <QList>
 #include <QString>
@@ -36,7 +37,8 @@ struct ParFileContent {
     QString setpointLine;
     QList<Page> pages;
     QList<Alarm> alarms;
-    std::optional<int32_t> ovrSte;
+    std::optional<int32_t> ovrSte;  // without the A07 line the controller's value stays
+    bool ovrSteKept = false;
 };
 
 // The number in a fixed field of a line as the loader reads it: blanks ignored, an optional
@@ -46,9 +48,14 @@ struct ParFileContent {
 // Reads the lines of a file; on a fault error tells why and nothing is returned.
 [[nodiscard]] std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& error);
 
-// Checks a file against the current instrument (step count, parameter revision), the page
-// tables (sections, row counts, codes, limits) and the alarm count. Empty when it fits.
-[[nodiscard]] QString CheckParFile(const ParFileContent& file);
+// True when the header's step count (and parameter revision) are those of the current
+// instrument.
+[[nodiscard]] bool ParHeaderFits(const QString& header);
+
+// Checks a file against the current instrument (header, set-point), the page tables (each page
+// once, in any order; row counts, codes, limits), the alarm count and the A07 value: why it does
+// not fit, or nothing when it fits.
+[[nodiscard]] std::optional<QString> CheckParFile(const ParFileContent& file);
 
 // The header of a file; a model text of 25 characters or more moves the rest to a second line.
 [[nodiscard]] QStringList ParHeaderLines(const QString& model, int steps, int parRevision,
@@ -58,7 +65,8 @@ struct ParFileContent {
 void SaveParFile();
 
 // The write pass (verifyOnly false) or the comparison pass (true) of a load; true when the
-// pass found no fault.
+// pass found no fault. Each pass shows its own fault; the comparison is made only after a write
+// pass that succeeded.
 [[nodiscard]] bool LoadParFile(const QString& path, bool verifyOnly);
 
 }  // namespace pelm

@@ -8,9 +8,9 @@
 
 #include "base/NumberText.h"
 #include "base/WaitPointer.h"
-#include "devices/main/PelmMeasures.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
+#include "setup/pages/SetpointLine.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupPrinter.h"
 #include "setup/pages/SetupTransfer.h"
@@ -21,7 +21,6 @@
 #include "state/SetupJobs.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
-#include "ui/main/frmMain.h"
 
 namespace pelm {
 
@@ -96,7 +95,7 @@ void printAlarms(ColumnDocument& doc) {
     }
     doc.endLine();
     doc.at(10, GetText(2201), true);
-    doc.at(60, AlarmTable.OvrSteRead ? FormatNumber(AlarmTable.OvrSte, QStringLiteral("#0"))
+    doc.at(60, AlarmTable.OvrSteHeld ? FormatNumber(AlarmTable.OvrSte, QStringLiteral("#0"))
                                      : kNotRead);
     doc.endLine();
 }
@@ -116,11 +115,8 @@ ColumnDocument SetupPrintout() {
     doc.endLine();
 
     heading(doc, 57);
-    LeggoDev_SetCosfi();
-    if (MainWindowLoaded()) {
-        doc.at(10, MainWindow().LabSetDpf()->text() + QLatin1Char(' ') +
-                       MainWindow().labSetIndCap()->text());
-    }
+    const QString setpoint = ReadSetpointLine();
+    doc.at(10, setpoint.isEmpty() ? kNotRead : setpoint);
     doc.endLine();
     doc.endLine();
 

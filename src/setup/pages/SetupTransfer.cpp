@@ -22,6 +22,7 @@
 #include "setup/pages/frmSetup.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
+#include "state/QueryOk.h"
 #include "state/SetupJobs.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kKeepsStoredText = 8023;
+constexpr int kRestartNotAnsweredText = 8220;
 
 bool isSliderType(uint8_t type) {
     return type == 0 || type == 1 || type == 3 || type == 5;
@@ -377,14 +379,23 @@ void RxSetup(bool show) {
     SetupWaitClose();
 }
 
-void ReportFailedWrite() {
-    prompts().message(GetText(2198) + QLatin1Char(' ') + GetText(kKeepsStoredText),
+bool RestartController() {
+    // The restart leaves its command's answer in QueryOk.
+    QueryOk = false;
+    loopOps().Comando_Reboot();
+    return QueryOk;
+}
+
+QString RestartOutcomeText(bool restarted) {
+    return GetText(restarted ? kKeepsStoredText : kRestartNotAnsweredText);
+}
+
+void RestartAfterFailedWrite() {
+    const bool restarted = RestartController();
+    prompts().message(GetText(2198) + QLatin1Char(' ') + RestartOutcomeText(restarted),
                       GetText(kErrorTitle), PromptIcon::Critical);
 }
 
-// A write takes effect at once and only the store command keeps it: after a failure the
-// restart brings the controller back to its stored parameters, so the rows written before the
-// failure do not stay live.
 void TxSetup() {
     const frmSetup* form = FindSetupForm();
     if (form == nullptr || !form->MayTransmit()) {
@@ -394,13 +405,11 @@ void TxSetup() {
     const bool written = WriteSetup(true);
     SetupWaitClose();
     if (!written) {
-        ReportFailedWrite();
+        RestartAfterFailedWrite();
+        return;
     }
     const SentSetup sent = LastSentSetup();
     loopOps().Comando_Reboot();
-    if (!written) {
-        return;
-    }
     const bool same = VerifySentSetup(sent);
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);

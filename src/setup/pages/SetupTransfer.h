@@ -80,9 +80,18 @@ void RxSetup(bool show);
 // succeeded compare the device with what was sent.
 void TxSetup();
 
-// The message of a page or alarm write that failed: the restart that follows leaves the
-// controller with its stored parameters.
-void ReportFailedWrite();
+// Restarts the controller (its restart command, then off line, a rescan and on line again);
+// true when the controller answered the restart command.
+[[nodiscard]] bool RestartController();
+
+// What the restart after a failed write did: the controller keeps its stored parameters when
+// it took the restart, and may still use what was written when it did not answer.
+[[nodiscard]] QString RestartOutcomeText(bool restarted);
+
+// After a page, alarm or custom-value write that failed: a write takes effect at once and only
+// the store command keeps it, so the controller is restarted back to its stored parameters;
+// then the failure is shown with what the restart did.
+void RestartAfterFailedWrite();
 
 // Three significant digits of value / 100 with a "k" (x 10^3) or "M" (x 10^6) flag; values
 // of 10^10 and above leave the outputs as they were.

@@ -16,6 +16,7 @@
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
+#include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "setup/pages/BankTest.h"
@@ -41,6 +42,8 @@ constexpr int kFailedText = 345;
 constexpr int kNotJudgedText = 353;
 constexpr int kTitleText = 344;
 constexpr int kOverwriteQuestion = 2138;
+constexpr int kNotWrittenText = 7404;
+constexpr int kReportTitle = 342;
 const QString kPower = QStringLiteral("#0.0");
 const QString kRatio = QStringLiteral("#0.0\\%");
 
@@ -215,7 +218,10 @@ void SaveTestReport() {
     }
     ColumnDocument doc;
     WriteTestReport(doc, kReportFileLeft, kReportFileRule);
-    static_cast<void>(writeTextLines(path, PlainLines(doc)));
+    if (!writeTextLines(path, PlainLines(doc))) {
+        prompts().message(GetText(kNotWrittenText) + QStringLiteral(" <") + path + QLatin1Char('>'),
+                          GetText(kReportTitle), PromptIcon::Critical);
+    }
 }
 
 void ForgetTestPrinter() {

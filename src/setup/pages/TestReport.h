@@ -35,7 +35,7 @@ void WriteTestReport(ColumnDocument& doc, int left, int rule);
 void PrintTestReport();
 
 // Asks for a "*.rep" file (an existing one is overwritten only after a Yes) and writes the
-// report into it; a cancelled dialog writes nothing.
+// report into it; a cancelled dialog writes nothing, a file that cannot be written says so.
 void SaveTestReport();
 
 // Forgets the printer chosen in this run (tests).

@@ -159,7 +159,8 @@ void frmAlarmProp::Form_Activate() {
 
 void frmAlarmProp::txtAlaDelay_Validate(int i) {
     const Row* r = row(i);
-    if (r == nullptr) {
+    // A delay the box shows as the row holds it stays, also one beyond what could be typed.
+    if (r == nullptr || !DelayTyped(i, r->txtAlaDelay->text())) {
         return;
     }
     const int32_t v = std::clamp<int32_t>(RoundHalfEvenTo<int32_t>(Val(r->txtAlaDelay->text())), 0,
@@ -182,7 +183,6 @@ void frmAlarmProp::RxButton_Click() {
 
 void frmAlarmProp::TxButton_Click() {
     GetAlarmPropFromForm();
-    AlarmTable.OvrSte = RoundHalfEvenTo<int16_t>(Val(txtOvrSte_->text()));
     SetupJobs.WriteAlarms = true;
 }
 

@@ -251,10 +251,12 @@ bool frmTest::QueryUnload() {
         if (!closeAsked_ && !loopOps().AskConfirm(GetText(kCloseQuestion), false)) {
             return false;
         }
-        // Writing the test's parameter file back reboots the controller as well.
-        if (!OfferTestRestore()) {
+        // Writing the test's parameter file back reboots the controller as well. The test's own
+        // close comes before anything was written.
+        if (!closeAsked_ && !OfferTestRestore()) {
             PendingRequests.Reboot = true;
         }
+        RestoreTestMode(false);
     }
     closeAsked_ = false;
     TestState = TestStates::None;

@@ -51,6 +51,24 @@ TEST_F(Restart, ARebootThatIsNotAnsweredStillGoesOffAndOnLine) {
     EXPECT_EQ(pelm_->reboots(), 0);
 }
 
+// The rescan after the restart leaves answers of its own behind: the restart's own answer is
+// the one the reboot ends with, so that a caller can tell a restart the controller refused.
+TEST_F(Restart, RebootEndsWithTheAnswerToItsCommand) {
+    rec_.ops.ScanDevice = [this](bool) {
+        rec_.record(QStringLiteral("ScanDevice(false)"));
+        QueryOk = true;  // the controller answered its identification
+    };
+    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x3001).forTimes(1));
+    Comando_Reboot();
+    EXPECT_TRUE(rec_.called(QStringLiteral("ScanDevice(false)")));
+    EXPECT_FALSE(QueryOk);
+    EXPECT_EQ(pelm_->reboots(), 0);
+
+    Comando_Reboot();
+    EXPECT_TRUE(QueryOk);
+    EXPECT_EQ(pelm_->reboots(), 1);
+}
+
 TEST_F(Restart, RecalculationGoesOffAndOnLineWithoutARescan) {
     Comando_Recalc();
     EXPECT_EQ(requestsWhenOffline_, QStringList{"1.6.12297.11"});

@@ -41,12 +41,14 @@ class BankTestFixture : public PagesFixture {
         for (int id = 330; id <= 362; ++id) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
-        for (int id : {28,   32,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,
-                       105,  106,  107,  208,  500,  501,  2129, 2130, 2131, 2137, 2138, 2139, 2140,
-                       2141, 2142, 2143, 2146, 2147, 2148, 2149, 2157, 2161, 2162, 2163, 2164, 2169,
-                       2198, 2201, 2203, 2205, 2273, 2274, 2275, 2276, 3790, 8023, 8025}) {
+        for (int id :
+             {7,    8,    28,   32,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,
+              104,  105,  106,  107,  208,  500,  501,  2129, 2130, 2131, 2137, 2138, 2139, 2140,
+              2141, 2142, 2143, 2146, 2147, 2148, 2149, 2157, 2161, 2162, 2163, 2164, 2169, 2198,
+              2201, 2203, 2205, 2273, 2274, 2275, 2276, 3790, 7404, 8023, 8025}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
+        AddPageTexts(rows);
         CloseTextDatabase();
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("bank.db")), rows));
         EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("bank.db"))));
@@ -62,6 +64,7 @@ class BankTestFixture : public PagesFixture {
         o.Comando_Reboot = &pelm::Comando_Reboot;
         o.Comando_Autoset = &pelm::Comando_Autoset;
         o.Comando_Manuale = &pelm::Comando_Manuale;
+        o.Comando_Automatico = &pelm::Comando_Automatico;
         o.LeggoDev_Ciclo = &pelm::LeggoDev_Ciclo;
         o.LeggoDev_StepKvar = &pelm::LeggoDev_StepKvar;
         o.LeggoDev_StepContatori = &pelm::LeggoDev_StepContatori;
@@ -99,6 +102,7 @@ class BankTestFixture : public PagesFixture {
         TestFailCount = 0;
         TestFanOn = TestAlarmOn = false;
         TestCtStored = false;
+        TestSetManual = false;
         MeasuredStepKvar = {};
     }
 

@@ -11,15 +11,19 @@
 #include <QStringList>
 #include <QTest>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/LoopFixture.h"
 #include "link/ModBusQuery.h"
 #include "link/TcpLink.h"
+#include "link/TcpSocket.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
 #include "setup/pages/frmSetup.h"
 #include "sim/SimEngine.h"
+#include "sim/SimFault.h"
 #include "sim/SimTcpServer.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
@@ -37,6 +41,22 @@ inline QString T(int id) {
     return QStringLiteral("ENG T%1").arg(id);
 }
 
+// The texts of the pages' own messages: "T<id>" with as many places as the text takes ("ENG
+// T8231 %1 %2 %3"), so that a test sees what was put in them.
+inline void AddPageTexts(std::vector<TextRow>& rows) {
+    const std::map<int, int> places{{8224, 1}, {8225, 2}, {8226, 1}, {8227, 1},
+                                    {8228, 1}, {8230, 1}, {8231, 3}, {8232, 4},
+                                    {8233, 2}, {8234, 4}, {8235, 2}, {8236, 1}};
+    for (int id = 8220; id <= 8237; ++id) {
+        QString word = QStringLiteral("T") + QString::number(id);
+        const auto found = places.find(id);
+        for (int n = 1; found != places.end() && n <= found->second; ++n) {
+            word += QStringLiteral(" %") + QString::number(n);
+        }
+        rows.push_back(taggedRow(id, word));
+    }
+}
+
 class PagesFixture : public LoopFixture {
   protected:
     static constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
@@ -47,9 +67,10 @@ class PagesFixture : public LoopFixture {
              {28,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,  105,  106,
               107,  208,  331,  332,  361,  362,  500,  501,  2129, 2130, 2131, 2137, 2138, 2139,
               2140, 2141, 2142, 2143, 2146, 2147, 2148, 2149, 2161, 2162, 2163, 2164, 2169, 2198,
-              2201, 2203, 2205, 2273, 2274, 2275, 2276, 8023, 8024, 8025, 8026}) {
+              2201, 2203, 2205, 2273, 2274, 2275, 2276, 7404, 8023, 8024, 8025, 8026}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
+        AddPageTexts(rows);
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
         EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("texts.db"))));
         SetLanguage(QStringLiteral("ENG"));
@@ -84,6 +105,8 @@ class PagesFixture : public LoopFixture {
         ASSERT_TRUE(
             QTest::qWaitFor([] { return Stato_TCP() == TcpState::Connected; }, kConnectWaitMs));
         UsePelm(2);
+        QObject::connect(&engine_, &sim::SimEngine::requestHandled, &engine_,
+                         [this](const sim::SimRequest& r) { TimeOutIfSilentAt(r); });
     }
 
     // A Pelm of the model at slot 1, on line, as the identification leaves it.
@@ -179,15 +202,13 @@ class PagesFixture : public LoopFixture {
         rec_.onEvents = [this](int) { clock_.advance(10000); };
     }
 
-    // The link waits out its time-out for a refused request (an exception reply is shorter than
-    // the reply it waits for): the clock moves on once the request to the register arrived.
+    // The controller stays silent to the next request of the function to the register, and the
+    // link waits out its time-out for that request alone: when the request reaches the
+    // controller, the clock moves on beyond the time-out and the link's wait wakes up. (A
+    // refused request needs no help: its exception reply is judged at once.)
     void LetTimeOutPassAt(int function, int reg) {
-        rec_.onEvents = [this, function, reg](int) {
-            const auto& r = engine_.requests();
-            if (!r.isEmpty() && r.last().function == function && r.last().reg == reg) {
-                clock_.advance(10000);
-            }
-        };
+        pelm_->addFault(sim::Fault::silence().onFunction(function).onRegister(reg).forTimes(1));
+        silentAt_.append({function, reg});
     }
 
     [[nodiscard]] static const frmSetup::Row& Row(int i) {
@@ -198,8 +219,17 @@ class PagesFixture : public LoopFixture {
         return *r;
     }
 
+    void TimeOutIfSilentAt(const sim::SimRequest& r) {
+        if (!r.reply.isEmpty() || !silentAt_.removeOne({r.function, r.reg})) {
+            return;
+        }
+        clock_.advance(10000);
+        Q_EMIT tcpSocket().readyRead();
+    }
+
     TempDir texts_;
     TempDir damaged_;
+    QList<std::pair<int, int>> silentAt_;  // function and register of each silent request
     sim::SimEngine engine_;
     sim::SimTcpServer server_{engine_};
     sim::SimController* pelm_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "base/TextFile.h"
+#include "devices/main/PelmCommands.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/AlarmTransfer.h"
@@ -169,20 +170,68 @@ TEST_F(AlarmTransferTest, RowsAreCollectedWithTheUnitTheyAreSentIn) {
 // The controller is restarted after a failed write too, back to its stored alarms; only a
 // write that succeeded is compared.
 TEST_F(AlarmTransferTest, WriteJobRestartsAlwaysAndVerifiesOnlyWhenTheWriteSucceeded) {
+    rec_.ops.Comando_Reboot = &pelm::Comando_Reboot;
     OpenAlarms();
     TxAlarmProp();
-    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(pelm_->reboots(), 1);
     EXPECT_EQ(Messages(), QStringList{T(97) + QStringLiteral("|") + T(331)});
 
     ClearRecords();
     pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2203));
-    LetTimeOutPassAt(6, 0x2203);
     TxAlarmProp();
-    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
+    EXPECT_EQ(pelm_->reboots(), 2);
     EXPECT_FALSE(Requests().contains(QStringLiteral("6:3004=0")));
-    EXPECT_EQ(Requests().last(), QStringLiteral("6:2203=128")) << "compared after a failed write";
+    EXPECT_EQ(Requests().mid(Requests().size() - 2), (QStringList{"6:2203=128", "6:3001=1"}))
+        << "compared after a failed write";
     EXPECT_EQ(Messages(),
               QStringList{T(104) + QStringLiteral("|") + T(2198) + QLatin1Char(' ') + T(8023)});
+}
+
+// Transmit sends what the operator changed and nothing else: the flag bits a row does not show,
+// and delays and an A07 value beyond what the window lets him type, go back as they were read.
+TEST_F(AlarmTransferTest, TransmitSendsOnlyWhatTheOperatorChanged) {
+    CurrentInstrument.OvrSteOption = true;
+    CurrentInstrument.NormalSteps = 12;
+    pelm_->setRegister(sim::kPelmAlarmFlags, 144);  // enabled, and a bit no row shows
+    pelm_->setRegister(sim::kPelmAlarmFlags + 1, 300);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 1, 260);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 2, 300);
+    pelm_->setRegister(sim::kPelmOvrSte, 20);
+    OpenAlarms();
+    frmAlarmProp* form = FindAlarmForm();
+    QStringList asRead;
+    for (int n = 0; n < 12; ++n) {
+        asRead << QStringLiteral("6:%1=%2")
+                      .arg(sim::kPelmAlarmFlags + n, 0, 16)
+                      .arg(pelm_->registerValue(sim::kPelmAlarmFlags + n))
+               << QStringLiteral("6:%1=%2")
+                      .arg(sim::kPelmAlarmDelays + n, 0, 16)
+                      .arg(pelm_->registerValue(sim::kPelmAlarmDelays + n));
+    }
+    asRead << QStringLiteral("6:2015=20") << QStringLiteral("6:3004=0");
+
+    // Leaving a delay box that shows the delay read corrects nothing.
+    form->txtAlaDelay_Validate(3);
+    EXPECT_EQ(Alarm(3).txtAlaDelay->text(), QStringLiteral("300"));
+    EXPECT_FALSE(AlarmTable.Changed);
+    form->TxButton_Click();
+    ASSERT_TRUE(WriteAlarmProp(false));
+    EXPECT_EQ(Requests(), asRead);
+
+    // What the operator changes is taken from the row, held to its limits.
+    Alarm(1).chkAlaRelay->setChecked(true);
+    Alarm(2).txtAlaDelay->setText(QStringLiteral("3"));  // 3 min: 180 s
+    form->txtOvrSte()->setText(QStringLiteral("30"));
+    ClearRecords();
+    form->TxButton_Click();
+    ASSERT_TRUE(WriteAlarmProp(false));
+    QStringList changed = asRead;
+    changed[0] = QStringLiteral("6:2201=208");
+    changed[2] = QStringLiteral("6:2202=292");
+    changed[3] = QStringLiteral("6:2222=180");
+    changed[24] = QStringLiteral("6:2015=12");
+    EXPECT_EQ(Requests(), changed);
+    EXPECT_EQ(form->txtOvrSte()->text(), QStringLiteral("12"));
 }
 
 TEST_F(AlarmTransferTest, MissingTableRefusesTransfersWithAMessage) {

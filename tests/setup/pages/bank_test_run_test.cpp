@@ -210,6 +210,60 @@ TEST_F(BankTestRun, ClosingDuringTheMeasurementRestoresTheParameterFileOnRequest
     EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
     EXPECT_FALSE(SetupJobs.LoadFile);
     EXPECT_EQ(Writes({0x3009}), QStringList{});  // the test itself has stopped
+    EXPECT_FALSE(pelm_->isManual());
+}
+
+// The test puts the controller in manual mode; however the test ends, the controller is left in
+// the mode it had before, and the status bar shows the mode the controller is in.
+TEST_F(BankTestRun, TheControllerEndsInTheModeItHadBeforeTheTest) {
+    const QString parFile = SaveParameterFile();
+    struct Case {
+        const char* name;
+        bool manualBefore;
+        bool inService;  // the counters ask question 346, answered No
+    };
+    const Case cases[] = {
+        {"No to the bank in service", false, true},
+        {"a whole test and its Finish", false, false},
+        {"manual before the test", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.manualBefore) {
+            pelm_->setManual();
+        } else {
+            pelm_->setAutomatic();
+        }
+        const int reboots = pelm_->reboots();
+        frmTest* form = OpenTestWindow(Inputs(parFile));
+        ASSERT_NE(form, nullptr);
+        RunFor(1000);
+        ClearRecords();
+        MainWindow().labStepCount(0)->setText(c.inService ? QStringLiteral("00050")
+                                                          : QStringLiteral("00000"));
+        prompts_.answer(PromptAnswer::No);
+        form->cmdGo()->click();
+        if (c.inService) {
+            ASSERT_TRUE(RunUntil(TestStates::None)) << "stuck in state " << TestState;
+            EXPECT_EQ(Questions(), QStringList{T(346) + QStringLiteral(": ") + T(500)});
+            EXPECT_EQ(pelm_->reboots(), reboots);  // nothing was written: no restart
+        } else {
+            ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+            EXPECT_TRUE(pelm_->isManual());
+            form->cmdFinish()->click();
+            ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+        }
+        RunFor(1000);
+        EXPECT_EQ(pelm_->isManual(), c.manualBefore);
+        EXPECT_EQ(Writes({0x3000}).contains(QStringLiteral("3000=2")), !c.manualBefore);
+        // The panel shows the mode in its long or its short form, whichever was written last.
+        const QString shown = MainWindow().statusPanel(QStringLiteral("ManAut"))->text();
+        const QStringList mode = c.manualBefore ? QStringList{T(7), QStringLiteral("MAN")}
+                                                : QStringList{T(8), QStringLiteral("AUT")};
+        EXPECT_TRUE(mode.contains(shown)) << shown.toStdString();
+        TestState = TestStates::None;
+        delete FindTestForm();
+    }
 }
 
 // Quitting the program (menu Exit or the main window's close) while the controller holds the

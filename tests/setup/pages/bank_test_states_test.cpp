@@ -139,13 +139,15 @@ TEST_F(BankTestStates, CountersOfABankInServiceAskAndNoClosesTheWindowOnce) {
     EXPECT_EQ(Questions(), QStringList{T(346) + QStringLiteral(": ") + T(500)});
     EXPECT_EQ(TestState, TestStates::Close);
 
-    // State 100 closes the window without asking again, as a confirmed close does.
+    // State 100 closes the window without asking again: nothing was written yet, so there is
+    // nothing to write back or restart.
     ClearRecords();
     TestStep();
     EXPECT_TRUE(Questions().isEmpty());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(TestState, TestStates::None);
-    EXPECT_TRUE(PendingRequests.Reboot);
+    EXPECT_FALSE(PendingRequests.Reboot);
+    EXPECT_FALSE(SetupJobs.LoadFile);
 }
 
 TEST_F(BankTestStates, AnEarlyEndWritesTheFileAgainAndStaysReady) {
@@ -215,24 +217,46 @@ TEST_F(BankTestStates, StartReconnectsAndAnInstrumentLostMeanwhileEndsTheTest) {
     CurrentInstrument.Online = true;
 }
 
-// A test CT or a store command that the controller refuses stops the test: no verdicts are given
-// with the CT of the parameter file, and the file is written back.
-TEST_F(BankTestStates, RefusedTestCtStopsTheTest) {
-    for (const int refused : {0x1600, 0x3004}) {
-        SCOPED_TRACE(refused);
-        frmTest* form = WindowInState(6);
+// A test CT, its store command or the measurement command that the controller refuses stops the
+// test: no verdicts are given with the CT of the parameter file, or waited for without a
+// measurement, and the file is written back.
+TEST_F(BankTestStates, RefusedCommandsStopTheTestThroughTheRestore) {
+    struct Case {
+        int refused;
+        int16_t state;
+        int message;
+        QStringList writes;  // of the test CT, the restart and the measurement
+    };
+    const Case cases[] = {
+        {0x1600, 6, 8025, {"1600=30"}},
+        {0x3004, 6, 8025, {"1600=30"}},
+        {0x3009, 7, 8221, {"3009=128"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        frmTest* form = WindowInState(c.state);
         ASSERT_NE(form, nullptr);
+        TestCtStored = true;
         pelm_->clearFaults();
-        pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(refused));
-        LetTimeOutPassAt(6, refused);
+        pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(c.refused));
         TestStep();
         EXPECT_EQ(TestState, TestStates::Restore);
-        EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(8025)});
-        EXPECT_TRUE(Writes({0x3001, 0x3009}).isEmpty());
-        EXPECT_EQ(Writes({0x1600}), QStringList{QStringLiteral("1600=30")});
+        EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(c.message)});
+        EXPECT_EQ(Writes({0x1600, 0x3001, 0x3009}), c.writes);
         EXPECT_FALSE(form->cmdTestRep()->isEnabled());
         EXPECT_TRUE(TestCtStored);
-        rec_.onEvents = nullptr;
+
+        // The restore writes the parameter file back, and the test is ready for another run.
+        rec_.ops.LoadParFile = [this](const QString& path, bool verifyOnly) {
+            rec_.record(QStringLiteral("LoadParFile(%1,%2)").arg(path, ArgText(verifyOnly)));
+            return true;
+        };
+        TestStep();
+        EXPECT_TRUE(rec_.called(QStringLiteral("LoadParFile(/nowhere/bank.par,false)")));
+        EXPECT_EQ(TestState, TestStates::Ready);
+        EXPECT_FALSE(TestCtStored);
+        TestStep();
+        EXPECT_TRUE(form->cmdGo()->isEnabled());
         TestState = 0;
         delete FindTestForm();
     }
@@ -295,14 +319,12 @@ TEST_F(BankTestStates, VerdictsWaitForAFreshReadingOfTheStepPowers) {
     pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers + 0, 1390);  // 1.112
     pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers + 2, 1190);  // 0.952
     pelm_->setRegister32(sim::SimPelmBankTest::kMeasuredPowers + 6, 1375);  // 1.10
-    pelm_->addFault(sim::Fault::exception(2).onRegister(0x30C).forTimes(1));
     LetTimeOutPassAt(4, 0x30C);
     MainWindow().labStepKvar(2)->setBackColor(QColor(1, 2, 3));
     TestStep();
     EXPECT_EQ(TestState, 10);
     EXPECT_EQ(TestStepResult[0], kStepNotJudged);
 
-    rec_.onEvents = nullptr;
     TestStep();
     EXPECT_EQ(TestState, 11);
     EXPECT_EQ(TestStepResult[0], kStepOutside);

@@ -174,6 +174,15 @@ TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
               QStringList(2, T(2138) + QLatin1Char(' ') + rep + QStringLiteral(": ") + T(500)));
     EXPECT_EQ(readTextLines(rep)->at(1).left(8), QStringLiteral("ENG T334"));
 
+    // A report that cannot be written says so.
+    const QString nowhere = folder_.file(QStringLiteral("missing/bank.rep"));
+    dialogs_.choose(nowhere);
+    ClearRecords();
+    report->cmdSave()->click();
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_EQ(Messages(), QStringList{T(342) + QStringLiteral("|") + T(7404) +
+                                      QStringLiteral(" <") + nowhere + QLatin1Char('>')});
+
     // The controller's settings are printed as a job of the report window, at once; the
     // windows built for the printout stay hidden.
     report->cmdPrintSettings()->click();

@@ -13,6 +13,7 @@
 #include "setup/pages/frmInput.h"
 #include "sim/SimFault.h"
 #include "sim/SimPelmCustomValues.h"
+#include "state/QueryOk.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -35,7 +36,7 @@ class CustomValuesTest : public ClockAndCustomFixture {
         // enough for it to answer again.
         rec_.ops.Comando_Reboot = [this] {
             rec_.record(QStringLiteral("Comando_Reboot"));
-            static_cast<void>(pelm::ModBusQuery(CurrentInstrument.Slot, 6, 0x3001, 1));
+            QueryOk = pelm::ModBusQuery(CurrentInstrument.Slot, 6, 0x3001, 1);
             clock_.advance(1000);
         };
     }
@@ -127,7 +128,6 @@ TEST_F(CustomValuesTest, AReadThatFailsHalfWayKeepsEveryValue) {
     CustomValues[9] = 5;
     form->ShowValues();
     CustomValuesChanged = false;
-    pelm_->addFault(sim::Fault::exception(2).onRegister(0x1905));
     LetTimeOutPassAt(4, 0x1905);
     EXPECT_FALSE(ReadCustomValues(true, false));
     EXPECT_EQ(Requests(), ReadsOfAllTwelve().mid(0, 6));
@@ -176,20 +176,20 @@ TEST_F(CustomValuesTest, TransmissionFailuresAreShownAndKeepTheChanges) {
     CustomValues[2] = 45;
     CustomValuesChanged = true;
 
-    // The second write fails: no store command, no restart.
-    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x1901));
-    LetTimeOutPassAt(6, 0x1901);
+    // The second write fails: no store command; the restart takes the controller back to its
+    // stored values, so the first value written does not stay in use unstored.
+    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x1901).forTimes(1));
     TxCustom(true);
-    EXPECT_EQ(Requests(), (QStringList{"6:1900=44", "6:1901=45"}));
-    EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot")));
-    EXPECT_EQ(Messages(), QStringList{Message(97, 332)});
+    EXPECT_EQ(Requests(), (QStringList{"6:1900=44", "6:1901=45", "6:3001=1"}));
+    EXPECT_EQ(pelm_->reboots(), 1);
+    EXPECT_EQ(pelm_->registerValue(0x1900), SimPelmCustomValues::kFactory[0]);
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QStringLiteral("|") + T(2198) + QLatin1Char(' ') + T(8023)});
     EXPECT_EQ(SetupWaitBar(), nullptr);
     EXPECT_TRUE(CustomValuesChanged);
 
     // The controller comes back with another value than the one written.
-    pelm_->clearFaults();
     ClearRecords();
-    rec_.onEvents = nullptr;
     rec_.ops.Comando_Reboot = [this] { pelm_->setRegister(0x1900, 300); };
     TxCustom(true);
     EXPECT_EQ(Requests().mid(0, 3), (QStringList{"6:1900=44", "6:1901=45", "6:3004=0"}));
@@ -207,7 +207,6 @@ TEST_F(CustomValuesTest, TransmitNeedsAReadThatSucceededInThisWindow) {
     CustomValues[1] = 200;         // an edit discarded in an earlier window
     frmCustom* form = OpenCustom(0b1);
     pelm_->addFault(sim::Fault::exception(4).onFunction(4).onRegister(0x1905));
-    LetTimeOutPassAt(4, 0x1905);
     LeggoDev_Custom(true, false);
     ClearRecords();
     form->cmdTx_Click();
@@ -217,7 +216,6 @@ TEST_F(CustomValuesTest, TransmitNeedsAReadThatSucceededInThisWindow) {
     EXPECT_EQ(Messages(), QStringList{Message(104, 8024)});
 
     pelm_->clearFaults();
-    rec_.onEvents = nullptr;
     LeggoDev_Custom(true, false);
     ClearRecords();
     TxCustom(true);

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 
 #include "base/TextFile.h"
 #include "core/RequestDispatch.h"
@@ -31,9 +32,9 @@ class ParFileTest : public PagesFixture {
         AlarmTable = {};
     }
 
-    // Saves the simulated Pelm's setup into a file of the scratch folder.
-    QString Save() {
-        const QString path = folder_.file(QStringLiteral("setup.par"));
+    // Saves the simulated Pelm's setup into a new file of the scratch folder.
+    QString Save(const QString& name = QStringLiteral("setup.par")) {
+        const QString path = folder_.file(name);
         dialogs_.choose(path);
         SaveParFile();
         return path;
@@ -76,11 +77,47 @@ TEST_F(ParFileTest, SavedFileHoldsEverySectionInItsColumns) {
 }
 
 TEST_F(ParFileTest, FailedReadLeavesNoFile) {
-    pelm_->addFault(sim::Fault::exception(2).onRegister(0x2125));
     LetTimeOutPassAt(4, 0x2125);
     const QString path = Save();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Messages().last(), T(104) + QStringLiteral("|") + T(103));
+    EXPECT_EQ(Requests().filter(QStringLiteral("4:2125")).size(), 1);
+    EXPECT_EQ(Requests().last(), QStringLiteral("4:2125x1"));
+}
+
+// The set-point is read like every other value: unread, or held as a code the main window
+// cannot show, it is neither saved nor taken as the controller's in a comparison.
+TEST_F(ParFileTest, ASetpointThatWasNotReadIsNeitherSavedNorCompared) {
+    const QString good = Save();
+    ClearRecords();
+    pelm_->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x200D).forTimes(1));
+    const QString path = Save(QStringLiteral("unread.par"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(103)});
+
+    pelm_->setRegister(0x200D, 130);
+    ClearRecords();
+    dialogs_.choose(path);
+    SaveParFile();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Messages().value(Messages().size() - 1), T(104) + QStringLiteral("|") + T(103));
+    pelm_->setRegister(0x200D, 95);
+
+    ClearRecords();
+    pelm_->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x200D).forTimes(1));
+    EXPECT_FALSE(LoadParFile(good, true));
+    EXPECT_EQ(Messages(), QStringList{T(2142) + QStringLiteral("|") + T(2143) +
+                                      QStringLiteral(" <") + good + QStringLiteral("> ")});
+}
+
+// A file is written where the operator chose it, or he is told that it could not be.
+TEST_F(ParFileTest, AFileThatCannotBeWrittenIsAFileError) {
+    const QString path = folder_.file(QStringLiteral("missing/setup.par"));
+    dialogs_.choose(path);
+    SaveParFile();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Messages(), QStringList{T(2137) + QStringLiteral("|") + T(7404) +
+                                      QStringLiteral(" <") + path + QLatin1Char('>')});
 }
 
 TEST_F(ParFileTest, LoadWritesTheFileBackAndComparesIt) {
@@ -115,7 +152,8 @@ TEST_F(ParFileTest, LoadWritesTheFileBackAndComparesIt) {
     EXPECT_TRUE(Messages().last().startsWith(T(2142) + QStringLiteral("|") + T(2143)));
 }
 
-// Every fault of a file is found before the first write.
+// Every fault of a file is found before the first write, and the message says which in the
+// operator's language.
 TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
     const QString good = Save();
     const QStringList lines = *readTextLines(good);
@@ -134,51 +172,199 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
         out.removeIf([&start](const QString& l) { return l.startsWith(start); });
         return out;
     };
+    auto setpoint = [&lines](const QString& line) {
+        QStringList out = lines;
+        out[2] = line;
+        return out;
+    };
+    const auto at = [&lines](const QString& start) {
+        return QString::number(lines.indexOf(QRegularExpression(start + QStringLiteral(".*"))) + 1);
+    };
     struct Case {
         const char* name;
         QStringList lines;
-        QString named = {};  // what the message says of the line, when it names one
+        QString reason;  // the reason the message gives, in the texts of the test
     };
-    QStringList header8 = lines;
-    header8[0] = header8[0].replace(QStringLiteral("[NRE=12]"), QStringLiteral("[NRE=08]"));
-    QStringList badSetpoint = lines;
-    badSetpoint[2] = QStringLiteral("0.50 IND");
     const Case cases[] = {
-        {"eight-step header", header8},
-        {"set-point out of range", badSetpoint},
-        {"unknown section", replaced(QStringLiteral("[FUNCTION SETUP]"), QStringLiteral("[XYZ]"))},
-        {"lower-case section", replaced(QStringLiteral("[FUNCTION SETUP]"), QStringLiteral("[f]"))},
-        {"row missing", without(QStringLiteral("P.26"))},
-        {"wrong code", replaced(QStringLiteral("P.12"), QStringLiteral("P.99     0"))},
-        {"value above the limit", replaced(QStringLiteral("P.11"), QStringLiteral("P.11     601"))},
-        {"alarm missing", without(QStringLiteral("A12"))},
+        {"set-point out of range", setpoint(QStringLiteral("0.50 IND")),
+         T(8228) + QStringLiteral(" 0.50 IND")},
+        {"set-point with a control character", setpoint(QStringLiteral("0.95\x18IND")),
+         T(8228) + QStringLiteral(" 0.95\x18IND")},
+        {"unity set-point called inductive", setpoint(QStringLiteral("1.00 IND")),
+         T(8228) + QStringLiteral(" 1.00 IND")},
+        {"set-point above unity", setpoint(QStringLiteral("1.05 IND")),
+         T(8228) + QStringLiteral(" 1.05 IND")},
+        {"unknown section", replaced(QStringLiteral("[FUNCTION SETUP]"), QStringLiteral("[XYZ]")),
+         T(8224) + QStringLiteral(" [XYZ]")},
+        {"lower-case section", replaced(QStringLiteral("[FUNCTION SETUP]"), QStringLiteral("[f]")),
+         T(8224) + QStringLiteral(" [f]")},
+        {"row missing", without(QStringLiteral("P.26")), T(8231) + QStringLiteral(" A 15 16")},
+        {"wrong code", replaced(QStringLiteral("P.12"), QStringLiteral("P.99     0")),
+         T(8232) + QStringLiteral(" A 2 P.99 P.12")},
+        {"value above the limit", replaced(QStringLiteral("P.11"), QStringLiteral("P.11     601")),
+         T(8234) + QStringLiteral(" P.11 601 5 600")},
+        {"alarm missing", without(QStringLiteral("A12")), T(8235) + QStringLiteral(" 11 12")},
         {"delay above 250",
-         replaced(QStringLiteral("A03"), QStringLiteral("A03      128       251"))},
-        {"page missing", without(QStringLiteral("[ADVANCED"))},
-        {"truncated", lines.mid(0, 2)},
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      128       251")),
+         T(8236) + QStringLiteral(" 3")},
+        {"page missing", without(QStringLiteral("[ADVANCED")), T(8229)},
+        {"page twice", replaced(QStringLiteral("[FUNCTION"), QStringLiteral("[BASE SETUP]")),
+         T(8229)},
+        {"truncated", lines.mid(0, 2), T(8223)},
         {"value longer than its field",
          replaced(QStringLiteral("P.18"), QStringLiteral("P.18     123456789")),
-         QStringLiteral("P.18     123456789")},
+         T(8225) + QLatin1Char(' ') + at(QStringLiteral("P.18")) +
+             QStringLiteral(" P.18     123456789")},
         {"delay longer than its field",
          replaced(QStringLiteral("A03"), QStringLiteral("A03      128       1234567890")),
-         QStringLiteral("A03      128       1234567890")},
+         T(8225) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
+             QStringLiteral(" A03      128       1234567890")},
         {"kept value beyond its register",
-         replaced(QStringLiteral("P.11"), QStringLiteral("P.11     70000     KEPT"))},
+         replaced(QStringLiteral("P.11"), QStringLiteral("P.11     70000     KEPT")),
+         T(8233) + QStringLiteral(" P.11 70000")},
         {"kept flags beyond their register",
-         replaced(QStringLiteral("A03"), QStringLiteral("A03      65536     005       KEPT"))},
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      65536     005       KEPT")),
+         T(8236) + QStringLiteral(" 3")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder_.file(QStringLiteral("bad.par"));
         ASSERT_TRUE(writeTextLines(path, c.lines));
         ClearRecords();
-        EXPECT_FALSE(LoadParFile(path, false)) << c.name;
-        EXPECT_EQ(Writes(), 0) << c.name;
-        EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot"))) << c.name;
-        ASSERT_EQ(Messages().size(), 1) << c.name;
-        EXPECT_TRUE(Messages()[0].startsWith(T(2142) + QStringLiteral("|") + T(2143))) << c.name;
-        EXPECT_TRUE(Messages()[0].contains(c.named)) << Messages()[0].toStdString();
+        EXPECT_FALSE(LoadParFile(path, false));
+        EXPECT_EQ(Writes(), 0);
+        EXPECT_FALSE(rec_.called(QStringLiteral("Comando_Reboot")));
+        EXPECT_EQ(Messages(),
+                  QStringList{T(2142) + QStringLiteral("|") + T(2143) + QStringLiteral(" <") +
+                              path + QStringLiteral("> \n") + c.reason});
     }
+
+    // A file of another model says so, then the load ends as for any other fault.
+    QStringList header8 = lines;
+    header8[0] = header8[0].replace(QStringLiteral("[NRE=12]"), QStringLiteral("[NRE=08]"));
+    const QString path = folder_.file(QStringLiteral("eight.par"));
+    ASSERT_TRUE(writeTextLines(path, header8));
+    CustomSettings.FamilyName[1] = QStringLiteral("PELM");
+    ClearRecords();
+    EXPECT_FALSE(LoadParFile(path, false));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("|") + T(2203) + QStringLiteral(" PELM"),
+                                       T(2142) + QStringLiteral("|") + T(2143) +
+                                           QStringLiteral(" <") + path + QStringLiteral("> ")}));
+}
+
+// The load job shows a file's fault once: the comparison follows only a write pass that
+// succeeded. A section the controller refused is shown with what the restart did.
+TEST_F(ParFileTest, TheLoadJobShowsAFaultOnce) {
+    const QString good = Save();
+    QStringList header8 = *readTextLines(good);
+    header8[0] = header8[0].replace(QStringLiteral("[NRE=12]"), QStringLiteral("[NRE=08]"));
+    const QString eight = folder_.file(QStringLiteral("eight.par"));
+    ASSERT_TRUE(writeTextLines(eight, header8));
+    ParFilePath = eight;
+    SetupJobs = {};
+    SetupJobs.LoadFile = true;
+    ClearRecords();
+    GestioneSetupFile();
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("|") + T(2203) + QLatin1Char(' '),
+                                       T(2142) + QStringLiteral("|") + T(2143) +
+                                           QStringLiteral(" <") + eight + QStringLiteral("> ")}));
+    EXPECT_EQ(Writes(), 0);
+
+    rec_.ops.Comando_Reboot = &pelm::Comando_Reboot;
+    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2125).forTimes(1));
+    ParFilePath = good;
+    SetupJobs = {};
+    SetupJobs.LoadFile = true;
+    ClearRecords();
+    GestioneSetupFile();
+    EXPECT_EQ(Messages(),
+              QStringList{T(2142) + QStringLiteral("|") + T(2143) + QStringLiteral(" <") + good +
+                          QStringLiteral("> \n") + T(2198) + QLatin1Char(' ') + T(8023)});
+    EXPECT_EQ(pelm_->reboots(), 1);
+    // The alarms were still written; nothing was read back after the restart.
+    EXPECT_EQ(Requests().last(), QStringLiteral("6:3001=1"));
+    EXPECT_TRUE(Requests().contains(QStringLiteral("6:3004=0")));
+}
+
+// The load finds a page by the letter of its section: sections in another order load as well.
+TEST_F(ParFileTest, SectionsMayComeInAnyOrder) {
+    const QStringList lines = *readTextLines(Save());
+    const auto section = [&lines](const QString& header) {
+        const qsizetype from = lines.indexOf(header);
+        qsizetype to = from + 1;
+        while (to < lines.size() && !lines[to].startsWith(QLatin1Char('['))) {
+            ++to;
+        }
+        return lines.mid(from, to - from);
+    };
+    const QStringList reordered = lines.mid(0, 3) + section(QStringLiteral("[ERROR PROPERTIES]")) +
+                                  section(QStringLiteral("[FUNCTION SETUP]")) +
+                                  section(QStringLiteral("[BASE SETUP]")) +
+                                  section(QStringLiteral("[ADVANCED SETUP]"));
+    ASSERT_EQ(reordered.size(), lines.size());
+    const QString path = folder_.file(QStringLiteral("reordered.par"));
+    ASSERT_TRUE(writeTextLines(path, reordered));
+    pelm_->setRegister(0x2141, 2);
+    ClearRecords();
+    ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
+    const QStringList sent = Requests();
+    EXPECT_LT(sent.indexOf(QStringLiteral("6:2141=0")), sent.indexOf(QStringLiteral("6:2101=30")));
+    EXPECT_EQ(pelm_->registerValue(0x2141), 0);
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+}
+
+// The A07 value keeps the rules of the rows: a value beyond the normal steps is saved with its
+// mark and loads back as it was, unmarked it is refused, and one longer than its field is not
+// saved. A file without the A07 line leaves the controller's value alone.
+TEST_F(ParFileTest, TheA07ValueKeepsTheRulesOfTheRows) {
+    CurrentInstrument.OvrSteOption = true;
+    pelm_->setRegister(sim::kPelmOvrSte, 20);  // 12 normal steps
+    const QString path = Save();
+    const QStringList lines = *readTextLines(path);
+    EXPECT_EQ(lines.last(), QStringLiteral(">OVRSTE  20        KEPT"));
+    pelm_->setRegister(sim::kPelmOvrSte, 3);
+    ClearRecords();
+    ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
+    EXPECT_TRUE(Requests().contains(QStringLiteral("6:2015=20")));
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+
+    QStringList unmarked = lines;
+    unmarked.last() = QStringLiteral(">OVRSTE  20");
+    const QString bad = folder_.file(QStringLiteral("unmarked.par"));
+    ASSERT_TRUE(writeTextLines(bad, unmarked));
+    ClearRecords();
+    EXPECT_FALSE(LoadParFile(bad, false));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_TRUE(Messages().value(0).endsWith(T(8234) + QStringLiteral(" A07 20 0 12")))
+        << Messages().join('\n').toStdString();
+
+    pelm_->setRegister(sim::kPelmOvrSte, 1000);
+    const QString longer = folder_.file(QStringLiteral("longer.par"));
+    dialogs_.choose(longer);
+    ClearRecords();
+    SaveParFile();
+    EXPECT_FALSE(QFile::exists(longer));
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QStringLiteral("|") + T(8026) + QStringLiteral(" A07 1000")});
+
+    // Saved without the option, the file has no A07 line: neither the value of an earlier read
+    // nor 0 goes to the controller, and its own value is not compared.
+    CurrentInstrument.OvrSteOption = false;
+    pelm_->setRegister(sim::kPelmOvrSte, 5);
+    const QString without = Save(QStringLiteral("without.par"));
+    CurrentInstrument.OvrSteOption = true;
+    AlarmTable.OvrSte = 9;
+    AlarmTable.OvrSteHeld = true;
+    ClearRecords();
+    ASSERT_TRUE(LoadParFile(without, false)) << Messages().join('\n').toStdString();
+    EXPECT_TRUE(Requests().filter(QStringLiteral("6:2015")).isEmpty());
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmOvrSte), 5);
+    pelm_->setRegister(sim::kPelmOvrSte, 6);
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(without, true)) << Messages().join('\n').toStdString();
 }
 
 // A value the controller holds outside its table's limits is saved as read, with its mark, and

@@ -81,7 +81,6 @@ TEST_F(PelmClockTest, ReadShowsTheLowByteOfEachRegister) {
     // A failed read shows the last values read again.
     ClearRecords();
     form->RtcText(Day)->setText(QStringLiteral("xx"));
-    pelm_->addFault(sim::Fault::exception(2).onRegister(0x1400));
     LetTimeOutPassAt(4, 0x1400);
     LeggoDev_Rtc();
     EXPECT_EQ(Requests(), QStringList{"4:1400x7"});
@@ -166,7 +165,6 @@ TEST_F(PelmClockTest, TheClockTakesNothingUnlessEveryWriteSucceeded) {
     Type(form, InRegisterOrder("15", "08", "2027", "06", "30", "00"));
     ClearRecords();
     pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x1403));
-    LetTimeOutPassAt(6, 0x1403);
     EXPECT_FALSE(ScrivoDev_Rtc());
     EXPECT_EQ(Requests(), (QStringList{"6:1400=0", "6:1401=30", "6:1402=6", "6:1403=15"}));
     EXPECT_EQ(Messages(), QStringList{Message(104, 3713)});
@@ -177,7 +175,6 @@ TEST_F(PelmClockTest, TheClockTakesNothingUnlessEveryWriteSucceeded) {
     pelm_->clearFaults();
     ClearRecords();
     pelm_->addFault(sim::Fault::exception(4).onRegister(0x3008));
-    LetTimeOutPassAt(6, 0x3008);
     EXPECT_FALSE(ScrivoDev_Rtc());
     EXPECT_EQ(Requests().size(), 8);
     EXPECT_EQ(Messages(), QStringList{Message(104, 3713)});

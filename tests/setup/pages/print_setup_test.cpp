@@ -58,15 +58,24 @@ TEST_F(PrintSetupTest, PrintsEveryPageAndTheAlarms) {
     EXPECT_EQ(lines.filter(QStringLiteral("Undercompensation")).size(), 1);
 }
 
+// What could not be read is marked as such, the set-point too; the rest of the printout is read
+// as usual.
 TEST_F(PrintSetupTest, RowsThatCouldNotBeReadAreMarked) {
-    pelm_->addFault(sim::Fault::exception(2).onRegister(0x2126));
+    PrintSetup();  // the set-point is shown once
+    pelm_->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x200D).forTimes(1));
     LetTimeOutPassAt(4, 0x2126);
     PrintSetup();
     const QStringList lines = PrintedLines();
+    const qsizetype setpoint = lines.indexOf(T(57).toUpper());
+    EXPECT_EQ(lines.value(setpoint + 2), QStringLiteral("(not read)"))
+        << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("P.15 Generation mode Off")))
         << lines.filter(QStringLiteral("P.1")).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("P.16 Alarm temperature (not read)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("P.26 Lower voltage limit, % (not read)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.31 Relay 1 use Alarm")))
+        << lines.filter(QStringLiteral("P.3")).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("A03 Low current * 005 sec")));
 }
 
 // A table that fails to load ends the printout at its heading: nothing of the page or the

@@ -2,6 +2,7 @@
 #include <QSlider>
 
 #include "base/TextFile.h"
+#include "devices/main/PelmCommands.h"
 #include "setup/pages/PagesFixture.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/SetupCommands.h"
@@ -119,29 +120,39 @@ TEST_F(SetupTransferTest, WriteJobRestartsAndVerifiesTheSentValuesNotThePageRebu
 }
 
 // The rows written before a failure are live but not stored: the restart returns the controller
-// to its stored page, and the message says so. No comparison follows.
-TEST_F(SetupTransferTest, FailedWriteSendsNoStoreButRestarts) {
-    OpenPage(QStringLiteral("A"));
-    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2125));
-    LetTimeOutPassAt(6, 0x2125);
-    QStringList beforeRestart;
-    rec_.ops.Comando_Reboot = [this, &beforeRestart] {
-        rec_.record(QStringLiteral("Comando_Reboot"));
-        beforeRestart = Requests();
+// to its stored page. The message says so only when the controller took the restart; with the
+// link lost, what was written may still be in use. No comparison follows.
+TEST_F(SetupTransferTest, FailedWriteRestartsAndSaysWhatTheRestartDid) {
+    rec_.ops.Comando_Reboot = &pelm::Comando_Reboot;
+    struct Case {
+        const char* name;
+        bool linkLost;
+        int outcome;
+        int reboots;
     };
-    TxSetup();
-    EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Reboot")));
-    EXPECT_EQ(beforeRestart,
-              (QStringList{"6:2121=60", "6:2122=0", "6:2123=0", "6:2124=35", "6:2125=0"}));
-    EXPECT_EQ(Requests(), beforeRestart) << "compared after a failed write";
-    EXPECT_EQ(Messages(),
-              QStringList{T(104) + QStringLiteral("|") + T(2198) + QLatin1Char(' ') + T(8023)});
+    const Case cases[] = {{"refused", false, 8023, 1}, {"link lost", true, 8220, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPage(QStringLiteral("A"));
+        const int rebootsBefore = pelm_->reboots();
+        if (c.linkLost) {
+            LetTimeOutPassAt(6, 0x2125);
+            LetTimeOutPassAt(6, 0x3001);
+        } else {
+            pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2125).forTimes(1));
+        }
+        TxSetup();
+        EXPECT_EQ(Requests(), (QStringList{"6:2121=60", "6:2122=0", "6:2123=0", "6:2124=35",
+                                           "6:2125=0", "6:3001=1"}))
+            << "stored or compared after a failed write";
+        EXPECT_EQ(pelm_->reboots() - rebootsBefore, c.reboots);
+        EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(2198) +
+                                          QLatin1Char(' ') + T(c.outcome)});
+    }
 
     // A refused store command fails the write as well.
-    pelm_->clearFaults();
     ClearRecords();
     pelm_->addFault(sim::Fault::exception(4).onRegister(0x3004));
-    LetTimeOutPassAt(6, 0x3004);
     EXPECT_FALSE(WriteSetup(false));
     EXPECT_EQ(Requests().last(), QStringLiteral("6:3004=4"));
 }
@@ -150,7 +161,6 @@ TEST_F(SetupTransferTest, ReadFailureStopsAtTheFailedRowAndKeepsTheRest) {
     OpenPage(QStringLiteral("F"));
     pelm_->setRegister(0x2141, 2);
     pelm_->setRegister(0x2143, 1);
-    pelm_->addFault(sim::Fault::exception(2).onRegister(0x2142));
     LetTimeOutPassAt(4, 0x2142);
     SetupPage.Changed = false;
     RxSetup(true);
@@ -160,6 +170,23 @@ TEST_F(SetupTransferTest, ReadFailureStopsAtTheFailedRowAndKeepsTheRest) {
     EXPECT_EQ(prompts_.beeps(), 1);
     EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(103)});
     EXPECT_FALSE(rec_.called(QStringLiteral("ShowForm(frmSetup,Owned)")));
+}
+
+// The tests' time-out helper faults the request it names and no other: the link waits out its
+// time-out once, and the requests after it are answered.
+TEST_F(SetupTransferTest, TheTimeOutHelperFaultsOnlyTheRequestItNames) {
+    OpenPage(QStringLiteral("F"));
+    const qint64 before = clock_.monotonicMs();
+    LetTimeOutPassAt(4, 0x2142);
+    EXPECT_FALSE(ReadSetup(false, false));
+    EXPECT_EQ(Requests(), Reads({"2141", "2142"}));
+    const qint64 waited = clock_.monotonicMs() - before;
+    EXPECT_GT(waited, 4000);
+    EXPECT_LT(waited, 20000);
+    ClearRecords();
+    EXPECT_TRUE(ReadSetup(false, false));
+    EXPECT_EQ(Requests().size(), 8);
+    EXPECT_EQ(clock_.monotonicMs() - before, waited);
 }
 
 TEST_F(SetupTransferTest, ReadJobWithUnsentEditsAsksFirst) {
