@@ -189,11 +189,14 @@ void countBlock(const volatile void* /*block*/, std::size_t /*size*/) {
     }
 }
 
+void ignoreBlock(const volatile void* /*block*/) {}
+
 TEST(OpenWindows, LookingAtTheOpenWindowsTakesNoMemory) {
     if (__sanitizer_install_malloc_and_free_hooks == nullptr) {
         GTEST_SKIP() << "no sanitizer hooks in this build";
     }
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(countBlock, nullptr) != 0;
+    static const bool hooked =
+        __sanitizer_install_malloc_and_free_hooks(countBlock, ignoreBlock) != 0;
     ASSERT_TRUE(hooked);
     QWidget main;
     main.setObjectName(QStringLiteral("frmMain"));
