@@ -74,8 +74,7 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
     const qint64 start = clock().monotonicMs();
     const qsizetype limit = replyLimit();
     for (;;) {
-        // What the link took in so far. It takes in what arrives while the wait below runs the
-        // window events, so a round of events of its own here would only add a wake-up.
+        eventPump().processEvents();
         const std::optional<QByteArray> bytes = read();
         if (!bytes) {
             return Gathered::LinkDown;
