@@ -2,7 +2,10 @@
 // naming pelm-sim's TCP port), on line to the simulated Pelm, then off line after the operator's
 // "Offline", each for PELM_IDLE_SECONDS (default 30) of wall time. The simulator runs in a
 // process of its own, so that only pelm's processor time is counted; the poll count tells how
-// many family poll cycles the loop ran meanwhile. Needs the test build (pelm-sim).
+// many family poll cycles the loop ran meanwhile. Beside pelm, over the same wall time, a bare
+// 20 ms Qt timer runs in a process of its own (this program started again with --bare-timer) as
+// the reference: timer_cpu_percent is its share, ratio pelm's share over it. Needs the test
+// build (pelm-sim).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,9 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -34,6 +40,8 @@ namespace {
 // Only a broken installation waits this long; going on line to the Pelm over TCP takes about
 // 5 s, as its identification waits out the 4 s time-out of function 17.
 constexpr int kDeadlineMs = 60000;
+
+constexpr int kBareTimerMs = 20;
 
 double CpuSeconds() {
     rusage usage{};
@@ -152,12 +160,75 @@ Session& TheSession() {
     return *session;
 }
 
-// Lets pelm run undisturbed and reports its share of one core with the loop's counts.
+// The reference: an application with nothing but a 20 ms timer whose slot does nothing. It
+// prints READY once it runs, then, after ms of wall time, its share of one core since READY.
+int RunBareTimer(int argc, char** argv, int ms) {
+    QApplication app(argc, argv);
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [] {});
+    tick.start(kBareTimerMs);
+    QElapsedTimer wall;
+    double cpu = 0;
+    QTimer::singleShot(0, [&] {
+        std::printf("READY\n");
+        std::fflush(stdout);
+        cpu = CpuSeconds();
+        wall.start();
+        QTimer::singleShot(ms, Qt::PreciseTimer, &app, &QCoreApplication::quit);
+    });
+    QApplication::exec();
+    const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+    std::printf("CPU %.6f\n", 100.0 * (CpuSeconds() - cpu) / elapsed);
+    return 0;
+}
+
+// The bare timer, started beside pelm for ms of wall time; percent() waits for its share of one
+// core, or answers a negative value when it did not run.
+class BareTimer {
+  public:
+    explicit BareTimer(int ms) {
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--bare-timer"), QString::number(ms)});
+        while (!output_.contains('\n') && process_.waitForReadyRead(kDeadlineMs)) {
+            output_ += process_.readAllStandardOutput();
+        }
+        ready_ = output_.startsWith("READY\n");
+    }
+
+    ~BareTimer() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    BareTimer(const BareTimer&) = delete;
+    BareTimer& operator=(const BareTimer&) = delete;
+
+    [[nodiscard]] double percent() {
+        if (!ready_ || !process_.waitForFinished(kDeadlineMs)) {
+            return -1;
+        }
+        output_ += process_.readAllStandardOutput();
+        const qsizetype at = output_.indexOf("CPU ");
+        bool ok = false;
+        const double share = at < 0 ? 0 : output_.mid(at + 4).trimmed().toDouble(&ok);
+        return ok ? share : -1;
+    }
+
+  private:
+    QProcess process_;
+    QByteArray output_;
+    bool ready_ = false;
+};
+
+// Lets pelm run undisturbed beside the bare timer and reports its share of one core with the
+// loop's counts.
 void Measure(benchmark::State& state) {
     const int seconds = qEnvironmentVariableIsSet("PELM_IDLE_SECONDS")
                             ? qEnvironmentVariableIntValue("PELM_IDLE_SECONDS")
                             : 30;
     for (auto _ : state) {
+        BareTimer reference(seconds * 1000);
         const pelm::MainLoopCounters before = pelm::mainLoopCounters();
         const double cpu = CpuSeconds();
         QElapsedTimer wall;
@@ -166,7 +237,14 @@ void Measure(benchmark::State& state) {
         const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
         const double used = CpuSeconds() - cpu;
         const pelm::MainLoopCounters& after = pelm::mainLoopCounters();
+        const double timer = reference.percent();
+        if (timer <= 0) {
+            state.SkipWithError("the bare timer did not run");
+            return;
+        }
         state.counters["cpu_percent"] = 100.0 * used / elapsed;
+        state.counters["timer_cpu_percent"] = timer;
+        state.counters["ratio"] = 100.0 * used / elapsed / timer;
         state.counters["cpu_ms"] = 1000.0 * used;
         state.counters["passes"] = static_cast<double>(after.passes - before.passes);
         state.counters["polls"] = static_cast<double>(after.fastPolls - before.fastPolls);
@@ -217,6 +295,9 @@ BENCHMARK(OffLine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()->Meas
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--bare-timer") == 0) {
+        return RunBareTimer(argc, argv, std::atoi(argv[2]));
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,9 @@
 // Device-link throughput and idle cost, against real Modbus slaves:
 //   - ModBusQuery reads of 10 registers from a libmodbus RTU slave on a pty,
 //     beside a libmodbus client doing the same reads over the same pty;
-//   - ModBusQuery reads of 10 registers from a pymodbus RTU-over-TCP slave;
+//   - ModBusQuery reads of 10 and 125 registers over TCP on 127.0.0.1, beside libmodbus
+//     clients doing the same reads from the same libmodbus slave (a child process): its RTU
+//     client on a TCP stream (the frames pelm sends) and its Modbus/TCP client;
 //   - the CPU time that waiting out a silent slave (400 ms) costs.
 // The 15 ms pause before each serial request is set to 0 through the clock for
 // the throughput runs only. Run: build/bench/link_bench [transactions]
@@ -10,10 +12,16 @@
 #include <QTest>
 
 #include <modbus.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
@@ -24,6 +32,8 @@
 #include "link/TcpLink.h"
 #include "state/LinkSettings.h"
 #include "support/ModbusPeers.h"
+
+#include "link_bench_slave.h"
 
 namespace {
 
@@ -127,34 +137,140 @@ int comparePty(int n) {
     return 0;
 }
 
-int measureTcp(int n) {
-    test::PymodbusSlave slave;
-    test::PymodbusOptions options;
-    if (!slave.startTcp(options)) {
-        std::printf("pymodbus TCP slave: cannot start (%s)\n", qPrintable(slave.error()));
-        return 1;
+// What one batch of n transactions of a client cost: wall and processor time per transaction.
+struct Cost {
+    double micros = -1;
+    double cpuMicros = 0;
+};
+
+template <typename Read>
+Cost costOf(int n, Read read) {
+    const double cpuStart = cpuSeconds();
+    Cost cost;
+    cost.micros = microsPerRead(n, read);
+    cost.cpuMicros = (cpuSeconds() - cpuStart) * 1e6 / n;
+    return cost;
+}
+
+// Transactions per turn of one client in the TCP comparison.
+constexpr int kTcpBatch = 100;
+
+// A connection to 127.0.0.1:port that sends small frames at once; -1 when none was made.
+int connectLoopback(quint16 port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
     }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// libmodbus's clients of the comparison: its RTU client on a TCP stream to the slave's raw RTU
+// port (the frames pelm sends, the slave's same path) and its Modbus/TCP client.
+struct LibmodbusClients {
+    modbus_t* rtuOverTcp = nullptr;
+    modbus_t* modbusTcp = nullptr;
+
+    [[nodiscard]] bool connect(quint16 modbusTcpPort, quint16 rtuOverTcpPort) {
+        // The RTU context is handed the connected socket in place of a serial device.
+        rtuOverTcp = modbus_new_rtu("/dev/null", 9600, 'N', 8, 1);
+        const int fd = connectLoopback(rtuOverTcpPort);
+        if (rtuOverTcp == nullptr || fd < 0 || modbus_set_slave(rtuOverTcp, 1) != 0 ||
+            modbus_set_socket(rtuOverTcp, fd) != 0) {
+            return false;
+        }
+        modbusTcp = modbus_new_tcp("127.0.0.1", modbusTcpPort);
+        return modbusTcp != nullptr && modbus_set_slave(modbusTcp, 1) == 0 &&
+               modbus_connect(modbusTcp) == 0;
+    }
+
+    ~LibmodbusClients() {
+        for (modbus_t* ctx : {rtuOverTcp, modbusTcp}) {
+            if (ctx != nullptr) {
+                modbus_close(ctx);
+                modbus_free(ctx);
+            }
+        }
+        static_cast<void>(Close_TCP());
+    }
+};
+
+struct TcpClient {
+    const char* name;
+    std::function<bool()> read;
+    std::vector<double> micros;
+    std::vector<double> cpu;
+};
+
+// pelm's ModBusQuery and libmodbus's two clients, each on its own connection to the same
+// libmodbus slave, reading count registers in short turns, so that all see the same machine
+// load. The ratio per turn is pelm's time over libmodbus's with the same frames on the wire.
+int compareTcp(int n, quint16 modbusTcpPort, quint16 rtuOverTcpPort) {
+    LibmodbusClients libmodbus;
     LinkSettings.LinkType = 3;
     static_cast<void>(Close_TCP());
-    static_cast<void>(Set_TCP(QStringLiteral("127.0.0.1"), slave.port()));
+    static_cast<void>(Set_TCP(QStringLiteral("127.0.0.1"), rtuOverTcpPort));
     static_cast<void>(Connect_TCP());
-    if (!QTest::qWaitFor([] { return Stato_TCP() == TcpState::Connected; }, 20000)) {
-        std::printf("pymodbus TCP slave: no connection\n");
+    if (!QTest::qWaitFor([] { return Stato_TCP() == TcpState::Connected; }, 20000) ||
+        !libmodbus.connect(modbusTcpPort, rtuOverTcpPort)) {
+        std::printf("libmodbus slave over TCP: no connection\n");
         return 1;
     }
-    microsPerRead(50, [] { return ModBusQuery(1, 3, 1, 10); });  // warm-up
-    const double cpuStart = cpuSeconds();
-    const double micros = microsPerRead(n, [] { return ModBusQuery(1, 3, 1, 10); });
-    const double cpu = (cpuSeconds() - cpuStart) * 1e6 / n;
-    static_cast<void>(Close_TCP());
-    if (micros < 0) {
-        std::printf("TCP reads failed\n");
-        return 1;
+    for (const int count : {10, 125}) {
+        std::vector<uint16_t> registers(static_cast<std::size_t>(count));
+        const auto readWith = [&registers, count](modbus_t* ctx) {
+            return [ctx, &registers, count] {
+                return modbus_read_registers(ctx, 0, count, registers.data()) == count;
+            };
+        };
+        std::vector<TcpClient> clients{
+            {"pelm ModBusQuery", [count] { return ModBusQuery(1, 3, 1, count); }, {}, {}},
+            {"libmodbus RTU/TCP", readWith(libmodbus.rtuOverTcp), {}, {}},
+            {"libmodbus Modbus/TCP", readWith(libmodbus.modbusTcp), {}, {}},
+        };
+        for (TcpClient& client : clients) {
+            costOf(50, client.read);  // warm-up
+        }
+        const int rounds = std::max(1, n / kTcpBatch);
+        const int batch = std::min(n, kTcpBatch);
+        std::vector<double> sameFrames;
+        std::vector<double> modbusTcp;
+        for (int round = 0; round < rounds; ++round) {
+            for (TcpClient& client : clients) {
+                const Cost cost = costOf(batch, client.read);
+                if (cost.micros < 0) {
+                    std::printf("%s: TCP reads of %d registers failed\n", client.name, count);
+                    return 1;
+                }
+                client.micros.push_back(cost.micros);
+                client.cpu.push_back(cost.cpuMicros);
+            }
+            sameFrames.push_back(clients[0].micros.back() / clients[1].micros.back());
+            modbusTcp.push_back(clients[0].micros.back() / clients[2].micros.back());
+        }
+        std::printf(
+            "127.0.0.1, libmodbus slave, %d-register reads (medians of %d turns of %d each):\n",
+            count, rounds, batch);
+        for (TcpClient& client : clients) {
+            const double micros = median(client.micros);
+            std::printf(
+                "  %-20s %8.1f us/transaction  %8.0f transactions/s  (CPU %.1f us/transaction)\n",
+                client.name, micros, 1e6 / micros, median(client.cpu));
+        }
+        std::printf(
+            "  ratio pelm/libmodbus time per transaction: %.2f with the same frames (target <= "
+            "1.1), %.2f against Modbus/TCP\n",
+            median(sameFrames), median(modbusTcp));
     }
-    std::printf("127.0.0.1, pymodbus RTU-over-TCP slave, 10-register reads (%d):\n", n);
-    std::printf(
-        "  pelm ModBusQuery   %8.1f us/transaction  %8.0f transactions/s  (pelm CPU %.1f us)\n",
-        micros, 1e6 / micros, cpu);
     return 0;
 }
 
@@ -187,10 +303,20 @@ int measureSilentWait() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The slave is forked before the application object starts any thread.
+    quint16 modbusTcpPort = 0;
+    quint16 rtuOverTcpPort = 0;
+    const pid_t slave = link_bench_slave_start(1, &modbusTcpPort, &rtuOverTcpPort);
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     int failures = comparePty(n);
-    failures += measureTcp(n);
+    if (slave < 0) {
+        std::printf("libmodbus TCP slave: cannot start\n");
+        ++failures;
+    } else {
+        failures += compareTcp(n, modbusTcpPort, rtuOverTcpPort);
+    }
     failures += measureSilentWait();
+    link_bench_slave_stop(slave);
     return failures == 0 ? 0 : 1;
 }

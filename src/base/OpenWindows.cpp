@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "base/NestedWait.h"
@@ -36,12 +37,79 @@ FormFactory factoryOf(const QString& name) {
     return replaced != replacedFactories().cend() ? *replaced : builtInFactories().value(name);
 }
 
-// The top-level windows; none without a widget application.
-QWidgetList topLevelWindows() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return {};
+// The application's top-level windows, kept as they come and go, so that looking for one
+// glances over the few windows instead of walking every widget of the application. A widget
+// tells when it is made (Create), when it becomes a window or stops being one (ParentChange)
+// and when it goes (Destroy); the registry hears it through a filter on the application, which
+// it lives on and dies with. Windows made before the first look are taken from Qt once.
+class WindowRegistry final : public QObject {
+  public:
+    explicit WindowRegistry(QApplication* application) : QObject(application) {
+        const QWidgetList existing = QApplication::topLevelWidgets();
+        for (QWidget* window : existing) {
+            note(window);
+        }
+        application->installEventFilter(this);
     }
-    return QApplication::topLevelWidgets();
+
+    [[nodiscard]] const std::vector<QWidget*>& windows() const { return windows_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Create:
+            case QEvent::ParentChange:
+                if (watched->isWidgetType()) {
+                    note(static_cast<QWidget*>(watched));
+                }
+                break;
+            case QEvent::Destroy:
+                forget(watched);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    static bool isWindow(const QWidget* widget) {
+        return widget->isWindow() && widget->windowType() != Qt::Desktop;
+    }
+
+    void note(QWidget* widget) {
+        const auto at = std::find(windows_.begin(), windows_.end(), widget);
+        const bool known = at != windows_.end();
+        if (isWindow(widget) && !known) {
+            windows_.push_back(widget);
+        } else if (!isWindow(widget) && known) {
+            windows_.erase(at);
+        }
+    }
+
+    void forget(QObject* object) {
+        const auto at = std::find(windows_.begin(), windows_.end(), object);
+        if (at != windows_.end()) {
+            windows_.erase(at);
+        }
+    }
+
+    std::vector<QWidget*> windows_;
+};
+
+// The top-level windows; none without a widget application.
+const std::vector<QWidget*>& topLevelWindows() {
+    static const std::vector<QWidget*> none;
+    static QPointer<WindowRegistry> registry;
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (registry != nullptr && registry->parent() == application) {
+        return registry->windows();
+    }
+    auto* widgets = qobject_cast<QApplication*>(application);
+    if (widgets == nullptr) {
+        return none;
+    }
+    registry = new WindowRegistry(widgets);
+    return registry->windows();
 }
 
 // Ends a local event loop when the watched window is hidden.
@@ -100,8 +168,7 @@ QWidget* createForm(const QString& name, FormShow how) {
 }  // namespace
 
 QWidget* FindForm(const QString& name) {
-    const QWidgetList windows = topLevelWindows();
-    for (QWidget* window : windows) {
+    for (QWidget* window : topLevelWindows()) {
         if (window->objectName() == name) {
             return window;
         }
@@ -119,7 +186,7 @@ bool IsFormShown(const QString& name) {
 }
 
 bool AnyFormShown(const QStringList& names) {
-    const QWidgetList windows = topLevelWindows();
+    const std::vector<QWidget*>& windows = topLevelWindows();
     return std::any_of(windows.begin(), windows.end(), [&names](const QWidget* window) {
         return window->isVisible() && names.contains(window->objectName());
     });

@@ -1,6 +1,6 @@
 #include "base/SignalWait.h"
 
-#include <QTimer>
+#include <QAbstractEventDispatcher>
 
 #include <chrono>
 
@@ -8,17 +8,24 @@
 
 namespace pelm {
 
+// The loop runs its rounds until a watched signal or its timer marks it woken. Ending it with
+// QEventLoop::quit would wake the event dispatcher once more for nothing: the signal comes from
+// inside the loop's own round, which returns by itself once it has dispatched it.
 void SignalWait::sleep(qint64 ms) {
-    if (ms <= 0) {
+    if (ms <= 0 || QAbstractEventDispatcher::instance() == nullptr) {
         return;
     }
     const NestedWait wait(WaitKind::Work);
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop_, &QEventLoop::quit);
-    timer.start(std::chrono::milliseconds(ms));
-    loop_.exec();
+    loop_.woken = false;
+    loop_.timer = loop_.startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+    if (loop_.timer == 0) {
+        return;
+    }
+    while (!loop_.woken) {
+        loop_.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    loop_.killTimer(loop_.timer);
+    loop_.timer = 0;
 }
 
 }  // namespace pelm

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QTimerEvent>
 
 namespace pelm {
 
@@ -11,14 +12,28 @@ class SignalWait {
   public:
     template <typename Sender, typename Signal>
     void wakeOn(const Sender* sender, Signal signal) {
-        QObject::connect(sender, signal, &loop_, &QEventLoop::quit);
+        QObject::connect(sender, signal, &loop_, [this] { loop_.woken = true; });
     }
 
     // Returns at the first watched signal or after ms milliseconds.
     void sleep(qint64 ms);
 
   private:
-    QEventLoop loop_;
+    // A local event loop that a watched signal or its own timer marks woken.
+    class Loop final : public QEventLoop {
+      public:
+        bool woken = false;
+        int timer = 0;
+
+      protected:
+        void timerEvent(QTimerEvent* event) override {
+            if (event->timerId() == timer) {
+                woken = true;
+            }
+        }
+    };
+
+    Loop loop_;
 };
 
 }  // namespace pelm

@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 
+#include "link/DirectWrite.h"
+
 #include "link/SerialOpenReason.h"
 
 namespace pelm {
@@ -56,12 +58,8 @@ class QtSerialPort final : public SerialPort {
     }
 
     bool write(const QByteArray& bytes) override {
-        if (port_.write(bytes) != bytes.size()) {
-            return false;
-        }
-        // Hand the bytes to the driver now rather than on the next event round.
-        port_.flush();
-        return true;
+        const int descriptor = port_.isOpen() ? static_cast<int>(port_.handle()) : -1;
+        return WriteRequest(port_, descriptor, DescriptorKind::Device, bytes);
     }
 
     bool carrierDetect() const override {

@@ -130,6 +130,10 @@ int16_t Stato_TCP() {
     return state;
 }
 
+bool TcpConnected() {
+    return currentState() == TcpState::Connected;
+}
+
 int16_t Connect_TCP() {
     if (currentState() != TcpState::Closed) {
         return TcpWrongState;

@@ -45,6 +45,10 @@ inline TcpLinkStatusRecord TcpLinkStatus;
 // closed (8) keeps its state until Close_TCP. Also refreshes TcpLinkStatus.
 int16_t Stato_TCP();
 
+// True while the connection stands (Stato_TCP would answer 7); leaves TcpLinkStatus as it is,
+// so that a request does not build the status texts.
+[[nodiscard]] bool TcpConnected();
+
 // Starts connecting to the host and port set by Set_TCP: 1, -1 unless closed, TcpRefused when
 // no address is set (empty or 0.0.0.0).
 int16_t Connect_TCP();

@@ -3,6 +3,10 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <poll.h>
+
+#include "link/DirectWrite.h"
+
 namespace pelm {
 namespace {
 
@@ -31,12 +35,19 @@ class QtTcpSocket final : public TcpSocket {
 
     QByteArray readAll() override { return socket_.readAll(); }
 
-    bool write(const QByteArray& bytes) override {
-        if (socket_.write(bytes) != bytes.size()) {
-            return false;
+    bool mayHaveInput() override {
+        const qintptr descriptor = socket_.socketDescriptor();
+        if (socket_.bytesAvailable() > 0 || descriptor < 0) {
+            return true;
         }
-        socket_.flush();
-        return true;
+        pollfd look{static_cast<int>(descriptor), POLLIN, 0};
+        return ::poll(&look, 1, 0) != 0;
+    }
+
+    bool write(const QByteArray& bytes) override {
+        const bool connected = socket_.state() == QAbstractSocket::ConnectedState;
+        const auto descriptor = connected ? static_cast<int>(socket_.socketDescriptor()) : -1;
+        return WriteRequest(socket_, descriptor, DescriptorKind::Socket, bytes);
     }
 
     QString localAddress() const override { return socket_.localAddress().toString(); }

@@ -24,6 +24,9 @@ class TcpSocket : public QObject {
 
     // Takes every byte that has arrived.
     [[nodiscard]] virtual QByteArray readAll() = 0;
+    // False only when nothing has come since the last look that a round of events would take
+    // in (no byte, no close, no error); a socket that cannot tell answers true.
+    [[nodiscard]] virtual bool mayHaveInput() { return true; }
     [[nodiscard]] virtual bool write(const QByteArray& bytes) = 0;
 
     [[nodiscard]] virtual QString localAddress() const = 0;

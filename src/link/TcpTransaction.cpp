@@ -18,8 +18,11 @@ namespace {
 constexpr int kMaxDiscardRounds = 64;
 
 // Late data of an earlier reply, or of a peer that streams: take in what the system holds,
-// then drop it all.
+// then drop it all. A socket with nothing come needs no round of events for it.
 void discardArrived(TcpSocket& socket) {
+    if (!socket.mayHaveInput()) {
+        return;
+    }
     for (int round = 0; round < kMaxDiscardRounds; ++round) {
         eventPump().processEvents();
         if (socket.readAll().isEmpty()) {
@@ -32,7 +35,7 @@ void discardArrived(TcpSocket& socket) {
 
 int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
                    uint16_t timeoutMs) {
-    if (Stato_TCP() != TcpState::Connected) {
+    if (!TcpConnected()) {
         return QueryResult::NotOpen;
     }
     TcpSocket& socket = tcpSocket();

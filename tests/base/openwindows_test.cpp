@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <memory>
 
 #include "base/OpenWindows.h"
@@ -102,11 +106,121 @@ TEST(OpenWindows, ModalShowReturnsOnlyOnceTheWindowIsClosed) {
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmLogin")));
 }
 
+// The open windows are known from their making to their end, whatever way they come and go:
+// named after they were made, renamed, made a window or a plain child later, hidden, deleted at
+// once or later.
+TEST(OpenWindows, AWindowIsKnownFromItsMakingToItsEnd) {
+    const QString logo = QStringLiteral("frmLogo");
+    const QString clock = QStringLiteral("frmClock");
+    const QStringList pausing{logo, clock};
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmMain"));
+
+    auto* window = new QWidget;
+    EXPECT_EQ(FindForm(logo), nullptr);
+    window->setObjectName(logo);
+    EXPECT_EQ(FindForm(logo), window);
+    EXPECT_FALSE(AnyFormShown(pausing));
+    window->show();
+    EXPECT_TRUE(AnyFormShown(pausing));
+    window->setObjectName(QStringLiteral("frmRenamed"));
+    EXPECT_EQ(FindForm(logo), nullptr);
+    EXPECT_FALSE(AnyFormShown(pausing));
+    EXPECT_TRUE(IsFormShown(QStringLiteral("frmRenamed")));
+
+    // A control with a window's name is no window, until it is made one.
+    auto* control = new QWidget(&main);
+    control->setObjectName(clock);
+    EXPECT_EQ(FindForm(clock), nullptr);
+    control->setWindowFlags(Qt::Window);
+    EXPECT_EQ(FindForm(clock), control);
+    control->show();
+    EXPECT_TRUE(AnyFormShown(pausing));
+    control->setParent(window);
+    EXPECT_EQ(FindForm(clock), nullptr);
+    EXPECT_FALSE(AnyFormShown(pausing));
+
+    // Owned windows and dialogs are windows too.
+    auto* owned = new QWidget(&main, Qt::Window);
+    owned->setObjectName(logo);
+    EXPECT_EQ(FindForm(logo), owned);
+    delete owned;
+    EXPECT_EQ(FindForm(logo), nullptr);
+    QPointer<QDialog> dialog = new QDialog(&main);
+    dialog->setObjectName(logo);
+    dialog->show();
+    EXPECT_TRUE(IsFormShown(logo));
+    dialog->hide();
+    EXPECT_TRUE(IsFormLoaded(logo));
+    EXPECT_FALSE(AnyFormShown(pausing));
+    dialog->deleteLater();
+    EXPECT_EQ(FindForm(logo), dialog.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(FindForm(logo), nullptr);
+
+    // The control goes with the window it belongs to.
+    delete window;
+    EXPECT_EQ(FindForm(QStringLiteral("frmRenamed")), nullptr);
+    EXPECT_EQ(FindForm(clock), nullptr);
+}
+
 TEST(OpenWindows, AWindowThatDoesNotExistYetIsNotShown) {
     ShowForm(QStringLiteral("frmNotBuilt"), FormShow::Free);
     ShowForm(QStringLiteral("frmNoSuchWindow"), FormShow::ModalFree);
     EXPECT_EQ(FindForm(QStringLiteral("frmNotBuilt")), nullptr);
     EXPECT_EQ(FindForm(QStringLiteral("frmNoSuchWindow")), nullptr);
+}
+
+// The main loop looks at the open windows on every pass: that must cost a glance at the few
+// windows, not a walk over every widget of the application into a fresh list. Heap blocks are
+// counted through the sanitizer's hooks (the test build); without them the case is skipped.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*))
+    __attribute__((weak));
+
+thread_local bool countingBlocks = false;
+thread_local int blocksTaken = 0;
+
+void countBlock(const volatile void* /*block*/, std::size_t /*size*/) {
+    if (countingBlocks) {
+        ++blocksTaken;
+    }
+}
+
+void ignoreBlock(const volatile void* /*block*/) {}
+
+TEST(OpenWindows, LookingAtTheOpenWindowsTakesNoMemory) {
+    if (__sanitizer_install_malloc_and_free_hooks == nullptr) {
+        GTEST_SKIP() << "no sanitizer hooks in this build";
+    }
+    static const bool hooked =
+        __sanitizer_install_malloc_and_free_hooks(countBlock, ignoreBlock) != 0;
+    ASSERT_TRUE(hooked);
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    for (int i = 0; i < 500; ++i) {
+        static_cast<void>(new QWidget(&main));
+    }
+    QWidget logo;
+    logo.setObjectName(QStringLiteral("frmLogo"));
+    logo.show();
+    const QStringList pausing{QStringLiteral("frmSetup"), QStringLiteral("frmClock")};
+    const QString missing = QStringLiteral("frmFFT");
+    const QString shown = QStringLiteral("frmLogo");
+    static_cast<void>(FindForm(missing));  // the first look may set up what it needs
+
+    blocksTaken = 0;
+    countingBlocks = true;
+    bool found = true;
+    for (int pass = 0; pass < 100; ++pass) {
+        found = found && !AnyFormShown(pausing) && FindForm(missing) == nullptr &&
+                !IsFormLoaded(missing) && IsFormShown(shown);
+    }
+    countingBlocks = false;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(blocksTaken, 0);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// A request on a healthy link wakes the program once, for the reply: the request goes to the
+// socket or the port as it is written, and the wait ends with the round of events that took
+// the reply in. A wake-up of the event loop by the program itself (Qt arming and disarming a
+// write notifier, a local loop ended by quit) is a write to its wake-up descriptor, read back
+// by the next round of events, so it shows in the read and write calls of this thread, which
+// Linux counts in /proc/thread-self/io.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <optional>
+
+#include "base/Clock.h"
+#include "base/EventPump.h"
+#include "link/ModBusQuery.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
+#include "link/TcpLink.h"
+#include "state/LinkSettings.h"
+#include "support/ModbusPeers.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kConnectWaitMs = 30000;  // only a broken test waits this long
+constexpr int kRequests = 40;
+
+// The system's time, with pauses that only let one round of events run: a pause of the real
+// clock is a local loop of its own, ended by its timer.
+class NoPauseClock final : public Clock {
+  public:
+    NoPauseClock() {
+        timer_.start();
+        setClock(this);
+    }
+    ~NoPauseClock() override { setClock(nullptr); }
+    NoPauseClock(const NoPauseClock&) = delete;
+    NoPauseClock& operator=(const NoPauseClock&) = delete;
+
+    qint64 monotonicMs() const override { return timer_.elapsed(); }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    void sleepMs(qint64 /*ms*/) override { eventPump().processEvents(); }
+
+  private:
+    QElapsedTimer timer_;
+};
+
+struct SystemCalls {
+    qint64 reads = 0;
+    qint64 writes = 0;
+};
+
+// The read-like and write-like calls this thread made so far; nothing without the counters.
+std::optional<SystemCalls> threadCalls() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    SystemCalls calls;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr: ")) {
+            calls.reads = line.mid(7).toLongLong();
+        } else if (line.startsWith("syscw: ")) {
+            calls.writes = line.mid(7).toLongLong();
+        }
+    }
+    return calls;
+}
+
+// The calls that kRequests reads of 10 registers made beyond the counters' own reading.
+std::optional<SystemCalls> callsOfRequests() {
+    const std::optional<SystemCalls> idle = threadCalls();
+    const std::optional<SystemCalls> before = threadCalls();
+    int answered = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        answered += ModBusQuery(1, 3, 1, 10) ? 1 : 0;
+    }
+    const std::optional<SystemCalls> after = threadCalls();
+    EXPECT_EQ(answered, kRequests);
+    if (!idle || !before || !after) {
+        return std::nullopt;
+    }
+    return SystemCalls{after->reads - before->reads - (before->reads - idle->reads),
+                       after->writes - before->writes - (before->writes - idle->writes)};
+}
+
+class LinkWakeUpsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!threadCalls()) {
+            GTEST_SKIP() << "this system does not count the calls of a thread";
+        }
+        LinkSettings = LinkSettingsRecord{};
+    }
+    void TearDown() override {
+        serialPort().close();
+        static_cast<void>(Close_TCP());
+        LinkSettings = LinkSettingsRecord{};
+    }
+};
+
+// The request is one write (a socket's send is not counted), its reply one read, or a few when
+// it came in pieces; each wake-up of the program's own would add a write.
+TEST_F(LinkWakeUpsTest, ATcpRequestWakesTheProgramOnlyForItsReply) {
+    test::PymodbusSlave slave;
+    ASSERT_TRUE(slave.startTcp()) << slave.error().toStdString();
+    LinkSettings.LinkType = 3;
+    ASSERT_EQ(Set_TCP(QStringLiteral("127.0.0.1"), slave.port()), 1);
+    ASSERT_EQ(Connect_TCP(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TcpConnected(); }, kConnectWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
+
+    const std::optional<SystemCalls> calls = callsOfRequests();
+    ASSERT_TRUE(calls.has_value());
+    EXPECT_LE(calls->writes, kRequests);
+    EXPECT_LE(calls->reads, 2 * kRequests);
+}
+
+// The serial link's pause before each request is left out here: it is a wait of its own.
+TEST_F(LinkWakeUpsTest, ASerialRequestWakesTheProgramOnlyForItsReply) {
+    test::PtyPair pty;
+    test::LibmodbusSlave slave;
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    ASSERT_TRUE(slave.start(pty.peerSide(), 1, {1, 2, 3})) << slave.error().toStdString();
+    const NoPauseClock noPause;
+    LinkSettings.LinkType = 1;
+    LinkSettings.ComPort = 1;
+    LinkSettings.ComDevice = pty.programSide();
+    ApriCom(1, QStringLiteral("9600,n,8,1"));
+    ASSERT_FALSE(LinkSettings.ComOpenError);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
+
+    const std::optional<SystemCalls> calls = callsOfRequests();
+    ASSERT_TRUE(calls.has_value());
+    EXPECT_LE(calls->writes, kRequests);
+    EXPECT_LE(calls->reads, 3 * kRequests);
+}
+
+}  // namespace
+}  // namespace pelm
