@@ -25,6 +25,9 @@ void WipeLinkBuffers() {
     AsciiRequest.fill(QChar(0));
     AsciiRequest.clear();
     UsbInReport.fill(0);
+    RxFlagBits = 0;
+    WordHigh = 0;
+    WordLow = 0;
 }
 
 }  // namespace pelm

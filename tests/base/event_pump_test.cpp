@@ -14,8 +14,10 @@ namespace {
 TEST(EventPump, NoRoundOfWindowEventsOutsideThePump) {
     const QDir src(QStringLiteral(PELM_TEST_SOURCE_DIR "/../src"));
     ASSERT_TRUE(src.exists(QStringLiteral("base/EventPump.cpp")));
-    const QStringList pump{QStringLiteral("base/EventPump.h"),
-                           QStringLiteral("base/EventPump.cpp")};
+    // The pump, and the link's wait for a reply: a counted wait of its own that sleeps in the
+    // event dispatcher until the reply or its time comes.
+    const QStringList pump{QStringLiteral("base/EventPump.h"), QStringLiteral("base/EventPump.cpp"),
+                           QStringLiteral("base/SignalWait.cpp")};
     const QRegularExpression call(QStringLiteral(R"(processEvents\s*\()"));
     const QRegularExpression counted(QStringLiteral(R"(eventPump\(\)\s*\.\s*$)"));
     QStringList direct;

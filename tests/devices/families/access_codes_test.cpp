@@ -72,6 +72,7 @@ TEST_F(AccessCodesTest, CodesBecomeTheProgramsPasswordsAndDropTheirLogins) {
         EXPECT_FALSE(AdvancedLogin);
         EXPECT_TRUE(std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0; }))
             << "the reply that carried the last code is wiped";
+        EXPECT_EQ(RxFlagBits, 0) << "nor do the decoder's flag bits keep a piece of it";
         // Never in the debug log.
         for (const QString& line : log.all()) {
             EXPECT_FALSE(line.contains(QLatin1String(c.userText)) &&
