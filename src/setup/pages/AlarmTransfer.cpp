@@ -147,7 +147,9 @@ bool BuildAlarmProp(const QString& page) {
 
 bool ReadAlarmProp(bool show, bool wait) {
     AlarmTable.RowsRead = 0;
-    AlarmTable.OvrSteHeld = false;
+    // A read that fails leaves the A07 value held as it was, like the rows it did not reach: the
+    // window still shows it, and Transmit sends it unchanged unless the operator typed another.
+    // Building the rows anew forgets it.
     if (refuseWithoutTable()) {
         return false;
     }

@@ -28,7 +28,8 @@ void ShowAlarmProp(const QString& page);
 // True when the rows of the last table hold every alarm the transfers handle (AlarmCount).
 [[nodiscard]] bool AlarmTableReady();
 
-// Reads the flags and delay of alarms 1 to AlarmCount and, with the option, the A07 value.
+// Reads the flags and delay of alarms 1 to AlarmCount and, with the option, the A07 value. A read
+// that fails keeps what it did not reach, the A07 value held before included.
 [[nodiscard]] bool ReadAlarmProp(bool show, bool wait);
 // Shows alarm i in its row (when the alarm window is loaded).
 void DisplayAlarmProp(int i);

@@ -234,6 +234,26 @@ TEST_F(AlarmTransferTest, TransmitSendsOnlyWhatTheOperatorChanged) {
     EXPECT_EQ(form->txtOvrSte()->text(), QStringLiteral("12"));
 }
 
+// A read again that fails leaves the window with the values of the read before, from the same
+// controller; Transmit then sends the A07 value shown as it was read, not held to the steps.
+TEST_F(AlarmTransferTest, TransmitAfterAFailedReadAgainKeepsTheA07ValueRead) {
+    CurrentInstrument.OvrSteOption = true;
+    CurrentInstrument.NormalSteps = 12;
+    pelm_->setRegister(sim::kPelmOvrSte, 20);
+    OpenAlarms();
+    pelm_->addFault(
+        sim::Fault::exception(2).onFunction(4).onRegister(sim::kPelmAlarmFlags + 3).forTimes(1));
+    RxAlarmProp(false);
+    ASSERT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(103)});
+    EXPECT_EQ(FindAlarmForm()->txtOvrSte()->text(), QStringLiteral("20"));
+    ClearRecords();
+    FindAlarmForm()->TxButton_Click();
+    ASSERT_TRUE(WriteAlarmProp(false));
+    EXPECT_TRUE(Requests().contains(QStringLiteral("6:2015=20")))
+        << Requests().join(' ').toStdString();
+    EXPECT_EQ(FindAlarmForm()->txtOvrSte()->text(), QStringLiteral("20"));
+}
+
 TEST_F(AlarmTransferTest, MissingTableRefusesTransfersWithAMessage) {
     TempDir data;
     UseData(data.path());
