@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -348,21 +348,30 @@ enum class FileRead { Failed, Read, NoSettings };
 bool unreadableFileNotKept = false;
 
 // Copies the file that holds no settings to path + ".bad"; true only when the whole copy lies
-// there.
+// there. A copy kept at an earlier start is replaced only by a whole one.
 [[nodiscard]] bool keepUnreadableFile(const QString& path, const QString& copy, QString& why) {
-    QFile::remove(copy);
     QFile source(path);
-    if (!source.copy(copy)) {
+    if (!source.open(QIODevice::ReadOnly)) {
         why = source.errorString();
-        QFile::remove(copy);
         return false;
     }
-    if (QFileInfo(copy).size() != QFileInfo(path).size()) {
-        why = QStringLiteral("the copy is incomplete");
-        QFile::remove(copy);
+    const QByteArray content = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        why = source.errorString();
         return false;
     }
-    return true;
+    QSaveFile target(copy);
+    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(source.permissions())) {
+        why = target.errorString();
+        target.cancelWriting();
+        return false;
+    }
+    if (target.write(content) != content.size()) {
+        why = target.errorString();
+        target.cancelWriting();
+        return false;
+    }
+    return commitWhole(target, &why);
 }
 
 // Keeps a file that is not a settings file beside it, and tells the operator once. False when

@@ -467,6 +467,46 @@ TEST_F(SettingsFileTest, AFileWithoutSettingsThatCannotBeKeptAsideIsNotReplaced)
     EXPECT_FALSE(SettingsFileRefused);
 }
 
+// A copy kept aside at an earlier start stays until a whole new copy can take its place.
+TEST_F(SettingsFileTest, ACopyKeptAsideEarlierStaysWhenTheNewCopyCannotBeMade) {
+    const QString copyPath = SettingsFilePath() + QStringLiteral(".bad");
+    const QByteArray earlier("an earlier file without settings\r\n");
+    {
+        QFile copy(copyPath);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(copy.write(earlier), earlier.size());
+    }
+    const QByteArray content(64 * 1024, 'x');
+    {
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    SettingsHooks.firstInstallation = [] { return true; };
+    shown.shown.clear();
+    {
+        const test::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(SettingsFileRefused);
+        EXPECT_FALSE(SalvaOpzioni());
+    }
+    const auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(bytesOf(copyPath), earlier)
+        << "the earlier copy was removed before a new one was made";
+    EXPECT_EQ(bytesOf(SettingsFilePath()), content);
+    const QStringList left =
+        QDir(QFileInfo(SettingsFilePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.filter(QStringLiteral("Options.Ini")).size() == 2)
+        << left.join(' ').toStdString();
+
+    // Once the copy can be made, it takes the earlier one's place.
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(bytesOf(copyPath), content);
+}
+
 TEST_F(SettingsFileTest, PasswordIsNeverInClear) {
     UserPassword = QStringLiteral("TOPSECRET");
     ASSERT_TRUE(SalvaOpzioni());
