@@ -49,8 +49,8 @@ struct GridColumn {
 };
 constexpr GridColumn kColumns[] = {{344, 400}, {12, 900},   {13, 900},   {1555, 3000},
                                    {1, 3400},  {1261, 850}, {1264, 1900}};
-// The number, date, time and checked columns: narrow by design, widened to their texts.
-constexpr int kNarrowColumns[] = {0, 1, 2, 5};
+// The number, date, time, checked and phone columns: narrow by design, widened to their texts.
+constexpr int kNarrowColumns[] = {0, 1, 2, 5, 6};
 constexpr int kCauseColumn = 4;
 
 QPushButton* button(const char* name, const char* text, int id, QWidget* parent) {

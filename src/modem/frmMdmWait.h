@@ -66,8 +66,8 @@ class frmMdmWait : public QDialog {
 
   private:
     void showRows();
-    // Widens the number, date, time and checked columns where a text or heading of the language
-    // is wider than their design; what they gained comes off the cause column, so that the
+    // Widens the number, date, time, checked and phone columns where a text or heading of the
+    // language is wider than their design; what they gained comes off the cause column, so that the
     // window keeps its width and every column stays in sight.
     void fitNarrowColumns();
     void reloadAfter(bool saved);

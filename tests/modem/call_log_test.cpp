@@ -189,9 +189,9 @@ TEST_F(CallLogWindowTest, AFailedRewriteKeepsTheGridAndTheNextOneSavesIt) {
     EXPECT_TRUE(notice->isHidden());
 }
 
-// The number, date, time and checked columns show their calls and headings whole in every
-// language at the opening size; what they were widened by comes off the wide columns, so that
-// every column stays in sight.
+// The number, date, time, checked and phone columns show their calls and headings whole in
+// every language at the opening size; what they were widened by comes off the cause column, so
+// that every column stays in sight.
 TEST_F(CallLogWindowTest, NarrowColumnsShowTheirTextsWholeInEveryLanguage) {
     ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine}));
     for (const char* language : {"ENG", "ITA", "FRA", "DEU", "ESP"}) {
@@ -204,8 +204,8 @@ TEST_F(CallLogWindowTest, NarrowColumnsShowTheirTextsWholeInEveryLanguage) {
         int total = 0;
         for (int c = 0; c < grid->columnCount(); ++c) {
             total += grid->columnWidth(c);
-            if (c == 3 || c == 4 || c == 6) {
-                continue;  // the identification, cause and phone columns are wide by design
+            if (c == 3 || c == 4) {
+                continue;  // the identification and cause columns are wide by design
             }
             const int needed = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),
                                         grid->horizontalHeader()->sectionSizeHint(c));
