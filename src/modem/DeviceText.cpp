@@ -2,15 +2,9 @@
 
 #include <QByteArray>
 
-#include <algorithm>
-
 #include "base/Cp1252.h"
 
 namespace pelm {
-
-bool IsErased(std::span<const uint8_t> bytes) {
-    return !bytes.empty() && std::ranges::all_of(bytes, [](uint8_t b) { return b == 0xFF; });
-}
 
 QString DeviceFieldText(std::span<const uint8_t> bytes) {
     if (IsErased(bytes)) {

@@ -1,5 +1,7 @@
 #include "modem/frmMdmWait.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,6 +49,9 @@ struct GridColumn {
 };
 constexpr GridColumn kColumns[] = {{344, 400}, {12, 900},   {13, 900},   {1555, 3000},
                                    {1, 3400},  {1261, 850}, {1264, 1900}};
+// The number, date, time, checked and phone columns: narrow by design, widened to their texts.
+constexpr int kNarrowColumns[] = {0, 1, 2, 5, 6};
+constexpr int kCauseColumn = 4;
 
 QPushButton* button(const char* name, const char* text, int id, QWidget* parent) {
     auto* b = TextButton(parent, QLatin1String(name), id, QLatin1String(text));
@@ -170,10 +175,26 @@ void frmMdmWait::LoadCallLog() {
     if (!read) {
         WriteLog(QStringLiteral("[LoadCallLog] ") + CallLogPath() + QStringLiteral(" unreadable"));
         prompts().beep();
+        fitNarrowColumns();
         return;
     }
     rows_ = *read;
     showRows();
+}
+
+void frmMdmWait::fitNarrowColumns() {
+    int widened = 0;
+    for (const int c : kNarrowColumns) {
+        const int design = twipsToPixels(kColumns[c].widthTw);
+        callGrid_->resizeColumnToContents(c);
+        const int width = std::max(callGrid_->columnWidth(c), design);
+        callGrid_->setColumnWidth(c, width);
+        widened += width - design;
+    }
+    const int cause = twipsToPixels(kColumns[kCauseColumn].widthTw) - widened;
+    callGrid_->setColumnWidth(
+        kCauseColumn,
+        std::max(cause, callGrid_->horizontalHeader()->sectionSizeHint(kCauseColumn)));
 }
 
 void frmMdmWait::showRows() {
@@ -192,6 +213,7 @@ void frmMdmWait::showRows() {
         }
         paintRow(r);
     }
+    fitNarrowColumns();
     if (!rows_.isEmpty()) {
         callGrid_->setCurrentCell(static_cast<int>(rows_.size()) - 1, 6);
     }

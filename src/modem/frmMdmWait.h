@@ -66,6 +66,10 @@ class frmMdmWait : public QDialog {
 
   private:
     void showRows();
+    // Widens the number, date, time, checked and phone columns where a text or heading of the
+    // language is wider than their design; what they gained comes off the cause column, so that the
+    // window keeps its width and every column stays in sight.
+    void fitNarrowColumns();
     void reloadAfter(bool saved);
     void paintRow(int row);
     void timerTick();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -186,6 +187,33 @@ TEST_F(CallLogWindowTest, AFailedRewriteKeepsTheGridAndTheNextOneSavesIt) {
     ASSERT_EQ(fileLines().size(), 2);
     EXPECT_EQ(ParseCallLine(fileLines()[1]).Id.trimmed(), QStringLiteral("Plant South"));
     EXPECT_TRUE(notice->isHidden());
+}
+
+// The number, date, time, checked and phone columns show their calls and headings whole in
+// every language at the opening size; what they were widened by comes off the cause column, so
+// that every column stays in sight.
+TEST_F(CallLogWindowTest, NarrowColumnsShowTheirTextsWholeInEveryLanguage) {
+    ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine}));
+    for (const char* language : {"ENG", "ITA", "FRA", "DEU", "ESP"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(QLatin1String(language));
+        frmMdmWait window;
+        window.show();
+        QTableWidget* grid = window.CallGrid();
+        ASSERT_EQ(grid->rowCount(), 1);
+        int total = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            total += grid->columnWidth(c);
+            if (c == 3 || c == 4) {
+                continue;  // the identification and cause columns are wide by design
+            }
+            const int needed = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),
+                                        grid->horizontalHeader()->sectionSizeHint(c));
+            EXPECT_GE(grid->columnWidth(c), needed) << "column " << c;
+        }
+        EXPECT_LE(total, grid->viewport()->width());
+    }
+    SetLanguage(QStringLiteral("ENG"));
 }
 
 TEST_F(CallLogWindowTest, SeeLogTogglesBetweenTheShortAndTheLogHeights) {

@@ -3,9 +3,12 @@
 #include <QLocale>
 
 #include <cmath>
+#include <span>
 
 #include "base/AppVersion.h"
 #include "base/Clock.h"
+#include "base/Cp1252.h"
+#include "base/ErasedField.h"
 #include "base/ModelName.h"
 #include "setup/structured/CodePages.h"
 #include "setup/structured/StructuredSettings.h"
@@ -51,6 +54,14 @@ int TextTypeWidth(uint8_t type) {
         default:
             return 0;
     }
+}
+
+QString ShownValueText(const QByteArray& value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(value.constData());
+    if (IsErased(std::span(bytes, static_cast<size_t>(value.size())))) {
+        return {};
+    }
+    return fromCp1252(value);
 }
 
 const ListItem& TreeNode::item(int i) const {

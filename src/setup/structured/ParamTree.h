@@ -45,6 +45,9 @@ inline constexpr uint8_t ParTypeIdList30 = 30;
 [[nodiscard]] bool IsTextType(uint8_t type);    // 25, 26, 27
 // Characters of a text type's value: 6, 16 or 20; 0 for the other types.
 [[nodiscard]] int TextTypeWidth(uint8_t type);
+// A text type's value as shown and printed: empty when the controller never stored it (every
+// byte 0xFF). The value keeps the bytes read, so a write gives them back unless edited.
+[[nodiscard]] QString ShownValueText(const QByteArray& value);
 
 // The bytes of one name in each structure language.
 using LanguageTexts = std::array<QByteArray, kLanguages>;

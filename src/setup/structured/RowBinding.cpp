@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 
-#include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
 #include "setup/structured/ParamAccess.h"
@@ -128,7 +127,7 @@ void bindValue(EditorRow& row, int m, int s, int p) {
                 QString::number((address >> (24 - 8 * i)) & 0xFF));
         }
     } else if (IsTextType(n.Type)) {
-        row.BasText->setText(fromCp1252(n.ValueText));
+        row.BasText->setText(ShownValueText(n.ValueText));
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/AppVersion.h"
-#include "base/Cp1252.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "setup/structured/ParamAccess.h"
@@ -40,7 +39,7 @@ std::optional<QString> valueColumn(int m, int s, int p) {
         return TestoLista(m, s, p, n.Value, SetupXState.Language);
     }
     if (IsTextType(n.Type)) {
-        return fromCp1252(n.ValueText);
+        return ShownValueText(n.ValueText);
     }
     if (n.Type == ParTypeIpAddress) {
         return addressText(n.ValueIp);

@@ -124,6 +124,16 @@ TEST_F(PrintoutTest, AllMenusOfATarvWithFrameAndValues) {
     EXPECT_TRUE(has(printed[1], QStringLiteral("Service")));
 }
 
+// A text the controller never stored (every byte 0xFF) prints empty, as the window shows it.
+TEST_F(PrintoutTest, ErasedTextsPrintEmpty) {
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    ParamTree.edit(5, 0, 4).ValueText = QByteArray(16, '\xFF');
+    StampaSetupX(5);
+    ASSERT_EQ(pages().size(), 1);
+    EXPECT_TRUE(has(pages()[0], QStringLiteral("P05.00.04 - Device name")));
+    EXPECT_FALSE(has(pages()[0], QStringLiteral("\u00FF")));
+}
+
 TEST_F(PrintoutTest, OneMenuInTheStructureLanguageWithAccessAndNeskCodes) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     CustomSettings.CtrlDir = true;

@@ -270,6 +270,26 @@ TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) 
     EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
 }
 
+// A text the controller never stored (every byte 0xFF) shows empty, and a write of the menu
+// gives it back byte for byte; only the text the operator typed changes.
+TEST_F(SetupWindowEventsTest, ErasedTextsShowEmptyAndGoBackAsTheyCame) {
+    const QByteArray erased6(6, '\xFF');
+    const QByteArray erased20(20, '\xFF');
+    device->parameters().setText(5, 0, 5, erased6);
+    device->parameters().setText(5, 0, 6, erased20);
+    click("M05");
+    ASSERT_TRUE(ParamTree.MenuFromDevice[5]);
+    EXPECT_EQ(window->row(5)->BasText->text(), QString());
+    EXPECT_EQ(window->row(6)->BasText->text(), QString());
+    EXPECT_FALSE(ParamTree.MenuChanged[5]);
+
+    window->row(6)->BasText->setText(QStringLiteral("LINE A"));
+    window->cmdTx->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(device->parameters().text(5, 0, 5), erased6);
+    EXPECT_EQ(device->parameters().text(5, 0, 6), QByteArray("LINE A").leftJustified(20, ' '));
+}
+
 TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     const QString path = dir.file(QStringLiteral("plant.par"));
     ParamTree.edit(2, 0, 1).Value = 1200;
