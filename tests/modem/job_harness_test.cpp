@@ -211,6 +211,18 @@ JobScenario dialFromTheCallMenu(const std::shared_ptr<ModemBench>& bench, const 
     return scenario;
 }
 
+// Runs a dial from the Call menu that the operator breaks: nothing is said, and pelm is left
+// without the modem connection.
+void ExpectCallBroken(JobScenario scenario, const std::shared_ptr<ModemBench>& bench) {
+    scenario.check = [bench](SimInstallation& installation) {
+        EXPECT_EQ(installation.prompts.messages(), 0);
+        EXPECT_FALSE(ModemState.Connected);
+        bench->line.reset();
+    };
+    const JobRun run = RunJob(scenario, Disturbance::None);
+    EXPECT_TRUE(run.opened);
+}
+
 // A close, Esc or a click asked during the dial of the window the pass shows: the close comes
 // as the dial ends, while the pass is still under way.
 TEST_F(ModemWindowJobs, CallWindowDialFromTheCallMenu) {
@@ -249,13 +261,7 @@ TEST_F(ModemWindowJobs, BreakHangsUpADialFromTheCallMenuAtOnce) {
         EXPECT_TRUE(call->isVisible());
         EXPECT_TRUE(DeviceJob::Running());  // the pass that shows the window
     };
-    scenario.check = [bench](SimInstallation& installation) {
-        EXPECT_EQ(installation.prompts.messages(), 0);
-        EXPECT_FALSE(ModemState.Connected);
-        bench->line.reset();
-    };
-    const JobRun run = RunJob(scenario, Disturbance::None);
-    EXPECT_TRUE(run.opened);
+    ExpectCallBroken(scenario, bench);
 }
 
 // Break pressed once the modem has answered CONNECT, in the pause before the window gives way
@@ -296,13 +302,7 @@ TEST_F(ModemWindowJobs, BreakAfterTheConnectHangsUp) {
         // The line is on line: the hang-up escapes to the modem's commands first.
         EXPECT_EQ(bench->commands(), QStringList({"ATE0", "ATD 0444 1", "+++", "ATH0"}));
     };
-    scenario.check = [bench](SimInstallation& installation) {
-        EXPECT_EQ(installation.prompts.messages(), 0);
-        EXPECT_FALSE(ModemState.Connected);
-        bench->line.reset();
-    };
-    const JobRun run = RunJob(scenario, Disturbance::None);
-    EXPECT_TRUE(run.opened);
+    ExpectCallBroken(scenario, bench);
 }
 
 // Dial clicked while a pass waits for the poll's reply (the call window as Call back opens it):
