@@ -236,16 +236,18 @@ void frmMdmCall::ModemDial() {
     // A break during the pause leaves the number undialled.
     const bool ok =
         !ModemState.BreakRequest && SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
-    const bool broken = ModemState.BreakRequest;
     ModemState.Dialling = false;
     // After a break the hang-up follows at once: the modem is still dialling.
-    if (!broken) {
+    if (!ModemState.BreakRequest) {
         Pausa(3.0);
         if (serialPort().isOpen()) {
             serialPort().discardInput();
         }
     }
-    if (ok) {
+    // A break in the pause after the answer breaks the call as well: Break is still offered
+    // there, and the hang-up it asked follows the dial.
+    const bool broken = ModemState.BreakRequest;
+    if (ok && !broken) {
         CurrentInstrument.SlotCount = ModemState.StationDevices;
         WatchModemCarrier(true);
         ShowModemStatus();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/DeviceJob.h"
+#include "base/EventPump.h"
 #include "base/OpenWindows.h"
 #include "base/SignalWait.h"
 #include "core/MainLoop.h"
@@ -210,6 +211,18 @@ JobScenario dialFromTheCallMenu(const std::shared_ptr<ModemBench>& bench, const 
     return scenario;
 }
 
+// Runs a dial from the Call menu that the operator breaks: nothing is said, and pelm is left
+// without the modem connection.
+void ExpectCallBroken(JobScenario scenario, const std::shared_ptr<ModemBench>& bench) {
+    scenario.check = [bench](SimInstallation& installation) {
+        EXPECT_EQ(installation.prompts.messages(), 0);
+        EXPECT_FALSE(ModemState.Connected);
+        bench->line.reset();
+    };
+    const JobRun run = RunJob(scenario, Disturbance::None);
+    EXPECT_TRUE(run.opened);
+}
+
 // A close, Esc or a click asked during the dial of the window the pass shows: the close comes
 // as the dial ends, while the pass is still under way.
 TEST_F(ModemWindowJobs, CallWindowDialFromTheCallMenu) {
@@ -248,13 +261,48 @@ TEST_F(ModemWindowJobs, BreakHangsUpADialFromTheCallMenuAtOnce) {
         EXPECT_TRUE(call->isVisible());
         EXPECT_TRUE(DeviceJob::Running());  // the pass that shows the window
     };
-    scenario.check = [bench](SimInstallation& installation) {
-        EXPECT_EQ(installation.prompts.messages(), 0);
-        EXPECT_FALSE(ModemState.Connected);
-        bench->line.reset();
+    ExpectCallBroken(scenario, bench);
+}
+
+// Break pressed once the modem has answered CONNECT, in the pause before the window gives way
+// to the connection: the operator broke the call, so it is hung up and pelm does not go on line
+// over it.
+TEST_F(ModemWindowJobs, BreakAfterTheConnectHangsUp) {
+    auto bench = std::make_shared<ModemBench>();
+    JobScenario scenario = dialFromTheCallMenu(bench, QStringLiteral("CONNECT 9600"));
+    scenario.start = [bench](SimInstallation&, QWidget* window) {
+        auto* call = qobject_cast<frmMdmCall*>(window);
+        bool clicked = false;
+        // The pause after the answer runs a round of window events; the click comes in it.
+        class BreakInThePause final : public EventPump {
+          public:
+            BreakInThePause(frmMdmCall& call, bool& clicked) : call_(call), clicked_(clicked) {
+                setEventPump(this);
+            }
+            ~BreakInThePause() override { setEventPump(nullptr); }
+            BreakInThePause(const BreakInThePause&) = delete;
+            BreakInThePause& operator=(const BreakInThePause&) = delete;
+            void pump() override {
+                if (!clicked_ && ModemState.Connected && !ModemState.Dialling) {
+                    clicked_ = true;
+                    QTimer::singleShot(0, call_.BreakButton(), &QPushButton::click);
+                }
+                QCoreApplication::processEvents();
+            }
+
+          private:
+            frmMdmCall& call_;
+            bool& clicked_;
+        };
+        {
+            const BreakInThePause pump(*call, clicked);
+            call->DialButton()->click();
+        }
+        EXPECT_TRUE(clicked);
+        // The line is on line: the hang-up escapes to the modem's commands first.
+        EXPECT_EQ(bench->commands(), QStringList({"ATE0", "ATD 0444 1", "+++", "ATH0"}));
     };
-    const JobRun run = RunJob(scenario, Disturbance::None);
-    EXPECT_TRUE(run.opened);
+    ExpectCallBroken(scenario, bench);
 }
 
 // Dial clicked while a pass waits for the poll's reply (the call window as Call back opens it):

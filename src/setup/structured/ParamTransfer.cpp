@@ -104,6 +104,19 @@ class Transfer {
     int counter_ = 0;
 };
 
+// The controller a menu's values belong to after a read that brought some of them. A read cut
+// short, or with values that failed, over values of another controller leaves the menu holding
+// both: it then matches no controller, and goes into none before a whole read.
+ControllerIdentity menuReadFromAfter(const ControllerIdentity& before, bool whole) {
+    const ControllerIdentity current = CurrentController();
+    if (whole || !before.Known() || before == current) {
+        return current;
+    }
+    ControllerIdentity mixed;
+    mixed.Slot = -1;
+    return mixed;
+}
+
 // Selects parameter (m, s, p) whose menu and submenu are already selected.
 bool selectParameter(int m, int s, int p) {
     const std::optional<int> number = deviceNumber(m, p);
@@ -241,7 +254,9 @@ void LeggoDev_Parametri(uint8_t menu) {
         transfer.failures += menuFailures;
         ParamTree.MenuFromDevice[static_cast<size_t>(m)] = !cancelled && menuFailures == 0;
         if (menuValues > 0) {
-            ParamTree.MenuReadFrom[static_cast<size_t>(m)] = CurrentController();
+            ControllerIdentity& readFrom = ParamTree.MenuReadFrom[static_cast<size_t>(m)];
+            readFrom =
+                menuReadFromAfter(readFrom, ParamTree.MenuFromDevice[static_cast<size_t>(m)]);
         }
     }
     Genero_Parametri();

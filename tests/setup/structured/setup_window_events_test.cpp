@@ -290,6 +290,45 @@ TEST_F(SetupWindowEventsTest, ErasedTextsShowEmptyAndGoBackAsTheyCame) {
     EXPECT_EQ(device->parameters().text(5, 0, 6), QByteArray("LINE A").leftJustified(20, ' '));
 }
 
+// A read from another controller that fails or is cut short leaves the menu holding values of
+// both: it goes into neither of them until a whole read.
+TEST_F(SetupWindowEventsTest, AMenuReadHalfFromAnotherControllerGoesIntoNeither) {
+    sim::SimController* second = sim.add(2, sim::Family::Tarv, 10);
+    InstrumentTable[2] = InstrumentTable[1];
+    device->parameters().set(2, 0, 1, 800);
+    click("M02");  // read whole from the controller at slot 1
+    ASSERT_EQ(ParamTree.node(2, 0, 1).Value, 800);
+    second->parameters().set(2, 0, 1, 900);
+
+    CurrentInstrument.Slot = 2;
+    // The first value read from the second controller fails; the others come.
+    second->addFault(sim::Fault::exception(4).onFunction(4).forTimes(1));
+    window->mnuLM[1]->trigger();
+    ASSERT_FALSE(ParamTree.MenuFromDevice[2]);
+    ASSERT_EQ(ParamTree.node(2, 0, 1).Value, 800);  // still the first controller's
+
+    for (const int slot : {2, 1}) {
+        CurrentInstrument.Slot = static_cast<int16_t>(slot);
+        sim.engine.clearRequests();
+        sim.prompts.shown.clear();
+        sim.prompts.answer(PromptAnswer::Yes);
+        window->mnuSM[1]->trigger();
+        EXPECT_EQ(messages(), QStringList{GetText(8001)}) << "slot " << slot;
+        EXPECT_TRUE(sim.engine.traces().isEmpty()) << "slot " << slot;
+    }
+    EXPECT_EQ(second->parameters().value(2, 0, 1), 900);
+
+    // A whole read from the controller in use makes the menu its own again.
+    CurrentInstrument.Slot = 2;
+    window->mnuLM[1]->trigger();
+    ASSERT_TRUE(ParamTree.MenuFromDevice[2]);
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->mnuSM[1]->trigger();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_FALSE(sim.engine.traces().isEmpty());
+}
+
 TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     const QString path = dir.file(QStringLiteral("plant.par"));
     ParamTree.edit(2, 0, 1).Value = 1200;
