@@ -106,6 +106,9 @@ CallEnd answerCall(frmMdmWait& window, frmIncoming& dialog) {
     if (!CDHolding()) {
         return CallEnd::NotConnected;
     }
+    // Nothing tells one caller from the next before its name is read: each call is a station.
+    static int calls = 0;
+    ModemState.CallPeer = QStringLiteral("call %1").arg(++calls);
     ModemState.Connected = true;
     window.Timer1().stop();
     window.setWindowTitle(GetText(kReadingText));

@@ -6,6 +6,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
+#include "state/ModemState.h"
 
 namespace pelm {
 
@@ -18,7 +19,7 @@ struct ControllerIdentity {
     uint8_t ModelCode = 0;
     uint8_t SwRevision = 0;
     uint8_t LinkType = 0;
-    QString LinkAddress;  // the serial device, or the TCP address and port
+    QString LinkAddress;  // the serial device (with the call's station), or TCP address and port
 
     [[nodiscard]] bool Known() const { return Slot != 0; }
     bool operator==(const ControllerIdentity&) const = default;
@@ -36,7 +37,10 @@ inline QString CurrentLinkAddress() {
             .arg(link.TcpPort);
     }
     if (link.LinkType == 1) {
-        return link.ComDevice.isEmpty() ? QString::number(link.ComPort) : link.ComDevice;
+        const QString port =
+            link.ComDevice.isEmpty() ? QString::number(link.ComPort) : link.ComDevice;
+        // Over a modem the same port reaches whichever station the call is with.
+        return ModemState.Connected ? port + QLatin1Char('>') + ModemState.CallPeer : port;
     }
     return {};
 }

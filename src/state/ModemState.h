@@ -29,6 +29,7 @@ struct ModemStateRecord {
     QString StationName;         // description of the phone-book entry chosen last
     QString CallerId;            // identification of the device reached or calling
     QString CallerPhone;         // phone number of that device
+    QString CallPeer;            // the station the connection reaches: number dialled, or call
     int16_t AllView = 0;         // expert view of the Tarv-side modem window: 0 or -1
     std::array<uint8_t, kPelmModemImageSize> PelmMdmImage{};
     std::array<std::array<uint8_t, kTarvModemPageSize>, kTarvModemPages> TarvMdmPages{};

@@ -209,9 +209,9 @@ TEST_F(TarvModemPagesTest, ErasedFieldsShowEmptyAndGoBackAsTheyCame) {
 }
 
 TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
-    RxParamModemDrun();
     LinkSettings.ModemMode = false;
     ModemState.Connected = false;
+    RxParamModemDrun();
     engine.clearRequests();
     prompts.answer(PromptAnswer::Yes);
     TxParamModemDrun();

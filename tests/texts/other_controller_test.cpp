@@ -86,6 +86,26 @@ TEST_F(OtherController, ValuesGoOnlyToTheControllerTheyWereReadFrom) {
     }
 }
 
+// Over a modem the port is the same for every station: the call tells them apart.
+TEST_F(OtherController, ValuesReadDuringOneCallGoOnlyToTheStationOfThatCall) {
+    const ModemStateRecord savedModem = ModemState;
+    LinkSettings.LinkType = 1;
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyS0");
+    ModemState.Connected = true;
+    ModemState.CallPeer = QStringLiteral("0301234");
+    const ControllerIdentity readFrom = CurrentController();
+    EXPECT_TRUE(MaySendTo(readFrom));
+    ModemState.CallPeer = QStringLiteral("0305678");
+    EXPECT_FALSE(MaySendTo(readFrom)) << "another station called on the same port";
+    ModemState.Connected = false;
+    EXPECT_FALSE(MaySendTo(readFrom)) << "the call has ended";
+    ModemState.Connected = true;
+    ModemState.CallPeer = QStringLiteral("0301234");
+    EXPECT_TRUE(MaySendTo(readFrom)) << "the same station called again";
+    EXPECT_EQ(rec_.shown.size(), 2U);
+    ModemState = savedModem;
+}
+
 TEST_F(OtherController, ValuesNeverReadAreNotSent) {
     EXPECT_FALSE(MaySendTo(ControllerIdentity{}));
     EXPECT_EQ(rec_.shown.size(), 1U);
