@@ -37,11 +37,20 @@ FormFactory factoryOf(const QString& name) {
     return replaced != replacedFactories().cend() ? *replaced : builtInFactories().value(name);
 }
 
+// A top-level window as Qt counts one.
+bool isTopLevel(const QWidget* widget) {
+    return widget->isWindow() && widget->windowType() != Qt::Desktop;
+}
+
 // The application's top-level windows, kept as they come and go, so that looking for one
 // glances over the few windows instead of walking every widget of the application. A widget
 // tells when it is made (Create), when it becomes a window or stops being one (ParentChange)
 // and when it goes (Destroy); the registry hears it through a filter on the application, which
 // it lives on and dies with. Windows made before the first look are taken from Qt once.
+// A widget already on screen that changes its window flags under the same parent gets no
+// ParentChange: one that becomes a window tells it by its new window handle (WinIdChange),
+// one that stops being one tells nothing after the change, so a look checks that each entry
+// is still a window.
 class WindowRegistry final : public QObject {
   public:
     explicit WindowRegistry(QApplication* application) : QObject(application) {
@@ -58,6 +67,7 @@ class WindowRegistry final : public QObject {
         switch (event->type()) {
             case QEvent::Create:
             case QEvent::ParentChange:
+            case QEvent::WinIdChange:
                 if (watched->isWidgetType()) {
                     note(static_cast<QWidget*>(watched));
                 }
@@ -72,16 +82,12 @@ class WindowRegistry final : public QObject {
     }
 
   private:
-    static bool isWindow(const QWidget* widget) {
-        return widget->isWindow() && widget->windowType() != Qt::Desktop;
-    }
-
     void note(QWidget* widget) {
         const auto at = std::find(windows_.begin(), windows_.end(), widget);
         const bool known = at != windows_.end();
-        if (isWindow(widget) && !known) {
+        if (isTopLevel(widget) && !known) {
             windows_.push_back(widget);
-        } else if (!isWindow(widget) && known) {
+        } else if (!isTopLevel(widget) && known) {
             windows_.erase(at);
         }
     }
@@ -169,7 +175,7 @@ QWidget* createForm(const QString& name, FormShow how) {
 
 QWidget* FindForm(const QString& name) {
     for (QWidget* window : topLevelWindows()) {
-        if (window->objectName() == name) {
+        if (isTopLevel(window) && window->objectName() == name) {
             return window;
         }
     }
@@ -188,7 +194,7 @@ bool IsFormShown(const QString& name) {
 bool AnyFormShown(const QStringList& names) {
     const std::vector<QWidget*>& windows = topLevelWindows();
     return std::any_of(windows.begin(), windows.end(), [&names](const QWidget* window) {
-        return window->isVisible() && names.contains(window->objectName());
+        return isTopLevel(window) && window->isVisible() && names.contains(window->objectName());
     });
 }
 

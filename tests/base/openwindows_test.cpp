@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -163,6 +165,46 @@ TEST(OpenWindows, AWindowIsKnownFromItsMakingToItsEnd) {
     delete window;
     EXPECT_EQ(FindForm(QStringLiteral("frmRenamed")), nullptr);
     EXPECT_EQ(FindForm(clock), nullptr);
+}
+
+// What a walk over every widget of the application finds by the name.
+QWidget* walkedWindow(const QString& name) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto at = std::find_if(windows.cbegin(), windows.cend(),
+                                 [&name](const QWidget* w) { return w->objectName() == name; });
+    return at != windows.cend() ? *at : nullptr;
+}
+
+// A widget on screen whose window flags change under the same parent gets no ParentChange.
+TEST(OpenWindows, AWidgetOnScreenThatBecomesAWindowOrStopsBeingOneIsSeenAsAWalkSeesIt) {
+    const QString name = QStringLiteral("frmClock");
+    QWidget main;
+    auto* panel = new QWidget(&main);
+    panel->setObjectName(name);
+    main.show();
+    ASSERT_EQ(walkedWindow(name), nullptr);
+    EXPECT_EQ(FindForm(name), nullptr);
+
+    panel->setWindowFlags(Qt::Window);
+    ASSERT_EQ(walkedWindow(name), panel);
+    EXPECT_EQ(FindForm(name), panel);
+    panel->show();
+    EXPECT_TRUE(IsFormShown(name));
+    EXPECT_TRUE(AnyFormShown({name}));
+
+    // An owned window on screen made a panel of its owner.
+    delete panel;
+    auto* owned = new QDialog(&main);
+    owned->setObjectName(name);
+    owned->show();
+    ASSERT_EQ(walkedWindow(name), owned);
+    EXPECT_TRUE(IsFormShown(name));
+    owned->setWindowFlags(Qt::Widget);
+    owned->show();
+    ASSERT_EQ(walkedWindow(name), nullptr);
+    EXPECT_EQ(FindForm(name), nullptr);
+    EXPECT_FALSE(IsFormLoaded(name));
+    EXPECT_FALSE(AnyFormShown({name}));
 }
 
 TEST(OpenWindows, AWindowThatDoesNotExistYetIsNotShown) {

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <ctime>
 
@@ -295,6 +297,58 @@ TEST_F(ExportTest, EachRecordHasItsOwnLocalDayAndStoredTextsKeepTheirCharacters)
               QJsonArray({row({"Date", "Time", "A", "B"}),
                           row({"12-13-2026", "23:30:00", QStringLiteral("25 °C"), 1}),
                           row({"12-14-2026", "00:30:00", QStringLiteral("26 °C"), 2})}));
+}
+
+// The values as SQLite may hold them, read the way Qt's SQL layer reads a record: the text export
+// writes each one as it did when it read them through a query.
+TEST_F(ExportTest, EveryStoredFormOfAValueIsWrittenAsAQueryWouldReadIt) {
+    SvuotaDataLog();
+    const QStringList stored{QStringLiteral("''"),
+                             QStringLiteral("NULL"),
+                             QStringLiteral("1.5"),
+                             QStringLiteral("42"),
+                             QStringLiteral("-0.0"),
+                             QStringLiteral("1e300"),
+                             QStringLiteral("X''"),
+                             QStringLiteral("X'C2B0'"),
+                             QStringLiteral("'ΩAB€'"),
+                             QStringLiteral("CAST(X'410042' AS TEXT)"),
+                             QStringLiteral("'1234567890123456'"),
+                             QStringLiteral("'  7.25 kvar '")};
+    QSqlQuery insert(LogDb());
+    qint64 at = DataLogDateValue(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    for (const QString& value : stored) {
+        ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO DataLog (Date, Time, Data1, Data2) "
+                                               "VALUES (%1, '10:00:00', %2, %2)")
+                                    .arg(at++)
+                                    .arg(value)))
+            << insert.lastError().text().toStdString();
+    }
+    // The reader the export had: the stored bytes of each text, "Null" for none.
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(
+        query.exec(QStringLiteral("SELECT Date, CAST(Time AS BLOB), CAST(Data1 AS BLOB), "
+                                  "CAST(Data2 AS BLOB), NULL FROM DataLog ORDER BY Date")));
+    const auto cellOf = [](const QVariant& value) {
+        if (value.isNull()) {
+            return QStringLiteral("Null");
+        }
+        return QString::fromUtf8(value.typeId() == QMetaType::QByteArray
+                                     ? value.toByteArray()
+                                     : value.toString().toUtf8());
+    };
+    QString expected = FixedColumnText({"Date", "Time", "A", "B", "C"});
+    while (query.next()) {
+        expected +=
+            FixedColumnText({ShortDateText(DataLogDateTime(query.value(0).toLongLong()).date()),
+                             cellOf(query.value(1)), cellOf(query.value(2)), cellOf(query.value(3)),
+                             cellOf(query.value(4))});
+    }
+    const ExportColumns columns{{"Date", "Time", "A", "B", "C"}, 3};
+    const ExportResult text = EsportaTesto(path("forms.txt"), false, {true, {}, {}}, columns);
+    ASSERT_EQ(text.Outcome, ExportOutcome::Written);
+    EXPECT_EQ(text.Rows, stored.size());
+    EXPECT_EQ(bytes(path("forms.txt")), toCp1252(expected));
 }
 
 TEST_F(ExportTest, TheTypeFollowsTheSuffix) {
