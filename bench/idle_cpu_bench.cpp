@@ -13,17 +13,25 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/TextFile.h"
 #include "core/MainLoop.h"
@@ -66,6 +74,79 @@ bool RunUntil(Done done) {
     return done();
 }
 
+// A process started beside pelm whose output is read with plain blocking reads: a QProcess would
+// put its pipe and its exit watch into the event loop that is being measured, and every round of
+// that loop would poll them.
+class Child {
+  public:
+    Child(const QString& program, const QStringList& arguments) {
+        int fds[2] = {-1, -1};
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::vector<QByteArray> args{QFile::encodeName(program)};
+        for (const QString& a : arguments) {
+            args.push_back(a.toLocal8Bit());
+        }
+        std::vector<char*> argv;
+        for (QByteArray& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) {
+            close(out_);
+        }
+    }
+
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next line the child writes, without its end; empty at its end or after ms.
+    [[nodiscard]] QByteArray line(int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!buffer_.contains('\n') && out_ >= 0 && waited.elapsed() < ms) {
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(ms - waited.elapsed())) <= 0) {
+                continue;
+            }
+            char chunk[256];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            buffer_.append(chunk, n);
+        }
+        const qsizetype end = buffer_.indexOf('\n');
+        if (end < 0) {
+            return {};
+        }
+        const QByteArray taken = buffer_.left(end);
+        buffer_.remove(0, end + 1);
+        return taken;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    QByteArray buffer_;
+};
+
 // pelm-sim with the demo installation (a Pelm at 1, a Tarv at 2, a Nesk at 3) and pelm started
 // on it in this process, with scratch per-user and runtime folders; the main loop runs on its
 // timer from then on.
@@ -106,8 +187,7 @@ class Session {
             pelm::CloseProgramDatabase();
             pelm::ReleaseSingleInstance();
         }
-        sim_.terminate();
-        sim_.waitForFinished();
+        sim_.reset();
     }
 
     Session(const Session&) = delete;
@@ -117,13 +197,10 @@ class Session {
 
   private:
     quint16 startSimulator(const QString& program) {
-        sim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim_.start(program,
-                   {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--demo")});
-        QByteArray ready;
-        while (!ready.contains('\n') && sim_.waitForReadyRead(kDeadlineMs)) {
-            ready += sim_.readAllStandardOutput();
-        }
+        sim_ = std::make_unique<Child>(
+            program,
+            QStringList{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--demo")});
+        const QByteArray ready = sim_->line(kDeadlineMs);
         if (!ready.startsWith("READY ")) {
             return 0;
         }
@@ -144,7 +221,7 @@ class Session {
     }
 
     QTemporaryDir dir_;
-    QProcess sim_;
+    std::unique_ptr<Child> sim_;
     pelm::MainLoop loop_;
     bool started_ = false;
     const char* error_ = nullptr;
@@ -187,38 +264,26 @@ int RunBareTimer(int argc, char** argv, int ms) {
 // core, or answers a negative value when it did not run.
 class BareTimer {
   public:
-    explicit BareTimer(int ms) {
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--bare-timer"), QString::number(ms)});
-        while (!output_.contains('\n') && process_.waitForReadyRead(kDeadlineMs)) {
-            output_ += process_.readAllStandardOutput();
-        }
-        ready_ = output_.startsWith("READY\n");
-    }
-
-    ~BareTimer() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-    BareTimer(const BareTimer&) = delete;
-    BareTimer& operator=(const BareTimer&) = delete;
+    explicit BareTimer(int ms)
+        : process_(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--bare-timer"), QString::number(ms)}),
+          ready_(process_.line(kDeadlineMs) == "READY"),
+          ms_(ms) {}
 
     [[nodiscard]] double percent() {
-        if (!ready_ || !process_.waitForFinished(kDeadlineMs)) {
+        if (!ready_) {
             return -1;
         }
-        output_ += process_.readAllStandardOutput();
-        const qsizetype at = output_.indexOf("CPU ");
+        const QByteArray result = process_.line(ms_ + kDeadlineMs);
         bool ok = false;
-        const double share = at < 0 ? 0 : output_.mid(at + 4).trimmed().toDouble(&ok);
+        const double share = result.startsWith("CPU ") ? result.mid(4).trimmed().toDouble(&ok) : 0;
         return ok ? share : -1;
     }
 
   private:
-    QProcess process_;
-    QByteArray output_;
+    Child process_;
     bool ready_ = false;
+    int ms_ = 0;
 };
 
 // Lets pelm run undisturbed beside the bare timer and reports its share of one core with the
