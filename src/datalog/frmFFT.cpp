@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/EventPump.h"
+#include "base/FitText.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
@@ -165,6 +166,8 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
 
     // Load.
     TranslateForm(this);
+    WidenColumnToText({dateCaption, timeCaption}, {date_, time_});
+    WidenRowToText({auto_, refresh_, print_, exit_});
     layoutGrid(DeviceStatus.ThreePhase ? 3 : 1);
     legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
                   CustomSettings.CustCod == 1);

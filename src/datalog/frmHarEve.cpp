@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "base/FitText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
 #include "datalog/EventChart.h"
@@ -176,6 +177,11 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
 
     // Load.
     TranslateForm(this);
+    // A long spectrum title grows to the left, over the empty band above the events' captions,
+    // so that it keeps its gap to the waveform's title.
+    setLeftTw(fftTitle, leftTw(fftTitle) - pixelsToTwips(WidenColumnToText({fftTitle})));
+    WidenColumnToText({waveTitle});
+    WidenRowToText({reset_, refresh_, exit_});
     setWindowTitle(GetText(2178) + QStringLiteral(" - ") + CurrentInstrumentName());
     const QString event = GetText(2183);
     for (int i = 0; i < kPanels; ++i) {

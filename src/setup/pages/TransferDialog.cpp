@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "base/FitText.h"
 #include "base/Twips.h"
 #include "texts/TextButton.h"
 
@@ -22,6 +23,10 @@ void TransferDialog::addTransferButtons(double top) {
     connect(rx_, &QPushButton::clicked, this, [this] { RxButton_Click(); });
     connect(def_, &QPushButton::clicked, this, [this] { DefButton_Click(); });
     connect(exit_, &QPushButton::clicked, this, [this] { ExitButton_Click(); });
+}
+
+void TransferDialog::fitTransferButtons() {
+    WidenRowToText({tx_, rx_, def_});
 }
 
 void TransferDialog::enableWrites(bool allowed) {

@@ -28,6 +28,9 @@ class TransferDialog : public SetupDialog {
     // Places the row at top (twips); Transmit and Default start disabled.
     void addTransferButtons(double top);
     void enableWrites(bool allowed);
+    // Once the window is translated: Transmit, Receive and Default grow to their texts into the
+    // room before Exit, which keeps its place at the right.
+    void fitTransferButtons();
 
   private:
     QPushButton* tx_ = nullptr;

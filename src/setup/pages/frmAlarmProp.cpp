@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "base/EventPump.h"
+#include "base/FitText.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
@@ -53,8 +54,8 @@ frmAlarmProp::frmAlarmProp(QWidget* parent)
     heading(frame1_, 78, 180, 2000);
     heading(frame1_, 2147, 3270, 600);
     heading(frame1_, 2148, 3900, 600);
-    heading(frame1_, 2149, 4500, 600);
-    heading(frame1_, 2161, 5130, 1200);
+    Label* slowHeading = heading(frame1_, 2149, 4500, 600);
+    Label* delayHeading = heading(frame1_, 2161, 5130, 1200);
     frame2_ = new QWidget(frame1_);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     placeTw(frame2_, 60, 540, 7275, kFrame2Height);
@@ -83,6 +84,11 @@ frmAlarmProp::frmAlarmProp(QWidget* parent)
 
     rows_.append(Row{});
     TranslateForm(this);
+    fitTransferButtons();
+    // A long switch-off heading takes room from the slack at the right: the delay columns move
+    // right by what it lacks, its check boxes by half, to stay under its middle.
+    delayShiftTw_ = pixelsToTwips(WidenColumnToText({slowHeading}, {delayHeading}));
+    slowShiftTw_ = delayShiftTw_ / 2;
     AlarmTable.Changed = false;
 }
 
@@ -108,16 +114,16 @@ void frmAlarmProp::AddRow(const AlarmTableRow& t) {
     };
     r.chkAlaEnable = box(QStringLiteral("chkAlaEnable_"), 3390);
     r.chkAlaRelay = box(QStringLiteral("chkAlaRelay_"), 4020);
-    r.chkAlaSlow = box(QStringLiteral("chkAlaSlow_"), 4620);
+    r.chkAlaSlow = box(QStringLiteral("chkAlaSlow_"), 4620 + slowShiftTw_);
     r.txtAlaDelay = new QLineEdit(QStringLiteral("000"), frame3_);
     r.txtAlaDelay->setObjectName(QStringLiteral("txtAlaDelay_") + n);
     r.txtAlaDelay->setAlignment(Qt::AlignCenter);
-    placeTw(r.txtAlaDelay, 5130, t.top, 495, 315);
+    placeTw(r.txtAlaDelay, 5130 + delayShiftTw_, t.top, 495, 315);
     connect(r.txtAlaDelay, &QLineEdit::editingFinished, this,
             [this, i] { txtAlaDelay_Validate(i); });
     r.FrameOpt = new QWidget(frame3_);
     r.FrameOpt->setObjectName(QStringLiteral("FrameOpt_") + n);
-    placeTw(r.FrameOpt, 5640, t.top - 50, 1500, 345);
+    placeTw(r.FrameOpt, 5640 + delayShiftTw_, t.top - 50, 1500, 345);
     r.optAlaSec = new QRadioButton(QStringLiteral("sec"), r.FrameOpt);
     r.optAlaSec->setObjectName(QStringLiteral("optAlaSec_") + n);
     placeTw(r.optAlaSec, 0, 30, 720, 285);

@@ -68,6 +68,9 @@ class frmAlarmProp : public TransferDialog {
     Label* labOvrSte_ = nullptr;
     QLineEdit* txtOvrSte_ = nullptr;
     QList<Row> rows_;
+    // How far the switch-off and the delay columns moved right to give their heading room.
+    double slowShiftTw_ = 0.0;
+    double delayShiftTw_ = 0.0;
     QList<LineShape*> lines_;
 };
 

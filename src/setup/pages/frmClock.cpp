@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "base/Clock.h"
+#include "base/FitText.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
-#include "base/WindowPlacement.h"
 #include "state/AccessFlags.h"
 #include "state/PendingRequests.h"
 #include "texts/TranslateForm.h"
@@ -89,22 +89,11 @@ frmClock::frmClock(QWidget* parent)
     connect(timer_, &QTimer::timeout, this, &frmClock::Timer1_Timer);
 
     TranslateForm(this);
-    fitCaption();
+    // The caption says at length what the window does, in some languages at twice the width of
+    // the row of fields.
+    WidenToCaption(*this);
     PendingRequests.RtcRead = true;
     timer_->start();
-}
-
-// The caption says at length what the window does, in some languages at twice the width of
-// the row of fields: the window opens wide enough to show it whole, its controls centred.
-void frmClock::fitCaption() {
-    const int extra = CaptionWidth(*this) - width();
-    if (extra <= 0) {
-        return;
-    }
-    setFixedWidth(width() + extra);
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->move(child->x() + extra / 2, child->y());
-    }
 }
 
 std::array<QString, kClockFields> frmClock::FieldTexts() const {

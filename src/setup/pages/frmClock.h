@@ -51,9 +51,6 @@ class frmClock : public SetupDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    // The width the title bar needs to show the caption whole, beside its icon and buttons.
-    void fitCaption();
-
     std::array<QLineEdit*, kClockFields> fields_{};
     std::array<Label*, kClockFields> headings_{};
     QPushButton* tx_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "base/FitText.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
@@ -70,6 +71,7 @@ frmCustom::frmCustom(QWidget* parent)
     connect(exit_, &QPushButton::clicked, this, &frmCustom::ExitButton_Click);
 
     TranslateForm(this);
+    WidenToCaption(*this);
     buildRows();
     CustomValuesChanged = false;
 }

@@ -73,6 +73,7 @@ frmSetup::frmSetup(QWidget* parent)
 
     rows_.append(Row{});  // element 0: the design row, never shown
     TranslateForm(this);
+    fitTransferButtons();
 }
 
 void frmSetup::AddRow(const PageTableRow& t) {

@@ -7,6 +7,7 @@
 
 #include "base/FileDialogs.h"
 #include "base/Files.h"
+#include "base/FitText.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
@@ -93,14 +94,14 @@ frmTest::frmTest(QWidget* parent)
     txtTestCT_ = new QComboBox(this);
     txtTestCT_->setObjectName(QStringLiteral("txtTestCT"));
     placeTw(txtTestCT_, 2880, 840, 1140, 315);
-    unit(this, QStringLiteral("Label4"), QStringLiteral("A"), 840);
+    Label* ctUnit = unit(this, QStringLiteral("Label4"), QStringLiteral("A"), 840);
 
     labmaxtol_ = caption(this, QStringLiteral("labmaxtol"), 338, 1260, 2700);
     txtTolPlu_ = tolerance(this, QStringLiteral("txtTestTolerancePlu"), 1245);
-    unit(this, QStringLiteral("Label7"), QStringLiteral("%"), 1245);
+    Label* maxUnit = unit(this, QStringLiteral("Label7"), QStringLiteral("%"), 1245);
     labmintol_ = caption(this, QStringLiteral("labmintol"), 339, 1665, 2700);
     txtTolMin_ = tolerance(this, QStringLiteral("txtTestToleranceMin"), 1650);
-    unit(this, QStringLiteral("Label3"), QStringLiteral("%"), 1650);
+    Label* minUnit = unit(this, QStringLiteral("Label3"), QStringLiteral("%"), 1650);
 
     labTestNotes_ = caption(this, QStringLiteral("labTestNotes"), 352, 2070, 2700);
     for (int i = 0; i < 3; ++i) {
@@ -151,6 +152,11 @@ frmTest::frmTest(QWidget* parent)
     connect(&timer1_, &QTimer::timeout, this, &frmTest::Timer1_Timer);
 
     TranslateForm(this);
+    WidenColumnToText({labTestCT_, labmaxtol_, labmintol_},
+                      {txtTestCT_, ctUnit, txtTolPlu_, maxUnit, txtTolMin_, minUnit});
+    // The buttons' column is the window's right edge: the window widens with it.
+    setFixedWidth(width() + WidenColumnToText({cmdGo_, cmdTestRep_, cmdFanOn_, cmdfanOff_,
+                                               cmdRelOn_, cmdRelOff_, cmdFinish_, cmdExit_}));
     InstallClosePath(this);
     TestState = TestStates::None;
     for (int i = 0; i < ctEntries(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "base/DeviceJob.h"
 #include "base/Files.h"
+#include "base/FitText.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
@@ -218,6 +219,7 @@ void frmSetupX::Form_Load() {
     }
     TranslateForm(this);
     cmdTxAll->setText(GetText(97) + QLatin1Char(' ') + GetText(2570));
+    WidenRowToText({cmdRx, cmdDefault, cmdTx, cmdTxAll});
     Find->setMaxLength(20);
     InitVisualizzazione();
     SetupXState.AutoRead = chkAutoRead->isChecked();
