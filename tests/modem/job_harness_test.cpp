@@ -432,6 +432,37 @@ TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
     ExpectJobUndisturbed(scenario);
 }
 
+// Receive in each modem parameters window, after the read of its opening (if any).
+TEST_F(ModemWindowJobs, ModemParametersReceive) {
+    struct Case {
+        const char* form;
+        std::function<void(SimInstallation&)> setUp;
+    };
+    const Case cases[] = {
+        {"frmMdmPar", [](SimInstallation& installation) { pelmAtSlotOne(installation); }},
+        {"frmMdmParVesk", [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        JobScenario scenario;
+        scenario.setUp = c.setUp;
+        scenario.open = [form = c.form](SimInstallation&) {
+            QWidget* window = ShownForm(form);
+            EXPECT_TRUE(MainLoopPass());
+            return window;
+        };
+        scenario.start = [](SimInstallation&, QWidget* window) {
+            auto* rx = window->findChild<QPushButton*>(QStringLiteral("RxButton"));
+            ASSERT_NE(rx, nullptr);
+            ASSERT_TRUE(rx->isEnabled());
+            rx->click();
+            ASSERT_TRUE(MainLoopPass());
+        };
+        scenario.check = [](SimInstallation&) { EXPECT_FALSE(SetupJobs.ReadMdmPar); };
+        ExpectJobUndisturbed(scenario);
+    }
+}
+
 TEST_F(ModemWindowJobs, TarvModemPagesTransmit) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation); };

@@ -18,6 +18,7 @@
 #include "devices/families/frmLogo.h"
 #include "devices/families/frmPageInfo.h"
 #include "state/CoreFlags.h"
+#include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -168,6 +169,35 @@ TEST_F(FamilyWindowJobs, InformationPageWrite) {
         ASSERT_TRUE(MainLoopPass());
     };
     ExpectJobUndisturbed(scenario);
+}
+
+// Read in the Tarv windows that read a block of the controller: the job its Read asks for.
+TEST_F(FamilyWindowJobs, WindowReads) {
+    struct Case {
+        const char* form;
+        bool PendingRequestsRecord::*read;
+    };
+    const Case cases[] = {
+        {"frmPageInfo", &PendingRequestsRecord::PageInfoRead},
+        {"frmLogo", &PendingRequestsRecord::LogoRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        JobScenario scenario;
+        scenario.setUp = [](SimInstallation& installation) {
+            TarvOnLineAtSlotOne(installation, 4);
+        };
+        scenario.open = [form = c.form](SimInstallation&) { return ShownForm(form); };
+        scenario.start = [](SimInstallation&, QWidget* window) {
+            auto* read = window->findChild<QPushButton*>(QStringLiteral("cmdRead"));
+            ASSERT_NE(read, nullptr);
+            ASSERT_TRUE(read->isEnabled());
+            read->click();
+            ASSERT_TRUE(MainLoopPass());
+        };
+        scenario.check = [read = c.read](SimInstallation&) { EXPECT_FALSE(PendingRequests.*read); };
+        ExpectJobUndisturbed(scenario);
+    }
 }
 
 // Counts the passes that a pause of the command would have let run.

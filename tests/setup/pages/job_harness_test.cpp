@@ -34,6 +34,7 @@
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CoreFlags.h"
+#include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
 #include "support/JobHarness.h"
 #include "support/TempDir.h"
@@ -182,6 +183,69 @@ TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).registerValue(0x2221), 30);
     };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmAlarmProp, Receive: the alarms read again while the window waits.
+TEST_F(SetupWindowJobs, AlarmPropertiesRead) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        pelmOnLine(installation);
+        pelm(installation).setRegister(0x2221, 45);
+    };
+    scenario.open = [](SimInstallation&) -> QWidget* {
+        ShowAlarmProp(QStringLiteral("E"));
+        GestioneSetupFile();
+        return FindAlarmForm();
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        qobject_cast<frmAlarmProp*>(window)->RxButton()->click();
+        GestioneSetupFile();
+    };
+    scenario.check = [](SimInstallation&) {
+        EXPECT_FALSE(SetupJobs.ReadAlarms);
+        EXPECT_EQ(AlarmTable.Delay[1], 45);
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmCustom: the read its opening asks for.
+TEST_F(SetupWindowJobs, CustomValuesRead) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        pelmOnLine(installation);
+        CustomSettings.CustPar = 0b101;
+        AdvancedLogin = true;
+    };
+    scenario.open = [](SimInstallation&) {
+        QWidget* window = Create_frmCustom();
+        window->show();
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget*) {
+        SetupJobs.ReadCustom = true;
+        GestioneSetupFile();
+    };
+    scenario.check = [](SimInstallation&) { EXPECT_FALSE(SetupJobs.ReadCustom); };
+    ExpectJobUndisturbed(scenario);
+}
+
+// frmClock: a read of its refresh.
+TEST_F(SetupWindowJobs, PelmClockRead) {
+    JobScenario scenario;
+    scenario.setUp = pelmOnLine;
+    scenario.open = [](SimInstallation&) {
+        ShowForm(QStringLiteral("frmClock"), FormShow::Free);
+        frmClock* window = FindClockForm();
+        window->Timer1()->stop();
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget*) {
+        PendingRequests = {};  // what going on line asked for is no work of this window
+        PendingRequests.RtcRead = true;
+        GestioneRichieste();
+    };
+    scenario.check = [](SimInstallation&) { EXPECT_FALSE(PendingRequests.RtcRead); };
     ExpectJobUndisturbed(scenario);
 }
 
