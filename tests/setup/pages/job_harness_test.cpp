@@ -53,6 +53,7 @@ void freshSetupRecords() {
     CustomValuesChanged = false;
     TestState = TestStates::None;
     TestCtStored = false;
+    TestSetManual = false;
     TestDelay = 0;
 }
 
@@ -325,6 +326,43 @@ TEST_F(SetupWindowJobs, BankTestStoresTheTestCt) {
     };
     scenario.disturbAt = 2;  // the store command
     ExpectJobUndisturbed(scenario);
+}
+
+// frmTest: the other steps that talk to the controller: the reconnection that starts a test,
+// the measurement command, the reading of the step powers that are judged, and the restore of
+// a test that stops.
+TEST_F(SetupWindowJobs, BankTestSteps) {
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    struct Case {
+        const char* name;
+        int16_t state;
+    };
+    const Case cases[] = {
+        {"reconnect", 1},
+        {"measurement command", 7},
+        {"step powers judged", 10},
+        {"restore of the automatic mode", TestStates::Restore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScenario scenario;
+        scenario.setUp = [](SimInstallation& installation) {
+            pelmOnLine(installation);
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        };
+        scenario.open = [state = c.state](SimInstallation&) {
+            ShowForm(QStringLiteral("frmTest"), FormShow::Free);
+            frmTest* window = FindTestForm();
+            window->Timer1()->stop();
+            TestParFile = QStringLiteral("/nowhere/bank.par");
+            TestDelay = 0;
+            TestSetManual = state == TestStates::Restore;  // the test put it in manual mode
+            TestState = state;
+            return window;
+        };
+        scenario.start = [](SimInstallation&, QWidget*) { TestStep(); };
+        ExpectJobUndisturbed(scenario);
+    }
 }
 
 // frmReport, Print settings: every page and the alarms read and printed as a job of the report.
