@@ -70,6 +70,19 @@ void pelmOnLine(SimInstallation& installation) {
     UserLogin = true;
 }
 
+// The Pelm with two custom values the advanced user may set.
+void pelmWithCustomValues(SimInstallation& installation) {
+    pelmOnLine(installation);
+    CustomSettings.CustPar = 0b101;
+    AdvancedLogin = true;
+}
+
+QWidget* shownCustomWindow() {
+    QWidget* window = Create_frmCustom();
+    window->show();
+    return window;
+}
+
 sim::SimController& pelm(SimInstallation& installation) {
     return *installation.engine.controller(1);
 }
@@ -213,16 +226,8 @@ TEST_F(SetupWindowJobs, AlarmPropertiesRead) {
 // frmCustom: the read its opening asks for.
 TEST_F(SetupWindowJobs, CustomValuesRead) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) {
-        pelmOnLine(installation);
-        CustomSettings.CustPar = 0b101;
-        AdvancedLogin = true;
-    };
-    scenario.open = [](SimInstallation&) {
-        QWidget* window = Create_frmCustom();
-        window->show();
-        return window;
-    };
+    scenario.setUp = pelmWithCustomValues;
+    scenario.open = [](SimInstallation&) { return shownCustomWindow(); };
     scenario.start = [](SimInstallation&, QWidget*) {
         SetupJobs.ReadCustom = true;
         GestioneSetupFile();
@@ -253,14 +258,9 @@ TEST_F(SetupWindowJobs, PelmClockRead) {
 // frmCustom, Transmit after the read of its opening.
 TEST_F(SetupWindowJobs, CustomValuesWrite) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) {
-        pelmOnLine(installation);
-        CustomSettings.CustPar = 0b101;
-        AdvancedLogin = true;
-    };
+    scenario.setUp = pelmWithCustomValues;
     scenario.open = [](SimInstallation&) {
-        QWidget* window = Create_frmCustom();
-        window->show();
+        QWidget* window = shownCustomWindow();
         SetupJobs.ReadCustom = true;
         GestioneSetupFile();
         CustomValues[1] = 44;
