@@ -39,8 +39,10 @@ inline QString CurrentLinkAddress() {
     if (link.LinkType == 1) {
         const QString port =
             link.ComDevice.isEmpty() ? QString::number(link.ComPort) : link.ComDevice;
-        // Over a modem the same port reaches whichever station the call is with.
-        return ModemState.Connected ? port + QLatin1Char('>') + ModemState.CallPeer : port;
+        // Over a modem the same port reaches whichever station the call is with. A call still
+        // marked held once modem mode is off (the port reopened, no hang-up) reaches nothing.
+        const bool overCall = LinkSettings.ModemMode && ModemState.Connected;
+        return overCall ? port + QLatin1Char('>') + ModemState.CallPeer : port;
     }
     return {};
 }

@@ -91,6 +91,7 @@ TEST_F(OtherController, ValuesReadDuringOneCallGoOnlyToTheStationOfThatCall) {
     const ModemStateRecord savedModem = ModemState;
     LinkSettings.LinkType = 1;
     LinkSettings.ComDevice = QStringLiteral("/dev/ttyS0");
+    LinkSettings.ModemMode = true;
     ModemState.Connected = true;
     ModemState.CallPeer = QStringLiteral("0301234");
     const ControllerIdentity readFrom = CurrentController();
@@ -102,7 +103,11 @@ TEST_F(OtherController, ValuesReadDuringOneCallGoOnlyToTheStationOfThatCall) {
     ModemState.Connected = true;
     ModemState.CallPeer = QStringLiteral("0301234");
     EXPECT_TRUE(MaySendTo(readFrom)) << "the same station called again";
-    EXPECT_EQ(rec_.shown.size(), 2U);
+    // Turning modem mode off reopens the port without a hang-up: whatever answers on it now is
+    // reached directly, not through the call the values came from.
+    LinkSettings.ModemMode = false;
+    EXPECT_FALSE(MaySendTo(readFrom)) << "modem mode off with the call still marked held";
+    EXPECT_EQ(rec_.shown.size(), 3U);
     ModemState = savedModem;
 }
 
