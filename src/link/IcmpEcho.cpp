@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "base/Clock.h"
+#include "base/NestedWait.h"
 
 namespace pelm {
 namespace {
@@ -243,7 +244,10 @@ IcmpEchoResult SendIcmpEcho(uint32_t address, const QByteArray& data, int timeou
     });
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
-    loop.exec();
+    {
+        const NestedWait wait(WaitKind::Work);
+        loop.exec();
+    }
 
     result.Status = status.value_or(kTimedOut);
     result.RoundTripMs = clock().monotonicMs() - start;

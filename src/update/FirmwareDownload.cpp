@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "base/DebugLog.h"
+#include "base/NestedWait.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
 #include "update/Crc32.h"
@@ -147,6 +148,7 @@ DownloadOutcome FirmwareDownload::run(const QUrl& url, const QString& target,
     });
     idle.start();
     if (!reply->isFinished()) {
+        const NestedWait wait(WaitKind::Work);
         loop.exec();
     }
     if (!badStatus && !tooLong && !timedOut && !cancelled_ &&

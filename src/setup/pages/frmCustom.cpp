@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "base/FitText.h"
+#include "base/NestedWait.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
@@ -148,7 +149,10 @@ void frmCustom::CusVal_Click(int i) {
     dialog.BasK()->hide();
     dialog.BasM()->hide();
     InputRow = static_cast<int16_t>(-i);
-    dialog.exec();
+    {
+        const NestedWait wait(WaitKind::User);
+        dialog.exec();
+    }
     ShowValues();
 }
 

@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "base/EventPump.h"
+#include "base/NestedWait.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
@@ -208,7 +209,10 @@ void frmSetup::BasVal_DblClick(int i) {
     dialog.BasK()->setChecked(type == 4 && r->BasK->isChecked());
     dialog.BasM()->setChecked(type == 4 && r->BasM->isChecked());
     InputRow = static_cast<int16_t>(i);
-    dialog.exec();
+    {
+        const NestedWait wait(WaitKind::User);
+        dialog.exec();
+    }
 }
 
 void frmSetup::DefButton_Click() {
