@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -82,6 +83,13 @@ int WidenRowToText(const QList<QWidget*>& row) {
         added += WidenColumnToText({row[i]}, row.mid(i + 1));
     }
     return added;
+}
+
+int WidenGridColumn(QTableView& grid, int column, int designWidth) {
+    grid.resizeColumnToContents(column);
+    const int width = std::max(grid.columnWidth(column), designWidth);
+    grid.setColumnWidth(column, width);
+    return width - designWidth;
 }
 
 void WidenToCaption(QWidget& window) {

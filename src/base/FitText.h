@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class QTableView;
 class QWidget;
 
 namespace pelm {
@@ -20,6 +21,10 @@ int WidenColumnToText(const QList<QWidget*>& column, const QList<QWidget*>& besi
 // A row of controls left to right (buttons along the bottom of a window): each one whose text
 // does not fit is widened, the ones after it moved right by as much. Answers the pixels added.
 int WidenRowToText(const QList<QWidget*>& row);
+
+// A grid column of a design width (pixels) that some texts or headings of a language outgrow
+// is widened to them, never made narrower than its design. Answers the pixels gained over it.
+int WidenGridColumn(QTableView& grid, int column, int designWidth);
 
 // A window of fixed width whose caption is wider than it opens wide enough to show the caption
 // whole in its title bar, its controls moved right by half the difference to stay centred.

@@ -14,6 +14,7 @@
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
+#include "base/FitText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/TextFile.h"
@@ -159,9 +160,7 @@ void frmLiveEvents::showEvents(const QString& caption, const QList<QStringList>&
 
 void frmLiveEvents::fitFixedColumns() {
     for (int c = 0; c < 3; ++c) {
-        const int design = twipsToPixels(kColumnWidthsTw[static_cast<size_t>(c)]);
-        grid_->resizeColumnToContents(c);
-        grid_->setColumnWidth(c, std::max(grid_->columnWidth(c), design));
+        WidenGridColumn(*grid_, c, twipsToPixels(kColumnWidthsTw[static_cast<size_t>(c)]));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/FitText.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
@@ -185,11 +186,7 @@ void frmMdmWait::LoadCallLog() {
 void frmMdmWait::fitNarrowColumns() {
     int widened = 0;
     for (const int c : kNarrowColumns) {
-        const int design = twipsToPixels(kColumns[c].widthTw);
-        callGrid_->resizeColumnToContents(c);
-        const int width = std::max(callGrid_->columnWidth(c), design);
-        callGrid_->setColumnWidth(c, width);
-        widened += width - design;
+        widened += WidenGridColumn(*callGrid_, c, twipsToPixels(kColumns[c].widthTw));
     }
     const int cause = twipsToPixels(kColumns[kCauseColumn].widthTw) - widened;
     callGrid_->setColumnWidth(

@@ -20,4 +20,8 @@ bool MaySendTo(const ControllerIdentity& readFrom) {
     return false;
 }
 
+bool MayWriteBack(const ControllerIdentity& readFrom) {
+    return !readFrom.Known() || MaySendTo(readFrom);
+}
+
 }  // namespace pelm

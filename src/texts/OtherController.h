@@ -9,4 +9,9 @@ namespace pelm {
 // read) and answers false; nothing is sent.
 [[nodiscard]] bool MaySendTo(const ControllerIdentity& readFrom);
 
+// Whether content a window holds may be written into the current controller: content read from
+// a controller goes back only into that one (as MaySendTo); content never read (none known) is
+// the operator's own, or a file's, and may go to any.
+[[nodiscard]] bool MayWriteBack(const ControllerIdentity& readFrom);
+
 }  // namespace pelm

@@ -7,7 +7,6 @@
 #include "base/OpenWindows.h"
 #include "devices/families/FamilyLink.h"
 #include "link/ReplyDecoders.h"
-#include "texts/OtherController.h"
 
 namespace pelm {
 namespace {
@@ -75,10 +74,6 @@ bool SelectEepromBank(uint8_t bank) {
     const bool selected = selectBank(kWriteMode, bank);
     eventPump().processEvents();
     return selected;
-}
-
-bool MayWriteBack(const ControllerIdentity& readFrom) {
-    return !readFrom.Known() || MaySendTo(readFrom);
 }
 
 }  // namespace pelm

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "state/ControllerIdentity.h"
-
 namespace pelm {
 
 // The Tarv EEPROM (32768 bytes in four banks of 8192) through its register window: 0x20F1
@@ -33,12 +31,6 @@ enum class EepromAccess { Read, Write };
 // probe (whose outcome changes nothing). True when both selection writes were accepted: a
 // caller stops its transfer otherwise, so that no byte lands in another bank.
 [[nodiscard]] bool SelectEepromBank(uint8_t bank);
-
-// Whether a service window may write its EEPROM content (information page, logo) into the
-// current controller: content read from a controller goes back only into that one (otherwise the
-// operator is told and false comes back); a window that read nothing holds the operator's own
-// content, which may go to any.
-[[nodiscard]] bool MayWriteBack(const ControllerIdentity& readFrom);
 
 // The report-slave-id request (function 17) to the current slot; its answer, also in QueryOk.
 [[nodiscard]] bool ReadSlaveId();

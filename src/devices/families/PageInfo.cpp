@@ -20,6 +20,7 @@
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {

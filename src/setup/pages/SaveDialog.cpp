@@ -5,11 +5,7 @@
 
 namespace pelm {
 
-namespace {
-
-// A file name of the text: the characters a folder name or the dialog would take apart become
-// "_".
-QString fileNameOf(const QString& text) {
+QString FileNameOf(const QString& text) {
     static const QString kUnsafe = QStringLiteral("/\\:*?\"<>|");
     QString name = text.trimmed();
     for (QChar& c : name) {
@@ -19,8 +15,6 @@ QString fileNameOf(const QString& text) {
     }
     return name;
 }
-
-}  // namespace
 
 QString CurrentModelText() {
     if (!MainWindowLoaded()) {
@@ -35,7 +29,7 @@ FileDialogOptions SaveDialogOptions(const QString& suffix, const QString& fallba
     options.filter = QStringLiteral("*.%1|*.%1").arg(suffix);
     options.defaultSuffix = suffix;
     options.folder = UserFilesFolder();
-    const QString model = fileNameOf(CurrentModelText());
+    const QString model = FileNameOf(CurrentModelText());
     options.fileName = (model.isEmpty() ? fallback : model) + QLatin1Char('.') + suffix;
     return options;
 }

@@ -6,6 +6,7 @@
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
+#include "setup/pages/SaveDialog.h"
 #include "setup/structured/NodeRows.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/frmSetupX.h"
@@ -53,9 +54,7 @@ QString proposedValueFileName() {
     if (!last.isEmpty()) {
         return last;
     }
-    QString model = ParamFileHeader[0].ModelName.trimmed();
-    // One name, in the folder proposed: no separator of folders in it.
-    model.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    const QString model = FileNameOf(ParamFileHeader[0].ModelName);
     return (model.isEmpty() ? QStringLiteral("Parameters") : model) + QStringLiteral(".par");
 }
 

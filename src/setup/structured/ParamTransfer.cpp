@@ -269,7 +269,7 @@ bool MaySendMenus(uint8_t menu) {
     const MenuRange range = rangeOf(menu);
     for (int m = range.first; m <= range.last; ++m) {
         const ControllerIdentity& readFrom = ParamTree.MenuReadFrom[static_cast<size_t>(m)];
-        if (readFrom.Known() && !MaySendTo(readFrom)) {
+        if (!MayWriteBack(readFrom)) {
             return false;
         }
     }
