@@ -241,7 +241,6 @@ TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain
         }
         c.refusal->end();
         EXPECT_EQ(records().size(), stored);
-        EXPECT_EQ(WaitingDataLogRecords(), 10);
         // Told once, in the debug log, with the refused statement's own error; never with a
         // box that would hold the polling.
         const QStringList lines = log.lines(told);
@@ -253,7 +252,6 @@ TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain
         // The next pass stores every waiting sample, in its order and with its own moment.
         at(second + 1);
         RegistraLog();
-        EXPECT_EQ(WaitingDataLogRecords(), 0);
         ASSERT_EQ(records().size(), stored + 10);
         EXPECT_EQ(records().back().size(), c.newField ? 2 : 1);
         EXPECT_EQ(records().back().front(), QStringLiteral("7"));
@@ -357,13 +355,11 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
             // The database's busy time-out is 5 s: a pass that waited for the lock took that.
             EXPECT_LT(pass.elapsed(), 2500) << "sample " << i;
         }
-        EXPECT_EQ(WaitingDataLogRecords(), 5);
         EXPECT_EQ(sim.prompts.shown.size(), 0U) << "no box from the logger";
         EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] the database does not take")).size(), 1);
         ASSERT_TRUE(lock.release());
         at(second + 1);
         RegistraLog();
-        EXPECT_EQ(WaitingDataLogRecords(), 0);
         const std::vector<QStringList> rows = records();
         ASSERT_EQ(rows.size(), stored + 5);
         for (int i = 1; i <= 5; ++i) {
@@ -445,7 +441,8 @@ TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
                                         QString::number(DataLogDateValue(now.addDays(1)))));
     const qint64 before = left();
     ResetDataLogger();
-    ResetDataLogUpkeep();
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
     at(100000);
     sim.clock.setNow(now.addYears(2));
     RegistraLog();

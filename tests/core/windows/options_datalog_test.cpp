@@ -189,7 +189,8 @@ TEST_F(OptionsDataLog, LogRecordsGoOnlyAtOkAfterTheOperatorAgreed) {
             w.griLog->setCurrentCell(0, 0);
             w.cmdRemoveLog->click();
         }
-        const auto question = prompts.shown.back().text;
+        ASSERT_FALSE(prompts.shown.empty()) << "the records are asked for";
+        const QString question = prompts.shown.back().text;
         EXPECT_TRUE(
             question.startsWith(QStringLiteral("Delete 18 records of every logged measure")))
             << question.toStdString();
