@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/ControllerPick.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/FitText.h"
@@ -263,9 +264,12 @@ bool frmTest::QueryUnload() {
             PendingRequests.Reboot = true;
         }
         RestoreTestMode(false);
+        // What the close posted goes to the test's controller: a pick waits until it is served.
+        HoldForTestRestores();
     }
     closeAsked_ = false;
     TestState = TestStates::None;
+    TestSlot = 0;
     WhiteStepLabels();
     return true;
 }
