@@ -112,9 +112,13 @@ void RunPass() {
     AbilitaPolling();
     ConnessioneIniziale();
     CambioStrumento();
-    GestioneToolbar();
-    GestioneRichieste();
-    PressionePulsante();
+    // What the windows posted after a pick that waits for this pass's end is meant for the
+    // controller picked: it is served once the pick has made that one current.
+    if (!PickWaiting()) {
+        GestioneToolbar();
+        GestioneRichieste();
+        PressionePulsante();
+    }
     if (TickFlags.SlowPoll) {
         TaskOrario();
         loopOps().MostraMenuComandi();

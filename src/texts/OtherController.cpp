@@ -27,11 +27,13 @@ bool MayWriteBack(const ControllerIdentity& readFrom) {
 }
 
 AskedController ControllerAskedFor() {
-    return {CurrentInstrument.RequestedSlot, CurrentDeviceType()};
+    return {CurrentInstrument.RequestedSlot, CurrentDeviceType(), LinkSettings.LinkType,
+            CurrentLinkAddress()};
 }
 
 bool StillAskedController(const AskedController& asked) {
-    if (asked.Slot == CurrentInstrument.Slot && asked.DeviceType == CurrentDeviceType()) {
+    if (asked.Slot == CurrentInstrument.Slot && asked.DeviceType == CurrentDeviceType() &&
+        asked.LinkType == LinkSettings.LinkType && asked.LinkAddress == CurrentLinkAddress()) {
         return true;
     }
     prompts().message(GetText(kAskedForAnotherController), GetText(kErrorTitle),

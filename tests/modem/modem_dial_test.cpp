@@ -267,8 +267,16 @@ TEST_F(ModemDialTest, ValuesReadDuringACallGoBackToTheSameStationHoweverItsNumbe
     CurrentInstrument.Slot = 1;
     CurrentInstrument.RequestedSlot = 1;
     static_cast<void>(MainWindow());
-    window->TelNum()->setText(QStringLiteral("0301234"));
-    window->ModemDial();
+    // The number typed into a call window opened for it, and dialled.
+    const auto dial = [](const QString& number) {
+        const QPointer<frmMdmCall> call = new frmMdmCall;
+        call->show();
+        call->TelNum()->setText(number);
+        call->ModemDial();
+        delete call.data();
+    };
+    delete window.data();
+    dial(QStringLiteral("0301234"));
     ASSERT_TRUE(ModemState.Connected);
     const ControllerIdentity readFrom = CurrentController();
 
@@ -282,12 +290,9 @@ TEST_F(ModemDialTest, ValuesReadDuringACallGoBackToTheSameStationHoweverItsNumbe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        prompts.shown.clear();
         prompts.answer(PromptAnswer::Yes);  // hang up the call held
         prompts.answer(PromptAnswer::Yes);  // and dial
-        window->show();
-        window->TelNum()->setText(QLatin1String(c.typed));
-        window->ModemDial();
+        dial(QLatin1String(c.typed));
         ASSERT_TRUE(ModemState.Connected);
         prompts.shown.clear();
         EXPECT_EQ(MaySendTo(readFrom), c.sameStation);

@@ -160,6 +160,7 @@ frmTest::frmTest(QWidget* parent)
                                                cmdRelOn_, cmdRelOff_, cmdFinish_, cmdExit_}));
     InstallClosePath(this);
     TestState = TestStates::None;
+    TestSlot = 0;
     for (int i = 0; i < ctEntries(); ++i) {
         txtTestCT_->addItem(QString::number(TabellaCT(static_cast<int16_t>(i))));
     }

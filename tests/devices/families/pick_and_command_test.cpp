@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "base/DeviceJob.h"
 #include "core/MainLoop.h"
+#include "devices/families/frmComandiMultipli.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
@@ -134,6 +137,33 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
         const QString name = c.writtenAt == 2 ? QStringLiteral("BANK 2") : QStringLiteral("BANK 1");
         EXPECT_TRUE(shown[0].text.contains(name)) << shown[0].text.toStdString();
     }
+}
+
+// The multiple-command window shows the commands of the Tarv current when it opened; a Nesk
+// picked while a pass waits, then Execute clicked: the Tarv's boxes are sent to no controller.
+TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    ASSERT_NE(window, nullptr);
+    for (const int box : {0, 9, 12}) {
+        window->chkComando(box)->setChecked(true);
+    }
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    const bool inside = PassWithTheOperator(installation, [&] {
+        events->InstList_Click(1);
+        window->cmdEsegui()->click();
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(CommandsTo(installation, 1), std::string());
+    EXPECT_EQ(CommandsTo(installation, 2), std::string());
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text, GetText(8601));
+    delete window;
 }
 
 }  // namespace
