@@ -32,6 +32,7 @@
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "base/WheelGuard.h"
 #include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
@@ -191,6 +192,7 @@ void frmGraph::buildControls() {
     resize(1100, 700);
     strip_ = new GraphStrip(this);
     scroll_ = new QScrollBar(Qt::Horizontal, this);
+    LetWheelScroll(scroll_);
     scroll_->setSingleStep(100 / GraphStrip::TwipsPerPixel);
     scroll_->setPageStep(500 / GraphStrip::TwipsPerPixel);
     scroll_->installEventFilter(this);

@@ -233,6 +233,18 @@ void frmOptions::ShowLog() {
     }
 }
 
+// The measure names of the list and of the items in the language now chosen.
+void frmOptions::showMeasureNames() {
+    fillMeasureList();
+    const int rows = std::min(griLog->rowCount(), static_cast<int>(LogSettings.ItemCount));
+    for (int r = 0; r < rows; ++r) {
+        const LogItem& item = LogSettings.Items[static_cast<size_t>(r + 1)];
+        if (QTableWidgetItem* cell = griLog->item(r, 2)) {
+            cell->setText(MeasureEntry(loggingFamily(item.Slot), item.Entry).Description);
+        }
+    }
+}
+
 void frmOptions::cmdAddLog_Click() {
     if (TrimBlanks(cmbInst->currentText()).isEmpty() ||
         TrimBlanks(cmbMeas->currentText()).isEmpty()) {

@@ -230,6 +230,33 @@ TEST_F(OptionsDataLog, CancelForgetsTheItemChanges) {
     EXPECT_EQ(LogTableChanges, 0);
 }
 
+// A language chosen in the window names the measures in that language at once; Cancel takes the
+// language back and the names with it.
+TEST_F(OptionsDataLog, TheMeasureNamesFollowTheLanguageAndCancelTakesThemBack) {
+    const MeasureTableRecord english = MeasureTableOf(1);
+    const auto lines = readTextLines(QStringLiteral(PELM_DATA_BUILD_DIR "/Main_MT.DAT"));
+    ASSERT_TRUE(lines.has_value());
+    MeasureTableRecord italian = english;
+    ReadMeasureTableLines(*lines, 2, italian);
+    const auto name = [](const MeasureTableRecord& table, int entry) {
+        return table.Entries[static_cast<size_t>(entry)].Description;
+    };
+    ASSERT_NE(name(italian, 5), name(english, 5));
+
+    frmOptions& w = open();
+    const int first = english.LoggableMeasures[0];
+    QTest::mouseClick(w.Command1[1], Qt::LeftButton);  // Italiano
+    EXPECT_EQ(w.cmbMeas->itemText(0), name(italian, first));
+    EXPECT_EQ(w.griLog->item(1, 2)->text(), name(italian, 5));
+    EXPECT_EQ(MeasureEntry(1, 5).Description, name(italian, 5));
+
+    w.cmdCancel->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
+    EXPECT_EQ(MeasureEntry(1, 5).Description, name(english, 5));
+    EXPECT_EQ(MeasureEntry(1, first).Description, name(english, first));
+}
+
 TEST_F(OptionsDataLog, BoxesAreClampedToOneTo999) {
     frmOptions& w = open();
     w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
