@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "datalog/DataLogTable.h"
 #include "core/PhoneBookModel.h"
+#include "datalog/DataLogTable.h"
 
 class QCheckBox;
 class QComboBox;
