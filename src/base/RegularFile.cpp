@@ -84,8 +84,8 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, 
     if (!OpenRegularFile(file, path, maxBytes, why)) {
         return std::nullopt;
     }
-    // A file that grows while it is read is cut at the cap plus one byte, and refused.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Its size was checked on opening; one that grew beyond the cap meanwhile is refused.
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         refuse(path, file.errorString(), why);
         return std::nullopt;
