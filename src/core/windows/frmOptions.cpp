@@ -242,6 +242,7 @@ void frmOptions::cmdOK_Click() {
                           GetText(104), PromptIcon::Critical);
     }
     LoadPhoneBook(nullptr);
+    deleteAgreedLogRecords();
     RicreaTabellaLog();
     loopOps().CalcolaUnitaLog();
     if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
@@ -282,6 +283,7 @@ void frmOptions::discardChanges() {
     static_cast<void>(LeggoOpzioni());
     keepSlotInUse(slotInUse);
     DiscardLogTableChanges();
+    logDeletions_.clear();
     LoadPhoneBook(nullptr);
     // The link the tabs made live goes back to the one the settings name (a TCP address set
     // with SET as well).

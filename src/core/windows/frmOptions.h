@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "datalog/DataLogTable.h"
 
 class QCheckBox;
 class QComboBox;
@@ -203,6 +206,10 @@ class frmOptions : public QDialog {
     bool loading_ = true;
     bool unloading_ = false;
     bool usbStatusBusy_ = false;  // a status request of the adapter timer is waiting
+    // Data-log records the operator agreed to delete with a removal of items: they go at OK,
+    // and stay at Cancel.
+    std::vector<DataLogPeriod> logDeletions_;
+    void deleteAgreedLogRecords();
 };
 
 // A new options window for the window registry ("frmOptions").

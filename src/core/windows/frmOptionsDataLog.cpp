@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "base/NumberText.h"
 #include "base/Prompts.h"
@@ -252,16 +254,31 @@ void frmOptions::RemoveLog() {
     if (r < 1 || LogSettings.ItemCount == 0) {
         return;
     }
-    // The records of the log view's period may go as well; the item goes whatever the answer.
-    static_cast<void>(CancellaLog(false));
+    // The records of the log view's period go too, at OK, when the operator agrees; No keeps
+    // the item and every record.
+    const std::optional<DataLogPeriod> records = AskDataLogDeletion(false);
+    if (!records) {
+        return;
+    }
+    logDeletions_.push_back(*records);
     griLog->removeRow(r - 1);
     RemoveLogItem(r);
 }
 
 void frmOptions::ResetOptions() {
-    static_cast<void>(CancellaLog(true));
+    // The records go at OK when the operator agrees; the item list is emptied either way.
+    if (const std::optional<DataLogPeriod> records = AskDataLogDeletion(true)) {
+        logDeletions_.push_back(*records);
+    }
     griLog->setRowCount(0);
     ClearLogItems();
+}
+
+void frmOptions::deleteAgreedLogRecords() {
+    for (const DataLogPeriod& period : std::exchange(logDeletions_, {})) {
+        static_cast<void>(DeleteDataLog(period));
+    }
+    AggiornaLog();
 }
 
 }  // namespace pelm
