@@ -54,6 +54,18 @@ if(NOT EXISTS "${pelm_suites_list}" OR NOT "${pelm_suites_list}" IS_NEWER_THAN "
     file(WRITE "${pelm_suites_list}" "${entries}")
 endif()
 
+# The measured seconds of the longest suites, read once.
+if(NOT pelm_suites_seconds_read AND EXISTS "${pelm_suites_seconds}")
+    set(pelm_suites_seconds_read TRUE)
+    file(STRINGS "${pelm_suites_seconds}" measured REGEX "^[^#]")
+    foreach(line IN LISTS measured)
+        string(REPLACE " " ";" line "${line}")
+        list(GET line 0 suite)
+        list(GET line 1 seconds)
+        set("pelm_suite_seconds_${suite}" "${seconds}")
+    endforeach()
+endif()
+
 file(STRINGS "${pelm_suites_list}" entries)
 foreach(entry IN LISTS entries)
     string(REPLACE " " ";" entry "${entry}")
@@ -68,10 +80,14 @@ foreach(entry IN LISTS entries)
     endif()
     list(APPEND pelm_suites_added "${name}")
     math(EXPR timeout "${pelm_suites_suite_timeout} + ${pelm_suites_case_timeout} * ${cases}")
+    set(cost "${cases}")
+    if(DEFINED "pelm_suite_seconds_${name}")
+        set(cost "${pelm_suite_seconds_${name}}")
+    endif()
     add_test("${name}" "${pelm_suites_executable}" "--gtest_filter=${suite}.*")
     set_tests_properties("${name}" PROPERTIES
         WORKING_DIRECTORY "${pelm_suites_working_directory}"
         TIMEOUT ${timeout}
-        COST ${cases}
+        COST ${cost}
         LABELS "${pelm_suites_target}")
 endforeach()
