@@ -112,6 +112,7 @@ bool CompactProgramDatabase(const QString& path) {
 
 bool OpenProgramDatabase(const QString& path, QString* errorText) {
     CloseProgramDatabase();
+    ResetDataLogUpkeep();
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ProgramDbConnection));
     db.setDatabaseName(path);
@@ -136,6 +137,13 @@ void CloseProgramDatabase() {
     if (!QSqlDatabase::contains(QLatin1String(ProgramDbConnection))) {
         return;
     }
+    // Samples still waiting for a lock another program held get their last chance, with the
+    // connection's own busy time-out.
+    if (QString error; !StoreWaitingDataLogRecords(&error)) {
+        WriteLog(QStringLiteral("[ApriDatabase] ") + QString::number(WaitingDataLogRecords()) +
+                 QStringLiteral(" data-log samples not stored: ") + error);
+    }
+    ResetDataLogUpkeep();
     {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(ProgramDbConnection), false);
         db.close();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "base/WheelGuard.h"
 #include "core/CoreBindings.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     pelm::BindCoreOperations();
+    pelm::InstallWheelGuard();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
