@@ -16,6 +16,7 @@
 #include <cmath>
 #include <span>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -174,6 +175,7 @@ void frmMdmPar::build() {
         auto* b = new QLineEdit(parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setMaxLength(maxLength);
+        KeepToCp1252(b);  // the pages go to the controller as Windows-1252
         boxes_.insert(b->objectName(), b);
         return b;
     };

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <span>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
 #include "modem/DeviceText.h"
@@ -256,6 +257,7 @@ void frmMdmParVesk::build() {
         auto* b = new QLineEdit(QString::fromLatin1(n.design), this);
         b->setObjectName(QString::fromLatin1(n.name));
         b->setMaxLength(n.maxLength);
+        KeepToCp1252(b);  // the pages go to the controller as Windows-1252
         boxes_.insert(b->objectName(), b);
         auto* l = new QLabel(QString::fromLatin1(n.labelText), this);
         l->setObjectName(QString::fromLatin1(n.label));
@@ -269,6 +271,7 @@ void frmMdmParVesk::build() {
         auto* b = new QLineEdit(this);
         b->setObjectName(QString::fromLatin1(t.name));
         b->setMaxLength(t.maxLength);
+        KeepToCp1252(b);
         boxes_.insert(b->objectName(), b);
         if ((t.kind & Secret) != 0) {
             b->setEchoMode(QLineEdit::Password);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/Cp1252Validator.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
@@ -57,6 +58,7 @@ frmPageInfo::frmPageInfo(QWidget* parent)
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtLine(%1)").arg(line));
         box->setMaxLength(kPageInfoColumns);
+        KeepToCp1252(box);  // the page goes to the controller as Windows-1252
         box->setFont(font);
         box->setFixedWidth(boxWidth);
         layout->addWidget(box, 0, Qt::AlignHCenter);

@@ -286,6 +286,14 @@ void TakeSetupRow(int i) {
     UpdateSetupValue(i);
 }
 
+bool SetupRowSettable(int i) {
+    if (!validRow(i) || SetupPage.Locked[i]) {
+        return false;
+    }
+    const uint8_t type = SetupPage.CtlType[i];
+    return isSliderType(type) || isListType(type);
+}
+
 void RefreshScaledValues() {
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
         if (SetupPage.CtlType[i] == 5) {
@@ -314,7 +322,7 @@ bool WriteSetup(bool wait) {
             continue;
         }
         const int16_t words = SetupPage.Words[i];
-        if (words != 1 && words != 2) {
+        if ((words != 1 && words != 2) || !SetupRowSettable(i)) {
             continue;
         }
         if (!writeParameter(i)) {
@@ -341,7 +349,7 @@ bool VerifySetup() {
         return false;
     }
     for (int i = 1; i <= rows; ++i) {
-        if (before[static_cast<size_t>(i)] != SetupPage.Value[i]) {
+        if (SetupRowSettable(i) && before[static_cast<size_t>(i)] != SetupPage.Value[i]) {
             return false;
         }
     }

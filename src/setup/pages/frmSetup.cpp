@@ -219,6 +219,10 @@ void frmSetup::BasVal_DblClick(int i) {
 
 void frmSetup::DefButton_Click() {
     for (int i = 1; i < rows_.size() && i <= kMaxSetupRows; ++i) {
+        // A locked row keeps the value read from the controller.
+        if (!SetupRowSettable(i)) {
+            continue;
+        }
         const Row& r = rows_[i];
         const uint8_t type = SetupPage.CtlType[i];
         if (isSliderType(type)) {

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "setup/structured/RowReadBack.h"
@@ -94,6 +95,9 @@ std::unique_ptr<EditorRow> makeRow(QWidget* frame, int r) {
     row->BasText = new QLineEdit(frame);
     row->BasText->setAlignment(Qt::AlignCenter);
     row->BasText->setMaxLength(20);
+    // The text goes to the controller as Windows-1252 and into value files, whose fields a comma
+    // separates.
+    KeepToCp1252(row->BasText, QStringLiteral(","));
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(9.75);

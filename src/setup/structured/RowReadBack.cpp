@@ -114,6 +114,8 @@ void refresh(int16_t r, bool store) {
 
     if (store) {
         TreeNode& target = ParamTree.edit(page->m, page->s, page->p);
+        // The operator set the row: its value is entered, whatever the controller held.
+        target.Substituted = false;
         bool differs = false;
         if (IsTextType(n.Type)) {
             differs = text != target.ValueText;

@@ -305,5 +305,30 @@ TEST_F(AlarmTransferTest, WindowDelayBoxesLoginAndDefaults) {
     EXPECT_TRUE(Requests().size() == 24);
 }
 
+// Default puts its defaults only where the row lets the operator set them: a flag its edit mask
+// locks (A01's disconnection), a flag no row shows and a locked delay (A09, A12) keep what was
+// read, and Transmit sends them back as they came.
+TEST_F(AlarmTransferTest, DefaultLeavesWhatTheRowLocks) {
+    pelm_->setRegister(sim::kPelmAlarmFlags, 128 + 32 + 16);  // enabled, disconnect, unshown bit
+    pelm_->setRegister(sim::kPelmAlarmDelays, 40);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 8, 77);   // A09: its delay is locked
+    pelm_->setRegister(sim::kPelmAlarmDelays + 11, 99);  // A12 too
+    pelm_->setRegister(sim::kPelmAlarmFlags + 11, 0);
+    OpenAlarms();
+    UserLogin = true;
+    frmAlarmProp* form = FindAlarmForm();
+    form->Form_Activate();
+    form->DefButton()->click();
+    EXPECT_EQ(AlarmTable.Flags[1], 200 + 32 + 16);
+    EXPECT_EQ(AlarmTable.Delay[1], AlarmTable.DefDelay[1]);
+    EXPECT_EQ(AlarmTable.Delay[9], 77);
+    EXPECT_EQ(AlarmTable.Delay[12], 99);
+    EXPECT_EQ(AlarmTable.Flags[12], 128);
+    form->TxButton_Click();
+    ASSERT_TRUE(WriteAlarmProp(false));
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags), 200 + 32 + 16);
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 8), 77);
+}
+
 }  // namespace
 }  // namespace pelm::test
