@@ -13,6 +13,7 @@
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
@@ -171,12 +172,12 @@ void frmLogo::cmdEditor_Click() {
 }
 
 void frmLogo::cmdRead_Click() {
-    PendingRequests.LogoRead = true;
+    PostFor(this, PendingRequests.LogoRead, true);
 }
 
 void frmLogo::cmdWrite_Click() {
     if (LogoWriteAllowed()) {
-        PendingRequests.LogoWrite = true;
+        PostFor(this, PendingRequests.LogoWrite, true);
     }
 }
 

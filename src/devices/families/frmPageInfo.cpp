@@ -10,6 +10,7 @@
 
 #include "base/OpenWindows.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -94,7 +95,7 @@ void frmPageInfo::Form_Activate() {
 }
 
 void frmPageInfo::cmdRead_Click() {
-    PendingRequests.PageInfoRead = true;
+    PostFor(this, PendingRequests.PageInfoRead, true);
 }
 
 void frmPageInfo::cmdDemo_Click() {
@@ -105,7 +106,7 @@ void frmPageInfo::cmdDemo_Click() {
 
 void frmPageInfo::cmdWrite_Click() {
     if (PageInfoWriteAllowed()) {
-        PendingRequests.PageInfoWrite = true;
+        PostFor(this, PendingRequests.PageInfoWrite, true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/CustomTransfer.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/frmInput.h"
@@ -157,7 +158,7 @@ void frmCustom::CusVal_Click(int i) {
 }
 
 void frmCustom::cmdTx_Click() {
-    SetupJobs.WriteCustom = true;
+    PostFor(this, SetupJobs.WriteCustom, true);
 }
 
 bool frmCustom::HoldsUnsentEdits() const {

@@ -13,6 +13,7 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -236,12 +237,12 @@ void frmSetup::DefButton_Click() {
 }
 
 void frmSetup::RxButton_Click() {
-    SetupJobs.ReadPage = true;
+    PostFor(this, SetupJobs.ReadPage, true);
 }
 
 void frmSetup::TxButton_Click() {
     if (!CheckSetupBeforeTx()) {
-        SetupJobs.WritePage = true;
+        PostFor(this, SetupJobs.WritePage, true);
     }
 }
 
