@@ -15,6 +15,7 @@
 #include "devices/families/FamilyLink.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
+#include "texts/OtherController.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/CommandsMenu.h"
 
@@ -121,8 +122,15 @@ void frmComandiMultipli::Form_Activate() {
     TranslateForm(this);
 }
 
+// The boxes are the commands of the controller current at the click: a controller picked before
+// the commands' turn came is not sent them.
 void frmComandiMultipli::cmdEsegui_Click() {
-    RunDeviceJob(this, [this]() { runCheckedCommands(); });
+    const AskedController asked = ControllerAskedFor();
+    RunDeviceJob(this, [this, asked]() {
+        if (StillAskedController(asked)) {
+            runCheckedCommands();
+        }
+    });
 }
 
 // The window stays disabled while the commands run, so that neither a click nor its activation
