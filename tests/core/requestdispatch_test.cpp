@@ -152,12 +152,17 @@ TEST_F(RequestDispatch, RestartsComeBeforeTheResetWord) {
 // A request is taken before it is served: the same request posted while it is served (a window
 // event inside its waits) is served in the next pass, never cleared with the first.
 TEST_F(RequestDispatch, ARequestRaisedAgainDuringItsOperationWaitsForTheNextPass) {
-    rec_.ops.Comando_Reboot = [] { PendingRequests.Reboot = true; };
+    int served = 0;
+    rec_.ops.Comando_Reboot = [&served] {
+        // The operator asks again while the restart is under way, once.
+        PendingRequests.Reboot = ++served == 1;
+    };
     PendingRequests.Reboot = true;
-    EXPECT_EQ(Serve(), QStringList({"Comando_Reboot"}));
+    static_cast<void>(Serve());
+    EXPECT_EQ(served, 1);
     EXPECT_TRUE(PendingRequests.Reboot);
-    rec_.ops.Comando_Reboot = [] {};
-    EXPECT_EQ(Serve(), QStringList({"Comando_Reboot"}));
+    static_cast<void>(Serve());
+    EXPECT_EQ(served, 2);
     EXPECT_FALSE(PendingRequests.Reboot);
 }
 

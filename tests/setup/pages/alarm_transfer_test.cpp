@@ -325,7 +325,7 @@ TEST_F(AlarmTransferTest, AValueTypedCountsAsAnEditAtTheKeystroke) {
     const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> ways{
         {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
         {"Exit", [](QWidget*) { FindAlarmForm()->ExitButton()->click(); }},
-        {"close box", [](QWidget* w) { w->close(); }},
+        {"close box", [](QWidget* w) { w->window()->close(); }},
     };
     for (const Box& b : boxes) {
         for (const auto& [way, leave] : ways) {
