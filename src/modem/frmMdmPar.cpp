@@ -20,6 +20,7 @@
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "modem/DeviceText.h"
 #include "modem/PelmModemImage.h"
 #include "modem/PelmModemWindowHook.h"
@@ -154,7 +155,7 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     hook.writeEnded = [this] { progress_->hide(); };
 
     InstallClosePath(this);
-    SetupJobs.ReadMdmPar = true;
+    PostFor(this, SetupJobs.ReadMdmPar, true);
 }
 
 frmMdmPar::~frmMdmPar() {
@@ -451,11 +452,11 @@ void frmMdmPar::EnableMdmParControls() {
 }
 
 void frmMdmPar::RxButton_Click() {
-    SetupJobs.ReadMdmPar = true;
+    PostFor(this, SetupJobs.ReadMdmPar, true);
 }
 
 void frmMdmPar::TxButton_Click() {
-    SetupJobs.WriteMdmPar = true;
+    PostFor(this, SetupJobs.WriteMdmPar, true);
 }
 
 void frmMdmPar::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@
 #include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "modem/DeviceText.h"
 #include "modem/TarvModemPages.h"
 #include "state/AccessFlags.h"
@@ -477,13 +478,13 @@ QString frmMdmParVesk::KillBraces(QString& text) {
 }
 
 void frmMdmParVesk::RxButton_Click() {
-    PendingRequests.MdmParVeskRx = true;
+    PostFor(this, PendingRequests.MdmParVeskRx, true);
     tabs_->setEnabled(true);
 }
 
 // Transmit sends what the window shows: the advanced fields are reset only by Default.
 void frmMdmParVesk::TxButton_Click() {
-    PendingRequests.MdmParVeskTx = true;
+    PostFor(this, PendingRequests.MdmParVeskTx, true);
 }
 
 void frmMdmParVesk::All_view_Click() {

@@ -12,6 +12,7 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -101,7 +102,7 @@ void frmPageInfo::Form_Activate() {
 }
 
 void frmPageInfo::cmdRead_Click() {
-    PendingRequests.PageInfoRead = true;
+    PostFor(this, PendingRequests.PageInfoRead, true);
 }
 
 void frmPageInfo::cmdDemo_Click() {
@@ -129,7 +130,7 @@ void frmPageInfo::cmdWrite_Click() {
     if (!readFrom_.Known() && !prompts().question(GetText(kNeverReadText), GetText(kCaptionText))) {
         return;
     }
-    PendingRequests.PageInfoWrite = true;
+    PostFor(this, PendingRequests.PageInfoWrite, true);
 }
 
 void frmPageInfo::takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown) {

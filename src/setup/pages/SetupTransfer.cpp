@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "base/Temperature.h"
 #include "base/WaitPointer.h"
+#include "base/WindowRequests.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/PageTable.h"
@@ -180,7 +181,7 @@ bool BuildSetup(const QString& page) {
         }
     }
     SetupPage.Changed = false;
-    SetupJobs.ReadPage = true;
+    PostFor(form, SetupJobs.ReadPage, true);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -242,12 +243,12 @@ void frmSetup::DefButton_Click() {
 }
 
 void frmSetup::RxButton_Click() {
-    SetupJobs.ReadPage = true;
+    PostFor(this, SetupJobs.ReadPage, true);
 }
 
 void frmSetup::TxButton_Click() {
     if (!CheckSetupBeforeTx()) {
-        SetupJobs.WritePage = true;
+        PostFor(this, SetupJobs.WritePage, true);
     }
 }
 

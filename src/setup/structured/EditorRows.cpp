@@ -41,6 +41,10 @@ void connectRow(EditorRow& row) {
                      [r](int) { Rinfresco_Misura(static_cast<int16_t>(r)); });
     QObject::connect(row.BasText, &QLineEdit::textChanged, row.BasText,
                      [r](const QString&) { Rinfresco_Misura(static_cast<int16_t>(r)); });
+    // A value typed counts as an edit of its menu at the keystroke; it is taken when the box is
+    // left.
+    QObject::connect(row.BasVal, &QLineEdit::textEdited, row.BasVal,
+                     [r](const QString&) { MarkTypedRowChanged(static_cast<int16_t>(r)); });
     QObject::connect(row.BasVal, &QLineEdit::editingFinished, row.BasVal,
                      [r]() { ValoreDigitato(static_cast<int16_t>(r)); });
     for (QLineEdit* box : row.BasIP) {

@@ -239,6 +239,12 @@ void ValoreDigitato(int16_t r) {
     Rinfresco_Misura(r);
 }
 
+void MarkTypedRowChanged(int16_t r) {
+    if (const std::optional<Page> page = pageRow(r)) {
+        ParamTree.MenuChanged[static_cast<size_t>(page->m)] = true;
+    }
+}
+
 void OttettoDigitato(int16_t r, QLineEdit* box) {
     QString digits;
     for (const QChar c : box->text()) {

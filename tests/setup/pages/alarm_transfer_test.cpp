@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
+
+#include <functional>
 
 #include "base/TextFile.h"
 #include "devices/main/PelmCommands.h"
@@ -328,6 +331,47 @@ TEST_F(AlarmTransferTest, DefaultLeavesWhatTheRowLocks) {
     ASSERT_TRUE(WriteAlarmProp(false));
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags), 200 + 32 + 16);
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 8), 77);
+}
+
+// Typing is editing: a delay or an A07 value typed, with the focus still in its box, then the
+// window left by Esc, Exit or the close box, asks question 102 first.
+TEST_F(AlarmTransferTest, AValueTypedCountsAsAnEditAtTheKeystroke) {
+    CurrentInstrument.OvrSteOption = true;
+    UserLogin = true;
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    struct Box {
+        const char* name;
+        std::function<QLineEdit*()> box;
+    };
+    const std::vector<Box> boxes{
+        {"delay", [] { return Alarm(3).txtAlaDelay; }},
+        {"A07 value", [] { return FindAlarmForm()->txtOvrSte(); }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> ways{
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"Exit", [](QWidget*) { FindAlarmForm()->ExitButton()->click(); }},
+        {"close box", [](QWidget* w) { w->window()->close(); }},
+    };
+    for (const Box& b : boxes) {
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(std::string(b.name) + ", " + way);
+            OpenAlarms();
+            frmAlarmProp* form = FindAlarmForm();
+            form->show();
+            form->Form_Activate();
+            QLineEdit* box = b.box();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("12"));
+            EXPECT_TRUE(AlarmTable.Changed);
+            prompts_.answer(PromptAnswer::No);
+            leave(box);
+            EXPECT_EQ(Questions(), QStringList{ask102});
+            EXPECT_TRUE(form->isVisible());
+            delete form;
+            AlarmTable = {};
+        }
+    }
 }
 
 }  // namespace

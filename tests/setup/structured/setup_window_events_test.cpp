@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -215,6 +216,29 @@ TEST_F(SetupWindowEventsTest, ClosingWithChangesAsksAndLanguageKeepsTheMarks) {
     EXPECT_EQ(sim.prompts.shown[0].text, GetText(102));
     click("M01");  // the window still works
     EXPECT_EQ(window->rowCount(), 4);
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(window->close());
+}
+
+// Typing is editing: a value typed in a row's box, with the focus still there, counts as an edit
+// of its menu at the keystroke, so that leaving the window by Esc asks first.
+TEST_F(SetupWindowEventsTest, AValueTypedCountsAsAnEditBeforeTheBoxIsLeft) {
+    window->chkAutoRead->setChecked(false);
+    click("M02");
+    ASSERT_FALSE(ParamTree.MenuChanged[2]);
+    QLineEdit* box = window->row(1)->BasVal;
+    window->show();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("90"));
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::No);
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_EQ(questions(), 1);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(102));
+    EXPECT_TRUE(window->isVisible());
     sim.prompts.answer(PromptAnswer::Yes);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_TRUE(window->close());
