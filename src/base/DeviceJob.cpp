@@ -32,6 +32,7 @@ struct RunningJob {
     int waitDepth = 0;
     std::vector<QPointer<QWidget>> disabled;
     WorkList queued;
+    bool endAsked = false;
 };
 
 struct AskedClose {
@@ -306,6 +307,21 @@ void DeviceJob::CloseAfterJob(QWidget* window, CloseWaits waits) {
     });
     if (!known) {
         asked.push_back({QPointer<QWidget>(window), waits});
+    }
+    const QWidget* top = window->window();
+    for (RunningJob& job : jobs()) {
+        job.endAsked = job.endAsked || waits == CloseWaits::AnyJob || job.window == top;
+    }
+}
+
+bool DeviceJob::EndAsked() {
+    return std::any_of(jobs().begin(), jobs().end(),
+                       [](const RunningJob& job) { return job.endAsked; });
+}
+
+void AskEndOfJobs() {
+    for (RunningJob& job : jobs()) {
+        job.endAsked = true;
     }
 }
 
