@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "devices/families/FamilyLive.h"
+#include "devices/families/frmComandiMultipli.h"
 #include "devices/families/frmPageInfo.h"
 #include "link/JobSilence.h"
 #include "state/CoreFlags.h"
@@ -194,6 +196,28 @@ TEST_F(SilentTransfers, ExitOrCloseDuringASilentReplyEndTheTransferWithThatReque
             EXPECT_EQ(outcome.windowShown, meanwhile != Meanwhile::CloseTheWindow);
         }
     }
+}
+
+// The multiple-command window run against a controller that does not answer: after the few
+// commands the rule allows, no more go out, nor the restart, and the operator is told.
+TEST_F(SilentTransfers, MultipleCommandsStopWhenTheControllerIsSilent) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    const QPointer<frmComandiMultipli> window =
+        qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    ASSERT_NE(window, nullptr);
+    for (const int box : {0, 9, 12, 15}) {
+        window->chkComando(box)->setChecked(true);
+    }
+    installation.engine.controller(1)->setSilent(true);
+    installation.engine.clearRequests();
+    window->cmdEsegui()->click();
+    EXPECT_EQ(installation.engine.requests().size(), kSilentRequestsInARow)
+        << installation.engine.traces().join(' ').toStdString();
+    ASSERT_EQ(installation.prompts.messages(), 1);
+    EXPECT_EQ(installation.prompts.shown.back().text, GetText(kControllerSilentText));
+    EXPECT_TRUE(window->cmdEsegui()->isEnabled());
+    delete window.data();
 }
 
 }  // namespace
