@@ -334,6 +334,10 @@ void RunDeviceJob(const QString& name, std::function<void()> work) {
     ask({{}, false, name, std::move(work)});
 }
 
+bool WorkWaitsForJob() {
+    return mustWait();
+}
+
 void KeepLiveDuringJob(QWidget* control) {
     control->setProperty(kLiveProperty, true);
 }

@@ -57,6 +57,10 @@ void RunDeviceJob(QWidget* owner, std::function<void()> work);
 // again while the same work waits for its turn, it is not queued again.
 void RunDeviceJob(const QString& name, std::function<void()> work);
 
+// True when work asked now waits for the end of the job under way: it is asked from a window
+// event inside that job's wait.
+[[nodiscard]] bool WorkWaitsForJob();
+
 // Keeps the control usable while a job of its window runs (a Cancel or Break button).
 void KeepLiveDuringJob(QWidget* control);
 

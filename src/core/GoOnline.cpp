@@ -14,6 +14,7 @@
 #include "base/Twips.h"
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
+#include "datalog/EventLog.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
@@ -26,6 +27,7 @@
 #include "state/DeviceStatus.h"
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
+#include "state/MeasuredStepKvar.h"
 #include "state/PelmViewCache.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
@@ -257,6 +259,19 @@ void forgetDrawnValues() {
     v.StepBitmap = 0x4000;
 }
 
+// Going on line begins an instrument, of any family and at any link address: nothing of the
+// controller polled before counts as the new one's. The family's records start afresh, and so
+// do the measured step powers and the event log read so far; a Pelm's nominal step powers come
+// from its own base page (LeggoDev_SetupBase), and no other family has any.
+void beginInstrument(uint8_t family) {
+    BeginFamilyInstrument(family);
+    MeasuredStepKvar = {};
+    if (!isPelm(family)) {
+        StepKvar = {};
+    }
+    ForgetEventLog();
+}
+
 }  // namespace
 
 bool ConfiguraModello() {
@@ -310,7 +325,7 @@ void GoOnline() {
         KeepTcpLinkUp();
     }
     CurrentInstrument.RefreshAll = true;
-    BeginFamilyInstrument(record->DeviceType);
+    beginInstrument(record->DeviceType);
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello();
     if (CurrentInstrument.Online) {

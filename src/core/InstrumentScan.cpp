@@ -99,12 +99,11 @@ void store(InstrumentRecord& r, const DeviceIdentity& id) {
     r.ModelCode = id.ModelCode;
     r.ModelSteps = id.ModelSteps;
     r.SwRevision = id.SwRevision;
-    // Each family leaves the fields of the other one as they were.
-    if (id.DeviceType <= 2) {
-        r.PenultimateStepUse = id.PenultimateStepUse;
-        r.LastStepUse = id.LastStepUse;
-        return;
-    }
+    // A slot's record holds one controller: the fields of the other family are emptied, so
+    // that a Pelm found where a Tarv was carries none of the Tarv's revisions (its parameter
+    // files would be judged by them) and a Tarv none of a Pelm's step outputs.
+    r.PenultimateStepUse = id.PenultimateStepUse;
+    r.LastStepUse = id.LastStepUse;
     r.HwRevision = id.HwRevision;
     r.ParRevision = id.ParRevision;
     r.StepsInUse = id.StepsInUse;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/Clock.h"
+#include "base/ControllerPick.h"
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
@@ -111,9 +112,13 @@ void RunPass() {
     AbilitaPolling();
     ConnessioneIniziale();
     CambioStrumento();
-    GestioneToolbar();
-    GestioneRichieste();
-    PressionePulsante();
+    // What the windows posted after a pick that waits for this pass's end is meant for the
+    // controller picked: it is served once the pick has made that one current.
+    if (!PickWaiting()) {
+        GestioneToolbar();
+        GestioneRichieste();
+        PressionePulsante();
+    }
     if (TickFlags.SlowPoll) {
         TaskOrario();
         loopOps().MostraMenuComandi();
@@ -197,20 +202,12 @@ void ConnessioneIniziale() {
 }
 
 void CambioStrumento() {
-    CurrentInstrumentRecord& current = CurrentInstrument;
-    if (current.Slot == current.RequestedSlot) {
+    // A pick asked inside this pass's waits is a job of its own: it switches once the pass, and
+    // the work asked before it, have ended.
+    if (PickWaiting()) {
         return;
     }
-    // A slot outside the table would address no instrument: the request is dropped.
-    if (current.RequestedSlot < 1 || current.RequestedSlot > 32) {
-        WriteLog(QStringLiteral("CambioStrumento: slot ") + QString::number(current.RequestedSlot) +
-                 QStringLiteral(" refused"));
-        current.RequestedSlot = current.Slot;
-        return;
-    }
-    loopOps().GoOffline();
-    current.Slot = current.RequestedSlot;
-    loopOps().GoOnline();
+    SwitchToRequestedSlot();
 }
 
 void TaskOrario() {

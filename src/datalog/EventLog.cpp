@@ -20,6 +20,7 @@
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/EventViews.h"
@@ -45,18 +46,15 @@ constexpr int kReplyData = 3;
 constexpr int kTextEventLog = 2172;
 constexpr int kTextReadFailed = 29001;
 
-// The instrument whose log EventLogHead describes: another one going on line makes the next
-// poll reload its whole log, whatever its marker happens to be.
-struct ShownInstrument {
-    int16_t slot = 0;
-    uint8_t family = 0;
-};
-ShownInstrument shownFor;
+// The controller whose log EventLogHead describes: another one (another slot, family or model,
+// or the same slot reached at another link address or dialled station) makes the next poll
+// reload its whole log, whatever its marker happens to be.
+ControllerIdentity shownFor;
 
 void ForgetMarkerOfAnotherInstrument() {
-    const ShownInstrument now{CurrentInstrument.Slot, CurrentDeviceType()};
-    if (now.slot != shownFor.slot || now.family != shownFor.family) {
-        EventLogHead = -1;
+    const ControllerIdentity now = CurrentController();
+    if (now != shownFor) {
+        ForgetEventLog();
         shownFor = now;
     }
 }
@@ -141,6 +139,14 @@ QList<QStringList> TarvEventRows(int count) {
                             QLatin1Char('[') + e.CodeText + QStringLiteral("] - ") + e.Text};
     }
     return rows;
+}
+
+void ForgetEventLog() {
+    EventLogHead = -1;
+    DeviceEventHead = 0;
+    DeviceEventCount = 0;
+    PelmEventRing = {};
+    TarvEventList = {};
 }
 
 void LeggoDev_EventLog() {

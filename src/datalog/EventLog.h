@@ -64,6 +64,10 @@ inline std::array<LiveEventRecord, kTarvEventEntries + 1> TarvEventList{};
 
 // --- Readers (run by the main loop's request dispatcher) --------------------------------------
 
+// Forgets the log read so far (its marker and its rows): the next poll reads the whole log of
+// the controller current then.
+void ForgetEventLog();
+
 // Reads what is new in the current Pelm's ring and refills the open live events window.
 void LeggoDev_EventLog();
 

@@ -311,6 +311,17 @@ bool IsDiallingNumber(const QString& number) {
                        [](QChar c) { return allowed.contains(c); });
 }
 
+QString DialledStation(const QString& number) {
+    static const QString kept = QStringLiteral("0123456789+*#");
+    QString station;
+    for (const QChar c : number) {
+        if (kept.contains(c)) {
+            station += c;
+        }
+    }
+    return station;
+}
+
 bool IsSafeInitString(const QString& init) {
     return std::none_of(init.cbegin(), init.cend(),
                         [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });

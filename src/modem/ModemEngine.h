@@ -58,6 +58,11 @@ void WatchModemCarrier(bool on);
 // dial modifiers W P T ! @; nothing that a modem could take as another command.
 [[nodiscard]] bool IsDiallingNumber(const QString& number);
 
+// The station a dialled number reaches, as its dialling digits ("+", "*" and "#" included):
+// blanks, separators and the modifiers of the dial (tone, pulse, pause, wait, flash) do not
+// change it, so "030 1234", "030-1234" and "T0301234" are the station of "0301234".
+[[nodiscard]] QString DialledStation(const QString& number);
+
 // An init string holds no control characters (a CR would end the command early and let a
 // second command through).
 [[nodiscard]] bool IsSafeInitString(const QString& init);

@@ -244,7 +244,7 @@ void frmMdmCall::ModemDial() {
     setModemPanel(GetText(kDiallingText).toUpper() + QStringLiteral("..."));
     ModemState.PendingCmd = QStringLiteral("ATD ") + number;
     ModemState.Dialling = true;
-    ModemState.CallPeer = number;
+    ModemState.CallPeer = DialledStation(number);
     ModemState.Connected = true;
     Pausa(1.0);
     // A break during the pause leaves the number undialled.

@@ -23,5 +23,8 @@ inline SetupJobsRecord SetupJobs;
 
 // State of the capacitor-bank test; 0 when no test runs.
 inline int16_t TestState = 0;
+// The slot the capacitor-bank test began with, from its first step until its Finish has been
+// written back or its window closed; 0 otherwise. The test is one job: it holds its controller.
+inline int16_t TestSlot = 0;
 
 }  // namespace pelm

@@ -1,6 +1,7 @@
 #include "texts/OtherController.h"
 
 #include "base/Prompts.h"
+#include "state/CurrentDevice.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kReadFromAnotherController = 8001;
+constexpr int kAskedForAnotherController = 8601;
 
 }  // namespace
 
@@ -22,6 +24,21 @@ bool MaySendTo(const ControllerIdentity& readFrom) {
 
 bool MayWriteBack(const ControllerIdentity& readFrom) {
     return !readFrom.Known() || MaySendTo(readFrom);
+}
+
+AskedController ControllerAskedFor() {
+    return {CurrentInstrument.RequestedSlot, CurrentDeviceType(), LinkSettings.LinkType,
+            CurrentLinkAddress()};
+}
+
+bool StillAskedController(const AskedController& asked) {
+    if (asked.Slot == CurrentInstrument.Slot && asked.DeviceType == CurrentDeviceType() &&
+        asked.LinkType == LinkSettings.LinkType && asked.LinkAddress == CurrentLinkAddress()) {
+        return true;
+    }
+    prompts().message(GetText(kAskedForAnotherController), GetText(kErrorTitle),
+                      PromptIcon::Critical);
+    return false;
 }
 
 }  // namespace pelm

@@ -35,6 +35,7 @@ class LoopFixture : public ::testing::Test {
         PendingRequests = {};
         SetupJobs = {};
         TestState = 0;
+        TestSlot = 0;
         TickFlags = {};
         LoopTimes = {};
         LastTaskHour = 0;

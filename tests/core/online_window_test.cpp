@@ -184,12 +184,13 @@ TEST_F(OnlineTest, TheStepPowerPanelsFollowTheStatusFlag) {
 }
 
 TEST_F(OnlineTest, AStaleTarvKeepsPlainStepCaptions) {
-    // The slot held a Pelm with special outputs before; a Tarv has none.
+    // The slot held a Pelm with special outputs before; a Tarv has none, and its identification
+    // keeps none of the Pelm's.
     sim_.add(1, spec(Family::Pelm, 4, 8, 1, 3));
     ScanDevice(false);
     sim_.add(1, spec(Family::Tarv, 10));
     connect(1);
-    EXPECT_EQ(InstrumentTable[1].LastStepUse, 3);
+    EXPECT_EQ(InstrumentTable[1].LastStepUse, 0);
     EXPECT_EQ(CurrentInstrument.NormalSteps, 32);
     EXPECT_EQ(w().labStep(30)->text(), QStringLiteral("STEP 31"));
     EXPECT_EQ(w().labStep(31)->text(), QStringLiteral("STEP 32"));

@@ -240,20 +240,26 @@ TEST_F(ScanTest, NothingRecognisedShowsOffLine) {
     EXPECT_EQ(panel("Online"), QStringLiteral("OFFLINE"));
 }
 
-TEST_F(ScanTest, ADeviceChangedFromPelmToTarvKeepsThePelmStepUses) {
+// A slot's record holds the controller identified last, and nothing of the one before: a Tarv
+// found where a Pelm was has no step outputs of special use, and the Pelm found there again has
+// none of the Tarv's revisions (its parameter files are judged by them).
+TEST_F(ScanTest, ADeviceChangedFromPelmToTarvAndBackKeepsNothingOfTheOther) {
     sim_.add(1, spec(Family::Pelm, 2, 8, 1, 3, 12));
     ScanDevice(false);
+    EXPECT_EQ(slot(1).PenultimateStepUse, 1);
     sim_.add(1, spec(Family::Tarv, 10, 5, 0, 0, 16));
     ScanDevice(false);
     EXPECT_EQ(slot(1).DeviceType, 3);
-    EXPECT_EQ(slot(1).PenultimateStepUse, 1);
-    EXPECT_EQ(slot(1).LastStepUse, 3);
-    // And back: a Pelm leaves the Tarv fields alone.
+    EXPECT_EQ(slot(1).StepsInUse, 16);
+    EXPECT_EQ(slot(1).HwRevision, 1);
+    EXPECT_EQ(slot(1).PenultimateStepUse, 0);
+    EXPECT_EQ(slot(1).LastStepUse, 0);
     sim_.add(1, spec(Family::Pelm, 1, 7, 0, 0, 8));
     ScanDevice(false);
     EXPECT_EQ(slot(1).DeviceType, 1);
-    EXPECT_EQ(slot(1).StepsInUse, 16);
-    EXPECT_EQ(slot(1).HwRevision, 1);
+    EXPECT_EQ(slot(1).StepsInUse, 0);
+    EXPECT_EQ(slot(1).HwRevision, 0);
+    EXPECT_EQ(slot(1).ParRevision, 0);
 }
 
 // Copies the scan grid at every round of window events while the scan window is open.

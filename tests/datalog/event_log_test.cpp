@@ -16,6 +16,8 @@
 #include "sim/SimFault.h"
 #include "sim/SimPelmEvents.h"
 #include "sim/SimTarvEvents.h"
+#include "state/CoreFlags.h"
+#include "support/JobHarness.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "texts/Texts.h"
@@ -71,6 +73,45 @@ class EventLogTest : public EventViewsTest {
             out << rows[r][3].section(QLatin1Char(']'), 0, 0).mid(1);
         }
         return out;
+    }
+
+    // The link moves to another TCP address, where a controller of the same family answers at the
+    // same slot with its ring's head at `head` (the first one's is at 12): going on line there
+    // reloads its whole log, and the window lists none of the first controller's events.
+    void showsOnlyTheLogReachedAtAnotherAddress(int head) {
+        sim::SimController* first = pelmWithRing(40, 12);
+        sim::SimEngine elsewhere;
+        sim::SimController* second = elsewhere.add(1, first->spec());
+        ASSERT_NE(second, nullptr);
+        for (int slot = 0; slot < SimPelmEvents::kLogSlots; ++slot) {
+            SimPelmEvents::writeLogSlot(*second, slot,
+                                        {1, 2, 3, 4, 5, 16, static_cast<quint16>(200 + slot)});
+        }
+        second->setRegister(SimPelmEvents::kLogHead, static_cast<quint16>(head));
+        second->setRegister(SimPelmEvents::kLogCount, 40);
+        sim_.socket.reachAt(2001, elsewhere);
+        InitialConnectionDone = true;
+        frmLiveEvents* window = openWindow();
+        PassServingRequests();
+        ASSERT_EQ(codes(window).size(), 40);
+        ASSERT_EQ(codes(window).first(), QStringLiteral("112"));
+
+        // Off line, the address changed as the Options window changes it, on line again.
+        PendingRequests.ToolbarCommand = QStringLiteral("Offline");
+        PassServingRequests();
+        LinkSettings.TcpPort = 2001;
+        PendingRequests.ToolbarCommand = QStringLiteral("Online");
+        PassServingRequests();
+        ASSERT_TRUE(CurrentInstrument.Online);
+        ASSERT_FALSE(elsewhere.requests().isEmpty());
+        PendingRequests.EventLogPoll = true;
+        PassServingRequests();
+        const QStringList shown = codes(window);
+        EXPECT_EQ(shown.size(), 40);
+        for (const QString& code : shown) {
+            EXPECT_TRUE(code.startsWith(QLatin1Char('2'))) << code.toStdString();
+        }
+        InitialConnectionDone = false;
     }
 
     static QStringList numbered(int from, int to) {
@@ -376,6 +417,14 @@ TEST_F(EventLogTest, ResetCommandOfTheLogMakesTheNextPollReloadEverything) {
     LeggoDev_EventLog();
     EXPECT_EQ(requests(), QStringList({trace(1, 4, kPelmMarker, 2)}) + slotReads({0, 1, 2, 3}));
     EXPECT_EQ(codes(window), QStringList({"100", "101", "102", "009"}));
+}
+
+TEST_F(EventLogTest, AControllerAtAnotherAddressWithTheSameMarkerShowsOnlyItsOwnLog) {
+    showsOnlyTheLogReachedAtAnotherAddress(12);
+}
+
+TEST_F(EventLogTest, AControllerAtAnotherAddressWithANewerMarkerShowsOnlyItsOwnLog) {
+    showsOnlyTheLogReachedAtAnotherAddress(14);
 }
 
 }  // namespace

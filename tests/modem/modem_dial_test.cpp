@@ -11,8 +11,10 @@
 #include "link/SerialPortOpen.h"
 #include "modem/ModemFixture.h"
 #include "modem/frmMdmCall.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 
@@ -300,6 +302,47 @@ TEST_F(ModemDialTest, ExitDuringADialOnlyBeeps) {
     ModemState.Dialling = false;
     window->Command1_Click();
     EXPECT_FALSE(window->isVisible());
+}
+
+// Values read during a call go back to the station of that call however its number is typed
+// when it is dialled again; another number is another station.
+TEST_F(ModemDialTest, ValuesReadDuringACallGoBackToTheSameStationHoweverItsNumberIsTyped) {
+    engine.add(1, spec(sim::Family::Pelm, 1));
+    InstallationRecords::enable(1);
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    static_cast<void>(MainWindow());
+    // The number typed into a call window opened for it, and dialled.
+    const auto dial = [](const QString& number) {
+        const QPointer<frmMdmCall> call = new frmMdmCall;
+        call->show();
+        call->TelNum()->setText(number);
+        call->ModemDial();
+        delete call.data();
+    };
+    delete window.data();
+    dial(QStringLiteral("0301234"));
+    ASSERT_TRUE(ModemState.Connected);
+    const ControllerIdentity readFrom = CurrentController();
+
+    struct Case {
+        const char* typed;
+        bool sameStation;
+    };
+    const Case cases[] = {
+        {"030 1234", true},    {"030-1234", true}, {"T0301234", true},
+        {"(030) 12.34", true}, {"0305678", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.answer(PromptAnswer::Yes);  // hang up the call held
+        prompts.answer(PromptAnswer::Yes);  // and dial
+        dial(QLatin1String(c.typed));
+        ASSERT_TRUE(ModemState.Connected);
+        prompts.shown.clear();
+        EXPECT_EQ(MaySendTo(readFrom), c.sameStation);
+        EXPECT_EQ(prompts.shown.size(), c.sameStation ? 0U : 1U);
+    }
 }
 
 }  // namespace

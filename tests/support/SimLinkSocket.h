@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <map>
 #include <utility>
 
 #include "link/LinkBuffers.h"
@@ -30,8 +31,10 @@ class SimLinkSocket final : public TcpSocket {
     SimLinkSocket& operator=(const SimLinkSocket&) = delete;
 
     QAbstractSocket::SocketState state() const override { return state_; }
-    void connectToHost(const QString& /*host*/, quint16 /*port*/) override {
+    void connectToHost(const QString& /*host*/, quint16 port) override {
         ++connects;
+        const auto routed = routes_.find(port);
+        reached_ = routed != routes_.end() ? routed->second : &engine_;
         state_ = QAbstractSocket::ConnectedState;
     }
     void abort() override {
@@ -45,11 +48,15 @@ class SimLinkSocket final : public TcpSocket {
             return false;
         }
         const int expected = ExpectedLength;
-        deliver(engine_.handle(bytes).pieces, 0, 0, expected);
+        deliver(reached_->handle(bytes).pieces, 0, 0, expected);
         return true;
     }
     QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
     quint16 localPort() const override { return 50000; }
+
+    // Another installation, reached once the link connects to this TCP port (the link moved
+    // there); any other port reaches the engine given at construction.
+    void reachAt(quint16 port, sim::SimEngine& other) { routes_[port] = &other; }
 
     // As a connection that failed or that the peer closed.
     void drop(QAbstractSocket::SocketError error = QAbstractSocket::RemoteHostClosedError) {
@@ -80,6 +87,8 @@ class SimLinkSocket final : public TcpSocket {
     }
 
     sim::SimEngine& engine_;
+    sim::SimEngine* reached_ = &engine_;
+    std::map<quint16, sim::SimEngine*> routes_;
     FakeClock& clock_;
     QAbstractSocket::SocketState state_ = QAbstractSocket::ConnectedState;
     QByteArray input_;

@@ -1,5 +1,6 @@
 #include "devices/families/FamilyCommands.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QString>
 
@@ -10,9 +11,11 @@
 #include "link/UsbProtocol.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
 #include "texts/Texts.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/CommandsMenu.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -23,6 +26,15 @@ constexpr int kSave = 1;
 constexpr int kRestart = 4;
 constexpr int32_t kAdapterTimeoutMs = 1000;
 constexpr int kCommandsText = 4099;
+
+// The controller's name as the instrument list shows it, so that the question says which
+// controller the command goes to; empty without the list.
+QString controllerName() {
+    if (!MainWindowLoaded()) {
+        return {};
+    }
+    return MainWindow().InstList()->itemText(CurrentInstrument.Slot - 1);
+}
 
 // What a confirmed command does after its write.
 void followUp(uint8_t family, uint8_t command) {
@@ -82,7 +94,9 @@ void Comando_Menu(uint8_t command, bool ask) {
         if (!ComandoMenuConsentito(family, command)) {
             return;
         }
+        const QString name = controllerName();
         const QString question = GetText(kCommandsText) + QStringLiteral(" - ") +
+                                 (name.isEmpty() ? QString() : name + QStringLiteral(" - ")) +
                                  GetText(CommandTextId(family == kTarvFamily, command)) +
                                  QLatin1Char('?');
         if (!prompts().question(question, QCoreApplication::applicationName())) {

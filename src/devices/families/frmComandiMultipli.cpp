@@ -17,6 +17,7 @@
 #include "link/JobSilence.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/CommandsMenu.h"
@@ -124,8 +125,15 @@ void frmComandiMultipli::Form_Activate() {
     TranslateForm(this);
 }
 
+// The boxes are the commands of the controller current at the click: a controller picked before
+// the commands' turn came is not sent them.
 void frmComandiMultipli::cmdEsegui_Click() {
-    RunDeviceJob(this, [this]() { runCheckedCommands(); });
+    const AskedController asked = ControllerAskedFor();
+    RunDeviceJob(this, [this, asked]() {
+        if (StillAskedController(asked)) {
+            runCheckedCommands();
+        }
+    });
 }
 
 // The window stays disabled while the commands run, so that neither a click nor its activation

@@ -17,6 +17,7 @@
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/frmTest.h"
 #include "state/CommandLineOptions.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
@@ -122,16 +123,25 @@ int32_t counterSum() {
 
 void takeTolerances() {
     const frmTest* form = FindTestForm();
-    const double plus = form ? Val(form->txtTestTolerancePlu()->text()) : 0;
-    const double minus = form ? Val(form->txtTestToleranceMin()->text()) : 0;
-    TestUpperFactor = static_cast<float>((plus + 100) / 100);
-    TestLowerFactor = static_cast<float>((100 - minus) / 100);
+    const QString plusText = form ? form->txtTestTolerancePlu()->text() : QString();
+    const QString minusText = form ? form->txtTestToleranceMin()->text() : QString();
+    TestUpperFactor = static_cast<float>((Val(plusText) + 100) / 100);
+    TestLowerFactor = static_cast<float>((100 - Val(minusText)) / 100);
+    TestJudgedWith = {};
+    TestJudgedWith.TolerancePlu = plusText;
+    TestJudgedWith.ToleranceMin = minusText;
 }
 
 // The instrument is identified and connected again first, so that state 2 finds out whether
 // it is still on line.
 Next resetDisplay() {
     silentPowerReads = 0;
+    // The test is one job from here to its Finish or its window's close: it holds the controller
+    // it began with (a test started again keeps it).
+    if (TestSlot == 0) {
+        TestSlot = CurrentInstrument.Slot;
+        TestController = CurrentController();
+    }
     reconnect();
     setResult(QPalette().color(QPalette::Button), QString());
     enable(false, &frmTest::cmdTestRep, &frmTest::cmdFinish);
@@ -176,6 +186,7 @@ Next checkCounters() {
 }
 
 Next loadFile() {
+    TestJudgedWith.ParFile = TestParFile;
     if (!loadTestFile()) {
         prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestParFile,
                           GetText(kErrorTitle), PromptIcon::Critical);
@@ -197,6 +208,7 @@ Next storeTestCt() {
     const DeviceJob job(FindTestForm());
     const frmTest* form = FindTestForm();
     const int position = form ? form->txtTestCT()->currentIndex() : 0;
+    TestJudgedWith.Ct = form ? form->txtTestCT()->currentText() : QString();
     // Marked before the write: a window closed while it is under way still offers the restore.
     TestCtStored = true;
     SendTestCT(static_cast<int16_t>(std::max(position, 0)));
@@ -248,6 +260,7 @@ Next judge() {
     if (ReadTestStepPowers()) {
         silentPowerReads = 0;
         EvaluateTest();
+        TestJudgedWith.Known = true;
         return 11;
     }
     if (silence.lastUnanswered() && ++silentPowerReads < kSilentRequestsInARow) {
@@ -290,6 +303,7 @@ Next restore() {
     }
     const DeviceJob job(FindTestForm());
     RestoreTestMode(true);
+    TestSlot = 0;
     return TestStates::Ready;
 }
 
@@ -312,6 +326,7 @@ Next closeWindow() {
         form->CloseFromTest();
     } else {
         TestState = TestStates::None;
+        TestSlot = 0;
     }
     return std::nullopt;
 }
@@ -363,6 +378,17 @@ Next runState(int16_t state) {
 }  // namespace
 
 void TestStep() {
+    // Held, the controller can only have changed under the test with the link itself (another
+    // installation reached at the same slot): nothing more of the test goes there, neither its
+    // steps nor a restore.
+    if (TestSlot != 0 && TestController != CurrentController()) {
+        WriteLog(QStringLiteral("[TestStep] the test's controller is not current; test stopped"));
+        TestSlot = 0;
+        TestCtStored = false;
+        TestSetManual = false;
+        TestState = TestStates::Ready;
+        return;
+    }
     const int16_t started = TestState;
     const Next next = runState(started);
     if (next && TestState == started) {
@@ -412,6 +438,7 @@ void EvaluateTest() {
         const auto s = static_cast<size_t>(i);
         TestStepMeasured[s] = MeasuredStepKvar[s];
         const int32_t nominal = StepKvar[s];
+        TestStepNominal[s] = nominal;
         if (nominal <= 0) {
             continue;
         }

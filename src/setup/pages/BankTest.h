@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "state/ControllerIdentity.h"
 #include "state/SetupJobs.h"
 
 namespace pelm {
@@ -42,11 +43,25 @@ inline std::array<float, kTestSteps> TestStepRatio{};
 inline std::array<int16_t, kTestSteps> TestStepResult{};
 // The measured power (tenths of kvar) behind each step's last verdict.
 inline std::array<float, kTestSteps> TestStepMeasured{};
+// The nominal power (tenths of kvar) behind each step's last verdict.
+inline std::array<int32_t, kTestSteps> TestStepNominal{};
 inline int16_t TestFailCount = 0;
+// What the verdicts of the last test were judged with, as the window showed it then: the
+// report states these, whatever the window's inputs say since.
+struct TestJudgedInputs {
+    bool Known = false;
+    QString ParFile;
+    QString Ct;  // the CT's text, in amperes
+    QString TolerancePlu;
+    QString ToleranceMin;
+};
+inline TestJudgedInputs TestJudgedWith;
 inline bool TestFanOn = false;
 inline bool TestAlarmOn = false;
 // The test CT is in the controller and the parameter file has not been written back since.
 inline bool TestCtStored = false;
+// The controller the test began with (TestSlot's): every step of the test goes to it.
+inline ControllerIdentity TestController;
 // The test switched the controller from automatic to manual mode: it goes back when the test
 // ends.
 inline bool TestSetManual = false;

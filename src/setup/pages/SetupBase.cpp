@@ -58,10 +58,22 @@ int normalSteps() {
     return std::min<int>(CurrentInstrument.NormalSteps, 13);
 }
 
+constexpr int kBaseStepRow = 2;
+constexpr int kFirstMultiplierRow = 6;
+
+// The nominal power of each normal step from the base page's rows that the last read brought:
+// a row it did not reach (a lost reply, a register the controller refused) leaves the power of
+// its step unknown (0, which the bank test does not judge), whatever the record held before.
+// The outputs beyond the normal steps have no nominal power.
 void stepPowers() {
-    const double base = SetupPage.Value[2];
-    for (int i = 0; i < normalSteps() && 6 + i <= kMaxSetupRows; ++i) {
-        qint64 m = RoundHalfEven(SetupPage.Value[6 + i]);
+    StepKvar = {};
+    const int read = SetupPage.Kind == QLatin1String("B") ? SetupPage.RowsRead : 0;
+    if (read < kBaseStepRow) {
+        return;
+    }
+    const double base = SetupPage.Value[kBaseStepRow];
+    for (int i = 0; i < normalSteps() && kFirstMultiplierRow + i <= read; ++i) {
+        qint64 m = RoundHalfEven(SetupPage.Value[kFirstMultiplierRow + i]);
         if (i >= CurrentInstrument.StepCount - 2) {
             m -= 3;
         }
@@ -73,9 +85,7 @@ void stepPowers() {
 // Without the base page the nominal powers are not known: 0, which the bank test does not
 // judge, rather than powers worked out from whatever page the record held before.
 void unknownStepPowers() {
-    for (int i = 0; i < normalSteps(); ++i) {
-        StepKvar[static_cast<size_t>(i)] = 0;
-    }
+    StepKvar = {};
 }
 
 void readBasePage() {

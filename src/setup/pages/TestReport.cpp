@@ -106,10 +106,16 @@ void writeInputs(ColumnDocument& doc, int left, const frmTest& form) {
         doc.at(kValueColumn, value);
         doc.endLine();
     };
-    row(form.Label1(), form.txtParFile()->text());
-    row(form.labTestCT(), form.txtTestCT()->currentText() + QLatin1Char('A'));
-    row(form.labmaxtol(), QLatin1Char('+') + form.txtTestTolerancePlu()->text() + QLatin1Char('%'));
-    row(form.labmintol(), QLatin1Char('-') + form.txtTestToleranceMin()->text() + QLatin1Char('%'));
+    // The inputs the verdicts were judged with; before any verdict, those the window shows.
+    TestJudgedInputs used = TestJudgedWith;
+    if (!used.Known) {
+        used = {true, form.txtParFile()->text(), form.txtTestCT()->currentText(),
+                form.txtTestTolerancePlu()->text(), form.txtTestToleranceMin()->text()};
+    }
+    row(form.Label1(), used.ParFile);
+    row(form.labTestCT(), used.Ct + QLatin1Char('A'));
+    row(form.labmaxtol(), QLatin1Char('+') + used.TolerancePlu + QLatin1Char('%'));
+    row(form.labmintol(), QLatin1Char('-') + used.ToleranceMin + QLatin1Char('%'));
     row(form.labTestNotes(), form.txtNotes(0)->text());
     for (int i = 1; i < 3; ++i) {
         doc.at(kValueColumn, form.txtNotes(i)->text());
@@ -121,10 +127,12 @@ void writeSteps(ColumnDocument& doc, int left) {
     for (int i = 0; i < CurrentInstrument.StepCount && i < kTestSteps; ++i) {
         const auto s = static_cast<size_t>(i);
         doc.at(left, stepName(i));
-        doc.at(kNominalColumn, FormatNumber(StepKvar[s] / 10.0, kPower));
-        doc.at(kMeasuredColumn, FormatNumber(TestStepMeasured[s] / 10.0F, kPower));
-        // A step that the last test did not judge has no ratio of that test to show.
+        // A step that the last test did not judge (its nominal power unknown, or no test) has
+        // no figures of that test to show.
         const bool judged = TestStepResult[s] != kStepNotJudged;
+        doc.at(kNominalColumn,
+               judged ? FormatNumber(TestStepNominal[s] / 10.0, kPower) : QStringLiteral("---"));
+        doc.at(kMeasuredColumn, FormatNumber(TestStepMeasured[s] / 10.0F, kPower));
         doc.at(kRatioColumn,
                judged ? FormatNumber(TestStepRatio[s] * 100.0F, kRatio) : QStringLiteral("---"));
         doc.at(kVerdictColumn, verdict(TestStepResult[s]));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/ControllerPick.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/FitText.h"
@@ -159,6 +160,7 @@ frmTest::frmTest(QWidget* parent)
                                                cmdRelOn_, cmdRelOff_, cmdFinish_, cmdExit_}));
     InstallClosePath(this);
     TestState = TestStates::None;
+    TestSlot = 0;
     for (int i = 0; i < ctEntries(); ++i) {
         txtTestCT_->addItem(QString::number(TabellaCT(static_cast<int16_t>(i))));
     }
@@ -263,9 +265,12 @@ bool frmTest::QueryUnload() {
             PendingRequests.Reboot = true;
         }
         RestoreTestMode(false);
+        // What the close posted goes to the test's controller: a pick waits until it is served.
+        HoldForTestRestores();
     }
     closeAsked_ = false;
     TestState = TestStates::None;
+    TestSlot = 0;
     WhiteStepLabels();
     return true;
 }

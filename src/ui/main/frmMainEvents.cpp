@@ -16,6 +16,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/ControllerPick.h"
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
@@ -29,6 +30,7 @@
 #include "state/InstrumentTable.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/Shape.h"
@@ -119,9 +121,15 @@ const InstrumentRecord* SlotRecord(int slot) {
 // A numbered menu command, asked with its confirmation, runs as a device job: chosen while a
 // poll waits for its reply, it waits for the poll to end (chosen twice meanwhile, it runs once),
 // and no poll runs between its writes.
+// The command goes to the controller it was chosen for: one picked before it was chosen becomes
+// current first; when another one is current by its turn, it is not sent.
 void runMenuCommand(uint8_t command) {
-    RunDeviceJob(QStringLiteral("Comando_Menu %1").arg(command),
-                 [command]() { loopOps().Comando_Menu(command, true); });
+    const AskedController asked = ControllerAskedFor();
+    RunDeviceJob(QStringLiteral("Comando_Menu %1").arg(command), [command, asked]() {
+        if (StillAskedController(asked)) {
+            loopOps().Comando_Menu(command, true);
+        }
+    });
 }
 
 // A bank test that left its test CT in the controller is offered its restore before the end.
@@ -362,7 +370,7 @@ void frmMainEvents::InstList_Click(int index) {
     if (index < 0) {
         return;
     }
-    CurrentInstrument.RequestedSlot = static_cast<int16_t>(index + 1);
+    AskPick(static_cast<int16_t>(index + 1));
 }
 
 void frmMainEvents::mnuComandiList_Click(int index) {

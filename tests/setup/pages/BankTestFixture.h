@@ -99,6 +99,8 @@ class BankTestFixture : public PagesFixture {
         TestStepRatio = {};
         TestStepResult = {};
         TestStepMeasured = {};
+        TestStepNominal = {};
+        TestJudgedWith = {};
         TestFailCount = 0;
         TestFanOn = TestAlarmOn = false;
         TestCtStored = false;

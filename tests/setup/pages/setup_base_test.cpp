@@ -15,8 +15,9 @@ TEST_F(SetupBaseTest, StepPowersComeFromTheBasePage) {
     };
     const Case cases[] = {
         {12, {50, 50, 100, 100, 200, 200, 200, 200, 200, 200, 200, 200}},
-        {10, {50, 50, 100, 100, 200, 200, 200, 200, 200, 200, -1, -1}},
-        {11, {50, 50, 100, 100, 200, 200, 200, 200, 200, 200, 200, -1}},
+        // The outputs beyond the normal steps have no nominal power, whatever the record held.
+        {10, {50, 50, 100, 100, 200, 200, 200, 200, 200, 200, 0, 0}},
+        {11, {50, 50, 100, 100, 200, 200, 200, 200, 200, 200, 200, 0}},
     };
     pelm_->setRegister(sim::kPelmBaseStepPower, 500);
     for (const Case& c : cases) {
@@ -93,7 +94,7 @@ TEST_F(SetupBaseTest, BaseTableThatFailsLeavesThePowersUnknown) {
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(StepKvar[i], 0) << "step " << i + 1;
     }
-    EXPECT_EQ(StepKvar[12], 9);
+    EXPECT_EQ(StepKvar[12], 0);
     EXPECT_TRUE(Requests().isEmpty());
     EXPECT_TRUE(PendingRequests.StepPower);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("|Error in ShowSetup")});

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pelm {
+
+// A pick of another controller waits in the queue of device jobs like any other work: it never
+// takes effect inside a job, so that every request of a job goes to the controller the job began
+// with, and work asked before the pick goes to the controller that was current when it was asked.
+//
+// The operator's pick of the slot in the instrument list. The choice is the requested slot at
+// once (work asked after it is meant for that controller); the switch itself runs as a job: at
+// the next pass when no job runs, else once the job under way (and the work asked before the
+// pick) has ended.
+void AskPick(int16_t slot);
+
+// True while a pick asked inside a job's wait still waits for its turn: the pass leaves the
+// switch to it.
+[[nodiscard]] bool PickWaiting();
+
+// True while a job that spans passes holds its controller: the capacitor-bank test from its start
+// until its Finish or its window's close has been served (the restores that close posted
+// included). A pick asked meanwhile waits for its end.
+[[nodiscard]] bool ControllerHeld();
+
+// The test window's close posted restores for the test's controller (the parameter file, the
+// restart, the mode): the controller stays held until the pass has served them.
+void HoldForTestRestores();
+
+// Switches to the requested slot when it differs from the current one and the controller is
+// not held: off line, the slot, on line. A slot outside the table is refused.
+void SwitchToRequestedSlot();
+
+}  // namespace pelm

@@ -1,0 +1,170 @@
+// A pick of another controller in the instrument list is a job of its own: a numbered menu
+// command chosen after the pick goes to the controller picked (the question names it), one
+// chosen before it goes to the controller current then, and one chosen from a menu of another
+// family than the one picked is not sent at all.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "base/DeviceJob.h"
+#include "core/MainLoop.h"
+#include "devices/families/frmComandiMultipli.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/LoopTimes.h"
+#include "support/JobHarness.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+
+constexpr int kTarvCommandTwelve = 11;  // its menu item: the menu word, then store and restart
+
+constexpr int kMenuCommandRegister = 0x2FF0;
+constexpr int kSaveRestartRegister = 0x2F03;
+
+// The command writes (the menu word, store and restart) that reached the controller at the
+// address, joined.
+std::string CommandsTo(const SimInstallation& installation, int address) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.address == address && r.function == 6 &&
+            (r.reg == kMenuCommandRegister || r.reg == kSaveRestartRegister)) {
+            out << r.trace();
+        }
+    }
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
+// Runs a pass of the main loop with every tick due; inside its wait for its first reply the
+// operator does what `act` does. Answers whether that came inside the pass's job.
+bool PassWithTheOperator(SimInstallation& installation, const std::function<void()>& act) {
+    bool asked = false;
+    bool inside = false;
+    const QMetaObject::Connection hook =
+        QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                         &installation.engine, [&](const sim::SimRequest&) {
+                             if (asked) {
+                                 return;
+                             }
+                             asked = true;
+                             QTimer::singleShot(0, [&] {
+                                 inside = DeviceJob::Running();
+                                 act();
+                             });
+                         });
+    LoopTimes = {};
+    EXPECT_TRUE(MainLoopPass());
+    QObject::disconnect(hook);
+    return asked && inside;
+}
+
+class PickAndCommand : public ::testing::Test {
+  protected:
+    ~PickAndCommand() override {
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+};
+
+TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
+    struct Case {
+        const char* name;
+        Family second;   // the family at slot 2
+        bool pickFirst;  // the pick comes before the command
+        int writtenAt;   // the address the command's writes go to; 0: none
+        bool refused;    // the operator is told that the command was not sent
+    };
+    const Case cases[] = {
+        {"a Tarv picked, then the command", Family::Tarv, true, 2, false},
+        {"the command, then a Tarv picked", Family::Tarv, false, 1, false},
+        {"a Nesk picked, then the Tarv's command", Family::Nesk, true, 0, true},
+    };
+    const QStringList commandTwelve{QStringLiteral("6.%1.12").arg(0x2FF0),
+                                    QStringLiteral("6.%1.1").arg(0x2F03),
+                                    QStringLiteral("6.%1.4").arg(0x2F03)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        TarvOnLineAtSlotOne(installation, 4);
+        ASSERT_NE(InstrumentAt(installation, 2, c.second), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.answer(PromptAnswer::Yes);
+        installation.engine.clearRequests();
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+
+        const bool inside = PassWithTheOperator(installation, [&] {
+            if (c.pickFirst) {
+                events->InstList_Click(1);
+            }
+            events->mnuComandiList_Click(kTarvCommandTwelve);
+            if (!c.pickFirst) {
+                events->InstList_Click(1);
+            }
+        });
+        EXPECT_TRUE(inside);
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+
+        const auto expected = [&commandTwelve, &c](int address) {
+            QStringList out;
+            for (const QString& w : commandTwelve) {
+                out << QString::number(address) + QLatin1Char('.') + w;
+            }
+            return c.writtenAt == address ? out.join(QLatin1Char(' ')).toStdString()
+                                          : std::string();
+        };
+        EXPECT_EQ(CommandsTo(installation, 1), expected(1));
+        EXPECT_EQ(CommandsTo(installation, 2), expected(2));
+        const auto& shown = installation.prompts.shown;
+        if (c.refused) {
+            ASSERT_EQ(shown.size(), 1U);
+            EXPECT_EQ(shown[0].kind, RecordingPrompts::Kind::Message);
+            EXPECT_EQ(shown[0].text, GetText(8601));
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].kind, RecordingPrompts::Kind::Question);
+        const QString name = c.writtenAt == 2 ? QStringLiteral("BANK 2") : QStringLiteral("BANK 1");
+        EXPECT_TRUE(shown[0].text.contains(name)) << shown[0].text.toStdString();
+    }
+}
+
+// The multiple-command window shows the commands of the Tarv current when it opened; a Nesk
+// picked while a pass waits, then Execute clicked: the Tarv's boxes are sent to no controller.
+TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    ASSERT_NE(window, nullptr);
+    for (const int box : {0, 9, 12}) {
+        window->chkComando(box)->setChecked(true);
+    }
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    const bool inside = PassWithTheOperator(installation, [&] {
+        events->InstList_Click(1);
+        window->cmdEsegui()->click();
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(CommandsTo(installation, 1), std::string());
+    EXPECT_EQ(CommandsTo(installation, 2), std::string());
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text, GetText(8601));
+    delete window;
+}
+
+}  // namespace
+}  // namespace pelm::test

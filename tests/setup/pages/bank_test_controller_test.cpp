@@ -1,0 +1,164 @@
+// The capacitor-bank test is one job from its start to its Finish or its window's close: a
+// second Pelm picked in the instrument list meanwhile waits for the test's end, and nothing of
+// the test (its verdicts, its Finish) goes to the controller picked.
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "base/DeviceJob.h"
+#include "setup/pages/BankTestFixture.h"
+#include "ui/main/Label.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr quint16 kChangedRegister = 0x2121;  // 60 in the parameter file
+
+// The simulated 12-step bank's nominal powers (tenths of kvar) in hundredths: all of them, or
+// half of each.
+QList<quint32> Powers(int percent) {
+    const std::array<quint32, 12> nominal{250,  250,  500,  500,  1000, 1000,
+                                          1000, 1000, 1000, 1000, 1000, 1000};
+    QList<quint32> out;
+    for (const quint32 tenths : nominal) {
+        out << tenths * 10 * static_cast<quint32>(percent) / 100;
+    }
+    return out;
+}
+
+class BankTestOfOneController : public BankTestFixture {
+  protected:
+    void SetUp() override {
+        BankTestFixture::SetUp();
+        second_ = engine_.add(2, spec(sim::Family::Pelm, 2, 8));
+        ASSERT_NE(second_, nullptr);
+        InstrumentTable[2] = InstrumentTable[1];
+        CurrentInstrument.SlotCount = 2;
+        MainWindow().InstList()->addItems({QStringLiteral("PELM01"), QStringLiteral("PELM02")});
+        ASSERT_EQ(CurrentInstrument.RequestedSlot, 1);
+    }
+
+    // The operator picks the slot in the list while a pass of the main loop waits for a reply.
+    void PickDuringAPass(int slot) {
+        bool asked = false;
+        bool insideAJob = false;
+        const QMetaObject::Connection hook = QObject::connect(
+            &engine_, &sim::SimEngine::requestHandled, &engine_, [&](const sim::SimRequest&) {
+                if (asked) {
+                    return;
+                }
+                asked = true;
+                QTimer::singleShot(0, [&insideAJob, slot] {
+                    insideAJob = DeviceJob::Running();
+                    MainEvents(MainWindow())->InstList_Click(slot - 1);
+                });
+            });
+        for (int t = 0; t < 5000 && !asked; t += 100) {
+            Tick();
+        }
+        QObject::disconnect(hook);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(insideAJob);
+        EXPECT_EQ(CurrentInstrument.RequestedSlot, slot);
+    }
+
+    // The requests that reached the controller at the address since the last clear; writes
+    // only, when asked.
+    [[nodiscard]] QStringList RequestsTo(int address, bool writesOnly = false) const {
+        QStringList out;
+        for (const sim::SimRequest& r : engine_.requests()) {
+            if (r.address == address && (!writesOnly || r.function == 6 || r.function == 16)) {
+                out << r.trace();
+            }
+        }
+        return out;
+    }
+
+    sim::SimController* second_ = nullptr;
+};
+
+// Slot 1's bank measures half its nominal power; slot 2 is picked while slot 1 measures: the
+// test goes on with slot 1 and fails every step, and slot 2 becomes current only after Finish.
+TEST_F(BankTestOfOneController, APickDuringTheMeasurementWaitsForTheTestsEnd) {
+    const QString parFile = SaveParameterFile();
+    Bank().setPowers(Powers(50));
+    second_->extension<sim::SimPelmBankTest>()->setPowers(Powers(100));
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+    ClearRecords();
+
+    PickDuringAPass(2);
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_EQ(TestFailCount, 12);
+    EXPECT_EQ(TestStepResult[0], kStepOutside);
+    EXPECT_EQ(form->labTestResult()->text(), T(336));
+    EXPECT_EQ(RequestsTo(2), QStringList{});
+
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    EXPECT_EQ(RequestsTo(2, true), QStringList{});
+    RunFor(1000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);  // the pick, once the test has ended
+    EXPECT_TRUE(CurrentInstrument.Online);
+}
+
+// A test waits for Finish; slot 2 (in manual mode on purpose) is picked, then Finish pressed:
+// the parameter file, the restart and the automatic mode go back to slot 1, the test's
+// controller, and slot 2 gets nothing.
+TEST_F(BankTestOfOneController, FinishAfterAPickRestoresTheTestsOwnController) {
+    const QString parFile = SaveParameterFile();
+    second_->setManual();
+    second_->setRegister(kChangedRegister, 300);
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ASSERT_TRUE(pelm_->isManual());
+    pelm_->setRegister(kChangedRegister, 300);
+    const int reboots = second_->reboots();
+    ClearRecords();
+
+    PickDuringAPass(2);
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    RunFor(1000);
+    EXPECT_EQ(pelm_->registerValue(kChangedRegister), 60);
+    EXPECT_FALSE(pelm_->isManual());
+    EXPECT_EQ(RequestsTo(2, true), QStringList{});
+    EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
+    EXPECT_TRUE(second_->isManual());
+    EXPECT_EQ(second_->reboots(), reboots);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+// Closed while the controller still holds the test CT, the window posts the restores for the
+// next pass; a pick made right after the close waits until they have reached the test's
+// controller.
+TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
+    const QString parFile = SaveParameterFile();
+    second_->setRegister(kChangedRegister, 300);
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+    pelm_->setRegister(kChangedRegister, 300);
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::Yes);  // stop the test
+    prompts_.answer(PromptAnswer::Yes);  // write the parameter file back
+    form->cmdExit()->click();
+    MainEvents(MainWindow())->InstList_Click(1);
+    RunFor(3000);
+    EXPECT_EQ(pelm_->registerValue(kChangedRegister), 60);
+    EXPECT_FALSE(pelm_->isManual());
+    EXPECT_EQ(RequestsTo(2, true), QStringList{});
+    EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+}  // namespace
+}  // namespace pelm::test
