@@ -33,11 +33,11 @@ namespace {
 using test::rtu;
 using test::rxBytes;
 
-constexpr uint16_t kTimeoutMs = 400;
+constexpr uint16_t kLateTimeoutMs = 400;
 // A late reply comes this long after its request: well after the time-out, and well after the
 // next request would go out at once (15 ms of pause on the serial link, none on TCP), yet
 // within the quiet gap of one time-out that the link keeps after a time-out.
-constexpr int kLateMs = kTimeoutMs + 150;
+constexpr int kLateMs = kLateTimeoutMs + 150;
 
 // One reply per request, each after its delay; the requests it saw.
 class LatePeer {
@@ -168,7 +168,7 @@ TEST_F(LateReply, OnTheSerialLinkIsNotTakenForTheNextRequestsReply) {
     ApriCom(1, QStringLiteral("9600,n,8,1"));
     ASSERT_TRUE(serialPort().isOpen());
     expectEachReplyTakenForItsOwnRequestOnly(
-        peer, [] { return Modbus_Seriale(1, 4, 0x2001, 2, kTimeoutMs); });
+        peer, [] { return Modbus_Seriale(1, 4, 0x2001, 2, kLateTimeoutMs); });
 }
 
 TEST_F(LateReply, OnTheTcpLinkIsNotTakenForTheNextRequestsReply) {
@@ -176,7 +176,7 @@ TEST_F(LateReply, OnTheTcpLinkIsNotTakenForTheNextRequestsReply) {
     ASSERT_TRUE(peer.listen());
     ASSERT_TRUE(test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); }));
     expectEachReplyTakenForItsOwnRequestOnly(
-        peer, [] { return Modbus_TCP(1, 4, 0x2001, 2, kTimeoutMs); });
+        peer, [] { return Modbus_TCP(1, 4, 0x2001, 2, kLateTimeoutMs); });
 }
 
 }  // namespace
