@@ -18,6 +18,7 @@
 #include "base/LoopOperations.h"
 #include "devices/families/FamilyLive.h"
 #include "devices/families/frmComandiMultipli.h"
+#include "devices/families/frmLogo.h"
 #include "devices/families/frmPageInfo.h"
 #include "link/JobSilence.h"
 #include "state/CoreFlags.h"
@@ -46,7 +47,12 @@ struct Transfer {
 };
 
 const Transfer kTransfers[] = {
-    {"logo write", "frmLogo", 4, "cmdWrite", 3607, 3614, {}},
+    {"logo write", "frmLogo", 4, "cmdWrite", 3607, 3614,
+     [](QWidget* window) {
+         // A picture in the window: Write sends nothing without one.
+         auto* logo = qobject_cast<frmLogo*>(window);
+         logo->setImgNorm(logo->ImgNorm());
+     }},
     {"logo read", "frmLogo", 4, "cmdRead", 3607, 3613, {}},
     {"information page write", "frmPageInfo", 3, "cmdWrite", 3608, 3612,
      [](QWidget* window) {
@@ -113,6 +119,11 @@ Outcome run(const Transfer& transfer, Meanwhile meanwhile) {
     auto* button = window->findChild<QPushButton*>(QLatin1String(transfer.button));
     EXPECT_TRUE(button != nullptr && button->isEnabled());
     installation.engine.clearRequests();
+    if (qobject_cast<frmPageInfo*>(window.data()) != nullptr &&
+        QLatin1String(transfer.button) == QLatin1String("cmdWrite")) {
+        // Yes to writing over a page never read.
+        installation.prompts.answer(PromptAnswer::Yes);
+    }
 
     int seen = 0;
     const QMetaObject::Connection hook =
@@ -140,6 +151,9 @@ Outcome run(const Transfer& transfer, Meanwhile meanwhile) {
     outcome.elapsedMs = installation.clock.monotonicMs() - start;
     outcome.requests = static_cast<int>(installation.engine.requests().size());
     for (const RecordingPrompts::Shown& shown : installation.prompts.shown) {
+        if (shown.kind != RecordingPrompts::Kind::Message) {
+            continue;
+        }
         EXPECT_EQ(shown.title, GetText(transfer.caption));
         outcome.messages << shown.text;
     }
