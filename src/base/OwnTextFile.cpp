@@ -1,9 +1,9 @@
 #include "base/OwnTextFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include "base/Cp1252.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 
 namespace pelm {
@@ -15,14 +15,12 @@ constexpr qsizetype kUtf8MarkSize = 3;
 }  // namespace
 
 std::optional<QStringList> readOwnTextLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Like every reader, only a regular file of a sane size: a FIFO in its place would hang.
+    const std::optional<QByteArray> read = ReadRegularFile(path, kMaxTextFileBytes);
+    if (!read) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
+    const QByteArray& bytes = *read;
     const bool marked = bytes.startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize));
     const QString text =
         marked ? QString::fromUtf8(bytes.sliced(kUtf8MarkSize)) : fromCp1252(bytes);
