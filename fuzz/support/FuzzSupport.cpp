@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "base/Cp1252.h"
 #include "base/Prompts.h"
+#include "base/TextFile.h"
 #include "core/CoreBindings.h"
 #include "link/SerialPort.h"
 
@@ -111,16 +112,7 @@ QByteArray FileBytes(const QString& path) {
 }
 
 QStringList LinesOf(const QByteArray& bytes) {
-    QStringList lines = fromCp1252(bytes).split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
-        }
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
+    return splitTextLines(fromCp1252(bytes));
 }
 
 QList<QByteArray> Pieces(const QByteArray& input) {

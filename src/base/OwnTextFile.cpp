@@ -24,17 +24,7 @@ std::optional<QStringList> readOwnTextLines(const QString& path) {
     const bool marked = bytes.startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize));
     const QString text =
         marked ? QString::fromUtf8(bytes.sliced(kUtf8MarkSize)) : fromCp1252(bytes);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
-        }
-    }
-    // A final line end does not start another line.
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
+    return splitTextLines(text);
 }
 
 bool writeOwnTextLines(const QString& path, const QStringList& lines) {

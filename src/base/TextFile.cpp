@@ -20,7 +20,11 @@ std::optional<QStringList> readTextLines(const QString& path, qint64 maxBytes, Q
     if (!text) {
         return std::nullopt;
     }
-    QStringList lines = text->split(QLatin1Char('\n'));
+    return splitTextLines(*text);
+}
+
+QStringList splitTextLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);

@@ -20,6 +20,10 @@ namespace pelm {
                                                        qint64 maxBytes = kMaxTextFileBytes,
                                                        QString* why = nullptr);
 
+// The lines of a text, without their line ends (CR LF or LF); a final line end starts no
+// further line.
+[[nodiscard]] QStringList splitTextLines(const QString& text);
+
 // The whole text of the file (line ends kept as they are); nullopt as for readTextLines.
 [[nodiscard]] std::optional<QString> readText(const QString& path,
                                               qint64 maxBytes = kMaxTextFileBytes,
