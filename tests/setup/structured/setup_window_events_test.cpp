@@ -270,6 +270,41 @@ TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) 
     EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
 }
 
+// Shows a fault still open: a Tarv 8 structure with menu 2 edited (never read) goes into a Nesk
+// made current afterwards. Transmit and Transmit all must send the Nesk nothing, since the
+// structure's family and model are not the controller's; today the window checks only the menus
+// read from a device, and the Nesk's flat parameters get the Tarv's menu values. Disabled until
+// the structure is tied to its model.
+TEST_F(SetupWindowEventsTest, DISABLED_ATarvStructureGoesIntoNoNeskPickedAfterIt) {
+    sim.add(2, sim::Family::Nesk, 13);
+    InstrumentTable[2] = InstrumentTable[1];
+    InstrumentTable[2].DeviceType = 4;
+    InstrumentTable[2].ModelCode = 13;
+    InstrumentTable[2].ModelSteps = 5;
+    window->chkAutoRead->setChecked(false);
+    SetupXState.AutoRead = false;
+    click("M02");  // shown from the structure, not read
+    ASSERT_FALSE(ParamTree.MenuFromDevice[2]);
+    ASSERT_NE(window->row(1), nullptr);
+    window->row(1)->BasScroll->setValue(1);
+    ASSERT_TRUE(ParamTree.MenuChanged[2]);
+
+    CurrentInstrument.Slot = 2;
+    sim.engine.clearRequests();
+    for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+        sim.prompts.answer(PromptAnswer::Yes);
+        write->click();
+    }
+    window->mnuSM[1]->trigger();  // menu 2 from the write menu
+    QStringList writes;
+    for (const sim::SimRequest& r : sim.engine.requests()) {
+        if (r.address == 2 && (r.function == 6 || r.function == 16)) {
+            writes << r.trace();
+        }
+    }
+    EXPECT_TRUE(writes.isEmpty()) << writes.join(' ').toStdString();
+}
+
 // A text the controller never stored (every byte 0xFF) shows empty, and a write of the menu
 // gives it back byte for byte; only the text the operator typed changes.
 TEST_F(SetupWindowEventsTest, ErasedTextsShowEmptyAndGoBackAsTheyCame) {
