@@ -49,3 +49,14 @@ function(pelm_floor target folder)
     target_compile_options(${target} PRIVATE ${PELM_WARNINGS})
     add_dependencies(${target} pelm_floor_check)
 endfunction()
+
+# pelm_unity(<target>): compiles the target's sources a few at a time in one translation unit,
+# so that the Qt, GoogleTest and standard headers every file takes are read once per batch.
+# A source that cannot share a unit (a name of its own in an unnamed namespace that another
+# file of the batch also defines) is kept apart with the SKIP_UNITY_BUILD_INCLUSION property.
+option(PELM_UNITY "Compile the test programs in batches of sources (unity build)" ON)
+function(pelm_unity target)
+    if(PELM_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()

@@ -36,6 +36,12 @@ int AlarmPropertyTable(const uint8_t* data, std::size_t size);
 int SetupPageTable(const uint8_t* data, std::size_t size);
 int InstallList(const uint8_t* data, std::size_t size);
 int PaintPath(const uint8_t* data, std::size_t size);
+int IdReply(const uint8_t* data, std::size_t size);
+int ProgramDb(const uint8_t* data, std::size_t size);
+int NonRegularInput(const uint8_t* data, std::size_t size);
+int ModemDialogue(const uint8_t* data, std::size_t size);
+int LogoUpload(const uint8_t* data, std::size_t size);
+int BootloaderDownloadTarget(const uint8_t* data, std::size_t size);
 
 struct NamedTarget {
     const char* name;  // also its corpus folder, fuzz/corpus/<name>
@@ -70,6 +76,12 @@ inline constexpr NamedTarget kTargets[] = {
     {"page_table", SetupPageTable},
     {"install_list", InstallList},
     {"paint_path", PaintPath},
+    {"id_reply", IdReply},
+    {"program_db", ProgramDb},
+    {"non_regular_input", NonRegularInput},
+    {"modem_dialogue", ModemDialogue},
+    {"logo_upload", LogoUpload},
+    {"bootloader_download", BootloaderDownloadTarget},
 };
 
 }  // namespace pelm::fuzz

@@ -2,6 +2,9 @@
 // build: what once found a fault, and the seeds, keep passing without clang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -63,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(kTargets),
 }  // namespace pelm::fuzz
 
 int main(int argc, char** argv) {
+    // ctest lists the suites of every program as it starts: a listing needs no Qt.
+    if (std::find(argv + 1, argv + argc, std::string_view("--gtest_list_tests")) != argv + argc) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-svg-dev libgl-dev
     libhidapi-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev libsodium-dev libmodbus-dev
     libgtest-dev libgmock-dev libbenchmark-dev

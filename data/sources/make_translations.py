@@ -5,7 +5,9 @@ Usage: make_translations.py TEXTS.tsv OUTPUT.db
 
 The table has one row per text id: the id, the text in English, Italian,
 French, German and Spanish, and a note on where the text is used. Every text
-is written in all five languages: a row with an empty one is refused. The
+is written in all five languages: a row with an empty one is refused, and a
+row whose five texts are the same is warned about (a text left untranslated)
+unless it reads the same in every language by nature (SAME_EVERYWHERE). The
 database gets one table, Texts, with the id and the five language columns in
 that order (the program reads the languages by column position).
 """
@@ -15,6 +17,14 @@ import sqlite3
 import sys
 
 LANGUAGES = ("ENG", "ITA", "FRA", "DEU", "ESP")
+
+# Texts that read the same in every language: the names of the languages in their own
+# language, names of services and protocols, and the clock's field headings.
+SAME_EVERYWHERE = frozenset({
+    "English", "Italiano", "Français", "Deutsch", "Español",
+    "SMS", "GSM", "FTP", "SMTP", "Auto", "AUTOSET OK",
+    "MM", "hh", "mm", "ss",
+})
 COLUMNS = 1 + len(LANGUAGES) + 1
 
 
@@ -42,7 +52,7 @@ def unescape(text, where):
     return "".join(out)
 
 
-def read_table(path):
+def read_table(path, warnings=None):
     rows = {}
     header_seen = False
     with open(path, encoding="utf-8") as f:
@@ -70,6 +80,10 @@ def read_table(path):
             for language, text in zip(LANGUAGES, texts):
                 if not text.strip():
                     raise ValueError(f"{where}: id {text_id} has no {language} text")
+            if len(set(texts)) == 1 and texts[0].strip() not in SAME_EVERYWHERE:
+                if warnings is not None:
+                    warnings.append(f"{where}: id {text_id} is the same in all five "
+                                    f"languages: {texts[0]!r}")
             rows[text_id] = texts
     if not header_seen:
         raise ValueError(f"{path}: no header row")
@@ -97,11 +111,14 @@ def main(argv):
     if len(argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    warnings = []
     try:
-        rows = read_table(argv[1])
+        rows = read_table(argv[1], warnings)
     except (OSError, ValueError) as error:
         print(f"make_translations: {error}", file=sys.stderr)
         return 1
+    for warning in warnings:
+        print(f"make_translations: warning: {warning}", file=sys.stderr)
     write_database(rows, argv[2])
     return 0
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/Clock.h"
+#include "base/Cp1252.h"
 #include "base/Prompts.h"
 #include "core/CoreBindings.h"
 #include "link/SerialPort.h"
@@ -57,6 +58,11 @@ class QuietSerialPort final : public SerialPort {
     bool open_ = false;
 };
 
+QuietSerialPort& quietSerialPort() {
+    static QuietSerialPort port;
+    return port;
+}
+
 VirtualClock& virtualClock() {
     static VirtualClock clock;
     return clock;
@@ -79,8 +85,7 @@ void Prepare() {
         static SilentPrompts silent;
         setPrompts(&silent);
         setClock(&virtualClock());
-        static QuietSerialPort port;
-        setSerialPort(&port);
+        setSerialPort(&quietSerialPort());
         return true;
     }();
     (void)ready;
@@ -105,6 +110,19 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList LinesOf(const QByteArray& bytes) {
+    QStringList lines = fromCp1252(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
 QList<QByteArray> Pieces(const QByteArray& input) {
     QList<QByteArray> pieces;
     qsizetype from = 0;
@@ -117,6 +135,10 @@ QList<QByteArray> Pieces(const QByteArray& input) {
         pieces.append(input.mid(from, at - from));
         from = at + 2;
     }
+}
+
+void UseQuietSerialPort() {
+    setSerialPort(&quietSerialPort());
 }
 
 void AdvanceClock(qint64 ms) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,15 @@ void Prepare();
 // The bytes of a file; empty when it cannot be read.
 [[nodiscard]] QByteArray FileBytes(const QString& path);
 
+// The lines of a text file as pelm's text-file reader gives them (Windows-1252, split at LF,
+// a CR before it dropped, no line after a final line end).
+[[nodiscard]] QStringList LinesOf(const QByteArray& bytes);
+
 // Splits an input into pieces at the byte sequence "\xFF\xFE" (a separator rare in seeds).
 [[nodiscard]] QList<QByteArray> Pieces(const QByteArray& input);
+
+// Puts the run's silent serial port back in place of a target's own.
+void UseQuietSerialPort();
 
 // Moves the virtual clock on.
 void AdvanceClock(qint64 ms);

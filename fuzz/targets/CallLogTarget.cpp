@@ -40,6 +40,25 @@ int CallLog(const uint8_t* data, std::size_t size) {
     if (!rows) {
         std::abort();
     }
+    // One row per line of the file, each field the characters of its columns.
+    const QStringList lines = LinesOf(Bytes(data, size));
+    if (rows->size() != lines.size()) {
+        std::abort();
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const CallLogRow& row = (*rows)[i];
+        const QString flag = line.mid(93, 2);
+        const CallChecked checked = flag == QLatin1String("01") ? CallChecked::Yes
+                                    : flag == QLatin1String("00") || flag == QLatin1String("02")
+                                        ? CallChecked::No
+                                        : CallChecked::Unknown;
+        if (row.Date != line.mid(0, 8) || row.Time != line.mid(9, 8) ||
+            row.Id != line.mid(19, 30) || row.Cause != line.mid(51, 40) ||
+            row.Phone != line.mid(96, 15) || row.Checked != checked) {
+            std::abort();
+        }
+    }
     const QList<CallLogRow> once = writtenAndRead(*rows);
     if (once.size() != rows->size() || formatted(writtenAndRead(once)) != formatted(once)) {
         std::abort();

@@ -3,15 +3,24 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "FuzzTargets.h"
+#include "base/Cp1252.h"
+#include "base/TextHelpers.h"
 #include "core/Customization.h"
 #include "core/CustomizationInstall.h"
 #include "core/MeasureTable.h"
 #include "core/SettingsFile.h"
+#include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CustomSettings.h"
+#include "state/Language.h"
+#include "state/MeasureTables.h"
 #include "support/FuzzSupport.h"
 
 namespace pelm::fuzz {
@@ -43,6 +52,53 @@ QStringList entries(const QString& path) {
                                 QDir::System);
 }
 
+// The settings file without its password line, which carries a new random nonce at every write.
+QByteArray withoutPassword(const QByteArray& file) {
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.startsWith("[PAS]="); });
+    return lines.join('\n');
+}
+
+// The value of the last line that begins with key, as the customisation reader takes it
+// (column 12 on, blanks trimmed); nullopt when no line does.
+std::optional<QString> lastValue(const QStringList& lines, const char* key) {
+    std::optional<QString> value;
+    for (const QString& line : lines) {
+        if (line.left(10) == QLatin1String(key)) {
+            value = TrimBlanks(Columns(line, 12));
+        }
+    }
+    return value;
+}
+
+// A fixed-column text of the measure table with the entry's fields, as the table's files
+// have them; the texts at the columns of the language in use.
+QString measureLine(int n, const MeasureEntryRecord& e, bool loggable, int language) {
+    QString line(language * 50 + 50, QLatin1Char(' '));
+    const auto put = [&line](int column, const QString& field) {
+        line.replace(column - 1, field.size(), field);
+    };
+    put(1, QStringLiteral("%1").arg(n, 3));
+    put(5, QStringLiteral("%1").arg(e.Register, 4, 16, QLatin1Char('0')).toUpper());
+    put(10, QStringLiteral("%1").arg(e.Number, 2));
+    put(13, QStringLiteral("%1").arg(e.Digits, 2));
+    put(16, QStringLiteral("%1").arg(e.Decimals, 2));
+    put(19, e.Unit.left(9));
+    put(32, QString::number(e.ValueType));
+    put(35, loggable ? QStringLiteral("X") : QStringLiteral(" "));
+    put(40, e.Tag.left(9));
+    put(language * 50, e.ShortText.left(10));
+    put(language * 50 + 10, e.Description.left(40));
+    return line;
+}
+
+bool sameEntry(const MeasureEntryRecord& a, const MeasureEntryRecord& b) {
+    return a.Register == b.Register && a.Number == b.Number && a.Digits == b.Digits &&
+           a.Decimals == b.Decimals && a.Unit == b.Unit && a.ValueType == b.ValueType &&
+           a.Tag == b.Tag && a.ShortText == b.ShortText && a.Description == b.Description &&
+           a.Scale == b.Scale && a.Format == b.Format;
+}
+
 }  // namespace
 
 // Whatever the list names, only plain files of the installation folder are copied, and only
@@ -72,44 +128,129 @@ int InstallList(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// Parse, print, parse: whatever the file held, what was read is written by our own writer, and
+// that file reads into what writes the very same file again (the password line aside, whose
+// value is sealed anew at every write, but whose password must read back the same).
 int SettingsFile(const uint8_t* data, std::size_t size) {
     Prepare();
     AppFolders.UserDataDir = folder("user");
     SettingsHooks = {};
     SettingsHooks.firstInstallation = [] { return false; };
     static_cast<void>(WriteScratchFile(QStringLiteral("user/Options.Ini"), Bytes(data, size)));
-    if (LeggoOpzioni()) {
-        // What was read is written back by our own writer and must read again.
-        static_cast<void>(SalvaOpzioni());
-        static_cast<void>(LeggoOpzioni());
+    if (!LeggoOpzioni() || !SalvaOpzioni()) {
+        return 0;
+    }
+    const QByteArray first = FileBytes(SettingsFilePath());
+    const QString password = UserPassword;
+    if (!LeggoOpzioni() || !SalvaOpzioni()) {
+        std::abort();
+    }
+    if (withoutPassword(FileBytes(SettingsFilePath())) != withoutPassword(first) ||
+        UserPassword != password) {
+        std::abort();
     }
     return 0;
 }
 
+// Every key the file gives a plain value takes the value of its last line.
 int CustomFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("custom");
-    static_cast<void>(WriteScratchFile(QStringLiteral("custom/CUSTOM.DAT"), Bytes(data, size)));
+    const QByteArray bytes = Bytes(data, size);
+    static_cast<void>(WriteScratchFile(QStringLiteral("custom/CUSTOM.DAT"), bytes));
     CustomSettings = {};
     ReadCustomization(dir);
+    const QStringList lines = LinesOf(bytes);
+    static const std::pair<const char*, QString CustomSettingsRecord::*> keys[] = {
+        {"[DEF_PASS]", &CustomSettingsRecord::DefPass},
+        {"[DEF_LANG]", &CustomSettingsRecord::DefLang},
+        {"[CUST_OPT]", &CustomSettingsRecord::CustOpt},
+        {"[COM_NAME]", &CustomSettingsRecord::ComName},
+        {"[PRO_NAMS]", &CustomSettingsRecord::ProNams},
+        {"[PRO_NAML]", &CustomSettingsRecord::ProNaml},
+    };
+    for (const auto& [key, field] : keys) {
+        const std::optional<QString> value = lastValue(lines, key);
+        if (value && CustomSettings.*field != *value) {
+            std::abort();
+        }
+    }
     return 0;
 }
 
+// The expert password and the update server's address and company take the values of their
+// last lines; a file without them leaves the presets.
 int DefaultsFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("defaults");
-    static_cast<void>(WriteScratchFile(QStringLiteral("defaults/DEFAULTS.DAT"), Bytes(data, size)));
+    const QByteArray bytes = Bytes(data, size);
+    static_cast<void>(WriteScratchFile(QStringLiteral("defaults/DEFAULTS.DAT"), bytes));
     CustomSettings = {};
+    const CustomSettingsRecord presets;
     ReadCustomization(dir);
+    const QStringList lines = LinesOf(bytes);
+    static const std::pair<const char*, QString CustomSettingsRecord::*> keys[] = {
+        {"[EXP_PASS]", &CustomSettingsRecord::ExpPass},
+        {"[UPD_SERV]", &CustomSettingsRecord::UpdateServer},
+        {"[UPD_COMP]", &CustomSettingsRecord::UpdateCompany},
+    };
+    for (const auto& [key, field] : keys) {
+        const std::optional<QString> value = lastValue(lines, key);
+        if (CustomSettings.*field != value.value_or(presets.*field)) {
+            std::abort();
+        }
+    }
     return 0;
 }
 
+// Parse, print, parse: the table read from the file, written in the table's columns (each
+// loggable entry in the order of the list, then the others), reads into the same table. The
+// file with CR LF line ends reads as with LF.
 int MeasureTable(const uint8_t* data, std::size_t size) {
     Prepare();
     DataFolder = folder("tables");
-    static_cast<void>(WriteScratchFile(QStringLiteral("tables/Main_MT.DAT"), Bytes(data, size)));
+    const QByteArray bytes = Bytes(data, size);
+    static_cast<void>(WriteScratchFile(QStringLiteral("tables/Main_MT.DAT"), bytes));
     for (const uint8_t type : {1, 3, 4}) {
         static_cast<void>(CaricaTabellaMT(type, QStringLiteral("Main_MT.DAT")));
+    }
+    const QStringList lines = LinesOf(bytes);
+    MeasureTableRecord read;
+    ReadMeasureTableLines(lines, LanguageIndex, read);
+    QStringList crlf = lines;
+    for (QString& line : crlf) {
+        line += QLatin1Char('\r');
+    }
+    MeasureTableRecord withCr;
+    ReadMeasureTableLines(LinesOf(toCp1252(crlf.join(QLatin1Char('\n')))), LanguageIndex, withCr);
+    const int language = std::clamp<int>(LanguageIndex, 1, 5);
+    QStringList printed;
+    std::array<bool, MeasureEntryCount> listed{};
+    for (int i = 0; i < read.LoggableCount; ++i) {
+        const int n = read.LoggableMeasures[static_cast<std::size_t>(i)];
+        listed[static_cast<std::size_t>(n)] = true;
+        printed << measureLine(n, read.Entries[static_cast<std::size_t>(n)], true, language);
+    }
+    const MeasureEntryRecord blank;
+    for (int n = 0; n < MeasureEntryCount; ++n) {
+        const MeasureEntryRecord& e = read.Entries[static_cast<std::size_t>(n)];
+        if (!listed[static_cast<std::size_t>(n)] && !sameEntry(e, blank)) {
+            printed << measureLine(n, e, false, language);
+        }
+    }
+    MeasureTableRecord again;
+    ReadMeasureTableLines(printed, LanguageIndex, again);
+    for (const MeasureTableRecord* other : {&again, &withCr}) {
+        if (other->LoggableCount != read.LoggableCount ||
+            other->LoggableMeasures != read.LoggableMeasures) {
+            std::abort();
+        }
+        for (int n = 0; n < MeasureEntryCount; ++n) {
+            if (!sameEntry(other->Entries[static_cast<std::size_t>(n)],
+                           read.Entries[static_cast<std::size_t>(n)])) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -3,13 +3,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 
 #include "FuzzTargets.h"
+#include "base/Clock.h"
 #include "link/HidDevice.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
+#include "link/ModbusAscii.h"
+#include "link/ModbusFrame.h"
 #include "link/QueryResult.h"
 #include "link/ReplyDecoders.h"
 #include "link/TcpSocket.h"
@@ -75,48 +79,143 @@ int checkReply(const uint8_t* data, std::size_t size, bool ascii) {
     if (!ascii && result > 0 && whole != result) {
         std::abort();
     }
+    // An ASCII reply accepted decodes to bytes that frame again to the very text received
+    // (hexadecimal digits in upper case), slave and function those of the request.
+    if (ascii && result > 0) {
+        const int bytes = (result - 5) / 2;
+        if (result != reply.size() || bytes < 2 ||
+            MakeAsciiFrame(RxBuf.data(), bytes).toLatin1() != reply.toUpper() ||
+            RxBuf[0] != r.address) {
+            std::abort();
+        }
+    }
     decodeAll(result);
     AsciiMode = false;
     return 0;
 }
 
-// A TCP peer that answers with the input's pieces, one per read; once they are out, the
-// time runs out.
-class PieceSocket final : public TcpSocket {
+// Requests in one transaction sequence, all alike: the same slave, function and length, so
+// that nothing but timing tells one reply from another.
+constexpr int kSequence = 4;
+constexpr uint16_t kTcpTimeoutMs = 4000;
+
+// One piece of what the peer sends: for which request, and when. A piece "late" comes after
+// its request timed out, within the quiet gap that the link keeps after a time-out; any other
+// piece comes while its request waits (or never, once the request ended).
+struct ScheduledPiece {
+    int request = 0;
+    bool late = false;
+    qint64 delayMs = 0;  // after the request was sent, or (late) after it ended
+    QByteArray bytes;
+    qint64 arrival = -1;  // on the clock; -1 not yet scheduled
+};
+
+// The schedule byte that leads each piece after the first: bits 0-1 the request, bit 2 late,
+// bits 3-7 the delay in 100 ms steps (on time, below the time-out) or in 30 ms steps (late,
+// below the quiet gap).
+ScheduledPiece scheduledPiece(const QByteArray& piece) {
+    ScheduledPiece p;
+    const auto b = piece.isEmpty() ? uint8_t{0} : static_cast<uint8_t>(piece[0]);
+    p.request = b & 3;
+    p.late = (b & 4) != 0;
+    const int step = b >> 3;
+    p.delayMs = p.late ? 1 + step * 30 : std::min<qint64>(step * 100, kTcpTimeoutMs - 1);
+    p.bytes = piece.mid(1);
+    return p;
+}
+
+// A TCP peer on the virtual clock: each piece arrives at its time. While a request waits, a
+// look that finds nothing due moves the clock on to the next arrival, or past the time-out.
+class ScheduledSocket final : public TcpSocket {
   public:
     QAbstractSocket::SocketState state() const override { return QAbstractSocket::ConnectedState; }
     void connectToHost(const QString&, quint16) override {}
     void abort() override {}
+    bool mayHaveInput() override { return dueNow(); }
     QByteArray readAll() override {
-        if (!sent_ || pieces.empty()) {
-            if (sent_) {
-                AdvanceClock(10000);
+        QByteArray due;
+        const qint64 now = clock().monotonicMs();
+        for (ScheduledPiece& p : pieces) {
+            if (p.arrival >= 0 && p.arrival <= now) {
+                due += p.bytes;
+                arrived[static_cast<std::size_t>(p.request)] += p.bytes;
+                p.arrival = -2;  // taken
             }
-            return {};
         }
-        QByteArray piece = pieces.front();
-        pieces.pop_front();
+        if (now > deadline_) {
+            return due;
+        }
+        // While a request waits, its wait is woken again at once: the next look finds what
+        // is due by then, or moves the clock on.
+        if (due.isEmpty()) {
+            qint64 next = deadline_ + 1;
+            for (const ScheduledPiece& p : pieces) {
+                if (p.arrival >= 0) {
+                    next = std::min(next, p.arrival);
+                }
+            }
+            AdvanceClock(next - now);
+        }
         QTimer::singleShot(0, this, &TcpSocket::readyRead);
-        return piece;
+        return due;
     }
-    bool write(const QByteArray&) override {
-        sent_ = true;
+    bool write(const QByteArray& bytes) override {
+        const qint64 now = clock().monotonicMs();
+        sent.append(bytes);
+        deadline_ = now + kTcpTimeoutMs;
+        for (ScheduledPiece& p : pieces) {
+            if (p.request == current && !p.late) {
+                p.arrival = now + p.delayMs;
+            }
+        }
         QTimer::singleShot(0, this, &TcpSocket::readyRead);
         return true;
+    }
+    // The request ended: after a time-out its late pieces come within the quiet gap; after a
+    // reply (even one judged wrong) the peer sends nothing more of it.
+    void ended(bool timedOut) {
+        const qint64 now = clock().monotonicMs();
+        for (ScheduledPiece& p : pieces) {
+            if (p.request != current || p.arrival == -2) {
+                continue;
+            }
+            p.arrival = timedOut && p.late ? now + p.delayMs : -2;
+        }
+        deadline_ = -1;
+        ++current;
     }
     QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
     quint16 localPort() const override { return 50000; }
 
-    std::deque<QByteArray> pieces;
+    std::vector<ScheduledPiece> pieces;
+    std::array<QByteArray, kSequence> arrived;  // what came of each request's pieces
+    QList<QByteArray> sent;
+    int current = 0;
 
   private:
-    bool sent_ = false;
+    bool dueNow() const {
+        const qint64 now = clock().monotonicMs();
+        return std::any_of(pieces.begin(), pieces.end(), [now](const ScheduledPiece& p) {
+            return p.arrival >= 0 && p.arrival <= now;
+        });
+    }
+
+    qint64 deadline_ = -1;
 };
 
-// An adapter whose input reports are the input's pieces: the first `stale` wait before the
-// request, the rest come after it.
-class PieceHid final : public HidDevice {
+// An adapter behind which the peer answers a sequence of requests: each input report is for
+// one request, on time (it carries the number of the exchange under way when it is read, as the
+// adapter gives it) or late (it carries the number of the request's own exchange, and comes
+// while the next request waits). A raw report keeps the number the input gave it.
+class SequencedHid final : public HidDevice {
   public:
+    struct Piece {
+        int request = 0;
+        bool late = false;
+        bool raw = false;
+        QByteArray report;
+    };
+
     std::vector<HidDeviceInfo> enumerate() override {
         return {{QStringLiteral("fuzz"), kAdapterVendorId, kAdapterProductId}};
     }
@@ -124,29 +223,62 @@ class PieceHid final : public HidDevice {
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     int write(const uint8_t*, std::size_t size) override {
-        ++writes_;
+        written_ = true;
         return static_cast<int>(size);
     }
     int read(uint8_t* data, std::size_t size, int timeoutMs) override {
-        const bool available = !reports.empty() && (stale > 0 || writes_ > 0);
-        if (!available) {
+        const auto due = std::find_if(pieces.begin(), pieces.end(), [this](const Piece& p) {
+            return written_ && ((p.request == current && !p.late) ||
+                                (p.request == current - 1 && p.late && !previousAnswered_));
+        });
+        if (due == pieces.end()) {
             AdvanceClock(std::max(timeoutMs, 1));
             return 0;
         }
-        const QByteArray report = reports.front();
-        reports.pop_front();
-        stale = std::max(stale - 1, 0);
-        const std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(report.size()));
+        QByteArray report = due->report.leftJustified(64, '\0', true);
+        const bool own = !due->late;
+        if (!due->raw) {
+            report[0] = static_cast<char>(kUsbInReportId);
+            report[3] = static_cast<char>(own ? UsbExpectedSeq : previousSeq_);
+        }
+        if (own && report[3] == static_cast<char>(UsbExpectedSeq) &&
+            report[0] == static_cast<char>(kUsbInReportId)) {
+            const bool more = report[2] != 0;
+            const int count = more ? kUsbReportData : static_cast<uint8_t>(report[1]);
+            ownData += report.mid(4, std::min(count, kUsbReportData));
+        }
+        pieces.erase(due);
+        const std::size_t n = std::min<std::size_t>(size, 64);
         std::copy_n(report.constData(), n, reinterpret_cast<char*>(data));
         return static_cast<int>(n);
     }
+    // An exchange begins without a request written (a read of the next part, a status).
+    void begin() { written_ = true; }
+    // The exchange ended; the next request's begins.
+    void ended(bool answered) {
+        previousAnswered_ = answered;
+        previousSeq_ = UsbExpectedSeq;
+        written_ = false;
+        ownData.clear();
+        // What is left of an earlier request's reports never comes.
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [this](const Piece& p) {
+                                        return p.request < current ||
+                                               (p.request == current && !p.late);
+                                    }),
+                     pieces.end());
+        ++current;
+    }
 
-    std::deque<QByteArray> reports;
-    int stale = 0;
+    std::vector<Piece> pieces;
+    QByteArray ownData;  // the data of the reports of the exchange under way
+    int current = 0;
 
   private:
     bool open_ = false;
-    int writes_ = 0;
+    bool written_ = false;
+    bool previousAnswered_ = true;
+    uint8_t previousSeq_ = 0;
 };
 
 }  // namespace
@@ -159,50 +291,106 @@ int AsciiReply(const uint8_t* data, std::size_t size) {
     return checkReply(data, size, true);
 }
 
+// A sequence of alike requests over TCP, the peer's pieces each for one of them, some after
+// their request gave up. Every request goes out as the frame its arguments build, and a reply
+// taken for a request is made of that request's own pieces only: never of a late reply to the
+// one before. (RTU framing; in ASCII framing the text is decoded, so only the frames are
+// compared.)
 int TcpTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
     const Request r = requestOf(pieces.front());
-    PieceSocket socket;
-    socket.pieces.assign(pieces.begin() + 1, pieces.end());
+    ScheduledSocket socket;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        socket.pieces.push_back(scheduledPiece(pieces[i]));
+    }
     setTcpSocket(&socket);
-    AsciiMode = pieces.front().size() > 3 && (pieces.front()[3] & 1) != 0;
-    decodeAll(Modbus_TCP(r.address, r.function, 1, r.count, 4000));
+    const bool ascii = pieces.front().size() > 3 && (pieces.front()[3] & 1) != 0;
+    qsizetype writes = 0;
+    for (int k = 0; k < kSequence; ++k) {
+        AsciiMode = ascii;
+        const int16_t result = Modbus_TCP(r.address, r.function, 1, r.count, kTcpTimeoutMs);
+        socket.ended(result == QueryResult::TimedOut);
+        // The request on the wire is the one its arguments build; one that cannot be built
+        // sends nothing.
+        const qint16 built = Costruisci_Frame(r.address, r.function, 1, r.count);
+        writes += built > 0 ? 1 : 0;
+        if (socket.sent.size() != writes ||
+            (built > 0 && socket.sent.back() !=
+                              QByteArray(reinterpret_cast<const char*>(TxBuf.data()), built))) {
+            std::abort();
+        }
+        const QByteArray& own = socket.arrived[static_cast<std::size_t>(k)];
+        if (result > 0 && !ascii &&
+            own.left(result) != QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
+            std::abort();
+        }
+        // Function 18 goes out as 17.
+        const uint8_t wire = r.function == 18 ? 17 : r.function;
+        if (result > 0 && (RxBuf[0] != r.address || RxBuf[1] != wire)) {
+            std::abort();
+        }
+        decodeAll(result);
+    }
     AsciiMode = false;
     setTcpSocket(nullptr);
     return 0;
 }
 
+// A sequence of alike requests through the adapter; each report is for one of them, some late
+// (the schedule byte leading each piece: bits 0-1 the request, bit 2 late, bit 3 raw). A reply
+// taken for a request is made of that request's own reports only.
 int AdapterTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
     const Request r = requestOf(pieces.front());
-    PieceHid hid;
-    hid.reports.assign(pieces.begin() + 1, pieces.end());
-    hid.stale = pieces.front().size() > 3 ? static_cast<uint8_t>(pieces.front()[3]) % 4 : 0;
+    SequencedHid hid;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const auto b = pieces[i].isEmpty() ? uint8_t{0} : static_cast<uint8_t>(pieces[i][0]);
+        hid.pieces.push_back({b & 3, (b & 4) != 0, (b & 8) != 0, pieces[i].mid(1)});
+    }
     setHidDevice(&hid);
     UsbSeq = 0;
     if (FindTheHid()) {
-        decodeAll(Modbus_USB(r.address, r.function, 1, r.count, 1000));
+        for (int k = 0; k < kSequence; ++k) {
+            const int16_t result = Modbus_USB(r.address, r.function, 1, r.count, 1000);
+            if (result > 0 && hid.ownData.left(result) !=
+                                  QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
+                std::abort();
+            }
+            hid.ended(result > 0 || result <= QueryResult::Exception(0));
+            decodeAll(result);
+        }
     }
     CloseUSB();
     setHidDevice(nullptr);
     return 0;
 }
 
+// The adapter's reports as the input gives them, read for a sequence of exchanges: what
+// Read_USB answers is the data of the reports that carry the exchange's number, in order, and
+// never more than its buffer.
 int AdapterProtocol(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
-    PieceHid hid;
-    hid.reports.assign(pieces.begin(), pieces.end());
-    hid.stale = static_cast<int>(pieces.size());
+    SequencedHid hid;
+    for (const QByteArray& piece : pieces) {
+        const auto b = piece.isEmpty() ? uint8_t{0} : static_cast<uint8_t>(piece[0]);
+        hid.pieces.push_back({b & 3, false, true, piece.mid(1)});
+    }
     setHidDevice(&hid);
     if (FindTheHid()) {
         UsbSeq = 0;
-        Next_Seq();
-        const int16_t n = Read_USB();
-        if (n < 0 || n > kUsbReplyBufSize) {
-            std::abort();
+        for (int k = 0; k < kSequence; ++k) {
+            Next_Seq();
+            hid.begin();
+            const int16_t n = Read_USB();
+            if (n < 0 || n > kUsbReplyBufSize ||
+                (n > 0 && hid.ownData.left(n) !=
+                              QByteArray(reinterpret_cast<const char*>(UsbReplyBuf.data()), n))) {
+                std::abort();
+            }
+            hid.ended(n > 0);
         }
         static_cast<void>(Status_USB());
     }

@@ -11,11 +11,22 @@
 #include "devices/families/LogoBitmap.h"
 #include "devices/families/PaintProgram.h"
 #include "devices/families/frmLogo.h"
+#include "sim/SimFamily.h"
+#include "state/AccessFlags.h"
 #include "state/AppFolders.h"
+#include "state/CurrentInstrument.h"
+#include "state/InstrumentTable.h"
 #include "support/FuzzSupport.h"
+#include "support/SimDevice.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm::fuzz {
 namespace {
+
+// Where the simulated Tarv keeps the logo and its two flags.
+constexpr int kBank0Logo = 7168;
+constexpr int kFirstFlag = 18;
+constexpr int kSecondFlag = 19;
 
 // Records what would have been started instead of starting it.
 class RecordingPaintProgram final : public PaintProgram {
@@ -143,6 +154,53 @@ int PaintPath(const uint8_t* data, std::size_t size) {
             std::abort();
         }
     }
+    return 0;
+}
+
+// The logo the operator loads goes into the simulated Tarv byte for byte as the window shows
+// it, whatever picture the input is: the device's logo area then holds the encoding of the
+// surface, and the flags of a stored logo are set.
+int LogoUpload(const uint8_t* data, std::size_t size) {
+    Prepare();
+    static_cast<void>(MainWindow());
+    frmLogo* window = LogoWindow() != nullptr ? LogoWindow() : new frmLogo;
+    window->show();
+    const std::optional<QImage> surface = LogoSurfaceFromData(Bytes(data, size));
+    if (!surface) {
+        return 0;
+    }
+    sim::ControllerSpec spec;
+    spec.family = sim::Family::Tarv;
+    const std::optional<sim::ControllerSpec> normal = sim::normalizedSpec(spec);
+    sim::SimController* tarv = normal ? SimDevices().add(1, *normal) : nullptr;
+    if (tarv == nullptr) {
+        std::abort();
+    }
+    InstrumentTable = {};
+    InstrumentRecord& slot = InstrumentTable[1];
+    slot.DeviceType = 3;
+    slot.ModelCode = static_cast<uint8_t>(normal->model);
+    slot.ModelSteps = static_cast<uint8_t>(normal->steps);
+    slot.StepsInUse = static_cast<uint8_t>(normal->steps);
+    CurrentInstrument = {};
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.Online = true;
+    CurrentInstrument.SwRevision = 4;
+    UserLogin = true;
+    window->setImgNorm(*surface);
+    window->setReadFrom({});
+    const LogoBytes shown = EncodeLogo(window->ImgNorm());
+    ScrivoDev_Logo();
+    for (int i = 0; i < kLogoBytes; ++i) {
+        if (tarv->eeprom().byte(kBank0Logo + i) != shown[static_cast<std::size_t>(i)]) {
+            std::abort();
+        }
+    }
+    if (tarv->eeprom().byte(kFirstFlag) != 170 || tarv->eeprom().byte(kSecondFlag) != 0) {
+        std::abort();
+    }
+    UserLogin = false;
+    CurrentInstrument.Online = false;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "FuzzTargets.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "setup/structured/HeaderLine.h"
 #include "setup/structured/ParamTree.h"
@@ -84,6 +85,32 @@ const ParamTreeModel& shippedTree() {
 
 }  // namespace
 
+// Every parameter of the tree read has its "P" line in the input: the tree holds no parameter
+// that the file did not name. (Menus between those the file names stand empty.)
+bool parametersNamedByTheFile(const QString& path) {
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        return false;
+    }
+    const RecordBody body = FramedRecordBody(*lines);
+    const auto named = [&body](int m, int s, int p) {
+        return std::any_of(body.lines.begin(), body.lines.end(), [&](const RecordLine& line) {
+            return line.kind() == "P" && line.whole(1, 1, kMaxMenu) == m &&
+                   line.whole(2, 0, kMaxSubmenu) == s && line.whole(3, 1, kMaxParam) == p;
+        });
+    };
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                if (!named(m, s, p)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // A structure is taken whole or not at all.
 int StructureFile(const uint8_t* data, std::size_t size) {
     Prepare();
@@ -95,6 +122,9 @@ int StructureFile(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         return 0;
+    }
+    if (!parametersNamedByTheFile(path)) {
+        std::abort();
     }
     writtenFileReadsTheSame(&ScrivoFile_StrutturaParametri, &LeggoFile_StrutturaParametri,
                             "structure");
@@ -143,6 +173,52 @@ bool namesOtherKind(const QString& path) {
     });
 }
 
+// Every parameter whose value the reading changed has a "P" line in the input that gives it
+// that value: nothing was taken that the file did not say.
+bool changedValuesAreTheFilesOwn(const QString& path, const ParamTreeModel& before) {
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        return false;
+    }
+    const RecordBody body = FramedRecordBody(*lines);
+    const auto said = [&body](int m, int s, int p, const auto& matches) {
+        return std::any_of(body.lines.begin(), body.lines.end(), [&](const RecordLine& line) {
+            return line.kind() == "P" && line.whole(1, 1, kMaxMenu) == m &&
+                   line.whole(2, 0, kMaxSubmenu) == s && line.whole(3, 1, kMaxParam) == p &&
+                   matches(line);
+        });
+    };
+    for (int m = 1; m <= before.MenuCount; ++m) {
+        for (int s = 0; s <= before.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= before.ParamCount(m, s); ++p) {
+                const TreeNode& was = before.node(m, s, p);
+                const TreeNode& now = ParamTree.node(m, s, p);
+                const auto rounded = [](const RecordLine& line) {
+                    const std::optional<double> n = line.number(5);
+                    return n ? std::optional<double>(static_cast<double>(RoundHalfEven(*n)))
+                             : std::nullopt;
+                };
+                if (now.ValueText != was.ValueText && !said(m, s, p, [&](const RecordLine& l) {
+                        return l.field(5) == now.ValueText;
+                    })) {
+                    return false;
+                }
+                if (now.ValueIp != was.ValueIp && !said(m, s, p, [&](const RecordLine& l) {
+                        return rounded(l) == now.ValueIp;
+                    })) {
+                    return false;
+                }
+                if (now.Value != was.Value && !said(m, s, p, [&](const RecordLine& l) {
+                        return rounded(l) == static_cast<double>(now.Value);
+                    })) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // Values go into the shipped structure of the Tarv, every parameter visible, once with every
 // question answered No and once with Yes. A file of another kind takes no value.
 int ValueFile(const uint8_t* data, std::size_t size) {
@@ -159,7 +235,9 @@ int ValueFile(const uint8_t* data, std::size_t size) {
         AccessLevel = 1;
         const bool taken = LeggoFile_ValoriParametri(path);
         if (!ParamTree.Loaded || ParamTree.MenuCount != shipped.MenuCount ||
-            (otherKind && (taken || !sameValues(ParamTree, shipped)))) {
+            (otherKind && (taken || !sameValues(ParamTree, shipped))) ||
+            (!taken && !sameValues(ParamTree, shipped)) ||
+            !changedValuesAreTheFilesOwn(path, shipped)) {
             std::abort();
         }
         writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &readValues, "values");

@@ -17,10 +17,40 @@
 
 namespace pelm::fuzz {
 
+// Each switch is taken exactly when its word stands in the upper-cased line, its value from
+// the characters after it: "/CUSTOM" and "/LOADFILE" the rest of the line as typed, "/DT" and
+// "/COM:" the number there.
 int CommandLine(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString line = fromCp1252(Bytes(data, size));
-    static_cast<void>(ParseCommandLine(line));
+    QString upper = line;
+    for (QChar& c : upper) {
+        c = c.toUpper();
+    }
+    const auto at = [&upper](const char* word) { return upper.indexOf(QLatin1String(word)); };
+    const auto rest = [&line, &at](const char* word, int offset) {
+        const qsizetype start = at(word) + offset;
+        return start < line.size() ? line.mid(start) : QString();
+    };
+    const CommandLineSwitches s = ParseCommandLine(line);
+    const CommandLineOptionsRecord& o = s.options;
+    const bool custom = at("/CUSTOM") >= 0;
+    const bool loadFile = at("/LOADFILE") >= 0;
+    if (o.DebugMode != (at("/DEBUG") >= 0) || s.noInstanceCheck != (at("/NO_PI") >= 0) ||
+        s.userLogin != (at("/PWOK") >= 0) || s.advancedLogin != (at("/EXPOK") >= 0) ||
+        o.DtGiven != (at("/DT") >= 0) || o.DebugLog != (at("/LOG") >= 0) ||
+        o.StatSwitch != (at("/STAT") >= 0) || o.CustomFolderGiven != custom ||
+        s.loadFileGiven != loadFile || (custom && o.CustomFolder != rest("/CUSTOM", 8)) ||
+        (loadFile && s.loadFile != rest("/LOADFILE", 10)) ||
+        (at("/COM:") < 0 && o.ComPortOverride != 0) || (!o.DtGiven && o.DtPause != 0) ||
+        (o.DtGiven && o.DtPause != RoundHalfEvenTo<int16_t>(Val(upper.mid(at("/DT") + 4, 3))))) {
+        std::abort();
+    }
+    // Reading it twice gives the same.
+    const CommandLineSwitches again = ParseCommandLine(line);
+    if (again.loadFile != s.loadFile || again.options.CustomFolder != o.CustomFolder) {
+        std::abort();
+    }
     static_cast<void>(LeggoCommandLine(line));
     return 0;
 }

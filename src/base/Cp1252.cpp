@@ -37,6 +37,17 @@ char toCp1252(QChar c) {
     return '?';
 }
 
+QString toUpperCp1252(const QString& text) {
+    QString upper = text;
+    for (QChar& c : upper) {
+        const QChar u = c.toUpper();
+        if (u != c && toCp1252(c) != '?' && toCp1252(u) != '?') {
+            c = u;
+        }
+    }
+    return upper;
+}
+
 QByteArray toCp1252(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -17,4 +17,9 @@ namespace pelm {
 // One character to its byte ('?' when it has none).
 [[nodiscard]] char toCp1252(QChar c);
 
+// The text in upper case, character by character, where the upper-case form is itself a
+// character of the code page; any other character stays as it is (µ, ß and ƒ have no
+// upper-case form there), so that the text keeps its length and every character it had.
+[[nodiscard]] QString toUpperCp1252(const QString& text);
+
 }  // namespace pelm

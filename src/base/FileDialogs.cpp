@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "base/NestedWait.h"
@@ -36,6 +37,15 @@ class QtFileDialogs final : public FileDialogs {
             dialog.setNameFilters(filters);
         }
         dialog.setDefaultSuffix(options.defaultSuffix);
+        // A typed name without extension gets that of the type chosen in the dialog.
+        if (!options.defaultSuffix.isEmpty()) {
+            QObject::connect(
+                &dialog, &QFileDialog::filterSelected, &dialog,
+                [&dialog, &options](const QString& nameFilter) {
+                    dialog.setDefaultSuffix(
+                        SuffixOfNameFilter(nameFilter).value_or(options.defaultSuffix));
+                });
+        }
         if (!options.fileName.isEmpty()) {
             dialog.selectFile(options.fileName);
         }
@@ -53,6 +63,19 @@ class QtFileDialogs final : public FileDialogs {
 
     QString lastFolder_;
 };
+
+}  // namespace
+
+std::optional<QString> SuffixOfNameFilter(const QString& nameFilter) {
+    static const QRegularExpression one(QStringLiteral(R"((?:^|\()\*\.(\w+)\)?$)"));
+    const QRegularExpressionMatch match = one.match(nameFilter.trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1);
+}
+
+namespace {
 
 // One of Qt's name filters: the description as the operator reads it, with the patterns in
 // brackets at its end, where Qt takes them from. A description that shows the patterns

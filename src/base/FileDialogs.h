@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pelm {
 
 struct FileDialogOptions {
@@ -32,6 +34,10 @@ void setFileDialogs(FileDialogs* replacement);
 // The folder a save dialog proposes: the per-user folder, which pelm can always write (the data
 // folder of an installed pelm is read-only); the home folder before the folders are set.
 [[nodiscard]] QString UserFilesFolder();
+
+// The extension a name filter of one pattern gives a file, "xlsx" for "Excel (*.xlsx)"; none for
+// a filter of several patterns or of any extension ("All files (*.*)").
+[[nodiscard]] std::optional<QString> SuffixOfNameFilter(const QString& nameFilter);
 
 // "Text files|*.txt;*.log|All|*.*" as Qt's name filters "Text files (*.txt *.log)", "All (*.*)".
 [[nodiscard]] QStringList ToQtNameFilters(const QString& filter);

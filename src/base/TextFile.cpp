@@ -7,16 +7,16 @@
 
 namespace pelm {
 
-std::optional<QString> readText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+std::optional<QString> readText(const QString& path, qint64 maxBytes, QString* why) {
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, maxBytes, why);
+    if (!bytes) {
         return std::nullopt;
     }
-    return fromCp1252(file.readAll());
+    return fromCp1252(*bytes);
 }
 
-std::optional<QStringList> readTextLines(const QString& path) {
-    const auto text = readText(path);
+std::optional<QStringList> readTextLines(const QString& path, qint64 maxBytes, QString* why) {
+    const auto text = readText(path, maxBytes, why);
     if (!text) {
         return std::nullopt;
     }

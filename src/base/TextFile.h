@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "base/RegularFile.h"
+
 class QSaveFile;
 
 namespace pelm {
@@ -12,11 +14,16 @@ namespace pelm {
 // Text files shared with the controllers' world: Windows-1252, lines ended by
 // CR LF when written; LF alone is accepted when read.
 
-// The lines of the file, without their line ends; nullopt when it cannot be read.
-[[nodiscard]] std::optional<QStringList> readTextLines(const QString& path);
+// The lines of the file, without their line ends; nullopt when it cannot be read, is no
+// regular file or holds more than maxBytes (RegularFile.h), with the reason in why when given.
+[[nodiscard]] std::optional<QStringList> readTextLines(const QString& path,
+                                                       qint64 maxBytes = kMaxTextFileBytes,
+                                                       QString* why = nullptr);
 
-// The whole text of the file (line ends kept as they are); nullopt when it cannot be read.
-[[nodiscard]] std::optional<QString> readText(const QString& path);
+// The whole text of the file (line ends kept as they are); nullopt as for readTextLines.
+[[nodiscard]] std::optional<QString> readText(const QString& path,
+                                              qint64 maxBytes = kMaxTextFileBytes,
+                                              QString* why = nullptr);
 
 // Writes the lines, each ended by CR LF, through a temporary file renamed into
 // place: on failure the previous file is left as it was and error (when given) receives

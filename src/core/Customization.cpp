@@ -154,23 +154,25 @@ bool applySpecialLine(const QString& key, const QString& line, const QString& da
     return true;
 }
 
-void applyLine(const QString& line, const QString& dataFolder) {
+// False when the line holds no key of the file.
+bool applyLine(const QString& line, const QString& dataFolder) {
     const QString key = line.left(10);
     if (applySpecialLine(key, line, dataFolder)) {
-        return;
+        return true;
     }
     for (const TextKey& k : kTextKeys) {
         if (key == QLatin1String(k.key)) {
             CustomSettings.*k.field = valueOf(line);
-            return;
+            return true;
         }
     }
     for (const NumberKey& k : kNumberKeys) {
         if (key == QLatin1String(k.key)) {
             CustomSettings.*k.field = numberOf(valueOf(line));
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // The installation's defaults file: the default expert password and the update server.
@@ -248,13 +250,31 @@ void ReadCustomization(const QString& dataFolder) {
     readDefaults(dataFolder);
     const QString path = QDir(dataFolder).filePath(kCustomFileName);
     if (QFileInfo::exists(path)) {
-        const auto lines = readTextLines(path);
+        QString why;
+        const auto lines = readTextLines(path, kMaxTextFileBytes, &why);
         if (!lines) {
-            prompts().message(QStringLiteral("The customisation file cannot be read: ") + path,
+            prompts().message(QStringLiteral("The customisation file cannot be read: ") + path +
+                                  QStringLiteral(" (") + why + QLatin1Char(')'),
                               kCustomFileName, PromptIcon::Warning);
         }
+        int keyLines = 0;
+        int otherLines = 0;
         for (const QString& line : lines.value_or(QStringList())) {
-            applyLine(line, dataFolder);
+            if (applyLine(line, dataFolder)) {
+                ++keyLines;
+            } else if (!TrimBlanks(line).isEmpty()) {
+                ++otherLines;
+            }
+        }
+        // Bytes of another kind (a damaged copy, another file under this name) would leave the
+        // product and family names empty: they are refused, and the program goes on as
+        // without the file.
+        if (keyLines == 0 && otherLines > 0) {
+            prompts().message(QStringLiteral("The customisation file %1 is no customisation "
+                                             "file: none of its lines begins with one of its "
+                                             "keys. The program goes on without it.")
+                                  .arg(path),
+                              kCustomFileName, PromptIcon::Warning);
         }
     }
     CustomSettingsRecord& c = CustomSettings;

@@ -5,17 +5,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "base/RegularFile.h"
 #include "base/SafePath.h"
 #include "base/TextFile.h"
 
 namespace pelm {
 namespace {
 
+// Far above any installation file (the translations database is the largest).
+constexpr qint64 kMaxInstallFileBytes = qint64{256} * 1024 * 1024;
+
 // Copies source to target through a temporary file; the reason when it fails.
 QString copyAtomically(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return in.errorString();
+    QFile in;
+    QString why;
+    if (!OpenRegularFile(in, source, kMaxInstallFileBytes, &why)) {
+        return why;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -142,9 +142,7 @@ void layOutStep(frmMain& w, int i, const InstrumentRecord& r) {
     for (QWidget* part : parts) {
         part->setVisible(present);
     }
-    if (present) {
-        w.panStepPerc(i)->setVisible(c.ShowStepPower);
-    }
+    w.panStepPerc(i)->setVisible(present && c.ShowStepPower);
     w.panStepPerc(i)->setFloodShowPercent(present && i < c.NormalSteps);
     w.labStep(i)->setText(stepCaption(i, c.StepCount, r));
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/Clock.h"
+#include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
@@ -123,7 +124,7 @@ QString displayName(int slot) {
     if (name.isEmpty() || ModemState.MultiStation) {
         return CustomSettings.FamilyName[1] + twoDigits(slot);
     }
-    return name.toUpper();
+    return toUpperCp1252(name);
 }
 
 bool connecting(int16_t state) {

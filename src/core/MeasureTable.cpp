@@ -132,4 +132,12 @@ bool CaricaTabellaMT(uint8_t deviceType, const QString& fileName) {
     return true;
 }
 
+void RetranslateMeasureTables() {
+    for (const uint8_t deviceType : {uint8_t{1}, uint8_t{3}, uint8_t{4}}) {
+        if (MeasureTableOf(deviceType).LoggableCount > 0) {
+            static_cast<void>(CaricaTabellaMT(deviceType, MeasureTableFileName(deviceType)));
+        }
+    }
+}
+
 }  // namespace pelm

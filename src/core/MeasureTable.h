@@ -20,6 +20,10 @@ namespace pelm {
 // when the family has no table or the file cannot be read.
 [[nodiscard]] bool CaricaTabellaMT(uint8_t deviceType, const QString& fileName);
 
+// Loads every measure table loaded so far again, with the texts of the current language, so that
+// the measure names follow a change of language.
+void RetranslateMeasureTables();
+
 // Reads the lines of a measure-table file into a table, with the texts of languageIndex
 // (1 to 5). Lines with an entry number outside 0 to 150 are skipped.
 void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureTableRecord& table);

@@ -8,10 +8,14 @@
 
 #include <sodium.h>
 
+#include "base/RegularFile.h"
+
 namespace pelm {
 
 namespace {
 
+// A key is 32 bytes; a file much longer is no key of ours.
+constexpr qint64 kKeyFileMaxBytes = 4096;
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Key bytes that are wiped when they go out of scope.
@@ -35,8 +39,8 @@ bool sodiumReady() {
 }
 
 [[nodiscard]] bool readKey(const QString& path, Key& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path, kKeyFileMaxBytes)) {
         return false;
     }
     const QByteArray content = file.read(crypto_secretbox_KEYBYTES + 1);
@@ -47,8 +51,8 @@ bool sodiumReady() {
     constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if ((file.permissions() & Others) != QFileDevice::Permissions()) {
-        file.setPermissions(OwnerOnly);
+    if ((QFile::permissions(path) & Others) != QFileDevice::Permissions()) {
+        QFile::setPermissions(path, OwnerOnly);
     }
     key.bytes() = content;
     return true;

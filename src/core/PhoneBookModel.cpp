@@ -1,6 +1,7 @@
 #include "core/PhoneBookModel.h"
 
 #include <QComboBox>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -159,6 +160,31 @@ bool PhoneBookModel::remove(qint64 id) {
     }
     reload();
     return true;
+}
+
+bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries) {
+    QSqlDatabase db = LogDb();
+    if (!db.transaction()) {
+        WriteLog(QStringLiteral("[PhoneBook restore] ") + db.lastError().text());
+        return false;
+    }
+    QSqlQuery query(db);
+    bool ok = query.exec(QStringLiteral("DELETE FROM Dial"));
+    for (size_t i = 0; ok && i < entries.size(); ++i) {
+        query.prepare(QStringLiteral(
+            "INSERT INTO Dial (ID, Code, \"Desc\", Tel, Stat, Page) VALUES (?, ?, ?, ?, ?, ?)"));
+        query.addBindValue(entries[i].Id);
+        bindFields(query, entries[i]);
+        ok = query.exec();
+    }
+    if (!ok) {
+        logError(QStringLiteral("PhoneBook restore"), query);
+        db.rollback();
+        return false;
+    }
+    ok = db.commit();
+    reload();
+    return ok;
 }
 
 void LoadPhoneBook(QComboBox* list) {

@@ -19,6 +19,8 @@ struct PhoneBookEntry {
     QString Tel;    // at most 50 characters
     QString Stat;   // number of units of the station, at least "1"
     QString Page;   // page to load
+
+    bool operator==(const PhoneBookEntry&) const = default;
 };
 
 inline constexpr int kPhoneCodeWidth = 8;
@@ -54,6 +56,11 @@ class PhoneBookModel : public QAbstractTableModel {
     [[nodiscard]] std::optional<qint64> add(const PhoneBookEntry& entry);
     [[nodiscard]] bool update(qint64 id, const PhoneBookEntry& entry);
     [[nodiscard]] bool remove(qint64 id);
+
+    // The records as the model lists them, and the same records put back, keys and all, in one
+    // transaction (nothing changes when a statement fails).
+    [[nodiscard]] const std::vector<PhoneBookEntry>& entries() const { return rows_; }
+    [[nodiscard]] bool restore(const std::vector<PhoneBookEntry>& entries);
 
   private:
     std::vector<PhoneBookEntry> rows_;

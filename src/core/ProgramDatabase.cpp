@@ -42,6 +42,22 @@ QStringList schemaStatements() {
     };
 }
 
+// The tables of the schema that a file of its version lacks (a file made by hand, or damaged).
+QStringList missingTables(QSqlDatabase& db) {
+    QStringList missing;
+    QSqlQuery query(db);
+    for (const QString& table : {QStringLiteral("DataLog"), QStringLiteral("Dial")}) {
+        query.prepare(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        query.addBindValue(table);
+        if (!query.exec() || !query.next()) {
+            missing << table;
+        }
+        query.finish();
+    }
+    return missing;
+}
+
 bool createSchema(QSqlDatabase& db, QString* errorText) {
     if (!db.transaction()) {
         if (errorText != nullptr) {
@@ -112,6 +128,7 @@ bool CompactProgramDatabase(const QString& path) {
 
 bool OpenProgramDatabase(const QString& path, QString* errorText) {
     CloseProgramDatabase();
+    ResetDataLogUpkeep();
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ProgramDbConnection));
     db.setDatabaseName(path);
@@ -129,6 +146,20 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         db.close();
         return false;
     }
+    // A file that claims the schema's version must hold its tables; the data log would
+    // otherwise fail on every sample without naming the file.
+    const QStringList missing = current ? missingTables(db) : QStringList();
+    if (!missing.isEmpty()) {
+        if (errorText != nullptr) {
+            *errorText = QStringLiteral(
+                             "The file has the program's schema version %1 but lacks "
+                             "its table %2.")
+                             .arg(SchemaVersion)
+                             .arg(missing.join(QStringLiteral(", ")));
+        }
+        db.close();
+        return false;
+    }
     return true;
 }
 
@@ -136,6 +167,13 @@ void CloseProgramDatabase() {
     if (!QSqlDatabase::contains(QLatin1String(ProgramDbConnection))) {
         return;
     }
+    // Samples still waiting for a lock another program held get their last chance, with the
+    // connection's own busy time-out.
+    if (QString error; !StoreWaitingDataLogRecords(&error)) {
+        WriteLog(QStringLiteral("[ApriDatabase] ") + QString::number(WaitingDataLogRecords()) +
+                 QStringLiteral(" data-log samples not stored: ") + error);
+    }
+    ResetDataLogUpkeep();
     {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(ProgramDbConnection), false);
         db.close();

@@ -20,11 +20,13 @@
 namespace pelm {
 namespace {
 
-// A Boolean request, the operation that serves it and the window it works for, if any.
+// A Boolean request, the operation that serves it and the window it works for, if any. A
+// window's periodic read (raised by its timer) waits while the program is off line.
 struct Request {
     bool PendingRequestsRecord::*flag;
     void (*serve)();
     const char* window = nullptr;
+    bool onlineOnly = false;
 };
 
 // The work runs as a job of the window that asked for it, when that window is open: the window
@@ -37,6 +39,9 @@ void ServeFor(const char* window, void (*serve)()) {
 // Serves the first raised request of a group and clears it afterwards.
 bool ServeFirst(std::span<const Request> group) {
     for (const Request& request : group) {
+        if (request.onlineOnly && !CurrentInstrument.Online) {
+            continue;
+        }
         if (PendingRequests.*request.flag) {
             ServeFor(request.window, request.serve);
             PendingRequests.*request.flag = false;
@@ -80,7 +85,7 @@ constexpr std::array kTestOutputGroup{
 
 constexpr std::array kClockGroup{
     Request{&PendingRequestsRecord::ShowClock, [] { ShowOwned("frmClock"); }},
-    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }, "frmClock"},
+    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }, "frmClock", true},
     Request{&PendingRequestsRecord::RtcWrite, [] { (void)loopOps().ScrivoDev_Rtc(); }, "frmClock"},
 };
 
@@ -117,7 +122,7 @@ constexpr std::array kModemPagesGroup{
 };
 
 constexpr std::array kLiveFftGroup{
-    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }, "frmFFT"},
+    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }, "frmFFT", true},
 };
 
 void ServeStepCommands() {
@@ -183,9 +188,10 @@ void ServeEventDetail() {
     PendingRequests.EventDetail = 0;
 }
 
-// Served for a Pelm or a Tarv only; for other families the request waits.
+// Served for a Pelm or a Tarv only; for other families the request waits, and off line too
+// (going on line raises it again).
 void ServeEventLogPoll() {
-    if (!PendingRequests.EventLogPoll) {
+    if (!PendingRequests.EventLogPoll || !CurrentInstrument.Online) {
         return;
     }
     const uint8_t family = CurrentDeviceType();

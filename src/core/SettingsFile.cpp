@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
@@ -18,6 +19,7 @@
 #include "core/windows/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
 #include "link/SerialPortOpen.h"
+#include "link/SerialSettings.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CommandLineOptions.h"
@@ -36,6 +38,10 @@ namespace {
 constexpr int SlotLines = 32;
 constexpr int kNoSettingsText = 8707;
 constexpr int kNoSettingsNotKeptText = 8002;
+constexpr int kSettingsRefusedText = 8760;
+constexpr int kLinkLineDamagedText = 8761;
+// The file is a few kilobytes; anything far larger is no settings file and is not read whole.
+constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
 constexpr int ItemLines = 64;
 constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
@@ -73,6 +79,23 @@ QString oneLine(QString text) {
 
 bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
+}
+
+// Tells the operator a text once for each file and cause: the file is read again whenever the
+// options window closes, and the same fault needs no second box.
+void tellOnce(const QString& text) {
+    // The last few, so that a long session with ever other faults keeps no growing list.
+    constexpr qsizetype kRemembered = 16;
+    static QStringList told;
+    WriteLog(QStringLiteral("[LeggoOpzioni] ") + text);
+    if (told.contains(text)) {
+        return;
+    }
+    if (told.size() >= kRemembered) {
+        told.removeFirst();
+    }
+    told << text;
+    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Warning);
 }
 
 class Reader {
@@ -113,7 +136,10 @@ class Reader {
         if (key == QLatin1String("[LAN]")) {
             readLanguage(Columns(line, 7, 3));
         } else if (key == QLatin1String("[COM]")) {
-            openSerial_ = readCom(line);
+            // A damaged line leaves the link as it was, also that of an earlier line.
+            if (const std::optional<bool> serial = readCom(line)) {
+                openSerial_ = *serial;
+            }
         } else if (key == QLatin1String("[MOD]")) {
             LinkSettings.ModemMode = number(line, 7, 1) > 0;
             LinkSettings.MdmInit = TrimBlanks(Columns(line, 9));
@@ -156,19 +182,25 @@ class Reader {
         SetLanguage(code);
     }
 
-    // True when the link is the serial port.
-    static bool readCom(const QString& line) {
+    // True when the link is the serial port. nullopt for a line that does not read as a whole
+    // (no "=" in column 6, a port field that is no number, settings that no serial port
+    // takes): it changes nothing, the link stays as it was set before, and the operator hears.
+    static std::optional<bool> readCom(const QString& line) {
         const QString field = TrimBlanks(Columns(line, 7, 2));
         bool ok = false;
         const int port = field.toInt(&ok);
         const bool digitsOnly =
+            !field.isEmpty() &&
             std::all_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
-        if (ok && digitsOnly && port >= 0 && port <= 99) {
-            LinkSettings.ComPort = static_cast<int16_t>(port);
-        } else {
-            WriteLog(QStringLiteral("[LeggoOpzioni] port field without a number: ") + field);
-        }
         const QString settings = TrimBlanks(Columns(line, 10));
+        const bool settingsRead = settings.isEmpty() || ParseSerialSettings(settings).has_value();
+        const bool separated = line.size() < 9 || line.at(8) == QLatin1Char(',');
+        if (line.mid(5, 1) != QLatin1String("=") || !ok || !digitsOnly || port < 0 || port > 99 ||
+            !separated || !settingsRead) {
+            tellOnce(GetText(kLinkLineDamagedText).arg(SettingsFilePath(), oneLine(line)));
+            return std::nullopt;
+        }
+        LinkSettings.ComPort = static_cast<int16_t>(port);
         if (!settings.isEmpty()) {
             LinkSettings.ComSettings = settings;
         }
@@ -257,7 +289,9 @@ class Reader {
         }
     }
 
+    // The last "[PAS]" line is the one used, and so the one written back.
     static void readPassword(const QString& stored) {
+        UnreadableStoredPassword.reset();
         if (!IsProtectedPassword(stored)) {
             UserPassword = stored;  // an earlier version's plain value; the next write protects it
             return;
@@ -335,9 +369,10 @@ class Reader {
 enum class FileRead { Failed, Read, NoSettings };
 
 [[nodiscard]] FileRead readSettingsFile() {
-    const auto lines = readTextLines(SettingsFilePath());
+    QString why;
+    const auto lines = readTextLines(SettingsFilePath(), kSettingsFileMaxBytes, &why);
     if (!lines) {
-        WriteLog(QStringLiteral("[LeggoOpzioni] cannot read ") + SettingsFilePath());
+        tellOnce(GetText(kSettingsRefusedText).arg(SettingsFilePath(), why));
         return FileRead::Failed;
     }
     return Reader(*lines).run() > 0 ? FileRead::Read : FileRead::NoSettings;
@@ -350,9 +385,8 @@ bool unreadableFileNotKept = false;
 // Copies the file that holds no settings to path + ".bad"; true only when the whole copy lies
 // there. A copy kept at an earlier start is replaced only by a whole one.
 [[nodiscard]] bool keepUnreadableFile(const QString& path, const QString& copy, QString& why) {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        why = source.errorString();
+    QFile source;
+    if (!OpenRegularFile(source, path, kSettingsFileMaxBytes, &why)) {
         return false;
     }
     const QByteArray content = source.readAll();
@@ -361,7 +395,7 @@ bool unreadableFileNotKept = false;
         return false;
     }
     QSaveFile target(copy);
-    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(source.permissions())) {
+    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(QFile::permissions(path))) {
         why = target.errorString();
         target.cancelWriting();
         return false;
@@ -480,7 +514,7 @@ void applySettingsPresets() {
     for (int i = 1; i <= SlotLines; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
         lines << digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
-                     oneLine(slot.SlotName.toUpper()).left(NameWidth);
+                     oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth);
     }
     lines << QStringLiteral("[LOG]=") + digits(LogSettings.Interval, 3) +
                  digits(LogSettings.Days, 3) + QString(7, QLatin1Char(' ')) +
@@ -528,10 +562,15 @@ bool LeggoOpzioni() {
     const bool exists = FileExists(SettingsFilePath());
     if (exists) {
         const FileRead read = readSettingsFile();
-        if (read != FileRead::NoSettings) {
-            if (read == FileRead::Read) {
-                finishReading();
-            }
+        if (read == FileRead::Failed) {
+            // A file that cannot be read (a folder, a FIFO, a huge file in its place) is left
+            // as it is: this run goes on with the presets and does not replace it.
+            unreadableFileNotKept = true;
+            finishReading();
+            return true;
+        }
+        if (read == FileRead::Read) {
+            finishReading();
             return true;
         }
         SettingsFileRefused = true;

@@ -13,6 +13,7 @@
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/SafePath.h"
+#include "base/WheelGuard.h"
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
@@ -250,6 +251,7 @@ std::optional<int> StartUp(const QStringList& arguments) {
 int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
+    InstallWheelGuard();
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {

@@ -15,12 +15,14 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
 #include "base/Cp1252.h"
 #include "base/FileDialogs.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "datalog/ColumnLayout.h"
 #include "datalog/DataLogExportRows.h"
@@ -207,8 +209,8 @@ class ProgressScope {
 
 // The first bytes of a file, as many as the header has.
 QByteArray fileStart(const QString& path, qint64 bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path, std::numeric_limits<qint64>::max())) {
         return {};
     }
     return file.read(bytes);

@@ -35,12 +35,12 @@ DataLogExportRows::DataLogExportRows(const DataLogPeriod& period, int items) {
         fail(connection);
         return;
     }
-    if (period.All) {
-        return;
-    }
-    if (sqlite3_bind_int64(statement_, 1, DataLogDateValue(period.From)) != SQLITE_OK ||
-        sqlite3_bind_int64(statement_, 2, DataLogDateValue(period.To)) != SQLITE_OK) {
-        fail(connection);
+    int position = 0;
+    for (const qint64 value : DataLogPeriodValues(period)) {
+        if (sqlite3_bind_int64(statement_, ++position, value) != SQLITE_OK) {
+            fail(connection);
+            return;
+        }
     }
 }
 

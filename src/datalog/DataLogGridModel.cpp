@@ -11,13 +11,9 @@ namespace pelm {
 
 bool DataLogGridModel::select(const DataLogPeriod& period) {
     QSqlQuery query(LogDb());
-    query.prepare(QStringLiteral("SELECT * FROM DataLog") +
-                  (period.All ? QString() : QStringLiteral(" WHERE Date >= ? AND Date <= ?")) +
+    query.prepare(QStringLiteral("SELECT * FROM DataLog") + DataLogPeriodCondition(period) +
                   QStringLiteral(" ORDER BY Date, Time"));
-    if (!period.All) {
-        query.addBindValue(DataLogDateValue(period.From));
-        query.addBindValue(DataLogDateValue(period.To));
-    }
+    BindDataLogPeriod(query, period);
     if (!query.exec()) {
         WriteLog(QStringLiteral("[frmLog] ") + query.lastError().text());
         clear();

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,18 @@ DataLogReaderWindow* openGraphWindow = nullptr;
 // values come from (0: none). Unset while the item list has not been edited.
 std::optional<std::vector<int>> columnPlan;
 
+// A sample the database has yet to take.
+struct WaitingRecord {
+    QDateTime When;
+    QStringList Values;
+};
+std::deque<WaitingRecord> waitingRecords;
+
+// The purge's notion of today: a moment that moves on with the real time passed since the
+// first purge of the run (the monotonic clock), however the wall clock jumps.
+std::optional<QDateTime> purgeBase;
+qint64 purgeBaseMonotonic = 0;
+
 // The definition of value field k in a CREATE or ALTER TABLE statement.
 QString valueFieldDefinition(int k) {
     return DataLogFieldName(k) + QStringLiteral(" VARCHAR(16)");
@@ -54,17 +67,67 @@ void reportDatabaseError(const QString& where, const QSqlError& error) {
     reportDatabaseError(where, error.text());
 }
 
-// The WHERE clause of a period, with its two bound values.
 QString periodCondition(const DataLogPeriod& period) {
-    return period.All ? QString() : QStringLiteral(" WHERE Date >= ? AND Date <= ?");
+    return DataLogPeriodCondition(period);
 }
 
 void bindPeriod(QSqlQuery& query, const DataLogPeriod& period) {
-    if (period.All) {
-        return;
+    BindDataLogPeriod(query, period);
+}
+
+// The UTC offset in seconds that the local clock has at a stored moment.
+int localOffsetAt(qint64 stored) {
+    return QDateTime::fromMSecsSinceEpoch(stored, Qt::LocalTime).offsetFromUtc();
+}
+
+// The moment within [first, last] at which the local clock's offset changes (the clock falls
+// back there): the second pass of the repeated hour begins at it.
+qint64 offsetChangeBetween(qint64 first, qint64 last) {
+    const int before = localOffsetAt(first);
+    while (last - first > 1) {
+        const qint64 middle = first + (last - first) / 2;
+        if (localOffsetAt(middle) == before) {
+            first = middle;
+        } else {
+            last = middle;
+        }
     }
-    query.addBindValue(DataLogDateValue(period.From));
-    query.addBindValue(DataLogDateValue(period.To));
+    return last;
+}
+
+// The stored moments of a period: [from, to) less the parts of a repeated hour that show a time
+// before the start or after the end.
+struct PeriodRanges {
+    qint64 From = 0;
+    qint64 To = 0;
+    qint64 SkipFrom[2] = {0, 0};
+    qint64 SkipTo[2] = {0, 0};
+};
+
+constexpr qint64 kSecondMs = 1000;
+
+PeriodRanges periodRanges(const DataLogPeriod& period) {
+    const QDateTime from = period.From.toLocalTime();
+    const QDateTime to = period.To.toLocalTime();
+    const LocalMoments start = LocalMomentsOf(from.date(), from.time());
+    const LocalMoments end = LocalMomentsOf(to.date(), to.time());
+    PeriodRanges r;
+    r.From = DataLogDateValue(start.First);
+    // The whole second the end is shown with.
+    r.To = DataLogDateValue(end.Last) + kSecondMs;
+    if (start.First != start.Last) {
+        // The second pass of the start's hour, up to the start: shown before it.
+        const qint64 second = DataLogDateValue(start.Last);
+        r.SkipFrom[0] = offsetChangeBetween(r.From, second);
+        r.SkipFrom[1] = second;
+    }
+    if (end.First != end.Last) {
+        // The first pass of the end's hour, after the end: shown after it.
+        const qint64 first = DataLogDateValue(end.First) + kSecondMs;
+        r.SkipTo[0] = first;
+        r.SkipTo[1] = offsetChangeBetween(DataLogDateValue(end.First), DataLogDateValue(end.Last));
+    }
+    return r;
 }
 
 // The plan starts from the fields of the items in use: item k's values lie in field k.
@@ -158,6 +221,66 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
     return true;
 }
 
+// Inserts the waiting records, oldest first, into the table as it is, with the value fields
+// they lack; the caller's transaction makes it all or nothing.
+[[nodiscard]] bool insertWaiting(QSqlDatabase& db, QString* error) {
+    if (waitingRecords.empty()) {
+        return true;
+    }
+    qsizetype needed = 0;
+    for (const WaitingRecord& record : waitingRecords) {
+        needed = std::max(needed, record.Values.size());
+    }
+    const int present = DataLogFieldCount() - FixedFields;
+    if (present < 0) {
+        *error = connectionError(db, "the table DataLog cannot be read");
+        return false;
+    }
+    if (present < needed && !appendValueFields(db, present + 1, static_cast<int>(needed), error)) {
+        return false;
+    }
+    for (const WaitingRecord& record : waitingRecords) {
+        if (!AppendDataLogRecord(record.When, record.Values, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The moment of the newest record; nullopt on a database error, an invalid moment for an
+// empty table.
+std::optional<QDateTime> newestRecordMoment(QString* error) {
+    QSqlQuery query(LogDb());
+    if (!query.exec(QStringLiteral("SELECT MAX(Date) FROM DataLog")) || !query.next()) {
+        *error = query.lastError().text();
+        return std::nullopt;
+    }
+    if (query.value(0).isNull()) {
+        return QDateTime();
+    }
+    return DataLogDateTime(query.value(0).toLongLong());
+}
+
+// Today as the purge counts it (see PurgeDataLog); nullopt on a database error.
+std::optional<QDate> purgeToday(QString* error) {
+    const QDateTime now = clock().now();
+    const qint64 monotonic = clock().monotonicMs();
+    if (purgeBase) {
+        *purgeBase = purgeBase->addMSecs(std::max<qint64>(0, monotonic - purgeBaseMonotonic));
+    } else {
+        const std::optional<QDateTime> newest = newestRecordMoment(error);
+        if (!newest) {
+            return std::nullopt;
+        }
+        // A log that ends long before the clock's today: the clock may have been set ahead
+        // while the program was not running; the purge counts from the day after its end.
+        const QDateTime dayAfter = newest->isValid() ? newest->addDays(1) : now;
+        purgeBase = std::min(now, dayAfter);
+    }
+    purgeBaseMonotonic = monotonic;
+    return std::min(now, *purgeBase).toLocalTime().date();
+}
+
 QString recordCountText(qint64 count) {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
@@ -169,6 +292,56 @@ QString recordCountText(qint64 count) {
 DataLogPeriod DefaultDataLogPeriod() {
     const QDate today = clock().now().toLocalTime().date();
     return {false, LocalMoment(today, QTime(0, 0)), LocalMoment(today.addDays(1), QTime(0, 0))};
+}
+
+QString DataLogPeriodCondition(const DataLogPeriod& period) {
+    if (period.All) {
+        return {};
+    }
+    return QStringLiteral(
+        " WHERE Date >= ? AND Date < ? AND NOT (Date >= ? AND Date < ?)"
+        " AND NOT (Date >= ? AND Date < ?)");
+}
+
+std::vector<qint64> DataLogPeriodValues(const DataLogPeriod& period) {
+    if (period.All) {
+        return {};
+    }
+    const PeriodRanges r = periodRanges(period);
+    return {r.From, r.To, r.SkipFrom[0], r.SkipFrom[1], r.SkipTo[0], r.SkipTo[1]};
+}
+
+void BindDataLogPeriod(QSqlQuery& query, const DataLogPeriod& period) {
+    for (const qint64 value : DataLogPeriodValues(period)) {
+        query.addBindValue(value);
+    }
+}
+
+LocalMoments LocalMomentsOf(const QDate& date, const QTime& time) {
+    // Whole seconds: the period boxes and the grid show no fractions.
+    const QTime second(time.hour(), time.minute(), time.second());
+    const QDateTime asUtc(date, second, Qt::UTC);
+    std::optional<QDateTime> first;
+    std::optional<QDateTime> last;
+    // The moments the wall time stands for lie at one of the offsets the clock has around it.
+    for (const int days : {-1, 0, 1}) {
+        const int offset = localOffsetAt(asUtc.addDays(days).toMSecsSinceEpoch());
+        const QDateTime candidate = asUtc.addSecs(-offset).toLocalTime();
+        if (candidate.date() != date || candidate.time() != second) {
+            continue;
+        }
+        if (!first || candidate < *first) {
+            first = candidate;
+        }
+        if (!last || candidate > *last) {
+            last = candidate;
+        }
+    }
+    if (!first) {
+        const QDateTime moment = LocalMoment(date, second);
+        return {moment, moment};
+    }
+    return {*first, *last};
 }
 
 void setDataLogWindow(DataLogWindow* window) {
@@ -388,9 +561,8 @@ bool ApplyLogTableChanges(QString* error) {
         openGraphWindow = nullptr;
     }
     QSqlDatabase db = LogDb();
-    const int presentValueFields = DataLogFieldCount() - FixedFields;
     const int n = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
-    if (presentValueFields < 0) {
+    if (DataLogFieldCount() < 0) {
         *error = connectionError(db, "the table DataLog cannot be read");
         return false;
     }
@@ -399,6 +571,12 @@ bool ApplyLogTableChanges(QString* error) {
         return false;
     }
     const WaitPointer wait;
+    // Records that wait were taken with the value fields as they are: they go in first.
+    if (!insertWaiting(db, error)) {
+        db.rollback();
+        return false;
+    }
+    const int presentValueFields = DataLogFieldCount() - FixedFields;
     bool ok = true;
     if (columnPlan || (LogTableChanges & 2) != 0) {
         std::vector<int> sources(static_cast<size_t>(n), 0);
@@ -419,6 +597,7 @@ bool ApplyLogTableChanges(QString* error) {
         db.rollback();
         return false;
     }
+    waitingRecords.clear();
     DiscardLogTableChanges();
     return true;
 }
@@ -442,29 +621,126 @@ void SvuotaDataLog() {
     RicreaTabellaLog();
 }
 
-void EliminaLogVecchi(int16_t days) {
-    const QDate today = clock().now().toLocalTime().date();
-    const QDateTime limit = LocalMoment(today.addDays(-days), QTime(0, 0));
-    QSqlQuery query(LogDb());
-    query.prepare(
-        QStringLiteral("DELETE FROM DataLog WHERE ID IN "
-                       "(SELECT ID FROM DataLog WHERE Date < ? ORDER BY Date LIMIT ?)"));
-    for (;;) {
-        query.addBindValue(DataLogDateValue(limit));
-        query.addBindValue(PurgeBatchRows);
-        if (!query.exec()) {
-            reportDatabaseError(QStringLiteral("EliminaLogVecchi"), query.lastError());
-            return;
+bool PurgeDataLog(int16_t days) {
+    {
+        const NoLockWait noWait;
+        QString error;
+        const std::optional<QDate> today = purgeToday(&error);
+        if (!today) {
+            WriteLog(QStringLiteral("[EliminaLogVecchi] ") + error);
+            return false;
         }
-        if (query.numRowsAffected() < PurgeBatchRows) {
-            break;
+        const QDateTime limit = LocalMoment(today->addDays(-days), QTime(0, 0));
+        QSqlQuery query(LogDb());
+        query.prepare(
+            QStringLiteral("DELETE FROM DataLog WHERE ID IN "
+                           "(SELECT ID FROM DataLog WHERE Date < ? ORDER BY Date LIMIT ?)"));
+        for (;;) {
+            query.addBindValue(DataLogDateValue(limit));
+            query.addBindValue(PurgeBatchRows);
+            if (!query.exec()) {
+                WriteLog(QStringLiteral("[EliminaLogVecchi] ") + query.lastError().text());
+                return false;
+            }
+            if (query.numRowsAffected() < PurgeBatchRows) {
+                break;
+            }
+            eventPump().processEvents();
         }
-        eventPump().processEvents();
     }
     AggiornaLog();
+    return true;
 }
 
-bool CancellaLog(bool all) {
+void EliminaLogVecchi(int16_t days) {
+    static_cast<void>(PurgeDataLog(days));
+}
+
+bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
+    waitingRecords.push_back({when, values});
+    if (static_cast<int>(waitingRecords.size()) <= MaxWaitingRecords) {
+        return true;
+    }
+    waitingRecords.pop_front();
+    return false;
+}
+
+bool StoreWaitingDataLogRecords(QString* error) {
+    if (waitingRecords.empty()) {
+        return true;
+    }
+    QSqlDatabase db = LogDb();
+    QString reason;
+    if (!db.transaction()) {
+        reason = connectionError(db, "no transaction can be started");
+    } else if (!insertWaiting(db, &reason)) {
+        db.rollback();
+    } else if (!db.commit()) {
+        reason = connectionError(db, "the transaction cannot be committed");
+        db.rollback();
+    } else {
+        waitingRecords.clear();
+        return true;
+    }
+    if (error != nullptr) {
+        *error = reason;
+    }
+    return false;
+}
+
+int WaitingDataLogRecords() {
+    return static_cast<int>(waitingRecords.size());
+}
+
+void ResetDataLogUpkeep() {
+    waitingRecords.clear();
+    purgeBase.reset();
+    purgeBaseMonotonic = 0;
+}
+
+NoLockWait::NoLockWait() {
+    QSqlDatabase db = LogDb();
+    if (!db.isOpen()) {
+        return;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout")) || !query.next()) {
+        return;
+    }
+    previousMs_ = query.value(0).toInt();
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 0"))) {
+        previousMs_ = -1;
+    }
+}
+
+NoLockWait::~NoLockWait() {
+    QSqlDatabase db = LogDb();
+    if (previousMs_ < 0 || !db.isOpen()) {
+        return;
+    }
+    QSqlQuery query(db);
+    static_cast<void>(
+        query.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(previousMs_)));
+}
+
+QString DataLogDeleteQuestion(const DataLogPeriod& period, qint64 count) {
+    QString question = GetText(11);
+    if (!question.isEmpty() && !question.endsWith(QLatin1Char(' '))) {
+        question += QLatin1Char(' ');
+    }
+    question += QString::number(count) + QLatin1Char(' ') + GetText(210) + QLatin1Char(' ');
+    if (period.All) {
+        return question + GetText(8155);
+    }
+    const auto shown = [](const QDateTime& when) {
+        const QDateTime local = when.toLocalTime();
+        return ShortDateText(local.date()) + QLatin1Char(' ') + TimeOfDayText(local.time());
+    };
+    return question + GetText(8154).arg(shown(period.From), shown(period.To));
+}
+
+std::optional<DataLogPeriod> AskDataLogDeletion(bool all) {
     DataLogPeriod period{true, {}, {}};
     if (!all) {
         period = openLogWindow != nullptr ? openLogWindow->shownPeriod() : DefaultDataLogPeriod();
@@ -474,17 +750,20 @@ bool CancellaLog(bool all) {
     const qint64 count = CountDataLog(period, &error);
     if (count < 0) {
         reportDatabaseError(QStringLiteral("CancellaLog"), error);
+        return std::nullopt;
+    }
+    if (count > 0 && !AskConfirm(DataLogDeleteQuestion(period, count), false)) {
+        return std::nullopt;
+    }
+    return period;
+}
+
+bool CancellaLog(bool all) {
+    const std::optional<DataLogPeriod> period = AskDataLogDeletion(all);
+    if (!period) {
         return false;
     }
-    QString question = GetText(11);
-    if (!question.isEmpty() && !question.endsWith(QLatin1Char(' '))) {
-        question += QLatin1Char(' ');
-    }
-    question += QString::number(count) + QLatin1Char(' ') + GetText(210);
-    if (count > 0 && !AskConfirm(question, false)) {
-        return false;
-    }
-    const bool deleted = DeleteDataLog(period);
+    const bool deleted = DeleteDataLog(*period);
     AggiornaLog();
     return deleted;
 }

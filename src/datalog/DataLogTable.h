@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pelm {
@@ -26,6 +27,10 @@ inline uint8_t LogTableChanges = 0;
 inline QStringList LogCaptions;
 
 // A period of the data log; both limits are included. All selects every record.
+// A record belongs to the period when the local date and time it is shown with, to the second,
+// lie within the limits' dates and times: a sample at 12:00:00.4 is in a period that ends at
+// 12:00:00, and a limit in an hour the clock repeats (when it falls back) stands for both of its
+// passes, so that a period within that hour holds the samples of both.
 struct DataLogPeriod {
     bool All = false;
     QDateTime From;
@@ -77,6 +82,20 @@ void setDataLogGraphWindow(DataLogReaderWindow* window);
 // Number of fields (ID, Date, Time and the value fields); -1 when the table cannot be read.
 [[nodiscard]] int DataLogFieldCount();
 
+// The condition of a period on the stored moments (" WHERE ..."; empty for All), and the
+// values it takes, in order.
+[[nodiscard]] QString DataLogPeriodCondition(const DataLogPeriod& period);
+[[nodiscard]] std::vector<qint64> DataLogPeriodValues(const DataLogPeriod& period);
+void BindDataLogPeriod(QSqlQuery& query, const DataLogPeriod& period);
+// The first and the last moment that the local date and time of day stand for (the two passes
+// of a time the clock repeats; the same moment otherwise). A time the clock skips stands for
+// the first time after the gap.
+struct LocalMoments {
+    QDateTime First;
+    QDateTime Last;
+};
+[[nodiscard]] LocalMoments LocalMomentsOf(const QDate& date, const QTime& time);
+
 // --- Records ----------------------------------------------------------------------------
 
 // Appends one record: Date and Time from when, value field k := values[k - 1] (cut to 16
@@ -91,13 +110,42 @@ void setDataLogGraphWindow(DataLogReaderWindow* window);
 [[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
 // The SELECT of the records of the period as an export reads them (DataLogExportRows), ordered
 // by Date and Time: field 0 the stored moment, field 1 the time of day, field 1 + k the value
-// of item k for k from 1 to items (NULL where the table has none). Unless the period is All it
-// takes two values, the stored forms of From and To.
+// of item k for k from 1 to items (NULL where the table has none). It takes the values of
+// DataLogPeriodValues.
 [[nodiscard]] QString DataLogExportSelect(const DataLogPeriod& period, int items);
 // Deletes the records of the period; false on a database error.
 [[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
 // Deletes the records with the given keys in one transaction; false on a database error.
 [[nodiscard]] bool DeleteDataLogRecords(const std::vector<qint64>& ids);
+
+// --- Records waiting for the database --------------------------------------------------
+// A sample the database cannot take at once (another program holds a lock on the file, the
+// disk is full) waits in memory, oldest first, and is stored as soon as the database takes it.
+
+// At most this many records wait; beyond it the oldest is dropped.
+inline constexpr int MaxWaitingRecords = 10000;
+// Puts a record behind those already waiting; false when the oldest had to be dropped for it.
+bool KeepDataLogRecord(const QDateTime& when, const QStringList& values);
+// Stores every waiting record, oldest first, in one transaction, adding the value fields they
+// lack. True when none is left waiting; otherwise every record still waits and error (when
+// given) receives the database's reason.
+[[nodiscard]] bool StoreWaitingDataLogRecords(QString* error = nullptr);
+[[nodiscard]] int WaitingDataLogRecords();
+// Forgets the waiting records and the purge's notion of today (a database opened anew).
+void ResetDataLogUpkeep();
+
+// While it lives, no statement on the program database waits for a lock that another program
+// holds: the statement fails at once as busy.
+class NoLockWait {
+  public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+
+  private:
+    int previousMs_ = -1;
+};
 
 // --- Logged items (the options window edits the list through these) --------------------
 // They keep the list in LogSettings and remember which value field each item's values lie
@@ -123,11 +171,22 @@ void LeggoCaptionLog();
 void RicreaTabellaLog();
 // Deletes every record and rebuilds the value fields for LogSettings.ItemCount.
 void SvuotaDataLog();
-// Deletes the records dated before midnight at the start of the day `days` days ago, in
-// batches of PurgeBatchRows with the window events processed between them, so that a long
-// backlog never freezes the program.
+// Deletes the records dated before midnight at the start of the day `days` days before
+// today, in batches of PurgeBatchRows with the window events processed between them, so that
+// a long backlog never freezes the program. Today is the clock's date, but never later than
+// the real time passed since the first purge of the run allows, nor, at that first purge, more
+// than a day after the newest record: a clock set ahead (by a year, say) never deletes more
+// than the setting says. It never waits for a lock another program holds: a purge the database
+// refuses is written to the debug log and false; the next one catches up.
+[[nodiscard]] bool PurgeDataLog(int16_t days);
 void EliminaLogVecchi(int16_t days);
 inline constexpr int PurgeBatchRows = 2000;
+// The question before records go: how many, of which period (every measure's).
+[[nodiscard]] QString DataLogDeleteQuestion(const DataLogPeriod& period, qint64 count);
+// Asks whether the records the log window shows (all false) or every record (all true) may
+// go, and deletes nothing: the period to delete when the operator agreed, or when it holds no
+// record (no question then); nullopt when he said No or the records cannot be counted.
+[[nodiscard]] std::optional<DataLogPeriod> AskDataLogDeletion(bool all);
 // Deletes, after the operator's confirmation, the records the log window shows (all false)
 // or every record (all true). True when records were deleted or there was nothing to ask.
 bool CancellaLog(bool all);

@@ -1,6 +1,7 @@
 #include "datalog/DataLogger.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QStringList>
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
 #include "base/Pause.h"
-#include "base/Prompts.h"
+#include "base/ProgramDb.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -18,7 +19,6 @@
 #include "state/LogSettings.h"
 #include "state/MeasureTables.h"
 #include "state/QueryOk.h"
-#include "texts/Texts.h"
 
 namespace pelm {
 
@@ -26,13 +26,13 @@ namespace {
 
 constexpr int MaxItems = 64;
 
-constexpr int SampleNotStoredText = 8153;
-
 // The day of the last purge made by the logger; invalid until the first sample of the run.
 QDate lastPurgeDay;
 
-// The last sample could not be stored (the operator has been told).
-bool storeFailing = false;
+// Samples wait in memory for the database (the debug log has said so once).
+bool samplesWaiting = false;
+// The oldest waiting samples are being dropped (the debug log has said so once).
+bool samplesDropped = false;
 
 const InstrumentRecord& instrument(int slot) {
     static const InstrumentRecord none{};
@@ -50,62 +50,85 @@ int itemCount() {
     return std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
 }
 
-// The text of item i, or a null text when the item's instrument is absent or its read failed.
-QString sampleItem(int i) {
+// What became of one item's read.
+enum class ItemRead { Value, Absent, Refused, Unanswered };
+
+// The text of item i; empty when the item's instrument is absent or its read failed.
+ItemRead sampleItem(int i, QString* text) {
     const LogItem& item = LogSettings.Items[static_cast<size_t>(i)];
     const InstrumentRecord& device = instrument(item.Slot);
     if (device.Present == 0) {
-        return {};
+        return ItemRead::Absent;
     }
     const MeasureEntryRecord& measure = itemMeasure(item);
     QueryOk = ModBusQuery(item.Slot, 4, measure.Register, 2, 9);
     if (!QueryOk) {
-        return {};
+        return LastQueryUnanswered() ? ItemRead::Unanswered : ItemRead::Refused;
     }
     // The scale from the decimals in double precision: a single-precision 0.1 would already
     // show in the last digit of a large value.
-    return LogValueText(measure.ValueType, device.DeviceType, std::pow(10.0, -measure.Decimals),
-                        LogItemDisplay[static_cast<size_t>(i)]);
+    *text = LogValueText(measure.ValueType, device.DeviceType, std::pow(10.0, -measure.Decimals),
+                         LogItemDisplay[static_cast<size_t>(i)]);
+    return ItemRead::Value;
 }
 
+// The purge of the first sample of the run and of each new day; one the database refuses is
+// tried again at the next sample.
 void purgeOncePerDay() {
     const QDate today = clock().now().toLocalTime().date();
     if (lastPurgeDay == today) {
         return;
     }
-    lastPurgeDay = today;
-    EliminaLogVecchi(LogSettings.Days);
-}
-
-// A sample the database refused (a full disk, an I/O error, a locked file) is logged each time;
-// the operator is told of the first of a run of failures, and the next record stored ends the
-// run.
-void sampleNotStored(const QString& error) {
-    WriteLog(QStringLiteral("[RegistraLog] sample not stored: ") + error);
-    if (!storeFailing) {
-        storeFailing = true;
-        prompts().message(GetText(SampleNotStoredText) + QLatin1Char('\n') + error, GetText(104),
-                          PromptIcon::Critical);
+    if (PurgeDataLog(LogSettings.Days)) {
+        lastPurgeDay = today;
     }
 }
 
-// Appends the sample's record, first adding the value fields that items added since the
-// table was built still lack (the values already logged stay).
-[[nodiscard]] bool storeSample(const QStringList& values) {
+// Stores the waiting samples when the database takes them. A refusal (another program holds a
+// lock on the file, the disk is full, the file is read-only) holds nothing up: the samples
+// keep waiting, and the debug log says so once, not the operator with a box that would stop
+// the polling.
+[[nodiscard]] bool storeWaiting() {
+    const int waiting = WaitingDataLogRecords();
     QString error;
-    if (DataLogFieldCount() < itemCount() + 3) {
+    // Value fields that items added since the table was built still lack (the values already
+    // logged stay); the waiting samples go in first.
+    bool stored = true;
+    const int fields = DataLogFieldCount();
+    if (fields < 0) {
+        // A lock that keeps even the table's layout from being read.
+        error = LogDb().lastError().text();
+        stored = false;
+    } else if (fields < itemCount() + 3) {
         LogTableChanges |= 1;
-        if (!ApplyLogTableChanges(&error)) {
-            sampleNotStored(error);
-            return false;
-        }
+        stored = ApplyLogTableChanges(&error);
     }
-    if (!AppendDataLogRecord(clock().now(), values, &error)) {
-        sampleNotStored(error);
+    stored = stored && StoreWaitingDataLogRecords(&error);
+    if (!stored) {
+        if (!samplesWaiting) {
+            samplesWaiting = true;
+            WriteLog(QStringLiteral("[RegistraLog] the database does not take the samples now (") +
+                     error + QStringLiteral("): they wait in memory until it does, at most ") +
+                     QString::number(MaxWaitingRecords));
+        }
         return false;
     }
-    storeFailing = false;
+    if (samplesWaiting) {
+        WriteLog(QStringLiteral("[RegistraLog] ") + QString::number(waiting) +
+                 QStringLiteral(" waiting samples stored"));
+    }
+    samplesWaiting = false;
+    samplesDropped = false;
     return true;
+}
+
+void keepSample(const QDateTime& when, const QStringList& values) {
+    if (KeepDataLogRecord(when, values) || samplesDropped) {
+        return;
+    }
+    samplesDropped = true;
+    WriteLog(QStringLiteral("[RegistraLog] more than ") + QString::number(MaxWaitingRecords) +
+             QStringLiteral(" samples wait for the database: the oldest are dropped"));
 }
 
 void notifyViews() {
@@ -174,22 +197,45 @@ QString LogValueText(uint8_t valueType, uint8_t family, double scale,
 void RegistraLog() {
     const double now = TimerSec();
     if (std::fabs(now - LastLogSample) <= LogSettings.Interval) {
+        // Samples that wait for the database go in as soon as it takes them.
+        if (WaitingDataLogRecords() > 0) {
+            const NoLockWait noWait;
+            if (storeWaiting()) {
+                notifyViews();
+            }
+        }
         return;
     }
     LastLogSample = now;
     CalcolaUnitaLog();
     QStringList values;
-    bool anyRead = false;
+    // The sample's moment is the first value's: a slow reply later on does not move it.
+    QDateTime when;
     for (int i = 1; i <= itemCount(); ++i) {
-        const QString text = sampleItem(i);
-        anyRead = anyRead || !text.isNull();
-        values << (text.isNull() ? QStringLiteral("") : text);
+        QString text;
+        const ItemRead read = sampleItem(i, &text);
+        if (read == ItemRead::Unanswered) {
+            // A controller that stopped answering costs one time-out per sample: the sample
+            // ends here, with the values read so far.
+            WriteLog(QStringLiteral("[RegistraLog] no answer for item ") + QString::number(i) +
+                     QStringLiteral(": the sample ends"));
+            break;
+        }
+        if (read == ItemRead::Value && !when.isValid()) {
+            when = clock().now();
+        }
+        values << text;
     }
-    if (!anyRead) {
+    if (!when.isValid()) {
         return;
     }
+    while (values.size() < itemCount()) {
+        values << QString();
+    }
+    const NoLockWait noWait;
     purgeOncePerDay();
-    if (!storeSample(values)) {
+    keepSample(when, values);
+    if (!storeWaiting()) {
         return;
     }
     notifyViews();
@@ -198,7 +244,8 @@ void RegistraLog() {
 void ResetDataLogger() {
     LastLogSample = 0.0;
     lastPurgeDay = QDate();
-    storeFailing = false;
+    samplesWaiting = false;
+    samplesDropped = false;
     LogItemDisplay = {};
 }
 

@@ -38,9 +38,13 @@ void CalcolaUnitaLog();
 
 // Takes a sample when more than LogSettings.Interval seconds have passed since the last one:
 // reads every logged item of a present instrument (two registers with function 4 at its own
-// slot), and appends one record when at least one item was read. An item whose instrument is
-// absent or whose read failed is stored as the empty text. The first sample of a run and the
-// first sample of each new day also purge the records older than LogSettings.Days.
+// slot), and appends one record, stamped when its first value was read, when at least one item
+// was read. An item whose instrument is absent or that the controller refused is stored as the
+// empty text; a request that brings no answer ends the sample there (the later items stay
+// empty), so a silent controller costs one time-out per sample. The first sample of a run and
+// the first sample of each new day also purge the records older than LogSettings.Days.
+// The database is never waited for: a sample it does not take at once waits in memory (see
+// KeepDataLogRecord) and goes in at a later pass, when it does.
 void RegistraLog();
 
 // The value text of an item for the raw reply in RxBuf (data from byte 3), decoded by the

@@ -32,6 +32,7 @@
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "base/WheelGuard.h"
 #include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
@@ -191,6 +192,7 @@ void frmGraph::buildControls() {
     resize(1100, 700);
     strip_ = new GraphStrip(this);
     scroll_ = new QScrollBar(Qt::Horizontal, this);
+    LetWheelScroll(scroll_);
     scroll_->setSingleStep(100 / GraphStrip::TwipsPerPixel);
     scroll_->setPageStep(500 / GraphStrip::TwipsPerPixel);
     scroll_->installEventFilter(this);
@@ -419,8 +421,9 @@ bool frmGraph::setUpFullRedraw() {
     GraphFrame frame;
     frame.Width = GraphStrip::WidthTwips;
     frame.Height = static_cast<double>(strip_->pictureHeight()) * GraphStrip::TwipsPerPixel;
-    frame.Start = period->Start;
-    frame.End = period->End;
+    // A limit in an hour the clock repeats: the strip spans both of its passes.
+    frame.Start = LocalMomentsOf(period->Start.date(), period->Start.time()).First;
+    frame.End = LocalMomentsOf(period->End.date(), period->End.time()).Last;
     frame.IntervalSeconds = LogSettings.Interval;
     frame.TwipsPerPixel = GraphStrip::TwipsPerPixel;
     plotter_ = GraphPlotter(frame, channelPlots(frame.Height));
@@ -455,46 +458,111 @@ QString frmGraph::selectedColumns(const std::vector<GraphChannelPlot>& plots) co
 }
 
 void frmGraph::drawRecords(bool fullRedraw) {
+    if (!fullRedraw) {
+        appendRecord();
+        return;
+    }
     const GraphFrame& frame = plotter_.frame();
     const std::vector<GraphChannelPlot>& plots = plotter_.channels();
+    const DataLogPeriod period{false, frame.Start, frame.End};
     QSqlQuery query(LogDb());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT ") + selectedColumns(plots) +
-                  QStringLiteral(" FROM DataLog WHERE Date >= ? AND Date <= ?") +
-                  (fullRedraw ? QStringLiteral(" ORDER BY Date, Time")
-                              : QStringLiteral(" ORDER BY Date DESC, Time DESC LIMIT 1")));
-    query.addBindValue(DataLogDateValue(frame.Start));
-    query.addBindValue(DataLogDateValue(frame.End));
+                  QStringLiteral(" FROM DataLog") + DataLogPeriodCondition(period) +
+                  QStringLiteral(" ORDER BY Date, Time"));
+    BindDataLogPeriod(query, period);
     if (!query.exec()) {
         WriteLog(QStringLiteral("[DrawLogGraph] ") + query.lastError().text());
         failed();
         return;
     }
+    lastDrawnMs_ = 0;
     bool any = false;
     {
-        // The painter ends before a shift draws the picture anew.
         PictureCanvas canvas(strip_->picture);
         std::vector<QVariant> values(plots.size());
         while (query.next()) {
             for (size_t i = 0; i < plots.size(); ++i) {
                 values[i] = query.value(static_cast<int>(i) + 1);
             }
-            plotter_.add(query.value(0).toLongLong(), values, canvas);
+            lastDrawnMs_ = query.value(0).toLongLong();
+            plotter_.add(lastDrawnMs_, values, canvas);
             any = true;
         }
         plotter_.flush(canvas);
     }
     strip_->update();
-    if (!any) {
-        if (!fullRedraw) {
-            scrollToNewest(0);
-        }
+    if (any) {
+        scrollToNewest(plotter_.lastX());
+    }
+}
+
+bool frmGraph::newestRecord(qint64* moment, std::vector<QVariant>* values) {
+    const GraphFrame& frame = plotter_.frame();
+    const std::vector<GraphChannelPlot>& plots = plotter_.channels();
+    QSqlQuery query(LogDb());
+    query.setForwardOnly(true);
+    // A period confirmed in the past never moves: its own newest record is the newest.
+    const DataLogPeriod period{false, frame.Start, frame.End};
+    const std::vector<qint64> limits = DataLogPeriodValues(period);
+    query.prepare(QStringLiteral("SELECT ") + selectedColumns(plots) +
+                  (GraphPeriodPast
+                       ? QStringLiteral(" FROM DataLog") + DataLogPeriodCondition(period)
+                       : QStringLiteral(" FROM DataLog WHERE Date >= ?")) +
+                  QStringLiteral(" ORDER BY Date DESC, Time DESC LIMIT 1"));
+    if (GraphPeriodPast) {
+        BindDataLogPeriod(query, period);
+    } else {
+        query.addBindValue(limits.front());
+    }
+    if (!query.exec()) {
+        WriteLog(QStringLiteral("[DrawLogGraph] ") + query.lastError().text());
+        failed();
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    *moment = query.value(0).toLongLong();
+    values->assign(plots.size(), QVariant());
+    for (size_t i = 0; i < plots.size(); ++i) {
+        (*values)[i] = query.value(static_cast<int>(i) + 1);
+    }
+    return true;
+}
+
+// The newest record joins the curves; one that lies at the shift point or beyond the period's
+// end (a logging interval as long as a time-axis step, or longer) moves the period on by as
+// many steps as bring it back before the shift point.
+void frmGraph::appendRecord() {
+    const GraphFrame& frame = plotter_.frame();
+    qint64 moment = 0;
+    std::vector<QVariant> values;
+    if (!newestRecord(&moment, &values)) {
+        scrollToNewest(0);
         return;
     }
-    scrollToNewest(plotter_.lastX());
-    if (!fullRedraw && plotter_.lastX() >= frame.Width * 0.95933 && !GraphPeriodPast) {
-        ShiftGraphPeriod();
+    const double shiftPoint = frame.Width * 0.95933;
+    const double x =
+        frame.xScale() * static_cast<double>(moment - DataLogDateValue(frame.Start)) / 1000.0;
+    const qint64 step = shiftStepSeconds();
+    if (x >= shiftPoint && !GraphPeriodPast && step > 0) {
+        const double stepTwips = frame.xScale() * static_cast<double>(step);
+        const auto steps = static_cast<int>(std::floor((x - shiftPoint) / stepTwips)) + 1;
+        ShiftGraphPeriod(steps);
+        return;
     }
+    if (moment <= lastDrawnMs_) {
+        return;  // drawn already: the picture stays as it is
+    }
+    {
+        PictureCanvas canvas(strip_->picture);
+        plotter_.add(moment, values, canvas);
+        plotter_.flush(canvas);
+    }
+    lastDrawnMs_ = moment;
+    strip_->update();
+    scrollToNewest(plotter_.lastX());
 }
 
 void frmGraph::DrawLogGraph(bool fullRedraw) {
@@ -526,15 +594,24 @@ void frmGraph::failed() {
                       PromptIcon::None);
 }
 
-void frmGraph::ShiftGraphPeriod() {
+qint64 frmGraph::shiftStepSeconds() const {
     const auto period = ReadPeriod(boxes_);
     if (!period) {
-        return;
+        return 0;
     }
     // One time-axis step (a 24th of the period), in whole minutes, at least one.
     const double minutes =
         std::max(1.0, static_cast<double>(period->Start.secsTo(period->End)) / 86400.0 * 60.0);
-    const qint64 shift = 60 * std::llround(minutes);
+    return 60 * std::llround(minutes);
+}
+
+void frmGraph::ShiftGraphPeriod(int steps) {
+    const auto period = ReadPeriod(boxes_);
+    const qint64 step = shiftStepSeconds();
+    if (!period || step <= 0) {
+        return;
+    }
+    const qint64 shift = step * std::max(1, steps);
     WritePeriod(boxes_, period->Start.addSecs(shift), period->End.addSecs(shift));
     DrawLogGraph(true);
 }

@@ -105,7 +105,8 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     // The drawing: the grid, then the whole period (full) or only its newest record.
     void DrawGraphGrid();
     void DrawLogGraph(bool fullRedraw);
-    void ShiftGraphPeriod();
+    // Moves the period on by the given number of time-axis steps and draws it anew.
+    void ShiftGraphPeriod(int steps = 1);
     void SetupGraphChannel(int index);
     // Prints the graph as shown on a landscape page.
     void printOn(QPrinter& printer);
@@ -142,6 +143,12 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     [[nodiscard]] std::vector<GraphChannelPlot> channelPlots(double height) const;
     [[nodiscard]] QString selectedColumns(const std::vector<GraphChannelPlot>& plots) const;
     void drawRecords(bool fullRedraw);
+    void appendRecord();
+    // The newest record from the start of the period drawn on (none: false), into moment and
+    // values; records beyond the period's end count unless it was confirmed in the past.
+    [[nodiscard]] bool newestRecord(qint64* moment, std::vector<QVariant>* values);
+    // One time-axis step of the period in the boxes, in seconds (0 when they do not read).
+    [[nodiscard]] qint64 shiftStepSeconds() const;
     void scrollToNewest(double x);
     void failed();
     void showPeriodDialog();
@@ -159,6 +166,8 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     QLabel* label4_ = nullptr;
     std::array<ChannelRow, Channels> rows_;
     GraphPlotter plotter_;
+    // The stored moment of the newest record drawn; an append draws only a newer one.
+    qint64 lastDrawnMs_ = 0;
     bool printing_ = false;
 };
 

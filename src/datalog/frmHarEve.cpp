@@ -7,6 +7,7 @@
 
 #include "base/FitText.h"
 #include "base/Twips.h"
+#include "base/WheelGuard.h"
 #include "base/WindowClose.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventViewHelpers.h"
@@ -145,6 +146,7 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     frame1_->setObjectName(QStringLiteral("Frame1"));
     placeTw(frame1_, 0, 0, kFrameWidthTw, kFrameHeightTw);
     scroll_ = new QScrollBar(Qt::Vertical, this);
+    LetWheelScroll(scroll_);
     scroll_->setObjectName(QStringLiteral("VScroll1"));
     scroll_->setRange(0, kScrollMax);
     scroll_->setSingleStep(100);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/Clock.h"
+#include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "link/Crc16.h"
 #include "link/LinkBuffers.h"
@@ -67,7 +68,64 @@ int16_t checkAscii(qsizetype n, const SentRequest& request) {
     return verdict != 0 ? verdict : static_cast<int16_t>(n);
 }
 
+struct LinkState {
+    bool unsettled = false;
+    qint64 gapMs = 0;
+};
+
+LinkState& stateOf(LinkKind link) {
+    static LinkState serial;
+    static LinkState tcp;
+    return link == LinkKind::Serial ? serial : tcp;
+}
+
+bool isExceptionResult(int16_t result) {
+    return result <= QueryResult::Exception(0) && result >= QueryResult::Exception(255);
+}
+
 }  // namespace
+
+void SettleLink(LinkKind link, const Reader& read) {
+    LinkState& state = stateOf(link);
+    if (!state.unsettled) {
+        return;
+    }
+    state.unsettled = false;
+    qsizetype dropped = 0;
+    for (int round = 0; round < kSettleRounds; ++round) {
+        clock().sleepMs(state.gapMs);
+        eventPump().processEvents();
+        const std::optional<QByteArray> bytes = read();
+        if (!bytes || bytes->isEmpty()) {
+            break;
+        }
+        dropped += bytes->size();
+    }
+    if (dropped > 0) {
+        WriteLog(QStringLiteral("[%1] %2 late bytes dropped before the request")
+                     .arg(link == LinkKind::Serial ? QStringLiteral("Modbus_Seriale")
+                                                   : QStringLiteral("Modbus_TCP"))
+                     .arg(dropped));
+    }
+}
+
+void NoteLinkResult(LinkKind link, int16_t result, qint64 timeoutMs) {
+    LinkState& state = stateOf(link);
+    if (result > 0 || isExceptionResult(result)) {
+        state.unsettled = false;
+        return;
+    }
+    // Only silence leaves a reply possibly on its way: a reply judged wrong was the peer's
+    // answer (and the rest of one too long is drained), so the next request goes out at once.
+    if (result == QueryResult::TimedOut) {
+        state.unsettled = true;
+        state.gapMs = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
+    }
+}
+
+void ForgetLinkState(LinkKind link) {
+    stateOf(link) = LinkState{};
+}
 
 Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& request,
                      qint64 timeoutMs, QByteArray& received) {

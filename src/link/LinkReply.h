@@ -24,6 +24,28 @@ enum class Gathered { Complete, TimedOut, LinkDown, TooLong };
                                    SignalWait& wait, const SentRequest& request, qint64 timeoutMs,
                                    QByteArray& received);
 
+// The links without transaction ids (the serial port and TCP) cannot tell a reply from the
+// reply to an earlier request that came after its time-out: the address, function and length
+// may all fit. So a request that timed out leaves its link unsettled, and the next request on
+// that link first waits until the line has been quiet for a gap as long as that time-out (at
+// most kSettleGapMaxMs), dropping whatever comes meanwhile. A peer that never falls quiet is
+// waited for kSettleRounds gaps.
+enum class LinkKind { Serial, Tcp };
+
+inline constexpr qint64 kSettleGapMaxMs = 1000;
+inline constexpr int kSettleRounds = 4;
+
+// Before a request: waits for the quiet gap when the link is unsettled. The caller then drops
+// what has arrived, as before every request.
+void SettleLink(LinkKind link, const std::function<std::optional<QByteArray>()>& read);
+
+// After a request: notes whether it timed out (a reply may be on its way) or was answered;
+// results that sent nothing change nothing.
+void NoteLinkResult(LinkKind link, int16_t result, qint64 timeoutMs);
+
+// Forgets what a link was waiting out (a port opened or a connection made anew).
+void ForgetLinkState(LinkKind link);
+
 // Puts the received reply into RxBuf and checks it (ASCII framing: decoded, LRC) with the
 // check of every link (JudgeReplyFrame). Answers the result code of the transaction.
 [[nodiscard]] int16_t CheckReply(const QByteArray& received, const SentRequest& request);

@@ -66,10 +66,31 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
 
 }  // namespace
 
+namespace {
+int16_t lastResult = 0;
+}  // namespace
+
+int16_t LastQueryResult() {
+    return lastResult;
+}
+
+bool LastQueryUnanswered() {
+    switch (lastResult) {
+        case QueryResult::NotOpen:
+        case QueryResult::TimedOut:
+        case QueryResult::ShortReply:
+        case QueryResult::TcpFailure:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
                  [[maybe_unused]] int expectedLength, [[maybe_unused]] bool flag) {
     const uint8_t linkType = LinkSettings.LinkType;
     if (linkType != SerialLink && linkType != AdapterLink && linkType != TcpLink) {
+        lastResult = QueryResult::NotOpen;
         return false;
     }
     int16_t result = QueryResult::Busy;
@@ -81,6 +102,7 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         result = runTransaction(linkType, address, function, reg,
                                 RoundHalfEvenTo<int32_t>(countOrValue), tcpTimeout);
     }
+    lastResult = result;
     if (result > 0) {
         return true;
     }

@@ -21,4 +21,12 @@ namespace pelm {
 [[nodiscard]] bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
                                int expectedLength = 0, bool flag = false);
 
+// The result code of the last ModBusQuery (QueryResult): the byte count of a good reply, or
+// why it failed.
+[[nodiscard]] int16_t LastQueryResult();
+
+// The last request brought nothing back from the controller: no reply in time, or no link to
+// send it on (an exception reply, or a damaged one, is an answer).
+[[nodiscard]] bool LastQueryUnanswered();
+
 }  // namespace pelm

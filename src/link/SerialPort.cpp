@@ -4,6 +4,7 @@
 
 #include "link/DirectWrite.h"
 
+#include "link/LinkReply.h"
 #include "link/SerialOpenReason.h"
 
 namespace pelm {
@@ -85,6 +86,8 @@ SerialPort& serialPort() {
 
 void setSerialPort(SerialPort* replacement) {
     installed = replacement;
+    // Another port carries nothing of the late replies the one before waited out.
+    ForgetLinkState(LinkKind::Serial);
 }
 
 }  // namespace pelm

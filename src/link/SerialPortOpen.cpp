@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "base/Prompts.h"
+#include "link/LinkReply.h"
 #include "link/SerialPort.h"
 #include "link/SerialSettings.h"
 #include "state/LinkSettings.h"
@@ -41,6 +42,8 @@ QString SerialDevicePath(int16_t port) {
 
 void ApriCom(int16_t port, const QString& settings) {
     LinkSettings.ComOpenError = false;
+    // A port opened anew carries nothing of the late replies the old one waited out.
+    ForgetLinkState(LinkKind::Serial);
     QString reason;
     if (openPort(port, settings, &reason)) {
         return;

@@ -38,6 +38,8 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     if (!port.isOpen()) {
         return QueryResult::NotOpen;
     }
+    const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
+    SettleLink(LinkKind::Serial, read);
     // Bytes of a late reply must not become the head of this one.
     port.discardInput();
     RxBuf.fill(0xFF);
@@ -57,16 +59,19 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     }
     QByteArray received;
     const SentRequest sent{address, function, countOrValue};
-    const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
-    switch (GatherReply(read, wait, sent, timeout, received)) {
-        case Gathered::Complete:
-            return CheckReply(received, sent);
-        case Gathered::TooLong:
-            port.discardInput();
-            return QueryResult::TooLong;
-        default:
-            return QueryResult::TimedOut;
-    }
+    const int16_t result = [&] {
+        switch (GatherReply(read, wait, sent, timeout, received)) {
+            case Gathered::Complete:
+                return CheckReply(received, sent);
+            case Gathered::TooLong:
+                port.discardInput();
+                return QueryResult::TooLong;
+            default:
+                return QueryResult::TimedOut;
+        }
+    }();
+    NoteLinkResult(LinkKind::Serial, result, timeout);
+    return result;
 }
 
 }  // namespace pelm

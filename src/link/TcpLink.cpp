@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "base/DebugLog.h"
+#include "link/LinkReply.h"
 #include "link/TcpSocket.h"
 
 namespace pelm {
@@ -145,6 +146,8 @@ int16_t Connect_TCP() {
         WriteLog(QStringLiteral("[Connect_TCP] no address set, no connection"));
         return TcpRefused;
     }
+    // A new connection carries nothing of the old one's late replies.
+    ForgetLinkState(LinkKind::Tcp);
     socket().connectToHost(link.remoteHost, link.remotePort);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include "link/DirectWrite.h"
+#include "link/LinkReply.h"
 
 namespace pelm {
 namespace {
@@ -72,6 +73,8 @@ TcpSocket& tcpSocket() {
 
 void setTcpSocket(TcpSocket* replacement) {
     installed = replacement;
+    // Another port carries nothing of the late replies the one before waited out.
+    ForgetLinkState(LinkKind::Tcp);
 }
 
 }  // namespace pelm

@@ -39,6 +39,14 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return QueryResult::NotOpen;
     }
     TcpSocket& socket = tcpSocket();
+    const auto read = [&socket]() -> std::optional<QByteArray> {
+        QByteArray bytes = socket.readAll();
+        if (bytes.isEmpty() && socket.state() != QAbstractSocket::ConnectedState) {
+            return std::nullopt;
+        }
+        return bytes;
+    };
+    SettleLink(LinkKind::Tcp, read);
     discardArrived(socket);
     RxBuf.fill(0xFF);
     const int16_t length = Costruisci_Frame(address, function, reg, countOrValue);
@@ -51,26 +59,23 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
     if (!socket.write(QByteArray(reinterpret_cast<const char*>(TxBuf.data()), length))) {
         return QueryResult::TcpFailure;
     }
-    const auto read = [&socket]() -> std::optional<QByteArray> {
-        QByteArray bytes = socket.readAll();
-        if (bytes.isEmpty() && socket.state() != QAbstractSocket::ConnectedState) {
-            return std::nullopt;
-        }
-        return bytes;
-    };
     QByteArray received;
     const SentRequest sent{address, function, countOrValue};
-    switch (GatherReply(read, wait, sent, timeoutMs, received)) {
-        case Gathered::TimedOut:
-            return QueryResult::TimedOut;
-        case Gathered::LinkDown:
-            return QueryResult::TcpFailure;
-        case Gathered::TooLong:
-            return QueryResult::TooLong;
-        case Gathered::Complete:
-            break;
-    }
-    return CheckReply(received, sent);
+    const int16_t result = [&] {
+        switch (GatherReply(read, wait, sent, timeoutMs, received)) {
+            case Gathered::TimedOut:
+                return QueryResult::TimedOut;
+            case Gathered::LinkDown:
+                return QueryResult::TcpFailure;
+            case Gathered::TooLong:
+                return QueryResult::TooLong;
+            case Gathered::Complete:
+                break;
+        }
+        return CheckReply(received, sent);
+    }();
+    NoteLinkResult(LinkKind::Tcp, result, timeoutMs);
+    return result;
 }
 
 }  // namespace pelm

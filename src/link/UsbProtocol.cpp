@@ -13,6 +13,19 @@ namespace pelm {
 namespace {
 
 constexpr int32_t kStatusPauseMs = 100;
+// Reports of earlier exchanges that one read drops before it gives up: a few late replies, not a
+// stream of them.
+constexpr int kMaxStaleReports = 8;
+
+// The number is that of one of the last kMaxStaleReports exchanges before the one expected
+// (numbers run 1 to 255, then 1 again).
+bool ofAnEarlierExchange(uint8_t seq) {
+    if (seq == 0 || UsbExpectedSeq == 0) {
+        return false;
+    }
+    const int behind = (UsbExpectedSeq - seq + 255) % 255;
+    return behind >= 1 && behind <= kMaxStaleReports;
+}
 
 // Status_USB is pausing between its request and the reply.
 bool statusPausing = false;
@@ -144,13 +157,25 @@ int16_t Read_USB(int maxBytes) {
         return 0;
     }
     int offset = 0;
+    int stale = 0;
     for (;;) {
         if (!ReadReport()) {
             return 0;
         }
         const UsbReport& in = UsbInReport;
-        if (in[0] != kUsbInReportId || in[3] != UsbExpectedSeq) {
+        if (in[0] != kUsbInReportId) {
             return 0;
+        }
+        // A report of one of the last exchanges (a reply that came after its time-out) answers
+        // another request: it is dropped, and this exchange's own report is waited for. Any
+        // other number is a fault of the adapter's and ends the read at once.
+        if (in[3] != UsbExpectedSeq) {
+            if (!ofAnEarlierExchange(in[3]) || ++stale > kMaxStaleReports) {
+                return 0;
+            }
+            WriteLog(QStringLiteral("[Read_USB] report %1 of an earlier exchange dropped")
+                         .arg(static_cast<int>(in[3])));
+            continue;
         }
         const bool more = in[2] != 0;
         const int count = more ? kUsbReportData : in[1];

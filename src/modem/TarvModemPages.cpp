@@ -34,6 +34,7 @@ constexpr int kMenuStoreModem = 11;
 constexpr int kReadErrorText = 98;
 constexpr int kWriteErrorText = 97;
 constexpr int kMenuQuestionText = 3283;
+constexpr int kRestartedOfflineText = 8652;
 
 struct Block {
     int page;
@@ -228,6 +229,11 @@ void TxParamModemDrun() {
         }
         Comando_SalvaRiavvia(false, true);
         loopOps().GoOffline();
+        // The window cannot read or write a controller that is restarting; the operator must
+        // know that pelm stays off line until asked to go on line again.
+        buttons(false, false);
+        prompts().message(GetText(kRestartedOfflineText), title(), PromptIcon::Information);
+        return;
     }
     buttons(true, true);
 }

@@ -503,7 +503,9 @@ void frmMdmParVesk::Form_Activate() {
         allView_->setVisible(true);
         default_->setVisible(true);
     }
-    EnableMdmParVeskButtons(true, rxButton_->isEnabled());
+    // Receive stands for both: it is disabled while a transfer holds the buttons and after the
+    // restart that took pelm off line, when neither may come back with the login.
+    EnableMdmParVeskButtons(rxButton_->isEnabled(), rxButton_->isEnabled());
 }
 
 bool frmMdmParVesk::eventFilter(QObject* watched, QEvent* e) {

@@ -6,6 +6,7 @@
 
 #include "base/EventPump.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
 
@@ -22,6 +23,8 @@ constexpr uint8_t kModeVirtualCom = 6;
 constexpr int32_t kReplyTimeoutMs = 5000;
 constexpr int32_t kReadyTimeoutMs = 100;
 constexpr int32_t kParam4 = 20;
+// Far above any controller's firmware image.
+constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 
 std::span<const uint8_t> bytesOf(const QByteArray& a) {
     return {reinterpret_cast<const uint8_t*>(a.constData()), static_cast<std::size_t>(a.size())};
@@ -252,8 +255,8 @@ bool BootloaderDownload::Invia_Nome_Cancella() {
 
 bool BootloaderDownload::Make_1024(int page) {
     pageData_.fill(0);
-    QFile file(image_.Path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, image_.Path, kMaxImageFileBytes)) {
         return false;
     }
     const qint64 offset = qint64{page} * kPageSize;

@@ -3,10 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/RegularFile.h"
+
 namespace pelm {
 namespace {
 
 constexpr qint64 kChunk = 2048;
+// Far above any controller's firmware image.
+constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 
 std::array<uint32_t, 256> buildTable() {
     std::array<uint32_t, 256> table{};
@@ -46,8 +50,8 @@ bool Crc32OfFile(const QString& path, uint32_t& crc) {
     if (QFileInfo(path).isDir()) {
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path, kMaxImageFileBytes)) {
         return false;
     }
     uint32_t running = 0xFFFFFFFFU;

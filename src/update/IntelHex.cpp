@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+#include "base/RegularFile.h"
+
 namespace pelm {
 namespace {
 
@@ -208,10 +210,11 @@ HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAdd
 }
 
 HexImage ReadIntelHexFile(const QString& path, uint32_t checksumAddress, uint32_t startAddress) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, path, kMaxTextFileBytes, &why)) {
         HexImage r;
-        r.Error = file.errorString();
+        r.Error = why;
         r.Fault = HexFault::Unreadable;
         return r;
     }

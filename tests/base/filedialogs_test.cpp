@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "base/FileDialogs.h"
@@ -91,6 +94,44 @@ TEST(FileDialogs, QtDialogAnswersTheChosenFileOrEmptyOnCancel) {
     options.fileName = QStringLiteral("copy");
     AnswerNextDialog(dir.file(QStringLiteral("copy")));
     EXPECT_EQ(fileDialogs().saveFileName(options), dir.file(QStringLiteral("copy.par")));
+}
+
+// The operator chooses "Excel (*.xlsx)" in the type list and types a name without extension: the
+// name gets the extension of that type, not the dialog's default one.
+TEST(FileDialogs, ANameWithoutExtensionTakesThatOfTheChosenType) {
+    test::TempDir dir;
+    FileDialogOptions options;
+    options.filter =
+        QStringLiteral("Text file (*.txt)|*.txt|Excel (*.xlsx)|*.xlsx|All files (*.*)|*.*");
+    options.fileName = QStringLiteral("DataLog.txt");
+    options.folder = dir.path();
+    options.defaultSuffix = QStringLiteral("txt");
+    struct Case {
+        int typeSteps;  // presses of the down arrow in the type list
+        const char* saved;
+    };
+    for (const Case c : {Case{1, "report.xlsx"}, Case{0, "report.txt"}, Case{2, "report.txt"}}) {
+        QTimer::singleShot(0, [c] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(name, nullptr);
+            for (int k = 0; k < c.typeSteps; ++k) {
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("report"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_EQ(fileDialogs().saveFileName(options), dir.file(QString::fromLatin1(c.saved)))
+            << c.typeSteps;
+    }
+    EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("Excel (*.xlsx)")), QStringLiteral("xlsx"));
+    EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("*.par")), QStringLiteral("par"));
+    EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("All files (*.*)")), std::nullopt);
+    EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("Text (*.txt *.log)")), std::nullopt);
 }
 
 }  // namespace

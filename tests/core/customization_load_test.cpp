@@ -293,5 +293,27 @@ TEST(CustomizationModels, ModelNamesFromPatternsOrFamilyNames) {
     CustomSettings = saved;
 }
 
+// Bytes of another kind under the customisation file's name (a damaged copy) would leave the
+// product and family names empty: they are refused, with the file named, and the program goes
+// on as without the file. An empty file or blank lines are no refusal.
+TEST_F(Customization, AFileOfNoCustomisationLinesIsRefusedWithItsName) {
+    QByteArray noise(2048, '\0');
+    for (int i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>((i * 73 + 11) % 256);
+    }
+    {
+        QFile file(dir_.file(kCustomFileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(noise), noise.size());
+    }
+    ReadCustomization(dir_.path());
+    ASSERT_EQ(prompts_.messages(), 1);
+    EXPECT_TRUE(prompts_.shown[0].text.contains(dir_.file(kCustomFileName)));
+    EXPECT_TRUE(prompts_.shown[0].text.contains(QStringLiteral("no customisation file")));
+    EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("EXPERT"));
+    read({QString(), QStringLiteral("   ")});
+    EXPECT_EQ(prompts_.messages(), 1);
+}
+
 }  // namespace
 }  // namespace pelm

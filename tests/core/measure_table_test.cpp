@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "base/TextFile.h"
@@ -8,6 +9,8 @@
 #include "core/SettingsFile.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
+#include "support/FifoInPlace.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "texts/Texts.h"
 
@@ -277,6 +280,35 @@ TEST_F(ShippedTables, EachInstrumentReadsItsOwnFamilysTable) {
     EXPECT_EQ(MeasureTableOfSlot(3).LoggableCount, 0);
     EXPECT_EQ(MeasureTableOfSlot(99).LoggableCount, 0);
     EXPECT_EQ(MeasureEntry(1, 151).Register, 0);
+}
+
+// A table file that is no regular file (a FIFO: the reader would wait for a writer for ever,
+// freezing the window at the next identification) or is far too large is refused at once, and
+// the log names it and says why.
+TEST(MeasureTable, ATableThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+    test::TempDir dir;
+    DataFolder = dir.path() + QLatin1Char('/');
+    const test::LogCapture log;
+    {
+        const test::FifoInPlace fifo(dir.file(QStringLiteral("Main_MT.DAT")), "004 000C 02\r\n");
+        ASSERT_TRUE(fifo.made());
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
+        EXPECT_LT(took.elapsed(), 2000);
+    }
+    {
+        QFile file(dir.file(QStringLiteral("Main_MT.DAT")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Just beyond the largest text file read: sparse, no disk taken.
+        ASSERT_TRUE(file.resize(qint64{16} * 1024 * 1024 + 1));
+    }
+    EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
+    const QString logText = log.all().join(QLatin1Char('\n'));
+    EXPECT_TRUE(logText.contains(dir.file(QStringLiteral("Main_MT.DAT")) +
+                                 QStringLiteral(" refused: not a regular file")));
+    EXPECT_TRUE(logText.contains(QStringLiteral("more than the")));
+    DataFolder.clear();
 }
 
 }  // namespace

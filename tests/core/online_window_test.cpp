@@ -158,9 +158,7 @@ TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
             for (QWidget* part : parts) {
                 EXPECT_EQ(!part->isHidden(), present) << part->objectName().toStdString();
             }
-            if (present) {
-                EXPECT_EQ(w().panStepPerc(i)->isHidden(), !pelm);
-            }
+            EXPECT_EQ(w().panStepPerc(i)->isHidden(), !pelm || !present);
             EXPECT_EQ(w().panStepPerc(i)->floodShowPercent(), i < c.normalSteps);
             const auto special = c.captions.find(i);
             const QString caption =

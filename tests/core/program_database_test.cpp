@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
+#include "base/ProgramDb.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogTable.h"
 #include "support/TempDir.h"
@@ -116,6 +118,22 @@ TEST_F(ProgramDatabaseTest, FilesThatAreNoDatabase) {
     EXPECT_EQ(file.readAll(), junk);
     // A folder that does not exist.
     EXPECT_FALSE(OpenProgramDatabase(dir.file(QStringLiteral("no/such/pelm.db")), &error));
+}
+
+// A file of the program's schema version that lacks a table of it (made by hand, damaged) is
+// refused with the table named, rather than opened to fail on every data-log sample.
+TEST_F(ProgramDatabaseTest, AFileOfTheSchemaVersionWithoutItsTablesIsRefused) {
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(ProgramDbConnection));
+        QSqlQuery drop(db);
+        ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE DataLog")));
+    }
+    CloseProgramDatabase();
+    QString error;
+    EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("DataLog"))) << error.toStdString();
+    CloseProgramDatabase();
 }
 
 }  // namespace

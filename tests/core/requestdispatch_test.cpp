@@ -183,6 +183,31 @@ TEST_F(RequestDispatch, FamilySpecificRequests) {
     }
 }
 
+// The live spectrum's Auto refresh, the live-events poll and the clock window's reading raise
+// their requests on a timer; off line they wait, and reach the controller only once it is on
+// line again.
+TEST_F(RequestDispatch, ThePollsOfTheLiveWindowsWaitWhileOffLine) {
+    struct Case {
+        bool PendingRequestsRecord::*field;
+        const char* operation;
+    };
+    const Case cases[] = {{&PendingRequestsRecord::LiveFft, "LeggoDev_LiveFFT"},
+                          {&PendingRequestsRecord::EventLogPoll, "LeggoDev_EventLog"},
+                          {&PendingRequestsRecord::RtcRead, "LeggoDev_Rtc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        PendingRequests = {};
+        UseInstrument(1, 1, false);
+        PendingRequests.*c.field = true;
+        EXPECT_TRUE(Serve().isEmpty());
+        EXPECT_TRUE(Serve().isEmpty());
+        EXPECT_TRUE(PendingRequests.*c.field) << "kept for when the controller is on line";
+        UseInstrument(1, 1, true);
+        EXPECT_EQ(Serve(), QStringList{QString::fromLatin1(c.operation)});
+        EXPECT_FALSE(PendingRequests.*c.field);
+    }
+}
+
 class SetupJobDispatch : public LoopFixture {
   protected:
     SetupJobDispatch() { UseInstrument(1, 1); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +23,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/LogSettings.h"
+#include "support/FifoInPlace.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
@@ -234,10 +236,14 @@ TEST_F(SettingsFileTest, PortNumberSelectsTheLink) {
         const char* device;  // empty: the port stays closed
     };
     const Case cases[] = {
-        {"[COM]=00,9600,n,8,1", 0, 2, ""},           {"[COM]=99,9600,n,8,1", 0, 3, ""},
-        {"[COM]=03,9600,n,8,1", 0, 1, "/dev/ttyS2"}, {"[COM]=03,9600,n,8,1", 7, 1, "/dev/ttyS6"},
-        {"[COM]= 4,9600,n,8,1", 0, 1, "/dev/ttyS3"}, {"[COM]=xx,9600,n,8,1", 0, 1, "/dev/ttyS0"},
-        {"[COM]=-1,9600,n,8,1", 0, 1, "/dev/ttyS0"},
+        {"[COM]=00,9600,n,8,1", 0, 2, ""},
+        {"[COM]=99,9600,n,8,1", 0, 3, ""},
+        {"[COM]=03,9600,n,8,1", 0, 1, "/dev/ttyS2"},
+        {"[COM]=03,9600,n,8,1", 7, 1, "/dev/ttyS6"},
+        {"[COM]= 4,9600,n,8,1", 0, 1, "/dev/ttyS3"},
+        // A line that does not read leaves the link as it was (none here), see below.
+        {"[COM]=xx,9600,n,8,1", 0, 0, ""},
+        {"[COM]=-1,9600,n,8,1", 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -663,6 +669,189 @@ TEST_F(SettingsFileTest, EndingTheFirstInstallationLeavesNoFile) {
     SettingsHooks.firstInstallation = [] { return false; };
     EXPECT_FALSE(LeggoOpzioni());
     EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
+}
+
+// With the program's texts, so that what the operator is told can be checked.
+class SettingsFileTold : public SettingsFileTest {
+  protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    }
+    void TearDown() override {
+        CloseTextDatabase();
+        SettingsFileTest::TearDown();
+    }
+
+    // The messages shown since the last look (no beeps).
+    QStringList newMessages() {
+        QStringList texts;
+        for (std::size_t i = seen_; i < shown.shown.size(); ++i) {
+            if (shown.shown[i].kind == test::RecordingPrompts::Kind::Message) {
+                texts << shown.shown[i].text;
+            }
+        }
+        seen_ = shown.shown.size();
+        return texts;
+    }
+
+  private:
+    std::size_t seen_ = 0;
+};
+
+// A "[COM]" line that does not read as a whole changes no link: the TCP installation of the
+// first case would otherwise poll COM1 at the speed "600,n,8,1". The operator is told once,
+// with the file and the line, not at every reading.
+TEST_F(SettingsFileTold, ADamagedLinkLineLeavesTheLinkAndTellsOnce) {
+    const char* const damaged[] = {
+        "[COM]99,9600,n,8,1",   // "=" missing
+        "[COM]=xx,9600,n,8,1",  // no port number
+        "[COM]=-1,9600,n,8,1",  // a port of no link
+        "[COM]=02,9600,q,8,1",  // a parity no port takes
+        "[COM]=02;9600,n,8,1",  // no comma after the port
+    };
+    for (const char* line : damaged) {
+        SCOPED_TRACE(line);
+        writeFileWith({{1, QLatin1String(line)}, {110, QStringLiteral("[TTY]=")}});
+        port.close();
+        port.device.clear();
+        for (const uint8_t before : {uint8_t{0}, uint8_t{3}}) {
+            LinkSettings.LinkType = before;
+            ASSERT_TRUE(LeggoOpzioni());
+            EXPECT_EQ(LinkSettings.LinkType, before);
+            EXPECT_FALSE(port.isOpen()) << "a link the file did not name";
+            EXPECT_EQ(port.device, QString());
+        }
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(SettingsFilePath()));
+        EXPECT_TRUE(told[0].contains(QLatin1String(line)));
+    }
+    // A good line after a damaged one is read as ever.
+    writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LinkSettings.LinkType, 3);
+    EXPECT_TRUE(newMessages().isEmpty());
+}
+
+// A settings file that cannot be read as one (a folder or a FIFO in its place, a file far too
+// large) is refused at once with the file and the reason: no hang, no 150 MB read whole. The
+// presets stand, the file is not replaced, and the operator hears once.
+TEST_F(SettingsFileTold, AFileThatCannotBeReadIsRefusedAtOnceAndNotReplaced) {
+    // What the FIFO's writer offers: a whole file naming the TCP link.
+    fillRecords();
+    LinkSettings.LinkType = 3;
+    ASSERT_TRUE(SalvaOpzioni());
+    QByteArray offered;
+    {
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        offered = file.readAll();
+    }
+    ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+    struct Case {
+        const char* what;
+        const char* reason;
+        std::function<void()> make;
+    };
+    std::unique_ptr<test::FifoInPlace> fifo;
+    const Case cases[] = {
+        {"a folder", "folder",
+         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Options.Ini"))); }},
+        {"a FIFO", "not a regular file",
+         [&] {
+             fifo = std::make_unique<test::FifoInPlace>(SettingsFilePath(), offered);
+             ASSERT_TRUE(fifo->made());
+         }},
+        {"150 MB", "bytes",
+         [&] {
+             QFile file(SettingsFilePath());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.write(offered.left(200)) == 200);
+             ASSERT_TRUE(file.resize(qint64{150} * 1024 * 1024));  // sparse: no disk taken
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetRecords();
+        c.make();
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_LT(took.elapsed(), 2000) << "the reader waited for the file";
+        EXPECT_EQ(LinkSettings.LinkType, 0) << "the presets stand";
+        EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
+        EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("Device 01"));
+        EXPECT_FALSE(DataFolder.isEmpty());
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(told[0].contains(SettingsFilePath()));
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.reason)));
+        // Read again (the options window's Cancel): no second box; no save replaces it.
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(newMessages().isEmpty());
+        EXPECT_FALSE(SalvaOpzioni());
+        EXPECT_FALSE(QFileInfo(SettingsFilePath()).isFile() &&
+                     QFileInfo(SettingsFilePath()).size() < 1024 * 1024)
+            << "the file was replaced";
+        fifo.reset();
+        QDir(dir.path()).rmdir(QStringLiteral("Options.Ini"));
+        QFile::remove(SettingsFilePath());
+    }
+}
+
+// Slot names keep every character the file's code page holds: upper case only where the code
+// page has the upper-case letter (not µ, ƒ or ß), and a name of the field's full 50 characters
+// whole.
+TEST_F(SettingsFileTest, SlotNamesReadBackAsSaved) {
+    const QString odd = QString::fromUtf8("µ-metre ƒ straße ÿ œ š ž € Ångström");
+    const QString full =
+        QString::fromUtf8("ß") + QString(48, QLatin1Char('n')) + QString::fromUtf8("ß");
+    CurrentInstrument.SlotCount = 3;
+    InstrumentTable[1].SlotName = odd;
+    InstrumentTable[2].SlotName = full;
+    InstrumentTable[3].SlotName = QString::fromUtf8("ÿÿ");
+    ASSERT_TRUE(SalvaOpzioni());
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains('?')) << "a character the code page lacks";
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(InstrumentTable[1].SlotName,
+              QString::fromUtf8("µ-METRE ƒ STRAßE Ÿ Œ Š Ž € ÅNGSTRÖM"));
+    EXPECT_EQ(InstrumentTable[2].SlotName,
+              QString::fromUtf8("ß") + QString(48, QLatin1Char('N')) + QString::fromUtf8("ß"));
+    EXPECT_EQ(InstrumentTable[3].SlotName, QString::fromUtf8("ŸŸ"));
+    // Saved again, the file does not change (but for the password's new seal).
+    const auto withoutPassword = [this] {
+        QStringList lines = fileLines();
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]")); });
+        return lines;
+    };
+    const QStringList once = withoutPassword();
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(withoutPassword(), once);
+}
+
+// Of two "[PAS]" lines the last is the one used, and the one written back: a plain password
+// after a value that cannot be read leaves the user a password.
+TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
+    const QString unreadable =
+        QString::fromLatin1(ProtectedPasswordMark) + QStringLiteral("AAAAnotAnEncryptedValue");
+    writeFileWith({{103, QStringLiteral("[PAS]=") + unreadable}});
+    QStringList lines = fileLines();
+    lines.insert(104, QStringLiteral("[PAS]=PLAIN"));
+    writeFile(lines);
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(UserPassword, QStringLiteral("PLAIN"));
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList saved = fileLines().filter(QStringLiteral("[PAS]="));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_NE(saved[0], QStringLiteral("[PAS]=") + unreadable);
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(UserPassword, QStringLiteral("PLAIN"));
+    EXPECT_FALSE(UnreadableStoredPassword.has_value());
 }
 
 }  // namespace

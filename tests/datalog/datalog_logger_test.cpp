@@ -1,6 +1,8 @@
 // The periodic logger against simulated controllers: when a sample is due, how each value
 // type is decoded and formatted, and what a record holds when instruments are absent or fail.
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -157,19 +159,20 @@ TEST_F(LoggerTest, TheFirstSampleOfARunAndOfEachDayPurgesOldRecords) {
         ASSERT_TRUE(AppendDataLogRecord(now.addDays(-days), {QStringLiteral("old")}));
     };
     old(40);
+    old(1);  // the log runs up to yesterday
     at(11);
     RegistraLog();
-    EXPECT_EQ(records().size(), 1U);  // the 40-day-old record went
+    EXPECT_EQ(records().size(), 2U);  // the 40-day-old record went
 
     old(40);
     at(22);
     RegistraLog();
-    EXPECT_EQ(records().size(), 3U);  // same day: no purge
+    EXPECT_EQ(records().size(), 4U);  // same day: no purge
 
     sim.clock.setNow(now.addDays(1));
     at(33);
     RegistraLog();
-    EXPECT_EQ(records().size(), 3U);  // a new day: purged again, then the new record
+    EXPECT_EQ(records().size(), 4U);  // a new day: purged again, then the new record
 }
 
 // A database that stops taking records, and takes them again when the refusal ends.
@@ -198,7 +201,7 @@ class FullDisk final : public Refusal {
     std::optional<test::FileSizeLimit> limit_;
 };
 
-TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures) {
+TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain) {
     device(1, Family::Pelm)->setRegister32(0x1000, 7);
     defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
     logItems({{1, 1}});
@@ -217,6 +220,7 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
                           {"read-only database, a new field", &readOnly, "readonly", true},
                           {"full disk, a new field", &full, "disk", true}};
     double second = 0;
+    const QString told = QStringLiteral("[RegistraLog] the database does not take the samples");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::LogCapture log;
@@ -237,32 +241,212 @@ TEST_F(LoggerTest, ASampleTheDatabaseRefusesIsLoggedAndToldOncePerRunOfFailures)
         }
         c.refusal->end();
         EXPECT_EQ(records().size(), stored);
-        // Each failure is in the debug log; the operator is told once, with the refused
-        // statement's own error, and polling is never held by a box.
-        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] sample not stored: ")).size(), 10);
-        ASSERT_EQ(sim.prompts.messages(), 1);
-        EXPECT_EQ(sim.prompts.shown[0].icon, PromptIcon::Critical);
-        EXPECT_EQ(sim.prompts.shown[0].title, GetText(104));
-        EXPECT_TRUE(sim.prompts.shown[0].text.startsWith(GetText(8153)));
-        EXPECT_TRUE(sim.prompts.shown[0].text.contains(QLatin1String(c.error), Qt::CaseInsensitive))
-            << sim.prompts.shown[0].text.toStdString();
+        // Told once, in the debug log, with the refused statement's own error; never with a
+        // box that would hold the polling.
+        const QStringList lines = log.lines(told);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QLatin1String(c.error), Qt::CaseInsensitive))
+            << lines[0].toStdString();
+        EXPECT_EQ(sim.prompts.shown.size(), 0U);
 
-        // A stored sample ends the run (the new field added first): the next failure is told
-        // again.
-        sample();
-        EXPECT_EQ(records().size(), stored + 1);
+        // The next pass stores every waiting sample, in its order and with its own moment.
+        at(second + 1);
+        RegistraLog();
+        ASSERT_EQ(records().size(), stored + 10);
         EXPECT_EQ(records().back().size(), c.newField ? 2 : 1);
+        EXPECT_EQ(records().back().front(), QStringLiteral("7"));
+        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] 10 waiting samples stored")).size(), 1);
+
+        // A new refusal is told again.
         c.refusal->begin();
         sample();
         sample();
         c.refusal->end();
-        EXPECT_EQ(sim.prompts.messages(), 2);
-        EXPECT_EQ(records().size(), stored + 1);
+        EXPECT_EQ(log.lines(told).size(), 2);
+        sample();
+        EXPECT_EQ(records().size(), stored + 13);
+        EXPECT_EQ(sim.prompts.shown.size(), 0U);
         if (c.newField) {
             RemoveLogItem(2);
             RicreaTabellaLog();
         }
     }
+}
+
+// Another program holds a lock on the database file: a reader (a second pelm exporting, a
+// backup) keeps a record from being written, a writer keeps even the table from being read.
+// The samples neither wait out the database's busy time-out in the poll pass nor get lost:
+// they wait in memory and are stored in their order once the lock is gone.
+class LockHolder {
+  public:
+    LockHolder() = default;
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() {
+        if (process_.state() == QProcess::NotRunning) {
+            return;
+        }
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    // Starts /usr/bin/python3 holding a read ("read") or an exclusive ("write") lock on the
+    // file; true once it holds it. It lets go when released, or after 60 s at the latest.
+    [[nodiscard]] bool hold(const QString& path, const char* kind) {
+        static const char* script = R"(
+import select, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)
+if sys.argv[2] == "write":
+    db.execute("BEGIN EXCLUSIVE")
+else:
+    db.execute("BEGIN")
+    db.execute("SELECT COUNT(*) FROM DataLog").fetchall()
+print("LOCKED", flush=True)
+select.select([sys.stdin], [], [], 60)
+db.execute("ROLLBACK")
+print("RELEASED", flush=True)
+)";
+        process_.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::fromLatin1(kind)});
+        QByteArray out;
+        QElapsedTimer waited;
+        waited.start();
+        while (!out.contains("LOCKED") && waited.elapsed() < 20000 &&
+               process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(1000);
+            out += process_.readAllStandardOutput();
+        }
+        return out.contains("LOCKED");
+    }
+    [[nodiscard]] bool release() {
+        process_.write("go\n");
+        process_.closeWriteChannel();
+        return process_.waitForFinished(20000) &&
+               process_.readAllStandardOutput().contains("RELEASED");
+    }
+
+  private:
+    QProcess process_;
+};
+
+TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 7);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    double second = 0;
+    const auto sample = [&] {
+        second += 11;
+        at(second);
+        RegistraLog();
+    };
+    sample();  // the day's purge is behind us
+    for (const char* kind : {"read", "write"}) {
+        SCOPED_TRACE(kind);
+        test::LogCapture log;
+        sim.prompts.shown.clear();
+        const size_t stored = records().size();
+        LockHolder lock;
+        ASSERT_TRUE(lock.hold(ProgramDatabasePath(dir.path()), kind));
+        for (int i = 1; i <= 5; ++i) {
+            sim.engine.controller(1)->setRegister32(0x1000, static_cast<quint32>(100 + i));
+            QElapsedTimer pass;
+            pass.start();
+            sample();
+            // The database's busy time-out is 5 s: a pass that waited for the lock took that.
+            EXPECT_LT(pass.elapsed(), 2500) << "sample " << i;
+        }
+        EXPECT_EQ(sim.prompts.shown.size(), 0U) << "no box from the logger";
+        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] the database does not take")).size(), 1);
+        ASSERT_TRUE(lock.release());
+        at(second + 1);
+        RegistraLog();
+        const std::vector<QStringList> rows = records();
+        ASSERT_EQ(rows.size(), stored + 5);
+        for (int i = 1; i <= 5; ++i) {
+            EXPECT_EQ(rows[stored + static_cast<size_t>(i) - 1],
+                      QStringList{QString::number(100 + i)});
+        }
+    }
+}
+
+// A controller that stops answering costs one time-out per sample, not one per item: the
+// sample ends at the first request without an answer, and its record, with the values read
+// until then, is stamped when the first of them was read.
+TEST_F(LoggerTest, ASampleEndsAtTheFirstSilenceAndIsStampedAtItsFirstValue) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 100);
+    device(2, Family::Pelm)->setRegister32(0x1000, 200);
+    device(3, Family::Pelm)->setRegister32(0x1000, 300);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    defineMeasure(1, 2, 0x1002, 0, 0, QStringLiteral("A"));
+    logItems({{1, 1}, {2, 1}, {2, 2}, {2, 1}, {2, 2}, {2, 1}, {2, 2}, {3, 1}});
+    sim.engine.controller(2)->addFault(sim::Fault::silence());
+    sim.engine.clearRequests();
+    at(11);
+    const QDateTime start = sim.clock.now();
+    RegistraLog();
+    EXPECT_EQ(sim.engine.traces(), (QStringList{"1.4.4096.2", "2.4.4096.2"}));
+    EXPECT_GE(sim.clock.now().toMSecsSinceEpoch() - start.toMSecsSinceEpoch(), 1000)
+        << "the silence took its time-out";
+    EXPECT_EQ(records(), (std::vector<QStringList>{{"100", "", "", "", "", "", "", ""}}));
+    QSqlQuery stamp(LogDb());
+    ASSERT_TRUE(stamp.exec(QStringLiteral("SELECT Date FROM DataLog")) && stamp.next());
+    EXPECT_LT(
+        DataLogDateValue(DataLogDateTime(stamp.value(0).toLongLong())) - start.toMSecsSinceEpoch(),
+        1000);
+
+    // A refusal is an answer: the sample goes on past it.
+    sim.engine.controller(2)->clearFaults();
+    sim.engine.controller(2)->addFault(sim::Fault::exception(2));
+    sim.engine.clearRequests();
+    at(22);
+    RegistraLog();
+    EXPECT_EQ(sim.engine.traces().size(), 8);
+    EXPECT_EQ(records().back(), (QStringList{"100", "", "", "", "", "", "", "300"}));
+}
+
+// The purge keeps LogSettings.Days days of the log however the wall clock jumps: its today moves
+// on only with the real time passed, and a log that ends long before the clock's today is
+// counted from its own end.
+TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 5);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}});
+    LogSettings.Days = 30;
+    const QDateTime now = sim.clock.now();
+    // One record a day for the last 60 days.
+    for (int d = 60; d >= 1; --d) {
+        ASSERT_TRUE(AppendDataLogRecord(now.addDays(-d), {QStringLiteral("old")}));
+    }
+    const auto left = [] { return CountDataLog({true, {}, {}}); };
+    at(11);
+    RegistraLog();
+    ASSERT_EQ(left(), 30 + 1) << "the first purge: 30 days kept, and the new sample";
+
+    // The clock jumps a year ahead, a minute later: a new day for the purge, yet only a
+    // minute has passed.
+    sim.clock.setNow(now.addYears(1).addSecs(60));
+    at(22);
+    RegistraLog();
+    EXPECT_EQ(left(), 30 + 2);
+
+    // A day really passes: one day more goes, no more.
+    sim.clock.advance(24LL * 3600 * 1000);
+    LastLogSample = 0;
+    RegistraLog();
+    EXPECT_EQ(left(), 29 + 3);
+
+    // A new run with the clock set a year ahead while the program was not running: the log
+    // ends a day ago as the program counts it, so nothing of its last 30 days goes.
+    ASSERT_TRUE(QSqlQuery(LogDb()).exec(QStringLiteral("DELETE FROM DataLog WHERE Date > ") +
+                                        QString::number(DataLogDateValue(now.addDays(1)))));
+    const qint64 before = left();
+    ResetDataLogger();
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+    at(100000);
+    sim.clock.setNow(now.addYears(2));
+    RegistraLog();
+    EXPECT_EQ(left(), before + 1);
 }
 
 // The views as the logger sees them.

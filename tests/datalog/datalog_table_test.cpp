@@ -8,8 +8,12 @@
 
 #include <vector>
 
+#include "LocalZone.h"
 #include "core/ProgramDatabase.h"
+#include "datalog/DataLogExportRows.h"
+#include "datalog/DataLogGridModel.h"
 #include "datalog/DataLogTable.h"
+#include "datalog/PeriodText.h"
 #include "state/LogSettings.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPrompts.h"
@@ -367,6 +371,170 @@ TEST_F(DataLogTableTest, ItemListLimits) {
     RemoveLogItem(64);
     EXPECT_EQ(LogSettings.ItemCount, 63);
     EXPECT_EQ(LogSettings.Items[64].Slot, 0);
+}
+
+// The values of the records a period holds, as each reader of the table finds them: the count,
+// the select, the log window's grid and the exports (which must all agree).
+struct PeriodReaders {
+    qint64 count = 0;
+    QStringList selected;
+    QStringList grid;
+    QStringList exported;
+};
+
+PeriodReaders readPeriod(const DataLogPeriod& period) {
+    PeriodReaders r;
+    r.count = CountDataLog(period);
+    QSqlQuery query = SelectDataLog(period);
+    while (query.next()) {
+        r.selected << query.value(QStringLiteral("Data1")).toString();
+    }
+    DataLogGridModel grid;
+    if (grid.select(period)) {
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            r.grid << grid.data(grid.index(row, 3), Qt::DisplayRole).toString();
+        }
+    }
+    DataLogExportRows rows(period, 1);
+    while (rows.next()) {
+        r.exported << QString::fromUtf8(rows.value(1));
+    }
+    return r;
+}
+
+struct PeriodCase {
+    const char* name;
+    QDate fromDate;
+    const char* from;
+    QDate toDate;
+    const char* to;
+    QStringList held;
+};
+
+// Samples are stored to the millisecond but shown to the second: a period holds every sample
+// shown with a date and time within its limits, both limits included.
+TEST_F(DataLogTableTest, APeriodHoldsEverySampleShownWithinIt) {
+    startWithItems(1);
+    const QDate day(2026, 12, 13);
+    const auto at = [&](const QDate& d, int h, int m, int s, int ms, const char* value) {
+        ASSERT_TRUE(AppendDataLogRecord(QDateTime(d, QTime(h, m, s, ms)), {value}));
+    };
+    at(day.addDays(-1), 23, 59, 59, 999, "eve");
+    at(day, 0, 0, 0, 300, "midnight");
+    at(day, 10, 59, 59, 700, "before");
+    at(day, 11, 0, 0, 0, "eleven");
+    at(day, 12, 0, 0, 400, "noon");
+    at(day, 12, 0, 1, 0, "after");
+    at(day.addDays(1), 0, 0, 0, 300, "next midnight");
+    const PeriodCase cases[] = {
+        {"an hour ending at a sample's second",
+         day,
+         "11:00:00",
+         day,
+         "12:00:00",
+         {"eleven", "noon"}},
+        {"the default period",
+         day,
+         "00:00:00",
+         day.addDays(1),
+         "00:00:00",
+         {"midnight", "before", "eleven", "noon", "after", "next midnight"}},
+        {"one second", day, "12:00:00", day, "12:00:00", {"noon"}},
+        {"up to the last second of the day before",
+         day.addDays(-1),
+         "00:00:00",
+         day.addDays(-1),
+         "23:59:59",
+         {"eve"}},
+    };
+    for (const PeriodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataLogPeriod period{
+            false, LocalMoment(c.fromDate, *ReadTimeOfDay(QString::fromLatin1(c.from))),
+            LocalMoment(c.toDate, *ReadTimeOfDay(QString::fromLatin1(c.to)))};
+        const PeriodReaders r = readPeriod(period);
+        EXPECT_EQ(r.count, c.held.size());
+        EXPECT_EQ(r.selected, c.held);
+        EXPECT_EQ(r.grid, c.held);
+        EXPECT_EQ(r.exported, c.held);
+    }
+    // Delete takes exactly what the period shows.
+    FakeLogWindow log;
+    log.period = {false, LocalMoment(day, QTime(11, 0)), LocalMoment(day, QTime(12, 0))};
+    setDataLogWindow(&log);
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    SetLanguage(QStringLiteral("ENG"));
+    asked.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(CancellaLog(false));
+    ASSERT_EQ(asked.count(test::RecordingPrompts::Kind::Question), 1);
+    // The question names the records: their number and their period.
+    EXPECT_TRUE(asked.shown.back().text.startsWith(
+        QStringLiteral("Delete 2 records of every logged measure, from ") + ShortDateText(day) +
+        QStringLiteral(" 11:00:00 to ") + ShortDateText(day) + QStringLiteral(" 12:00:00")))
+        << asked.shown.back().text.toStdString();
+    EXPECT_EQ(readPeriod({true, {}, {}}).selected,
+              (QStringList{"eve", "midnight", "before", "after", "next midnight"}));
+}
+
+// When the clock falls back (Rome, 25 October 2026: 03:00 becomes 02:00 again) the hour from
+// 02:00 is shown twice; a period within it holds the samples of both passes, in their order.
+TEST_F(DataLogTableTest, APeriodInTheRepeatedHourHoldsBothPasses) {
+    const test::LocalZone zone("Europe/Rome");
+    startWithItems(1);
+    const QDate day(2026, 10, 25);
+    // 00:00 UTC is 02:00 summer time, 01:00 UTC 02:00 winter time.
+    const auto utc = [&](int h, int m, const char* value) {
+        ASSERT_TRUE(AppendDataLogRecord(QDateTime(day, QTime(h, m), Qt::UTC), {value}));
+    };
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime(day.addDays(-1), QTime(23, 50), Qt::UTC), {"01:50"}));
+    utc(0, 10, "02:10 first");
+    utc(0, 50, "02:50 first");
+    utc(1, 10, "02:10 second");
+    utc(1, 50, "02:50 second");
+    utc(2, 10, "03:10");
+    const PeriodCase cases[] = {
+        {"the repeated hour",
+         day,
+         "02:00:00",
+         day,
+         "02:59:59",
+         {"02:10 first", "02:50 first", "02:10 second", "02:50 second"}},
+        {"the second half of it",
+         day,
+         "02:30:00",
+         day,
+         "02:59:59",
+         {"02:50 first", "02:50 second"}},
+        {"ending in it",
+         day,
+         "01:00:00",
+         day,
+         "02:20:00",
+         {"01:50", "02:10 first", "02:10 second"}},
+        {"starting in it",
+         day,
+         "02:20:00",
+         day,
+         "04:00:00",
+         {"02:50 first", "02:50 second", "03:10"}},
+        {"around it",
+         day,
+         "02:00:00",
+         day,
+         "03:00:00",
+         {"02:10 first", "02:50 first", "02:10 second", "02:50 second"}},
+    };
+    for (const PeriodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataLogPeriod period{
+            false, LocalMoment(c.fromDate, *ReadTimeOfDay(QString::fromLatin1(c.from))),
+            LocalMoment(c.toDate, *ReadTimeOfDay(QString::fromLatin1(c.to)))};
+        const PeriodReaders r = readPeriod(period);
+        EXPECT_EQ(r.count, c.held.size());
+        EXPECT_EQ(r.selected, c.held);
+        EXPECT_EQ(r.grid, c.held);
+        EXPECT_EQ(r.exported, c.held);
+    }
 }
 
 }  // namespace

@@ -198,6 +198,45 @@ TEST_F(GraphWindowTest, NewSamplesAreAppendedAndTheEdgeShiftsTheDay) {
     EXPECT_EQ(w.txtFromHr()->text(), "01:00:00");
 }
 
+// Hourly logging on a day graph: each sample lands a step short of the right edge or beyond the
+// period's end (an hour and a second after the last one). The period moves on by as many steps
+// as bring the newest sample back into the strip, and every sample is drawn once.
+TEST_F(GraphWindowTest, TheLiveCurveMovesOnWhateverTheInterval) {
+    logItems({{1, 1}});
+    LogSettings.Interval = 3600;
+    LogSettings.Days = 30;
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    frmGraph& w = open();
+    ASSERT_TRUE(w.autoRefresh());
+    sim.engine.controller(1)->setRegister32(0x1000, 2300);
+    const QDate day(2026, 12, 13);
+    struct Sample {
+        QDateTime when;
+        const char* from;  // the period's start afterwards
+        double x;          // where the sample stands on the strip, in hours of the day shown
+    };
+    const Sample samples[] = {
+        {QDateTime(day, QTime(22, 0)), "00:00:00", 22},
+        {QDateTime(day, QTime(23, 0, 0, 400)), "00:00:00", 23},
+        {QDateTime(day.addDays(1), QTime(0, 0, 1)), "01:00:00", 23},
+        {QDateTime(day.addDays(1), QTime(1, 0, 2)), "02:00:00", 23},
+        {QDateTime(day.addDays(1), QTime(2, 0, 3)), "03:00:00", 23},
+        // A sample after a long pause moves the period on as far as it takes.
+        {QDateTime(day.addDays(1), QTime(7, 30)), "09:00:00", 22.5},
+    };
+    double second = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.when.toString(Qt::ISODateWithMs).toStdString());
+        second += 3601;
+        at(second);
+        sim.clock.setNow(s.when);
+        RegistraLog();  // the logger's sample reaches the graph, whose Auto is on
+        EXPECT_EQ(w.txtFromHr()->text(), QLatin1String(s.from));
+        EXPECT_NEAR(w.plotter().lastX(), 60000.0 * s.x / 24, 5.0) << "the newest sample is drawn";
+    }
+}
+
 TEST_F(GraphWindowTest, AnEmptyPeriodBeepsAndFallsBackToToday) {
     GraphSavedPeriod = {ShortDateText(QDate(2026, 5, 1)), "08:00:00",
                         ShortDateText(QDate(2026, 5, 1)), "08:00:00"};

@@ -67,6 +67,29 @@ TEST_F(UsbTransaction, SilentAdapterAnswersShortAfterItsWait) {
     EXPECT_EQ(fakeClock.monotonicMs() - t0, kReadReportWaitMs);
 }
 
+// The adapter numbers its exchanges: a reply that comes after its request gave up, while the
+// next request waits, carries the earlier number. It is dropped, and the request waits on for
+// its own reply, which it takes.
+TEST_F(UsbTransaction, AReplyThatComesDuringTheNextRequestIsNotTakenForItsReply) {
+    const QByteArray first = withCrc(QByteArray::fromHex("0104040001000a"));
+    const QByteArray second = withCrc(QByteArray::fromHex("01040400020014"));
+    adapter.answering = false;
+    EXPECT_EQ(Modbus_USB(1, 4, 1, 2, 1000), -4);
+    const uint8_t firstSeq = UsbExpectedSeq;
+    adapter.answering = true;
+    adapter.setHandler([&](const QByteArray&, int) -> std::optional<QByteArray> {
+        sim::SimVu41::Report late{};
+        late[0] = kUsbInReportId;
+        late[1] = static_cast<uint8_t>(first.size());
+        late[3] = firstSeq;
+        std::copy(first.cbegin(), first.cend(), late.begin() + 4);
+        adapter.pushInput(late);
+        return second;
+    });
+    EXPECT_EQ(Modbus_USB(1, 4, 1, 2, 1000), 9);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(RxBuf.data()), 9), second);
+}
+
 TEST_F(UsbTransaction, WithoutAnAdapterFailsAtOnceAndLeavesRxBuf) {
     answer = withCrc(QByteArray::fromHex("0107a5"));
     ASSERT_EQ(Modbus_USB(1, 7, 0, 0, 1000), 5);

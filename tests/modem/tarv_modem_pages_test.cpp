@@ -20,6 +20,7 @@
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -234,6 +235,30 @@ TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
     EXPECT_EQ(prompts.messages(), 1);
+}
+
+// Transmit on a direct link restarts the controller and takes pelm off line, whatever the answer
+// to the modem question: the window says so, and offers no Receive that could only fail.
+TEST_F(TarvModemPagesTest, ATransmitThatEndsOffLineSaysSo) {
+    LinkSettings.ModemMode = false;
+    ModemState.Connected = false;
+    CurrentInstrument.Online = true;
+    RxParamModemDrun();
+    prompts.shown.clear();
+    window->show();
+    QTest::mouseClick(window->TxButton(), Qt::LeftButton);
+    ASSERT_TRUE(std::exchange(PendingRequests.MdmParVeskTx, false));
+    prompts.answer(PromptAnswer::No);  // no modem initialisation
+    TxParamModemDrun();                // as the request dispatcher serves it
+    EXPECT_EQ(calls, QStringList({"GoOffline"}));
+    ASSERT_EQ(prompts.shown.size(), 2U);
+    EXPECT_EQ(prompts.shown[0].kind, RecordingPrompts::Kind::Question);
+    EXPECT_EQ(prompts.shown[1].text, GetText(8652));
+    EXPECT_FALSE(window->RxButton()->isEnabled());
+    EXPECT_FALSE(window->TxButton()->isEnabled());
+    window->Form_Activate();  // the window comes to the front again
+    EXPECT_FALSE(window->RxButton()->isEnabled());
+    EXPECT_FALSE(window->TxButton()->isEnabled());
 }
 
 TEST_F(TarvModemPagesTest, NoByteIsWrittenWhenTheBankSelectionWasNotTaken) {

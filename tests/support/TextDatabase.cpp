@@ -17,6 +17,9 @@ bool writeTextDatabase(const QString& path, const std::vector<TextRow>& rows) {
         ok = ok && query.exec(QStringLiteral(
                        "CREATE TABLE Texts (ID INTEGER PRIMARY KEY, ENG TEXT, ITA TEXT, FRA TEXT, "
                        "DEU TEXT, ESP TEXT)"));
+        // One transaction for every row: a commit of its own per row waits for the disk each
+        // time, seconds for the thousands of rows a window's captions take.
+        ok = ok && db.transaction();
         ok = ok && query.prepare(QStringLiteral("INSERT INTO Texts VALUES (?, ?, ?, ?, ?, ?)"));
         for (const TextRow& row : rows) {
             query.addBindValue(row.id);
@@ -25,6 +28,7 @@ bool writeTextDatabase(const QString& path, const std::vector<TextRow>& rows) {
             }
             ok = ok && query.exec();
         }
+        ok = ok && db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);

@@ -249,6 +249,45 @@ TEST(TextTableSource, TheGeneratorRefusesABrokenTable) {
     }
 }
 
+// A row whose five texts are the same was left untranslated: the generator warns about it
+// (the build shows the warning), unless the text reads the same in every language by nature.
+// The shipped table gives no such warning.
+TEST(TextTableSource, TheGeneratorWarnsAboutATextLeftUntranslated) {
+    test::TempDir dir;
+    const auto warnings = [&dir](const QString& table) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {kGenerator, table, dir.file(QStringLiteral("out.db"))});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split('\n')) {
+            if (line.contains(QStringLiteral("warning"))) {
+                out << line;
+            }
+        }
+        return out;
+    };
+    const QString sample = dir.file(QStringLiteral("sample.tsv"));
+    QFile file(sample);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "ID\tENG\tITA\tFRA\tDEU\tESP\tUsed by\n"
+        "1\tSend SMS\tSend SMS\tSend SMS\tSend SMS\tSend SMS\tx\n"
+        "2\tEnglish\tEnglish\tEnglish\tEnglish\tEnglish\tx\n"
+        "3\tSMS\tSMS\tSMS\tSMS\tSMS\tx\n"
+        "4\tDays\tgiorni\tjours\tTage\tdías\tx\n");
+    file.close();
+    const QStringList sampleWarnings = warnings(sample);
+    ASSERT_EQ(sampleWarnings.size(), 1) << sampleWarnings.join('\n').toStdString();
+    EXPECT_TRUE(sampleWarnings[0].contains(QStringLiteral("id 1 ")))
+        << sampleWarnings[0].toStdString();
+
+    const QStringList shipped = warnings(kTable);
+    EXPECT_TRUE(shipped.isEmpty()) << shipped.size() << " rows untranslated:\n"
+                                   << shipped.join('\n').toStdString();
+}
+
 TEST(TextTableSource, TheGeneratedDatabaseHoldsEveryRowOfTheTable) {
     QFile file(kTable);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -20,6 +20,7 @@
 #include "base/Prompts.h"
 #include "core/LanguageFlags.h"
 #include "core/LinkSwitch.h"
+#include "core/MeasureTable.h"
 #include "core/PhoneBookModel.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmOptionsControls.h"
@@ -158,6 +159,7 @@ void frmOptions::Form_Load() {
     // asks for it before the window exists, so the page is filled here from the same values.
     showConnectionPage(ConnectionPageFromSettings());
     LoadPhoneBook(nullptr);
+    phoneBookAtOpen_ = Data1->entries();
     AggiornaCaptionModem();
     chkModem_Toggled(chkModem->isChecked());
     loading_ = false;
@@ -194,6 +196,8 @@ void frmOptions::Command1_Click(int k) {
     TranslateForm(this);
     fillConnectionLists();
     AggiornaCaptionModem();
+    RetranslateMeasureTables();
+    showMeasureNames();
 }
 
 // Address boxes and port of the TCP link that OK would apply are refused as SET refuses them.
@@ -233,6 +237,7 @@ void frmOptions::cmdOK_Click() {
     ApplicaOpzioniConnessione(page);
     if (SalvaOpzioni()) {
         static_cast<void>(LeggoOpzioni());
+        RetranslateMeasureTables();
         keepSlotInUse(slotInUse);
     } else {
         // Reading the old file back would throw the changes away: they stay in memory and are
@@ -242,6 +247,7 @@ void frmOptions::cmdOK_Click() {
                           GetText(104), PromptIcon::Critical);
     }
     LoadPhoneBook(nullptr);
+    deleteAgreedLogRecords();
     RicreaTabellaLog();
     loopOps().CalcolaUnitaLog();
     if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
@@ -280,8 +286,12 @@ void frmOptions::discardChanges() {
     const uint8_t liveLink = LinkSettings.LinkType;
     const int16_t slotInUse = CurrentInstrument.Slot;
     static_cast<void>(LeggoOpzioni());
+    // The language chosen on the language page goes back with the measure names it gave.
+    RetranslateMeasureTables();
     keepSlotInUse(slotInUse);
     DiscardLogTableChanges();
+    logDeletions_.clear();
+    restorePhoneBook();
     LoadPhoneBook(nullptr);
     // The link the tabs made live goes back to the one the settings name (a TCP address set
     // with SET as well).

@@ -5,6 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "core/PhoneBookModel.h"
+#include "datalog/DataLogTable.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,9 +25,7 @@ class QTimer;
 namespace pelm {
 
 class Label;
-class PhoneBookModel;
 struct ConnectionPage;
-struct PhoneBookEntry;
 
 // The options window: language, link, instrument slots, data-log items and the modem phone
 // book. A modal window over the main window, opened by the command word "Options" with the
@@ -172,6 +174,7 @@ class frmOptions : public QDialog {
     void txtLogDays_Change();
     void clampLogBox(QLineEdit* box);
     void appendLogRow(const QString& number, const QString& slotName, const QString& measure);
+    void showMeasureNames();
 
     // frmOptionsConnection.cpp
     QWidget* buildConnectionPage();
@@ -198,11 +201,17 @@ class frmOptions : public QDialog {
     void cmdMdmDel_Click();
     [[nodiscard]] PhoneBookEntry boxesEntry() const;
     [[nodiscard]] int currentPhoneRow() const;
+    void restorePhoneBook();
 
     int shownTab_ = 0;
+    std::vector<PhoneBookEntry> phoneBookAtOpen_;  // what Cancel puts back
     bool loading_ = true;
     bool unloading_ = false;
     bool usbStatusBusy_ = false;  // a status request of the adapter timer is waiting
+    // Data-log records the operator agreed to delete with a removal of items: they go at OK,
+    // and stay at Cancel.
+    std::vector<DataLogPeriod> logDeletions_;
+    void deleteAgreedLogRecords();
 };
 
 // A new options window for the window registry ("frmOptions").

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "base/NumberText.h"
 #include "base/Prompts.h"
@@ -231,6 +233,18 @@ void frmOptions::ShowLog() {
     }
 }
 
+// The measure names of the list and of the items in the language now chosen.
+void frmOptions::showMeasureNames() {
+    fillMeasureList();
+    const int rows = std::min(griLog->rowCount(), static_cast<int>(LogSettings.ItemCount));
+    for (int r = 0; r < rows; ++r) {
+        const LogItem& item = LogSettings.Items[static_cast<size_t>(r + 1)];
+        if (QTableWidgetItem* cell = griLog->item(r, 2)) {
+            cell->setText(MeasureEntry(loggingFamily(item.Slot), item.Entry).Description);
+        }
+    }
+}
+
 void frmOptions::cmdAddLog_Click() {
     if (TrimBlanks(cmbInst->currentText()).isEmpty() ||
         TrimBlanks(cmbMeas->currentText()).isEmpty()) {
@@ -252,16 +266,31 @@ void frmOptions::RemoveLog() {
     if (r < 1 || LogSettings.ItemCount == 0) {
         return;
     }
-    // The records of the log view's period may go as well; the item goes whatever the answer.
-    static_cast<void>(CancellaLog(false));
+    // The records of the log view's period go too, at OK, when the operator agrees; No keeps
+    // the item and every record.
+    const std::optional<DataLogPeriod> records = AskDataLogDeletion(false);
+    if (!records) {
+        return;
+    }
+    logDeletions_.push_back(*records);
     griLog->removeRow(r - 1);
     RemoveLogItem(r);
 }
 
 void frmOptions::ResetOptions() {
-    static_cast<void>(CancellaLog(true));
+    // The records go at OK when the operator agrees; the item list is emptied either way.
+    if (const std::optional<DataLogPeriod> records = AskDataLogDeletion(true)) {
+        logDeletions_.push_back(*records);
+    }
     griLog->setRowCount(0);
     ClearLogItems();
+}
+
+void frmOptions::deleteAgreedLogRecords() {
+    for (const DataLogPeriod& period : std::exchange(logDeletions_, {})) {
+        static_cast<void>(DeleteDataLog(period));
+    }
+    AggiornaLog();
 }
 
 }  // namespace pelm

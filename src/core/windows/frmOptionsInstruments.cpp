@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "base/Cp1252.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "core/windows/frmOptions.h"
@@ -135,7 +136,7 @@ void frmOptions::SaveAct() {
     if (s >= 1 && s <= kMaxSlots) {
         InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(s)];
         slot.SlotEnable = chkEnableN->isChecked() ? 1 : 0;
-        slot.SlotName = txtDesc->text().left(kNameWidth).toUpper();
+        slot.SlotName = toUpperCp1252(txtDesc->text().left(kNameWidth));
     }
     LogSettings.Interval = std::clamp<int16_t>(boxNumber(txtLogSamp), 1, 999);
     LogSettings.Store = std::clamp<int16_t>(boxNumber(txtLogStore), 1, 999);

@@ -222,4 +222,15 @@ void frmOptions::cmdMdmDel_Click() {
     }
 }
 
+// Cancel keeps no phone-book edit made in the window: the records go back as they were when it
+// opened.
+void frmOptions::restorePhoneBook() {
+    if (Data1->entries() == phoneBookAtOpen_) {
+        return;
+    }
+    if (!Data1->restore(phoneBookAtOpen_)) {
+        prompts().beep();
+    }
+}
+
 }  // namespace pelm

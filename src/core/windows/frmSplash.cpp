@@ -15,6 +15,7 @@
 
 #include "base/AppVersion.h"
 #include "base/Files.h"
+#include "base/PictureFile.h"
 #include "base/Twips.h"
 #include "state/CustomSettings.h"
 #include "state/ProgramUpdate.h"
@@ -175,8 +176,8 @@ void frmSplash::buildControls() {
 bool frmSplash::Form_Load() {
     double brandTop = 720;
     if (!CustomSettings.LogoPic.isEmpty() && FileExists(CustomSettings.LogoPic)) {
-        QPixmap logo;
-        if (!logo.load(CustomSettings.LogoPic)) {
+        const QPixmap logo = ReadPicture(CustomSettings.LogoPic);
+        if (logo.isNull()) {
             return false;
         }
         picture1_->setPicture(logo);

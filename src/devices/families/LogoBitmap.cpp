@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 
 namespace pelm {
@@ -98,11 +99,11 @@ std::optional<QImage> LogoSurfaceFromData(const QByteArray& data) {
 }
 
 std::optional<QImage> LogoSurfaceFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxFileBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    return LogoSurfaceFromData(file.readAll());
+    return LogoSurfaceFromData(*bytes);
 }
 
 bool SaveLogoSurface(const QImage& surface, const QString& path) {

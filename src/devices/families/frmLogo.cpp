@@ -12,11 +12,13 @@
 
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
+#include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
+#include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kEnlarged = 3;
 constexpr int kSpotSize = 9;
+constexpr int kCaptionText = 3607;
+constexpr int kNoPictureText = 8653;
 
 }  // namespace
 
@@ -121,12 +125,17 @@ frmLogo::frmLogo(QWidget* parent)
 
     TranslateForm(this);
     InstallClosePath(this);
-    setImgNorm(imgNorm_);
+    showSurface();
     Form_Activate();
 }
 
 void frmLogo::setImgNorm(const QImage& surface) {
     imgNorm_ = surface;
+    holdsPicture_ = true;
+    showSurface();
+}
+
+void frmLogo::showSurface() {
     // Each pixel of the logo as a sharp 3 x 3 square, as the device's display shows it.
     imgBig_->setPixmap(QPixmap::fromImage(
         imgNorm_.scaled(imgBig_->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
@@ -175,9 +184,15 @@ void frmLogo::cmdRead_Click() {
 }
 
 void frmLogo::cmdWrite_Click() {
-    if (LogoWriteAllowed()) {
-        PendingRequests.LogoWrite = true;
+    if (!LogoWriteAllowed()) {
+        return;
     }
+    // The blank surface of a new window would erase the controller's logo.
+    if (!holdsPicture_) {
+        prompts().message(GetText(kNoPictureText), GetText(kCaptionText), PromptIcon::Information);
+        return;
+    }
+    PendingRequests.LogoWrite = true;
 }
 
 void frmLogo::Image1_Click() {

@@ -25,6 +25,8 @@ class frmLogo : public QWidget {
     // shows of it.
     [[nodiscard]] const QImage& ImgNorm() const { return imgNorm_; }
     void setImgNorm(const QImage& surface);
+    // A picture was read, loaded or edited: the blank surface of a new window is no logo.
+    [[nodiscard]] bool HoldsPicture() const { return holdsPicture_; }
 
     // The controller the picture was read from; none for a picture from a file or a new window.
     [[nodiscard]] const ControllerIdentity& readFrom() const { return readFrom_; }
@@ -60,7 +62,10 @@ class frmLogo : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    void showSurface();
+
     QImage imgNorm_;
+    bool holdsPicture_ = false;
     ControllerIdentity readFrom_;
     QFrame* shape1_ = nullptr;
     QLabel* imgBig_ = nullptr;

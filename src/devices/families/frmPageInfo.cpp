@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/OpenWindows.h"
+#include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
@@ -20,6 +21,8 @@ namespace pelm {
 namespace {
 
 constexpr int kCaptionText = 3608;
+constexpr int kNothingTypedText = 8650;
+constexpr int kNeverReadText = 8651;
 constexpr double kFontPoints = 14.25;
 
 const std::array<const char*, kPageInfoLines> kDemoText{
@@ -58,6 +61,8 @@ frmPageInfo::frmPageInfo(QWidget* parent)
         box->setFixedWidth(boxWidth);
         layout->addWidget(box, 0, Qt::AlignHCenter);
         txtLine_.at(static_cast<size_t>(line)) = box;
+        connect(box, &QLineEdit::textEdited, this,
+                [this, line] { typed_.at(static_cast<size_t>(line)) = true; });
     }
     cmdRead_ = TextButton(this, "cmdRead", 3604);
     cmdDemo_ = TextButton(this, "cmdDemo", 3609);
@@ -100,13 +105,29 @@ void frmPageInfo::cmdRead_Click() {
 void frmPageInfo::cmdDemo_Click() {
     for (int line = 0; line < kPageInfoLines; ++line) {
         txtLine(line)->setText(QLatin1String(kDemoText.at(static_cast<size_t>(line))));
+        typed_.at(static_cast<size_t>(line)) = true;
     }
 }
 
+// Write sends the lines read and changed, or typed; over a page never read it asks first, since
+// the typed lines replace what the controller holds without the operator having seen it.
 void frmPageInfo::cmdWrite_Click() {
-    if (PageInfoWriteAllowed()) {
-        PendingRequests.PageInfoWrite = true;
+    if (!PageInfoWriteAllowed()) {
+        return;
     }
+    bool anyLine = false;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        anyLine = anyLine || lineEdited(line);
+    }
+    if (!anyLine) {
+        prompts().message(GetText(kNothingTypedText), GetText(kCaptionText),
+                          PromptIcon::Information);
+        return;
+    }
+    if (!readFrom_.Known() && !prompts().question(GetText(kNeverReadText), GetText(kCaptionText))) {
+        return;
+    }
+    PendingRequests.PageInfoWrite = true;
 }
 
 void frmPageInfo::takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown) {
@@ -115,17 +136,21 @@ void frmPageInfo::takeRead(const ControllerIdentity& from, const std::array<QStr
         const auto i = static_cast<size_t>(line);
         txtLine(line)->setText(shown.at(i));
         onDevice_.at(i) = shown.at(i);
+        typed_.at(i) = false;
     }
 }
 
 bool frmPageInfo::lineEdited(int line) const {
-    const std::optional<QString>& held = onDevice_.at(static_cast<size_t>(line));
-    return !held || txtLine(line)->text() != *held;
+    const auto i = static_cast<size_t>(line);
+    const std::optional<QString>& held = onDevice_.at(i);
+    return typed_.at(i) || txtLine(line)->text() != held.value_or(QString());
 }
 
 void frmPageInfo::lineWritten(int line) {
+    const auto i = static_cast<size_t>(line);
+    typed_.at(i) = false;
     if (readFrom_.Known()) {
-        onDevice_.at(static_cast<size_t>(line)) = txtLine(line)->text();
+        onDevice_.at(i) = txtLine(line)->text();
     }
 }
 

@@ -42,8 +42,9 @@ class frmPageInfo : public QWidget {
     [[nodiscard]] const ControllerIdentity& readFrom() const { return readFrom_; }
     // A read of the whole page from that controller has put these texts into the boxes.
     void takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown);
-    // The box of the line holds what the operator typed: it differs from what the controller
-    // holds there as far as the window knows, or the window knows nothing of it.
+    // The box of the line holds what the operator typed (or the demonstration put there): it
+    // differs from what the controller holds there as far as the window knows. A line never
+    // read and never typed into is nobody's text: it is not written.
     [[nodiscard]] bool lineEdited(int line) const;
     // The line was written whole to the controller read from: it holds what the box shows.
     void lineWritten(int line);
@@ -59,6 +60,7 @@ class frmPageInfo : public QWidget {
     QPushButton* cmdWrite_ = nullptr;
     ControllerIdentity readFrom_;
     std::array<std::optional<QString>, 8> onDevice_{};
+    std::array<bool, 8> typed_{};
 };
 
 // The page window when it is loaded; nullptr otherwise (it is never created here).

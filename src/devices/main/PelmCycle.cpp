@@ -58,13 +58,14 @@ void showTemperatureScale(frmMain& w, bool fahrenheit) {
     }
 }
 
-// The steps can be switched in manual mode only; the step-power panels follow ShowStepPower.
+// The steps can be switched in manual mode only; the step-power panels follow ShowStepPower,
+// on the steps the controller has (a panel it lacks shows nothing).
 void showStatusChange(frmMain& w) {
     const bool manual = DeviceStatus.Manual;
     const bool power = CurrentInstrument.ShowStepPower;
     for (int j = 0; j < frmMain::kStepCount; ++j) {
         w.setStepSwitchable(j, w.panStep(j)->isEnabledTo(w.panStep(j)->parentWidget()) && manual);
-        w.panStepPerc(j)->setVisible(power);
+        w.panStepPerc(j)->setVisible(power && j < CurrentInstrument.StepCount);
     }
     w.panStepPercFix(1)->setVisible(power);
     w.statusPanel(QStringLiteral("ManAut"))

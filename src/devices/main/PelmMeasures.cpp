@@ -157,7 +157,7 @@ void showAngle(int16_t quarterDegrees, bool all) {
     if (!all && quarterDegrees == PelmViewCache.Angle) {
         return;
     }
-    MainWindow().labSfas(0)->setText(FormatNumber(quarterDegrees / 4, QStringLiteral("\\ #0\\°")));
+    MainWindow().labSfas(0)->setText(AngleText(quarterDegrees / 4));
     const double r = -quarterDegrees / kQuarterDegreesPerRadian;
     PlacePhaseMark(0, std::cos(r), std::sin(r));
     PelmViewCache.Angle = quarterDegrees;

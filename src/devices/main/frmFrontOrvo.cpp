@@ -14,6 +14,7 @@
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/PictureFile.h"
 #include "base/SafePath.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -384,7 +385,7 @@ void frmFrontOrvo::Form_Activate() {
     const QString path = PanelPicturePath();
     if (!path.isEmpty() && FileExists(path)) {
         // A file that is not a picture leaves the drawn panel.
-        image_->setPicture(QPixmap(path));
+        image_->setPicture(ReadPicture(path));
     }
     const uint8_t steps = effectiveStepCount();
     if (steps == 8 || steps == 12) {

@@ -289,10 +289,12 @@ Next restore() {
     return TestStates::Ready;
 }
 
+// The report of the test just finished stays at hand (the button keeps its state) until the
+// next test starts.
 Next ready() {
     enable(true, &frmTest::cmdGo);
-    enable(false, &frmTest::cmdTestRep, &frmTest::cmdFinish, &frmTest::cmdRelOn,
-           &frmTest::cmdRelOff, &frmTest::cmdFanOn, &frmTest::cmdfanOff);
+    enable(false, &frmTest::cmdFinish, &frmTest::cmdRelOn, &frmTest::cmdRelOff, &frmTest::cmdFanOn,
+           &frmTest::cmdfanOff);
     WhiteStepLabels();
     return std::nullopt;
 }

@@ -125,7 +125,9 @@ ColumnDocument SetupPrintout() {
         if (letter == QLatin1String("S") && !CurrentInstrument.StaticSetup) {
             continue;
         }
+        doc.beginTable();
         heading(doc, p.textId);
+        doc.beginRows();
         // A page whose table failed has shown its error; the document ends here rather than
         // print the rows of the page built before as this page's.
         if (!BuildSetup(letter)) {
@@ -134,23 +136,27 @@ ColumnDocument SetupPrintout() {
         static_cast<void>(ReadSetup(false, true));
         SetupWaitClose();
         printPage(doc);
+        doc.endTable();
         doc.endLine();
         if (letter == QLatin1String("F") && CustomSettings.CustCod == 1) {
             doc.endLine();
         }
     }
 
+    doc.beginTable();
     heading(doc, 2131);
     doc.at(60, GetText(2162));
     doc.at(68, GetText(2163));
     doc.at(78, GetText(2164));
     doc.at(90, GetText(2161));
     doc.endLine();
+    doc.beginRows();
     if (!BuildAlarmProp(QStringLiteral("E"))) {
         return doc;
     }
     static_cast<void>(ReadAlarmProp(false, false));
     printAlarms(doc);
+    doc.endTable();
     doc.endLine();
     return doc;
 }

@@ -49,6 +49,43 @@ void ColumnDocument::endLine() {
     used_ = 0;
 }
 
+qsizetype ColumnDocument::currentLine() const {
+    return lines_.size() - 1;
+}
+
+void ColumnDocument::beginTable() {
+    endTable();
+    if (!lines_.last().isEmpty()) {
+        endLine();
+    }
+    tables_.append({currentLine(), currentLine(), -1});
+}
+
+void ColumnDocument::beginRows() {
+    if (!lines_.last().isEmpty()) {
+        endLine();
+    }
+    if (!tables_.isEmpty() && tables_.last().end < 0) {
+        tables_.last().rows = currentLine();
+    }
+}
+
+void ColumnDocument::endTable() {
+    if (!tables_.isEmpty() && tables_.last().end < 0) {
+        tables_.last().end = lines_.last().isEmpty() ? currentLine() : currentLine() + 1;
+    }
+}
+
+const ColumnDocument::Table* ColumnDocument::tableOfRow(qsizetype n) const {
+    for (const Table& t : tables_) {
+        const qsizetype end = t.end < 0 ? lines_.size() : t.end;
+        if (t.rows > t.heading && n >= t.rows && n < end) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
 bool ColumnDocument::print(QPrinter& printer) const {
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -65,6 +102,15 @@ bool ColumnDocument::print(QPrinter& printer) const {
     // paper would not hold them at the font's average width.
     const double column = std::min(metrics.averageCharWidth(), page.width() / kColumnsPerLine);
     double y = metrics.ascent();
+    const auto draw = [&](const Line& line) {
+        for (const Field& f : line) {
+            QFont face = font;
+            face.setBold(f.bold);
+            painter.setFont(face);
+            painter.drawText(QPointF((f.column - 1) * column, y), f.text);
+        }
+        y += height;
+    };
     // The last line is the one being written; it is printed only when it holds something.
     for (qsizetype n = 0; n < lines_.size(); ++n) {
         const Line& line = lines_[n];
@@ -74,14 +120,13 @@ bool ColumnDocument::print(QPrinter& printer) const {
         if (y > page.height() - height) {
             printer.newPage();
             y = metrics.ascent();
+            if (const Table* table = tableOfRow(n)) {
+                for (qsizetype h = table->heading; h < table->rows; ++h) {
+                    draw(lines_[h]);
+                }
+            }
         }
-        for (const Field& f : line) {
-            QFont face = font;
-            face.setBold(f.bold);
-            painter.setFont(face);
-            painter.drawText(QPointF((f.column - 1) * column, y), f.text);
-        }
-        y += height;
+        draw(line);
     }
     return painter.end();
 }

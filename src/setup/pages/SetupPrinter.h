@@ -26,6 +26,13 @@ class ColumnDocument {
   public:
     void at(int column, const QString& text, bool bold = false);
     void endLine();
+
+    // A table: its heading is the lines written from beginTable to beginRows, its rows those
+    // from beginRows to endTable (or the end). A page that opens among the rows starts with the
+    // heading again, so that no page shows rows without the heading that names their columns.
+    void beginTable();
+    void beginRows();
+    void endTable();
     // Prints the lines in a 10-point font, on as many pages as they need.
     [[nodiscard]] bool print(QPrinter& printer) const;
 
@@ -37,8 +44,21 @@ class ColumnDocument {
     using Line = QList<Field>;
     [[nodiscard]] const QList<Line>& lines() const { return lines_; }
 
+    struct Table {
+        qsizetype heading = 0;  // first line of the heading
+        qsizetype rows = 0;     // first row, the line after the heading
+        qsizetype end = -1;     // the line after the last row; -1 while rows are written
+    };
+    [[nodiscard]] const QList<Table>& tables() const { return tables_; }
+
   private:
+    // The current line: the one being written, or the next one when it is still empty.
+    [[nodiscard]] qsizetype currentLine() const;
+    // The table whose rows hold line n, if any.
+    [[nodiscard]] const Table* tableOfRow(qsizetype n) const;
+
     QList<Line> lines_{Line{}};
+    QList<Table> tables_;
     int used_ = 0;  // columns the current line has used
 };
 

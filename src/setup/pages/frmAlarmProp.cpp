@@ -12,6 +12,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WheelGuard.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "state/AccessFlags.h"
@@ -63,6 +64,7 @@ frmAlarmProp::frmAlarmProp(QWidget* parent)
     frame3_->setObjectName(QStringLiteral("Frame3"));
     placeTw(frame3_, 0, 0, 7395, 12000);
     vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
+    LetWheelScroll(vscroll_);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
     placeTw(vscroll_, 7350, 540, 255, kFrame2Height);
     vscroll_->setSingleStep(50);

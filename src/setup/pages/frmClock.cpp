@@ -118,12 +118,21 @@ bool frmClock::Refreshing() const {
 
 void frmClock::StartRefresh() {
     timer_->start();
+    chooseDefault(auto_);
 }
 
 void frmClock::StopRefresh() {
     timer_->stop();
     // A read already asked for would overwrite the field being edited.
     PendingRequests.RtcRead = false;
+    // Enter sends what the operator is editing, not the PC's time.
+    chooseDefault(tx_);
+}
+
+void frmClock::chooseDefault(QPushButton* button) {
+    for (QPushButton* b : {tx_, auto_}) {
+        b->setDefault(b == button);
+    }
 }
 
 void frmClock::Form_Activate() {

@@ -51,6 +51,10 @@ class frmClock : public SetupDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The button that Enter presses: Auto set while the window shows the controller's clock,
+    // Transmit once the operator edits a field.
+    void chooseDefault(QPushButton* button);
+
     std::array<QLineEdit*, kClockFields> fields_{};
     std::array<Label*, kClockFields> headings_{};
     QPushButton* tx_ = nullptr;

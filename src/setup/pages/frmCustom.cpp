@@ -11,6 +11,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WheelGuard.h"
 #include "setup/pages/CustomTransfer.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/frmInput.h"
@@ -54,6 +55,7 @@ frmCustom::frmCustom(QWidget* parent)
     frame3_->setObjectName(QStringLiteral("Frame3"));
     placeTw(frame3_, 0, 0, 2500, 12000);
     vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
+    LetWheelScroll(vscroll_);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
     placeTw(vscroll_, 2700, 150, 255, kFrame2Height);
     vscroll_->setMaximum(6000);

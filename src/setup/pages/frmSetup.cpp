@@ -13,6 +13,7 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WheelGuard.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -62,6 +63,7 @@ frmSetup::frmSetup(QWidget* parent)
     placeTw(frame3_, 0, 0, kSheetWidth, kSheetHeight);
 
     vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
+    LetWheelScroll(vscroll_);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
     placeTw(vscroll_, 7200, 180, 255, kFrame2Height);
     vscroll_->setRange(0, 8000);

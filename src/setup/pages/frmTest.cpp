@@ -255,7 +255,10 @@ void frmTest::CloseFromTest() {
 }
 
 bool frmTest::QueryUnload() {
-    if (TestState > 0) {
+    // Once Finish has written the parameter file back, nothing of the test is left in the
+    // controller: closing asks nothing and restarts nothing.
+    const bool restored = TestState == TestStates::Ready && !TestCtStored;
+    if (TestState > 0 && !restored) {
         if (!closeAsked_ && !loopOps().AskConfirm(GetText(kCloseQuestion), false)) {
             return false;
         }

@@ -8,6 +8,7 @@
 
 #include "base/Cp1252.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "texts/Texts.h"
 
@@ -74,14 +75,11 @@ QString RecordLine::text(int i) const {
 }
 
 std::optional<QList<RecordLine>> ReadRecordLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> read = ReadRegularFile(path, kMaxTextFileBytes);
+    if (!read) {
         return std::nullopt;
     }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
+    const QByteArray& all = *read;
     QList<RecordLine> lines;
     lines.reserve(std::count(all.begin(), all.end(), '\n') + 1);
     // A line end closes its line: the empty text after the last one is no line, but an empty

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "base/Twips.h"
+#include "base/WheelGuard.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/TreeIcons.h"
 #include "texts/TranslateForm.h"
@@ -125,6 +126,7 @@ void frmSetupX::buildControls() {
     Frame3 = new QWidget(Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
+    LetWheelScroll(VScroll1);
     placeTw(VScroll1, 8400, 240, 375, 7335);
     VScroll1->setSingleStep(100);
     VScroll1->setPageStep(3000);

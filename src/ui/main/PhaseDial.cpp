@@ -69,8 +69,14 @@ void DisegnaAngoli(int16_t angle, uint8_t mode) {
         return;
     }
     const int phase = mode - 2;
-    MainWindow().labSfas(phase)->setText(FormatNumber(angle, QStringLiteral("\\ #0\\°")));
+    MainWindow().labSfas(phase)->setText(AngleText(angle));
     PlacePhaseMark(phase, c, s);
+}
+
+// The pattern's own blank stands before the number, so a pattern with the blank in it would put
+// the minus sign before the blank ("- 11°").
+QString AngleText(int degrees) {
+    return QLatin1Char(' ') + FormatNumber(degrees, QStringLiteral("#0\\°"));
 }
 
 }  // namespace pelm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 namespace pelm {
@@ -16,6 +18,10 @@ void DisegnaAngoli(int16_t angle, uint8_t mode);
 // The dot (at 0.48 of the dial's width from the centre) and the radius of phase 0 to 2;
 // phase 0 also ends the current vector at the fill percentage of barCurr (100 % on the rim).
 void PlacePhaseMark(int phase, double cosR, double sinR);
+
+// The text of an angle label: a blank, the whole degrees with the minus sign against them, and
+// a degree sign (" 37°", " -11°").
+[[nodiscard]] QString AngleText(int degrees);
 
 // The set-point marker on the rim.
 void PlaceSetPointMark(double cosR, double sinR);

@@ -8,6 +8,7 @@
 
 #include "base/Files.h"
 #include "base/ModelName.h"
+#include "base/PictureFile.h"
 #include "base/SafePath.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
@@ -53,7 +54,7 @@ QPixmap modelPicture(const QString& modelName) {
     if (!path || !FileExists(*path)) {
         return {};
     }
-    return QPixmap(*path);
+    return ReadPicture(*path);
 }
 
 // The alarm word, the blank and the four-character code of an alarm text.

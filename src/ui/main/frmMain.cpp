@@ -15,6 +15,7 @@
 #include "base/EventPump.h"
 #include "base/Files.h"
 #include "base/Pause.h"
+#include "base/PictureFile.h"
 #include "base/Twips.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
@@ -78,7 +79,7 @@ frmMain::~frmMain() {
 void frmMain::load() {
     if (FileExists(CustomSettings.BackPic)) {
         // A file that is not a picture leaves the window without one.
-        setBackPicture(QPixmap(CustomSettings.BackPic));
+        setBackPicture(ReadPicture(CustomSettings.BackPic));
     }
     TranslateForm(this);
 

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "base/EventPump.h"
+#include "base/WheelGuard.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "ui/main/FormSurface.h"
@@ -191,6 +192,7 @@ void frmMain::buildStepStrip() {
     placeTw(frame7_, 0, 0, kStepCount * kStepWidth, 3255);
 
     scrCond_ = new QScrollBar(Qt::Horizontal, stepPanel_);
+    LetWheelScroll(scrCond_);
     scrCond_->setObjectName(QStringLiteral("scrCond"));
     placeTw(scrCond_, 960, 3360, 9975, 315);
     // The strip slides under the viewport as the bar moves.

@@ -8,7 +8,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "base/ProgramDb.h"
 #include "core/OptionsFixture.h"
+#include "datalog/PeriodText.h"
 
 namespace pelm {
 namespace {
@@ -114,12 +116,14 @@ TEST_F(OptionsDataLog, ValuesOfTheItemsThatStayAreKeptAtOk) {
         AppendDataLogRecord(fakeClock.now(), {QStringLiteral("0.95"), QStringLiteral("12")}));
     ASSERT_TRUE(AppendDataLogRecord(fakeClock.now().addSecs(10),
                                     {QStringLiteral("0.96"), QStringLiteral("13")}));
+    // Records of another day than the log view's: the removal's question concerns none.
+    ASSERT_TRUE(
+        QSqlQuery(LogDb()).exec(QStringLiteral("UPDATE DataLog SET Date = Date - 259200000")));
     frmOptions& w = open();
     w.griLog->setCurrentCell(0, 0);
-    prompts.answer(PromptAnswer::No);  // keep the records of the log view's period
     w.cmdRemoveLog->click();
-    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
-    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{2, 5}})) << "removed whatever the answer";
+    EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{2, 5}}));
     w.cmbInst->setCurrentIndex(0);
     chooseMeasure(6);
     w.cmdAddLog->click();
@@ -138,6 +142,83 @@ TEST_F(OptionsDataLog, ValuesOfTheItemsThatStayAreKeptAtOk) {
     EXPECT_TRUE(settingsLines().contains(QStringLiteral("001   006")));
 }
 
+// Removing a logged item offers to delete the log view's records (those of every item): the
+// question names the period; No keeps the item and every record; Yes removes the item, and the
+// records go only when OK confirms the options. Cancel, Escape and the close box delete nothing,
+// nor does emptying the item list when slots are removed.
+TEST_F(OptionsDataLog, LogRecordsGoOnlyAtOkAfterTheOperatorAgreed) {
+    LogTableChanges = 2;
+    RicreaTabellaLog();
+    const QDateTime today = fakeClock.now();
+    for (int i = 0; i < 18; ++i) {
+        ASSERT_TRUE(
+            AppendDataLogRecord(today.addSecs(i), {QStringLiteral("0.95"), QString::number(i)}));
+    }
+    const auto records = [] { return CountDataLog({true, {}, {}}); };
+    enum class End { Ok, Cancel, Escape, CloseBox };
+    struct Case {
+        const char* name;
+        PromptAnswer answer;
+        bool reduceSlots;  // the instrument count lowered instead: every record is asked for
+        End end;
+        qint64 left;
+        int itemsLeft;
+    };
+    const Case cases[] = {
+        {"No keeps the item", PromptAnswer::No, false, End::Ok, 18, 2},
+        {"Yes, then Cancel", PromptAnswer::Yes, false, End::Cancel, 18, 2},
+        {"Yes, then Escape", PromptAnswer::Yes, false, End::Escape, 18, 2},
+        {"Yes, then the close box", PromptAnswer::Yes, false, End::CloseBox, 18, 2},
+        {"slots reduced, Yes, then Cancel", PromptAnswer::Yes, true, End::Cancel, 18, 2},
+        {"slots reduced, No, then OK", PromptAnswer::No, true, End::Ok, 18, 0},
+        {"Yes, then OK", PromptAnswer::Yes, false, End::Ok, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeInstallation();
+        ASSERT_TRUE(LeggoOpzioni());
+        prompts.shown.clear();
+        frmOptions& w = open();
+        if (c.reduceSlots) {
+            w.SSTab1->setCurrentIndex(frmOptions::TabInstruments);
+            prompts.answer(PromptAnswer::Yes);  // fewer instruments: the items go
+            prompts.answer(c.answer);           // the records
+            w.btnRemN->click();
+        } else {
+            prompts.answer(c.answer);
+            w.griLog->setCurrentCell(0, 0);
+            w.cmdRemoveLog->click();
+        }
+        ASSERT_FALSE(prompts.shown.empty()) << "the records are asked for";
+        const QString question = prompts.shown.back().text;
+        EXPECT_TRUE(
+            question.startsWith(QStringLiteral("Delete 18 records of every logged measure")))
+            << question.toStdString();
+        if (!c.reduceSlots) {
+            EXPECT_TRUE(question.contains(TimeOfDayText(QTime(0, 0)))) << "the period is named";
+        }
+        EXPECT_EQ(records(), 18) << "nothing goes before OK";
+        switch (c.end) {
+            case End::Ok:
+                w.cmdOK->click();
+                break;
+            case End::Cancel:
+                w.cmdCancel->click();
+                break;
+            case End::Escape:
+                QTest::keyClick(&w, Qt::Key_Escape);
+                break;
+            case End::CloseBox:
+                w.close();
+                break;
+        }
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(records(), c.left);
+        EXPECT_EQ(LogSettings.ItemCount, c.itemsLeft);
+        delete window.data();
+    }
+}
+
 TEST_F(OptionsDataLog, CancelForgetsTheItemChanges) {
     frmOptions& w = open();
     w.griLog->setCurrentCell(0, 0);
@@ -147,6 +228,33 @@ TEST_F(OptionsDataLog, CancelForgetsTheItemChanges) {
     ASSERT_TRUE(closed());
     EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {2, 5}}));
     EXPECT_EQ(LogTableChanges, 0);
+}
+
+// A language chosen in the window names the measures in that language at once; Cancel takes the
+// language back and the names with it.
+TEST_F(OptionsDataLog, TheMeasureNamesFollowTheLanguageAndCancelTakesThemBack) {
+    const MeasureTableRecord english = MeasureTableOf(1);
+    const auto lines = readTextLines(QStringLiteral(PELM_DATA_BUILD_DIR "/Main_MT.DAT"));
+    ASSERT_TRUE(lines.has_value());
+    MeasureTableRecord italian = english;
+    ReadMeasureTableLines(*lines, 2, italian);
+    const auto name = [](const MeasureTableRecord& table, int entry) {
+        return table.Entries[static_cast<size_t>(entry)].Description;
+    };
+    ASSERT_NE(name(italian, 5), name(english, 5));
+
+    frmOptions& w = open();
+    const int first = english.LoggableMeasures[0];
+    QTest::mouseClick(w.Command1[1], Qt::LeftButton);  // Italiano
+    EXPECT_EQ(w.cmbMeas->itemText(0), name(italian, first));
+    EXPECT_EQ(w.griLog->item(1, 2)->text(), name(italian, 5));
+    EXPECT_EQ(MeasureEntry(1, 5).Description, name(italian, 5));
+
+    w.cmdCancel->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
+    EXPECT_EQ(MeasureEntry(1, 5).Description, name(english, 5));
+    EXPECT_EQ(MeasureEntry(1, first).Description, name(english, first));
 }
 
 TEST_F(OptionsDataLog, BoxesAreClampedToOneTo999) {

@@ -93,6 +93,8 @@ TEST_F(OptionsInstruments, RemovingWithYesEmptiesTheItemsAndOffersToEmptyTheLog)
     EXPECT_EQ(CurrentInstrument.SlotCount, 2);
     EXPECT_EQ(LogSettings.ItemCount, 0);
     EXPECT_EQ(w.griLog->rowCount(), 0);
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1) << "the records go when OK confirms";
+    w.cmdOK->click();
     EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
 }
 

@@ -81,10 +81,50 @@ TEST_F(OptionsPhoneBook, AddUpdateAndRemoveWithAnApostrophe) {
     EXPECT_EQ(stored(), QStringList{"X'; DROP|Quote ' test\"; --|123|1"});
     EXPECT_EQ(w.Data1->rowCount(), 1);
 
-    // Cancel does not undo phone-book edits.
+    // Cancel keeps none of the window's phone-book edits: the book was empty.
     w.cmdCancel->click();
     ASSERT_TRUE(closed());
-    EXPECT_EQ(stored().size(), 1);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+// Cancel puts the phone book back as the window found it, keys and all, whatever was added,
+// changed or removed; OK keeps the edits.
+TEST_F(OptionsPhoneBook, CancelKeepsNoEditAndOkKeepsThemAll) {
+    {
+        QSqlQuery query(LogDb());
+        ASSERT_TRUE(query.exec(
+            QStringLiteral("INSERT INTO Dial (ID, Code, \"Desc\", Tel, Stat, Page) VALUES "
+                           "(4, 'N1', 'North', '111', 2, 'B'), (9, 'S1', 'South', '222', 1, '')")));
+    }
+    const QStringList before = stored();
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        frmOptions& w = open();
+        w.SSTab1->setCurrentIndex(frmOptions::TabPhoneBook);
+        w.Command4->click();
+        type(QStringLiteral("E1"), QStringLiteral("East"), QStringLiteral("333"));
+        w.cmdMdmAdd->click();
+        selectRow(0);
+        w.txtMdmDesc->setText(QStringLiteral("North gate"));
+        w.cmdMdmUpdate->click();
+        selectRow(1);
+        prompts.answer(PromptAnswer::Yes);
+        w.cmdMdmDel->click();
+        const QStringList edited{"N1|North gate|111|2", "E1|East|333|1"};
+        ASSERT_EQ(stored(), edited);
+        (ok ? w.cmdOK : w.cmdCancel)->click();
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(stored(), ok ? edited : before);
+        if (!ok) {
+            QSqlQuery keys(LogDb());
+            ASSERT_TRUE(keys.exec(QStringLiteral("SELECT ID, Page FROM Dial ORDER BY ID")));
+            ASSERT_TRUE(keys.next());
+            EXPECT_EQ(keys.value(0).toInt(), 4);
+            EXPECT_EQ(keys.value(1).toString(), QStringLiteral("B"));
+            ASSERT_TRUE(keys.next());
+            EXPECT_EQ(keys.value(0).toInt(), 9);
+        }
+    }
 }
 
 TEST_F(OptionsPhoneBook, UpdateOrRemoveWithoutACurrentRecordBeeps) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -167,10 +168,25 @@ TEST_F(DisplayLogoTest, WindowAtStart) {
     EXPECT_EQ(window->Command2()->text(), "Disabilita Logo");
 
     window->cmdRead_Click();
-    window->cmdWrite_Click();
     EXPECT_TRUE(PendingRequests.LogoRead);
-    EXPECT_TRUE(PendingRequests.LogoWrite);
     EXPECT_TRUE(requests().isEmpty());
+}
+
+// Write with no picture read, loaded or edited says so and sends nothing: the blank surface of
+// a new window is nobody's logo. A picture loaded from a file goes.
+TEST_F(DisplayLogoTest, WriteWithNoPictureSaysSo) {
+    ASSERT_TRUE(window->cmdWrite()->isEnabled());
+    QTest::mouseClick(window->cmdWrite(), Qt::LeftButton);
+    EXPECT_FALSE(PendingRequests.LogoWrite);
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_EQ(shown()[0].text, GetText(8653));
+    EXPECT_EQ(shown()[0].title, GetText(3607));
+
+    dialogs.choose(bitmapFile(QStringLiteral("logo.bmp"), testPicture()));
+    window->cmdLoad_Click();
+    QTest::mouseClick(window->cmdWrite(), Qt::LeftButton);
+    EXPECT_TRUE(PendingRequests.LogoWrite);
+    EXPECT_EQ(shown().size(), 1U);
 }
 
 TEST_F(DisplayLogoTest, ReadIsByteExactAndDrawsTheLogo) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "base/EventPump.h"
 #include "base/OpenWindows.h"
@@ -94,6 +95,7 @@ TEST_F(PageInfoTest, WindowTextsAndDemonstration) {
     EXPECT_TRUE(requests().isEmpty());
 
     window->cmdRead_Click();
+    installation.prompts.answer(PromptAnswer::Yes);  // the page was never read
     window->cmdWrite_Click();
     EXPECT_TRUE(PendingRequests.PageInfoRead);
     EXPECT_TRUE(PendingRequests.PageInfoWrite);
@@ -311,6 +313,47 @@ TEST_F(PageInfoTest, OnlyATarvOfRevisionThreeAndWritesOnlyWithLogin) {
     LeggoDev_PageInfo();
     ScrivoDev_PageInfo();
     EXPECT_TRUE(requests().isEmpty());
+}
+
+// A window opened again after a write shows empty lines: Write sends none of them. With nothing
+// typed it says so; a typed line over a page never read is sent only after a Yes, and alone.
+TEST_F(PageInfoTest, WriteOverAPageNeverReadAsksAndSendsOnlyWhatWasTyped) {
+    window->cmdDemo_Click();
+    ScrivoDev_PageInfo();
+    const QStringList stored = storedLines();
+    delete window;
+    ShowForm(QStringLiteral("frmPageInfo"), FormShow::Free);
+    window = PageInfoWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->cmdWrite()->isEnabled());
+    PendingRequests = {};
+    clearRequests();
+    const auto clickWrite = [this] {
+        QTest::mouseClick(window->cmdWrite(), Qt::LeftButton);
+        if (std::exchange(PendingRequests.PageInfoWrite, false)) {
+            ScrivoDev_PageInfo();  // as the request dispatcher serves it
+        }
+    };
+
+    clickWrite();
+    EXPECT_TRUE(dataRequests(6).isEmpty());
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text, GetText(8650));
+    EXPECT_EQ(storedLines(), stored);
+
+    QTest::keyClicks(window->txtLine(3), QStringLiteral("Date: today"));
+    clickWrite();  // No
+    ASSERT_EQ(installation.prompts.shown.size(), 2U);
+    EXPECT_EQ(installation.prompts.shown[1].text, GetText(8651));
+    EXPECT_EQ(installation.prompts.shown[1].kind, test::RecordingPrompts::Kind::Question);
+    EXPECT_TRUE(dataRequests(6).isEmpty());
+
+    installation.prompts.answer(PromptAnswer::Yes);
+    clickWrite();
+    EXPECT_EQ(dataRequests(6).size(), kPageInfoColumns);
+    QStringList expected = stored;
+    expected[3] = QStringLiteral("Date: today         ");
+    EXPECT_EQ(storedLines(), expected);
 }
 
 }  // namespace

@@ -145,7 +145,11 @@ TEST_F(PelmCycle, StepPowerPanelsShowMeasuredPowersUnlessTheEditionHidesThem) {
         status(c.status);
         EXPECT_EQ(CurrentInstrument.ShowStepPower, c.shown);
         EXPECT_EQ(!window().panStepPerc(0)->isHidden(), c.shown);
-        EXPECT_EQ(!window().panStepPerc(31)->isHidden(), c.shown);
+        const int last = CurrentInstrument.StepCount - 1;
+        EXPECT_EQ(!window().panStepPerc(last)->isHidden(), c.shown);
+        // A panel of a step the controller lacks shows no power bar (nor its "%").
+        EXPECT_TRUE(window().panStepPerc(last + 1)->isHidden());
+        EXPECT_TRUE(window().panStepPerc(31)->isHidden());
         EXPECT_EQ(!window().panStepPercFix(1)->isHidden(), c.shown);
     }
 }

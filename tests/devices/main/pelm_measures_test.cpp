@@ -128,7 +128,7 @@ TEST_F(PelmMeasures, RegisterValuesAsTheWindowShowsThem) {
          {{kTemperature, signMagnitude(-30)}},
          {{"labTemp", "-030°C", 0, "barTempPlu"}}},
         {"phase angle", 0x08, {{kAngle, signMagnitude(50)}}, {{"labSfas(0)", " 12°"}}},
-        {"capacitive angle", 0x08, {{kAngle, signMagnitude(-50)}}, {{"labSfas(0)", "- 12°"}}},
+        {"capacitive angle", 0x08, {{kAngle, signMagnitude(-50)}}, {{"labSfas(0)", " -12°"}}},
         {"voltages in kV",
          0x88,
          {{kVoltages, 11000}, {kVoltages + 2, 10990}},

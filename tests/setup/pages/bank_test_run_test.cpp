@@ -164,9 +164,25 @@ TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
     EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
     EXPECT_FALSE(TestCtStored);
     EXPECT_FALSE(form->cmdFinish()->isEnabled());
-    EXPECT_FALSE(form->cmdTestRep()->isEnabled());
     EXPECT_TRUE(form->cmdGo()->isEnabled());
     EXPECT_EQ(MainWindow().labStepKvar(3)->backColor(), QColor(255, 255, 255));
+
+    // The report of the finished test stays at hand.
+    ASSERT_TRUE(form->cmdTestRep()->isEnabled());
+    delete FindReportForm();
+    form->cmdTestRep()->click();
+    ASSERT_NE(FindReportForm(), nullptr);
+    delete FindReportForm();
+
+    // Exit asks nothing: no test is active and nothing restarts the controller.
+    ClearRecords();
+    PendingRequests = {};
+    const int questions = prompts_.count(RecordingPrompts::Kind::Question);
+    form->cmdExit()->click();
+    EXPECT_EQ(prompts_.count(RecordingPrompts::Kind::Question), questions);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(PendingRequests.Reboot);
+    EXPECT_EQ(TestState, TestStates::None);
 }
 
 }  // namespace

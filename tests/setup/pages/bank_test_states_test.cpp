@@ -94,7 +94,15 @@ TEST_F(BankTestStates, ClosingAsksWhileATestIsActiveAndOffersTheRestoreOnceTheCt
          true,
          true,
          false},
-        {"after Finish", 91, false, {PromptAnswer::Yes}, {ask355}, true, true, false},
+        {"after Finish", 91, false, {}, {}, true, false, false},
+        {"after Finish, file not written back",
+         91,
+         true,
+         {PromptAnswer::Yes, PromptAnswer::Yes},
+         {ask355, ask3790},
+         true,
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

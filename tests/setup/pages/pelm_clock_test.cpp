@@ -217,6 +217,38 @@ TEST_F(PelmClockTest, EditingAFieldStopsTheRefreshUntilTheWrite) {
     EXPECT_FALSE(PendingRequests.RtcRead);
 }
 
+// Enter after typing into a field sends the typed time, not the PC's; while the window shows the
+// controller's clock Enter still means Auto set.
+TEST_F(PelmClockTest, EnterSendsTheFieldsBeingEdited) {
+    UserLogin = true;
+    clock_.setNow(QDateTime(QDate(2027, 7, 4), QTime(8, 9, 3)));
+    frmClock* form = OpenClock();
+    form->Form_Activate();
+    LeggoDev_Rtc();
+    const QStringList read = Shown(form);
+    PendingRequests = {};
+
+    QTest::mouseClick(form->RtcText(Minutes), Qt::LeftButton);
+    QTest::keyClick(form->RtcText(Minutes), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->RtcText(Minutes), QStringLiteral("45"));
+    QTest::keyClick(form->RtcText(Minutes), Qt::Key_Return);
+    EXPECT_TRUE(PendingRequests.RtcWrite);
+    QStringList typed = read;
+    typed[4] = QStringLiteral("45");
+    EXPECT_EQ(Shown(form), typed) << "Enter must not put the PC's time into the fields";
+
+    ClearRecords();
+    EXPECT_TRUE(ScrivoDev_Rtc());
+    ASSERT_GE(Requests().size(), 2);
+    EXPECT_EQ(Requests()[1], QStringLiteral("6:1401=45"));
+
+    // The write brings the controller's clock back into the fields, and Enter to Auto set.
+    PendingRequests = {};
+    QTest::keyClick(form->RtcText(Hours), Qt::Key_Return);
+    EXPECT_TRUE(PendingRequests.RtcWrite);
+    EXPECT_EQ(Shown(form).mid(0, 6), (QStringList{"04", "07", "2027", "08", "09", "03"}));
+}
+
 TEST_F(PelmClockTest, AutoSetSendsThePcTimeAndKeepsTheHiddenField) {
     UserLogin = true;
     frmClock* form = OpenClock();

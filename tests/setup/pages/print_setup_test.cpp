@@ -1,4 +1,5 @@
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/PagesFixture.h"
@@ -56,6 +57,64 @@ TEST_F(PrintSetupTest, PrintsEveryPageAndTheAlarms) {
     EXPECT_TRUE(lines.contains(QStringLiteral("A12 Maintenance due * 000 sec")));
     EXPECT_FALSE(lines.contains(T(2205).toUpper()));
     EXPECT_EQ(lines.filter(QStringLiteral("Undercompensation")).size(), 1);
+}
+
+// A page that opens among the rows of a table starts with the table's heading again: no page of
+// the printout shows setup rows or alarms without the heading that names them.
+TEST_F(PrintSetupTest, EveryPageStartsWithTheHeadingOfTheRowsItShows) {
+    ColumnDocument doc;
+    doc.at(10, QStringLiteral("Title"), true);
+    doc.endLine();
+    doc.beginTable();
+    doc.at(10, QStringLiteral("ALARMS"), true);
+    doc.endLine();
+    doc.at(10, QStringLiteral("Code"));
+    doc.at(60, QStringLiteral("Delay"));
+    doc.endLine();
+    doc.beginRows();
+    for (int i = 1; i <= 150; ++i) {
+        doc.at(10, QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')));
+        doc.endLine();
+    }
+    doc.endTable();
+    doc.at(10, QStringLiteral("End"));
+    doc.endLine();
+    auto printer = ChoosePrinter();
+    ASSERT_TRUE(doc.print(*printer));
+    printer.reset();
+    const QStringList pages = PdfText(pdf_).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    int rows = 0;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QStringList lines = pages[p].simplified().isEmpty()
+                                      ? QStringList()
+                                      : pages[p].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (lines.isEmpty()) {
+            continue;
+        }
+        rows += static_cast<int>(
+            lines.filter(QRegularExpression(QStringLiteral("^\\s*A\\d{3}"))).size());
+        if (p == 0) {
+            continue;
+        }
+        EXPECT_EQ(lines.value(0).simplified(), QStringLiteral("ALARMS")) << "page " << p + 1;
+        EXPECT_EQ(lines.value(1).simplified(), QStringLiteral("Code Delay")) << "page " << p + 1;
+    }
+    EXPECT_EQ(rows, 150);
+
+    // The setup printout: each page after the first opens with a heading.
+    PrintSetup();
+    const QStringList printed = PdfText(pdf_).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(printed.size(), 2);
+    const QStringList headings{T(2129).toUpper(), T(2130).toUpper(), T(2169).toUpper(),
+                               T(2131).toUpper()};
+    for (qsizetype p = 1; p < printed.size(); ++p) {
+        const QString first = printed[p].trimmed().section(QLatin1Char('\n'), 0, 0).simplified();
+        if (!first.isEmpty()) {
+            EXPECT_TRUE(headings.contains(first))
+                << "page " << p + 1 << ": " << first.toStdString();
+        }
+    }
 }
 
 // What could not be read is marked as such, the set-point too; the rest of the printout is read

@@ -3,6 +3,7 @@
 
 #include "base/TextFile.h"
 #include "devices/main/PelmCommands.h"
+#include "link/LinkReply.h"
 #include "setup/pages/PagesFixture.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/SetupCommands.h"
@@ -186,7 +187,9 @@ TEST_F(SetupTransferTest, TheTimeOutHelperFaultsOnlyTheRequestItNames) {
     ClearRecords();
     EXPECT_TRUE(ReadSetup(false, false));
     EXPECT_EQ(Requests().size(), 8);
-    EXPECT_EQ(clock_.monotonicMs() - before, waited);
+    // No request waits out a time-out again: only the quiet gap that follows a time-out, so
+    // that a late reply is not taken for the next request's.
+    EXPECT_EQ(clock_.monotonicMs() - before, waited + kSettleGapMaxMs);
 }
 
 TEST_F(SetupTransferTest, ReadJobWithUnsentEditsAsksFirst) {

@@ -25,6 +25,7 @@
 #include "setup/pages/frmInput.h"
 #include "state/AccessFlags.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/WheelInput.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -124,6 +125,31 @@ TEST_F(SetupWindowTest, ScrollBarMovesTheSheet) {
     EXPECT_EQ(form->Frame1()->title(), QStringLiteral("Long"));
     form->VScroll1()->setValue(600);
     EXPECT_EQ(topTw(form->Frame3()), -600.0);
+}
+
+// A wheel notch over a row's slider while the operator scrolls the page changes no value: only a
+// slider clicked into turns.
+TEST_F(SetupWindowTest, TheWheelTurnsOnlyASliderClickedInto) {
+    UserLogin = true;
+    OpenPage(QStringLiteral("A"));
+    frmSetup* form = FindSetupForm();
+    form->show();
+    form->Form_Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QSlider* slider = Row(1).BasScroll;
+    ASSERT_TRUE(slider->isEnabled());
+    const int read = slider->value();
+    const double held = SetupPage.Value[1];
+    TurnWheel(slider, -1);
+    TurnWheel(slider, 2);
+    EXPECT_EQ(slider->value(), read);
+    EXPECT_EQ(SetupPage.Value[1], held);
+    EXPECT_FALSE(SetupPage.Changed);
+
+    ClickInto(slider);
+    const int clicked = slider->value();
+    TurnWheel(slider, -1);
+    EXPECT_NE(slider->value(), clicked);
 }
 
 TEST_F(SetupWindowTest, DoubleClickOpensTheInputDialogForSliderRowsOnly) {

@@ -10,6 +10,7 @@
 #include "state/AccessFlags.h"
 #include "state/FamilyData.h"
 #include "state/GaugeSelection.h"
+#include "support/WheelInput.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/Label.h"
 #include "ui/main/Shape.h"
@@ -218,6 +219,27 @@ TEST_F(MainControls, DraggingTheSetpointBarPostsOnceWhenTheThumbIsLetGo) {
     bar->setSliderDown(false);
     EXPECT_TRUE(PendingRequests.WriteSetpoint);
     EXPECT_EQ(PendingRequests.SetpointValue, 109);
+}
+
+// Resting the pointer on the bar while scrolling the window moves no set-point: the wheel turns
+// the bar only after the operator has clicked into it.
+TEST_F(MainControls, TheWheelMovesTheSetpointBarOnlyAfterAClickIntoIt) {
+    UseInstrument(1, 1);
+    QScrollBar* bar = window_.barSetPoint();
+    for (QWidget* w = bar; w != nullptr; w = w->parentWidget()) {
+        w->show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    test::TurnWheel(bar, -1);
+    test::TurnWheel(bar, 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(PendingRequests.WriteSetpoint);
+
+    test::ClickInto(bar);  // on the thumb: the value stays
+    ASSERT_EQ(bar->value(), 0);
+    test::TurnWheel(bar, -1);
+    EXPECT_NE(bar->value(), 0);
+    EXPECT_TRUE(PendingRequests.WriteSetpoint);
 }
 
 }  // namespace

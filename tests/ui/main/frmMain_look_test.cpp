@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPixmap>
 
@@ -23,6 +24,9 @@
 
 namespace pelm {
 namespace {
+
+// The smallest size, in percent of its design size, at which a caption is drawn to fit.
+constexpr int kReadablePercent = 80;
 
 struct Look {
     int width;
@@ -160,6 +164,12 @@ TEST_P(MainWindowLook, NoTextIsCut) {
         EXPECT_LE(need.width(), label->contentsRect().width())
             << name << " " << fit.text.toStdString();
         EXPECT_LE(need.height(), label->contentsRect().height() + 2) << name;
+        // A text drawn smaller to fit stays readable: no word shrinks a caption to a few pixels.
+        const int drawn = QFontInfo(fit.font).pixelSize();
+        const int designed = QFontInfo(label->font()).pixelSize();
+        EXPECT_GE(drawn * 100, designed * kReadablePercent)
+            << name << " " << fit.text.toStdString() << " drawn at " << drawn << " px of "
+            << designed;
         translated += label->text() != label->fit().text ? 0 : 1;
     }
     EXPECT_GT(translated, 0);

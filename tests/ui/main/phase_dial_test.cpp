@@ -37,12 +37,12 @@ TEST_F(PhaseDial, PhaseDotsRadiiAndLabels) {
     const Case cases[] = {
         {0, 2, 2878.9, 1592.5, " 0°"},
         {90, 2, 1532.5, 246.1, " 90°"},
-        {-90, 2, 1532.5, 2938.9, "- 90°"},
+        {-90, 2, 1532.5, 2938.9, " -90°"},
         {180, 3, 186.1, 1592.5, " 180°"},
         {45, 4, kCentreX + 0.48 * kWidth * std::cos(M_PI / 4) - 50,
          kCentreY - 0.48 * kWidth * std::sin(M_PI / 4) - 50, " 45°"},
         {-37, 3, kCentreX + 0.48 * kWidth * std::cos(37 * M_PI / 180) - 50,
-         kCentreY + 0.48 * kWidth * std::sin(37 * M_PI / 180) - 50, "- 37°"},
+         kCentreY + 0.48 * kWidth * std::sin(37 * M_PI / 180) - 50, " -37°"},
         {450, 2, 1532.5, 246.1, " 450°"},
     };
     for (const Case& c : cases) {

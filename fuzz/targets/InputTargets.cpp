@@ -1,0 +1,226 @@
+// The identification reply, the program database as any bytes, and inputs that are no regular
+// file where a reader expects one.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FuzzTargets.h"
+#include "base/RegularFile.h"
+#include "base/TextFile.h"
+#include "core/Customization.h"
+#include "core/InstrumentScan.h"
+#include "core/MeasureTable.h"
+#include "core/ProgramDatabase.h"
+#include "core/SettingsFile.h"
+#include "datalog/DataLogTable.h"
+#include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
+#include "modem/CallLog.h"
+#include "setup/pages/TestSettings.h"
+#include "setup/structured/RecordFile.h"
+#include "state/AppFolders.h"
+#include "state/CustomSettings.h"
+#include "support/FuzzSupport.h"
+#include "update/Crc32.h"
+#include "update/IntelHex.h"
+
+namespace pelm::fuzz {
+namespace {
+
+// The identity is what the reply's bytes say, byte for byte.
+bool identityFollowsTheBytes(const DeviceIdentity& id, const FrameBuffer& reply) {
+    const uint8_t code = reply[2];
+    if (code == 136 || code == 140 || code == 200 || code == 204) {
+        return id.DeviceType == (code <= 192 ? 1 : 2) && id.ModelCode == ModelCodeFromId(code) &&
+               id.ModelCode >= 1 && id.ModelCode <= 4 && id.ModelSteps == (code & 0x0F) &&
+               id.SwRevision == reply[3] && id.PenultimateStepUse == reply[4] &&
+               id.LastStepUse == reply[5];
+    }
+    const uint8_t letter = reply[3];
+    const bool nesk = letter == 'C' || letter == 'E' || letter == 'I';
+    return (letter == 'H' ? id.DeviceType == 3 : nesk && id.DeviceType == 4) &&
+           id.ModelCode == ModelCodeFromId(letter) && id.SwRevision == reply[4] &&
+           id.HwRevision == reply[5] && id.ParRevision == reply[6] && id.StepsInUse == reply[9];
+}
+
+// The kinds of thing that stand where a file is expected.
+enum class Kind { Fifo, Folder, Device, Oversized, LinkToFifo, Count };
+
+// Makes it at path; false when the machine does not let it be made.
+bool make(Kind kind, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+        case Kind::Fifo:
+            return ::mkfifo(name.constData(), 0600) == 0;
+        case Kind::Folder:
+            return QDir().mkdir(path);
+        case Kind::Device:
+            return QFile::link(QStringLiteral("/dev/zero"), path);
+        case Kind::Oversized: {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.resize(kMaxTextFileBytes + 1);
+        }
+        case Kind::LinkToFifo: {
+            const QString fifo = path + QStringLiteral(".fifo");
+            return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 &&
+                   QFile::link(fifo, path);
+        }
+        case Kind::Count:
+            break;
+    }
+    return false;
+}
+
+void unmake(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        QDir(path).removeRecursively();
+    }
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".fifo"));
+}
+
+}  // namespace
+
+// Any reply to the identification request: accepted only as a whole frame of the slave and the
+// function asked; what is decoded (accepted or not) is what its bytes say, and a reply that is
+// neither a Pelm code nor a family letter is no instrument.
+int IdReply(const uint8_t* data, std::size_t size) {
+    Prepare();
+    const QByteArray input = Bytes(data, size);
+    const QByteArray reply = input.mid(1);
+    const uint8_t function = !input.isEmpty() && (input[0] & 1) != 0 ? 18 : 17;
+    AsciiMode = false;
+    RxBuf.fill(0xFF);
+    const SentRequest sent{1, function, 0};
+    const int16_t result = CheckReply(reply, sent);
+    if (result > 0 && (RxBuf[0] != 1 || RxBuf[1] != 17)) {
+        std::abort();
+    }
+    FrameBuffer raw{};
+    raw.fill(0xFF);
+    std::copy_n(reply.constData(), std::min<qsizetype>(reply.size(), kFrameBufferSize),
+                reinterpret_cast<char*>(raw.data()));
+    for (const FrameBuffer* buffer : {&raw, &RxBuf}) {
+        const std::optional<DeviceIdentity> id = DecodeIdReply(*buffer);
+        const uint8_t code = (*buffer)[2];
+        const uint8_t letter = (*buffer)[3];
+        const bool known = code == 136 || code == 140 || code == 200 || code == 204 ||
+                           letter == 'H' || letter == 'C' || letter == 'E' || letter == 'I';
+        if (id.has_value() != known || (id && !identityFollowsTheBytes(*id, *buffer))) {
+            std::abort();
+        }
+    }
+    return 0;
+}
+
+// The program database as any bytes: a file that opens holds the schema's tables and takes a
+// data-log sample; a file refused is left byte for byte as it was.
+int ProgramDb(const uint8_t* data, std::size_t size) {
+    Prepare();
+    const QString path = WriteScratchFile(QStringLiteral("pelm.db"), Bytes(data, size));
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        QFile::remove(path + QLatin1String(companion));
+    }
+    QString error;
+    if (OpenProgramDatabase(path, &error)) {
+        const QStringList fields = DataLogFieldNames();
+        if (fields.size() < 3 || DataLogFieldCount() != fields.size()) {
+            std::abort();
+        }
+        // A sample of no items fits any table of the schema.
+        static_cast<void>(AppendDataLogRecord(QDateTime(QDate(2026, 1, 5), QTime(8, 0)), {}));
+        if (CountDataLog({true, {}, {}}) < 0) {
+            std::abort();
+        }
+    } else if (FileBytes(path) != Bytes(data, size) || error.isEmpty()) {
+        std::abort();
+    }
+    CloseProgramDatabase();
+    return 0;
+}
+
+// A FIFO without a writer, a folder, a device, a file beyond the cap or a link to a FIFO where
+// a file is expected: every reader refuses it at once (libFuzzer's time-out catches a hang),
+// takes nothing from it, and the settings reader leaves its presets.
+int NonRegularInput(const uint8_t* data, std::size_t size) {
+    Prepare();
+    if (size < 2) {
+        return 0;
+    }
+    const auto kind = static_cast<Kind>(data[0] % static_cast<int>(Kind::Count));
+    const int reader = data[1] % 9;
+    const QString folder = QDir(ScratchFolder()).filePath(QStringLiteral("nonregular/"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("Options.Ini");
+    unmake(path);
+    if (!make(kind, path)) {
+        unmake(path);
+        return 0;
+    }
+    bool refused = true;
+    switch (reader) {
+        case 0:
+            refused = !readTextLines(path).has_value();
+            break;
+        case 1:
+            refused = !ReadRecordLines(path).has_value();
+            break;
+        case 2:
+            refused = !ReadIntelHexFile(path, 0, 0).Ok;
+            break;
+        case 3: {
+            uint32_t crc = 0;
+            // A device or a big sparse file is not what the check sums: a cap refuses the first.
+            refused = kind == Kind::Oversized || !Crc32OfFile(path, crc);
+            break;
+        }
+        case 4:
+            refused = !ReadCallLog(path).has_value();
+            break;
+        case 5:
+            refused = ReadTestIni(path, 101) == TestSettings{};
+            break;
+        case 6: {
+            DataFolder = folder;
+            refused = !CaricaTabellaMT(1, QStringLiteral("Options.Ini"));
+            break;
+        }
+        case 7: {
+            AppFolders.UserDataDir = folder;
+            SettingsHooks = {};
+            SettingsHooks.firstInstallation = [] { return false; };
+            static_cast<void>(LeggoOpzioni());
+            refused = !SalvaOpzioni() && !QFileInfo(path).isFile();
+            if (kind == Kind::Oversized) {
+                refused = QFileInfo(path).size() > kMaxTextFileBytes;
+            }
+            break;
+        }
+        default: {
+            // The customisation file and the defaults file under the same kinds.
+            const QString custom = folder + QStringLiteral("CUSTOM.DAT");
+            unmake(custom);
+            if (make(kind, custom)) {
+                CustomSettings = {};
+                ReadCustomization(folder);
+                refused = CustomSettings.ComName.isEmpty();
+            }
+            unmake(custom);
+            break;
+        }
+    }
+    unmake(path);
+    if (!refused) {
+        std::abort();
+    }
+    return 0;
+}
+
+}  // namespace pelm::fuzz

@@ -1,0 +1,183 @@
+// A peer that answers a request after the link's time-out, so that its reply arrives while the
+// next request waits: a serial peer on a pty and a TCP peer on 127.0.0.1, on the real clock.
+// Raw RTU frames carry no transaction id, and both replies have the same slave, function and
+// length: only the quiet gap that follows a time-out keeps the late reply from being taken for
+// the next one. (The adapter link's case is in usb_transaction_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <deque>
+
+#include <unistd.h>
+
+#include "LinkToPeer.h"
+#include "link/LinkBuffers.h"
+#include "link/QueryResult.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortOpen.h"
+#include "link/SerialTransaction.h"
+#include "link/TcpLink.h"
+#include "link/TcpTransaction.h"
+#include "sim/RawPty.h"
+#include "state/LinkSettings.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+
+namespace pelm {
+namespace {
+
+using test::rtu;
+using test::rxBytes;
+
+constexpr uint16_t kTimeoutMs = 400;
+// A late reply comes this long after its request: well after the time-out, and well after the
+// next request would go out at once (15 ms of pause on the serial link, none on TCP), yet
+// within the quiet gap of one time-out that the link keeps after a time-out.
+constexpr int kLateMs = kTimeoutMs + 150;
+
+// One reply per request, each after its delay; the requests it saw.
+class LatePeer {
+  public:
+    struct Reply {
+        int delayMs;
+        QByteArray bytes;
+    };
+
+    void push(Reply reply) { replies_.push_back(std::move(reply)); }
+    int requests = 0;
+
+  protected:
+    // A request came: its reply goes out after its delay.
+    void onRequest(const std::function<void(const QByteArray&)>& send) {
+        ++requests;
+        if (replies_.empty()) {
+            return;
+        }
+        Reply reply = std::move(replies_.front());
+        replies_.pop_front();
+        QTimer::singleShot(reply.delayMs, &context_, [send, bytes = reply.bytes] { send(bytes); });
+    }
+
+  private:
+    std::deque<Reply> replies_;
+    QObject context_;
+};
+
+class LatePtyPeer : public LatePeer {
+  public:
+    [[nodiscard]] bool open() {
+        if (!sim::OpenRawPty(pty_).isEmpty()) {
+            return false;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(pty_.master, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char buffer[512];
+            // The requests are 8 bytes each and come one at a time; any read is one request.
+            if (::read(pty_.master, buffer, sizeof buffer) > 0) {
+                onRequest([this](const QByteArray& bytes) {
+                    static_cast<void>(::write(pty_.master, bytes.constData(),
+                                              static_cast<std::size_t>(bytes.size())));
+                });
+            }
+        });
+        return true;
+    }
+    ~LatePtyPeer() {
+        notifier_.reset();
+        for (const int fd : {pty_.master, pty_.slave}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    [[nodiscard]] QString device() const { return pty_.slavePath; }
+
+  private:
+    sim::RawPty pty_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+class LateTcpPeer : public LatePeer {
+  public:
+    LateTcpPeer() {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            peer_ = server_.nextPendingConnection();
+            QObject::connect(peer_, &QTcpSocket::readyRead, [this] {
+                static_cast<void>(peer_->readAll());
+                onRequest([this](const QByteArray& bytes) { peer_->write(bytes); });
+            });
+        });
+    }
+    [[nodiscard]] bool listen() { return server_.listen(QHostAddress::LocalHost); }
+    [[nodiscard]] quint16 port() const { return server_.serverPort(); }
+    [[nodiscard]] bool connected() const { return peer_ != nullptr; }
+
+  private:
+    QTcpServer server_;
+    QTcpSocket* peer_ = nullptr;
+};
+
+class LateReply : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LinkSettings = LinkSettingsRecord{};
+        AsciiMode = false;
+    }
+    void TearDown() override {
+        serialPort().close();
+        static_cast<void>(Close_TCP());
+        LinkSettings = LinkSettingsRecord{};
+    }
+
+    // The peer answers requests 1 and 2 late, then promptly. Request 1 times out and its
+    // reply comes while request 2 waits: request 2 must not take it (it times out too, its own
+    // reply coming late as well). Requests 3 and 4 each get their own reply.
+    template <typename Query>
+    void expectEachReplyTakenForItsOwnRequestOnly(LatePeer& peer, Query query) {
+        peer.push({kLateMs, replyTo(1)});
+        peer.push({kLateMs, replyTo(2)});
+        peer.push({0, replyTo(3)});
+        peer.push({0, replyTo(4)});
+        EXPECT_EQ(query(), QueryResult::TimedOut);
+        const int16_t second = query();
+        EXPECT_EQ(second, QueryResult::TimedOut)
+            << (second > 0 && rxBytes(9) == replyTo(1) ? "took the reply to request 1" : "");
+        EXPECT_EQ(query(), 9);
+        EXPECT_EQ(rxBytes(9), replyTo(3));
+        EXPECT_EQ(query(), 9);
+        EXPECT_EQ(rxBytes(9), replyTo(4));
+        EXPECT_EQ(peer.requests, 4);
+    }
+
+    // A reply of the same slave, function and length for every request; its second register
+    // tells which request it answers.
+    static QByteArray replyTo(int request) { return rtu({1, 4, 4, 0, 1, 0, request}); }
+
+    test::RecordingPrompts prompts_;
+};
+
+TEST_F(LateReply, OnTheSerialLinkIsNotTakenForTheNextRequestsReply) {
+    LatePtyPeer peer;
+    ASSERT_TRUE(peer.open());
+    LinkSettings.ComPort = 1;
+    LinkSettings.ComDevice = peer.device();
+    ApriCom(1, QStringLiteral("9600,n,8,1"));
+    ASSERT_TRUE(serialPort().isOpen());
+    expectEachReplyTakenForItsOwnRequestOnly(
+        peer, [] { return Modbus_Seriale(1, 4, 0x2001, 2, kTimeoutMs); });
+}
+
+TEST_F(LateReply, OnTheTcpLinkIsNotTakenForTheNextRequestsReply) {
+    LateTcpPeer peer;
+    ASSERT_TRUE(peer.listen());
+    ASSERT_TRUE(test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); }));
+    expectEachReplyTakenForItsOwnRequestOnly(
+        peer, [] { return Modbus_TCP(1, 4, 0x2001, 2, kTimeoutMs); });
+}
+
+}  // namespace
+}  // namespace pelm
