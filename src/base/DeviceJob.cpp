@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace {
 
 const char* const kLiveProperty = "pelmLiveDuringJob";
 
+// Work and closes asked inside jobs' waits run in the order asked: each takes the next number.
+uint64_t nextOrder() {
+    static uint64_t order = 0;
+    return ++order;
+}
+
 // Work asked inside a job's wait: of a window (dropped once that window has closed or gone),
 // or of no window, known by its name. Work that has run or was dropped is empty.
 struct QueuedWork {
@@ -24,6 +31,7 @@ struct QueuedWork {
     bool hasWindow = false;
     QString name;
     std::function<void()> work;
+    uint64_t order = 0;
 };
 using WorkList = std::vector<QueuedWork>;
 
@@ -34,9 +42,13 @@ struct RunningJob {
     WorkList queued;
 };
 
+// A close put off until a job ends. The window stays disabled from its job's end until its
+// close comes: the work asked before the close runs first, and the window is not used meanwhile.
 struct AskedClose {
     QPointer<QWidget> window;
     CloseWaits waits;
+    uint64_t order = 0;
+    std::vector<QPointer<QWidget>> frozen;
 };
 
 std::vector<RunningJob>& jobs() {
@@ -107,12 +119,16 @@ void freeze(RunningJob& job) {
     disable(window, job.disabled);
 }
 
-void thaw(const RunningJob& job) {
-    for (const QPointer<QWidget>& widget : job.disabled) {
+void thawWidgets(const std::vector<QPointer<QWidget>>& disabled) {
+    for (const QPointer<QWidget>& widget : disabled) {
         if (widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled)) {
             widget->setEnabled(true);
         }
     }
+}
+
+void thaw(const RunningJob& job) {
+    thawWidgets(job.disabled);
 }
 
 // True when work asked now must wait: a job runs, it is waiting for work of its own (a reply,
@@ -183,6 +199,10 @@ void queue(QueuedWork work) {
     if (work.hasWindow) {
         watchClosing(work.window);
     }
+    // Work that waits again, for an outer job, keeps its turn.
+    if (work.order == 0) {
+        work.order = nextOrder();
+    }
     jobs().back().queued.push_back(std::move(work));
 }
 
@@ -191,25 +211,39 @@ bool closeMustWait(const AskedClose& close) {
                                              : DeviceJob::RunningFor(close.window);
 }
 
-// Each close whose wait is over goes through the window's closing path (InstallClosePath)
-// again, which alone decides whether it must still wait.
-void closeAsked() {
-    std::vector<QPointer<QWidget>> due;
-    std::erase_if(closesAsked(), [&due](const AskedClose& close) {
+// Each close asked before the given turn whose wait is over goes through the window's closing
+// path (InstallClosePath) again, which alone decides whether it must still wait.
+void closeAsked(uint64_t before = UINT64_MAX) {
+    std::vector<AskedClose> due;
+    std::erase_if(closesAsked(), [&due, before](AskedClose& close) {
         if (close.window == nullptr) {
             return true;
         }
-        if (closeMustWait(close)) {
+        if (close.order >= before || closeMustWait(close)) {
             return false;
         }
-        due.push_back(close.window);
+        due.push_back(std::move(close));
         return true;
     });
-    for (const QPointer<QWidget>& window : due) {
-        if (window != nullptr) {
-            window->close();
+    for (const AskedClose& close : due) {
+        thawWidgets(close.frozen);
+        if (close.window != nullptr) {
+            close.window->close();
         }
     }
+}
+
+// A window whose close waits for the job stays disabled until that close comes.
+bool keptFrozen(RunningJob& job) {
+    auto& asked = closesAsked();
+    const auto close = std::find_if(asked.begin(), asked.end(), [&job](const AskedClose& c) {
+        return c.window != nullptr && c.window == job.window;
+    });
+    if (close == asked.end() || job.window == nullptr || windowBusy(job.window)) {
+        return false;
+    }
+    close->frozen.insert(close->frozen.end(), job.disabled.begin(), job.disabled.end());
+    return true;
 }
 
 void runJob(QWidget* owner, const std::function<void()>& work) {
@@ -225,13 +259,15 @@ void runOrQueue(QueuedWork next) {
     runJob(next.window, next.work);
 }
 
-// The work asked inside the ended job's waits, in the order asked; work whose window closed
-// meanwhile (also under work that ran before it) is dropped.
+// The work asked inside the ended job's waits, in the order asked, each after the closes asked
+// before it; work whose window closed meanwhile (also under work that ran before it) is
+// dropped.
 void runQueued(WorkList& list) {
     draining().push_back(&list);
     for (QueuedWork& queued : list) {
+        closeAsked(queued.order);
         QueuedWork next{queued.window, queued.hasWindow, queued.name,
-                        std::exchange(queued.work, {})};
+                        std::exchange(queued.work, {}), queued.order};
         if (!next.work || (next.hasWindow && next.window == nullptr)) {
             continue;
         }
@@ -274,7 +310,9 @@ DeviceJob::DeviceJob(QWidget* owner) {
 DeviceJob::~DeviceJob() {
     RunningJob job = std::move(jobs().back());
     jobs().pop_back();
-    thaw(job);
+    if (!keptFrozen(job)) {
+        thaw(job);
+    }
     runQueued(job.queued);
     closeAsked();
 }
@@ -305,7 +343,7 @@ void DeviceJob::CloseAfterJob(QWidget* window, CloseWaits waits) {
         return close.window == window;
     });
     if (!known) {
-        asked.push_back({QPointer<QWidget>(window), waits});
+        asked.push_back({QPointer<QWidget>(window), waits, nextOrder(), {}});
     }
 }
 

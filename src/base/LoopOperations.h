@@ -39,12 +39,12 @@ namespace pelm {
     X(Comando_Automatico, bool())                                    \
     X(Comando_StepIn, bool(int16_t))                                 \
     X(Comando_StepOut, bool(int16_t))                                \
-    X(Comando_Lock, void())                                          \
-    X(Comando_Tasto, void())                                         \
+    X(Comando_Lock, void(bool))                                      \
+    X(Comando_Tasto, void(int16_t, bool))                            \
     X(Comando_Reboot, void())                                        \
     X(Comando_Autoset, void(int16_t))                                \
     X(Comando_Recalc, void())                                        \
-    X(Comando_Reset, void())                                         \
+    X(Comando_Reset, void(const QString&))                           \
     X(ScrivoDev_SetCosfi, void())                                    \
     X(Comando_Menu, void(uint8_t, bool))                             \
     X(LeggoDev_ImpostazioneFasi_Tarv, void())                        \

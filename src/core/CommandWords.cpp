@@ -308,7 +308,11 @@ void GestioneToolbar() {
             prompts().message(QStringLiteral("Process toolbar ") + word, QString(),
                               PromptIcon::None);
         }
-        PendingRequests.ToolbarCommand.clear();
+        // The word stays posted while it is served (the poll looks at it); another word posted
+        // meanwhile (a window event inside its waits) waits for the next pass.
+        if (PendingRequests.ToolbarCommand == word) {
+            PendingRequests.ToolbarCommand.clear();
+        }
     }
     RestoreDefaultPointer();
 }

@@ -1,5 +1,8 @@
 #include "core/RequestDispatch.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <array>
 #include <optional>
 #include <span>
@@ -9,6 +12,7 @@
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/WindowRequests.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -21,12 +25,15 @@ namespace pelm {
 namespace {
 
 // A Boolean request, the operation that serves it and the window it works for, if any. A
-// window's periodic read (raised by its timer) waits while the program is off line.
+// window's periodic read (raised by its timer) waits while the program is off line. A request
+// whose window opens only while it is pending stays posted until it has been served: the same
+// request posted meanwhile asks for the read under way.
 struct Request {
     bool PendingRequestsRecord::*flag;
     void (*serve)();
     const char* window = nullptr;
     bool onlineOnly = false;
+    bool opensItsWindow = false;
 };
 
 // The work runs as a job of the window that asked for it, when that window is open: the window
@@ -36,17 +43,25 @@ void ServeFor(const char* window, void (*serve)()) {
     serve();
 }
 
-// Serves the first raised request of a group and clears it afterwards.
+// Serves the first raised request of a group. The request is taken before it is served: the same
+// request posted while it is served (its window's events run inside the work's waits) waits for
+// the next pass.
 bool ServeFirst(std::span<const Request> group) {
     for (const Request& request : group) {
+        if (!(PendingRequests.*request.flag)) {
+            continue;
+        }
         if (request.onlineOnly && !CurrentInstrument.Online) {
             continue;
         }
-        if (PendingRequests.*request.flag) {
-            ServeFor(request.window, request.serve);
-            PendingRequests.*request.flag = false;
-            return true;
+        if (!request.opensItsWindow) {
+            static_cast<void>(TakeRequest(PendingRequests.*request.flag));
         }
+        ServeFor(request.window, request.serve);
+        if (request.opensItsWindow) {
+            static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+        }
+        return true;
     }
     return false;
 }
@@ -75,17 +90,20 @@ constexpr std::array kRestartGroup{
 
 constexpr std::array kSetpointGroup{
     Request{&PendingRequestsRecord::SetPanelAction, [] {}},
+    // The operation takes the set-point value itself, as it writes it.
     Request{&PendingRequestsRecord::WriteSetpoint, [] { loopOps().ScrivoDev_SetCosfi(); }},
 };
 
 constexpr std::array kTestOutputGroup{
     Request{&PendingRequestsRecord::TestOutputs, [] { loopOps().SendTestOutputs(); }, "frmTest"},
-    Request{&PendingRequestsRecord::HarEvents, [] { loopOps().LeggoDev_HarEve(); }, "frmHarEve"},
+    Request{&PendingRequestsRecord::HarEvents, [] { loopOps().LeggoDev_HarEve(); }, "frmHarEve",
+            /*onlineOnly=*/false, /*opensItsWindow=*/true},
 };
 
 constexpr std::array kClockGroup{
     Request{&PendingRequestsRecord::ShowClock, [] { ShowOwned("frmClock"); }},
-    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }, "frmClock", true},
+    Request{&PendingRequestsRecord::RtcRead, [] { loopOps().LeggoDev_Rtc(); }, "frmClock",
+            /*onlineOnly=*/true},
     Request{&PendingRequestsRecord::RtcWrite, [] { (void)loopOps().ScrivoDev_Rtc(); }, "frmClock"},
 };
 
@@ -122,50 +140,56 @@ constexpr std::array kModemPagesGroup{
 };
 
 constexpr std::array kLiveFftGroup{
-    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }, "frmFFT", true},
+    Request{&PendingRequestsRecord::LiveFft, [] { loopOps().LeggoDev_LiveFFT(); }, "frmFFT",
+            /*onlineOnly=*/true},
 };
 
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
-    if (r.StepIn != 0) {
-        (void)loopOps().Comando_StepIn(static_cast<int16_t>(r.StepIn - 1));
-        r.StepIn = 0;
+    if (const int16_t in = TakeRequest(r.StepIn); in != 0) {
+        (void)loopOps().Comando_StepIn(static_cast<int16_t>(in - 1));
         return;
     }
-    if (r.StepOut != 0) {
-        (void)loopOps().Comando_StepOut(static_cast<int16_t>(r.StepOut - 1));
-        r.StepOut = 0;
+    if (const int16_t out = TakeRequest(r.StepOut); out != 0) {
+        (void)loopOps().Comando_StepOut(static_cast<int16_t>(out - 1));
     }
 }
 
+// Lock and unlock raised together: the lock is served and both are taken. Front-panel keys go
+// in the order pressed: the writes posted before the pending key first.
 void ServeKeypad() {
     PendingRequestsRecord& r = PendingRequests;
     if (r.KeypadLock || r.KeypadUnlock) {
-        loopOps().Comando_Lock();
-        r.KeypadLock = false;
-        r.KeypadUnlock = false;
+        const bool lock = TakeRequest(r.KeypadLock);
+        static_cast<void>(TakeRequest(r.KeypadUnlock));
+        loopOps().Comando_Lock(lock);
         return;
     }
-    if (r.FrontKey != 0 || r.FrontKeyRelease != 0) {
-        loopOps().Comando_Tasto();
-        r.FrontKey = 0;
+    if (r.FrontKey == 0 && r.FrontKeyRelease == 0 && r.FrontKeysEarlier.isEmpty()) {
+        return;
     }
+    const QList<int16_t> earlier = TakeRequest(r.FrontKeysEarlier);
+    const int16_t key = TakeRequest(r.FrontKey);
+    const bool release = TakeRequest(r.FrontKeyRelease) != 0;
+    for (const int16_t write : earlier) {
+        loopOps().Comando_Tasto(write, write == 0);
+    }
+    loopOps().Comando_Tasto(key, release);
 }
 
 void ServeRestartsAndSetpoint() {
     if (ServeFirst(kRestartGroup)) {
         return;
     }
-    if (!PendingRequests.ResetCommand.isEmpty()) {
-        loopOps().Comando_Reset();
-        PendingRequests.ResetCommand.clear();
+    if (const QString word = TakeRequest(PendingRequests.ResetCommand); !word.isEmpty()) {
+        loopOps().Comando_Reset(word);
         return;
     }
     ServeFirst(kSetpointGroup);
 }
 
 void ServeModemParameters() {
-    if (!PendingRequests.ModemParameters) {
+    if (!TakeRequest(PendingRequests.ModemParameters)) {
         return;
     }
     const uint8_t family = CurrentDeviceType();
@@ -174,36 +198,41 @@ void ServeModemParameters() {
     } else if (family == 3) {
         ShowOwned("frmMdmParVesk");
     }
-    PendingRequests.ModemParameters = false;
 }
 
-// Served for a Pelm only; for other families the request waits.
+// Served for a Pelm only; for other families the request waits. The FFT window opens only for a
+// request that waits, so this one stays posted while it is read: a click on another event
+// meanwhile waits for the next pass, the same one again is served with it.
 void ServeEventDetail() {
-    if (PendingRequests.EventDetail == 0 || !IsPelmFamily(CurrentDeviceType())) {
+    const int16_t detail = PendingRequests.EventDetail;
+    if (detail == 0 || !IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    int16_t slot = static_cast<int16_t>(PendingRequests.EventDetail - 1);
-    const DeviceJob job(FindForm(QStringLiteral("frmFFT")));
-    loopOps().LeggoDev_EventRecord(slot, 8, QStringLiteral("frmFFT"));
-    PendingRequests.EventDetail = 0;
+    auto slot = static_cast<int16_t>(detail - 1);
+    {
+        const DeviceJob job(FindForm(QStringLiteral("frmFFT")));
+        loopOps().LeggoDev_EventRecord(slot, 8, QStringLiteral("frmFFT"));
+    }
+    if (PendingRequests.EventDetail == detail) {
+        static_cast<void>(TakeRequest(PendingRequests.EventDetail));
+    }
 }
 
 // Served for a Pelm or a Tarv only; for other families the request waits, and off line too
 // (going on line raises it again).
 void ServeEventLogPoll() {
-    if (!PendingRequests.EventLogPoll || !CurrentInstrument.Online) {
+    const uint8_t family = CurrentDeviceType();
+    if (!PendingRequests.EventLogPoll || !CurrentInstrument.Online ||
+        !(IsPelmFamily(family) || family == 3)) {
         return;
     }
-    const uint8_t family = CurrentDeviceType();
+    static_cast<void>(TakeRequest(PendingRequests.EventLogPoll));
     const DeviceJob job(FindForm(QStringLiteral("frmLiveEvents")));
     if (IsPelmFamily(family)) {
         loopOps().LeggoDev_EventLog();
-    } else if (family == 3) {
-        loopOps().LeggoDev_EventLog_Tarv();
     } else {
-        return;
+        loopOps().LeggoDev_EventLog_Tarv();
     }
-    PendingRequests.EventLogPoll = false;
 }
 
 // A setup-file job, its operation, the jobs cleared with it and the window it works for.
@@ -305,11 +334,11 @@ void GestioneRichieste() {
 
 void GestioneSetupFile() {
     for (const SetupJob& job : kSetupJobs) {
-        if (!(SetupJobs.*job.job)) {
+        if (!TakeRequest(SetupJobs.*job.job)) {
             continue;
         }
         ServeFor(job.window, job.run);
-        SetupJobs.*job.job = false;
+        // The jobs named with it go with it, also when its own work raised them.
         for (bool SetupJobsRecord::*other : job.alsoCleared) {
             if (other != nullptr) {
                 SetupJobs.*other = false;
@@ -324,7 +353,9 @@ void GestioneSetupFile() {
 
 // A key that cannot reach the device is dropped with one log line rather than kept pending
 // for ever: a key pressed or left pending while off line, and a key that the current family
-// and model have no code for. A key whose write fails is sent again in the next pass.
+// and model have no code for. The key is taken before it is written, so that a key pressed
+// meanwhile waits for the next pass; a key whose write fails is sent again in the next pass,
+// unless another key was pressed meanwhile or its window has closed.
 void PressionePulsante() {
     const uint8_t key = PendingRequests.FamilyFrontKey;
     if (key == 0) {
@@ -332,22 +363,26 @@ void PressionePulsante() {
     }
     if (!CurrentInstrument.Online) {
         WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: off line"));
-        PendingRequests.FamilyFrontKey = 0;
+        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
         return;
     }
     const std::optional<KeyCode> code = FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key);
     if (!code) {
         WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: no code for this device"));
-        PendingRequests.FamilyFrontKey = 0;
+        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
         return;
     }
     WriteLog(KeyLogLine(key));
+    QWidget* const owner = RequestOwner(PendingRequests.FamilyFrontKey);
+    const QPointer<QWidget> window(owner);
+    static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
     QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
     eventPump().processEvents();
-    // A key pressed meanwhile is kept for the next pass.
-    if (QueryOk && PendingRequests.FamilyFrontKey == key) {
-        PendingRequests.FamilyFrontKey = 0;
+    const bool windowClosed = owner != nullptr && (window == nullptr || !window->isVisible());
+    if (QueryOk || PendingRequests.FamilyFrontKey != 0 || windowClosed) {
+        return;
     }
+    PostFor(window, PendingRequests.FamilyFrontKey, key);
 }
 
 }  // namespace pelm

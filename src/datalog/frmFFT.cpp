@@ -19,6 +19,7 @@
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "datalog/EventChart.h"
 #include "datalog/PrinterChoice.h"
 #include "state/CurrentInstrument.h"
@@ -152,7 +153,8 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(kRefreshMs);
-    connect(timer_, &QTimer::timeout, this, [] { PendingRequests.LiveFft = true; });
+    connect(timer_, &QTimer::timeout, this,
+            [this] { PostFor(this, PendingRequests.LiveFft, true); });
     connect(auto_, &QPushButton::toggled, this, [this](bool on) {
         if (on) {
             timer_->start();
@@ -160,7 +162,8 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
             timer_->stop();
         }
     });
-    connect(refresh_, &QPushButton::clicked, this, [] { PendingRequests.LiveFft = true; });
+    connect(refresh_, &QPushButton::clicked, this,
+            [this] { PostFor(this, PendingRequests.LiveFft, true); });
     connect(print_, &QPushButton::clicked, this, &frmFFT::cmdPrint_Click);
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 

@@ -9,6 +9,7 @@
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventViewHelpers.h"
 #include "datalog/HarmonicEvents.h"
@@ -108,13 +109,11 @@ frmHarEve::Panel frmHarEve::buildPanel(int i) {
     for (EventChart* chart : {fft, wave}) {
         setToolTipId(chart, 2182);
     }
-    connect(fft, &EventChart::clicked, this, [i] {
-        PendingRequests.EventDetail =
-            static_cast<int16_t>(HarEventSlots[static_cast<size_t>(i)] + 1);
+    connect(fft, &EventChart::clicked, this, [this, i] {
+        PostFor(this, PendingRequests.EventDetail, HarEventSlots[static_cast<size_t>(i)] + 1);
     });
-    connect(wave, &EventChart::clicked, this, [i] {
-        PendingRequests.EventDetail =
-            static_cast<int16_t>(HarEventSlots[static_cast<size_t>(i)] + 129);
+    connect(wave, &EventChart::clicked, this, [this, i] {
+        PostFor(this, PendingRequests.EventDetail, HarEventSlots[static_cast<size_t>(i)] + 129);
     });
     p.controls.grpFFT = fft;
     p.controls.grpWave = wave;
@@ -170,11 +169,12 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     placeTw(refresh_, 7100, 120, 1300, 420);
     exit_ = TextButton(frame3, "cmdExit", 100, "Exit");
     placeTw(exit_, 8500, 120, 1300, 420);
-    connect(reset_, &QPushButton::clicked, this, [] {
-        PendingRequests.ResetCommand = QStringLiteral("Hev");
-        PendingRequests.HarEvents = true;
+    connect(reset_, &QPushButton::clicked, this, [this] {
+        PostFor(this, PendingRequests.ResetCommand, QStringLiteral("Hev"));
+        PostFor(this, PendingRequests.HarEvents, true);
     });
-    connect(refresh_, &QPushButton::clicked, this, [] { PendingRequests.HarEvents = true; });
+    connect(refresh_, &QPushButton::clicked, this,
+            [this] { PostFor(this, PendingRequests.HarEvents, true); });
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 
     // Load.

@@ -20,6 +20,7 @@
 #include "base/TextFile.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "datalog/EventListText.h"
 #include "datalog/EventLog.h"
 #include "datalog/ExportFiles.h"
@@ -79,7 +80,8 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(kPollMs);
-    connect(timer_, &QTimer::timeout, this, [] { PendingRequests.EventLogPoll = true; });
+    connect(timer_, &QTimer::timeout, this,
+            [this] { PostFor(this, PendingRequests.EventLogPoll, true); });
 
     // Load: translated texts, the header row, a full reload at the first poll.
     TranslateForm(this);
@@ -91,7 +93,7 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
     resize(twipsToPixels(kDesignWidthTw), twipsToPixels(kDesignHeightTw));
     fitFixedColumns();
     layoutFor(kDesignWidthTw, kDesignHeightTw);
-    PendingRequests.EventLogPoll = true;
+    PostFor(this, PendingRequests.EventLogPoll, true);
     EventLogHead = -1;
     timer_->start();
     // Esc, the close box and Close all end in closeEvent; under a read they wait for its end.

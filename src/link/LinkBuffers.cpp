@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/UsbDevice.h"
+#include "link/UsbProtocol.h"
 
 namespace pelm {
 
@@ -25,6 +26,8 @@ void WipeLinkBuffers() {
     AsciiRequest.fill(QChar(0));
     AsciiRequest.clear();
     UsbInReport.fill(0);
+    // Every reply over the adapter is put together here before it is copied into RxBuf.
+    UsbReplyBuf.fill(0);
     RxFlagBits = 0;
     WordHigh = 0;
     WordLow = 0;

@@ -46,9 +46,10 @@ extern quint8 RxFlagBits;
 extern quint8 WordHigh;
 extern quint8 WordLow;
 
-// Overwrites the request, the reply, the data of the next write, the ASCII text and the
-// adapter's last input report with zeros, and the decoder's bytes taken from the last reply: called
-// after a transfer that carried a password or an access code, so that none stays behind.
+// Overwrites the request, the reply, the data of the next write, the ASCII text, the adapter's
+// last input report and the adapter's reply (UsbReplyBuf) with zeros, and the decoder's bytes
+// taken from the last reply: called after a transfer that carried a password or an access code,
+// so that none stays behind.
 void WipeLinkBuffers();
 
 }  // namespace pelm

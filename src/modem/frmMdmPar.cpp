@@ -16,9 +16,11 @@
 #include <cmath>
 #include <span>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "modem/DeviceText.h"
 #include "modem/PelmModemImage.h"
 #include "modem/PelmModemWindowHook.h"
@@ -153,7 +155,7 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     hook.writeEnded = [this] { progress_->hide(); };
 
     InstallClosePath(this);
-    SetupJobs.ReadMdmPar = true;
+    PostFor(this, SetupJobs.ReadMdmPar, true);
 }
 
 frmMdmPar::~frmMdmPar() {
@@ -174,6 +176,7 @@ void frmMdmPar::build() {
         auto* b = new QLineEdit(parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setMaxLength(maxLength);
+        KeepToCp1252(b);  // the pages go to the controller as Windows-1252
         boxes_.insert(b->objectName(), b);
         return b;
     };
@@ -449,11 +452,11 @@ void frmMdmPar::EnableMdmParControls() {
 }
 
 void frmMdmPar::RxButton_Click() {
-    SetupJobs.ReadMdmPar = true;
+    PostFor(this, SetupJobs.ReadMdmPar, true);
 }
 
 void frmMdmPar::TxButton_Click() {
-    SetupJobs.WriteMdmPar = true;
+    PostFor(this, SetupJobs.WriteMdmPar, true);
 }
 
 void frmMdmPar::showEvent(QShowEvent* event) {

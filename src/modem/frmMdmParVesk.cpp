@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <span>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "modem/DeviceText.h"
 #include "modem/TarvModemPages.h"
 #include "state/AccessFlags.h"
@@ -256,6 +258,7 @@ void frmMdmParVesk::build() {
         auto* b = new QLineEdit(QString::fromLatin1(n.design), this);
         b->setObjectName(QString::fromLatin1(n.name));
         b->setMaxLength(n.maxLength);
+        KeepToCp1252(b);  // the pages go to the controller as Windows-1252
         boxes_.insert(b->objectName(), b);
         auto* l = new QLabel(QString::fromLatin1(n.labelText), this);
         l->setObjectName(QString::fromLatin1(n.label));
@@ -269,6 +272,7 @@ void frmMdmParVesk::build() {
         auto* b = new QLineEdit(this);
         b->setObjectName(QString::fromLatin1(t.name));
         b->setMaxLength(t.maxLength);
+        KeepToCp1252(b);
         boxes_.insert(b->objectName(), b);
         if ((t.kind & Secret) != 0) {
             b->setEchoMode(QLineEdit::Password);
@@ -474,13 +478,13 @@ QString frmMdmParVesk::KillBraces(QString& text) {
 }
 
 void frmMdmParVesk::RxButton_Click() {
-    PendingRequests.MdmParVeskRx = true;
+    PostFor(this, PendingRequests.MdmParVeskRx, true);
     tabs_->setEnabled(true);
 }
 
 // Transmit sends what the window shows: the advanced fields are reset only by Default.
 void frmMdmParVesk::TxButton_Click() {
-    PendingRequests.MdmParVeskTx = true;
+    PostFor(this, PendingRequests.MdmParVeskTx, true);
 }
 
 void frmMdmParVesk::All_view_Click() {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
 namespace pelm {
 
 // One-shot requests posted by windows and served by the main loop. A Boolean is raised by true,
-// an integer by a value other than 0, a text by a text other than empty.
+// an integer by a value other than 0, a text by a text other than empty. A dispatcher takes a
+// request (clears it) before it serves it: one posted while it is served waits for the next pass.
 struct PendingRequestsRecord {
     bool ManualMode = false;
     bool AutoMode = false;
@@ -20,6 +22,9 @@ struct PendingRequestsRecord {
     bool KeypadUnlock = false;
     int16_t FrontKey = 0;         // Pelm key code
     int16_t FrontKeyRelease = 0;  // 1 = release pending
+    // Pelm key writes posted before the pending key and its release, in the order posted (a key
+    // code, 0 for a release): a key pressed again while one waits comes after it.
+    QList<int16_t> FrontKeysEarlier;
     bool Reboot = false;
     bool Autoset = false;
     bool Recalc = false;

@@ -9,8 +9,10 @@
 #include <QHideEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 #include "base/DeviceJob.h"
@@ -292,6 +294,44 @@ TEST(WindowClose, ACloseDuringTheJobOfAWindowAPassShowsComesAtThatJobsEnd) {
         });
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.closings, 1);
+    }
+}
+
+// A close and work asked inside a window's job, the close first, the work by another window
+// after it: the close comes first, and work asked before the close runs before it, the closing
+// window staying disabled meanwhile. The operator's actions are events inside the job's wait.
+TEST(WindowClose, ClosesAndWorkAskedDuringAJobComeInTheOrderAsked) {
+    for (const bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "close, then the other window's work"
+                                : "the other window's work, then the close");
+        JobWindow window;
+        window.show();
+        JobWindow other;
+        other.show();
+        QStringList order;
+        bool usableDuringTheWork = true;
+        const auto close = [&] { window.close(); };
+        const auto work = [&] {
+            RunDeviceJob(other.work, [&] {
+                order << (window.isVisible() ? QStringLiteral("work, window open")
+                                             : QStringLiteral("work, window closed"));
+                usableDuringTheWork = window.isVisible() && window.isEnabled();
+            });
+        };
+        {
+            const DeviceJob job(&window);
+            QTimer::singleShot(0, closeFirst ? std::function<void()>(close) : work);
+            QTimer::singleShot(0, closeFirst ? std::function<void()>(work) : close);
+            const NestedWait reply(WaitKind::Work);
+            drain();
+            order << QStringLiteral("job");
+        }
+        EXPECT_EQ(window.closings, 1);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(usableDuringTheWork);
+        EXPECT_EQ(order, (QStringList{QStringLiteral("job"),
+                                      closeFirst ? QStringLiteral("work, window closed")
+                                                 : QStringLiteral("work, window open")}));
     }
 }
 

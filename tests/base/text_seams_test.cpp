@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLineEdit>
 
 #include "base/Cp1252.h"
+#include "base/Cp1252Validator.h"
+#include "base/OwnTextFile.h"
 #include "base/SafePath.h"
 #include "base/TextFile.h"
 #include "support/FileSizeLimit.h"
@@ -63,6 +66,53 @@ TEST(TextFile, WriteFailingAtTheEndKeepsTheOldFile) {
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("old")});
+}
+
+// Files pelm alone owns keep every character; one written before in Windows-1252 still reads.
+TEST(OwnTextFile, KeepsAnyScriptAndReadsTheOldForm) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("own.ini"));
+    const QStringList lines = {QString::fromUtf8("/data/Łódź/bank.par"), QString::fromUtf8("Проба"),
+                               QString::fromUtf8("Δοκιμή 試験 €"), QString()};
+    ASSERT_TRUE(writeOwnTextLines(path, lines));
+    EXPECT_EQ(readOwnTextLines(path), lines);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF/data/"));
+    EXPECT_TRUE(bytes.endsWith("\r\n\r\n"));
+    f.close();
+
+    ASSERT_TRUE(writeTextLines(path, {QString::fromUtf8("Città €"), QStringLiteral("two")}));
+    EXPECT_EQ(readOwnTextLines(path), (QStringList{QString::fromUtf8("Città €"), "two"}));
+    EXPECT_FALSE(readOwnTextLines(dir.file(QStringLiteral("missing.ini"))).has_value());
+    EXPECT_FALSE(writeOwnTextLines(path + QStringLiteral("/sub.ini"), lines));
+}
+
+// An edit whose text goes where Windows-1252 is spoken refuses, as typed or pasted, what the code
+// page cannot hold and the separators it is given.
+TEST(Cp1252Validator, RefusesWhatTheCodePageOrTheFormatCannotHold) {
+    QLineEdit edit;
+    KeepToCp1252(&edit, QStringLiteral(","));
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Caf\u00e9 \u20ac 5?", "Caf\u00e9 \u20ac 5?"},
+        {"\u0141\u00f3d\u017a", "\u00f3d"},
+        {"A,B", "AB"},
+        {"\u8a66", ""},
+    };
+    for (const Case& c : cases) {
+        edit.clear();
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            edit.insert(QString(ch));
+        }
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
+    EXPECT_TRUE(FitsCp1252(QString::fromUtf8("naïve € œ ?")));
+    EXPECT_FALSE(FitsCp1252(QString::fromUtf8("Łódź")));
 }
 
 TEST(SafePath, RefusesNamesThatLeaveTheFolder) {

@@ -119,6 +119,20 @@ TEST_F(CommandWordDispatch, UnknownWordShowsItsMessageAndIsCleared) {
     }
 }
 
+// A word clicked while another is served (inside going on line's waits) is served next, not
+// cleared with the first.
+TEST_F(CommandWordDispatch, AWordPostedWhileAnotherIsServedWaitsForTheNextPass) {
+    CurrentInstrument.Online = false;
+    rec_.ops.ScanDevice = [](bool) { InstrumentsFound = 1; };
+    rec_.ops.GoOnline = [] { PendingRequests.ToolbarCommand = QStringLiteral("Man"); };
+    PendingRequests.ToolbarCommand = QStringLiteral("Online");
+    GestioneToolbar();
+    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Man"));
+    GestioneToolbar();
+    EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
+    EXPECT_TRUE(PendingRequests.ManualMode);
+}
+
 TEST_F(CommandWordDispatch, EveryPassSetsThePointerBackToTheDefault) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

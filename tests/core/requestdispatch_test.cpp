@@ -34,8 +34,8 @@ TEST_F(RequestDispatch, EachRequestReachesItsOperationAndIsCleared) {
         {&PendingRequestsRecord::StepCounters, {"LeggoDev_StepContatori"}},
         {&PendingRequestsRecord::StepTimes, {"LeggoDev_StepTempi"}},
         {&PendingRequestsRecord::StepPower, {"LeggoDev_StepKvar"}},
-        {&PendingRequestsRecord::KeypadLock, {"Comando_Lock"}},
-        {&PendingRequestsRecord::KeypadUnlock, {"Comando_Lock"}},
+        {&PendingRequestsRecord::KeypadLock, {"Comando_Lock(true)"}},
+        {&PendingRequestsRecord::KeypadUnlock, {"Comando_Lock(false)"}},
         {&PendingRequestsRecord::Reboot, {"Comando_Reboot"}},
         {&PendingRequestsRecord::Autoset, {"Comando_Autoset(0)"}},
         {&PendingRequestsRecord::Recalc, {"Comando_Recalc"}},
@@ -88,15 +88,21 @@ TEST_F(RequestDispatch, ValueRequestsPassTheirValue) {
     PendingRequests.StepOut = 1;
     EXPECT_EQ(Serve(), QStringList({"Comando_StepOut(0)"}));
     PendingRequests.ResetCommand = QStringLiteral("Volt");
-    EXPECT_EQ(Serve(), QStringList({"Comando_Reset"}));
+    EXPECT_EQ(Serve(), QStringList({"Comando_Reset(Volt)"}));
     EXPECT_TRUE(PendingRequests.ResetCommand.isEmpty());
     PendingRequests.FrontKey = 16;
-    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto"}));
+    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto(16,false)"}));
     EXPECT_EQ(PendingRequests.FrontKey, 0);
     PendingRequests.FrontKeyRelease = 1;
-    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto"}));
-    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);  // the operation clears the release itself
-    PendingRequests.FrontKeyRelease = 0;
+    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto(0,true)"}));
+    EXPECT_EQ(PendingRequests.FrontKeyRelease, 0);
+    // Keys pressed while earlier ones waited go after them, in the order pressed.
+    PendingRequests.FrontKeysEarlier = {64, 0};
+    PendingRequests.FrontKey = 32;
+    PendingRequests.FrontKeyRelease = 1;
+    EXPECT_EQ(Serve(), QStringList({"Comando_Tasto(64,false)", "Comando_Tasto(0,true)",
+                                    "Comando_Tasto(32,true)"}));
+    EXPECT_TRUE(PendingRequests.FrontKeysEarlier.isEmpty());
     PendingRequests.EventDetail = 5;
     EXPECT_EQ(Serve(), QStringList({"LeggoDev_EventRecord(4,8,frmFFT)"}));
     PendingRequests.EventDetail = 133;  // waveform view of slot 4
@@ -113,7 +119,7 @@ TEST_F(RequestDispatch, OneRequestPerGroupAndPass) {
     PendingRequests.WriteSetpoint = true;
     PendingRequests.TestOutputs = true;
     PendingRequests.HarEvents = true;
-    EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(0)", "Comando_Lock", "Comando_Reset",
+    EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(0)", "Comando_Lock(true)", "Comando_Reset(Hev)",
                                     "SendTestOutputs"}));
     EXPECT_FALSE(PendingRequests.KeypadUnlock);  // both lock fields go with the lock
     EXPECT_EQ(Serve(),
@@ -128,24 +134,35 @@ TEST_F(RequestDispatch, GroupsAreServedInTheirOrder) {
     r.StepIn = 4;
     r.FrontKey = 8;
     r.EventDetail = 1;
-    EXPECT_EQ(Serve(), QStringList({"Comando_Manuale", "Comando_StepIn(3)",
-                                    "LeggoDev_StepContatori", "Comando_Tasto", "Comando_Reboot",
-                                    "ShowForm(frmMdmPar,Owned)", "LeggoDev_HarEve", "LeggoDev_Rtc",
-                                    "ScrivoDev_Logo", "TxParamModemDrun", "LeggoDev_LiveFFT",
-                                    "LeggoDev_EventRecord(0,8,frmFFT)", "LeggoDev_EventLog"}));
+    EXPECT_EQ(
+        Serve(),
+        QStringList({"Comando_Manuale", "Comando_StepIn(3)", "LeggoDev_StepContatori",
+                     "Comando_Tasto(8,false)", "Comando_Reboot", "ShowForm(frmMdmPar,Owned)",
+                     "LeggoDev_HarEve", "LeggoDev_Rtc", "ScrivoDev_Logo", "TxParamModemDrun",
+                     "LeggoDev_LiveFFT", "LeggoDev_EventRecord(0,8,frmFFT)", "LeggoDev_EventLog"}));
 }
 
 TEST_F(RequestDispatch, RestartsComeBeforeTheResetWord) {
     PendingRequests.Recalc = true;
     PendingRequests.ResetCommand = QStringLiteral("All");
     EXPECT_EQ(Serve(), QStringList({"Comando_Recalc"}));
-    EXPECT_EQ(Serve(), QStringList({"Comando_Reset"}));
+    EXPECT_EQ(Serve(), QStringList({"Comando_Reset(All)"}));
 }
 
-TEST_F(RequestDispatch, ARequestRaisedAgainDuringItsOperationIsClearedWithIt) {
-    rec_.ops.Comando_Reboot = [] { PendingRequests.Reboot = true; };
+// A request is taken before it is served: the same request posted while it is served (a window
+// event inside its waits) is served in the next pass, never cleared with the first.
+TEST_F(RequestDispatch, ARequestRaisedAgainDuringItsOperationWaitsForTheNextPass) {
+    int served = 0;
+    rec_.ops.Comando_Reboot = [&served] {
+        // The operator asks again while the restart is under way, once.
+        PendingRequests.Reboot = ++served == 1;
+    };
     PendingRequests.Reboot = true;
-    (void)Serve();
+    static_cast<void>(Serve());
+    EXPECT_EQ(served, 1);
+    EXPECT_TRUE(PendingRequests.Reboot);
+    static_cast<void>(Serve());
+    EXPECT_EQ(served, 2);
     EXPECT_FALSE(PendingRequests.Reboot);
 }
 

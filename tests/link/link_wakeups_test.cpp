@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/Clock.h"
@@ -27,6 +28,11 @@ namespace {
 
 constexpr int kConnectWaitMs = 30000;  // only a broken test waits this long
 constexpr int kRequests = 40;
+// A busy machine adds calls of its own (a reply that comes in more pieces, a round of events
+// woken by something else): the count is the least of a few batches, with room for a few such
+// calls. A wake-up of the program's own for each request would still add kRequests.
+constexpr int kBatches = 3;
+constexpr int kMargin = kRequests / 4;
 
 // The system's time, with pauses that only let one round of events run: a pause of the real
 // clock is a local loop of its own, ended by its timer.
@@ -71,7 +77,7 @@ std::optional<SystemCalls> threadCalls() {
 }
 
 // The calls that kRequests reads of 10 registers made beyond the counters' own reading.
-std::optional<SystemCalls> callsOfRequests() {
+std::optional<SystemCalls> callsOfBatch() {
     const std::optional<SystemCalls> idle = threadCalls();
     const std::optional<SystemCalls> before = threadCalls();
     int answered = 0;
@@ -85,6 +91,24 @@ std::optional<SystemCalls> callsOfRequests() {
     }
     return SystemCalls{after->reads - before->reads - (before->reads - idle->reads),
                        after->writes - before->writes - (before->writes - idle->writes)};
+}
+
+// The least calls of a few batches: noise only ever adds calls.
+std::optional<SystemCalls> callsOfRequests() {
+    std::optional<SystemCalls> least;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const std::optional<SystemCalls> calls = callsOfBatch();
+        if (!calls) {
+            return std::nullopt;
+        }
+        if (!least) {
+            least = calls;
+            continue;
+        }
+        least->reads = std::min(least->reads, calls->reads);
+        least->writes = std::min(least->writes, calls->writes);
+    }
+    return least;
 }
 
 class LinkWakeUpsTest : public ::testing::Test {
@@ -115,8 +139,8 @@ TEST_F(LinkWakeUpsTest, ATcpRequestWakesTheProgramOnlyForItsReply) {
 
     const std::optional<SystemCalls> calls = callsOfRequests();
     ASSERT_TRUE(calls.has_value());
-    EXPECT_LE(calls->writes, kRequests);
-    EXPECT_LE(calls->reads, 2 * kRequests);
+    EXPECT_LE(calls->writes, kRequests + kMargin);
+    EXPECT_LE(calls->reads, 2 * kRequests + kMargin);
 }
 
 // The serial link's pause before each request is left out here: it is a wait of its own.
@@ -135,8 +159,8 @@ TEST_F(LinkWakeUpsTest, ASerialRequestWakesTheProgramOnlyForItsReply) {
 
     const std::optional<SystemCalls> calls = callsOfRequests();
     ASSERT_TRUE(calls.has_value());
-    EXPECT_LE(calls->writes, kRequests);
-    EXPECT_LE(calls->reads, 3 * kRequests);
+    EXPECT_LE(calls->writes, kRequests + kMargin);
+    EXPECT_LE(calls->reads, 3 * kRequests + kMargin);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "link/HidSocketDevice.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
+#include "link/SecretRequest.h"
+#include "modem/LinkBufferProbe.h"
 #include "sim/SimEngine.h"
 #include "state/LinkSettings.h"
 #include "support/ModbusPeers.h"
@@ -62,6 +64,24 @@ TEST_F(UsbQuery, FailuresAreTracedWithTheAdapterCodes) {
     EXPECT_EQ(logLines().filter(QStringLiteral("[USB] Err")),
               (QStringList{"[USB] Err -4 (9.4.1.1)", "[USB] Err -6 (1.5.1.1)",
                            "[USB] Err -1 (1.7.0.0)"}));
+}
+
+// An access code read over the adapter passes through the reply the adapter puts together
+// (UsbReplyBuf) and its last input report before it reaches RxBuf: the wipe after the secret
+// request clears them all, and the probe looks at them all.
+TEST_F(UsbQuery, ASecretLeavesNothingInTheAdaptersBuffers) {
+    constexpr int kCode = 0x4D2A;
+    engine.controller(2)->parameters().set(15, 0, 3, kCode);
+    ASSERT_TRUE(ModBusQuery(2, 6, 0x5000, 15));
+    ASSERT_TRUE(ModBusQuery(2, 6, 0x5002, 3));
+    {
+        const SecretRequest secret;
+        ASSERT_TRUE(ModBusQuery(2, 4, 0x5004, 1));
+        ASSERT_EQ(test::rxBytes(5), bytesOf({2, 4, 2, 0x4D, 0x2A}));
+        ASSERT_TRUE(test::LinkBuffersHold(QByteArray("\x04\x02\x4D\x2A", 4)));
+    }
+    EXPECT_FALSE(test::LinkBuffersHold(QByteArray("\x04\x02\x4D\x2A", 4)));
+    EXPECT_TRUE(test::LinkBuffersWiped());
 }
 
 TEST_F(UsbQuery, ModemOrServerSettingsStillFrameRtu) {

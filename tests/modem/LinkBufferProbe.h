@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "link/LinkBuffers.h"
+#include "link/UsbDevice.h"
+#include "link/UsbProtocol.h"
 
 namespace pelm::test {
 
-// Whether the link's buffers (request, reply, data of the next write, ASCII text) still hold a
+// Whether the link's buffers (request, reply, data of the next write, ASCII text, the adapter's
+// last input report and the reply it put together) still hold a
 // piece of a secret: any three characters of it in a row, as bytes, as register values (a zero
 // high byte before each) or as the ASCII framing's hex text of either. Secrets of letters that
 // are no hex digits never match the hex text of other frames by chance.
@@ -17,8 +20,9 @@ namespace pelm::test {
         return QByteArray(reinterpret_cast<const char*>(buffer.data()),
                           static_cast<qsizetype>(buffer.size()));
     };
-    const QByteArray held[] = {bytes(TxBuf), bytes(RxBuf), bytes(WriteBuf),
-                               AsciiRequest.toLatin1()};
+    const QByteArray held[] = {bytes(TxBuf),       bytes(RxBuf),
+                               bytes(WriteBuf),    AsciiRequest.toLatin1(),
+                               bytes(UsbInReport), bytes(UsbReplyBuf)};
     for (qsizetype i = 0; i + 3 <= secret.size(); ++i) {
         const QByteArray piece = secret.mid(i, 3);
         QByteArray registers;
@@ -39,9 +43,11 @@ namespace pelm::test {
 
 // Nothing of the last request is left in the link's buffers.
 [[nodiscard]] inline bool LinkBuffersWiped() {
-    return std::all_of(TxBuf.begin(), TxBuf.end(), [](quint8 b) { return b == 0; }) &&
-           std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0; }) &&
-           WriteBuf.empty() && AsciiRequest.isEmpty();
+    const auto zero = [](quint8 b) { return b == 0; };
+    return std::all_of(TxBuf.begin(), TxBuf.end(), zero) &&
+           std::all_of(RxBuf.begin(), RxBuf.end(), zero) && WriteBuf.empty() &&
+           AsciiRequest.isEmpty() && std::all_of(UsbInReport.begin(), UsbInReport.end(), zero) &&
+           std::all_of(UsbReplyBuf.begin(), UsbReplyBuf.end(), zero);
 }
 
 }  // namespace pelm::test

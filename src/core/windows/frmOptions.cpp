@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/WindowClose.h"
 #include "core/LanguageFlags.h"
 #include "core/LinkSwitch.h"
 #include "core/MeasureTable.h"
@@ -135,8 +137,21 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
                 [this, k] { Command1_Click(k); });
     }
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmOptions::SSTab1_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+    // The adapter's status, the ping and SET are device jobs of this window. OK and Cancel stay
+    // usable under them and wait for their end; Esc and the close box wait as well.
+    KeepLiveDuringJob(cmdOK);
+    KeepLiveDuringJob(cmdCancel);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        // A refused box takes the focus at once, outside the job that would disable it.
+        if (!tcpBoxesValid()) {
+            prompts().beep();
+            return;
+        }
+        RunDeviceJob(this, [this] { cmdOK_Click(); });
+    });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { RunDeviceJob(this, [this] { cmdCancel_Click(); }); });
+    InstallClosePath(this);
 
     Form_Load();
 }
@@ -337,7 +352,7 @@ void frmOptions::reject() {
         QDialog::reject();
         return;
     }
-    cmdCancel_Click();
+    RunDeviceJob(this, [this] { cmdCancel_Click(); });
 }
 
 QWidget* Create_frmOptions() {

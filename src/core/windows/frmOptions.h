@@ -189,6 +189,8 @@ class frmOptions : public QDialog {
     void chkServer_Click();
     void Command7_Click();
     void Command6_Click();
+    void applyTcpAddress();
+    void usbStatusTick();
     void showTcpState();
     void showUsbState(const QString& caption, const QColor& colour);
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "core/LinkSwitch.h"
 #include "core/PhoneBookModel.h"
@@ -351,12 +352,17 @@ void frmOptions::showUsbState(const QString& caption, const QColor& colour) {
     lblStatoUsbLed->setBackColor(colour);
 }
 
+// The status request waits for the adapter while window events run: it is a job of the window,
+// so that OK, Cancel, Esc and the close box wait for its end. A tick that comes while the
+// window's work runs or waits is skipped rather than asking for a second request.
 void frmOptions::timerUSB_Timer() {
-    // A status request waits for the adapter while window events run; a tick that comes
-    // meanwhile is skipped rather than starting a second request.
-    if (usbStatusBusy_) {
+    if (usbStatusBusy_ || DeviceJob::RunningFor(this) || DeviceJob::QueuedFor(this)) {
         return;
     }
+    RunDeviceJob(this, [this] { usbStatusTick(); });
+}
+
+void frmOptions::usbStatusTick() {
     if (!isVisible()) {
         timerUSB->stop();
     }
@@ -402,11 +408,18 @@ std::array<QString, 4> frmOptions::ipBoxTexts() const {
     return texts;
 }
 
+// PING and SET wait for the echo (SET for the connection as well): jobs of the window, as the
+// adapter's status is.
 void frmOptions::Command7_Click() {
-    static_cast<void>(Ping_Host(Get_IP_Options(ipBoxTexts()), true));
+    RunDeviceJob(this,
+                 [this] { static_cast<void>(Ping_Host(Get_IP_Options(ipBoxTexts()), true)); });
 }
 
 void frmOptions::Command6_Click() {
+    RunDeviceJob(this, [this] { applyTcpAddress(); });
+}
+
+void frmOptions::applyTcpAddress() {
     for (QLineEdit* box : txtIP) {
         const qint64 value = boxNumber(box);
         if (value > 255 || value < 0) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "base/Cp1252.h"
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "core/windows/frmOptions.h"
@@ -69,6 +70,7 @@ QWidget* frmOptions::buildInstrumentsPage() {
     txtDesc = new QLineEdit(Instruments);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setMaxLength(kNameWidth);
+    KeepToCp1252(txtDesc);  // the settings file is Windows-1252
 
     auto* grid = new QGridLayout(Instruments);
     grid->addWidget(captionLabel(Instruments, 48), 0, 0);

@@ -9,6 +9,7 @@
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
@@ -157,7 +158,7 @@ void FamilyFrontWindow::Puls_MouseDown(int i) {
     if (PendingRequests.FamilyFrontKey != 0) {
         return;
     }
-    PendingRequests.FamilyFrontKey = static_cast<uint8_t>(i + 1);
+    PostFor(this, PendingRequests.FamilyFrontKey, i + 1);
     showFrame(i, true);
 }
 
@@ -174,7 +175,7 @@ void FamilyFrontWindow::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
         prompts().beep();
         return;
     }
-    PendingRequests.FamilyFrontKey = key;
+    PostFor(this, PendingRequests.FamilyFrontKey, key);
     showFrame(key - 1, true);
 }
 

@@ -14,6 +14,7 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
@@ -180,7 +181,7 @@ void frmLogo::cmdEditor_Click() {
 }
 
 void frmLogo::cmdRead_Click() {
-    PendingRequests.LogoRead = true;
+    PostFor(this, PendingRequests.LogoRead, true);
 }
 
 void frmLogo::cmdWrite_Click() {
@@ -192,7 +193,7 @@ void frmLogo::cmdWrite_Click() {
         prompts().message(GetText(kNoPictureText), GetText(kCaptionText), PromptIcon::Information);
         return;
     }
-    PendingRequests.LogoWrite = true;
+    PostFor(this, PendingRequests.LogoWrite, true);
 }
 
 void frmLogo::Image1_Click() {

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/Cp1252Validator.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -57,6 +59,7 @@ frmPageInfo::frmPageInfo(QWidget* parent)
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtLine(%1)").arg(line));
         box->setMaxLength(kPageInfoColumns);
+        KeepToCp1252(box);  // the page goes to the controller as Windows-1252
         box->setFont(font);
         box->setFixedWidth(boxWidth);
         layout->addWidget(box, 0, Qt::AlignHCenter);
@@ -99,7 +102,7 @@ void frmPageInfo::Form_Activate() {
 }
 
 void frmPageInfo::cmdRead_Click() {
-    PendingRequests.PageInfoRead = true;
+    PostFor(this, PendingRequests.PageInfoRead, true);
 }
 
 void frmPageInfo::cmdDemo_Click() {
@@ -127,7 +130,7 @@ void frmPageInfo::cmdWrite_Click() {
     if (!readFrom_.Known() && !prompts().question(GetText(kNeverReadText), GetText(kCaptionText))) {
         return;
     }
-    PendingRequests.PageInfoWrite = true;
+    PostFor(this, PendingRequests.PageInfoWrite, true);
 }
 
 void frmPageInfo::takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown) {

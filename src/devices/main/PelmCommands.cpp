@@ -97,24 +97,23 @@ void SetpointPelm() {
     PendingRequests.ReadSetpoint = true;
 }
 
+// The change is taken before the write: a change clicked while it is written waits for the next
+// pass.
 void SetpointFamily(uint8_t family) {
-    const int16_t change = PendingRequests.SetpointValue;
+    const int16_t change = std::exchange(PendingRequests.SetpointValue, 0);
     if (change == 0) {
         return;
     }
     const FamilyData& data = family == 3 ? TarvData : NeskData;
     const int32_t code = RoundHalfEvenTo<int32_t>(data.SetpointCode) + change;
-    PendingRequests.SetpointValue = static_cast<int16_t>(code);
     WriteLog(QStringLiteral("Nuovo CosFi= ") + QString::number(code));
     if (code < kFamilySetpointMin || code > kFamilySetpointMax) {
         ShowSetpointOutOfRange();
-        PendingRequests.SetpointValue = 0;
         return;
     }
     (void)WriteRegister(family == 3 ? PelmRegister::TarvSetpoint : PelmRegister::NeskSetpoint,
                         code);
     PendingRequests.ReadSetpoint = true;
-    PendingRequests.SetpointValue = 0;
 }
 
 }  // namespace
@@ -145,45 +144,29 @@ bool Comando_StepOut(int16_t step) {
     return WriteRegister(StepOutRegister(family), step);
 }
 
-void Comando_Lock() {
+void Comando_Lock(bool lock) {
     const uint8_t family = CurrentDeviceType();
     if (!IsPelmFamily(family) && family != 4) {
         return;
     }
-    int textId = 0;
-    int32_t value = 0;
-    if (PendingRequests.KeypadLock) {
-        textId = 2159;
-        value = 1;
-    } else if (PendingRequests.KeypadUnlock) {
-        textId = 2160;
-        value = 0;
-    } else {
-        return;
-    }
     LogName("Comando_Lock");
-    if (!loopOps().AskConfirm(GetText(textId), false)) {
+    if (!loopOps().AskConfirm(GetText(lock ? 2159 : 2160), false)) {
         return;
     }
-    (void)WriteRegister(PelmRegister::KeypadLock, value);
+    (void)WriteRegister(PelmRegister::KeypadLock, lock ? 1 : 0);
 }
 
-void Comando_Tasto() {
-    PendingRequestsRecord& r = PendingRequests;
+void Comando_Tasto(int16_t key, bool release) {
+    // No Pelm panel to press: nothing is sent.
     if (!IsPelmFamily(CurrentDeviceType())) {
-        // No Pelm panel to press: a pending release would otherwise wait for ever.
-        r.FrontKey = 0;
-        r.FrontKeyRelease = 0;
         return;
     }
-    if (r.FrontKey != 0) {
+    if (key != 0) {
         LogName("Comando_Tasto");
-        (void)WriteRegister(PelmRegister::FrontKey, r.FrontKey);
+        (void)WriteRegister(PelmRegister::FrontKey, key);
     }
-    if (r.FrontKeyRelease != 0) {
+    if (release) {
         (void)WriteRegister(PelmRegister::FrontKey, 0);
-        r.FrontKeyRelease = 0;
-        r.FrontKey = 0;
     }
 }
 
@@ -225,13 +208,13 @@ void Comando_Recalc() {
     loopOps().GoOnline();
 }
 
-void Comando_Reset() {
+void Comando_Reset(const QString& word) {
     if (!IsPelmFamily(CurrentDeviceType()) || !CurrentInstrument.Online) {
         return;
     }
-    const ResetWord* reset = FindResetWord(PendingRequests.ResetCommand);
+    const ResetWord* reset = FindResetWord(word);
     if (reset == nullptr) {
-        WriteLog(QStringLiteral("[Comando_Reset] unknown word ") + PendingRequests.ResetCommand);
+        WriteLog(QStringLiteral("[Comando_Reset] unknown word ") + word);
         return;
     }
     LogName("Comando_Reset");

@@ -5,6 +5,8 @@
 // PendingRequests; each writes with Modbus function 6 to the current slot, once, and keeps
 // the answer in QueryOk. A family that a command does not serve gets nothing sent.
 
+#include <QString>
+
 #include <cstdint>
 
 namespace pelm {
@@ -45,11 +47,11 @@ bool Comando_Automatico();
 bool Comando_StepIn(int16_t step);
 bool Comando_StepOut(int16_t step);
 
-// Pelm and Nesk: asks, then locks (PendingRequests.KeypadLock) or unlocks the keypad.
-void Comando_Lock();
+// Pelm and Nesk: asks, then locks (lock true) or unlocks the keypad.
+void Comando_Lock(bool lock);
 
-// Pelm: sends PendingRequests.FrontKey, then the release when one is pending.
-void Comando_Tasto();
+// Pelm: sends the key code (when not 0), then the release when asked.
+void Comando_Tasto(int16_t key, bool release);
 
 // Pelm: restarts the controller, then goes off line, rescans and goes on line again; QueryOk
 // ends with the answer to the restart command.
@@ -61,9 +63,8 @@ void Comando_Autoset(int16_t value);
 // Pelm: asks for a recalculation, then goes off line and on line again.
 void Comando_Recalc();
 
-// Pelm, on line: asks, then writes the mask of PendingRequests.ResetCommand and raises its
-// follow-up request.
-void Comando_Reset();
+// Pelm, on line: asks, then writes the mask of the reset word and raises its follow-up request.
+void Comando_Reset(const QString& word);
 
 // Writes the set-point of PendingRequests.SetpointValue: the absolute code for a Pelm (80 to
 // 120), a change of the code last read for Tarv and Nesk (50 to 150 after the change).

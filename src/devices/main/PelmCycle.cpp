@@ -5,6 +5,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <utility>
+
 #include "base/Clock.h"
 #include "base/EventPump.h"
 #include "base/NumberText.h"
@@ -131,13 +133,12 @@ void LeggoDev_Ciclo() {
         LoopTimes.LastMinute = minute;
         PendingRequests.StepTimes = true;
     }
-    if (PendingRequests.ReadSetpoint || all) {
+    // Each request is taken before its read: one raised during the read waits for the next cycle.
+    if (std::exchange(PendingRequests.ReadSetpoint, false) || all) {
         LeggoDev_SetCosfi();
-        PendingRequests.ReadSetpoint = false;
     }
-    if (PendingRequests.ReadPeaks || all) {
+    if (std::exchange(PendingRequests.ReadPeaks, false) || all) {
         LeggoDev_MisureMax();
-        PendingRequests.ReadPeaks = false;
     }
     CurrentInstrument.RefreshAll = false;
 }

@@ -18,6 +18,7 @@
 #include "base/SafePath.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -402,7 +403,7 @@ void frmFrontOrvo::Image1_MouseDown(double xTw, double yTw) {
     for (int i = 0; i < kKeys; ++i) {
         const Key& key = kKeyRanges[static_cast<size_t>(i)];
         if (xTw > key.left && xTw < key.right) {
-            PendingRequests.FrontKey = key.code;
+            postPress(key.code);
             keys_[static_cast<size_t>(i)]->show();
             keyHeld_ = true;
             return;
@@ -415,6 +416,20 @@ void frmFrontOrvo::Image1_MouseUp() {
         frame->hide();
     }
     releaseHeldKey();
+}
+
+// A key pressed while the writes of the one before wait comes after them, in the order pressed.
+void frmFrontOrvo::postPress(int16_t code) {
+    PendingRequestsRecord& r = PendingRequests;
+    if (r.FrontKey != 0) {
+        r.FrontKeysEarlier.append(r.FrontKey);
+    }
+    if (r.FrontKeyRelease != 0) {
+        r.FrontKeysEarlier.append(0);
+    }
+    r.FrontKeyRelease = 0;
+    PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
+    PostFor(this, r.FrontKey, code);
 }
 
 // Only a key that this window pressed is released: a click beside the keys, or without a
@@ -441,12 +456,21 @@ bool frmFrontOrvo::event(QEvent* event) {
     return handled;
 }
 
+// The keys that the window pressed and that were not sent yet go with it; a release goes to the
+// controller all the same, so that no key stays held there.
 void frmFrontOrvo::closeEvent(QCloseEvent* event) {
+    PendingRequestsRecord& r = PendingRequests;
     PendingRequests.CloseFrontPanel = true;
     for (Shape* frame : keys_) {
         frame->hide();
     }
-    releaseHeldKey();
+    const bool pressed = keyHeld_ || r.FrontKey != 0 || !r.FrontKeysEarlier.isEmpty();
+    keyHeld_ = false;
+    static_cast<void>(TakeRequest(r.FrontKey));
+    static_cast<void>(TakeRequest(r.FrontKeysEarlier));
+    if (pressed) {
+        r.FrontKeyRelease = 1;
+    }
     event->accept();
 }
 

@@ -11,6 +11,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/WindowRequests.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
@@ -141,7 +142,7 @@ bool BuildAlarmProp(const QString& page) {
     }
     AlarmTable.RowCount = static_cast<int16_t>(table.rows.size());
     AlarmTable.Changed = false;
-    SetupJobs.ReadAlarms = true;
+    PostFor(form, SetupJobs.ReadAlarms, true);
     return true;
 }
 

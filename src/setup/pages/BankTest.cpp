@@ -11,6 +11,7 @@
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/WindowRequests.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/frmTest.h"
@@ -151,7 +152,7 @@ Next manualMode() {
     }
     // A test started again keeps the mode the controller had before the first one.
     TestSetManual = TestSetManual || !DeviceStatus.Manual;
-    PendingRequests.ManualMode = true;
+    PostFor(FindTestForm(), PendingRequests.ManualMode, true);
     TestDelay = kWaitTicks;
     return 3;
 }
@@ -169,12 +170,16 @@ Next checkCounters() {
     return 4;
 }
 
+// The file written back, the controller no longer holds the test CT. That is recorded inside the
+// job: a close or Exit asked while the file was written comes as the job ends, and must not
+// offer to write it again.
 [[nodiscard]] bool loadTestFile() {
     const DeviceJob job(FindTestForm());
     if (!loopOps().LoadParFile(TestParFile, false)) {
         return false;
     }
     clearSetupJobs();
+    TestCtStored = false;
     return true;
 }
 
@@ -279,11 +284,10 @@ Next enableOutputs() {
     return 16;
 }
 
+// One job: a close asked while the file is written comes once the mode is back as well.
 Next restore() {
-    if (loadTestFile()) {
-        TestCtStored = false;
-    }
     const DeviceJob job(FindTestForm());
+    static_cast<void>(loadTestFile());
     RestoreTestMode(true);
     TestSlot = 0;
     return TestStates::Ready;

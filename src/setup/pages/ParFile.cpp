@@ -100,6 +100,7 @@ constexpr int kBeyondRegistersText = 8233;
 constexpr int kOutsideLimitsText = 8234;
 constexpr int kAlarmCountText = 8235;
 constexpr int kAlarmLimitsText = 8236;
+constexpr int kNotReadBackText = 8633;
 
 bool outsideLimits(double value, double min, double max) {
     return value < min || value > max;
@@ -225,9 +226,14 @@ void showAbort(const QString& path, const QString& reason) {
     prompts().message(text, GetText(kFileTitle), PromptIcon::Warning);
 }
 
+// Rows the window does not let the operator set keep what was read from this controller: a
+// file saved from another one must not bring its keypad code or bus address.
 void fillPage(const ParFileContent::Page& page) {
     for (qsizetype i = 0; i < page.values.size() && i < kMaxSetupRows; ++i) {
-        SetupPage.Value[i + 1] = page.values[i];
+        const int row = static_cast<int>(i) + 1;
+        if (SetupRowSettable(row)) {
+            SetupPage.Value[row] = page.values[i];
+        }
     }
 }
 
@@ -372,6 +378,52 @@ QStringList alarmLines() {
         out << line;
     }
     return out;
+}
+
+// What a save put into its lines, to be found again by the loader's own reading of them.
+struct SavedValues {
+    QList<QList<double>> pages;
+    QList<ParFileContent::Alarm> alarms;
+    std::optional<int32_t> ovrSte;
+};
+
+QList<double> pageValues() {
+    QList<double> values;
+    for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        values << SetupPage.Value[i];
+    }
+    return values;
+}
+
+QList<ParFileContent::Alarm> alarmValues() {
+    QList<ParFileContent::Alarm> values;
+    for (int i = 1; i <= AlarmCount && i <= kMaxAlarmRows; ++i) {
+        values.append({AlarmTable.Flags[i], AlarmTable.Delay[i], false});
+    }
+    return values;
+}
+
+// The lines as the load reads and checks them: why they would not load back what was saved, or
+// nothing when they do.
+std::optional<QString> notReadBack(const QStringList& lines, const SavedValues& saved) {
+    QString error;
+    const std::optional<ParFileContent> back = ReadParFile(lines, error);
+    if (!back) {
+        return error;
+    }
+    if (const std::optional<QString> why = CheckParFile(*back)) {
+        return why;
+    }
+    bool same = back->pages.size() == saved.pages.size() &&
+                back->alarms.size() == saved.alarms.size() && back->ovrSte == saved.ovrSte;
+    for (qsizetype i = 0; same && i < back->pages.size(); ++i) {
+        same = back->pages[i].values == saved.pages[i];
+    }
+    for (qsizetype i = 0; same && i < back->alarms.size(); ++i) {
+        same = back->alarms[i].flags == saved.alarms[i].flags &&
+               back->alarms[i].delay == saved.alarms[i].delay;
+    }
+    return same ? std::nullopt : std::optional<QString>(QString());
 }
 
 QString chooseSaveFile() {
@@ -551,6 +603,7 @@ void SaveParFile() {
         return;
     }
     lines << setpoint;
+    SavedValues saved;
     for (const PageSection& p : kPages) {
         if (!pagesOfModel().contains(p.letter)) {
             continue;
@@ -569,6 +622,7 @@ void SaveParFile() {
             return;
         }
         lines << pageLines();
+        saved.pages << pageValues();
     }
     lines << QStringLiteral("[ERROR PROPERTIES]");
     if (!BuildAlarmProp(QStringLiteral("E"))) {
@@ -582,6 +636,18 @@ void SaveParFile() {
         return;
     }
     lines << alarmLines();
+    saved.alarms = alarmValues();
+    if (CurrentInstrument.OvrSteOption) {
+        saved.ovrSte = AlarmTable.OvrSte;
+    }
+    // A file is called written only when the load reads back from it what was saved.
+    if (const std::optional<QString> why = notReadBack(lines, saved)) {
+        prompts().message(GetText(kNotReadBackText) + QStringLiteral(" <") + path +
+                              QLatin1Char('>') +
+                              (why->isEmpty() ? QString() : QLatin1Char('\n') + *why),
+                          GetText(2137), PromptIcon::Critical);
+        return;
+    }
     if (!writeTextLines(path, lines)) {
         prompts().message(GetText(kNotWrittenText) + QStringLiteral(" <") + path + QLatin1Char('>'),
                           GetText(2137), PromptIcon::Critical);

@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "base/Temperature.h"
 #include "base/WaitPointer.h"
+#include "base/WindowRequests.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/PageTable.h"
@@ -180,7 +181,7 @@ bool BuildSetup(const QString& page) {
         }
     }
     SetupPage.Changed = false;
-    SetupJobs.ReadPage = true;
+    PostFor(form, SetupJobs.ReadPage, true);
     return true;
 }
 
@@ -286,6 +287,14 @@ void TakeSetupRow(int i) {
     UpdateSetupValue(i);
 }
 
+bool SetupRowSettable(int i) {
+    if (!validRow(i) || SetupPage.Locked[i]) {
+        return false;
+    }
+    const uint8_t type = SetupPage.CtlType[i];
+    return isSliderType(type) || isListType(type);
+}
+
 void RefreshScaledValues() {
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
         if (SetupPage.CtlType[i] == 5) {
@@ -314,7 +323,7 @@ bool WriteSetup(bool wait) {
             continue;
         }
         const int16_t words = SetupPage.Words[i];
-        if (words != 1 && words != 2) {
+        if ((words != 1 && words != 2) || !SetupRowSettable(i)) {
             continue;
         }
         if (!writeParameter(i)) {
@@ -341,7 +350,7 @@ bool VerifySetup() {
         return false;
     }
     for (int i = 1; i <= rows; ++i) {
-        if (before[static_cast<size_t>(i)] != SetupPage.Value[i]) {
+        if (SetupRowSettable(i) && before[static_cast<size_t>(i)] != SetupPage.Value[i]) {
             return false;
         }
     }

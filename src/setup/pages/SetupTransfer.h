@@ -47,6 +47,11 @@ void UpdateSetupValue(int i);
 // the control holds from now on.
 void TakeSetupRow(int i);
 
+// Whether the window lets the operator set row i: a slider or list row that is not locked.
+// The others (the keypad code, the Modbus address) hold what was read from the controller:
+// no default, parameter file or bulk action replaces them, and no write sends them.
+[[nodiscard]] bool SetupRowSettable(int i);
+
 // UpdateSetupValue for every temperature row (type 5).
 void RefreshScaledValues();
 
@@ -62,11 +67,13 @@ using SentSetup = QList<SentParameter>;
 // The parameters of the last write that WriteSetup sent.
 [[nodiscard]] const SentSetup& LastSentSetup();
 
-// Writes every parameter of the page, then the store command. True when everything was
-// accepted; false before anything is sent when the pre-transmit checks warned.
+// Writes every parameter of the page the window lets the operator set, then the store command.
+// True when everything was accepted; false before anything is sent when the pre-transmit checks
+// warned.
 [[nodiscard]] bool WriteSetup(bool wait);
 
-// Reads the page again and compares it with the values held before the read.
+// Reads the page again and compares the rows the window lets the operator set with the values
+// held before the read.
 [[nodiscard]] bool VerifySetup();
 
 // Reads each sent parameter back from the device and compares it with what was sent; the

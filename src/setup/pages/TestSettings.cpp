@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "base/NumberText.h"
-#include "base/TextFile.h"
+#include "base/OwnTextFile.h"
 #include "state/AppFolders.h"
 
 namespace pelm {
@@ -51,12 +51,12 @@ QStringList TestIniLines(const TestSettings& s) {
 }
 
 TestSettings ReadTestIni(const QString& path, int ctEntries) {
-    const auto lines = readTextLines(path);
+    const auto lines = readOwnTextLines(path);
     return lines ? ParseTestIni(*lines, ctEntries) : TestSettings{};
 }
 
 bool WriteTestIni(const QString& path, const TestSettings& settings) {
-    return writeTextLines(path, TestIniLines(settings));
+    return writeOwnTextLines(path, TestIniLines(settings));
 }
 
 }  // namespace pelm

@@ -2,7 +2,9 @@
 
 // "Test.ini": the inputs of the capacitor-bank test window from one run of the program to the
 // next, seven lines in the per-user folder: the parameter file, the CT list position (" 23 ",
-// or "-1 " when none is chosen), the minus and the plus tolerance and three note lines.
+// or "-1 " when none is chosen), the minus and the plus tolerance and three note lines. Only
+// pelm reads it, so it keeps the path and the notes as typed, in any script (a file pelm owns,
+// OwnTextFile.h); a file written before in Windows-1252 still loads.
 
 #include <QString>
 #include <QStringList>

@@ -13,6 +13,7 @@
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "state/AccessFlags.h"
@@ -78,6 +79,7 @@ frmAlarmProp::frmAlarmProp(QWidget* parent)
     placeTw(labOvrSte_, 240, 6840, 3500, 285);
     txtOvrSte_ = new QLineEdit(QStringLiteral("000"), this);
     txtOvrSte_->setObjectName(QStringLiteral("txtOvrSte"));
+    connect(txtOvrSte_, &QLineEdit::textEdited, this, &markChanged);
     placeTw(txtOvrSte_, 3840, 6810, 495, 315);
     labOvrSte_->setVisible(CurrentInstrument.OvrSteOption);
     txtOvrSte_->setVisible(CurrentInstrument.OvrSteOption);
@@ -121,6 +123,8 @@ void frmAlarmProp::AddRow(const AlarmTableRow& t) {
     r.txtAlaDelay->setObjectName(QStringLiteral("txtAlaDelay_") + n);
     r.txtAlaDelay->setAlignment(Qt::AlignCenter);
     placeTw(r.txtAlaDelay, 5130 + delayShiftTw_, t.top, 495, 315);
+    // A delay typed counts as an edit at the keystroke, before the box is left.
+    connect(r.txtAlaDelay, &QLineEdit::textEdited, this, &markChanged);
     connect(r.txtAlaDelay, &QLineEdit::editingFinished, this,
             [this, i] { txtAlaDelay_Validate(i); });
     r.FrameOpt = new QWidget(frame3_);
@@ -178,20 +182,28 @@ void frmAlarmProp::txtAlaDelay_Validate(int i) {
 }
 
 void frmAlarmProp::DefButton_Click() {
+    // Only what the row lets the operator set takes its default: the flags its edit mask locks,
+    // the flags it does not show and a locked delay keep what was read from the controller.
+    constexpr int32_t kSettableFlags =
+        AlarmFlag::Enabled | AlarmFlag::Relay | AlarmFlag::Disconnect | AlarmFlag::Minutes;
     for (int i = 1; i <= AlarmCount && i <= kMaxAlarmRows; ++i) {
-        AlarmTable.Flags[i] = AlarmTable.DefFlags[i];
-        AlarmTable.Delay[i] = AlarmTable.DefDelay[i];
+        const int32_t settable = AlarmTable.EditMask[i] & kSettableFlags;
+        AlarmTable.Flags[i] =
+            (AlarmTable.Flags[i] & ~settable) | (AlarmTable.DefFlags[i] & settable);
+        if (TestBit(AlarmTable.EditMask[i], AlarmFlag::DelayEditable) != 0) {
+            AlarmTable.Delay[i] = AlarmTable.DefDelay[i];
+        }
         DisplayAlarmProp(i);
     }
 }
 
 void frmAlarmProp::RxButton_Click() {
-    SetupJobs.ReadAlarms = true;
+    PostFor(this, SetupJobs.ReadAlarms, true);
 }
 
 void frmAlarmProp::TxButton_Click() {
     GetAlarmPropFromForm();
-    SetupJobs.WriteAlarms = true;
+    PostFor(this, SetupJobs.WriteAlarms, true);
 }
 
 bool frmAlarmProp::HoldsUnsentEdits() const {

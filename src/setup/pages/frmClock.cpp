@@ -12,6 +12,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/PendingRequests.h"
 #include "texts/TranslateForm.h"
@@ -92,7 +93,7 @@ frmClock::frmClock(QWidget* parent)
     // The caption says at length what the window does, in some languages at twice the width of
     // the row of fields.
     WidenToCaption(*this);
-    PendingRequests.RtcRead = true;
+    PostFor(this, PendingRequests.RtcRead, true);
     timer_->start();
 }
 
@@ -145,7 +146,7 @@ void frmClock::Form_Activate() {
 
 void frmClock::Timer1_Timer() {
     if (!PendingRequests.RtcWrite) {
-        PendingRequests.RtcRead = true;
+        PostFor(this, PendingRequests.RtcRead, true);
     }
 }
 
@@ -158,7 +159,7 @@ void frmClock::RtcText_Change(int) {
 }
 
 void frmClock::TxButton_Click() {
-    PendingRequests.RtcWrite = true;
+    PostFor(this, PendingRequests.RtcWrite, true);
 }
 
 void frmClock::AutoButton_Click() {
@@ -172,7 +173,7 @@ void frmClock::AutoButton_Click() {
     fields_[Hours]->setText(FormatNumber(t.hour(), two));
     fields_[Minutes]->setText(FormatNumber(t.minute(), two));
     fields_[Seconds]->setText(FormatNumber(t.second(), two));
-    PendingRequests.RtcWrite = true;
+    PostFor(this, PendingRequests.RtcWrite, true);
     PendingRequests.RtcRead = false;
 }
 

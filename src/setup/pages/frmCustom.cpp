@@ -12,6 +12,7 @@
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/CustomTransfer.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/frmInput.h"
@@ -159,7 +160,7 @@ void frmCustom::CusVal_Click(int i) {
 }
 
 void frmCustom::cmdTx_Click() {
-    SetupJobs.WriteCustom = true;
+    PostFor(this, SetupJobs.WriteCustom, true);
 }
 
 bool frmCustom::HoldsUnsentEdits() const {

@@ -14,6 +14,7 @@
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -219,6 +220,10 @@ void frmSetup::BasVal_DblClick(int i) {
 
 void frmSetup::DefButton_Click() {
     for (int i = 1; i < rows_.size() && i <= kMaxSetupRows; ++i) {
+        // A locked row keeps the value read from the controller.
+        if (!SetupRowSettable(i)) {
+            continue;
+        }
         const Row& r = rows_[i];
         const uint8_t type = SetupPage.CtlType[i];
         if (isSliderType(type)) {
@@ -238,12 +243,12 @@ void frmSetup::DefButton_Click() {
 }
 
 void frmSetup::RxButton_Click() {
-    SetupJobs.ReadPage = true;
+    PostFor(this, SetupJobs.ReadPage, true);
 }
 
 void frmSetup::TxButton_Click() {
     if (!CheckSetupBeforeTx()) {
-        SetupJobs.WritePage = true;
+        PostFor(this, SetupJobs.WritePage, true);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "setup/pages/BankTest.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/frmReport.h"
@@ -246,7 +247,7 @@ void frmTest::cmdTestRep_Click() {
 
 void frmTest::SetOutput(bool fan, bool on) {
     (fan ? TestFanOn : TestAlarmOn) = on;
-    PendingRequests.TestOutputs = true;
+    PostFor(this, PendingRequests.TestOutputs, true);
 }
 
 void frmTest::CloseFromTest() {

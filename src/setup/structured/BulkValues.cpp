@@ -8,6 +8,7 @@
 #include "base/NumberText.h"
 #include "setup/pages/SaveDialog.h"
 #include "setup/structured/NodeRows.h"
+#include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/frmSetupX.h"
 
@@ -23,6 +24,11 @@ void setAll(uint8_t menu, Bulk what) {
         for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 TreeNode& n = ParamTree.edit(m, s, p);
+                // What the window does not let the operator set keeps what was read.
+                if (!ParametroModificabile(n)) {
+                    continue;
+                }
+                n.Substituted = false;
                 const double bound = what == Bulk::Default ? n.Default
                                      : what == Bulk::Min   ? n.Min
                                                            : n.Max;
@@ -33,7 +39,7 @@ void setAll(uint8_t menu, Bulk what) {
                                   : what == Bulk::Min   ? QByteArray()
                                                         : QByteArray(TextTypeWidth(n.Type), 'x');
                 } else {
-                    n.Value = RoundHalfEvenTo<int32_t>(bound);
+                    SetNumericValue(n, bound);
                 }
             }
         }

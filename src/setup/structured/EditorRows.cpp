@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "setup/structured/RowReadBack.h"
@@ -40,6 +41,10 @@ void connectRow(EditorRow& row) {
                      [r](int) { Rinfresco_Misura(static_cast<int16_t>(r)); });
     QObject::connect(row.BasText, &QLineEdit::textChanged, row.BasText,
                      [r](const QString&) { Rinfresco_Misura(static_cast<int16_t>(r)); });
+    // A value typed counts as an edit of its menu at the keystroke; it is taken when the box is
+    // left.
+    QObject::connect(row.BasVal, &QLineEdit::textEdited, row.BasVal,
+                     [r](const QString&) { MarkTypedRowChanged(static_cast<int16_t>(r)); });
     QObject::connect(row.BasVal, &QLineEdit::editingFinished, row.BasVal,
                      [r]() { ValoreDigitato(static_cast<int16_t>(r)); });
     for (QLineEdit* box : row.BasIP) {
@@ -94,6 +99,9 @@ std::unique_ptr<EditorRow> makeRow(QWidget* frame, int r) {
     row->BasText = new QLineEdit(frame);
     row->BasText->setAlignment(Qt::AlignCenter);
     row->BasText->setMaxLength(20);
+    // The text goes to the controller as Windows-1252 and into value files, whose fields a comma
+    // separates.
+    KeepToCp1252(row->BasText, QStringLiteral(","));
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(9.75);

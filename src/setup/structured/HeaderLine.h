@@ -14,6 +14,9 @@ namespace pelm {
 inline constexpr uint8_t kStructureFileKind = 0;
 inline constexpr uint8_t kValueFileKind = 1;
 
+// A structure or value file without the "I" line that names its model: refused.
+inline constexpr int kNamesNoModel = 8631;
+
 // Whether the "I" line names that kind of file; a missing or unreadable kind names none.
 [[nodiscard]] bool NamesFileKind(const RecordLine& line, uint8_t kind);
 

@@ -44,7 +44,7 @@ struct Selection {
 // whose shape tells nothing.
 std::optional<Selection> selectionOf(QTreeWidgetItem* node, int m, int s, int p) {
     const int language = SetupXState.Language;
-    if (IsNeskFamily(CurrentDeviceType())) {
+    if (IsNeskFamily(StructureFamily())) {
         return Selection{m, 0, 1, 1, ParamTree.ParamCount(m, s), ParamTree.Text(m, 0, 0, language)};
     }
     QTreeWidgetItem* parent = node->parent();

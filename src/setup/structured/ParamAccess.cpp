@@ -1,6 +1,7 @@
 #include "setup/structured/ParamAccess.h"
 
 #include "setup/structured/ParamTree.h"
+#include "state/AccessFlags.h"
 #include "state/CustomSettings.h"
 
 namespace pelm {
@@ -31,6 +32,11 @@ bool ParametroAccessibile(uint8_t level, uint8_t flags, bool edit, bool view, bo
     const bool viewOk = 4 * level >= (flags & 4);
     const bool hiddenOk = (flags & 2) == 0;
     return (!edit || editOk) && (!view || viewOk) && (!hidden || hiddenOk);
+}
+
+bool ParametroModificabile(const TreeNode& n) {
+    return ParametroAccessibile(AccessLevel, n.Access, true, true, true) &&
+           (n.Min != n.Max || IsTextType(n.Type));
 }
 
 int ContaParametri(uint8_t m) {

@@ -31,6 +31,7 @@ namespace {
 
 constexpr int32_t kCommandRegister = 0x2F03;
 constexpr int kSaveRefusedText = 8262;
+constexpr int kOtherModelText = 8632;
 
 uint8_t family() {
     const int slot = CurrentInstrument.Slot;
@@ -54,13 +55,14 @@ QString plain(int m, int s, int p) {
     return QStringLiteral("%1.%2.%3").arg(m).arg(s).arg(p);
 }
 
-// The device number of a parameter, or nothing when the family gives it none.
-std::optional<int> deviceNumber(int m, int p) {
+// The device number of a parameter, or nothing when the family gives it none: a Nesk numbers
+// the parameters of its menus flat, without submenus, each menu within its own range.
+std::optional<int> deviceNumber(int m, int s, int p) {
     switch (family()) {
         case 3:
             return p;
         case 4: {
-            const int flat = NeskFlatParameter(m, p);
+            const int flat = s == 0 ? NeskFlatParameter(m, p) : 0;
             return flat == 0 ? std::nullopt : std::optional<int>(flat);
         }
         default:
@@ -119,7 +121,7 @@ ControllerIdentity menuReadFromAfter(const ControllerIdentity& before, bool whol
 
 // Selects parameter (m, s, p) whose menu and submenu are already selected.
 bool selectParameter(int m, int s, int p) {
-    const std::optional<int> number = deviceNumber(m, p);
+    const std::optional<int> number = deviceNumber(m, s, p);
     if (!number) {
         WriteLog(QStringLiteral("== Parametro senza numero ") + padded(m, s, p));
         return false;
@@ -160,12 +162,15 @@ bool readValue(int m, int s, int p) {
         value = registers == 1 ? static_cast<int16_t>(raw) : static_cast<int32_t>(raw);
     }
     WriteLog(QStringLiteral("         \\-------- valore: ") + QString::number(value, 'f', 0));
-    if (value > n.Max || value < n.Min) {
+    // The default is shown in place of a value outside the limits; it was not read, so it goes
+    // to the controller only once the operator sets the parameter.
+    n.Substituted = value > n.Max || value < n.Min;
+    if (n.Substituted) {
         WriteLog(QStringLiteral("== Errore Max Min =="));
         prompts().beep();
         value = n.Default;
     }
-    n.Value = static_cast<int32_t>(std::llround(value));
+    SetNumericValue(n, value);
     return true;
 }
 
@@ -218,6 +223,12 @@ void LeggoDev_Parametri(uint8_t menu) {
     if (range.last < range.first || !ParamTree.Loaded) {
         return;
     }
+    // Read through another model's structure, a controller's values would land in parameters
+    // that are not theirs.
+    if (!StructureFitsInstrument()) {
+        prompts().message(GetText(kOtherModelText), GetText(104), PromptIcon::Critical);
+        return;
+    }
     WaitCancel = false;
     TransferWaitStart(static_cast<int16_t>(ContaParametri(menu)),
                       GetText(98) + QStringLiteral("..."));
@@ -266,6 +277,12 @@ void LeggoDev_Parametri(uint8_t menu) {
 }
 
 bool MaySendMenus(uint8_t menu) {
+    // A structure's values go only into a controller of its family and model, whatever was read
+    // or edited.
+    if (!StructureFitsInstrument()) {
+        prompts().message(GetText(kOtherModelText), GetText(104), PromptIcon::Critical);
+        return false;
+    }
     const MenuRange range = rangeOf(menu);
     for (int m = range.first; m <= range.last; ++m) {
         const ControllerIdentity& readFrom = ParamTree.MenuReadFrom[static_cast<size_t>(m)];
@@ -313,9 +330,16 @@ void ScrivoDev_Parametri(uint8_t menu) {
                     TransferWaitClose();
                     return;
                 }
-                const uint8_t access = ParamTree.node(m, s, p).Access;
-                if (!ParametroAccessibile(AccessLevel, access, true, true, false)) {
+                const TreeNode& n = ParamTree.node(m, s, p);
+                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, false)) {
                     WriteLog(QStringLiteral("== Parametro non accessibile ") + plain(m, s, p));
+                    continue;
+                }
+                // The controller keeps a value it held outside the limits until the operator
+                // sets the parameter: the default shown in its place was never read.
+                if (n.Substituted) {
+                    WriteLog(QStringLiteral("== Valore fuori limiti non scritto ") +
+                             plain(m, s, p));
                     continue;
                 }
                 if (!submenuSelected || !selectParameter(m, s, p) || !writeValue(m, s, p)) {

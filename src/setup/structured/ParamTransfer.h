@@ -5,14 +5,16 @@
 namespace pelm {
 
 // Reads the values of menu m (1 to 30), or of all menus (0), from the current Tarv or Nesk
-// through its parameter window, with the wait window and its cancel. A parameter whose
-// selection failed is not read; a menu counts as read from the device only when every value
-// of it was read, and its values as read from the current controller once one of them was;
-// the failures are shown at the end. The rows shown are rebuilt. Access codes travel unlogged.
+// through its parameter window, with the wait window and its cancel; nothing is read when the
+// structure belongs to another family or model (text 8632). A parameter whose selection failed
+// is not read; a menu counts as read from the device only when every value of it was read, and
+// its values as read from the current controller once one of them was; the failures are shown
+// at the end. The rows shown are rebuilt. Access codes travel unlogged.
 void LeggoDev_Parametri(uint8_t menu);
 
-// Whether the values of menu m (0: all menus) may go into the current controller: none of them
-// was read from another one. Otherwise the operator is told (text 8001) and false is answered.
+// Whether the values of menu m (0: all menus) may go into the current controller: the structure
+// is of its family and model (else text 8632), and none of the values was read from another
+// controller (else text 8001). Otherwise the operator is told and false is answered.
 [[nodiscard]] bool MaySendMenus(uint8_t menu);
 
 // Writes the values of menu m, or of all menus (0), then has the controller save, reload, run

@@ -10,8 +10,10 @@
 #include "base/Cp1252.h"
 #include "base/ErasedField.h"
 #include "base/ModelName.h"
+#include "base/NumberText.h"
 #include "setup/structured/CodePages.h"
 #include "setup/structured/StructuredSettings.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
@@ -216,10 +218,41 @@ void Genero_Intestazione(int r) {
     h.ParRevision = QString::number(currentSlot().ParRevision);
     h.FileKind = static_cast<uint8_t>(r);
     h.ModelName = currentModelName();
+    // A value file holds the values of the structure loaded, whatever controller is picked now.
+    if (r == 1 && ParamTree.Loaded && !ParamTree.Model.isEmpty()) {
+        h.ModelName = ParamTree.Model;
+    }
     h.Date = QLocale::system().toString(clock().now(), QLocale::ShortFormat);
     h.ProductName = CustomSettings.ProNams;
     h.CompanyName = CustomSettings.ComName;
     h.Spare.clear();
+}
+
+double NumericValue(const TreeNode& n) {
+    constexpr double kSignedTop = 2147483647.0;
+    if (n.Value < 0 && n.Min >= 0 && n.Max > kSignedTop) {
+        return static_cast<double>(n.Value) + 4294967296.0;
+    }
+    return n.Value;
+}
+
+void SetNumericValue(TreeNode& n, double value) {
+    const qint64 whole = RoundHalfEven(value);
+    n.Value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<quint64>(whole)));
+}
+
+uint8_t StructureFamily() {
+    return ParamTree.Loaded && ParamTree.Family != 0 ? ParamTree.Family : CurrentDeviceType();
+}
+
+QString InstrumentModelName() {
+    return currentModelName();
+}
+
+bool StructureFitsInstrument() {
+    const QString name = currentModelName();
+    return ParamTree.Loaded && ParamTree.Family == CurrentDeviceType() &&
+           (name == StructuredSettings.ExemptModel || ParamTree.Model == name);
 }
 
 bool VerificoModello(int r) {

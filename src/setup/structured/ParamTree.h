@@ -77,6 +77,9 @@ struct TreeNode {
     bool SpareFlag = false;  // carried through the structure file unchanged
     bool Bit7Flag = false;   // bit 7 of the descriptor's flag byte, carried through
     uint8_t SpareByte = 0;   // the descriptor's spare byte, carried through
+    // The controller holds a value outside the limits: the default is shown in its place, and
+    // it is sent to no controller until the operator sets the parameter or a file gives it.
+    bool Substituted = false;
     std::vector<ListItem> Items;
 
     [[nodiscard]] const ListItem& item(int i) const;
@@ -117,8 +120,10 @@ class ParamTreeModel {
 
     // A structure was loaded completely and may be used against the device.
     bool Loaded = false;
-    // The family (3 Tarv, 4 Nesk) of the instrument the structure was loaded for.
+    // The family (3 Tarv, 4 Nesk) and the model name of the instrument the structure was
+    // loaded for: its values go into no controller of another family or model.
     uint8_t Family = 0;
+    QString Model;
 
   private:
     [[nodiscard]] static quint32 key(int m, int s, int p);
@@ -170,6 +175,16 @@ struct SetupXStateRecord {
 
 inline SetupXStateRecord SetupXState;
 
+// The number a numeric parameter holds, as its limits mean it: a parameter whose limits reach
+// beyond the signed 32-bit range (a Nesk two-register value, 0 to 4294967295) keeps its value's
+// 32 bits in Value, so a negative Value stands for a value from 2147483648 up.
+[[nodiscard]] double NumericValue(const TreeNode& n);
+// Stores a whole number of the parameter's range into Value (its low 32 bits).
+void SetNumericValue(TreeNode& n, double value);
+
+// The family the loaded structure belongs to; the current instrument's before one is loaded.
+[[nodiscard]] uint8_t StructureFamily();
+
 // Unit text of a unit code ("xxx" for an unknown code).
 [[nodiscard]] QString NomeUnita(int16_t code);
 
@@ -185,6 +200,13 @@ inline SetupXStateRecord SetupXState;
 
 // Fills header record r for a file about to be written (0 structure, 1 value file).
 void Genero_Intestazione(int r);
+
+// The model name of the current instrument, as file headers give it.
+[[nodiscard]] QString InstrumentModelName();
+
+// Whether the loaded structure belongs to the current instrument: its family, and its model
+// (any model for the exempt one).
+[[nodiscard]] bool StructureFitsInstrument();
 
 // Whether the file whose header was read into record r may be used with the connected
 // instrument.

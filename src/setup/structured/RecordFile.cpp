@@ -79,7 +79,10 @@ std::optional<QList<RecordLine>> ReadRecordLines(const QString& path) {
     if (!read) {
         return std::nullopt;
     }
-    const QByteArray& all = *read;
+    return SplitRecordLines(*read);
+}
+
+QList<RecordLine> SplitRecordLines(QByteArrayView all) {
     QList<RecordLine> lines;
     lines.reserve(std::count(all.begin(), all.end(), '\n') + 1);
     // A line end closes its line: the empty text after the last one is no line, but an empty
@@ -100,6 +103,15 @@ std::optional<QList<RecordLine>> ReadRecordLines(const QString& path) {
         from = end + 1;
     } while (from < text.size());
     return lines;
+}
+
+QByteArray JoinRecordLines(const QList<QByteArray>& lines) {
+    QByteArray all;
+    for (const QByteArray& line : lines) {
+        all += line;
+        all += "\r\n";
+    }
+    return all;
 }
 
 RecordBody FramedRecordBody(const QList<RecordLine>& lines) {
@@ -130,11 +142,10 @@ bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines) {
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    for (const QByteArray& line : lines) {
-        if (file.write(line) != line.size() || file.write("\r\n", 2) != 2) {
-            file.cancelWriting();
-            return false;
-        }
+    const QByteArray all = JoinRecordLines(lines);
+    if (file.write(all) != all.size()) {
+        file.cancelWriting();
+        return false;
     }
     return commitWhole(file);
 }

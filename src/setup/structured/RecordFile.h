@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,12 @@ struct RecordLine {
 
 // The lines of the file, split into fields; nothing when it cannot be read.
 [[nodiscard]] std::optional<QList<RecordLine>> ReadRecordLines(const QString& path);
+
+// The lines of a file's bytes, split into fields, as ReadRecordLines reads them.
+[[nodiscard]] QList<RecordLine> SplitRecordLines(QByteArrayView all);
+
+// The bytes of the lines as WriteRecordLines writes them, each ended by CR LF.
+[[nodiscard]] QByteArray JoinRecordLines(const QList<QByteArray>& lines);
 
 // The body of a file framed by "E,BegFile" and "E,EndFile": its lines from the opening on,
 // blank kinds and the frame's own "E" lines left out.

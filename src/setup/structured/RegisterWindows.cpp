@@ -1,5 +1,7 @@
 #include "setup/structured/RegisterWindows.h"
 
+#include <array>
+
 #include "setup/structured/ParamTree.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
@@ -53,18 +55,17 @@ uint8_t NumeroRegistri(int m, int s, int p) {
 }
 
 int NeskFlatParameter(int m, int p) {
-    switch (m) {
-        case 1:
-            return p;
-        case 2:
-            return p + 20;
-        case 3:
-            return p + 60;
-        case 4:
-            return p + 104;
-        default:
-            return 0;
+    struct Range {
+        int offset;
+        int count;
+    };
+    // Menu 1 holds flat numbers 1 to 20, menu 2 21 to 60, menu 3 61 to 104, menu 4 105 on.
+    static constexpr std::array<Range, 4> kMenus{{{0, 20}, {20, 40}, {60, 44}, {104, kMaxParam}}};
+    if (m < 1 || m > static_cast<int>(kMenus.size())) {
+        return 0;
     }
+    const Range& r = kMenus[static_cast<size_t>(m - 1)];
+    return p >= 1 && p <= r.count ? r.offset + p : 0;
 }
 
 bool IsAccessCodeParameter(uint8_t deviceFamily, int m, int s, int p) {

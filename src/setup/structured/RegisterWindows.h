@@ -36,7 +36,8 @@ inline constexpr char kTextTableEnd[] = "- TAppo taPPO TaPpO-";
 [[nodiscard]] uint8_t NumeroRegistri(int m, int s, int p);
 
 // Nesk parameters are addressed by a flat number: parameter p of menu 1 to 4 is p + 0, 20,
-// 60 or 104. Menus above 4 have no flat numbers; 0 is answered for them.
+// 60 or 104, within the menu's own range (1 to 20, 40, 44 and 50 parameters). Menus above 4,
+// and a parameter beyond its menu's range, have no flat number; 0 is answered for them.
 [[nodiscard]] int NeskFlatParameter(int m, int p);
 
 // Parameters that hold access codes (Tarv 15.0.2 and 15.0.3, Nesk flat 22 and 23): their values

@@ -116,7 +116,7 @@ void bindValue(EditorRow& row, int m, int s, int p) {
         row.BasScroll->setPageStep(PassoVariazione(mm, ss, pp, true));
         row.BasScroll->setSingleStep(PassoVariazione(mm, ss, pp, false));
         row.BasScroll->setTickInterval(PassoVariazione(mm, ss, pp, true));
-        row.BasVal->setText(QString::number(n.Value));
+        row.BasVal->setText(QString::number(NumericValue(n), 'f', 0));
     } else if (IsListType(n.Type)) {
         row.BasCombo->setCurrentIndex(n.Value);
     } else if (n.Type == ParTypeIpAddress) {
@@ -138,7 +138,7 @@ QString EtichettaParametro(int m, int s, int p, bool hasSubmenus) {
         return QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(s) +
                QLatin1Char('.') + TwoDigits(p);
     }
-    if (IsNeskFamily(CurrentDeviceType()) && m >= 1 && m <= 4) {
+    if (IsNeskFamily(StructureFamily()) && m >= 1 && m <= 4) {
         return QStringLiteral("P.") + TwoDigits(NeskFlatParameter(m, p));
     }
     return QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(p);

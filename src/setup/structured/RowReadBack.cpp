@@ -114,6 +114,8 @@ void refresh(int16_t r, bool store) {
 
     if (store) {
         TreeNode& target = ParamTree.edit(page->m, page->s, page->p);
+        // The operator set the row: its value is entered, whatever the controller held.
+        target.Substituted = false;
         bool differs = false;
         if (IsTextType(n.Type)) {
             differs = text != target.ValueText;
@@ -235,6 +237,12 @@ void ValoreDigitato(int16_t r) {
         row.BasScroll->setValue(static_cast<int>(v));
     }
     Rinfresco_Misura(r);
+}
+
+void MarkTypedRowChanged(int16_t r) {
+    if (const std::optional<Page> page = pageRow(r)) {
+        ParamTree.MenuChanged[static_cast<size_t>(page->m)] = true;
+    }
 }
 
 void OttettoDigitato(int16_t r, QLineEdit* box) {

@@ -25,6 +25,10 @@ void MostraRiga(int16_t row);
 // followed by "IND" or "CAP", becomes the slider position, held within the slider's range.
 void ValoreDigitato(int16_t row);
 
+// The operator typed in the value box of row r: its menu holds an edit from this keystroke on,
+// before the box is left and the value taken.
+void MarkTypedRowChanged(int16_t row);
+
 // The operator typed in an address box of row r: only digits stay, and a number above 255
 // becomes 255.
 void OttettoDigitato(int16_t row, QLineEdit* box);

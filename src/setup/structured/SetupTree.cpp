@@ -53,7 +53,7 @@ void addMenu(QTreeWidget* tree, int m, int language) {
     QTreeWidgetItem* menu =
         addNode(tree, nullptr, menuKey,
                 menuKey + QStringLiteral(" - ") + ParamTree.Text(m, 0, 0, language).mid(4), 2);
-    const bool nesk = IsNeskFamily(CurrentDeviceType());
+    const bool nesk = IsNeskFamily(StructureFamily());
     for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
         QTreeWidgetItem* parent = menu;
         if (s >= 1) {

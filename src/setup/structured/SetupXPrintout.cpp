@@ -44,7 +44,7 @@ std::optional<QString> valueColumn(int m, int s, int p) {
     if (n.Type == ParTypeIpAddress) {
         return addressText(n.ValueIp);
     }
-    return TestoValoreNumerico(n, n.Value);
+    return TestoValoreNumerico(n, NumericValue(n));
 }
 
 void tellNotPrinted() {
@@ -106,7 +106,7 @@ void StampaRiga(uint8_t row, uint8_t m, uint8_t s, uint8_t p) {
     if (!ParametroAccessibile(AccessLevel, ParamTree.node(m, s, p).Access, true, true, true)) {
         return;
     }
-    const QString code = EtichettaParametro(m, s, p, !IsNeskFamily(CurrentDeviceType()));
+    const QString code = EtichettaParametro(m, s, p, !IsNeskFamily(StructureFamily()));
     StampaTesto(x, y,
                 QString(8, QLatin1Char(' ')) + code + QStringLiteral(" - ") +
                     ParamTree.Text(m, s, p, language),

@@ -349,9 +349,15 @@ void LeggoFile_StrutturaParametri(const QString& path) {
         failLoad(2143, path);
         return;
     }
+    // A structure must name the model it describes before it is used with a controller.
+    if (!header) {
+        failLoad(kNamesNoModel, path);
+        return;
+    }
     deriveSubmenuAccess(reader.tree);
     reader.tree.Loaded = true;
     reader.tree.Family = currentSlot().DeviceType;
+    reader.tree.Model = InstrumentModelName();
     ParamTree = std::move(reader.tree);
     if (header) {
         ParamFileHeader[0] = std::move(*header);

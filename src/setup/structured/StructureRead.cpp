@@ -200,6 +200,7 @@ void keepValue(const TreeNode& before, TreeNode& after) {
     const double lo = IsListType(after.Type) ? 0 : after.Min;
     if (before.Value >= lo && before.Value <= after.Max) {
         after.Value = before.Value;
+        after.Substituted = before.Substituted;
     }
 }
 
@@ -368,6 +369,7 @@ void Associa_Testi() {
     keepValues(ParamTree, tree);
     tree.Loaded = true;
     tree.Family = CurrentDeviceType();
+    tree.Model = InstrumentModelName();
     ParamTree = std::move(tree);
     generated().reset();
 }

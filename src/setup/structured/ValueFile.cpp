@@ -24,6 +24,7 @@ namespace {
 
 constexpr double kMaxAddress = 4294967295.0;
 constexpr int kNotAValueFile = 8260;
+constexpr int kNotReadBack = 8633;
 const QByteArray kRule = "',--------------------";
 
 const InstrumentRecord& currentSlot() {
@@ -92,14 +93,20 @@ Verdict readValue(const RecordLine& line, QList<LoadedValue>& values) {
     if (whole < lo || whole > n.Max) {
         return Verdict::OutOfRange;
     }
-    v.value = RoundHalfEvenTo<int32_t>(whole);
+    TreeNode held;
+    SetNumericValue(held, whole);
+    v.value = held.Value;
     values.append(v);
     return Verdict::Taken;
 }
 
+// Values go only where the window lets the operator set them; the others keep what was read.
 void store(const QList<LoadedValue>& values) {
     for (const LoadedValue& v : values) {
         TreeNode& n = ParamTree.edit(v.m, v.s, v.p);
+        if (!ParametroModificabile(n)) {
+            continue;
+        }
         if (IsTextType(n.Type)) {
             n.ValueText = v.text;
         } else if (n.Type == ParTypeIpAddress) {
@@ -107,8 +114,16 @@ void store(const QList<LoadedValue>& values) {
         } else {
             n.Value = v.value;
         }
+        n.Substituted = false;
         ParamTree.MenuFromFile[static_cast<size_t>(v.m)] = true;
     }
+}
+
+// The values of a file are those of one model: the structure loaded must be of that model too,
+// whatever controller is picked now.
+bool fitsStructure(const FileHeaderRecord& h) {
+    return ParamTree.Model.isEmpty() || ParamTree.Model == StructuredSettings.ExemptModel ||
+           h.ModelName == ParamTree.Model;
 }
 
 bool otherRevisionAccepted(const FileHeaderRecord& h) {
@@ -125,7 +140,42 @@ QByteArray valueText(const TreeNode& n) {
     if (IsTextType(n.Type)) {
         return FieldText(n.ValueText);
     }
-    return QByteArray::number(n.Value);
+    return QByteArray::number(NumericValue(n), 'f', 0);
+}
+
+bool sameValue(const TreeNode& n, const LoadedValue& v) {
+    if (IsTextType(n.Type)) {
+        return v.text == n.ValueText;
+    }
+    if (n.Type == ParTypeIpAddress) {
+        return v.ip == n.ValueIp;
+    }
+    return v.value == n.Value;
+}
+
+// The lines as the reader takes them: the first parameter written whose value would not come
+// back the same (a text with the record's separators, a value the reader refuses), or nothing.
+std::optional<QString> notReadBack(const QList<QByteArray>& out, const QList<LoadedValue>& sent) {
+    const SetupXStateRecord position = SetupXState;
+    QList<LoadedValue> back;
+    for (const RecordLine& line : FramedRecordBody(SplitRecordLines(JoinRecordLines(out))).lines) {
+        if (line.kind() == "P") {
+            static_cast<void>(readValue(line, back));
+        }
+    }
+    SetupXState = position;
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        const LoadedValue& v = sent[i];
+        const bool same = i < back.size() && back[i].m == v.m && back[i].s == v.s &&
+                          back[i].p == v.p && sameValue(ParamTree.node(v.m, v.s, v.p), back[i]);
+        if (!same) {
+            const TreeNode& n = ParamTree.node(v.m, v.s, v.p);
+            const QString shown = IsTextType(n.Type) ? ShownValueText(n.ValueText)
+                                                     : QString::fromLatin1(valueText(n));
+            return QStringLiteral("%1.%2.%3 ").arg(v.m).arg(v.s).arg(v.p) + shown;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -134,6 +184,7 @@ void ScrivoFile_ValoriParametri(const QString& path) {
     Genero_Intestazione(1);
     const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
     QList<QByteArray> out;
+    QList<LoadedValue> sent;
     out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File valore parametri"
                      : "',File valore parametri");
     out.append("E,BegFile,");
@@ -148,9 +199,12 @@ void ScrivoFile_ValoriParametri(const QString& path) {
             }
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 const TreeNode& n = ParamTree.node(m, s, p);
-                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true)) {
+                // A value the controller held outside the limits was neither read nor entered.
+                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true) ||
+                    n.Substituted) {
                     continue;
                 }
+                sent.append({m, s, p, 0, {}, 0});
                 out.append("    P," + two(m) + "," + two(s) + "," + two(p) + ",#," + valueText(n) +
                            ",$," + FieldText(n.Text[0]));
             }
@@ -158,6 +212,13 @@ void ScrivoFile_ValoriParametri(const QString& path) {
         out.append(kRule);
     }
     out.append("E,EndFile,");
+    if (const std::optional<QString> lost = notReadBack(out, sent)) {
+        WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: not read back ") + path);
+        prompts().message(
+            GetText(kNotReadBack) + QLatin1Char('\n') + *lost + QLatin1Char('\n') + path,
+            GetText(104), PromptIcon::Critical);
+        return;
+    }
     if (!WriteRecordLines(path, out)) {
         WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: not written ") + path);
         ShowFileError(7404, path);
@@ -189,7 +250,7 @@ bool LeggoFile_ValoriParametri(const QString& path) {
                 return false;
             }
             header = ReadHeaderLine(line, path);
-            if (!FitsInstrument(*header)) {
+            if (!FitsInstrument(*header) || !fitsStructure(*header)) {
                 ShowFileError(2203, path);
                 return false;
             }
@@ -225,9 +286,12 @@ bool LeggoFile_ValoriParametri(const QString& path) {
         ShowFileError(2143, path);
         return false;
     }
-    if (header) {
-        ParamFileHeader[1] = std::move(*header);
+    // Values of a file that names no model could belong to any controller.
+    if (!header) {
+        ShowFileError(kNamesNoModel, path);
+        return false;
     }
+    ParamFileHeader[1] = std::move(*header);
     store(values);
     rejected.show(7401, path);
     outOfRange.show(7402, path);

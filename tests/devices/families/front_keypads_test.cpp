@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include "base/OpenWindows.h"
 #include "core/CommandWords.h"
@@ -15,6 +20,7 @@
 #include "devices/families/FamilyLive.h"
 #include "devices/families/frmFrontNesk.h"
 #include "devices/families/frmFrontTarv8.h"
+#include "support/JobHarness.h"
 #include "support/TempDir.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
@@ -208,6 +214,47 @@ TEST_F(FrontKeypads, AClickWaitsForThePendingKeyATypedKeyReplacesIt) {
     EXPECT_EQ(PendingRequests.FamilyFrontKey, 5);
     EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
     EXPECT_EQ(PendingRequests.FamilyFrontKey, 0);
+}
+
+// The operator's clicks come inside the wait for the reply to the next request that reaches
+// the controller.
+void ClickDuringTheNextReply(SimInstallation& installation, std::function<void()> clicks) {
+    auto hook = std::make_shared<QMetaObject::Connection>();
+    *hook = QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                             [hook, clicks](const sim::SimRequest&) {
+                                 QObject::disconnect(*hook);
+                                 QTimer::singleShot(0, clicks);
+                             });
+}
+
+// A key clicked while the one before is written (the key sender waits for its reply) is sent in
+// the next pass.
+TEST_F(FrontKeypads, AKeyClickedWhileTheLastIsWrittenFollowsIt) {
+    sim::SimController* tarv = connect(Family::Tarv);
+    FamilyFrontWindow* w = openFront();
+    ASSERT_NE(w, nullptr);
+    click(w, 1);
+    ClickDuringTheNextReply(installation, [w] { click(w, 4); });
+    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 8)});
+    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
+    EXPECT_EQ(tarv->frontKeys(), (QList<quint16>{8, 1}));
+}
+
+// A key clicked and its keypad closed while a job waits for a reply (a pass reading the
+// controller): the key goes with its window and is never sent.
+TEST_F(FrontKeypads, AKeyOfAKeypadClosedBeforeItsTurnIsNotSent) {
+    sim::SimController* tarv = connect(Family::Tarv);
+    const QPointer<FamilyFrontWindow> w = openFront();
+    ASSERT_NE(w, nullptr);
+    ClickDuringTheNextReply(installation, [w] {
+        click(w, 4);  // the centre key
+        w->close();
+    });
+    AnotherJobReads(installation);
+    ASSERT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_TRUE(send().isEmpty());
+    EXPECT_EQ(PendingRequests.FamilyFrontKey, 0);
+    EXPECT_TRUE(tarv->frontKeys().isEmpty());
 }
 
 TEST_F(FrontKeypads, TheFrameShowsWhileTheKeyIsHeldAndRepeatsAreSent) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/GoOnline.h"
 #include "core/MainLoop.h"
 #include "devices/main/CommandsFixture.h"
+#include "sim/SimFault.h"
 #include "sim/SimPelmFront.h"
 #include "state/InstrumentTable.h"
 #include "ui/main/SSDisp.h"
@@ -185,6 +187,7 @@ TEST_F(FrontPanel, ClosingWhileAKeyIsHeldReleasesItAndTheNextRefreshUnloads) {
         }
         UserLogin = true;
         Press(4000, 6480);
+        ASSERT_TRUE(MainLoopPass());
         closeIt(window_);
         EXPECT_TRUE(PendingRequests.CloseFrontPanel);
         EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);
@@ -198,6 +201,45 @@ TEST_F(FrontPanel, ClosingWhileAKeyIsHeldReleasesItAndTheNextRefreshUnloads) {
         EXPECT_TRUE(Requests().isEmpty());
         window_ = nullptr;
     }
+}
+
+// A key the panel pressed goes with the panel when it closes before the key was sent; the
+// controller gets the release only, so that no key stays held there.
+TEST_F(FrontPanel, ClosingBeforeAKeyWasSentDropsIt) {
+    UserLogin = true;
+    Press(4000, 6480);
+    window_->close();
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), QStringList{"1:300b=0"});
+    EXPECT_TRUE(pelm_->frontKeys().isEmpty());
+}
+
+// The operator lets the key go and presses the next one while the first is written (the pass
+// waits for its reply): both reach the controller, each pressed and released in turn.
+TEST_F(FrontPanel, AKeyPressedWhileThePreviousOneIsWrittenFollowsIt) {
+    UserLogin = true;
+    pelm_->addFault(sim::Fault::delay(20).onFunction(6));
+    bool posted = false;
+    const QMetaObject::Connection hook = QObject::connect(
+        &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
+            if (posted || request.function != 6 || request.reg != 0x300B) {
+                return;
+            }
+            posted = true;
+            QTimer::singleShot(0, [this] {
+                Release(1400, 6480);
+                Press(2700, 6480);
+            });
+        });
+    Press(1400, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    QObject::disconnect(hook);
+    ASSERT_TRUE(posted);
+    Release(2700, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), (QStringList{"1:300b=64", "1:300b=0", "1:300b=32", "1:300b=0"}));
+    EXPECT_EQ(pelm_->frontKeys(), (QList<quint16>{64, 32}));
 }
 
 TEST_F(FrontPanel, ThePanelFollowsTheModelAndTheEditionsPicture) {

@@ -55,6 +55,7 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
         }
         rows.push_back(taggedRow(id, word));
     }
+    rows.push_back(taggedRow(8633, QStringLiteral("T8633")));  // a file that would not read back
 }
 
 class PagesFixture : public LoopFixture {

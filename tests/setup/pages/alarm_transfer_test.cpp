@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
+
+#include <functional>
 
 #include "base/TextFile.h"
 #include "devices/main/PelmCommands.h"
@@ -303,6 +306,72 @@ TEST_F(AlarmTransferTest, WindowDelayBoxesLoginAndDefaults) {
     EXPECT_TRUE(Alarm(5).chkAlaEnable->isChecked());
     EXPECT_TRUE(AlarmTable.Changed);
     EXPECT_TRUE(Requests().size() == 24);
+}
+
+// Default puts its defaults only where the row lets the operator set them: a flag its edit mask
+// locks (A01's disconnection), a flag no row shows and a locked delay (A09, A12) keep what was
+// read, and Transmit sends them back as they came.
+TEST_F(AlarmTransferTest, DefaultLeavesWhatTheRowLocks) {
+    pelm_->setRegister(sim::kPelmAlarmFlags, 128 + 32 + 16);  // enabled, disconnect, unshown bit
+    pelm_->setRegister(sim::kPelmAlarmDelays, 40);
+    pelm_->setRegister(sim::kPelmAlarmDelays + 8, 77);   // A09: its delay is locked
+    pelm_->setRegister(sim::kPelmAlarmDelays + 11, 99);  // A12 too
+    pelm_->setRegister(sim::kPelmAlarmFlags + 11, 0);
+    OpenAlarms();
+    UserLogin = true;
+    frmAlarmProp* form = FindAlarmForm();
+    form->Form_Activate();
+    form->DefButton()->click();
+    EXPECT_EQ(AlarmTable.Flags[1], 200 + 32 + 16);
+    EXPECT_EQ(AlarmTable.Delay[1], AlarmTable.DefDelay[1]);
+    EXPECT_EQ(AlarmTable.Delay[9], 77);
+    EXPECT_EQ(AlarmTable.Delay[12], 99);
+    EXPECT_EQ(AlarmTable.Flags[12], 128);
+    form->TxButton_Click();
+    ASSERT_TRUE(WriteAlarmProp(false));
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags), 200 + 32 + 16);
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 8), 77);
+}
+
+// Typing is editing: a delay or an A07 value typed, with the focus still in its box, then the
+// window left by Esc, Exit or the close box, asks question 102 first.
+TEST_F(AlarmTransferTest, AValueTypedCountsAsAnEditAtTheKeystroke) {
+    CurrentInstrument.OvrSteOption = true;
+    UserLogin = true;
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    struct Box {
+        const char* name;
+        std::function<QLineEdit*()> box;
+    };
+    const std::vector<Box> boxes{
+        {"delay", [] { return Alarm(3).txtAlaDelay; }},
+        {"A07 value", [] { return FindAlarmForm()->txtOvrSte(); }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> ways{
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"Exit", [](QWidget*) { FindAlarmForm()->ExitButton()->click(); }},
+        {"close box", [](QWidget* w) { w->window()->close(); }},
+    };
+    for (const Box& b : boxes) {
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(std::string(b.name) + ", " + way);
+            OpenAlarms();
+            frmAlarmProp* form = FindAlarmForm();
+            form->show();
+            form->Form_Activate();
+            QLineEdit* box = b.box();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("12"));
+            EXPECT_TRUE(AlarmTable.Changed);
+            prompts_.answer(PromptAnswer::No);
+            leave(box);
+            EXPECT_EQ(Questions(), QStringList{ask102});
+            EXPECT_TRUE(form->isVisible());
+            delete form;
+            AlarmTable = {};
+        }
+    }
 }
 
 }  // namespace

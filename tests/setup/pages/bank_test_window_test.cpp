@@ -1,10 +1,14 @@
 // The test window's inputs, their settings file and the report window's own buttons.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <array>
+
+#include "base/OwnTextFile.h"
 #include "base/TextFile.h"
 #include "setup/pages/BankTestFixture.h"
 #include "ui/main/Label.h"
@@ -26,19 +30,58 @@ TEST_F(BankTestWindow, SettingsFileRoundTrip) {
     form->txtTestToleranceMin()->setText(QStringLiteral("7.5"));
     form->txtNotes(1)->setText(QStringLiteral("second"));
     form->close();
-    const auto lines = readTextLines(TestIniPath());
+    const auto lines = readOwnTextLines(TestIniPath());
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, (QStringList{"C:\\Banks\\plant 3.par", " 23 ", "7.5", "10", "first", "second",
                                    "Prüfung é"}));
     QFile raw(TestIniPath());
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_EQ(raw.readAll().right(11), QByteArray("Pr\xfc"
-                                                  "fung \xe9\r\n"));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 behind its mark";
+    EXPECT_TRUE(
+        bytes.endsWith("Pr\xC3\xBC"
+                       "fung \xC3\xA9\r\n"));
 
     s.ctPosition = -1;
     ASSERT_TRUE(WriteTestIni(TestIniPath(), s));
-    EXPECT_EQ(readTextLines(TestIniPath())->at(1), QStringLiteral("-1 "));
+    EXPECT_EQ(readOwnTextLines(TestIniPath())->at(1), QStringLiteral("-1 "));
     EXPECT_EQ(ReadTestIni(TestIniPath(), 109), s);
+}
+
+// Only pelm reads its test settings: the path and the notes come back as typed, in any script,
+// and a file written in Windows-1252 before still loads.
+TEST_F(BankTestWindow, SettingsKeepThePathAndNotesAsTyped) {
+    const TestSettings typed = Inputs(QStringLiteral("/home/op/\u0141\u00f3d\u017a/bank.par"));
+    frmTest* form = OpenTestWindow(TestSettings{});
+    ASSERT_NE(form, nullptr);
+    form->txtParFile()->setText(typed.parFile);
+    const std::array<QString, 3> notes = {QStringLiteral("\u041f\u0440\u043e\u0431\u0430"),
+                                          QStringLiteral("\u0394\u03bf\u03ba\u03b9\u03bc\u03ae"),
+                                          QStringLiteral("\u8a66\u9a13 \u2014 \u20ac 5")};
+    for (int i = 0; i < 3; ++i) {
+        form->txtNotes(i)->setText(notes[static_cast<size_t>(i)]);
+    }
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FindTestForm(), nullptr);
+
+    ShowForm(QStringLiteral("frmTest"), FormShow::Owned);  // opened again, from the saved file
+    form = FindTestForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->txtParFile()->text(), typed.parFile);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(form->txtNotes(i)->text(), notes[static_cast<size_t>(i)]) << i;
+    }
+    form->close();
+
+    QFile old(TestIniPath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("C:\\Caf\xe9\\bank.par\r\n 23 \r\n5\r\n10\r\nna\xefve \x80 1\r\n\r\n\r\n");
+    old.close();
+    const TestSettings read = ReadTestIni(TestIniPath(), 109);
+    EXPECT_EQ(read.parFile, QStringLiteral("C:\\Caf\u00e9\\bank.par"));
+    EXPECT_EQ(read.notes[0], QStringLiteral("na\u00efve \u20ac 1"));
+    EXPECT_EQ(read.ctPosition, 23);
 }
 
 // A CT line that names no position of the list leaves no entry chosen; the lines after it are
@@ -182,6 +225,19 @@ TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(Messages(), QStringList{T(342) + QStringLiteral("|") + T(7404) +
                                       QStringLiteral(" <") + nowhere + QLatin1Char('>')});
+
+    // The report file is Windows-1252: notes typed in another script would come back as "?",
+    // so it is not written, and the operator is told which line could not be held.
+    const QString cyrillic = folder_.file(QStringLiteral("cyrillic.rep"));
+    form->txtNotes(0)->setText(QStringLiteral("\u041f\u0440\u043e\u0431\u0430"));
+    dialogs_.choose(cyrillic);
+    ClearRecords();
+    report->cmdSave()->click();
+    EXPECT_FALSE(QFile::exists(cyrillic));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(T(342) + QStringLiteral("|") + T(8633) +
+                                         QStringLiteral(" <") + cyrillic + QStringLiteral(">\n")))
+        << Messages()[0].toStdString();
 
     // The controller's settings are printed as a job of the report window, at once; the
     // windows built for the printout stay hidden.

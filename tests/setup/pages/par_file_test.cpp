@@ -14,6 +14,8 @@
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "support/ScriptedFileDialogs.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm::test {
 namespace {
@@ -150,6 +152,46 @@ TEST_F(ParFileTest, LoadWritesTheFileBackAndComparesIt) {
     ClearRecords();
     EXPECT_FALSE(LoadParFile(path, true));
     EXPECT_TRUE(Messages().last().startsWith(T(2142) + QStringLiteral("|") + T(2143)));
+}
+
+// A file is called written only when the load reads back from it what was saved: a model text
+// of 25 characters or more pushes the header onto two lines, which the load refuses.
+TEST_F(ParFileTest, ASaveThatWouldNotLoadBackWritesNoFile) {
+    MainWindow().statusPanel(QStringLiteral("PELMModel"))->setText(QString(26, QLatin1Char('M')));
+    const QString path = Save();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_TRUE(Messages().last().startsWith(T(2137) + QStringLiteral("|") + T(8633) +
+                                             QStringLiteral(" <") + path + QLatin1Char('>')))
+        << Messages().join('/').toStdString();
+
+    MainWindow().statusPanel(QStringLiteral("PELMModel"))->setText(QStringLiteral("PELM 12"));
+    ClearRecords();
+    const QString good = Save(QStringLiteral("good.par"));
+    EXPECT_TRUE(QFile::exists(good));
+    EXPECT_TRUE(LoadParFile(good, true));
+}
+
+// A file saved from another controller brings its settings, but not what the page windows lock:
+// this controller keeps its keypad code (P.22) and its bus address (P.38), which a file could
+// otherwise share between two controllers of one bus. The comparison pass checks what was sent.
+TEST_F(ParFileTest, AFileOfAnotherControllerLeavesTheLockedRowsAlone) {
+    const QString path = Save();  // keypad code 0, address 1
+    pelm_->setRegister(0x212D, 1234);
+    pelm_->setRegister(0x2148, 7);
+    pelm_->setRegister(0x2121, 300);
+    ClearRecords();
+
+    ASSERT_TRUE(LoadParFile(path, false));
+    EXPECT_EQ(pelm_->registerValue(0x2121), 60);
+    EXPECT_EQ(pelm_->registerValue(0x212D), 1234);
+    EXPECT_EQ(pelm_->registerValue(0x2148), 7);
+    EXPECT_TRUE(Requests().filter(QRegularExpression(QStringLiteral("^6:(212d|2148)="))).isEmpty())
+        << Requests().join(' ').toStdString();
+
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, true));
+    EXPECT_EQ(Writes(), 0);
 }
 
 // Every fault of a file is found before the first write, and the message says which in the

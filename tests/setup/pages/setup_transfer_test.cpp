@@ -77,10 +77,10 @@ TEST_F(SetupTransferTest, EditedPageIsWrittenStoredAndComparedWithWhatWasSent) {
     ASSERT_TRUE(WriteSetup(true));
 
     const QStringList expected{
-        "6:2121=90",  "6:2122=2",           "6:2123=0",   "6:2124=35",  "6:2125=0", "6:2126=55",
-        "6:2127=200", "16:2128=[1][57920]", "6:212a=70",  "6:212b=200", "6:212c=0", "6:212d=0",
-        "6:212e=5",   "6:212f=0",           "6:2130=110", "6:2131=90",  "6:3004=4",
-    };
+        "6:2121=90",  "6:2122=2",           "6:2123=0",  "6:2124=35",  "6:2125=0", "6:2126=55",
+        "6:2127=200", "16:2128=[1][57920]", "6:212a=70", "6:212b=200", "6:212c=0", "6:212e=5",
+        "6:212f=0",   "6:2130=110",         "6:2131=90", "6:3004=4",
+    };  // P.22 (0x212D), the locked keypad code, is not sent
     EXPECT_EQ(Requests(), expected);
     EXPECT_FALSE(SetupPage.Changed);
     EXPECT_EQ(pelm_->register32(sim::kPelmOperationsLimit), 123456U);
@@ -88,7 +88,7 @@ TEST_F(SetupTransferTest, EditedPageIsWrittenStoredAndComparedWithWhatWasSent) {
 
     ClearRecords();
     EXPECT_TRUE(VerifySentSetup(LastSentSetup()));
-    EXPECT_EQ(Requests().size(), 16);
+    EXPECT_EQ(Requests().size(), 15);
     EXPECT_EQ(Requests()[7], QStringLiteral("4:2128x2"));
     pelm_->setRegister(0x212e, 6);
     EXPECT_FALSE(VerifySentSetup(LastSentSetup()));

@@ -106,6 +106,46 @@ TEST_F(SetupWindowTest, DefaultPutsEveryDefaultIntoTheRows) {
     EXPECT_TRUE(Requests().isEmpty());
 }
 
+// The keypad code (P.22) and the Modbus address (P.38) are locked rows: the window shows what
+// it read and the operator cannot set them, so Default leaves them and Transmit does not send
+// them; the controller keeps its own.
+TEST_F(SetupWindowTest, LockedRowsKeepWhatWasReadThroughDefaultAndTransmit) {
+    struct Case {
+        const char* page;
+        int row;
+        int reg;
+        int read;
+        int freeReg;  // an unlocked row of the page, set back to its default
+        int freeRead;
+        int freeDefault;
+    };
+    const Case cases[] = {
+        {"A", 12, 0x212D, 1234, 0x2121, 300, 60},
+        {"F", 8, 0x2148, 7, 0x2145, 33, 20},
+    };
+    UserLogin = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        pelm_->setRegister(c.reg, c.read);
+        pelm_->setRegister(c.freeReg, c.freeRead);
+        OpenPage(QString::fromLatin1(c.page));
+        frmSetup* form = FindSetupForm();
+        form->show();
+        form->Form_Activate();
+        form->DefButton()->click();
+        EXPECT_EQ(SetupPage.Value[c.row], c.read);
+        form->TxButton()->click();
+        ASSERT_TRUE(SetupJobs.WritePage);
+        SetupJobs.WritePage = false;
+        TxSetup();
+        EXPECT_EQ(pelm_->registerValue(c.freeReg), c.freeDefault);
+        EXPECT_EQ(pelm_->registerValue(c.reg), c.read);
+        EXPECT_TRUE(Requests().filter(QStringLiteral("6:%1=").arg(c.reg, 0, 16)).isEmpty())
+            << Requests().join(' ').toStdString();
+        delete FindSetupForm();
+    }
+}
+
 TEST_F(SetupWindowTest, ScrollBarMovesTheSheet) {
     TempDir data;
     QStringList lines{QStringLiteral("[Long]")};

@@ -43,8 +43,23 @@ TEST_F(RegisterWindowsTest, RegisterCountByTypeMaximumAndFamily) {
 
 TEST_F(RegisterWindowsTest, NeskFlatNumbers) {
     const std::vector<std::tuple<int, int, int>> cases = {
-        {1, 1, 1},  {1, 20, 20}, {2, 1, 21}, {2, 2, 22},
-        {3, 5, 65}, {4, 1, 105}, {5, 1, 0},  {0, 3, 0},
+        {1, 1, 1},
+        {1, 20, 20},
+        {2, 1, 21},
+        {2, 2, 22},
+        {3, 5, 65},
+        {4, 1, 105},
+        {5, 1, 0},
+        {0, 3, 0},
+        // Each menu within its own range: beyond it lies the next menu's first number.
+        {1, 21, 0},
+        {2, 40, 60},
+        {2, 41, 0},
+        {3, 44, 104},
+        {3, 45, 0},
+        {4, 50, 154},
+        {4, 51, 0},
+        {1, 0, 0},
     };
     for (const auto& [m, p, flat] : cases) {
         EXPECT_EQ(NeskFlatParameter(m, p), flat) << m << "." << p;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -220,6 +221,29 @@ TEST_F(SetupWindowEventsTest, ClosingWithChangesAsksAndLanguageKeepsTheMarks) {
     EXPECT_TRUE(window->close());
 }
 
+// Typing is editing: a value typed in a row's box, with the focus still there, counts as an edit
+// of its menu at the keystroke, so that leaving the window by Esc asks first.
+TEST_F(SetupWindowEventsTest, AValueTypedCountsAsAnEditBeforeTheBoxIsLeft) {
+    window->chkAutoRead->setChecked(false);
+    click("M02");
+    ASSERT_FALSE(ParamTree.MenuChanged[2]);
+    QLineEdit* box = window->row(1)->BasVal;
+    window->show();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("90"));
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::No);
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_EQ(questions(), 1);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(102));
+    EXPECT_TRUE(window->isVisible());
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(window->close());
+}
+
 // Values read from one controller go into no other: another one made current refuses the write
 // (8001) and sends it nothing, while values nobody read, or loaded from a file, still go.
 TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) {
@@ -270,39 +294,89 @@ TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) 
     EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
 }
 
-// Shows a fault still open: a Tarv 8 structure with menu 2 edited (never read) goes into a Nesk
-// made current afterwards. Transmit and Transmit all must send the Nesk nothing, since the
-// structure's family and model are not the controller's; today the window checks only the menus
-// read from a device, and the Nesk's flat parameters get the Tarv's menu values. Disabled until
-// the structure is tied to its model.
-TEST_F(SetupWindowEventsTest, DISABLED_ATarvStructureGoesIntoNoNeskPickedAfterIt) {
-    sim.add(2, sim::Family::Nesk, 13);
-    InstrumentTable[2] = InstrumentTable[1];
-    InstrumentTable[2].DeviceType = 4;
-    InstrumentTable[2].ModelCode = 13;
-    InstrumentTable[2].ModelSteps = 5;
+// The controller holds a value outside the structure's limits: the window shows the default in
+// its place (with a beep), but that default was never read, so it goes to the controller only
+// when the operator sets the row; nor does a value file keep it.
+TEST_F(SetupWindowEventsTest, AValueOutsideTheLimitsIsShownAsTheDefaultAndSentOnlyWhenSet) {
+    device->parameters().set(2, 0, 6, 1200);  // discharge time: 1 to 900, default 60
+    click("M02");
+    ASSERT_TRUE(ParamTree.MenuFromDevice[2]);
+    EXPECT_EQ(ParamTree.node(2, 0, 6).Value, 60);
+    EXPECT_EQ(window->row(6)->BasVal->text(), QStringLiteral("60 s"));
+    EXPECT_EQ(sim.prompts.beeps(), 1);
+
+    window->row(1)->BasScroll->setValue(1500);  // only the CT primary is changed
+    window->cmdTx->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
+    EXPECT_EQ(device->parameters().value(2, 0, 6), 1200);
+
+    const QString path = dir.file(QStringLiteral("kept.par"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuSalva->trigger();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains("P,02,00,01,#,1500,"));
+    EXPECT_FALSE(saved.contains("P,02,00,06,"));
+
+    window->row(6)->BasScroll->setValue(90);
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().value(2, 0, 6), 90);
+}
+
+// The values of a structure go only into a controller of its family and model: a Tarv 8 tree
+// with an edited menu, and a Nesk or another Tarv model picked, gets no write (whatever was read
+// or edited) and reads nothing into the tree.
+TEST_F(SetupWindowEventsTest, AStructureGoesOnlyIntoItsFamilyAndModel) {
     window->chkAutoRead->setChecked(false);
-    SetupXState.AutoRead = false;
-    click("M02");  // shown from the structure, not read
-    ASSERT_FALSE(ParamTree.MenuFromDevice[2]);
-    ASSERT_NE(window->row(1), nullptr);
-    window->row(1)->BasScroll->setValue(1);
+    click("M02");
+    window->row(1)->BasScroll->setValue(1500);  // edited, never read
     ASSERT_TRUE(ParamTree.MenuChanged[2]);
 
-    CurrentInstrument.Slot = 2;
-    sim.engine.clearRequests();
-    for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+    struct Pick {
+        const char* what;
+        sim::Family family;
+        uint8_t type;
+        uint8_t model;
+        uint8_t steps;
+    };
+    const Pick picks[] = {
+        {"Nesk 5", sim::Family::Nesk, 4, 13, 5},
+        {"Tarv of another model", sim::Family::Tarv, 3, 10, 12},
+    };
+    int slot = 2;
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.what);
+        sim::SimController* other = sim.add(slot, pick.family, pick.model);
+        ASSERT_NE(other, nullptr);
+        InstrumentTable[static_cast<size_t>(slot)].DeviceType = pick.type;
+        InstrumentTable[static_cast<size_t>(slot)].ModelCode = pick.model;
+        InstrumentTable[static_cast<size_t>(slot)].ModelSteps = pick.steps;
+        CurrentInstrument.Slot = static_cast<int16_t>(slot);
+        sim.engine.clearRequests();
         sim.prompts.answer(PromptAnswer::Yes);
-        write->click();
-    }
-    window->mnuSM[1]->trigger();  // menu 2 from the write menu
-    QStringList writes;
-    for (const sim::SimRequest& r : sim.engine.requests()) {
-        if (r.address == 2 && (r.function == 6 || r.function == 16)) {
-            writes << r.trace();
+        for (QAction* transfer : {window->mnuSM[1], window->mnuLM[1]}) {
+            sim.prompts.shown.clear();
+            transfer->trigger();
+            EXPECT_EQ(messages(), QStringList{GetText(8632)});
         }
+        for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+            sim.prompts.shown.clear();
+            write->click();
+            EXPECT_EQ(messages(), QStringList{GetText(8632)});
+        }
+        EXPECT_TRUE(sim.engine.traces().isEmpty()) << sim.engine.traces().join(' ').toStdString();
+        ++slot;
     }
-    EXPECT_TRUE(writes.isEmpty()) << writes.join(' ').toStdString();
+
+    // Back at a Tarv 8, the edit goes.
+    CurrentInstrument.Slot = 1;
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::Yes);
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
 }
 
 // A text the controller never stored (every byte 0xFF) shows empty, and a write of the menu

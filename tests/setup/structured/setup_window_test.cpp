@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -77,7 +78,8 @@ TEST_F(SetupWindowTest, TreeListsFileBranchMenusSubmenusAndParameters) {
                                            "P01.01", "P01.02", "P01.03", "P01.04", "M02"}));
     const qsizetype m3 = all.indexOf(QStringLiteral("M03"));
     EXPECT_EQ(all.mid(m3, 5), (QStringList{"M03", "P03.01", "P03.01.01", "P03.01.02", "P03.02"}));
-    EXPECT_EQ(node("M02")->text(0), QStringLiteral("M02 - Measure"));  // the name from its 5th character
+    EXPECT_EQ(node("M02")->text(0),
+              QStringLiteral("M02 - Measure"));  // the name from its 5th character
     EXPECT_EQ(node("P03.02")->text(0), QStringLiteral("P03.02 - Step 02"));
     EXPECT_EQ(node("TOPS")->text(0), QStringLiteral("[Structure] ParStr_10_01.dat"));
     EXPECT_EQ(node("TOPS1")->text(0), QStringLiteral("[Device] TARV 8"));
@@ -354,6 +356,20 @@ TEST_F(SetupWindowTest, EditsReadBackIntoTheTree) {
     EXPECT_EQ(ParamTree.node(5, 0, 4).ValueText, QByteArray("tarv"));
     EXPECT_EQ(row(4).BasText->palette().color(QPalette::Base), QColor(255, 255, 0));
     EXPECT_TRUE(ParamTree.MenuChanged[5]);
+}
+
+// A text row goes to the controller as Windows-1252 and into value files, whose fields a comma
+// separates: a character the code page lacks, and the comma, are refused as they are typed.
+TEST_F(SetupWindowTest, TextRowsRefuseWhatTheirFilesAndTheControllerCannotHold) {
+    show(QStringLiteral("M05"));
+    QLineEdit* note = row(6).BasText;
+    note->setFocus();
+    for (const QChar c : QStringLiteral("A,B \u0141\u00f3d\u017a \u20ac")) {
+        QTest::sendKeyEvent(QTest::Press, note, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(note->text(), QStringLiteral("AB \u00f3d \u20ac"));
+    EXPECT_EQ(ParamTree.node(5, 0, 6).ValueText, QByteArray("AB \xf3"
+                                                            "d \x80"));
 }
 
 TEST_F(SetupWindowTest, TypedValuesAreTakenOnlyWhenEdited) {

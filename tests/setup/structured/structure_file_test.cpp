@@ -174,6 +174,7 @@ TEST_F(StructureFileTest, KindsFrameAndLinesAfterTheEnd) {
     const QByteArray bytes =
         "M,05,$,1,Before the frame\r\n"
         "E,BegFile,\r\n"
+        "I,1.0.0,01,1,0,TARV 8,today,PELM,N,\r\n"
         "   ,ignored\r\n"
         "\r\n"
         "X,what\r\n"

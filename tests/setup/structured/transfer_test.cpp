@@ -158,6 +158,33 @@ TEST_F(TransferTest, AFailedSelectionSkipsTheParameterAndKeepsTheMenuUnread) {
     EXPECT_EQ(messagesOf(sim.prompts)[0], GetText(7405) + QStringLiteral(" 1"));
 }
 
+// A Nesk numbers its parameters flat, each menu within its own range: a parameter beyond its
+// menu's range has no number, and is neither read nor written under the next menu's first.
+TEST_F(TransferTest, NeskParametersStayWithinTheirMenusNumbers) {
+    sim::SimController* c = nesk();
+    ParamTree.SetParamCount(1, 0, 21);
+    for (int p = 19; p <= 21; ++p) {
+        TreeNode& n = ParamTree.edit(1, 0, p);
+        n.Type = ParTypeNumber;
+        n.Max = 100;
+        n.Value = 55;
+    }
+    c->parameters().set(0, 0, 21, 9);  // flat 21: menu 2's first parameter
+    LogCapture log;
+    sim.prompts.answer(PromptAnswer::Yes);
+    ScrivoDev_Parametri(1);
+    EXPECT_TRUE(traces().contains(t(6, 0x5002, 20)));
+    EXPECT_FALSE(traces().contains(t(6, 0x5002, 21))) << traces().join(' ').toStdString();
+    EXPECT_EQ(c->parameters().value(0, 0, 21), 9);
+    EXPECT_TRUE(log.contains(QStringLiteral("== Parametro senza numero 01.00.21")));
+
+    sim.engine.clearRequests();
+    LeggoDev_Parametri(1);
+    EXPECT_FALSE(traces().contains(t(6, 0x5002, 21)));
+    EXPECT_EQ(ParamTree.node(1, 0, 21).Value, 55);
+    EXPECT_FALSE(ParamTree.MenuFromDevice[1]);
+}
+
 TEST_F(TransferTest, WritingAllTarvMenusEndsWithTheCommands) {
     sim::SimController* c = tarv();
     ParamTree.edit(1, 0, 2).Min = -20;

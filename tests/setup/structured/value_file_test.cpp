@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "setup/structured/BulkValues.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/ValueFile.h"
@@ -39,7 +40,7 @@ TEST_F(ValueFileTest, WrittenValuesReadBackIntoADefaultTree) {
     ParamTree.edit(3, 4, 2).Value = 1;            // submenu parameter
     ParamTree.edit(5, 0, 3).ValueIp = 167772161;  // 10.0.0.1
     ParamTree.edit(5, 0, 5).ValueText = "ROOM7";
-    ParamTree.edit(5, 0, 6).ValueText = "Line,one\r\n";
+    ParamTree.edit(5, 0, 6).ValueText = " Line one  ";
     ParamTree.MenuChanged[2] = true;
     const ParamTreeModel written = ParamTree;
     const QString path = dir.file(QStringLiteral("setup.par"));
@@ -56,7 +57,7 @@ TEST_F(ValueFileTest, WrittenValuesReadBackIntoADefaultTree) {
     EXPECT_EQ(ParamTree.node(3, 4, 2).Value, 1);
     EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, 167772161.0);
     EXPECT_EQ(ParamTree.node(5, 0, 5).ValueText, QByteArray("ROOM7"));
-    EXPECT_EQ(ParamTree.node(5, 0, 6).ValueText, QByteArray("Line;one  "));
+    EXPECT_EQ(ParamTree.node(5, 0, 6).ValueText, QByteArray(" Line one  "));
     EXPECT_EQ(ParamFileHeader[1].FileName, QStringLiteral("setup.par"));
     // Loading values marks nothing changed and keeps the device marks.
     EXPECT_FALSE(ParamTree.MenuChanged[2]);
@@ -243,6 +244,171 @@ TEST_F(ValueFileTest, MenuAndSubmenuLinesOnlyMoveTheReadingPosition) {
     EXPECT_EQ(SetupXState.FileMenu, 4);
     EXPECT_EQ(SetupXState.FileSubmenu, 1);
     EXPECT_EQ(SetupXState.FileParam, 2);
+}
+
+}  // namespace
+}  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// Values as the device reads leave them: a Tarv's two registers signed, a Nesk's unsigned (kept
+// in the 32 bits of Value), and addresses over their whole range. Each is saved, loaded into a
+// tree of defaults, and must come back the same, with no message.
+TEST_F(ValueFileTest, TwoRegisterValuesReadBackOverTheirWholeRange) {
+    struct Case {
+        bool nesk;
+        double min;
+        double max;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {false, -2147483648.0, 2147483647.0, -2147483648LL},
+        {false, -2147483648.0, 2147483647.0, -1},
+        {false, -2147483648.0, 2147483647.0, 2147483647LL},
+        {true, 0, 4294967295.0, 0},
+        {true, 0, 4294967295.0, 65535},
+        {true, 0, 4294967295.0, 2147483648LL},
+        {true, 0, 4294967295.0, 3000000000LL},
+        {true, 0, 4294967295.0, 4294967295LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        if (c.nesk) {
+            useNesk();
+        } else {
+            useTarv();
+        }
+        const QString structure = shipped(c.nesk ? QStringLiteral("ParStr_13_01.dat")
+                                                 : QStringLiteral("ParStr_10_01.dat"));
+        LeggoFile_StrutturaParametri(structure);
+        ASSERT_TRUE(ParamTree.Loaded);
+        const auto widen = [&c] {
+            TreeNode& n = ParamTree.edit(1, 0, 1);
+            n.Type = ParTypeNumber;
+            n.Min = c.min;
+            n.Max = c.max;
+        };
+        widen();
+        ParamTree.edit(1, 0, 1).Value = static_cast<int32_t>(static_cast<uint32_t>(c.value));
+        const QString path = dir.file(QStringLiteral("wide.par"));
+        ScrivoFile_ValoriParametri(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            f.readAll().contains("    P,01,00,01,#," + QByteArray::number(c.value) + ",$,"));
+
+        LeggoFile_StrutturaParametri(structure);
+        widen();
+        prompts.shown.clear();
+        EXPECT_TRUE(LeggoFile_ValoriParametri(path));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        EXPECT_EQ(ParamTree.node(1, 0, 1).Value,
+                  static_cast<int32_t>(static_cast<uint32_t>(c.value)));
+    }
+
+    useTarv();
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    for (const double ip : {0.0, 4294967295.0}) {
+        ParamTree.edit(5, 0, 3).ValueIp = ip;
+        const QString path = dir.file(QStringLiteral("ip.par"));
+        ScrivoFile_ValoriParametri(path);
+        ParamTree.edit(5, 0, 3).ValueIp = 1;
+        EXPECT_TRUE(LeggoFile_ValoriParametri(path));
+        EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, ip);
+    }
+}
+
+// A text the record format cannot hold (its field separator, a line end) would come back
+// changed: the file is not written, and the operator is told which value it was.
+TEST_F(ValueFileTest, ATextTheFileCannotHoldIsRefusedNotChanged) {
+    for (const QByteArray& text : {QByteArray("A,B"), QByteArray("AB\r\nC")}) {
+        SCOPED_TRACE(text.toStdString());
+        ParamTree.edit(5, 0, 6).ValueText = text;
+        prompts.shown.clear();
+        const QString path = dir.file(QStringLiteral("text.par"));
+        ScrivoFile_ValoriParametri(path);
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith(GetText(8633) + QStringLiteral("\n5.0.6 ")));
+        EXPECT_TRUE(messages()[0].endsWith(path));
+    }
+}
+
+// Values of a file that names no model could belong to any controller: such a file is refused
+// before anything is taken, and so is a structure file without its model.
+TEST_F(ValueFileTest, AFileThatNamesNoModelIsRefusedBeforeAnythingIsTaken) {
+    const QByteArray withoutModel =
+        "',File valore parametri\r\nE,BegFile,\r\n    P,02,00,01,#,900,$,CT\r\nE,EndFile,\r\n";
+    const QString path = writeFile(QStringLiteral("anonymous.par"), withoutModel);
+    ParamTree.MenuChanged[2] = true;
+    EXPECT_FALSE(LeggoFile_ValoriParametri(path));
+    EXPECT_EQ(messages(), QStringList{GetText(8631) + QLatin1Char('\n') + path});
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
+    EXPECT_FALSE(ParamTree.MenuFromFile[2]);
+    EXPECT_TRUE(ParamFileHeader[1].FileName.isEmpty());
+
+    // A Tarv 8 value file without its line loads into no Nesk 5 tree either.
+    useNesk();
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_13_01.dat")));
+    ASSERT_TRUE(ParamTree.Loaded);
+    const int32_t code = ParamTree.node(2, 0, 2).Value;
+    prompts.shown.clear();
+    EXPECT_FALSE(LeggoFile_ValoriParametri(writeFile(
+        QStringLiteral("tarv.par"),
+        "E,BegFile,\r\nM,02,$,Measure\r\n    P,02,00,02,#,1,$,CT secondary\r\nE,EndFile,\r\n")));
+    EXPECT_EQ(ParamTree.node(2, 0, 2).Value, code);
+
+    QByteArray structure;
+    {
+        QFile f(shipped(QStringLiteral("ParStr_13_01.dat")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        structure = f.readAll();
+    }
+    const qsizetype from = structure.indexOf("\nI,");
+    structure.remove(from + 1, structure.indexOf('\n', from + 1) - from);
+    const QString nameless = writeFile(QStringLiteral("nameless.dat"), structure);
+    prompts.shown.clear();
+    LeggoFile_StrutturaParametri(nameless);
+    EXPECT_EQ(messages(), QStringList{GetText(8631) + QLatin1Char('\n') + nameless});
+}
+
+// The values in the tree belong to the structure loaded, whatever controller is picked since: a
+// save names the structure's model, and a load takes only a file of that model.
+TEST_F(ValueFileTest, ValuesBelongToTheStructuresModelWhateverControllerIsPicked) {
+    ParamTree.edit(2, 0, 1).Value = 1250;
+    useNesk();  // a Nesk 5 picked while the Tarv 8 tree is open
+    const QString path = dir.file(QStringLiteral("picked.par"));
+    ScrivoFile_ValoriParametri(path);
+    EXPECT_EQ(ParamFileHeader[1].ModelName, QStringLiteral("TARV 8"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(",1,TARV 8,"));
+
+    const QString nesk = valueFile({"    P,02,00,01,#,700,$,CT"}, "NESK 5");
+    EXPECT_FALSE(LeggoFile_ValoriParametri(nesk));
+    EXPECT_EQ(messages(), QStringList{GetText(2203) + QLatin1Char('\n') + nesk});
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1250);
+}
+
+// What the window does not let the operator set at his level keeps what was read: a value file
+// does not replace it, and neither do the bulk values.
+TEST_F(ValueFileTest, ParametersTheLevelMayNotSetKeepTheirValues) {
+    CustomSettings.CtrlDir = true;
+    AccessLevel = 0;
+    ParamTree.edit(5, 0, 1).Value = 7;  // the address, edited at the advanced level only
+    ParamTree.edit(6, 0, 1).Value = 1;  // hidden
+    EXPECT_TRUE(LeggoFile_ValoriParametri(
+        valueFile({"    P,05,00,01,#,1,$,Address", "    P,06,00,01,#,0,$,Counter reset",
+                   "    P,05,00,02,#,2,$,Baud rate"})));
+    EXPECT_EQ(ParamTree.node(5, 0, 1).Value, 7);
+    EXPECT_EQ(ParamTree.node(6, 0, 1).Value, 1);
+    EXPECT_EQ(ParamTree.node(5, 0, 2).Value, 2);
+
+    ImpostoDefault(0);
+    EXPECT_EQ(ParamTree.node(5, 0, 1).Value, 7);
+    EXPECT_EQ(ParamTree.node(6, 0, 1).Value, 1);
+    EXPECT_EQ(ParamTree.node(5, 0, 2).Value, 1);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "base/WindowRequests.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace pelm::window_requests {
+namespace {
+
+struct Posted {
+    const void* field;
+    QPointer<QWidget> window;
+    std::function<void()> drop;
+};
+
+std::vector<Posted>& posted() {
+    static std::vector<Posted> list;
+    return list;
+}
+
+// Drops what the window posted; what a window already gone posted goes as well.
+void dropOf(const QObject* window) {
+    std::vector<std::function<void()>> drops;
+    std::erase_if(posted(), [window, &drops](const Posted& p) {
+        if (p.window.data() != window && p.window != nullptr) {
+            return false;
+        }
+        drops.push_back(p.drop);
+        return true;
+    });
+    for (const std::function<void()>& drop : drops) {
+        drop();
+    }
+}
+
+class CloseWatch final : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible()) {
+            dropOf(watched);
+        }
+        return false;
+    }
+
+    // Watches the window for its close (hidden, not only minimised) and its end, once.
+    void watch(QWidget* window) {
+        std::erase_if(watched_, [](const QPointer<QWidget>& w) { return w == nullptr; });
+        if (std::find(watched_.begin(), watched_.end(), window) != watched_.end()) {
+            return;
+        }
+        watched_.emplace_back(window);
+        window->installEventFilter(this);
+        QObject::connect(window, &QObject::destroyed, this, [](QObject* gone) { dropOf(gone); });
+    }
+
+  private:
+    std::vector<QPointer<QWidget>> watched_;
+};
+
+CloseWatch& closeWatch() {
+    static QPointer<CloseWatch> watcher;
+    if (watcher == nullptr) {
+        watcher = new CloseWatch(QCoreApplication::instance());
+    }
+    return *watcher;
+}
+
+}  // namespace
+
+void Remember(const void* field, QWidget* window, std::function<void()> drop) {
+    Forget(field);
+    QWidget* top = window->window();
+    closeWatch().watch(top);
+    posted().push_back({field, QPointer<QWidget>(top), std::move(drop)});
+}
+
+void Forget(const void* field) {
+    std::erase_if(posted(), [field](const Posted& p) { return p.field == field; });
+}
+
+QWidget* Owner(const void* field) {
+    const auto found = std::find_if(posted().begin(), posted().end(),
+                                    [field](const Posted& p) { return p.field == field; });
+    return found != posted().end() ? found->window.data() : nullptr;
+}
+
+}  // namespace pelm::window_requests

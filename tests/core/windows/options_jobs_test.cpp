@@ -1,0 +1,150 @@
+// The options window's own device work (the adapter's status tick, PING and SET) runs as jobs
+// of the window: Cancel, OK, Esc and the close box pressed inside their waits wait for their
+// end, and never run inside them.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "base/NestedWait.h"
+#include "core/OptionsFixture.h"
+#include "link/ModBusQuery.h"
+#include "link/Ping.h"
+#include "sim/SimEngine.h"
+#include "support/ControllerSpecs.h"
+
+namespace pelm {
+namespace {
+
+class OptionsJobs : public test::OptionsFixture {
+  protected:
+    // The installation as stored: the adapter link, with a Pelm at address 1 behind the adapter.
+    void adapterInstallation() {
+        hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, kAdapterVendorId, kAdapterProductId}};
+        // The adapter's waits run window events, as the program's event pump does.
+        loop.onEvents = [](int) { QCoreApplication::processEvents(); };
+        engine.add(1, test::spec(sim::Family::Pelm, 2));
+        adapter.setHandler(sim::controllersBehind(engine));
+        LinkSettings.LinkType = 2;
+        ASSERT_TRUE(SalvaOpzioni());
+        ASSERT_TRUE(LeggoOpzioni());
+    }
+
+    // The window on the adapter's tab, the adapter opened by the tab; the ticks come from the
+    // test.
+    frmOptions& openOnTheAdapterTab() {
+        frmOptions& w = open();
+        w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+        w.SSTabCom->setCurrentIndex(0);
+        w.SSTabCom->setCurrentIndex(1);
+        w.timerUSB->stop();
+        return w;
+    }
+
+    // The operator's action comes at the first round of window events inside a wait.
+    static void InsideTheNextWait(QTimer& watch, std::function<void()> action) {
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&watch, action] {
+            if (InsideWait()) {
+                watch.stop();
+                action();
+            }
+        });
+        watch.start();
+    }
+
+    sim::SimEngine engine;
+};
+
+// Cancel pressed between two status ticks, or inside a tick's wait for the adapter: either
+// way the window closes once the tick is over, and the reconnection that Cancel asks for
+// reaches the controller (inside the tick it would be refused as busy).
+TEST_F(OptionsJobs, CancelDuringTheAdapterStatusTickWaitsForIt) {
+    adapterInstallation();
+    for (const bool insideTick : {false, true}) {
+        SCOPED_TRACE(insideTick ? "inside a tick" : "between ticks");
+        bool reconnected = false;
+        loop.ops.GoOnline = [&reconnected] { reconnected = ModBusQuery(1, 3, 1, 1); };
+        CurrentInstrument.Online = true;
+        frmOptions& w = openOnTheAdapterTab();
+        ASSERT_TRUE(UsbDeviceFound);
+        QTimer watch;
+        if (insideTick) {
+            InsideTheNextWait(watch, [&w] { w.cmdCancel->click(); });
+        }
+        w.timerUSB_Timer();
+        if (!insideTick) {
+            w.cmdCancel->click();
+        }
+        EXPECT_FALSE(watch.isActive()) << "the tick had no wait";
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(reconnected);
+        EXPECT_EQ(LinkSettings.LinkType, 2);
+        CloseUSB();
+    }
+}
+
+// SET, then Cancel inside SET's ping: Cancel comes once SET is over and puts back the link the
+// settings name; the address of the cancelled window is never stored.
+TEST_F(OptionsJobs, CancelDuringTheSetPingComesAfterSet) {
+    PingReply reply;
+    if (Ping(QStringLiteral("127.0.0.1"), 1000, reply) != 0) {
+        GTEST_SKIP() << "this machine gives no ICMP echo socket";
+    }
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(server.serverPort());
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+    w.SSTabCom->setCurrentIndex(2);
+    const QStringList boxes{"127", "0", "0", "1"};
+    for (int k = 0; k < 4; ++k) {
+        w.txtIP[static_cast<size_t>(k)]->setText(boxes[k]);
+    }
+    w.txtPort->setText(port);
+    QTimer watch;
+    InsideTheNextWait(watch, [&w] { w.cmdCancel->click(); });
+    w.Command6->click();
+    EXPECT_FALSE(watch.isActive()) << "SET had no wait";
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(LinkSettings.LinkType, 1);
+    EXPECT_EQ(LinkSettings.TcpPort, 2000);
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_FALSE(settingsLines().contains(QStringLiteral("[IPP]=") + port));
+}
+
+// Esc and the close box inside a status tick's wait: the close waits for the tick.
+TEST_F(OptionsJobs, EscAndTheCloseBoxDuringTheStatusTickWaitForIt) {
+    adapterInstallation();
+    const std::vector<std::pair<const char*, std::function<void(frmOptions&)>>> ways{
+        {"Esc", [](frmOptions& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](frmOptions& w) { w.close(); }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        SCOPED_TRACE(name);
+        bool reconnected = false;
+        bool visibleInside = false;
+        loop.ops.GoOnline = [&reconnected] { reconnected = ModBusQuery(1, 3, 1, 1); };
+        CurrentInstrument.Online = true;
+        frmOptions& w = openOnTheAdapterTab();
+        ASSERT_TRUE(UsbDeviceFound);
+        QTimer watch;
+        InsideTheNextWait(watch, [&] {
+            closeIt(w);
+            visibleInside = w.isVisible();
+        });
+        w.timerUSB_Timer();
+        EXPECT_FALSE(watch.isActive()) << "the tick had no wait";
+        EXPECT_TRUE(visibleInside) << "the window closed under its tick";
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(reconnected);
+        CloseUSB();
+    }
+}
+
+}  // namespace
+}  // namespace pelm

@@ -1,0 +1,108 @@
+// The bank test's window closed (or the program quit) between a click and its work, or while
+// its own work writes: what the window posted goes with it, and a close asked during the
+// restore comes once the restore has recorded that the parameter file is back.
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include "setup/pages/BankTestFixture.h"
+
+namespace pelm::test {
+namespace {
+
+class BankTestClose : public BankTestFixture {
+  protected:
+    // A test run to its end (the verdicts shown, Finish offered), the test CT stored.
+    frmTest* TestAtItsFinish(const QString& parFile) {
+        frmTest* form = OpenTestWindow(Inputs(parFile));
+        if (form == nullptr) {
+            return nullptr;
+        }
+        form->cmdGo()->click();
+        EXPECT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+        return form;
+    }
+
+    // The operator's action comes inside the wait for the reply to the next request of the
+    // function that reaches the controller.
+    void DuringTheNextRequest(int function, std::function<void()> action) {
+        auto hook = std::make_shared<QMetaObject::Connection>();
+        *hook = QObject::connect(&engine_, &sim::SimEngine::requestHandled,
+                                 [hook, function, action](const sim::SimRequest& request) {
+                                     if (request.function != function) {
+                                         return;
+                                     }
+                                     QObject::disconnect(*hook);
+                                     QTimer::singleShot(0, action);
+                                 });
+    }
+};
+
+// Fan on clicked, then the window closed (Yes to 355), both while a pass waits for the
+// controller: after the restart that the close asks for, nothing turns the fan on.
+TEST_F(BankTestClose, AnOutputClickedBeforeTheWindowClosedIsNotWritten) {
+    const QString parFile = SaveParameterFile();
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    form->cmdFanOn()->setEnabled(true);  // a bank whose last output drives a fan
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    TestCtStored = false;  // nothing to write back: the close restarts the controller
+    ClearRecords();
+    bool acted = false;
+    DuringTheNextRequest(4, [&] {
+        acted = true;
+        form->cmdFanOn()->click();
+        form->close();
+    });
+    RunFor(3000);
+    ASSERT_TRUE(acted);
+    EXPECT_TRUE(form == nullptr || !form->isVisible());
+    EXPECT_TRUE(Writes({0x3001}).contains(QStringLiteral("3001=1")));
+    EXPECT_EQ(Writes({0x3003}), QStringList{});
+}
+
+// Finish writes the parameter file back; the window closed, or Exit chosen, while it is written
+// waits for the restore, which by then has recorded that the file is back: question 3790 is not
+// asked again and the file is written once.
+TEST_F(BankTestClose, ACloseDuringTheRestoreDoesNotWriteTheFileAgain) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    struct Case {
+        const char* name;
+        std::function<void(frmTest*)> close;
+    };
+    const std::vector<Case> cases{
+        {"the window's close box", [](frmTest* form) { form->close(); }},
+        {"menu Exit", [](frmTest*) { MainEvents(MainWindow())->mnuExit_Click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<frmTest> form = TestAtItsFinish(parFile);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(TestCtStored);
+        prompts_.defaultAnswer = PromptAnswer::Yes;
+        ClearRecords();
+        bool closed = false;
+        DuringTheNextRequest(6, [&] {
+            closed = true;
+            c.close(form);
+        });
+        form->cmdFinish()->click();
+        RunFor(3000);
+        ASSERT_TRUE(closed);
+        for (const QString& question : Questions()) {
+            EXPECT_FALSE(question.startsWith(T(3790))) << question.toStdString();
+        }
+        EXPECT_EQ(Writes({0x200D}).size(), 1) << Writes({0x200D}).join(' ').toStdString();
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        EXPECT_FALSE(TestCtStored);
+        TestState = TestStates::None;
+        delete form.data();
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test
