@@ -40,6 +40,7 @@ struct RunningJob {
     int waitDepth = 0;
     std::vector<QPointer<QWidget>> disabled;
     WorkList queued;
+    bool endAsked = false;
 };
 
 // A close put off until a job ends. The window stays disabled from its job's end until its
@@ -344,6 +345,21 @@ void DeviceJob::CloseAfterJob(QWidget* window, CloseWaits waits) {
     });
     if (!known) {
         asked.push_back({QPointer<QWidget>(window), waits, nextOrder(), {}});
+    }
+    const QWidget* top = window->window();
+    for (RunningJob& job : jobs()) {
+        job.endAsked = job.endAsked || waits == CloseWaits::AnyJob || job.window == top;
+    }
+}
+
+bool DeviceJob::EndAsked() {
+    return std::any_of(jobs().begin(), jobs().end(),
+                       [](const RunningJob& job) { return job.endAsked; });
+}
+
+void AskEndOfJobs() {
+    for (RunningJob& job : jobs()) {
+        job.endAsked = true;
     }
 }
 

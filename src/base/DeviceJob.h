@@ -34,9 +34,17 @@ class DeviceJob {
     [[nodiscard]] static bool RunningFor(const QWidget* window);
     // True while work of the window waits for its turn.
     [[nodiscard]] static bool QueuedFor(const QWidget* window);
-    // Closes the window once no job that its closing waits for runs any more.
+    // Closes the window once no job that its closing waits for runs any more. The jobs it waits
+    // for are asked to end (EndAsked).
     static void CloseAfterJob(QWidget* window, CloseWaits waits);
+    // True when the end of a running job was asked: the close of its window (the close box, Esc,
+    // an Exit button) or the program's end waits for it. A job of many requests stops at its
+    // next request, so that the operator waits no longer than one link time-out.
+    [[nodiscard]] static bool EndAsked();
 };
+
+// The program is ending: every job under way is asked to end.
+void AskEndOfJobs();
 
 // Runs work as a job of owner now. Asked from inside the wait of another job, it waits for the
 // end of that job and runs then, in the order asked. A window with work waiting is busy: more

@@ -22,6 +22,13 @@ constexpr uint16_t kTcpAsciiTimeoutMs = 6000;
 enum LinkType : uint8_t { SerialLink = 1, AdapterLink = 2, TcpLink = 3 };
 
 bool requestUnderWay = false;
+uint64_t requestsSent = 0;
+uint64_t lastAnswered = 0;
+
+// A good reply or an exception reply: the controller heard the request.
+bool answered(int16_t result) {
+    return result > 0 || result <= QueryResult::Exception(0);
+}
 
 // Marks the link busy for the life of one request.
 class BusyLink {
@@ -101,6 +108,10 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         // Beyond the 32-bit range the value saturates, and the frame builder refuses it.
         result = runTransaction(linkType, address, function, reg,
                                 RoundHalfEvenTo<int32_t>(countOrValue), tcpTimeout);
+        ++requestsSent;
+        if (answered(result)) {
+            lastAnswered = requestsSent;
+        }
     }
     lastResult = result;
     if (result > 0) {
@@ -110,6 +121,14 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
              QString::number(address) + '.' + QString::number(function) + '.' +
              QString::number(reg) + '.' + FormatNumber(countOrValue, QString()) + ')');
     return false;
+}
+
+uint64_t RequestsSent() {
+    return requestsSent;
+}
+
+uint64_t LastAnsweredRequest() {
+    return lastAnswered;
 }
 
 }  // namespace pelm

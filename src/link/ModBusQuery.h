@@ -29,4 +29,11 @@ namespace pelm {
 // send it on (an exception reply, or a damaged one, is an answer).
 [[nodiscard]] bool LastQueryUnanswered();
 
+// The requests that went to the link since the program started, counted from 1, and the number
+// of the last one the controller answered: a good reply or a refusal (an exception reply). A
+// request that met silence, a link down or a damaged reply was not answered; one refused at once
+// as busy never went to the link and is not counted.
+[[nodiscard]] uint64_t RequestsSent();
+[[nodiscard]] uint64_t LastAnsweredRequest();
+
 }  // namespace pelm

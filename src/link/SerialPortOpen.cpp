@@ -7,6 +7,7 @@
 #include "link/SerialPort.h"
 #include "link/SerialSettings.h"
 #include "state/LinkSettings.h"
+#include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
 
@@ -20,6 +21,8 @@ constexpr int kSettingsRefusedText = 8704;
 bool openPort(int16_t port, const QString& settingsText, QString* reason) {
     SerialPort& serial = serialPort();
     serial.close();
+    // What answered on the port before is not known to be there now.
+    ModemState.ModemHeard = false;
     Comm1.CommPort = port;
     const std::optional<SerialSettings> settings = ParseSerialSettings(settingsText);
     if (!settings) {

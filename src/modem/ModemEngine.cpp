@@ -118,6 +118,7 @@ bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) 
         }
         if (elapsed > timeoutMs) {
             modemAnswered = !ModemState.Reply.isEmpty();
+            ModemState.ModemHeard = ModemState.ModemHeard || modemAnswered;
             return false;
         }
         if (timeoutMs > 0) {
@@ -131,6 +132,7 @@ bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) 
     }
     setGauge(gauge, 0);
     modemAnswered = true;
+    ModemState.ModemHeard = true;
     return true;
 }
 
@@ -193,6 +195,7 @@ void WaitModemText(const QString& expected) {
         }
     }
     modemAnswered = true;
+    ModemState.ModemHeard = true;
     ModemState.RingSeen = true;
 }
 
@@ -252,9 +255,14 @@ bool ModemConnectionHeld() {
     return ModemState.Connected && CDHolding();
 }
 
+bool ModemLineHeld() {
+    return CDHolding() && (ModemState.Connected || ModemState.ModemHeard);
+}
+
 void ShowModemStatus() {
     if (!LinkSettings.ModemMode) {
         modemAnswered = false;
+        ModemState.ModemHeard = false;
         setModemPanel(QString());
         return;
     }

@@ -33,6 +33,12 @@ void ModemHangUp();
 // The program holds a modem connection: Connected is set and the carrier is present.
 [[nodiscard]] bool ModemConnectionHeld();
 
+// The modem holds a line, whether or not the program counts the call as its own (a dial that
+// timed out may connect afterwards): the carrier is present, and the program holds the
+// connection or a modem has answered on the port. A carrier on a port where no modem ever
+// answered (a floating line) is no line held.
+[[nodiscard]] bool ModemLineHeld();
+
 // The status-bar panel "Modem" from modem mode, carrier, Connected and the station name: empty
 // until a modem has answered, and emptied within a second once modem mode goes off.
 void ShowModemStatus();

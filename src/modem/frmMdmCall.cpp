@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
@@ -62,6 +64,15 @@ QString portName() {
 // A text about the modem, headed by the port it is on.
 QString onThePort(int textId) {
     return portName() + QStringLiteral(": ") + GetText(textId);
+}
+
+// No final result of the modem's own in the dial's reply: the modem may still be dialling.
+bool dialStillUnderWay(const QString& reply) {
+    static const QStringList finals = {
+        QStringLiteral("BUSY"),         QStringLiteral("NO CARRIER"), QStringLiteral("NO DIALTONE"),
+        QStringLiteral("NO DIAL TONE"), QStringLiteral("NO ANSWER"),  QStringLiteral("ERROR")};
+    return std::none_of(finals.begin(), finals.end(),
+                        [&reply](const QString& result) { return reply.contains(result); });
 }
 
 // A dial that failed is always told: busy, the modem's own reply, or that nothing answered.
@@ -208,8 +219,10 @@ void frmMdmCall::ModemDial() {
         prompts().message(GetText(kNumberRefusedText), title(), PromptIcon::Warning);
         return;
     }
-    // A carrier alone is no connection: a port with nothing on it may show one.
-    if (LinkSettings.ModemMode && ModemConnectionHeld()) {
+    // A line the modem holds is offered for hanging up first, also one the program does not
+    // count as its own: anything sent now would go down that line as data. A carrier alone is
+    // no line: a port with nothing on it may show one.
+    if (LinkSettings.ModemMode && ModemLineHeld()) {
         if (!prompts().question(GetText(kConnectedAlreadyText), title())) {
             return;
         }
@@ -258,6 +271,14 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.Connected = false;
     loopOps().GoOffline();
+    // A dial the modem did not end with a result of its own (a minute of ringing) is still under
+    // way in the modem, and a call that connects later would hold the line with the program off
+    // line: it is ended now. The dial's reply is what the operator is told.
+    if (!broken && (dialStillUnderWay(ModemState.Reply) || CDHolding())) {
+        const QString reply = ModemState.Reply;
+        ModemHangUp();
+        ModemState.Reply = reply;
+    }
     // After a break the reply is the hang-up's, not the dial's: nothing to tell.
     if (!broken) {
         reportFailedDial();

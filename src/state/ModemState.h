@@ -17,6 +17,7 @@ struct ModemStateRecord {
     bool Dialling = false;       // a dial is in progress
     bool BreakRequest = false;   // end the current modem wait
     bool Connected = false;      // the program holds a modem connection
+    bool ModemHeard = false;     // a modem has answered on the port since it was opened
     bool CallRequest = false;    // open the dial window at the next automatic connection
     bool MultiStation = false;   // modem mode with more than one station in the phone book
     bool RingSeen = false;       // the awaited unsolicited text arrived

@@ -9,6 +9,7 @@
 #include "base/RegularFile.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -25,6 +26,7 @@ constexpr int32_t kReadyTimeoutMs = 100;
 constexpr int32_t kParam4 = 20;
 // Far above any controller's firmware image.
 constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
+constexpr int kLeftInBootloaderText = 9621;
 
 std::span<const uint8_t> bytesOf(const QByteArray& a) {
     return {reinterpret_cast<const uint8_t*>(a.constData()), static_cast<std::size_t>(a.size())};
@@ -57,9 +59,36 @@ bool BootloaderDownload::Run() {
         return false;
     }
     const bool running = Check_status_USB_Click();
-    (void)Invia_Modbus_Boot(running);
-    return Prepara_Bootloader() && Verifica_Connessione() && Invia_Nome_Cancella() &&
-           Invia_Pagine();
+    leftFirmware_ = Invia_Modbus_Boot(running) && running;
+    if (transfer()) {
+        return true;
+    }
+    if (leftFirmware_) {
+        tellLeftInBootloader();
+    }
+    return false;
+}
+
+bool BootloaderDownload::transfer() {
+    if (!Prepara_Bootloader()) {
+        // The adapter's refusal would otherwise show nowhere but in the trace.
+        bar(display_.Connection, 100);
+        SetBarColor(display_.Connection, kBarRed);
+        return false;
+    }
+    if (!Verifica_Connessione()) {
+        return false;
+    }
+    // The bootloader took the start command: whatever follows, the firmware is not running.
+    leftFirmware_ = true;
+    return Invia_Nome_Cancella() && Invia_Pagine();
+}
+
+void BootloaderDownload::tellLeftInBootloader() const {
+    trace(QStringLiteral("ERRORE: il dispositivo resta nel boot loader"));
+    const QString title =
+        display_.Window != nullptr ? display_.Window->windowTitle() : QStringLiteral("ERROR");
+    prompts().message(GetText(kLeftInBootloaderText), title, PromptIcon::Critical);
 }
 
 void BootloaderDownload::Reset_HID() {

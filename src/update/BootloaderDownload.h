@@ -22,7 +22,9 @@ class BootloaderDownload {
     BootloaderDownload(const LoaderDisplay& display, const FirmwareImage& image);
 
     // The whole sequence; error box 1 when the adapter is not there. True when every page was
-    // acknowledged.
+    // acknowledged. A download that fails once the controller has left its firmware (it echoed
+    // the entry request, or its bootloader took the start command) leaves it without a program:
+    // the failing step's bar is red and a message tells the operator so and what to do.
     [[nodiscard]] bool Run();
 
     [[nodiscard]] bool Ricerca_USB();
@@ -40,12 +42,16 @@ class BootloaderDownload {
     void trace(const QString& text) const { Debug_Info(display_, text); }
     void bar(const LoaderBar& which, int percent) const { Update_bar(display_, percent, which); }
     [[nodiscard]] bool lastReplyIsAck(int length) const;
+    // Runs the steps from the adapter's preparation on; false at the first that fails.
+    [[nodiscard]] bool transfer();
+    void tellLeftInBootloader() const;
     // Reads page p of the image (zeros past its end); false when the file cannot be read.
     [[nodiscard]] bool Make_1024(int page);
 
     LoaderDisplay display_;
     FirmwareImage image_;
     uint8_t blockCounter_ = 0;
+    bool leftFirmware_ = false;  // the controller runs its bootloader, not its firmware
     std::array<uint8_t, kPageSize> pageData_{};
 };
 

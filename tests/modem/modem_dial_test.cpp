@@ -164,6 +164,50 @@ TEST_F(ModemDialTest, WithTheLineHeldTheOperatorDecidesBeforeAnythingIsSent) {
     EXPECT_FALSE(modem.carrier());
 }
 
+// The program's minute passed and its wait cleared Connected, but the modem connected all the
+// same and holds the line: the next dial offers it for hanging up (question 294) before anything
+// goes down the line; No leaves it as it is, Yes hangs it up.
+TEST_F(ModemDialTest, ALineTheModemHoldsOfItsOwnIsOfferedForHangingUpBeforeADial) {
+    ModemState.PendingCmd = QStringLiteral("ATD 1");
+    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
+    ModemState.Connected = false;
+    modem.clearCommands();
+    window->TelNum()->setText(QStringLiteral("0444 9"));
+
+    prompts.answer(PromptAnswer::No);
+    window->ModemDial();
+    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+    EXPECT_EQ(prompts.shown.back().text, GetText(294));
+    EXPECT_TRUE(modem.commands().isEmpty());
+    EXPECT_TRUE(modem.carrier());
+
+    prompts.answer(PromptAnswer::Yes);
+    prompts.answer(PromptAnswer::No);
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"+++", "ATH0"}));
+    EXPECT_FALSE(modem.carrier());
+}
+
+// A dial the modem leaves without a result for the whole minute is still under way in the
+// modem: it is ended before the operator is told, so that no call connects later behind the
+// program's back. A dial the modem ended itself (BUSY) is not.
+TEST_F(ModemDialTest, ADialThatTimesOutEndsTheModemsOwnDialling) {
+    modem.setDialResult(QStringLiteral("0444 123456"), QString());  // rings on and on
+    choose(QStringLiteral("North plant"));
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATD 0444 123456", "ATH0"}));
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_TRUE(prompts.shown.back().text.contains(GetText(8290)))
+        << prompts.shown.back().text.toStdString();
+    EXPECT_FALSE(ModemState.Connected);
+    EXPECT_FALSE(modem.carrier());
+
+    modem.clearCommands();
+    modem.setDialResult(QStringLiteral("0444 123456"), QStringLiteral("BUSY"));
+    window->ModemDial();
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATD 0444 123456"}));
+}
+
 TEST_F(ModemDialTest, AModemThatDoesNotWakeDialsOnlyWhenTheOperatorSaysSo) {
     modem.setSilent(true);
     window->TelNum()->setText(QStringLiteral("0444 9"));
@@ -229,7 +273,8 @@ TEST_F(ModemDialTest, ADialNoModemAnswersSaysItFailedAndShowsNoModemState) {
     window->TelNum()->setText(QStringLiteral("0444 9"));
     prompts.answer(PromptAnswer::Yes);
     window->ModemDial();
-    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0", "ATD 0444 9"}));
+    // The dial got no result from the modem, so it is ended as one still under way.
+    EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATE0", "ATE0", "ATD 0444 9", "ATH0"}));
     ASSERT_EQ(prompts.messages(), 1);
     EXPECT_TRUE(prompts.shown.back().text.contains(GetText(8290)))
         << prompts.shown.back().text.toStdString();

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/Clock.h"
@@ -329,8 +330,11 @@ JobRun RunJob(const JobScenario& scenario, Disturbance disturbance) {
         runOpened(scenario, disturbance, *installation, window, log, run);
     }
     drainEvents();
-    if (scenario.check) {
-        scenario.check(*installation);
+    const bool endedByClose = scenario.endsOnClose && (disturbance == Disturbance::Close ||
+                                                       disturbance == Disturbance::Escape);
+    const auto& check = endedByClose ? scenario.checkAfterClose : scenario.check;
+    if (check) {
+        check(*installation);
     }
     delete window.data();
     drainEvents();
@@ -354,14 +358,26 @@ void ExpectJobUndisturbed(const JobScenario& scenario) {
         SCOPED_TRACE(DisturbanceName(disturbance).toStdString());
         const JobRun run = RunJob(clean, disturbance);
         EXPECT_TRUE(run.disturbed) << "the job ended before the disturbance came";
-        ASSERT_EQ(run.requests.size(), reference.requests.size()) << "the job's requests changed";
-        for (qsizetype i = 0; i < run.requests.size(); ++i) {
+        const bool ends = scenario.endsOnClose &&
+                          (disturbance == Disturbance::Close || disturbance == Disturbance::Escape);
+        qsizetype compared = run.requests.size();
+        if (ends) {
+            ASSERT_LE(run.requests.size(), clean.disturbAt + 1)
+                << "the job went on after its window's close";
+            compared = std::min<qsizetype>(compared, clean.disturbAt);
+        } else {
+            ASSERT_EQ(run.requests.size(), reference.requests.size())
+                << "the job's requests changed";
+        }
+        for (qsizetype i = 0; i < compared; ++i) {
             EXPECT_EQ(run.requests[i].raw.toHex(' ').toStdString(),
                       reference.requests[i].raw.toHex(' ').toStdString())
                 << "request " << i + 1 << " (" << run.requests[i].trace().toStdString()
                 << " in place of " << reference.requests[i].trace().toStdString() << ")";
         }
-        EXPECT_EQ(run.peerRequests, reference.peerRequests) << "the peer's requests changed";
+        if (!ends) {
+            EXPECT_EQ(run.peerRequests, reference.peerRequests) << "the peer's requests changed";
+        }
         EXPECT_EQ(run.busyRefusals, 0) << "work started inside the job's wait";
         EXPECT_TRUE(run.passRefused) << "a main-loop pass ran inside the job";
         EXPECT_TRUE(run.wordKept) << "the command word was served inside the job";

@@ -64,6 +64,12 @@ struct JobScenario {
     // expected to stay once start() has returned, only to close no earlier than its job's end,
     // which the scenario's check looks at.
     bool windowEndsWithStart = false;
+    // The close of the window (or Esc) ends the job: a run closed inside the wait for request k
+    // sends the first k requests of the undisturbed run and at most one more, then ends, and the
+    // window closes as it ends. What must hold after such a run is checkAfterClose (may be
+    // empty), not check.
+    bool endsOnClose = false;
+    std::function<void(SimInstallation&)> checkAfterClose;
 
     // The window is opened as its menu item opens it: this command word is posted and passes of
     // the main loop run until the window named formName is shown, modally, inside a pass; open

@@ -16,6 +16,7 @@
 #include "support/FakeClock.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
+#include "texts/Texts.h"
 #include "update/FirmwareImage.h"
 #include "update/HexFiles.h"
 #include "update/LoaderDisplay.h"
@@ -83,5 +84,17 @@ class LoaderBench {
 };
 
 class LoaderFixture : public ::testing::Test, public LoaderBench {};
+
+// The shipped texts, in English, for the life of the object.
+class TextsOpen {
+  public:
+    TextsOpen() {
+        SetLanguage(QStringLiteral("ENG"));
+        EXPECT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    }
+    ~TextsOpen() { CloseTextDatabase(); }
+    TextsOpen(const TextsOpen&) = delete;
+    TextsOpen& operator=(const TextsOpen&) = delete;
+};
 
 }  // namespace pelm::test

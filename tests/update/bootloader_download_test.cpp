@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "texts/Texts.h"
 #include "update/BootloaderDownload.h"
 #include "update/BootloaderMessages.h"
 #include "update/LoaderFixture.h"
@@ -75,6 +76,9 @@ TEST_F(BootloaderDownloadTest, WholeImageArrivesInAcknowledgedPages) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A failure once the controller has left its firmware (it echoed the entry write, or its
+// bootloader took the start command) leaves it without a program: the operator is told so, and
+// what to do, besides the red bar.
 TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
     struct Case {
         const char* name;
@@ -83,6 +87,7 @@ TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
         const char* redBar;  // "" none
         const char* traceLine;
         int startCommands = -1;  // "DOWNLOAD_FW" blocks sent, -1 not checked
+        bool leftInBootloader = false;
     };
     const Case cases[] = {
         {"controller switched off: no entry write, straight to the handshake",
@@ -94,22 +99,32 @@ TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
         {"16 READY acknowledged are enough", [](auto& f) { f.device.readyAcks = 16; }, true, "",
          "ERRORE Comando Ready non ricevuto"},
         {"15 READY acknowledged are not", [](auto& f) { f.device.readyAcks = 15; }, false,
-         "connection", "ERRORE Comando Ready non ricevuto", 0},
+         "connection", "ERRORE Comando Ready non ricevuto", 0, true},
         {"start command not acknowledged", [](auto& f) { f.device.ackStart = false; }, false,
-         "connection", "Comando Ready ricevuto correttamente", 1},
+         "connection", "Comando Ready ricevuto correttamente", 1, true},
         {"name message refused", [](auto& f) { f.device.nameReply = QByteArray(1, '\x15'); }, false,
-         "erase", "ERRORE: nome file non accettato"},
+         "erase", "ERRORE: nome file non accettato", -1, true},
         {"name message unanswered", [](auto& f) { f.device.nameReply.reset(); }, false, "erase",
-         "Lettura USB"},
+         "Lettura USB", -1, true},
         {"a page refused", [](auto& f) { f.device.nakPage = 3; }, false, "download",
-         "Invio pagina Nr =  4"},
+         "Invio pagina Nr =  4", -1, true},
         {"a page answered 06 06",
          [](auto& f) {
              f.device.nakPage = 0;
              f.device.pageReply = QByteArray(2, '\x06');
          },
-         false, "download", "Invio pagina Nr =  1"},
+         false, "download", "Invio pagina Nr =  1", -1, true},
+        {"the adapter's status unreadable once the controller left its firmware",
+         [](auto& f) { f.device.statusLengthAfterEntry = 4; }, false, "connection",
+         "ERRORE: Il dispositivo non è pronto per il bootloader", 0, true},
+        {"start command not acknowledged by a controller without firmware",
+         [](auto& f) {
+             f.device.setRunning(false);
+             f.device.ackStart = false;
+         },
+         false, "connection", "Comando Ready ricevuto correttamente", 1},
     };
+    const test::TextsOpen texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::LoaderBench scene;  // a fresh controller, adapter and window for each case
@@ -124,8 +139,15 @@ TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
         for (const auto& [name, bar] : bars) {
             EXPECT_EQ(BarColor(*bar) == kBarRed, QByteArray(name) == c.redBar) << name;
         }
-        EXPECT_TRUE(f->trace().contains(QLatin1String(c.traceLine)));
-        EXPECT_TRUE(f->prompts.shown.empty());
+        EXPECT_TRUE(f->trace().contains(QString::fromUtf8(c.traceLine)));
+        if (c.leftInBootloader) {
+            ASSERT_EQ(f->prompts.shown.size(), 1U);
+            EXPECT_EQ(f->prompts.shown[0].text, GetText(9621));
+            EXPECT_FALSE(f->prompts.shown[0].text.isEmpty());
+            EXPECT_EQ(f->prompts.shown[0].icon, PromptIcon::Critical);
+        } else {
+            EXPECT_TRUE(f->prompts.shown.empty());
+        }
         if (c.startCommands >= 0) {
             EXPECT_EQ(f->blocksEqual("DOWNLOAD_FW"), c.startCommands);
         }
@@ -148,9 +170,12 @@ TEST_F(BootloaderDownloadTest, ImageThatCannotBeReadEndsWithTheErrorBox) {
     const FirmwareImage image = imageOf(59392);
     QFile::remove(image.Path);
     BootloaderDownload download(display, image);
+    const test::TextsOpen texts;
     EXPECT_FALSE(download.Run());
-    ASSERT_EQ(prompts.shown.size(), 1U);
+    // The erased controller is left in its bootloader: that is told after the error box.
+    ASSERT_EQ(prompts.shown.size(), 2U);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Error"));
+    EXPECT_EQ(prompts.shown[1].text, GetText(9621));
     EXPECT_EQ(BarColor(display.Download), kBarRed);
     EXPECT_TRUE(device.pageBlocks.empty());
 }

@@ -10,6 +10,7 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/LogoBitmap.h"
 #include "devices/families/frmLogo.h"
+#include "link/JobSilence.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -71,6 +72,20 @@ void warnCount(int textId, int count) {
     warn(GetText(textId) + QLatin1Char(' ') + QString::number(count));
 }
 
+// A bank selection that failed: refused, or met the controller's silence.
+void warnSelection(const JobSilence& silence) {
+    warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kSelectionRefusedText));
+}
+
+// A transfer stopped before its end: the controller's silence is told with the bytes left
+// undone; an end the operator asked for needs no word.
+void warnStopped(const JobSilence& silence, int textId, int undone) {
+    if (silence.silenced()) {
+        warn(GetText(kControllerSilentText) + QStringLiteral("\r\n") + GetText(textId) +
+             QLatin1Char(' ') + QString::number(undone));
+    }
+}
+
 }  // namespace
 
 bool LogoWriteAllowed() {
@@ -85,10 +100,11 @@ bool LeggoDev_Logo() {
     }
     LogoBytes bytes{};
     int failed = 0;
+    const JobSilence silence;
     for (const LogoRun& run : kRuns) {
         if (!SelectEepromBank(run.bank)) {
             showProgress(window, 0);
-            warn(GetText(kSelectionRefusedText));
+            warnSelection(silence);
             return false;
         }
         for (int i = 0; i < run.count; ++i) {
@@ -103,6 +119,11 @@ bool LeggoDev_Logo() {
                 return false;
             }
             showProgress(window, percentOf(byte));
+            if (silence.stop()) {
+                showProgress(window, 0);
+                warnStopped(silence, kNotReadText, failed + kLogoBytes - 1 - byte);
+                return false;
+            }
         }
     }
     showProgress(window, 0);
@@ -122,10 +143,13 @@ void ScrivoDev_Logo() {
     }
     const LogoBytes bytes = EncodeLogo(window->ImgNorm());
     int failed = 0;
+    // A controller that stopped answering, or the window's close or the program's end, ends the
+    // write within one more request; the flags then stay as they were.
+    const JobSilence silence;
     for (const LogoRun& run : kRuns) {
         if (!SelectEepromBank(run.bank)) {
             showProgress(window, 0);
-            warn(GetText(kSelectionRefusedText));
+            warnSelection(silence);
             return;
         }
         for (int i = 0; i < run.count; ++i) {
@@ -136,6 +160,11 @@ void ScrivoDev_Logo() {
             }
             eventPump().processEvents();
             showProgress(window, percentOf(byte));
+            if (silence.stop()) {
+                showProgress(window, 0);
+                warnStopped(silence, kNotWrittenText, failed + kLogoBytes - 1 - byte);
+                return;
+            }
         }
     }
     showProgress(window, 0);

@@ -17,6 +17,7 @@
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/frmPageInfo.h"
+#include "link/JobSilence.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -52,6 +53,25 @@ void showProgress(frmPageInfo* window, int line, int column) {
 
 void warn(const QString& text) {
     prompts().message(text, GetText(kCaptionText), PromptIcon::Warning);
+}
+
+// A bank selection that failed: refused, or met the controller's silence.
+void warnSelection(const JobSilence& silence) {
+    warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kSelectionRefusedText));
+}
+
+std::array<QString, kPageInfoLines> shownLines(const frmPageInfo& window) {
+    std::array<QString, kPageInfoLines> lines;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        lines[static_cast<size_t>(line)] = window.txtLine(line)->text();
+    }
+    return lines;
+}
+
+void showLines(frmPageInfo& window, const std::array<QString, kPageInfoLines>& lines) {
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        window.txtLine(line)->setText(lines[static_cast<size_t>(line)]);
+    }
 }
 
 }  // namespace
@@ -98,10 +118,14 @@ void LeggoDev_PageInfo() {
     if (window == nullptr || !pageServed()) {
         return;
     }
+    const JobSilence silence;
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Read)) {
-        warn(GetText(kSelectionRefusedText));
+        warnSelection(silence);
         return;
     }
+    // A read that stops (the controller's silence, the window's close, the program's end) shows
+    // nothing as read: the boxes get back what they held.
+    const std::array<QString, kPageInfoLines> before = shownLines(*window);
     std::array<QString, kPageInfoLines> lines;
     for (int line = 0; line < kPageInfoLines; ++line) {
         for (int column = 1; column <= kPageInfoColumns; ++column) {
@@ -113,6 +137,13 @@ void LeggoDev_PageInfo() {
             lines[static_cast<size_t>(line)] +=
                 read ? PageInfoShownChar(PagedMemoryValue) : kReplacement;
             showProgress(window, line, column);
+            if (silence.stop()) {
+                showLines(*window, before);
+                if (silence.silenced()) {
+                    warn(GetText(kControllerSilentText));
+                }
+                return;
+            }
         }
     }
     for (QString& line : lines) {
@@ -142,18 +173,24 @@ void ScrivoDev_PageInfo() {
         return;
     }
     // Every position of a line is written, so the first one selects the bank for all of them.
+    const JobSilence silence;
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {
-        warn(GetText(kSelectionRefusedText));
+        warnSelection(silence);
         return;
     }
     int failed = 0;
-    for (int line = 0; line < kPageInfoLines; ++line) {
+    // The positions of the edited lines still to write.
+    int undone = kPageInfoColumns *
+                 static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                                [](const auto& l) { return l.has_value(); }));
+    bool stopped = false;
+    for (int line = 0; line < kPageInfoLines && !stopped; ++line) {
         const std::optional<QString>& text = lines[static_cast<size_t>(line)];
         if (!text) {
             continue;
         }
         const int failedBefore = failed;
-        for (int column = 1; column <= kPageInfoColumns; ++column) {
+        for (int column = 1; column <= kPageInfoColumns && !stopped; ++column) {
             if (window != nullptr) {
                 showProgress(window, line, column);
             }
@@ -161,17 +198,26 @@ void ScrivoDev_PageInfo() {
             if (!ScrivoDev_Eeprom(PageInfoAddress(line, column), code, false)) {
                 ++failed;
             }
+            --undone;
             eventPump().processEvents();
+            // The controller's silence, the window's close or the program's end: the write ends
+            // here, within one more request.
+            stopped = silence.stop();
         }
         if (window == nullptr) {
             continue;
         }
         window->txtLine(line)->setText(withoutTrailingBlanks(*text));
-        if (failed == failedBefore) {
+        if (!stopped && failed == failedBefore) {
             window->lineWritten(line);
         }
     }
-    if (failed > 0) {
+    if (silence.silenced()) {
+        warn(GetText(kControllerSilentText) + QStringLiteral("\r\n") + GetText(kNotWrittenText) +
+             QLatin1Char(' ') + QString::number(failed + undone));
+        return;
+    }
+    if (failed > 0 && !stopped) {
         warn(GetText(kNotWrittenText) + QLatin1Char(' ') + QString::number(failed));
     }
 }

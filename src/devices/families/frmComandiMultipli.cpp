@@ -10,12 +10,15 @@
 
 #include "base/DeviceJob.h"
 #include "base/Pause.h"
+#include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "devices/families/FamilyCommands.h"
 #include "devices/families/FamilyLink.h"
+#include "link/JobSilence.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "texts/OtherController.h"
+#include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/CommandsMenu.h"
 
@@ -143,7 +146,10 @@ void frmComandiMultipli::runCheckedCommands() {
     setControlsEnabled(false);
     const int boxes = family == kTarvFamily ? kBoxes : kNeskBoxes;
     bool restart = false;
-    for (int i = 0; i < boxes; ++i) {
+    // A controller that stopped answering gets no more commands, nor the restart: each would
+    // wait out its time-out.
+    const JobSilence silence;
+    for (int i = 0; i < boxes && !silence.silenced(); ++i) {
         QCheckBox* box = chkComando(i);
         const uint8_t command = commandOf(family, i);
         // Checked once under another login or family: the box is refused now.
@@ -159,7 +165,9 @@ void frmComandiMultipli::runCheckedCommands() {
         restart = restart || wait.restart;
         box->setStyleSheet(QString());
     }
-    if (restart) {
+    if (silence.silenced()) {
+        prompts().message(GetText(kControllerSilentText), windowTitle(), PromptIcon::Warning);
+    } else if (restart) {
         Comando_SalvaRiavvia(false, true);
         Pausa(kRestartWait);
     }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -12,6 +13,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
+#include "link/JobSilence.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/frmTest.h"
@@ -51,6 +53,7 @@ constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
 constexpr int kMeasureRefusedText = 8221;
+constexpr int kPowersNotReadText = 9622;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -58,6 +61,9 @@ const QColor kRed{255, 0, 0};
 const QColor kYellow{255, 255, 0};
 
 using Next = std::optional<int16_t>;  // the state after the step; empty: stay
+
+// Reads of the measured step powers in a row that met the controller's silence.
+int silentPowerReads = 0;
 
 void colourStepLabel(int step, const QColor& colour) {
     if (!MainWindowLoaded()) {
@@ -130,6 +136,7 @@ void takeTolerances() {
 // The instrument is identified and connected again first, so that state 2 finds out whether
 // it is still on line.
 Next resetDisplay() {
+    silentPowerReads = 0;
     // The test is one job from here to its Finish or its window's close: it holds the controller
     // it began with (a test started again keeps it).
     if (TestSlot == 0) {
@@ -248,17 +255,28 @@ Next waitMeasured() {
     return DeviceStatus.Busy ? std::nullopt : Next{10};
 }
 
-// The verdicts are given on powers read now, never on an older reading: a failed read is
-// tried again at the next step.
+// The verdicts are given on powers read now, never on an older reading. A read the controller
+// did not answer is tried again at the next step, a few times; one it refused, or silence that
+// lasts, stops the test with a message and writes the parameter file back: without the powers
+// the test would wait for ever.
 Next judge() {
     const DeviceJob job(FindTestForm());
-    if (!ReadTestStepPowers()) {
+    const JobSilence silence(1);
+    if (ReadTestStepPowers()) {
+        silentPowerReads = 0;
+        EvaluateTest();
+        TestJudgedWith.Known = true;
+        return 11;
+    }
+    if (silence.lastUnanswered() && ++silentPowerReads < kSilentRequestsInARow) {
         WriteLog(QStringLiteral("[TestStep] step powers not read; judged at the next step"));
         return std::nullopt;
     }
-    EvaluateTest();
-    TestJudgedWith.Known = true;
-    return 11;
+    silentPowerReads = 0;
+    WriteLog(QStringLiteral("[TestStep] step powers not read; the test stops"));
+    setResult(QPalette().color(QPalette::Button), QString());
+    prompts().message(GetText(kPowersNotReadText), GetText(kErrorTitle), PromptIcon::Critical);
+    return TestStates::Restore;
 }
 
 Next showResult() {
@@ -399,12 +417,20 @@ void SendTestOutputs() {
 
 bool ReadTestStepPowers() {
     for (int block = 0; block < 2; ++block) {
+        // The second block holds steps 6 to 11: only those the controller has are asked for, so
+        // that an 8-step controller is not asked for registers beyond its steps.
+        const int steps =
+            block == 0 ? kBlockSteps
+                       : std::clamp(CurrentInstrument.StepCount - kBlockSteps, 0, kBlockSteps);
+        if (steps == 0) {
+            break;
+        }
         QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4,
-                                        kPowersRegister + block * kBlockOffset, 2 * kBlockSteps);
+                                        kPowersRegister + block * kBlockOffset, 2 * steps);
         if (!QueryOk) {
             return false;
         }
-        for (int i = 0; i < kBlockSteps; ++i) {
+        for (int i = 0; i < steps; ++i) {
             MeasuredStepKvar[static_cast<size_t>(block * kBlockSteps + i)] =
                 static_cast<float>(RxValore(3 + 4 * i, 2) / 10);
         }

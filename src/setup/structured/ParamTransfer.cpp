@@ -10,6 +10,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "devices/families/FamilyCommands.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/SecretRequest.h"
@@ -93,18 +94,27 @@ MenuRange rangeOf(uint8_t menu) {
 
 class Transfer {
   public:
-    // Advances the bar; false when the operator cancelled.
+    // Advances the bar; false when the transfer must stop (stopped()).
     bool next() {
         TransferWaitStep(static_cast<int16_t>(counter_));
         ++counter_;
-        return !WaitCancel;
+        return !stopped();
     }
+    // The operator cancelled, closed the window or ended the program, or the controller
+    // stopped answering.
+    [[nodiscard]] bool stopped() const { return WaitCancel || silence_.stop(); }
+    [[nodiscard]] bool silenced() const { return silence_.silenced(); }
 
     int failures = 0;
 
   private:
     int counter_ = 0;
+    JobSilence silence_;
 };
+
+void tellSilence() {
+    prompts().message(GetText(kControllerSilentText), GetText(104), PromptIcon::Warning);
+}
 
 // The controller a menu's values belong to after a read that brought some of them. A read cut
 // short, or with values that failed, over values of another controller leaves the menu holding
@@ -235,6 +245,10 @@ void LeggoDev_Parametri(uint8_t menu) {
     Transfer transfer;
     bool cancelled = false;
     for (int m = range.first; m <= range.last && !cancelled; ++m) {
+        if (transfer.stopped()) {
+            cancelled = true;
+            break;
+        }
         TransferWaitText(QStringLiteral("M") + TwoDigits(m));
         int menuFailures = 0;
         int menuValues = 0;
@@ -242,12 +256,17 @@ void LeggoDev_Parametri(uint8_t menu) {
             WriteLog(QStringLiteral("== Errore Puntamento Menu ") + padded(m, 0, 0));
             transfer.failures += ContaParametri(static_cast<uint8_t>(m));
             ParamTree.MenuFromDevice[static_cast<size_t>(m)] = false;
+            cancelled = transfer.stopped();
             continue;
         }
         for (int s = 0; s <= ParamTree.SubmenuCount(m) && !cancelled; ++s) {
             const bool submenuSelected = s == 0 || write6(kParamWindowSubmenu, s);
             if (!submenuSelected) {
                 WriteLog(QStringLiteral("== Errore Puntamento SubMenu ") + padded(m, s, 0));
+                if (transfer.stopped()) {
+                    cancelled = true;
+                    break;
+                }
             }
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 WriteLog(QStringLiteral("Lettura parametro ") + padded(m, s, p));
@@ -273,6 +292,10 @@ void LeggoDev_Parametri(uint8_t menu) {
     Genero_Parametri();
     TransferWaitText(QString());
     TransferWaitClose();
+    if (transfer.silenced()) {
+        tellSilence();
+        return;
+    }
     showFailures(transfer.failures, 7405);
 }
 
@@ -312,6 +335,15 @@ void ScrivoDev_Parametri(uint8_t menu) {
         }
     };
     for (int m = range.first; m <= range.last; ++m) {
+        if (transfer.stopped()) {
+            // Nothing was stored: every menu keeps its mark.
+            TransferWaitText(QString());
+            TransferWaitClose();
+            if (transfer.silenced()) {
+                tellSilence();
+            }
+            return;
+        }
         TransferWaitText(QStringLiteral("M") + TwoDigits(m));
         if (family() == 4) {
             neskCommand = neskCommand || m == 1 || m == 2;
@@ -328,6 +360,9 @@ void ScrivoDev_Parametri(uint8_t menu) {
                     // Nothing was stored: every menu keeps its mark.
                     TransferWaitText(QString());
                     TransferWaitClose();
+                    if (transfer.silenced()) {
+                        tellSilence();
+                    }
                     return;
                 }
                 const TreeNode& n = ParamTree.node(m, s, p);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/Prompts.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
@@ -21,7 +22,11 @@
 namespace pelm {
 namespace {
 
-constexpr int kItemsPerBlock = 20;  // 100 registers: a block that fits any reply
+constexpr int kItemsPerBlock = 20;       // 100 registers: a block that fits any reply
+constexpr int kMaxReplyRegisters = 125;  // the most registers one reply holds
+constexpr int kStructureFailedText = 7407;
+constexpr int kRefusedText = 9623;
+constexpr int kNotAnsweredText = 9624;
 // The short texts of a list fill at most three blocks (0x5400, 0x5464, 0x54C8); what lies
 // beyond them belongs to the text table and the menu shapes.
 constexpr int kMaxShortItems = 60;
@@ -53,25 +58,59 @@ bool select(int32_t reg, int value) {
     return ModBusQuery(CurrentInstrument.Slot, 6, reg, value);
 }
 
-// Stops the generation: the tree read so far is dropped and the caller sees a cancel.
-void fail(const QString& why) {
+// Where in the structure a request was: "3" a menu, "3.1" a submenu, "3.1.5" a parameter.
+QString node(int m, int s = -1, int p = -1) {
+    QString text = QString::number(m);
+    for (const int n : {s, p}) {
+        if (n >= 0) {
+            text += QLatin1Char('.') + QString::number(n);
+        }
+    }
+    return text;
+}
+
+// Stops the generation: the tree read so far is dropped and the caller sees a cancel. The
+// message says what failed, when a request did.
+void fail(const QString& why, const QString& detail = QString()) {
     WriteLog(QStringLiteral("LeggoDev_StrutturaParametri: ") + why);
     generated().reset();
     TransferWaitText(QString());
     TransferWaitClose();
-    prompts().message(GetText(7407), GetText(104), PromptIcon::Critical);
+    QString text = GetText(kStructureFailedText);
+    if (!detail.isEmpty()) {
+        text += QStringLiteral("\r\n") + detail;
+    }
+    prompts().message(text, GetText(104), PromptIcon::Critical);
     WaitCancel = true;
+}
+
+// A request of the generation failed: a file built without its answer would be wrong, so the
+// generation stops, and says which request and whether the device refused it or was silent.
+void failRequest(int32_t reg, const QString& where) {
+    const bool silent = LastAnsweredRequest() != RequestsSent();
+    const QString registerText =
+        QStringLiteral("0x") +
+        QString::number(reg, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    fail(QStringLiteral("%1 (%2) %3")
+             .arg(registerText, where,
+                  silent ? QStringLiteral("not answered") : QStringLiteral("refused")),
+         GetText(silent ? kNotAnsweredText : kRefusedText).arg(registerText, where));
+}
+
+// The operator cancelled in the wait window, or closed the program.
+bool cancelled() {
+    return WaitCancel || DeviceJob::EndAsked();
 }
 
 bool readShapes(ParamTreeModel& tree) {
     for (int m = 1; m <= tree.MenuCount; ++m) {
         if (!select(kParamWindowMenu, m)) {
-            fail(QStringLiteral("menu %1 not selected").arg(m));
+            failRequest(kParamWindowMenu, node(m));
             return false;
         }
         const std::optional<int> shape = readWord(kStructMenuShape);
         if (!shape) {
-            fail(QStringLiteral("shape of menu %1 not read").arg(m));
+            failRequest(kStructMenuShape, node(m));
             return false;
         }
         const int submenus = *shape >> 8;
@@ -101,9 +140,11 @@ bool readItemTexts(ParamTreeModel& tree, int m, int s, int p) {
     }
     for (int first = 0; first < items; first += kItemsPerBlock) {
         const int count = std::min(kItemsPerBlock, items - first);
-        const std::optional<QByteArray> block = read(kStructTextArea + 5 * first, 5 * count);
+        const int32_t reg = kStructTextArea + 5 * first;
+        const std::optional<QByteArray> block = read(reg, 5 * count);
         if (!block) {
-            continue;
+            failRequest(reg, node(m, s, p));
+            return false;
         }
         for (int j = 0; j < count; ++j) {
             const QByteArray text = block->mid(kShortItemWidth * j, kShortItemWidth).trimmed();
@@ -114,12 +155,27 @@ bool readItemTexts(ParamTreeModel& tree, int m, int s, int p) {
     return true;
 }
 
+// The item ids of a list, in requests that each fit a reply.
+std::optional<QByteArray> readIds(int items, const QString& where) {
+    QByteArray ids;
+    for (int first = 0; first < items; first += kMaxReplyRegisters) {
+        const int count = std::min(kMaxReplyRegisters, items - first);
+        const std::optional<QByteArray> part = read(kStructListIds + first, count);
+        if (!part) {
+            WriteLog(QString::fromLatin1(kError));
+            failRequest(kStructListIds + first, where);
+            return std::nullopt;
+        }
+        ids += *part;
+    }
+    return ids;
+}
+
 bool readItemIds(ParamTreeModel& tree, int m, int s, int p) {
     const int items = static_cast<int>(tree.node(m, s, p).Max) + 1;
-    const std::optional<QByteArray> ids = read(kStructListIds, items);
+    const std::optional<QByteArray> ids = readIds(items, node(m, s, p));
     if (!ids) {
-        WriteLog(QString::fromLatin1(kError));
-        return true;
+        return false;
     }
     for (int i = 0; i < items; ++i) {
         const int id =
@@ -139,12 +195,12 @@ bool readItemIds(ParamTreeModel& tree, int m, int s, int p) {
 
 bool readParameter(ParamTreeModel& tree, int m, int s, int p) {
     if (!select(kParamWindowParameter, p)) {
-        fail(QStringLiteral("parameter %1.%2.%3 not selected").arg(m).arg(s).arg(p));
+        failRequest(kParamWindowParameter, node(m, s, p));
         return false;
     }
     const std::optional<QByteArray> data = read(kStructDescriptor, kDescriptorRegisters);
     if (!data) {
-        fail(QStringLiteral("descriptor of %1.%2.%3 not read").arg(m).arg(s).arg(p));
+        failRequest(kStructDescriptor, node(m, s, p));
         return false;
     }
     const ParameterDescriptor d = DecodeDescriptor(*data);
@@ -168,10 +224,13 @@ bool readParameter(ParamTreeModel& tree, int m, int s, int p) {
     n.ValueIp = n.Type == ParTypeIpAddress ? d.Default : 0;
     if (IsTextType(n.Type)) {
         const int width = TextTypeWidth(n.Type);
-        if (const std::optional<QByteArray> text = read(kStructTextArea, width)) {
-            n.DefaultText = text->left(width).trimmed();
-            n.ValueText = n.DefaultText;
+        const std::optional<QByteArray> text = read(kStructTextArea, width);
+        if (!text) {
+            failRequest(kStructTextArea, node(m, s, p));
+            return false;
         }
+        n.DefaultText = text->left(width).trimmed();
+        n.ValueText = n.DefaultText;
         return true;
     }
     if (n.Type == ParTypeShortTextList) {
@@ -241,7 +300,11 @@ void LeggoDev_StrutturaParametri() {
     WaitCancel = false;
     generated().reset();
     const std::optional<int> menus = readWord(kStructMenuCount);
-    if (!menus || *menus < 1 || *menus > kMaxMenu) {
+    if (!menus) {
+        failRequest(kStructMenuCount, QStringLiteral("-"));
+        return;
+    }
+    if (*menus < 1 || *menus > kMaxMenu) {
         fail(QStringLiteral("menu count %1").arg(menus.value_or(-1)));
         return;
     }
@@ -265,36 +328,41 @@ void LeggoDev_StrutturaParametri() {
     int counter = 0;
     for (int m = 1; m <= tree.MenuCount; ++m) {
         if (!select(kParamWindowMenu, m)) {
-            fail(QStringLiteral("menu %1 not selected").arg(m));
+            failRequest(kParamWindowMenu, node(m));
             return;
         }
-        if (const std::optional<int> id = readWord(kStructMenuTextId)) {
-            tree.edit(m, 0, 0).TextId = static_cast<int16_t>(*id);
-        } else {
+        const std::optional<int> id = readWord(kStructMenuTextId);
+        if (!id) {
             WriteLog(QString::fromLatin1(kError));
+            failRequest(kStructMenuTextId, node(m));
+            return;
         }
+        tree.edit(m, 0, 0).TextId = static_cast<int16_t>(*id);
         TransferWaitText(QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0')));
         for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
             if (s >= 1) {
                 if (!select(kParamWindowSubmenu, s)) {
-                    fail(QStringLiteral("submenu %1.%2 not selected").arg(m).arg(s));
+                    failRequest(kParamWindowSubmenu, node(m, s));
                     return;
                 }
-                if (const std::optional<QByteArray> name = read(kStructSubmenuName, 5)) {
-                    tree.edit(m, s, 0).Text.fill(name->trimmed());
-                } else {
+                const std::optional<QByteArray> name = read(kStructSubmenuName, 5);
+                if (!name) {
                     WriteLog(QString::fromLatin1(kError));
+                    failRequest(kStructSubmenuName, node(m, s));
+                    return;
                 }
+                tree.edit(m, s, 0).Text.fill(name->trimmed());
             }
             for (int p = 1; p <= tree.ParamCount(m, s); ++p) {
                 TransferWaitStep(static_cast<int16_t>(counter));
                 ++counter;
                 WriteLog(
                     QStringLiteral("%1/%2  %3.%4.%5").arg(counter).arg(total).arg(m).arg(s).arg(p));
-                if (WaitCancel) {
+                if (cancelled()) {
                     generated().reset();
                     TransferWaitText(QString());
                     TransferWaitClose();
+                    WaitCancel = true;
                     return;
                 }
                 if (!readParameter(tree, m, s, p)) {
@@ -316,17 +384,23 @@ void LeggoDev_Testi() {
     ParamTreeModel& tree = *generated();
     TransferWaitStart(999, QString());
     if (!select(kStructTextPointer, 0)) {
-        TransferWaitClose();
-        fail(QStringLiteral("text table pointer not reset"));
+        failRequest(kStructTextPointer, QStringLiteral("-"));
         return;
     }
     for (int i = 0; i <= 999; ++i) {
         TransferWaitStep(static_cast<int16_t>(i));
-        if (WaitCancel) {
+        if (cancelled()) {
             generated().reset();
+            WaitCancel = true;
             break;
         }
-        if (const std::optional<QByteArray> entry = read(kStructTextEntry, kTextEntryRegisters)) {
+        // Each read moves the device's pointer on: a failed one would shift every later text.
+        const std::optional<QByteArray> entry = read(kStructTextEntry, kTextEntryRegisters);
+        if (!entry) {
+            failRequest(kStructTextEntry, QStringLiteral("#%1").arg(i));
+            return;
+        }
+        {
             LanguageTexts& texts = tree.EditDeviceText(i);
             for (int k = 0; k < kLanguages; ++k) {
                 texts[static_cast<size_t>(k)] =

@@ -398,6 +398,7 @@ void frmMainEvents::mnuParModem_Click() {
 // Ends the program at once, without saving the settings; chosen inside device work under way,
 // once that work has ended.
 void frmMainEvents::mnuExit_Click() {
+    AskEndOfJobs();
     RunDeviceJob(QStringLiteral("quit"), &quitProgram);
 }
 
@@ -405,6 +406,7 @@ void frmMainEvents::Form_QueryUnload() {
     if (SaveSettingsOnClose) {
         (void)SaveSettingsOnClose();
     }
+    AskEndOfJobs();
     RunDeviceJob(QStringLiteral("quit"), &quitProgram);
 }
 

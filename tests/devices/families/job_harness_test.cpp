@@ -153,6 +153,7 @@ TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     };
     // Inside the bytes of bank 1: the selection and 1024 bytes of bank 0 come first.
     scenario.disturbAt = 1100;
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 
@@ -168,6 +169,7 @@ TEST_F(FamilyWindowJobs, InformationPageWrite) {
         PendingRequests.PageInfoWrite = true;
         ASSERT_TRUE(MainLoopPass());
     };
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 
@@ -196,6 +198,8 @@ TEST_F(FamilyWindowJobs, WindowReads) {
             ASSERT_TRUE(MainLoopPass());
         };
         scenario.check = [read = c.read](SimInstallation&) { EXPECT_FALSE(PendingRequests.*read); };
+        scenario.endsOnClose = true;
+        scenario.checkAfterClose = scenario.check;
         ExpectJobUndisturbed(scenario);
     }
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "link/JobSilence.h"
 #include "setup/pages/BankTestFixture.h"
 #include "sim/SimFault.h"
 #include "ui/main/Label.h"
@@ -311,6 +312,46 @@ TEST_F(BankTestStates, TheWaitsCountTheWindowTimerAndTheBusyBit) {
     TestStep();
     EXPECT_EQ(TestState, 10);
     TestState = 0;
+}
+
+// An 8-step controller is asked for the powers of its own steps only. One that refuses them, or
+// does not answer three steps in a row, stops the test with a message and the restore, rather
+// than holding "Measuring..." with no word and no end.
+TEST_F(BankTestStates, StepPowersThatDoNotComeStopTheTest) {
+    struct Case {
+        const char* name;
+        bool silent;
+        int steps;  // test steps until the stop
+    };
+    const Case cases[] = {{"refused", false, 1}, {"silent", true, kSilentRequestsInARow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTest* form = WindowInState(10);
+        ASSERT_NE(form, nullptr);
+        CurrentInstrument.StepCount = 8;
+        pelm_->clearFaults();
+        ClearRecords();
+        if (!c.silent) {
+            pelm_->addFault(sim::Fault::exception(2).onFunction(4).onRegister(0x30C));
+        }
+        for (int step = 1; step <= c.steps; ++step) {
+            if (c.silent) {
+                LetTimeOutPassAt(4, 0x30C);
+            }
+            TestStep();
+            if (step < c.steps) {
+                EXPECT_EQ(TestState, 10);
+                EXPECT_TRUE(Messages().isEmpty());
+            }
+        }
+        EXPECT_EQ(TestState, TestStates::Restore);
+        EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(9622)});
+        EXPECT_TRUE(Requests().contains(QStringLiteral("4:30cx4")))
+            << Requests().join(' ').toStdString();
+        EXPECT_NE(form->labTestResult()->text(), T(337));
+        TestState = 0;
+        delete FindTestForm();
+    }
 }
 
 // The verdicts are given on powers read for them: a read that fails gives no verdict yet.

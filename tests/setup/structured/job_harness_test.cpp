@@ -1,8 +1,8 @@
 // The structured setup window holds to "one job at a time": nothing of another job runs inside
 // its reads and writes, a command word from the main window waits for the next pass, and the
-// window does not go away under its transfer. A close (close box, Esc) asked meanwhile waits
-// for the transfer and then closes the window; its controls, Exit among them, are disabled
-// while the transfer runs, so a click on them starts nothing.
+// window does not go away under its transfer. A close (close box, Esc) asked meanwhile ends the
+// transfer at its next parameter, as Cancel does, and then closes the window; its controls, Exit
+// among them, are disabled while the transfer runs, so a click on them starts nothing.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -74,6 +74,9 @@ class SetupWindowJobs : public ::testing::Test {
         JobScenario scenario;
         scenario.setUp = [this](SimInstallation& installation) {
             device = tarvOnLine(installation);
+            // A close that ends the write leaves the edits unstored: the window asks before it
+            // drops them, and the operator lets it close.
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
         };
         scenario.open = [](SimInstallation&) -> QWidget* {
             frmSetupX* window = openedByTheCommandWord();
@@ -86,6 +89,12 @@ class SetupWindowJobs : public ::testing::Test {
             EXPECT_EQ(device->parameters().value(2, 0, 8), kOperatorsVoltage);
             EXPECT_EQ(ParamTree.node(2, 0, 8).Value, kOperatorsVoltage);
             EXPECT_FALSE(ParamTree.MenuChanged[2]);
+        };
+        // A write ended by the close stores nothing: the menu keeps its mark and its value.
+        scenario.endsOnClose = true;
+        scenario.checkAfterClose = [](SimInstallation&) {
+            EXPECT_EQ(ParamTree.node(2, 0, 8).Value, kOperatorsVoltage);
+            EXPECT_TRUE(ParamTree.MenuChanged[2]);
         };
         return scenario;
     }
@@ -112,6 +121,9 @@ TEST_F(SetupWindowJobs, ReadAMenu) {
         EXPECT_EQ(ParamTree.node(2, 0, 8).Value, 230);
         EXPECT_TRUE(ParamTree.MenuFromDevice[2]);
     };
+    // A read ended by the close does not count as a read of the menu.
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [](SimInstallation&) { EXPECT_FALSE(ParamTree.MenuFromDevice[2]); };
     ExpectJobUndisturbed(scenario);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/SerialPort.h"
 #include "setup/structured/ParamTransfer.h"
@@ -566,7 +567,8 @@ TEST_F(TransferTest, AFailedOrCancelledGenerationWritesNothing) {
     LeggoDev_StrutturaParametri();
     EXPECT_TRUE(WaitCancel);
     ASSERT_EQ(messagesOf(sim.prompts).size(), 1);
-    EXPECT_EQ(messagesOf(sim.prompts)[0], GetText(7407));
+    EXPECT_EQ(messagesOf(sim.prompts)[0],
+              GetText(7407) + "\r\n" + GetText(9623).arg("0x5200", "1.0.1"));
     LeggoDev_Testi();
     EXPECT_TRUE(WaitCancel);
     Associa_Testi();
@@ -582,6 +584,43 @@ TEST_F(TransferTest, AFailedOrCancelledGenerationWritesNothing) {
     EXPECT_TRUE(WaitCancel);
     EXPECT_TRUE(messagesOf(sim.prompts).isEmpty());
     EXPECT_TRUE(ParamTree.Loaded);
+}
+
+// A controller that stops answering in the middle of a read or a write of every menu: the
+// transfer ends after the few unanswered requests the rule allows, says so, and a write stores
+// nothing (every menu keeps its mark).
+TEST_F(TransferTest, SilenceEndsAReadOrWriteOfEveryMenuAfterAFewRequests) {
+    constexpr int kAnswered = 20;
+    sim::SimController* c = tarv();
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        sim.prompts.shown.clear();
+        sim.prompts.answer(PromptAnswer::Yes);
+        ParamTree.MenuChanged[2] = true;
+        int seen = 0;
+        const QMetaObject::Connection hook =
+            QObject::connect(&sim.engine, &sim::SimEngine::requestHandled, [&seen, c]() {
+                if (++seen == kAnswered) {
+                    c->setSilent(true);
+                }
+            });
+        const qint64 start = sim.clock.monotonicMs();
+        if (write) {
+            ScrivoDev_Parametri(0);
+        } else {
+            LeggoDev_Parametri(0);
+        }
+        QObject::disconnect(hook);
+        c->setSilent(false);
+        EXPECT_LE(traces().size(), kAnswered + kSilentRequestsInARow)
+            << traces().join(" ").toStdString();
+        EXPECT_LT(sim.clock.monotonicMs() - start,
+                  (kSilentRequestsInARow + 1) * SimLinkSocket::kTimeOutPassMs);
+        EXPECT_EQ(messagesOf(sim.prompts), QStringList{GetText(kControllerSilentText)});
+        EXPECT_TRUE(ParamTree.MenuChanged[2]);
+        EXPECT_FALSE(traces().join(' ').contains(QStringLiteral("1.6.12035.")));  // no store
+        sim.engine.clearRequests();
+    }
 }
 
 TEST_F(TransferTest, WritingIntoTheDataFolderGoesToThePerUserFolder) {

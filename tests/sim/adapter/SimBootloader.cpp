@@ -76,6 +76,9 @@ std::optional<QByteArray> SimBootloader::onRunning(const QByteArray& block) {
     }
     ++entryRequests;
     stage_ = Stage::Bootloader;
+    if (statusLengthAfterEntry >= 0) {
+        adapter_.statusLength = statusLengthAfterEntry;
+    }
     if (!echoEntry) {
         return std::nullopt;
     }

@@ -44,6 +44,9 @@ class SimBootloader {
     std::optional<QByteArray> nameReply = QByteArray(1, '\x06');  // nullopt: silent
     int nakPage = -1;  // page (from 0) answered with pageReply instead of 0x06
     QByteArray pageReply = QByteArray(1, '\x15');
+    // The length of the adapter's status reply once the entry write has been taken; -1: as it
+    // was (a shorter one cannot be read).
+    int statusLengthAfterEntry = -1;
 
     // What it saw.
     int entryRequests = 0;

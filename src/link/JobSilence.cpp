@@ -1,0 +1,29 @@
+#include "link/JobSilence.h"
+
+#include <algorithm>
+
+#include "base/DeviceJob.h"
+#include "link/ModBusQuery.h"
+
+namespace pelm {
+
+JobSilence::JobSilence(int silentLimit) : start_(RequestsSent()), limit_(silentLimit) {}
+
+bool JobSilence::stop() const {
+    return silenced() || endAsked();
+}
+
+bool JobSilence::silenced() const {
+    const uint64_t heard = std::max(LastAnsweredRequest(), start_);
+    return RequestsSent() - heard >= static_cast<uint64_t>(limit_);
+}
+
+bool JobSilence::lastUnanswered() const {
+    return RequestsSent() > start_ && LastAnsweredRequest() != RequestsSent();
+}
+
+bool JobSilence::endAsked() {
+    return DeviceJob::EndAsked();
+}
+
+}  // namespace pelm
