@@ -166,5 +166,47 @@ TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
     delete window;
 }
 
+// Shows a fault still open: a set-point step asked for the Tarv at slot 1 during a pass's wait,
+// then a pick of the Tarv at slot 2 in the same wait. The step was asked for slot 1: it goes
+// there, or is dropped with the message that it was asked for another controller; it never goes
+// into slot 2. Today the posted request keeps no controller: once the pick has run, the next
+// pass judges the step on slot 2's set-point (not read yet) and refuses it as out of range; had
+// slot 2's set-point been read, slot 2 would get it. Disabled until the windows' posted requests
+// keep the controller they were asked for.
+TEST_F(PickAndCommand, DISABLED_ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
+    constexpr int kTarvSetpointRegister = 0x3004;
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    const bool inside = PassWithTheOperator(installation, [&] {
+        events->udSetPoint_UpClick();
+        events->InstList_Click(1);
+    });
+    EXPECT_TRUE(inside);
+    for (int pass = 0; pass < 3; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    QStringList written;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 && r.reg == kTarvSetpointRegister) {
+            written << r.trace();
+        }
+    }
+    QStringList shown;
+    for (const auto& prompt : installation.prompts.shown) {
+        shown << prompt.text;
+    }
+    const bool toSlotOne = written.size() == 1 && written[0].startsWith(QStringLiteral("1."));
+    const bool dropped = written.isEmpty() && shown == QStringList{GetText(8601)};
+    EXPECT_TRUE(toSlotOne || dropped) << "written: " << written.join(' ').toStdString()
+                                      << " shown: " << shown.join('|').toStdString();
+}
+
 }  // namespace
 }  // namespace pelm::test
