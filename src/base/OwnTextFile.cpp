@@ -1,7 +1,5 @@
 #include "base/OwnTextFile.h"
 
-#include <QSaveFile>
-
 #include "base/Cp1252.h"
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
@@ -33,15 +31,7 @@ bool writeOwnTextLines(const QString& path, const QStringList& lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWhole(file);
+    return writeWholeFile(path, bytes);
 }
 
 }  // namespace pelm

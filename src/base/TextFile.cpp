@@ -58,6 +58,18 @@ bool writeTextLines(const QString& path, const QStringList& lines, QString* erro
     return commitWhole(file, error);
 }
 
+bool writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitWhole(file);
+}
+
 bool commitWhole(QSaveFile& file, QString* error) {
     const bool flushed = file.flush();
     if (flushed && file.commit()) {

@@ -35,6 +35,10 @@ namespace pelm {
 [[nodiscard]] bool writeTextLines(const QString& path, const QStringList& lines,
                                   QString* error = nullptr);
 
+// Writes the bytes through a temporary file renamed into place only when every byte reached
+// it; on failure the previous file is left as it was.
+[[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes);
+
 // Puts a file written through QSaveFile in place only when every byte reached it: the last
 // buffered block is flushed and checked first, because commit() does not report a write that
 // fails while it flushes. On failure the temporary file goes, the target stays as it was and

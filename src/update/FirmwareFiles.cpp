@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/DebugLog.h"
 #include "base/Prompts.h"
@@ -72,18 +71,6 @@ void clearRecord(FirmwareImage& image) {
     image.LengthText.clear();
 }
 
-bool writeImage(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWhole(file);
-}
-
 }  // namespace
 
 QString FirmwareFiles::folder() {
@@ -129,7 +116,7 @@ bool FirmwareFiles::Verifica_file(const QString& hexPath, uint8_t familyCode,
     if (hex.ChecksumDigits.isEmpty() && !AskConfirm(GetText(kNoChecksumRecord), true)) {
         return fail();
     }
-    if (!writeImage(imagePath, hex.Image)) {
+    if (!writeWholeFile(imagePath, hex.Image)) {
         WriteLog(QStringLiteral("[Verifica_file] cannot write ") + imagePath);
         Gestione_errore(3);
         return fail();

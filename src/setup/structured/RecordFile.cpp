@@ -1,7 +1,6 @@
 #include "setup/structured/RecordFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -138,16 +137,7 @@ RecordBody FramedRecordBody(const QList<RecordLine>& lines) {
 }
 
 bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray all = JoinRecordLines(lines);
-    if (file.write(all) != all.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWhole(file);
+    return writeWholeFile(path, JoinRecordLines(lines));
 }
 
 QByteArray FieldText(const QByteArray& text) {
