@@ -24,9 +24,9 @@ TEST_F(UsbDevice, FindsTheAdapterByItsIdsAmongOtherInterfaces) {
         std::vector<QString> opened;
     };
     const QString adapterPath = sim::SimVu41Hid::kAdapterPath;
-    const HidDeviceInfo adapterInfo{adapterPath, 0x0483, 0x5750};
-    const HidDeviceInfo keyboard{QStringLiteral("kbd"), 0x046D, 0xC31C};
-    const HidDeviceInfo sibling{QStringLiteral("sibling"), 0x0483, 0x5751};
+    const HidDeviceInfo adapterInfo{adapterPath, 0x0483, 0x5750, {}};
+    const HidDeviceInfo keyboard{QStringLiteral("kbd"), 0x046D, 0xC31C, {}};
+    const HidDeviceInfo sibling{QStringLiteral("sibling"), 0x0483, 0x5751, {}};
     const std::vector<Case> cases = {
         {"no HID interface at all", {}, true, false, {}},
         {"adapter third", {keyboard, sibling, adapterInfo}, true, true, {adapterPath}},
