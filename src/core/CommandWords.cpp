@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ControllerPick.h"
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
@@ -10,6 +11,7 @@
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
+#include "setup/pages/BankTest.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
@@ -220,7 +222,9 @@ void MdmWait() {
     loopOps().ModemAnswerLoop();
 }
 
+// The loader may take the link elsewhere: a bank test that holds its controller ends first.
 void UpdateFw() {
+    EndTestBeforeLinkSwitch();
     RestoreDefaultPointer();
     loopOps().GoOffline();
     ApriAggiornamentoFw(0);
@@ -295,8 +299,8 @@ constexpr std::array kCommandWords{
 // chosen for: chosen before a pick of another controller, or a switch of link, that has run
 // since, they are dropped with a log line, and the operator is told.
 bool StillAskedWord(const QString& word) {
-    constexpr std::array kWordsThatWrite{"Aut",     "Man",    "Lock",   "Unlock",
-                                         "Reboot",  "Autoset", "Recalc", "Orologio"};
+    constexpr std::array kWordsThatWrite{"Aut",    "Man",     "Lock",   "Unlock",
+                                         "Reboot", "Autoset", "Recalc", "Orologio"};
     const bool writes = std::any_of(kWordsThatWrite.begin(), kWordsThatWrite.end(),
                                     [&word](const char* w) { return word == QLatin1String(w); });
     const std::optional<AskedController> asked = RequestAskedFor(PendingRequests.ToolbarCommand);
@@ -308,6 +312,13 @@ bool StillAskedWord(const QString& word) {
     return StillAskedController(*asked);
 }
 
+// The words that may switch the link wait while a closed bank test's restores, posted for its
+// controller, are still to be served: they come first, on the link they were asked for.
+bool WaitsForTestRestores(const QString& word) {
+    const bool switchesLink = word == QLatin1String("Options") || word == QLatin1String("UpdateFw");
+    return switchesLink && TestSlot == 0 && ControllerHeld();
+}
+
 }  // namespace
 
 std::span<const CommandWord> CommandWords() {
@@ -316,6 +327,10 @@ std::span<const CommandWord> CommandWords() {
 
 void GestioneToolbar() {
     const QString word = PendingRequests.ToolbarCommand;
+    if (WaitsForTestRestores(word)) {
+        RestoreDefaultPointer();
+        return;
+    }
     if (!word.isEmpty() && !StillAskedWord(word)) {
         static_cast<void>(TakeRequest(PendingRequests.ToolbarCommand));
     } else if (!word.isEmpty()) {

@@ -487,7 +487,7 @@ void RestoreTestMode(bool now) {
         static_cast<void>(loopOps().Comando_Automatico());
         return;
     }
-    PendingRequests.AutoMode = true;
+    PostFor(nullptr, PendingRequests.AutoMode, true);
 }
 
 void RestoreTestOnQuit() {
@@ -496,6 +496,19 @@ void RestoreTestOnQuit() {
         static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
     }
     RestoreTestMode(true);
+}
+
+void EndTestBeforeLinkSwitch() {
+    if (TestSlot == 0) {
+        return;
+    }
+    WriteLog(QStringLiteral("[TestStep] the link switches: the test ends with its restores"));
+    {
+        const DeviceJob job(FindTestForm());
+        RestoreTestOnQuit();
+    }
+    TestSlot = 0;
+    TestState = TestStates::Ready;
 }
 
 }  // namespace pelm

@@ -305,8 +305,9 @@ void frmMainEvents::changeSetpoint(int step) {
     constexpr int kMax = std::numeric_limits<int16_t>::max();
     // Clicks add up while their write waits, for one controller: a change asked for another one
     // is not carried over.
-    const bool sameController = PendingRequests.WriteSetpoint &&
-                                RequestAskedFor(PendingRequests.WriteSetpoint) == ControllerAskedFor();
+    const bool sameController =
+        PendingRequests.WriteSetpoint &&
+        RequestAskedFor(PendingRequests.WriteSetpoint) == ControllerAskedFor();
     const int change = (sameController ? PendingRequests.SetpointValue : 0) + step;
     PostForPicked(PendingRequests.SetpointValue, std::clamp(change, kMin, kMax));
     PostForPicked(PendingRequests.WriteSetpoint, true);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAction>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -16,8 +16,8 @@
 #include <string>
 
 #include "base/DeviceJob.h"
-#include "core/MainLoop.h"
 #include "base/OpenWindows.h"
+#include "core/MainLoop.h"
 #include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/frmComandiMultipli.h"
 #include "devices/main/PelmCommands.h"
@@ -223,9 +223,8 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
         std::function<void(frmMainEvents*)> ask;
     };
     const auto menu = [](const char* item) {
-        return [item](frmMainEvents*) {
-            MainWindow().menuItem(QString::fromLatin1(item))->trigger();
-        };
+        return
+            [item](frmMainEvents*) { MainWindow().menuItem(QString::fromLatin1(item))->trigger(); };
     };
     const auto tarvKey = [](frmMainEvents*) {
         auto* panel = qobject_cast<FamilyFrontWindow*>(FindForm(QStringLiteral("frmFrontTarv8")));
@@ -293,7 +292,8 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
             }
             if (!pick) {
                 ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
-                EXPECT_TRUE(written[0].startsWith(QStringLiteral("1."))) << written[0].toStdString();
+                EXPECT_TRUE(written[0].startsWith(QStringLiteral("1.")))
+                    << written[0].toStdString();
                 continue;
             }
             EXPECT_EQ(written, QStringList{}) << written.join(' ').toStdString();
