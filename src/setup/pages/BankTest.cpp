@@ -52,6 +52,7 @@ constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
+constexpr int kLeftInTestStateText = 8027;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 
@@ -389,6 +390,12 @@ void TestStep() {
     // steps nor a restore.
     if (TestSlot != 0 && TestController != CurrentController()) {
         WriteLog(QStringLiteral("[TestStep] the test's controller is not current; test stopped"));
+        // What the test left in its controller stays there: the operator is told, with the file
+        // that puts it right.
+        if (TestCtStored || TestSetManual) {
+            prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + TestParFile,
+                              GetText(kErrorTitle), PromptIcon::Critical);
+        }
         TestSlot = 0;
         TestCtStored = false;
         TestSetManual = false;

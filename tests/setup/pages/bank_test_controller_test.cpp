@@ -192,5 +192,24 @@ TEST_F(BankTestOfOneController, ALinkChosenInTheOptionsEndsTheTestWithItsRestore
     EXPECT_FALSE(TestCtStored);
 }
 
+// The link reaches another installation under a test that waits for Finish (the TCP link moved to
+// another address by a path that does not end the test first): nothing more of the test goes
+// there, and the operator is told that the controller tested may still hold the test CT and the
+// manual mode, with the file that puts it right.
+TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayTellsWhatItLeftThere) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ClearRecords();
+
+    LinkSettings.IpAddress[3] = 2;
+    RunFor(1000);
+    EXPECT_EQ(TestSlot, 0);
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+}
+
 }  // namespace
 }  // namespace pelm::test
