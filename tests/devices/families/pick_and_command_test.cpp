@@ -296,8 +296,8 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
                     << written[0].toStdString();
                 continue;
             }
-            EXPECT_EQ(written, QStringList{}) << written.join(' ').toStdString();
-            EXPECT_EQ(messages, QStringList{GetText(8601)}) << messages.join('|').toStdString();
+            EXPECT_EQ(written.join(' ').toStdString(), std::string());
+            EXPECT_EQ(messages.join('|').toStdString(), GetText(8601).toStdString());
         }
         delete FindForm(QStringLiteral("frmFrontTarv8"));
         PendingRequests = {};
