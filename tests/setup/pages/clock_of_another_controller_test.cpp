@@ -30,7 +30,7 @@ TEST(ClockOfAnotherController, AFailedReadShowsAndSendsNothingOfTheControllerBef
     sim::SimController* second = pelms.installation.engine.controller(2);
     ASSERT_NE(second, nullptr);
     second->extension<sim::SimPelmClock>()->set(QDateTime(QDate(2027, 1, 7), QTime(14, 30, 0)),
-                                               pelms.installation.clock.monotonicMs());
+                                                pelms.installation.clock.monotonicMs());
 
     frmClock* first = openClockWindow(pelms);
     ASSERT_NE(first, nullptr);
