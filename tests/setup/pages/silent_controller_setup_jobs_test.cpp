@@ -63,6 +63,8 @@ TEST_F(SilentControllerSetupJobs, StopAfterAFewRequestsWithoutAnAnswer) {
     };
     const Case cases[] = {
         {"parameter file, write pass", [&path] { static_cast<void>(LoadParFile(path, false)); }},
+        {"parameter file, comparison pass",
+         [&path] { static_cast<void>(LoadParFile(path, true)); }},
         {"setup printout", [] { PrintSetup(); }},
     };
     for (const Case& c : cases) {
@@ -75,6 +77,44 @@ TEST_F(SilentControllerSetupJobs, StopAfterAFewRequestsWithoutAnAnswer) {
         rec_.onEvents = {};
         pelm_->setSilent(false);
         EXPECT_LE(asked_, kSilentRequestsInARow);
+    }
+}
+
+// Stopped by the silence, each says so: the load names the file and what the restart did, and
+// the printout prints nothing, since nothing in it would have been read.
+TEST_F(SilentControllerSetupJobs, SayThatTheControllerStoppedAnswering) {
+    const QString path = folder_.file(QStringLiteral("silent.par"));
+    dialogs_.choose(path);
+    SaveParFile();
+    ASSERT_TRUE(QFile::exists(path));
+    const QString pdf = folder_.file(QStringLiteral("silent.pdf"));
+    const QString file = T(2143) + QStringLiteral(" <") + path + QStringLiteral("> ");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"parameter file, write pass",
+         [&path] { static_cast<void>(LoadParFile(path, false)); },
+         {T(2142) + QLatin1Char('|') + file + QLatin1Char('\n') + T(9620) + QLatin1Char(' ') +
+          T(8220)}},
+        {"parameter file, comparison pass",
+         [&path] { static_cast<void>(LoadParFile(path, true)); },
+         {T(2142) + QLatin1Char('|') + file + QLatin1Char('\n') + T(9620)}},
+        {"setup printout", [] { PrintSetup(); }, {T(104) + QLatin1Char('|') + T(9620)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        ClearRecords();
+        pelm_->setSilent(true);
+        LetTimeOutsPass();
+        c.run();
+        rec_.onEvents = {};
+        pelm_->setSilent(false);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_FALSE(QFile::exists(pdf));
     }
 }
 
