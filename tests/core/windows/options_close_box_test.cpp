@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "core/MainLoop.h"
 #include "core/ProgramDatabase.h"
 #include "core/windows/frmOptions.h"
+#include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
