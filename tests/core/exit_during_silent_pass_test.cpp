@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTimer>
 
 #include <functional>
@@ -42,6 +43,7 @@ struct SilentPass {
     int controllers;  // enabled slots 1..n, each with a controller of the family
     bool fast;        // the family poll cycle is due
     bool slow;        // the slow task (the silent rescan) is due
+    int picked = 0;   // the slot picked in the instrument list before the pass; 0: none
 };
 
 class ExitDuringASilentPass : public ::testing::Test {
@@ -58,6 +60,7 @@ TEST_F(ExitDuringASilentPass, EndsTheProgramWithinOneLinkTimeOut) {
         {"a Tarv's poll cycle", sim::Family::Tarv, 1, true, false},
         {"a Nesk's poll cycle", sim::Family::Nesk, 1, true, false},
         {"the rescan of four Tarv", sim::Family::Tarv, 4, false, true},
+        {"going on line to a Pelm picked in the list", sim::Family::Pelm, 2, false, false, 2},
     };
     for (const SilentPass& p : passes) {
         SCOPED_TRACE(p.name);
@@ -75,6 +78,10 @@ TEST_F(ExitDuringASilentPass, EndsTheProgramWithinOneLinkTimeOut) {
             c->addFault(sim::Fault::silence());
         }
         installation.engine.clearRequests();
+        if (p.picked != 0) {
+            MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+            MainEvents(MainWindow())->InstList_Click(p.picked - 1);
+        }
 
         qsizetype askedAt = -1;
         const QMetaObject::Connection hook = QObject::connect(
@@ -92,6 +99,9 @@ TEST_F(ExitDuringASilentPass, EndsTheProgramWithinOneLinkTimeOut) {
         QObject::disconnect(hook);
 
         ASSERT_GE(askedAt, 1) << "the pass sent nothing";
+        if (p.picked != 0) {
+            EXPECT_EQ(installation.engine.requests().front().address, p.picked);
+        }
         const qsizetype after = installation.engine.requests().size() - askedAt;
         EXPECT_LE(after, 1) << "requests sent after Exit was chosen: " << after << ", "
                             << (clock().monotonicMs() - start) / 1000 << " s of time-outs";
