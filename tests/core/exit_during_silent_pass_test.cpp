@@ -59,6 +59,7 @@ TEST_F(ExitDuringASilentPass, EndsTheProgramWithinOneLinkTimeOut) {
     const std::vector<SilentPass> passes{
         {"a Tarv's poll cycle", sim::Family::Tarv, 1, true, false},
         {"a Nesk's poll cycle", sim::Family::Nesk, 1, true, false},
+        {"a Pelm's poll cycle", sim::Family::Pelm, 1, true, false},
         {"the rescan of four Tarv", sim::Family::Tarv, 4, false, true},
         {"going on line to a Pelm picked in the list", sim::Family::Pelm, 2, false, false, 2},
     };
