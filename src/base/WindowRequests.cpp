@@ -80,6 +80,14 @@ void Remember(const void* field, QWidget* window, std::function<void()> drop) {
     posted().push_back({field, QPointer<QWidget>(top), std::move(drop)});
 }
 
+void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {
+    QWidget* top = window->window();
+    std::erase_if(posted(),
+                  [field, top](const Posted& p) { return p.field == field && p.window == top; });
+    closeWatch().watch(top);
+    posted().push_back({field, QPointer<QWidget>(top), std::move(drop)});
+}
+
 void Forget(const void* field) {
     std::erase_if(posted(), [field](const Posted& p) { return p.field == field; });
 }

@@ -13,6 +13,9 @@ namespace pelm {
 // so that the same request posted while it is served waits for the next pass.
 namespace window_requests {
 void Remember(const void* field, QWidget* window, std::function<void()> drop);
+// As Remember, for a field that holds requests of several windows (a queue): the records of the
+// other windows stay, and the window's drop takes out only its own entries.
+void RememberShared(const void* field, QWidget* window, std::function<void()> drop);
 void Forget(const void* field);
 [[nodiscard]] QWidget* Owner(const void* field);
 }  // namespace window_requests

@@ -19,6 +19,7 @@
 #include "state/EventViews.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
+#include "base/WindowRequests.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
 #include "texts/Texts.h"
@@ -56,11 +57,13 @@ void Offline() {
 void Aut() {
     PendingRequests.AutoMode = true;
 }
+// A request the main window posts takes the field over from a window that posted it before: that
+// window's close leaves it in place.
 void Man() {
-    PendingRequests.ManualMode = true;
+    PostFor(nullptr, PendingRequests.ManualMode, true);
 }
 void Wave() {
-    PendingRequests.HarEvents = true;
+    PostFor(nullptr, PendingRequests.HarEvents, true);
 }
 void BSetup() {
     OpenSetupPage(QStringLiteral("B"));
@@ -185,7 +188,7 @@ void RtcSetup() {
 }
 
 void Fft() {
-    PendingRequests.LiveFft = true;
+    PostFor(nullptr, PendingRequests.LiveFft, true);
     loopOps().ShowForm(QStringLiteral("frmFFT"), FormShow::Owned);
 }
 

@@ -29,6 +29,7 @@
 #include "state/LinkSettings.h"
 #include "state/MeasuredStepKvar.h"
 #include "state/PelmViewCache.h"
+#include "base/WindowRequests.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
 #include "ui/main/AccessLevelDisplay.h"
@@ -331,11 +332,13 @@ void GoOnline() {
     } else {
         MostraStatoLinea(LineState::Offline);
     }
+    // The reads are the open event windows' own: a window closed before they are served takes
+    // its read with it.
     if (IsFormLoaded(QStringLiteral("frmLiveEvents"))) {
-        PendingRequests.EventLogPoll = true;
+        PostFor(FindForm(QStringLiteral("frmLiveEvents")), PendingRequests.EventLogPoll, true);
     }
     if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
-        PendingRequests.HarEvents = true;
+        PostFor(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
     }
     MostraModo(true);
     MostraLivelloUtente();

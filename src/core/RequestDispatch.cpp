@@ -12,6 +12,7 @@
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
@@ -144,8 +145,15 @@ constexpr std::array kLiveFftGroup{
             /*onlineOnly=*/true},
 };
 
+// One switch a pass, the earliest posted first.
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
+    if (!r.StepsEarlier.isEmpty()) {
+        const StepSwitch first = r.StepsEarlier.takeFirst();
+        const auto index = static_cast<int16_t>(first.step - 1);
+        (void)(first.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
+        return;
+    }
     if (const int16_t in = TakeRequest(r.StepIn); in != 0) {
         (void)loopOps().Comando_StepIn(static_cast<int16_t>(in - 1));
         return;
@@ -181,7 +189,8 @@ void ServeRestartsAndSetpoint() {
     if (ServeFirst(kRestartGroup)) {
         return;
     }
-    if (const QString word = TakeRequest(PendingRequests.ResetCommand); !word.isEmpty()) {
+    // One reset a pass, the earliest posted first.
+    if (const QString word = TakeNextReset(); !word.isEmpty()) {
         loopOps().Comando_Reset(word);
         return;
     }

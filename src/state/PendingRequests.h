@@ -6,6 +6,19 @@
 
 namespace pelm {
 
+// A step switch posted while another one was pending: it is served after it.
+struct StepSwitch {
+    bool in = true;
+    int16_t step = 0;  // step index + 1
+};
+
+// A reset word posted while another one was pending, with the window it was posted for (nullptr:
+// none): closing that window drops it.
+struct EarlierReset {
+    QString word;
+    const void* window = nullptr;
+};
+
 // One-shot requests posted by windows and served by the main loop. A Boolean is raised by true,
 // an integer by a value other than 0, a text by a text other than empty. A dispatcher takes a
 // request (clears it) before it serves it: one posted while it is served waits for the next pass.
@@ -15,6 +28,9 @@ struct PendingRequestsRecord {
     bool TestWindow = false;
     int16_t StepIn = 0;   // step index + 1
     int16_t StepOut = 0;  // step index + 1
+    // Step switches posted before the pending StepIn or StepOut, in the order posted: two
+    // switches given before the pass serves the first are two commands.
+    QList<StepSwitch> StepsEarlier;
     bool StepCounters = false;
     bool StepTimes = false;
     bool StepPower = false;
@@ -29,6 +45,8 @@ struct PendingRequestsRecord {
     bool Autoset = false;
     bool Recalc = false;
     QString ResetCommand;         // reset word such as "Volt", "Hev", "EventLog"
+    // Reset words posted before the pending ResetCommand, in the order posted.
+    QList<EarlierReset> ResetsEarlier;
     bool SetPanelAction = false;  // served without effect
     bool WriteSetpoint = false;
     int16_t SetpointValue = 0;  // power-factor set-point code
