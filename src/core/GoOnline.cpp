@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
 #include "datalog/EventLog.h"
@@ -29,7 +31,6 @@
 #include "state/LinkSettings.h"
 #include "state/MeasuredStepKvar.h"
 #include "state/PelmViewCache.h"
-#include "base/WindowRequests.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
 #include "ui/main/AccessLevelDisplay.h"
@@ -170,11 +171,19 @@ void takeAccessCodesFromDevice(uint8_t family) {
     }
 }
 
-void connectSteps(InstrumentRecord& r) {
+// False when the program's end, asked meanwhile, cut the steps short: the controller is not
+// shown on line.
+bool connectSteps(InstrumentRecord& r) {
     frmMain& w = MainWindow();
     const int16_t slot = CurrentInstrument.Slot;
     CalcolaNominali(slot);
+    if (DeviceJob::ProgramEndAsked()) {
+        return false;
+    }
     LeggoDev_SetupBase(slot);
+    if (DeviceJob::ProgramEndAsked()) {
+        return false;
+    }
     ScriviStatusBar(QStringLiteral("Online"), GetText(kOnlineText).toUpper());
     const int info[] = {CurrentInstrument.SwRevision, CurrentInstrument.HwRevision, 0,
                         CurrentInstrument.ParRevision};
@@ -182,10 +191,14 @@ void connectSteps(InstrumentRecord& r) {
         w.lblDeviceInfoOL(k)->setText(QString::number(info[k]));
     }
     LeggoDev_Espansioni();
+    if (DeviceJob::ProgramEndAsked()) {
+        return false;
+    }
     MostraEspansioni();
     MostraStatoLinea(LineState::Online);
     setOnlineMarks(true);
     takeAccessCodesFromDevice(r.DeviceType);
+    return true;
 }
 
 void blankFrontPanel() {
@@ -326,10 +339,11 @@ void GoOnline() {
     CurrentInstrument.RefreshAll = true;
     beginInstrument(record->DeviceType);
     MostraStatoLinea(LineState::Loading);
-    CurrentInstrument.Online = ConfiguraModello();
+    CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     if (CurrentInstrument.Online) {
-        connectSteps(*record);
-    } else {
+        CurrentInstrument.Online = connectSteps(*record);
+    }
+    if (!CurrentInstrument.Online) {
         MostraStatoLinea(LineState::Offline);
     }
     // The reads are the open event windows' own: a window closed before they are served takes

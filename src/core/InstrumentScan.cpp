@@ -306,8 +306,8 @@ void ScanDevice(bool show) {
     }
     const int16_t count = std::clamp<int16_t>(CurrentInstrument.SlotCount, 0, 32);
     for (int16_t i = 1; i <= count; ++i) {
-        // Exit or a close that waits for the scan ends it at the next slot.
-        if (DeviceJob::EndAsked()) {
+        // The program's end (Exit, the main window's close) ends the scan at the next slot.
+        if (DeviceJob::ProgramEndAsked()) {
             break;
         }
         if (i > 1) {

@@ -238,17 +238,17 @@ namespace {
 
 using CycleStep = std::function<void()> LoopOperations::*;
 
-// Runs the steps of a poll cycle in order. Exit or a close that waits for the pass ends the cycle
-// at the next step, so that the operator waits for no more than the read under way.
+// Runs the steps of a poll cycle in order. The program's end (Exit, the main window's close) ends
+// the cycle at the next step, so that the operator waits for no more than the read under way.
 bool RunCycleSteps(std::initializer_list<CycleStep> steps) {
     LoopOperations& o = loopOps();
     for (const CycleStep step : steps) {
-        if (DeviceJob::EndAsked()) {
+        if (DeviceJob::ProgramEndAsked()) {
             return false;
         }
         (o.*step)();
     }
-    return !DeviceJob::EndAsked();
+    return !DeviceJob::ProgramEndAsked();
 }
 
 }  // namespace

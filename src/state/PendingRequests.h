@@ -44,7 +44,7 @@ struct PendingRequestsRecord {
     bool Reboot = false;
     bool Autoset = false;
     bool Recalc = false;
-    QString ResetCommand;         // reset word such as "Volt", "Hev", "EventLog"
+    QString ResetCommand;  // reset word such as "Volt", "Hev", "EventLog"
     // Reset words posted before the pending ResetCommand, in the order posted.
     QList<EarlierReset> ResetsEarlier;
     bool SetPanelAction = false;  // served without effect
