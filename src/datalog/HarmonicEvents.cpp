@@ -82,8 +82,14 @@ HarmonicEventView* FindView(const QString& name) {
     return qobject_cast<HarmonicEventView*>(FindForm(name));
 }
 
-// Reads count registers from reg; the reply data bytes, or nothing when the read failed.
+// Reads count registers from reg; the reply data bytes, or nothing when the read failed. Once the
+// end of the job was asked (its window's close, the program's end) nothing more is asked: the
+// read ends with the request under way.
 std::optional<std::span<const uint8_t>> ReadBlock(int32_t reg, int count) {
+    if (JobSilence::endAsked()) {
+        QueryOk = false;
+        return std::nullopt;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg, count);
     if (!QueryOk) {
         return std::nullopt;

@@ -112,6 +112,8 @@ TEST_F(EventViewJobs, HarmonicEventsRead) {
         EXPECT_FALSE(PendingRequests.HarEvents);
         EXPECT_FALSE(DeviceJob::Running());
     };
+    // The close ends the read with the request under way.
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 
