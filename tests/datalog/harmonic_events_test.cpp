@@ -465,7 +465,8 @@ TEST_F(HarmonicEventsTest, WindowClosedDuringACaptureClosesAfterItAndStaysClosed
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(PendingRequests.LiveFft);
-    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}) + recordReads(8, false));
+    // The close ends the job with the request under way: the captured record is not read.
+    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}));
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmFFT")));
 }
 
