@@ -18,7 +18,7 @@ void PostStepSwitch(bool in, int16_t step);
 // it, with its own window. Closing a window drops the words it posted, and only those.
 void PostReset(QWidget* window, const QString& word);
 
-// Takes the reset word posted earliest (empty when none is pending) with its window.
+// Takes the reset word posted earliest; empty when none is pending.
 [[nodiscard]] QString TakeNextReset();
 
 }  // namespace pelm
