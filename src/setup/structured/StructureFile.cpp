@@ -369,6 +369,7 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     reader.tree.Loaded = true;
     reader.tree.Family = currentSlot().DeviceType;
     reader.tree.Model = InstrumentModelName();
+    reader.tree.SwRevision = CurrentInstrument.SwRevision;
     ParamTree = std::move(reader.tree);
     if (header) {
         ParamFileHeader[0] = std::move(*header);
