@@ -186,7 +186,10 @@ bool ReadAlarmProp(bool show, bool wait) {
         form->ReadBegins();
     }
     for (int i = 1; i <= alarms(); ++i) {
-        if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+        if (SetupTransferEnding()) {
+            return false;
+        }
+        if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) || SetupTransferEnding() ||
             !readRegister(AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
             return false;
         }
@@ -195,7 +198,7 @@ bool ReadAlarmProp(bool show, bool wait) {
         SetupWaitStep(i);
     }
     if (CurrentInstrument.OvrSteOption) {
-        if (!readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
+        if (SetupTransferEnding() || !readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
             return false;
         }
         AlarmTable.OvrSteHeld = true;
@@ -300,14 +303,19 @@ bool WriteAlarmProp(bool wait) {
             SetupWaitStep(i);
             continue;
         }
-        if (!loopOps().ModBusQuery(slot, 6, AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+        // Stopped part-way, nothing is stored: the restart after a failed write takes the
+        // controller back to its stored values.
+        if (SetupTransferEnding() ||
+            !loopOps().ModBusQuery(slot, 6, AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+            SetupTransferEnding() ||
             !loopOps().ModBusQuery(slot, 6, AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
             return false;
         }
         SetupWaitStep(i);
     }
     if (CurrentInstrument.OvrSteOption && AlarmTable.OvrSteHeld) {
-        if (!loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
+        if (SetupTransferEnding() ||
+            !loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
             return false;
         }
     }
@@ -340,10 +348,12 @@ bool VerifyAlarmProp() {
 }
 
 void RxAlarmProp(bool show) {
+    const WindowTransfer transfer;
     if (AlarmTable.Changed && !loopOps().AskConfirm(GetText(102), false)) {
         return;
     }
-    if (!ReadAlarmProp(show, true)) {
+    // A read stopped by the window's close or the program's end failed nothing.
+    if (!ReadAlarmProp(show, true) && !SetupTransferEnding()) {
         prompts().beep();
         prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
     }
@@ -355,6 +365,7 @@ void TxAlarmProp() {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
+    const WindowTransfer transfer;
     const bool written = WriteAlarmProp(true);
     SetupWaitClose();
     if (!written) {
@@ -363,6 +374,10 @@ void TxAlarmProp() {
     }
     loopOps().Comando_Reboot();
     const bool same = VerifyAlarmProp();
+    // A comparison stopped by the window's close or the program's end compared nothing.
+    if (SetupTransferEnding()) {
+        return;
+    }
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);
 }
