@@ -8,6 +8,7 @@
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/LoopOperations.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -69,6 +70,10 @@ bool readRegisters(int offset, int count, uint8_t* bytes) {
 bool ReadPelmModemImage() {
     imageFrom = {};
     for (int k = 0; k < kReadBlocks; ++k) {
+        // The close of the window or the program's end ends the read before its next block.
+        if (JobSilence::endAsked()) {
+            return false;
+        }
         uint8_t* block = &ModemState.PelmMdmImage[static_cast<size_t>(kReadBlockRegisters * k)];
         const bool read = readRegisters(kReadBlockRegisters * k, kReadBlockRegisters, block);
         // A reply that brought the password is not kept by the link.
@@ -107,6 +112,11 @@ void ClearPelmModemImage() {
 bool WritePelmModemImage() {
     PelmModemWindowHook& hook = pelmModemWindowHook();
     for (int k = 0; k < kWriteBlocks; ++k) {
+        // The close of the window or the program's end ends the write before its next block:
+        // nothing is stored.
+        if (JobSilence::endAsked()) {
+            return false;
+        }
         call(hook.writeStep, k + 1);
         WriteBuf.assign(static_cast<size_t>(2 * kWriteBlockRegisters), 0);
         for (int j = 0; j < kWriteBlockRegisters; ++j) {

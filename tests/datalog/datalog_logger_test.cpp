@@ -10,7 +10,9 @@
 
 #include "DataLogFixture.h"
 #include "base/ProgramDb.h"
+#include "link/ModBusQuery.h"
 #include "sim/SimFault.h"
+#include "state/QueryOk.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "texts/Texts.h"
@@ -402,6 +404,41 @@ TEST_F(LoggerTest, ASampleEndsAtTheFirstSilenceAndIsStampedAtItsFirstValue) {
     RegistraLog();
     EXPECT_EQ(sim.engine.traces().size(), 8);
     EXPECT_EQ(records().back(), (QStringList{"100", "", "", "", "", "", "", "300"}));
+}
+
+// The sample and the silence count of the jobs hold one notion of an answer: a damaged reply is
+// none, like silence, and ends the sample; a refusal is one, and the sample goes on.
+TEST_F(LoggerTest, ADamagedReplyIsNoAnswerForTheSampleNorForTheJobs) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 100);
+    device(2, Family::Pelm)->setRegister32(0x1000, 200);
+    device(3, Family::Pelm)->setRegister32(0x1000, 300);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}, {2, 1}, {3, 1}});
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        int requests;  // of the sample
+        bool answered;
+    };
+    const Case cases[] = {
+        {"silence", sim::Fault::silence(), 2, false},
+        {"damaged", sim::Fault::badChecksum(), 2, false},
+        {"refused", sim::Fault::exception(2), 3, true},
+    };
+    int second = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.engine.controller(2)->clearFaults();
+        sim.engine.controller(2)->addFault(c.fault);
+        sim.engine.clearRequests();
+        at(second);
+        second += 11;
+        RegistraLog();
+        EXPECT_EQ(sim.engine.traces().size(), c.requests);
+        QueryOk = ModBusQuery(2, 4, 0x1000, 2);
+        EXPECT_EQ(LastQueryUnanswered(), !c.answered);
+        EXPECT_EQ(LastAnsweredRequest() == RequestsSent(), c.answered);
+    }
 }
 
 // The purge keeps LogSettings.Days days of the log however the wall clock jumps: its today moves

@@ -124,6 +124,8 @@ class ParamTreeModel {
     // loaded for: its values go into no controller of another family or model.
     uint8_t Family = 0;
     QString Model;
+    // The firmware revision of that instrument, which the printout names with the structure.
+    int16_t SwRevision = 0;
 
   private:
     [[nodiscard]] static quint32 key(int m, int s, int p);

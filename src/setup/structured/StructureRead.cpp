@@ -444,6 +444,7 @@ void Associa_Testi() {
     tree.Loaded = true;
     tree.Family = CurrentDeviceType();
     tree.Model = InstrumentModelName();
+    tree.SwRevision = CurrentInstrument.SwRevision;
     ParamTree = std::move(tree);
     generated().reset();
 }
