@@ -59,7 +59,11 @@ bool BootloaderDownload::Run() {
         return false;
     }
     const bool running = Check_status_USB_Click();
-    leftFirmware_ = Invia_Modbus_Boot(running) && running;
+    // A running controller that was sent the entry write may have left its firmware even when
+    // its echo never came back (lost on the way, or the controller restarted before sending
+    // it): from here on a failure may leave it in its bootloader, and the operator is told.
+    (void)Invia_Modbus_Boot(running);
+    leftFirmware_ = running;
     if (transfer()) {
         return true;
     }

@@ -67,5 +67,37 @@ TEST_F(PelmModemWriteFailureTest, AWriteThatBreaksOffIsToldToTheOperator) {
     }
 }
 
+// The siblings of the block write: the store command after the blocks, and the read. A read
+// that breaks off leaves the window empty; the operator must know why.
+TEST_F(PelmModemWriteFailureTest, AReadOrAStoreThatFailsIsToldToTheOperator) {
+    constexpr int kStoreRegister = 0x3004;
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        bool write;
+    };
+    const Case cases[] = {
+        {"read refused at block 5",
+         sim::Fault::exception(2).onFunction(4).onRegister(kModemImageBase + 120), false},
+        {"store refused", sim::Fault::exception(4).onFunction(6).onRegister(kStoreRegister), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pelm->clearFaults();
+        LeggoDev_ParamModem();
+        ASSERT_TRUE(PelmImageReadFrom().Known());
+        prompts.shown.clear();
+        pelm->addFault(sim::Fault(c.fault).forTimes(1));
+        if (c.write) {
+            ScrivoDev_ParamModem(true);
+        } else {
+            LeggoDev_ParamModem();
+            EXPECT_FALSE(PelmImageReadFrom().Known());
+        }
+        ASSERT_FALSE(QueryOk);
+        EXPECT_EQ(prompts.shown.size(), 1U) << "the failure is told once";
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
