@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <span>
 
 #include "base/EventPump.h"
@@ -292,12 +293,14 @@ bool BootloaderDownload::Make_1024(int page) {
     if (!OpenRegularFile(file, image_.Path, kMaxImageFileBytes)) {
         return false;
     }
+    // The page's bytes of the prepared image, every one of them: a file that has become shorter
+    // than the image was prepared would put zeros into the controller's flash.
     const qint64 offset = qint64{page} * kPageSize;
-    if (offset >= file.size()) {
-        return true;
+    const qint64 due = std::min<qint64>(kPageSize, qint64{image_.Length} - offset);
+    if (due <= 0) {
+        return true;  // the page after the image's last byte: zeros
     }
-    return file.seek(offset) &&
-           file.read(reinterpret_cast<char*>(pageData_.data()), kPageSize) >= 0;
+    return file.seek(offset) && file.read(reinterpret_cast<char*>(pageData_.data()), due) == due;
 }
 
 bool BootloaderDownload::Invia_Pagine() {

@@ -46,7 +46,8 @@ class BootloaderDownload {
     // Runs the steps from the adapter's preparation on; false at the first that fails.
     [[nodiscard]] bool transfer();
     void tellLeftInBootloader() const;
-    // Reads page p of the image (zeros past its end); false when the file cannot be read.
+    // Reads page p of the image (zeros past its end); false when the file cannot be read or
+    // holds fewer bytes than the image's length.
     [[nodiscard]] bool Make_1024(int page);
 
     LoaderDisplay display_;
