@@ -100,8 +100,12 @@ void purgeOncePerDay() {
         // A lock that keeps even the table's layout from being read.
         error = LogDb().lastError().text();
         stored = false;
-    } else if (fields < itemCount() + 3) {
-        LogTableChanges |= 1;
+    } else if (fields < itemCount() + 3 || LogTableChanges != 0) {
+        // Fields for added items, or a change of the fields the database refused earlier: the
+        // samples of the present item list go in only once the fields follow it.
+        if (fields < itemCount() + 3) {
+            LogTableChanges |= 1;
+        }
         stored = ApplyLogTableChanges(&error);
     }
     stored = stored && StoreWaitingDataLogRecords(&error);
