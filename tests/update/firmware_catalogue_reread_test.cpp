@@ -100,5 +100,24 @@ TEST_F(CatalogueRereadTest, AFailedRereadNeverOffersTheFirmwareOfAnotherHardware
         << "the firmware of hardware 5 was uploaded into a hardware-2 controller";
 }
 
+// A window whose first catalogue read fails offers nothing: neither its Download nor its
+// checksum panel may reach the entry an earlier window selected from another catalogue.
+TEST_F(CatalogueRereadTest, AWindowWhoseReadFailedShowsNoEntryOfAnEarlierWindow) {
+    FirmwareList.Entries.resize(1);
+    FirmwareList.Entries[0].FileName = QStringLiteral("EARLIER.hex");
+    FirmwareList.Entries[0].Crc = QStringLiteral("ABCDEF");
+    FirmwareList.Entries[0].FwChecksum = QStringLiteral("123");
+    FirmwareList.Selected = 0;
+    server_.setDocument(QStringLiteral("/update/tarv/TARV8.txt"), "[START]\r\n[SW_F] 300\r\n");
+    std::unique_ptr<IAP_Download> w(new IAP_Download());
+    ASSERT_TRUE(FirmwareList.Failed);
+    auto* checksum = w->findChild<QPushButton*>(QStringLiteral("pnlChecksum"));
+    ASSERT_NE(checksum, nullptr);
+    const QString shown = checksum->text();
+    checksum->click();
+    EXPECT_EQ(checksum->text(), shown);
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdIntDownload"))->isEnabled());
+}
+
 }  // namespace
 }  // namespace pelm
