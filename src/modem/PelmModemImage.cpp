@@ -1,6 +1,7 @@
 #include "modem/PelmModemImage.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <array>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/LoopOperations.h"
+#include "base/Prompts.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
@@ -20,6 +22,7 @@
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
 #include "texts/OtherController.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -40,6 +43,22 @@ constexpr int kFirstSecretBlock = 21;
 constexpr int kLastSecretBlock = 22;
 
 ControllerIdentity imageFrom;
+
+// The texts with which the modem windows tell a read or a write that broke off.
+constexpr int kReadErrorText = 98;
+constexpr int kWriteErrorText = 97;
+
+// A transfer that broke off is never passed over in silence: the window's work is half done
+// (a write leaves the settings half written, neither stored nor restarted). A transfer the
+// operator ended by closing the window is not told again.
+void tellFailed(int textId, const QString& what) {
+    WriteLog(QStringLiteral("Err: ") + what);
+    if (JobSilence::endAsked()) {
+        return;
+    }
+    prompts().message(GetText(textId) + QStringLiteral(" [Err]"),
+                      QCoreApplication::applicationName(), PromptIcon::Critical);
+}
 
 template <typename... Args, typename F>
 void call(const F& f, Args... args) {
@@ -152,10 +171,12 @@ void ScrivoDev_ParamModem(bool /*write*/) {
     const bool written = WritePelmModemImage();
     call(hook.writeEnded);
     if (!written) {
+        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem"));
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kStoreRegister, 0);
     if (!QueryOk) {
+        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem store"));
         return;
     }
     if (!ModemState.Connected) {
@@ -185,6 +206,7 @@ void LeggoDev_ParamModem() {
     const bool ok = ReadPelmModemImage();
     call(hook.readEnded, ok);
     if (!ok) {
+        tellFailed(kReadErrorText, QStringLiteral("LeggoDev_ParamModem"));
         return;
     }
     ModemState.CallerId = ImageToText(kImageId);
