@@ -198,7 +198,7 @@ class Reader {
         const bool digitsOnly =
             !field.isEmpty() &&
             std::all_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
-        const QString settings = TrimBlanks(Columns(line, 10));
+        const QString settings = textField(Columns(line, 10));
         const bool settingsRead = settings.isEmpty() || ParseSerialSettings(settings).has_value();
         const bool separated = line.size() < 9 || line.at(8) == QLatin1Char(',');
         if (line.mid(5, 1) != QLatin1String("=") || !ok || !digitsOnly || port < 0 || port > 99 ||

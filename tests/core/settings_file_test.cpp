@@ -834,7 +834,8 @@ TEST_F(SettingsFileTest, SlotNamesReadBackAsSaved) {
 }
 
 // Control characters in a text field are saved as blanks: they read as blanks too, so that a
-// name, the modem's init string or the serial device read from a file saves the same twice
+// name, the serial settings, the modem's init string or the serial device read from a file
+// saves the same twice
 // (one with a control character at an end would lose a blank at every save).
 TEST_F(SettingsFileTest, ControlCharactersInTextFieldsReadAsTheyAreSaved) {
     CurrentInstrument.SlotCount = 2;
@@ -851,8 +852,11 @@ TEST_F(SettingsFileTest, ControlCharactersInTextFieldsReadAsTheyAreSaved) {
     ASSERT_GE(at("[MOD]="), 0);
     ASSERT_GE(at("[TTY]="), 0);
     ASSERT_GE(at("[ADD]="), 0);
+    ASSERT_GE(at("[COM]="), 0);
     lines[at("[MOD]=")] = QStringLiteral("[MOD]=1 ") + QChar(1) + QStringLiteral("AT Z");
     lines[at("[TTY]=")] = QStringLiteral("[TTY]=/dev/ttyS0") + QChar(9);
+    lines[at("[COM]=")] =
+        QStringLiteral("[COM]=01,96") + QString(6, QChar(0)) + QStringLiteral("00,n,8,1");
     lines[at("[ADD]=") + 1] =
         QStringLiteral("001 ") + QChar(0) + QChar(0) + QStringLiteral("CABIN");
     writeFile(lines);
