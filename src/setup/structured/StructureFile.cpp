@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -134,11 +135,15 @@ class StructureReader {
     bool submenu(const RecordLine& line);
     bool parameter(const RecordLine& line);
     bool item(const RecordLine& line);
+    // Every parameter the tree counts has its own P line: a number left out, or given by a line
+    // that was refused, would stand in the tree without limits or type and go to the controller.
+    [[nodiscard]] bool everyParameterGiven() const;
 
     ParamTreeModel tree;
 
   private:
     bool haveParameter_ = false;
+    QSet<quint32> given_;
 };
 
 bool StructureReader::menu(const RecordLine& line) {
@@ -180,6 +185,19 @@ bool StructureReader::submenu(const RecordLine& line) {
     return true;
 }
 
+bool StructureReader::everyParameterGiven() const {
+    for (int m = 1; m <= tree.MenuCount; ++m) {
+        for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= tree.ParamCount(m, s); ++p) {
+                if (!given_.contains(static_cast<quint32>((m << 16) | (s << 8) | p))) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool StructureReader::parameter(const RecordLine& line) {
     // The L lines of a refused P line belong to no parameter of the tree.
     haveParameter_ = false;
@@ -213,6 +231,7 @@ bool StructureReader::parameter(const RecordLine& line) {
     SetupXState.FileParam = static_cast<uint8_t>(*p);
     haveParameter_ = true;
     tree.SetParamCount(*m, *s, static_cast<uint8_t>(*p));
+    given_.insert(static_cast<quint32>((*m << 16) | (*s << 8) | *p));
 
     TreeNode& n = tree.edit(*m, *s, *p);
     n.Min = *min;
@@ -363,6 +382,10 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     // A structure must name the model it describes before it is used with a controller.
     if (!header) {
         failLoad(kNamesNoModel, path);
+        return;
+    }
+    if (!reader.everyParameterGiven()) {
+        failLoad(2143, path);
         return;
     }
     deriveSubmenuAccess(reader.tree);

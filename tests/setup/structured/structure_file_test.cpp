@@ -99,6 +99,30 @@ TEST_F(StructureFileTest, ARefusedFileLeavesTheHeaderAlone) {
     EXPECT_EQ(ParamFileHeader[0].FileName, QStringLiteral("nesk.dat"));
 }
 
+// A parameter number the file leaves out, or gives on a line that is refused, would stand in
+// the tree without type or limits and go to the controller with the others: the structure is
+// refused whole.
+TEST_F(StructureFileTest, AParameterWithoutItsLineRefusesTheStructure) {
+    const std::vector<std::pair<const char*, QByteArray>> middles = {
+        {"left out", QByteArray()},
+        {"refused", param("01,00,02", "x,10")},
+    };
+    for (const auto& [what, middle] : middles) {
+        loadShippedTarv();
+        QList<QByteArray> body = {"M,01,$,1,Menu", param("01,00,01", "0,10,5")};
+        if (!middle.isEmpty()) {
+            body.append(middle);
+        }
+        body.append(param("01,00,03", "0,10,5"));
+        const QString path = writeFile(QStringLiteral("gap.dat"), framed(body));
+        LeggoFile_StrutturaParametri(path);
+        EXPECT_FALSE(ParamTree.Loaded) << what;
+        EXPECT_EQ(ParamTree.MenuCount, 0) << what;
+        ASSERT_FALSE(messages().isEmpty()) << what;
+        EXPECT_EQ(messages().back(), GetText(2143) + QLatin1Char('\n') + path) << what;
+    }
+}
+
 TEST_F(StructureFileTest, ItemsOfARefusedParameterAreSkippedAndCounted) {
     const QList<QByteArray> body = {
         "M,01,$,1,Menu",
@@ -196,6 +220,10 @@ TEST_F(StructureFileTest, NamesFallBackToLanguageZeroAndPlaceholders) {
     const QList<QByteArray> body = {
         "M,03,$,1,Menu,,Menu FR",
         "  S,03,02,$,0,Sub",
+        param("03,02,01", "0,9,0"),
+        param("03,02,02", "0,9,0"),
+        param("03,02,03", "0,9,0"),
+        param("03,02,04", "0,9,0"),
         param("03,02,05", "0,1,0", "False,6,0,0,False,0,0,$,7,,Italiano"),
         "      L,00,$,4,Off",
         "      L,01,$,5",
