@@ -69,9 +69,9 @@ TEST_P(StandardDialogLanguage, SaveDialogCaptionsAreInTheProgramsLanguage) {
     options.filter = QStringLiteral("*.par|*.par");
     options.folder = QDir::tempPath();
     (void)fileDialogs().saveFileName(options);
-    const QStringList english = {QStringLiteral("Look in:"), QStringLiteral("File &name:"),
+    const QStringList english = {QStringLiteral("Look in:"),       QStringLiteral("File &name:"),
                                  QStringLiteral("Files of type:"), QStringLiteral("&Save"),
-                                 QStringLiteral("Cancel"), QStringLiteral("&Cancel")};
+                                 QStringLiteral("Cancel"),         QStringLiteral("&Cancel")};
     ASSERT_EQ(captions.size(), 5);
     for (const QString& caption : captions) {
         EXPECT_FALSE(english.contains(caption)) << qPrintable(caption);
