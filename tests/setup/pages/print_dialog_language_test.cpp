@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 #include "setup/pages/SetupPrinter.h"
 #include "texts/Texts.h"
 
@@ -42,13 +44,23 @@ TEST_P(PrintDialogLanguage, ButtonsAreInTheProgramsLanguage) {
     });
     EXPECT_EQ(ChoosePrinter(), nullptr);
     ASSERT_FALSE(captions.isEmpty());
-    const QStringList english = {QStringLiteral("&Print"),      QStringLiteral("Print"),
-                                 QStringLiteral("&Cancel"),     QStringLiteral("Cancel"),
-                                 QStringLiteral("&Options >>"), QStringLiteral("&Properties")};
+    // The English captions, each with the text of ours that says the same: French says
+    // "Options" as English does, and that is no English left untranslated.
+    const QList<std::pair<QString, int>> english = {
+        {QStringLiteral("&Print"), 32},       {QStringLiteral("Print"), 32},
+        {QStringLiteral("&Cancel"), 28},      {QStringLiteral("Cancel"), 28},
+        {QStringLiteral("&Options >>"), 35},  {QStringLiteral("&Properties"), 4307},
+        {QStringLiteral("P&roperties"), 4307}};
     for (const QString& caption : captions) {
-        EXPECT_FALSE(english.contains(caption)) << qPrintable(caption);
+        for (const auto& [word, id] : english) {
+            if (caption == word) {
+                const QString shown =
+                    QString(caption).remove(QLatin1Char('&')).remove(QStringLiteral(" >>"));
+                EXPECT_EQ(shown, GetText(id)) << qPrintable(caption);
+            }
+        }
     }
-    EXPECT_NE(title, QStringLiteral("Print"));
+    EXPECT_EQ(title, GetText(32));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, PrintDialogLanguage,
