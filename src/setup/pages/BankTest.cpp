@@ -47,11 +47,13 @@ constexpr int16_t kAlarmBit = 4;
 constexpr int kMeasuringText = 337;
 constexpr int kPassText = 335;
 constexpr int kFailText = 336;
+constexpr int kNotTestedText = 353;
 constexpr int kCountersQuestion = 346;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
+constexpr int kLeftInTestStateText = 8027;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 
@@ -142,6 +144,7 @@ Next resetDisplay() {
     if (TestSlot == 0) {
         TestSlot = CurrentInstrument.Slot;
         TestController = CurrentController();
+        TestWrittenParFile.clear();
     }
     reconnect();
     setResult(QPalette().color(QPalette::Button), QString());
@@ -180,9 +183,14 @@ Next checkCounters() {
 // The file written back, the controller no longer holds the test CT. That is recorded inside the
 // job: a close or Exit asked while the file was written comes as the job ends, and must not
 // offer to write it again.
+// The file the test writes back: the one it wrote, or, before it wrote any, the window's.
+QString fileToWriteBack() {
+    return TestWrittenParFile.isEmpty() ? TestParFile : TestWrittenParFile;
+}
+
 [[nodiscard]] bool loadTestFile() {
     const DeviceJob job(FindTestForm());
-    if (!loopOps().LoadParFile(TestParFile, false)) {
+    if (!loopOps().LoadParFile(fileToWriteBack(), false)) {
         return false;
     }
     clearSetupJobs();
@@ -192,8 +200,9 @@ Next checkCounters() {
 
 Next loadFile() {
     TestJudgedWith.ParFile = TestParFile;
+    TestWrittenParFile = TestParFile;
     if (!loadTestFile()) {
-        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestParFile,
+        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestWrittenParFile,
                           GetText(kErrorTitle), PromptIcon::Critical);
         return TestStates::Restore;
     }
@@ -279,11 +288,17 @@ Next judge() {
     return TestStates::Restore;
 }
 
+// A bank passes when the steps judged were all inside the band; with no step judged (their
+// nominal powers unknown) it was not tested, which is no pass.
 Next showResult() {
+    const bool judged = std::any_of(TestStepResult.begin(), TestStepResult.end(),
+                                    [](int16_t r) { return r != kStepNotJudged; });
     if (TestFailCount > 0) {
         setResult(kRed, GetText(kFailText));
-    } else {
+    } else if (judged) {
         setResult(kGreen, GetText(kPassText));
+    } else {
+        setResult(QPalette().color(QPalette::Button), GetText(kNotTestedText));
     }
     return 15;
 }
@@ -308,6 +323,7 @@ Next restore() {
     static_cast<void>(loadTestFile());
     RestoreTestMode(true);
     TestSlot = 0;
+    TestWrittenParFile.clear();
     return TestStates::Ready;
 }
 
@@ -389,6 +405,12 @@ void TestStep() {
     // steps nor a restore.
     if (TestSlot != 0 && TestController != CurrentController()) {
         WriteLog(QStringLiteral("[TestStep] the test's controller is not current; test stopped"));
+        // What the test left in its controller stays there: the operator is told, with the file
+        // that puts it right.
+        if (TestCtStored || TestSetManual) {
+            prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + TestParFile,
+                              GetText(kErrorTitle), PromptIcon::Critical);
+        }
         TestSlot = 0;
         TestCtStored = false;
         TestSetManual = false;
@@ -470,10 +492,11 @@ bool OfferTestRestore() {
         return false;
     }
     TestCtStored = false;
-    if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + TestParFile, false)) {
+    const QString file = fileToWriteBack();
+    if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + file, false)) {
         return false;
     }
-    ParFilePath = TestParFile;
+    ParFilePath = file;
     SetupJobs.LoadFile = true;
     return true;
 }
@@ -487,7 +510,7 @@ void RestoreTestMode(bool now) {
         static_cast<void>(loopOps().Comando_Automatico());
         return;
     }
-    PendingRequests.AutoMode = true;
+    PostFor(nullptr, PendingRequests.AutoMode, true);
 }
 
 void RestoreTestOnQuit() {
@@ -496,6 +519,19 @@ void RestoreTestOnQuit() {
         static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
     }
     RestoreTestMode(true);
+}
+
+void EndTestBeforeLinkSwitch() {
+    if (TestSlot == 0) {
+        return;
+    }
+    WriteLog(QStringLiteral("[TestStep] the link switches: the test ends with its restores"));
+    {
+        const DeviceJob job(FindTestForm());
+        RestoreTestOnQuit();
+    }
+    TestSlot = 0;
+    TestState = TestStates::Ready;
 }
 
 }  // namespace pelm

@@ -37,6 +37,9 @@ inline constexpr int16_t kStepInside = 2;
 
 inline int16_t TestDelay = 0;  // ticks of the test window's 200 ms timer still to wait
 inline QString TestParFile;
+// The parameter file the test wrote into the controller: Finish, and the window's close, write
+// this one back, whatever path the window was given since. Empty before the test wrote one.
+inline QString TestWrittenParFile;
 inline float TestUpperFactor = 0;  // (100 + plus tolerance) / 100
 inline float TestLowerFactor = 0;  // (100 - minus tolerance) / 100
 inline std::array<float, kTestSteps> TestStepRatio{};
@@ -101,5 +104,12 @@ void RestoreTestMode(bool now);
 // question, and on Yes writes the parameter file back now, since no later pass will; the mode
 // goes back as well.
 void RestoreTestOnQuit();
+
+// The link is about to leave the controller that a running test holds (another link, address or
+// port chosen in the options window, the firmware loader): the test ends first, with its own
+// restores on the link it began on, as at quit (the parameter file back on Yes to the same
+// question, the mode it had), so that no controller is left in its test state unasked. Nothing
+// while no test holds a controller.
+void EndTestBeforeLinkSwitch();
 
 }  // namespace pelm
