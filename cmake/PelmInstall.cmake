@@ -36,4 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # plug-in) cannot be seen there.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+# The toolkit's own captions (message-box buttons, file and printer dialogs) in the program's
+# language; without it pelm names the ones its dialogs show with its own texts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config lld
-    qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-svg-dev libgl-dev qt6-translations-l10n
     libhidapi-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev libsodium-dev libmodbus-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl

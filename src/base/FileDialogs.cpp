@@ -37,6 +37,7 @@ class QtFileDialogs final : public FileDialogs {
             dialog.setNameFilters(filters);
         }
         dialog.setDefaultSuffix(options.defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, options.callerAsksBeforeReplacing);
         // A typed name without extension gets that of the type chosen in the dialog.
         if (!options.defaultSuffix.isEmpty()) {
             QObject::connect(

@@ -13,6 +13,9 @@ struct FileDialogOptions {
     QString defaultSuffix;  // added to a typed name without one, without the dot
     QString folder;         // empty: the folder of the last dialog, at first the desktop
     QString fileName;       // name proposed by a save dialog
+    // The caller asks the operator itself before it replaces a chosen file that exists: the
+    // save dialog does not ask a second time.
+    bool callerAsksBeforeReplacing = false;
 };
 
 // The open and save dialogs. Windows and jobs reach them only through this seam, so that

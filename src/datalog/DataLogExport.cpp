@@ -527,6 +527,7 @@ void EsportaTabella(const QString& table) {
     options.fileName = QStringLiteral("DataLog.txt");
     options.folder = UserFilesFolder();
     options.defaultSuffix = QStringLiteral("txt");
+    options.callerAsksBeforeReplacing = true;  // append or overwrite, asked below
     QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
         return;

@@ -191,6 +191,7 @@ void frmLiveEvents::btnExport_Click() {
     options.defaultSuffix = QStringLiteral("txt");
     options.fileName = QStringLiteral("EventLog.txt");
     options.folder = UserFilesFolder();
+    options.callerAsksBeforeReplacing = true;  // text 90 below
     const QString path = fileDialogs().saveFileName(options);
     if (path.isEmpty()) {
         return;

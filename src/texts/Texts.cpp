@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "state/CustomSettings.h"
+#include "texts/ToolkitTexts.h"
 
 namespace pelm {
 namespace {
@@ -64,6 +65,7 @@ int16_t NumeroLingua(const QString& code) {
 void SetLanguage(const QString& code) {
     LanguageCode = code;
     LanguageIndex = NumeroLingua(code);
+    InstallToolkitTexts(LanguageIndex);
 }
 
 void CloseTextDatabase() {

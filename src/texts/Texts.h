@@ -18,7 +18,8 @@ namespace pelm {
 // (exact, case-sensitive); 1 for any other text.
 [[nodiscard]] int16_t NumeroLingua(const QString& code);
 
-// Sets LanguageCode to code and LanguageIndex to its column.
+// Sets LanguageCode to code and LanguageIndex to its column, and puts the toolkit's own
+// captions (message-box buttons, file and printer dialogs) in that language.
 void SetLanguage(const QString& code);
 
 // Reads every text of the translations database (opened read-only) into memory

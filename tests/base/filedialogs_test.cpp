@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +96,49 @@ TEST(FileDialogs, QtDialogAnswersTheChosenFileOrEmptyOnCancel) {
     options.fileName = QStringLiteral("copy");
     AnswerNextDialog(dir.file(QStringLiteral("copy")));
     EXPECT_EQ(fileDialogs().saveFileName(options), dir.file(QStringLiteral("copy.par")));
+}
+
+// A caller that asks the operator itself before it replaces an existing file (the parameter
+// file, the test report, the exports) gets no second question from the dialog; the others keep
+// the dialog's.
+TEST(FileDialogs, TheDialogAsksBeforeReplacingOnlyWhereTheCallerDoesNot) {
+    test::TempDir dir;
+    const QString existing = dir.file(QStringLiteral("site.par"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const bool callerAsks : {true, false}) {
+        SCOPED_TRACE(callerAsks);
+        FileDialogOptions options;
+        options.filter = QStringLiteral("*.par|*.par");
+        options.folder = dir.path();
+        options.fileName = QStringLiteral("site.par");
+        options.callerAsksBeforeReplacing = callerAsks;
+        bool dialogAsked = false;
+        // Answers Yes to a question the dialog asks while it accepts the name.
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&dialogAsked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            dialogAsked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTimer::singleShot(0, [&answer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            answer.start(0);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_EQ(fileDialogs().saveFileName(options), existing);
+        answer.stop();
+        EXPECT_EQ(dialogAsked, !callerAsks);
+    }
 }
 
 // The operator chooses "Excel (*.xlsx)" in the type list and types a name without extension: the

@@ -71,6 +71,13 @@ const FamilyMap& neskMap() {
                 {0x300B, CommandEffect::FrontKey},
             },
         .resets = {},
+        // Parameter 4 is the set-point that register 0x200C shows and takes as a write.
+        .setpoint = SetpointTie{.menu = 1,
+                                .submenu = 0,
+                                .parameter = 4,
+                                .shown = 0x200C,
+                                .shift = 0,
+                                .written = 0x200C},
         .seed = seedNesk,
     };
     return map;

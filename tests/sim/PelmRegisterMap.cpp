@@ -85,6 +85,7 @@ const FamilyMap& pelmMap() {
                 {0x0080, 0x0200, 2, 12, 0, "step switched-in times"},
                 {0x0400, 0x0300, 2, 12, 0, "measured step powers"},
             },
+        .setpoint = std::nullopt,  // the Pelm's set-point is no parameter of a window
         .seed = &seedPelmSetup,
     };
     return map;

@@ -331,7 +331,7 @@ QByteArray SimController::writeRegisters(const SimRequest& request) {
                                           static_cast<quint8>(request.data[2 * i + 1])));
     }
     if (hasWindow() && request.reg == kWindowValue) {
-        window_.writeValue(words);
+        writeWindowValue(words);
     } else {
         for (int i = 0; i < n; ++i) {
             storeWord(static_cast<quint16>(request.reg + i), words[i]);
@@ -356,7 +356,7 @@ void SimController::storeWord(quint16 reg, quint16 value) {
                 window_.selectParameter(value);
                 return;
             case kWindowValue:
-                window_.writeValue({value});
+                writeWindowValue({value});
                 return;
             default:
                 break;
@@ -374,6 +374,9 @@ void SimController::storeWord(quint16 reg, quint16 value) {
     }
     setRegister(reg, value);
     applyCommand(reg, value);
+    if (map_.setpoint && reg == map_.setpoint->written) {
+        setSetpoint(value);
+    }
     for (const auto& part : extensions_) {
         part->written(*this, reg, value);
     }
@@ -386,6 +389,22 @@ std::optional<QList<quint16>> SimController::extensionRead(quint16 reg, int n) {
         }
     }
     return std::nullopt;
+}
+
+void SimController::writeWindowValue(const QList<quint16>& words) {
+    window_.writeValue(words);
+    const std::optional<SetpointTie>& tie = map_.setpoint;
+    if (tie && window_.selected(tie->menu, tie->submenu, tie->parameter)) {
+        setSetpoint(window_.value(tie->menu, tie->submenu, tie->parameter));
+    }
+}
+
+void SimController::setSetpoint(qint64 code) {
+    const SetpointTie& tie = *map_.setpoint;
+    window_.set(tie.menu, tie.submenu, tie.parameter, code & 0xFF);
+    const quint16 mask = static_cast<quint16>(0xFF << tie.shift);
+    const quint16 shown = registerValue(tie.shown);
+    setRegister(tie.shown, static_cast<quint16>((shown & ~mask) | ((code & 0xFF) << tie.shift)));
 }
 
 void SimController::applyCommand(quint16 reg, quint16 value) {
@@ -448,12 +467,6 @@ void SimController::applyCommand(quint16 reg, quint16 value) {
                 setStep(index, false);
             }
             return;
-        case CommandEffect::TarvSetpoint: {
-            const quint16 shown = registerValue(kTarvSetpointShown);
-            setRegister(kTarvSetpointShown,
-                        static_cast<quint16>(((value & 0xFF) << 8) | (shown & 0xFF)));
-            return;
-        }
     }
 }
 

@@ -117,6 +117,10 @@ class SimController {
     void storeWord(quint16 reg, quint16 value);
     [[nodiscard]] std::optional<QList<quint16>> extensionRead(quint16 reg, int n);
     void applyCommand(quint16 reg, quint16 value);
+    // A write of the window's value register, and what it changes besides the parameter.
+    void writeWindowValue(const QList<quint16>& words);
+    // The set-point code, in its parameter and in the register that shows it.
+    void setSetpoint(qint64 code);
     void applyReset(quint16 mask);
     // A row of `repeat` values of `width` registers (1 or 2, high word first).
     void setRow(quint16 reg, int width, int repeat, qint64 value);

@@ -36,6 +36,10 @@ class ParameterWindow {
     [[nodiscard]] int menu() const { return menu_; }
     [[nodiscard]] int submenu() const { return submenu_; }
     [[nodiscard]] int parameter() const { return parameter_; }
+    // True when the selection is that parameter (a Nesk's by its number alone).
+    [[nodiscard]] bool selected(int menu, int submenu, int parameter) const {
+        return selectedKey() == key(menu, submenu, parameter);
+    }
 
     // The value register: a read of `count` registers advances the selection; a
     // write of one register stores a signed 16-bit number, of two a signed 32-bit

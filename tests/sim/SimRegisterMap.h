@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 #include "sim/SimFamily.h"
@@ -41,7 +42,6 @@ enum class CommandEffect {
     StepInTest,        // step index, in test mode
     StepOutTest,       // step index, in test mode
     StepInTestOrLock,  // Nesk: step index in test mode, otherwise 1 locks and 0 unlocks the keypad
-    TarvSetpoint,      // set-point code, shown in the high byte of the set-point register
     Reboot,            // 1: the controller restarts and answers nothing for a short while
     KeypadLock,        // 1 locks, 0 unlocks the keypad
     Reset,             // a mask of value groups set back to their reset values (resets below)
@@ -89,6 +89,18 @@ enum class ParameterNumbering {
 };
 
 // One family's register map, kept as data so that new registers are one line.
+// The set-point of a Tarv or Nesk: one value, held by a parameter of the window and shown by a
+// register (its code in the byte at `shift`), and written either as that parameter or to the
+// set-point write register. A write of either way changes what both show.
+struct SetpointTie {
+    int menu = 0;
+    int submenu = 0;
+    int parameter = 0;  // as the window selects it (a Nesk by its flat number)
+    quint16 shown = 0;
+    int shift = 0;
+    quint16 written = 0;
+};
+
 struct FamilyMap {
     Family family = Family::Pelm;
     StatusBits status;
@@ -100,6 +112,7 @@ struct FamilyMap {
     std::vector<ParameterEntry> parameters;
     std::vector<CommandEntry> commands;
     std::vector<ResetEntry> resets;
+    std::optional<SetpointTie> setpoint;
     // Values that depend on the model (step availability, step weights).
     void (*seed)(SimController&) = nullptr;
 };

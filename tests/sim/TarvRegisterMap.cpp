@@ -86,7 +86,6 @@ const FamilyMap& tarvMap() {
         .commands =
             {
                 {0x3000, CommandEffect::Mode},
-                {0x3004, CommandEffect::TarvSetpoint},
                 {0x3005, CommandEffect::StepIn},
                 {0x3006, CommandEffect::StepOut},
                 {0x3007, CommandEffect::StepInTest},
@@ -94,6 +93,13 @@ const FamilyMap& tarvMap() {
                 {0x2200, CommandEffect::FrontKey},
             },
         .resets = {},
+        // P01.01 is the set-point that register 0x2000 shows and that 0x3004 writes.
+        .setpoint = SetpointTie{.menu = 1,
+                                .submenu = 0,
+                                .parameter = 1,
+                                .shown = kTarvSetpointShown,
+                                .shift = 8,
+                                .written = 0x3004},
         .seed = seedTarv,
     };
     return map;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/SimEngine.h"
+#include "sim/SimRegisterMap.h"
 #include "support/ControllerSpecs.h"
 #include "support/FakeClock.h"
 
@@ -189,6 +190,51 @@ TEST(SimRegisters, TarvSetpointWriteShowsInTheSetpointRegister) {
     ASSERT_NE(addController(engine, 2, Family::Tarv), nullptr);
     EXPECT_EQ(engine.reply(encodeRequest(2, 6, 0x3004, 100)).size(), 8);
     EXPECT_EQ(words(engine.reply(encodeRequest(2, 4, 0x2000, 1))), QList<quint16>({100 << 8}));
+}
+
+// The set-point is one value: written as its parameter (Tarv P01.01, Nesk parameter 4) it shows
+// in the set-point register the main window polls, and written as a set-point command it reads
+// back as the parameter.
+TEST(SimRegisters, TheSetpointParameterAndTheSetpointRegisterAreOneValue) {
+    struct Case {
+        Family family;
+        int address;
+        int parameter;    // as the window selects it
+        quint16 shown;    // the register the program polls
+        int shift;        // of the code in it
+        quint16 written;  // the set-point write register
+    };
+    const Case cases[] = {{Family::Tarv, 2, 1, 0x2000, 8, 0x3004},
+                          {Family::Nesk, 3, 4, 0x200C, 0, 0x200C}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        SimEngine engine;
+        ASSERT_NE(addController(engine, c.address, c.family), nullptr);
+        const auto shownCode = [&] {
+            const QList<quint16> w = words(engine.reply(encodeRequest(c.address, 4, c.shown, 1)));
+            return w.size() == 1 ? (w[0] >> c.shift) & 0xFF : -1;
+        };
+        const auto parameterValue = [&] {
+            EXPECT_EQ(engine.reply(encodeRequest(c.address, 6, kWindowMenu, 1)).size(), 8);
+            EXPECT_EQ(
+                engine.reply(encodeRequest(c.address, 6, kWindowParameter, c.parameter)).size(), 8);
+            const QList<quint16> w =
+                words(engine.reply(encodeRequest(c.address, 3, kWindowValue, 1)));
+            return w.size() == 1 ? static_cast<int>(w[0]) : -1;
+        };
+        EXPECT_EQ(shownCode(), 95);
+        EXPECT_EQ(parameterValue(), 95);
+        // The parameter written through the window, as the structured setup writes it.
+        EXPECT_EQ(engine.reply(encodeRequest(c.address, 6, kWindowMenu, 1)).size(), 8);
+        EXPECT_EQ(engine.reply(encodeRequest(c.address, 6, kWindowParameter, c.parameter)).size(),
+                  8);
+        EXPECT_EQ(engine.reply(encodeRequest(c.address, 6, kWindowValue, 93)).size(), 8);
+        EXPECT_EQ(shownCode(), 93);
+        // The set-point command.
+        EXPECT_EQ(engine.reply(encodeRequest(c.address, 6, c.written, 102)).size(), 8);
+        EXPECT_EQ(parameterValue(), 102);
+        EXPECT_EQ(shownCode(), 102);
+    }
 }
 
 }  // namespace

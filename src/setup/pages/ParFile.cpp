@@ -483,8 +483,8 @@ std::optional<QString> notReadBack(const QStringList& lines, const SavedValues& 
 }
 
 QString chooseSaveFile() {
-    const FileDialogOptions options =
-        SaveDialogOptions(QStringLiteral("par"), QStringLiteral("Setup"));
+    FileDialogOptions options = SaveDialogOptions(QStringLiteral("par"), QStringLiteral("Setup"));
+    options.callerAsksBeforeReplacing = true;  // text 2138 below
     for (;;) {
         const QString path = fileDialogs().saveFileName(options);
         if (path.isEmpty() || !QFileInfo::exists(path)) {

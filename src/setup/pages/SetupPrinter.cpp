@@ -103,11 +103,25 @@ bool ColumnDocument::print(QPrinter& printer) const {
     const double column = std::min(metrics.averageCharWidth(), page.width() / kColumnsPerLine);
     double y = metrics.ascent();
     const auto draw = [&](const Line& line) {
-        for (const Field& f : line) {
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const Field& f = line[k];
             QFont face = font;
             face.setBold(f.bold);
             painter.setFont(face);
-            painter.drawText(QPointF((f.column - 1) * column, y), f.text);
+            const double x = (f.column - 1) * column;
+            // A text wider than the room before the next field (a column is left between
+            // them) or the paper's edge is narrowed to fit: "Desconexión" at column 78 ends
+            // before "Retardo" at 90 instead of running into it.
+            const double room = k + 1 < line.size() ? (line[k + 1].column - f.column - 1) * column
+                                                    : page.width() - x;
+            const double width = QFontMetricsF(face, &printer).horizontalAdvance(f.text);
+            painter.save();
+            painter.translate(x, y);
+            if (width > room && room > 0) {
+                painter.scale(room / width, 1.0);
+            }
+            painter.drawText(QPointF(0, 0), f.text);
+            painter.restore();
         }
         y += height;
     };

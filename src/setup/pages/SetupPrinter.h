@@ -33,7 +33,9 @@ class ColumnDocument {
     void beginTable();
     void beginRows();
     void endTable();
-    // Prints the lines in a 10-point font, on as many pages as they need.
+    // Prints the lines in a 10-point font, on as many pages as they need. A field wider than
+    // the room before the next field of its line (less one column) or the paper's edge is
+    // narrowed to fit, so that no two fields touch.
     [[nodiscard]] bool print(QPrinter& printer) const;
 
     struct Field {

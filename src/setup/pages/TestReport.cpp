@@ -213,8 +213,8 @@ void PrintTestReport() {
 }
 
 void SaveTestReport() {
-    const FileDialogOptions options =
-        SaveDialogOptions(QStringLiteral("rep"), QStringLiteral("Report"));
+    FileDialogOptions options = SaveDialogOptions(QStringLiteral("rep"), QStringLiteral("Report"));
+    options.callerAsksBeforeReplacing = true;  // the overwrite question below
     QString path;
     for (;;) {
         eventPump().processEvents();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "devices/main/PelmCommands.h"
 #include "link/JobSilence.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/PagesFixture.h"
