@@ -412,7 +412,8 @@ TEST_F(LoggerTest, ASilentControllerEndsOnlyItsOwnReadsAndTheSampleIsStampedAtIt
 }
 
 // The sample and the silence count of the jobs hold one notion of an answer: a damaged reply is
-// none, like silence, and ends the sample; a refusal is one, and the sample goes on.
+// none, like silence, and ends the reads of its controller in the sample (the others' are read);
+// a refusal is one, and the controller's next items are read.
 TEST_F(LoggerTest, ADamagedReplyIsNoAnswerForTheSampleNorForTheJobs) {
     device(1, Family::Pelm)->setRegister32(0x1000, 100);
     device(2, Family::Pelm)->setRegister32(0x1000, 200);
@@ -426,8 +427,8 @@ TEST_F(LoggerTest, ADamagedReplyIsNoAnswerForTheSampleNorForTheJobs) {
         bool answered;
     };
     const Case cases[] = {
-        {"silence", sim::Fault::silence(), 2, false},
-        {"damaged", sim::Fault::badChecksum(), 2, false},
+        {"silence", sim::Fault::silence(), 3, false},
+        {"damaged", sim::Fault::badChecksum(), 3, false},
         {"refused", sim::Fault::exception(2), 3, true},
     };
     int second = 11;
