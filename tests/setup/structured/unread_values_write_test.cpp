@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -114,6 +115,28 @@ TEST_F(UnreadValuesWriteTest, AValueWhoseReadFailedIsNotSentAsTheDefault) {
     answerNo();
     window->cmdTx->click();
     EXPECT_EQ(device->parameters().value(2, 0, 1), 800);
+}
+
+// A text the controller holds with leading blanks (a line of its display centred by hand) is read
+// and shown; the operator edits another text of the menu and transmits it: the controller keeps
+// its text byte for byte, as it keeps an erased one.
+TEST_F(UnreadValuesWriteTest, ATextWithLeadingBlanksGoesBackAsItCame) {
+    useTarv();
+    sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
+    ASSERT_NE(device, nullptr);
+    const QByteArray centred = QByteArray("   LINE B").leftJustified(20, ' ');
+    device->parameters().setText(5, 0, 6, centred);
+    open();
+    click("M05");
+    ASSERT_TRUE(ParamTree.MenuFromDevice[5]);
+    ASSERT_GE(window->rowCount(), 6);
+    window->row(5)->BasText->setText(QStringLiteral("SITE02"));  // 5.0.5, entered
+    ASSERT_TRUE(ParamTree.MenuChanged[5]);
+
+    answerNo();
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().text(5, 0, 5), QByteArray("SITE02"));
+    EXPECT_EQ(device->parameters().text(5, 0, 6), centred);
 }
 
 }  // namespace
