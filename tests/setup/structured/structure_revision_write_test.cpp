@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -10,6 +12,7 @@
 #include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/frmSetupX.h"
+#include "support/ScriptedFileDialogs.h"
 
 namespace pelm::test {
 namespace {
@@ -68,6 +71,28 @@ TEST_F(StructureRevisionWriteTest, AStructureOfOneRevisionIsNotWrittenIntoAnothe
     EXPECT_EQ(other->parameters().value(2, 0, 1), 800);
     EXPECT_TRUE(sim.engine.traces().filter(QStringLiteral("2.6.20484.")).isEmpty())
         << sim.engine.traces().join(' ').toStdString();
+}
+
+// A value file saved from the revision-1 structure while a Tarv 8 of revision 2 is current names
+// the revision of its values (1), so that loading it into a controller of revision 2 asks first.
+TEST_F(StructureRevisionWriteTest, AValueFileNamesTheRevisionOfItsStructure) {
+    InstrumentTable[2] = InstrumentTable[1];
+    InstrumentTable[2].ParRevision = 2;
+    CurrentInstrument.Slot = 2;
+    const QString path = dir.file(QStringLiteral("rev1.par"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuSalva->trigger();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray header;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("I,")) {
+            header = line.trimmed();
+        }
+    }
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_EQ(header.split(',').value(3), QByteArray("1")) << header.toStdString();
 }
 
 }  // namespace
