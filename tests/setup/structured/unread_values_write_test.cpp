@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -15,6 +17,7 @@
 #include "sim/SimFault.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/SimInstallation.h"
 
 namespace pelm::test {
@@ -137,6 +140,34 @@ TEST_F(UnreadValuesWriteTest, ATextWithLeadingBlanksGoesBackAsItCame) {
     window->cmdTx->click();
     EXPECT_EQ(device->parameters().text(5, 0, 5), QByteArray("SITE02"));
     EXPECT_EQ(device->parameters().text(5, 0, 6), centred);
+}
+
+// A value file saved at the user level holds no parameter the user level cannot see (Tarv 5.0.4,
+// the plant name, needs the advanced level). Loaded at the advanced level into a menu never read
+// and transmitted, the plant name the file did not hold keeps what the controller holds.
+TEST_F(UnreadValuesWriteTest, AValueFileLeavesTheParametersItDoesNotHoldAsTheControllerHasThem) {
+    useTarv();
+    sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
+    ASSERT_NE(device, nullptr);
+    const QByteArray plant = QByteArray("PLANT 7").leftJustified(16, ' ');
+    device->parameters().setText(5, 0, 4, plant);
+    CustomSettings.CtrlDir = true;
+    open();
+    window->chkAutoRead->setChecked(false);
+    const QString path = dir.file(QStringLiteral("user.par"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuSalva->trigger();  // at the user level
+    ASSERT_TRUE(QFile::exists(path));
+
+    AccessLevel = 1;
+    dialogs.choose(path);
+    window->mnuApri->trigger();
+    ASSERT_TRUE(ParamTree.MenuFromFile[5]);
+    click("M05");
+    answerNo();
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().text(5, 0, 4), plant);
 }
 
 }  // namespace
