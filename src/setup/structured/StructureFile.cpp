@@ -259,6 +259,14 @@ void failLoad(int textId, const QString& path) {
     ShowFileError(textId, path);
 }
 
+// The parameter revision a structure file describes: its "I" line's, else (a line without one)
+// that of the instrument it was chosen for.
+uint8_t structureRevision(const FileHeaderRecord& header) {
+    bool ok = false;
+    const uint revision = header.ParRevision.trimmed().toUInt(&ok);
+    return ok && revision <= 255 ? static_cast<uint8_t>(revision) : currentSlot().ParRevision;
+}
+
 QByteArray boolText(bool b) {
     return b ? "True" : "False";
 }
@@ -358,6 +366,7 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     reader.tree.Loaded = true;
     reader.tree.Family = currentSlot().DeviceType;
     reader.tree.Model = InstrumentModelName();
+    reader.tree.ParRevision = structureRevision(*header);
     ParamTree = std::move(reader.tree);
     if (header) {
         ParamFileHeader[0] = std::move(*header);

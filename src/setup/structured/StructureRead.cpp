@@ -250,16 +250,21 @@ void keepValue(const TreeNode& before, TreeNode& after) {
     }
     if (IsTextType(after.Type)) {
         after.ValueText = before.ValueText;
+        after.Substituted = before.Substituted;
+        after.Known = before.Known;
         return;
     }
     if (after.Type == ParTypeIpAddress) {
         after.ValueIp = before.ValueIp;
+        after.Substituted = before.Substituted;
+        after.Known = before.Known;
         return;
     }
     const double lo = IsListType(after.Type) ? 0 : after.Min;
     if (before.Value >= lo && before.Value <= after.Max) {
         after.Value = before.Value;
         after.Substituted = before.Substituted;
+        after.Known = before.Known;
     }
 }
 
@@ -444,6 +449,7 @@ void Associa_Testi() {
     tree.Loaded = true;
     tree.Family = CurrentDeviceType();
     tree.Model = InstrumentModelName();
+    tree.ParRevision = InstrumentParRevision();
     ParamTree = std::move(tree);
     generated().reset();
 }
