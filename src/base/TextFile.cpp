@@ -7,10 +7,22 @@
 
 namespace pelm {
 
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr qsizetype kUtf8MarkSize = 3;
+
+}  // namespace
+
+// An editor may save a shared file in UTF-8 behind a byte-order mark: the mark is no part of
+// the first line, and what follows it is read as the UTF-8 it is.
 std::optional<QString> readText(const QString& path, qint64 maxBytes, QString* why) {
     const std::optional<QByteArray> bytes = ReadRegularFile(path, maxBytes, why);
     if (!bytes) {
         return std::nullopt;
+    }
+    if (bytes->startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize))) {
+        return QString::fromUtf8(bytes->sliced(kUtf8MarkSize));
     }
     return fromCp1252(*bytes);
 }

@@ -12,7 +12,7 @@ class QSaveFile;
 namespace pelm {
 
 // Text files shared with the controllers' world: Windows-1252, lines ended by
-// CR LF when written; LF alone is accepted when read.
+// CR LF when written; LF alone is accepted when read, and so is UTF-8 behind a byte-order mark.
 
 // The lines of the file, without their line ends; nullopt when it cannot be read, is no
 // regular file or holds more than maxBytes (RegularFile.h), with the reason in why when given.

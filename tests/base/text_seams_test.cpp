@@ -45,6 +45,24 @@ TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
     EXPECT_FALSE(readTextLines(dir.file(QStringLiteral("missing.txt"))).has_value());
 }
 
+// An editor may save a shared file as UTF-8 behind a byte-order mark: the mark is not taken for
+// characters of the first line, and the text after it reads as it was typed.
+TEST(TextFile, ReadsUtf8BehindAByteOrderMark) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("marked.par"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF[ID=PELM 12]\r\nCaf\xC3\xA9 \xCF\x86\r\n");
+    f.close();
+    EXPECT_EQ(readTextLines(path),
+              (QStringList{QStringLiteral("[ID=PELM 12]"), QString::fromUtf8("Café φ")}));
+    // Without the mark the bytes are Windows-1252 as ever.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Caf\xE9\r\n");
+    f.close();
+    EXPECT_EQ(readTextLines(path), QStringList{QString::fromUtf8("Café")});
+}
+
 TEST(TextFile, FailedWriteKeepsTheOldFile) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("keep.txt"));

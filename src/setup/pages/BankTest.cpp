@@ -47,6 +47,7 @@ constexpr int16_t kAlarmBit = 4;
 constexpr int kMeasuringText = 337;
 constexpr int kPassText = 335;
 constexpr int kFailText = 336;
+constexpr int kNotTestedText = 353;
 constexpr int kCountersQuestion = 346;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
@@ -142,6 +143,7 @@ Next resetDisplay() {
     if (TestSlot == 0) {
         TestSlot = CurrentInstrument.Slot;
         TestController = CurrentController();
+        TestWrittenParFile.clear();
     }
     reconnect();
     setResult(QPalette().color(QPalette::Button), QString());
@@ -180,9 +182,14 @@ Next checkCounters() {
 // The file written back, the controller no longer holds the test CT. That is recorded inside the
 // job: a close or Exit asked while the file was written comes as the job ends, and must not
 // offer to write it again.
+// The file the test writes back: the one it wrote, or, before it wrote any, the window's.
+QString fileToWriteBack() {
+    return TestWrittenParFile.isEmpty() ? TestParFile : TestWrittenParFile;
+}
+
 [[nodiscard]] bool loadTestFile() {
     const DeviceJob job(FindTestForm());
-    if (!loopOps().LoadParFile(TestParFile, false)) {
+    if (!loopOps().LoadParFile(fileToWriteBack(), false)) {
         return false;
     }
     clearSetupJobs();
@@ -192,8 +199,9 @@ Next checkCounters() {
 
 Next loadFile() {
     TestJudgedWith.ParFile = TestParFile;
+    TestWrittenParFile = TestParFile;
     if (!loadTestFile()) {
-        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestParFile,
+        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestWrittenParFile,
                           GetText(kErrorTitle), PromptIcon::Critical);
         return TestStates::Restore;
     }
@@ -279,11 +287,17 @@ Next judge() {
     return TestStates::Restore;
 }
 
+// A bank passes when the steps judged were all inside the band; with no step judged (their
+// nominal powers unknown) it was not tested, which is no pass.
 Next showResult() {
+    const bool judged = std::any_of(TestStepResult.begin(), TestStepResult.end(),
+                                    [](int16_t r) { return r != kStepNotJudged; });
     if (TestFailCount > 0) {
         setResult(kRed, GetText(kFailText));
-    } else {
+    } else if (judged) {
         setResult(kGreen, GetText(kPassText));
+    } else {
+        setResult(QPalette().color(QPalette::Button), GetText(kNotTestedText));
     }
     return 15;
 }
@@ -308,6 +322,7 @@ Next restore() {
     static_cast<void>(loadTestFile());
     RestoreTestMode(true);
     TestSlot = 0;
+    TestWrittenParFile.clear();
     return TestStates::Ready;
 }
 
@@ -470,10 +485,11 @@ bool OfferTestRestore() {
         return false;
     }
     TestCtStored = false;
-    if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + TestParFile, false)) {
+    const QString file = fileToWriteBack();
+    if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + file, false)) {
         return false;
     }
-    ParFilePath = TestParFile;
+    ParFilePath = file;
     SetupJobs.LoadFile = true;
     return true;
 }

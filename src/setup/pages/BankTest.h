@@ -37,6 +37,9 @@ inline constexpr int16_t kStepInside = 2;
 
 inline int16_t TestDelay = 0;  // ticks of the test window's 200 ms timer still to wait
 inline QString TestParFile;
+// The parameter file the test wrote into the controller: Finish, and the window's close, write
+// this one back, whatever path the window was given since. Empty before the test wrote one.
+inline QString TestWrittenParFile;
 inline float TestUpperFactor = 0;  // (100 + plus tolerance) / 100
 inline float TestLowerFactor = 0;  // (100 - minus tolerance) / 100
 inline std::array<float, kTestSteps> TestStepRatio{};

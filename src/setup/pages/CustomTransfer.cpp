@@ -73,7 +73,26 @@ bool CustomValueExists(int i) {
     return i >= 1 && i <= kCustomValueCount && (CustomSettings.CustPar & (1 << (i - 1))) != 0;
 }
 
+bool ForgetOtherControllersCustomValues() {
+    if (!CustomValuesFrom.Known() || CustomValuesFrom == CurrentController()) {
+        return false;
+    }
+    CustomValues = {};
+    CustomValuesFrom = {};
+    return true;
+}
+
 bool ReadCustomValues(bool wait, bool verify) {
+    // A read that fails leaves nothing of another controller on show as this one's values.
+    if (!verify) {
+        if (frmCustom* form = FindCustomForm()) {
+            form->ReadBegins();
+        }
+        if (ForgetOtherControllersCustomValues()) {
+            ShowCustom();
+            CustomValuesChanged = false;
+        }
+    }
     startWait(wait);
     // A read that fails half-way must not leave values behind that the window does not show
     // and the next write would send.
@@ -85,6 +104,7 @@ bool ReadCustomValues(bool wait, bool verify) {
     }
     if (!verify) {
         CustomValues = values;
+        CustomValuesFrom = CurrentController();
     }
     if (frmCustom* form = FindCustomForm()) {
         form->ReadSucceeded();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
 inline constexpr int kCustomValueCount = 12;
@@ -17,6 +19,13 @@ inline constexpr int kCustomValueCount = 12;
 
 // A value shown in the custom values window was changed and not yet read or written.
 inline bool CustomValuesChanged = false;
+
+// The controller CustomValues were last read from; none known before the first read.
+inline ControllerIdentity CustomValuesFrom;
+
+// CustomValues read from another controller than the current one are not this one's: they are
+// emptied, as before any read, so that no window shows them as its own. True when they were.
+bool ForgetOtherControllersCustomValues();
 
 // True when the customisation's mask gives custom value i.
 [[nodiscard]] bool CustomValueExists(int i);

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "base/FileDialogs.h"
 #include "base/LoopOperations.h"
@@ -13,6 +15,7 @@
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "devices/main/PelmCommands.h"
+#include "link/JobSilence.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/AlarmTransfer.h"
@@ -101,6 +104,7 @@ constexpr int kOutsideLimitsText = 8234;
 constexpr int kAlarmCountText = 8235;
 constexpr int kAlarmLimitsText = 8236;
 constexpr int kNotReadBackText = 8633;
+constexpr int kNotWholeText = 9642;
 
 bool outsideLimits(double value, double min, double max) {
     return value < min || value > max;
@@ -131,6 +135,21 @@ bool markedKept(const QString& line, int column) {
 // A number that runs on past the end of its field would be read without its last digits.
 bool runsPast(const QString& line, int lastColumn) {
     return line.size() > lastColumn && !line[lastColumn].isSpace();
+}
+
+// Registers hold whole numbers: a fraction typed into a field would be written rounded, and the
+// comparison after the write would find the controller holding another value than the file.
+bool holdsFraction(const QString& line, int firstColumn, int lastColumn) {
+    const double v = ParFieldNumber(line, firstColumn, lastColumn);
+    return v != std::floor(v);
+}
+
+bool lineHoldsFraction(const QString& line, bool ovrSte, bool alarm) {
+    if (ovrSte) {
+        return holdsFraction(line, 10, kOvrSteEnd);
+    }
+    return holdsFraction(line, 10, kRowValueEnd) ||
+           (alarm && holdsFraction(line, 20, kAlarmDelayEnd));
 }
 
 // The code of a set-point line as the save writes it from what the main window shows ("0.95 IND",
@@ -248,18 +267,37 @@ void fillAlarms(const ParFileContent& file) {
     }
 }
 
-// The tables were checked with the file; one that fails now (changed on disk meanwhile) ends the
-// pass before anything reaches the registers of another page.
-bool writeSections(const ParFileContent& file, bool& failed) {
-    PendingRequests.SetpointValue = setpointCode(file.setpointLine).value_or(0);
+// The file's set-point goes through the main loop's set-point write, which takes its value from
+// the request. A set-point the operator asked for before, or while the file's is written, stays
+// asked for: it is written after the file's, never dropped.
+void writeFileSetpoint(int16_t code) {
+    const int16_t asked = std::exchange(PendingRequests.SetpointValue, code);
     loopOps().ScrivoDev_SetCosfi();
+    if (PendingRequests.SetpointValue == 0) {
+        PendingRequests.SetpointValue = asked;
+    }
+}
+
+// The tables were checked with the file; one that fails now (changed on disk meanwhile) ends the
+// pass before anything reaches the registers of another page. A controller that stopped
+// answering ends it as a failure.
+bool writeSections(const ParFileContent& file, bool& failed, const JobSilence& silence) {
+    writeFileSetpoint(setpointCode(file.setpointLine).value_or(0));
     for (const ParFileContent::Page& page : file.pages) {
+        if (silence.silenced()) {
+            failed = true;
+            return true;
+        }
         if (!BuildSetup(page.letter)) {
             return false;
         }
         fillPage(page);
         failed = !WriteSetup(true) || failed;
         SetupWaitClose();
+    }
+    if (silence.silenced()) {
+        failed = true;
+        return true;
     }
     if (!BuildAlarmProp(QStringLiteral("E"))) {
         return false;
@@ -274,26 +312,34 @@ bool writeSections(const ParFileContent& file, bool& failed) {
 // the end, so that a section the controller refused does not stay in use unstored.
 bool writePass(const ParFileContent& file, const QString& path) {
     bool failed = false;
-    if (!writeSections(file, failed)) {
+    const JobSilence silence;
+    if (!writeSections(file, failed, silence)) {
         showAbort(path, {});
         return false;
     }
     const bool restarted = RestartController();
     if (failed) {
-        showAbort(path, GetText(2198) + QLatin1Char(' ') + RestartOutcomeText(restarted));
+        const int what = silence.silenced() ? kControllerSilentText : 2198;
+        showAbort(path, GetText(what) + QLatin1Char(' ') + RestartOutcomeText(restarted));
     }
     return !failed;
 }
 
-bool comparePass(const ParFileContent& file) {
+bool comparePass(const ParFileContent& file, const JobSilence& silence) {
     const QString setpoint = ReadSetpointLine();
     bool failed = setpoint.isEmpty() || setpoint != file.setpointLine.left(8);
     for (const ParFileContent::Page& page : file.pages) {
+        if (silence.silenced()) {
+            return false;
+        }
         if (!BuildSetup(page.letter)) {
             return false;
         }
         fillPage(page);
         failed = !VerifySetup() || failed;
+    }
+    if (silence.silenced()) {
+        return false;
     }
     if (!BuildAlarmProp(QStringLiteral("E"))) {
         return false;
@@ -498,6 +544,10 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             error = GetText(kLongerThanFieldText).arg(n + 1).arg(line);
             return std::nullopt;
         }
+        if (lineHoldsFraction(line, ovrSte, alarm)) {
+            error = GetText(kNotWholeText).arg(n + 1).arg(line);
+            return std::nullopt;
+        }
         if (ovrSte) {
             file.ovrSte = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, kOvrSteEnd));
             file.ovrSteKept = markedKept(line, kRowMarkColumn);
@@ -692,8 +742,9 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
     if (SetupWindowsShowEdits()) {
         return false;
     }
-    if (!comparePass(*file)) {
-        showAbort(path, {});
+    const JobSilence silence;
+    if (!comparePass(*file, silence)) {
+        showAbort(path, silence.silenced() ? GetText(kControllerSilentText) : QString());
         return false;
     }
     if (!CommandLineOptions.LoadFileMode) {

@@ -73,6 +73,13 @@ void LeggoDev_Rtc() {
     if (!isPelm()) {
         return;
     }
+    // The window's fields belong to the controller last read into them: a read of another one
+    // forgets that, whatever it brings.
+    frmClock* form = FindClockForm();
+    const bool shows = form != nullptr && form->Refreshing();
+    if (shows) {
+        form->ReadBegins();
+    }
     const bool read =
         loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmClockRegister::First, kClockFields);
     if (read) {
@@ -80,12 +87,21 @@ void LeggoDev_Rtc() {
             ClockRegisters[static_cast<size_t>(k)] = static_cast<int16_t>(RxValore(4 + 2 * k, 0));
         }
     }
-    // A failed read shows the values of the last good one again.
-    if (frmClock* form = FindClockForm(); form != nullptr && form->Refreshing()) {
+    form = FindClockForm();  // the wait may have closed it
+    if (!shows || form == nullptr || !form->Refreshing()) {
+        return;
+    }
+    if (read) {
         form->ShowClock(ClockRegisters);
-        if (read) {
-            form->ReadSucceeded();
-        }
+        form->ReadSucceeded();
+        return;
+    }
+    // A failed read shows the values of the last good one again, when that one was of this
+    // controller; the clock of another controller is not shown as this one's, nor sent to it.
+    if (form->ValuesRead()) {
+        form->ShowClock(ClockRegisters);
+    } else {
+        form->ShowNoClock();
     }
 }
 
@@ -95,7 +111,8 @@ bool ScrivoDev_Rtc() {
         return false;
     }
     // Fields that show another controller's clock (the hidden field among them) go to that
-    // controller only. A clock never read is set from what was typed.
+    // controller only. The fields of a clock never read from this controller hold nothing read
+    // (a failed read empties them): only what was typed, or taken from the PC's clock, is set.
     if (form->ValuesRead() && !form->MayTransmit()) {
         return false;
     }

@@ -7,7 +7,9 @@
 #include <QPrinter>
 
 #include "base/NumberText.h"
+#include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "link/JobSilence.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/SetpointLine.h"
@@ -26,7 +28,13 @@ namespace pelm {
 
 namespace {
 
-const QString kNotRead = QStringLiteral("(not read)");
+constexpr int kNotReadText = 9641;
+constexpr int kErrorTitle = 104;
+
+// The mark of a value that could not be read, in the operator's language.
+QString notRead() {
+    return GetText(kNotReadText);
+}
 
 struct PageHeading {
     const char* letter;
@@ -62,7 +70,7 @@ void printPage(ColumnDocument& doc) {
         }
         doc.at(10, r->PLab->text(), true);
         doc.at(20, r->BasDesc->text().trimmed());
-        doc.at(60, i <= SetupPage.RowsRead ? rowValue(*r, i) : kNotRead);
+        doc.at(60, i <= SetupPage.RowsRead ? rowValue(*r, i) : notRead());
         doc.endLine();
     }
 }
@@ -73,7 +81,7 @@ void printAlarms(ColumnDocument& doc) {
         doc.at(10, text.left(4).trimmed(), true);
         doc.at(20, text.mid(4).trimmed());
         if (i > AlarmTable.RowsRead) {
-            doc.at(60, kNotRead);
+            doc.at(60, notRead());
             doc.endLine();
             continue;
         }
@@ -96,13 +104,16 @@ void printAlarms(ColumnDocument& doc) {
     doc.endLine();
     doc.at(10, GetText(2201), true);
     doc.at(60, AlarmTable.OvrSteHeld ? FormatNumber(AlarmTable.OvrSte, QStringLiteral("#0"))
-                                     : kNotRead);
+                                     : notRead());
     doc.endLine();
 }
 
 }  // namespace
 
 ColumnDocument SetupPrintout() {
+    // A controller that stopped answering ends the document: the pages left would be read only
+    // to wait out a time-out each.
+    const JobSilence silence;
     ColumnDocument doc;
     const QString rule(60, QLatin1Char('='));
     doc.at(10, rule, true);
@@ -116,7 +127,7 @@ ColumnDocument SetupPrintout() {
 
     heading(doc, 57);
     const QString setpoint = ReadSetpointLine();
-    doc.at(10, setpoint.isEmpty() ? kNotRead : setpoint);
+    doc.at(10, setpoint.isEmpty() ? notRead() : setpoint);
     doc.endLine();
     doc.endLine();
 
@@ -130,7 +141,7 @@ ColumnDocument SetupPrintout() {
         doc.beginRows();
         // A page whose table failed has shown its error; the document ends here rather than
         // print the rows of the page built before as this page's.
-        if (!BuildSetup(letter)) {
+        if (silence.silenced() || !BuildSetup(letter)) {
             return doc;
         }
         static_cast<void>(ReadSetup(false, true));
@@ -151,7 +162,7 @@ ColumnDocument SetupPrintout() {
     doc.at(90, GetText(2161));
     doc.endLine();
     doc.beginRows();
-    if (!BuildAlarmProp(QStringLiteral("E"))) {
+    if (silence.silenced() || !BuildAlarmProp(QStringLiteral("E"))) {
         return doc;
     }
     static_cast<void>(ReadAlarmProp(false, false));
@@ -171,11 +182,19 @@ void PrintSetup() {
         return;
     }
     const WaitPointer busy;
+    const JobSilence silence;
     const ColumnDocument doc = SetupPrintout();
-    static_cast<void>(doc.print(*printer));
     // The windows built for the printout are not to be shown.
     SetupJobs.ReadPage = false;
     SetupJobs.ReadAlarms = false;
+    // Cut short by the controller's silence, the printout would hold nothing read: it is not
+    // printed, and the operator is told why.
+    if (silence.silenced()) {
+        prompts().message(GetText(kControllerSilentText), GetText(kErrorTitle),
+                          PromptIcon::Warning);
+        return;
+    }
+    static_cast<void>(doc.print(*printer));
 }
 
 }  // namespace pelm

@@ -10,6 +10,8 @@
 #include "devices/main/Nominali.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
+#include "setup/pages/frmSetup.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
@@ -88,6 +90,14 @@ void unknownStepPowers() {
     StepKvar = {};
 }
 
+// The page kept with its edits was read from the controller now current: the same slot is not
+// enough, since another controller may answer there now (another link, a rescan).
+bool keptPageIsThisControllers(int16_t slot) {
+    const frmSetup* form = FindSetupForm();
+    return SetupPage.Slot == slot && form != nullptr && form->ValuesRead() &&
+           form->ReadFrom() == CurrentController();
+}
+
 void readBasePage() {
     if (!BuildSetup(QStringLiteral("B"))) {
         unknownStepPowers();
@@ -110,10 +120,10 @@ void LeggoDev_SetupBase(int16_t slot) {
     // A page shown with unsent edits stays when the operator wants it (its Transmit sends it only
     // to the controller it was read from). The nominal powers of this instrument then stand as
     // last read: only that page could have changed them, and it was not sent; those of another
-    // instrument are not known.
+    // controller, at this slot or another, are not known.
     if (MayDropSetupEdits()) {
         readBasePage();
-    } else if (SetupPage.Slot != slot) {
+    } else if (!keptPageIsThisControllers(slot)) {
         unknownStepPowers();
     }
     PendingRequests.StepPower = true;

@@ -34,6 +34,8 @@ class SetupDialog : public QDialog {
     // A read of the window's values from the current controller succeeded.
     void ReadSucceeded() { readFrom_ = CurrentController(); }
     [[nodiscard]] bool ValuesRead() const { return readFrom_.Known(); }
+    // The controller the values were read from; none known before a read succeeded.
+    [[nodiscard]] const ControllerIdentity& ReadFrom() const { return readFrom_; }
 
     // Transmit's guard: true when the values were read from the controller in use. Otherwise it
     // tells the operator to read them first (never read) or that they belong to another

@@ -113,6 +113,12 @@ void frmClock::ShowClock(const std::array<int16_t, kClockFields>& values) {
     }
 }
 
+void frmClock::ShowNoClock() {
+    for (QLineEdit* field : fields_) {
+        field->clear();
+    }
+}
+
 bool frmClock::Refreshing() const {
     return timer_->isActive();
 }

@@ -34,6 +34,8 @@ class frmClock : public SetupDialog {
     [[nodiscard]] std::array<QString, kClockFields> FieldTexts() const;
     // Shows register values (year - 2000) in the fields.
     void ShowClock(const std::array<int16_t, kClockFields>& values);
+    // Empties the fields: nothing read from the controller in use is there to show.
+    void ShowNoClock();
 
     // The refresh runs from the load until a field is edited, and again after a write.
     [[nodiscard]] bool Refreshing() const;

@@ -76,6 +76,8 @@ frmCustom::frmCustom(QWidget* parent)
 
     TranslateForm(this);
     WidenToCaption(*this);
+    // The window opens on the current controller: values read from another one are not shown.
+    static_cast<void>(ForgetOtherControllersCustomValues());
     buildRows();
     CustomValuesChanged = false;
 }

@@ -145,6 +145,7 @@ class OperatorsPelms {
         SetupJobs = {};
         AlarmTable = {};
         CustomValues = {};
+        CustomValuesFrom = {};
         CustomValuesChanged = false;
         ClockRegisters = {};
     }

@@ -56,6 +56,7 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
         rows.push_back(taggedRow(id, word));
     }
     rows.push_back(taggedRow(8633, QStringLiteral("T8633")));  // a file that would not read back
+    rows.push_back(taggedRow(9642, QStringLiteral("T9642 %1 %2")));  // a fraction in a field
 }
 
 class PagesFixture : public LoopFixture {
@@ -68,7 +69,7 @@ class PagesFixture : public LoopFixture {
              {28,   33,   57,   78,   97,   98,   99,   100,  101,  102,  103,  104,  105,  106,
               107,  208,  331,  332,  361,  362,  500,  501,  2129, 2130, 2131, 2137, 2138, 2139,
               2140, 2141, 2142, 2143, 2146, 2147, 2148, 2149, 2161, 2162, 2163, 2164, 2169, 2198,
-              2201, 2203, 2205, 2273, 2274, 2275, 2276, 7404, 8023, 8024, 8025, 8026}) {
+              2201, 2203, 2205, 2273, 2274, 2275, 2276, 7404, 8023, 8024, 8025, 8026, 9620, 9641}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         AddPageTexts(rows);

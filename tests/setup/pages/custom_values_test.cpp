@@ -47,6 +47,7 @@ class CustomValuesTest : public ClockAndCustomFixture {
         }
         SetupWaitClose();
         CustomValues = {};
+        CustomValuesFrom = {};
         CustomValuesChanged = false;
     }
 

@@ -50,6 +50,7 @@ void freshSetupRecords() {
     SetupJobs = {};
     AlarmTable = {};
     CustomValues = {};
+    CustomValuesFrom = {};
     CustomValuesChanged = false;
     TestState = TestStates::None;
     TestCtStored = false;

@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include "base/TextFile.h"
 #include "core/RequestDispatch.h"
@@ -267,6 +268,20 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
         {"kept flags beyond their register",
          replaced(QStringLiteral("A03"), QStringLiteral("A03      65536     005       KEPT")),
          T(8236) + QStringLiteral(" 3")},
+        // A register holds whole numbers: a fraction would be written rounded, and the
+        // comparison would fail only after the controller was written.
+        {"a fraction within the limits",
+         replaced(QStringLiteral("P.11"), QStringLiteral("P.11     60.4")),
+         T(9642) + QLatin1Char(' ') + at(QStringLiteral("P.11")) +
+             QStringLiteral(" P.11     60.4")},
+        {"a fractional delay",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      128       5.5")),
+         T(9642) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
+             QStringLiteral(" A03      128       5.5")},
+        {"fractional flags",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      127.6     005")),
+         T(9642) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
+             QStringLiteral(" A03      127.6     005")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +308,68 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("|") + T(2203) + QStringLiteral(" PELM"),
                                        T(2142) + QStringLiteral("|") + T(2143) +
                                            QStringLiteral(" <") + path + QStringLiteral("> ")}));
+}
+
+// The operator moves the set-point bar while a parameter file is loaded (the load runs before
+// the request is served, or the move comes during its waits): the file's set-point is written,
+// and the operator's after it, never dropped nor turned into a code out of range.
+TEST_F(ParFileTest, ASetpointTheOperatorAskedForIsWrittenAfterTheFile) {
+    const QString path = Save();  // 0.95 IND
+    QScrollBar* bar = MainWindow().barSetPoint();
+    struct Case {
+        const char* name;
+        bool duringTheLoad;
+    };
+    const Case cases[] = {{"asked before the load", false}, {"asked during the load", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        bar->setValue(-5);
+        ClearRecords();
+        int asked = 0;
+        const auto move = [bar, &asked] {
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            asked = bar->value() + 100;
+        };
+        if (c.duringTheLoad) {
+            rec_.onEvents = [&move](int n) {
+                if (n == 1) {
+                    move();
+                }
+            };
+        } else {
+            move();
+        }
+        ASSERT_TRUE(LoadParFile(path, false));
+        rec_.onEvents = {};
+        ASSERT_EQ(asked, 94);
+        EXPECT_EQ(pelm_->registerValue(0x200D), 95);
+        EXPECT_TRUE(PendingRequests.WriteSetpoint);
+        GestioneRichieste();
+        EXPECT_EQ(pelm_->registerValue(0x200D), 94);
+        EXPECT_EQ(Requests().filter(QStringLiteral("6:200d=")),
+                  (QStringList{QStringLiteral("6:200d=95"), QStringLiteral("6:200d=94")}));
+        EXPECT_FALSE(Messages().contains(QStringLiteral("|Write setpoint out of range")))
+            << Messages().join('/').toStdString();
+    }
+}
+
+// A file saved by an editor in UTF-8 behind a byte-order mark is the file it was: it loads and
+// compares, rather than being refused as the file of another model.
+TEST_F(ParFileTest, AFileBehindAByteOrderMarkLoads) {
+    const QString path = Save();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xEF\xBB\xBF") + bytes);
+    file.close();
+    pelm_->setRegister(0x2121, 300);
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, false)) << Messages().join('/').toStdString();
+    EXPECT_EQ(pelm_->registerValue(0x2121), 60);
+    EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('/').toStdString();
 }
 
 // The load job shows a file's fault once: the comparison follows only a write pass that

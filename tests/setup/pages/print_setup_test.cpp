@@ -126,12 +126,11 @@ TEST_F(PrintSetupTest, RowsThatCouldNotBeReadAreMarked) {
     PrintSetup();
     const QStringList lines = PrintedLines();
     const qsizetype setpoint = lines.indexOf(T(57).toUpper());
-    EXPECT_EQ(lines.value(setpoint + 2), QStringLiteral("(not read)"))
-        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.value(setpoint + 2), T(9641)) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("P.15 Generation mode Off")))
         << lines.filter(QStringLiteral("P.1")).join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("P.16 Alarm temperature (not read)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("P.26 Lower voltage limit, % (not read)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.16 Alarm temperature ") + T(9641)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.26 Lower voltage limit, % ") + T(9641)));
     EXPECT_TRUE(lines.contains(QStringLiteral("P.31 Relay 1 use Alarm")))
         << lines.filter(QStringLiteral("P.3")).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("A03 Low current * 005 sec")));

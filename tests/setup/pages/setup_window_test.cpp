@@ -335,6 +335,40 @@ TEST_F(SetupWindowTest, ReconnectionAsksBeforeItReplacesAPageWithUnsentEdits) {
     delete FindAlarmForm();
 }
 
+// A page kept with its edits belongs to the controller it was read from: when another one
+// answers at the same slot (a rescan found one of another firmware there), the nominal powers
+// of the one before are not this one's, and the bank test must not judge with them.
+TEST_F(SetupWindowTest, AKeptPageOfAnotherControllerAtTheSameSlotLeavesThePowersUnknown) {
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    const uint8_t revision = InstrumentTable[1].SwRevision;
+    struct Case {
+        const char* name;
+        uint8_t revision;
+        int32_t power;
+    };
+    const Case cases[] = {
+        {"another controller at the slot", static_cast<uint8_t>(revision + 1), 0},
+        {"the same controller", revision, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentTable[1].SwRevision = revision;
+        prompts_.answer(PromptAnswer::Yes);
+        OpenPage(QStringLiteral("A"));
+        FindSetupForm()->show();
+        Row(1).BasScroll->setValue(130);
+        StepKvar.fill(7);
+        InstrumentTable[1].SwRevision = c.revision;
+        ClearRecords();
+        prompts_.answer(PromptAnswer::No);
+        LeggoDev_SetupBase(1);
+        EXPECT_EQ(Questions(), QStringList{ask102});
+        EXPECT_EQ(SetupPage.Kind, QStringLiteral("A"));
+        EXPECT_EQ(StepKvar[0], c.power);
+    }
+    InstrumentTable[1].SwRevision = revision;
+}
+
 // Loading a parameter file builds its own pages: a shown page with unsent edits stays unless
 // the operator lets it go, and then nothing of the file is written or compared.
 TEST_F(SetupWindowTest, LoadAsksBeforeItReplacesAPageWithUnsentEdits) {
