@@ -217,7 +217,7 @@ class SequencedHid final : public HidDevice {
     };
 
     std::vector<HidDeviceInfo> enumerate() override {
-        return {{QStringLiteral("fuzz"), kAdapterVendorId, kAdapterProductId}};
+        return {{QStringLiteral("fuzz"), kAdapterVendorId, kAdapterProductId, {}}};
     }
     bool open(const QString&) override { return open_ = true; }
     void close() override { open_ = false; }

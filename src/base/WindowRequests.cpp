@@ -14,6 +14,8 @@ namespace {
 struct Posted {
     const void* field;
     QPointer<QWidget> window;
+    bool hasWindow;
+    AskedController asked;
     std::function<void()> drop;
 };
 
@@ -26,7 +28,7 @@ std::vector<Posted>& posted() {
 void dropOf(const QObject* window) {
     std::vector<std::function<void()>> drops;
     std::erase_if(posted(), [window, &drops](const Posted& p) {
-        if (p.window.data() != window && p.window != nullptr) {
+        if (!p.hasWindow || (p.window.data() != window && p.window != nullptr)) {
             return false;
         }
         drops.push_back(p.drop);
@@ -73,21 +75,38 @@ CloseWatch& closeWatch() {
 
 }  // namespace
 
-void Remember(const void* field, QWidget* window, std::function<void()> drop) {
+void Remember(const void* field, QWidget* window, const AskedController& asked,
+              std::function<void()> drop) {
     Forget(field);
-    QWidget* top = window->window();
-    closeWatch().watch(top);
-    posted().push_back({field, QPointer<QWidget>(top), std::move(drop)});
+    QWidget* top = window != nullptr ? window->window() : nullptr;
+    if (top != nullptr) {
+        closeWatch().watch(top);
+    }
+    posted().push_back({field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop)});
 }
 
 void Forget(const void* field) {
     std::erase_if(posted(), [field](const Posted& p) { return p.field == field; });
 }
 
-QWidget* Owner(const void* field) {
+namespace {
+
+const Posted* find(const void* field) {
     const auto found = std::find_if(posted().begin(), posted().end(),
                                     [field](const Posted& p) { return p.field == field; });
-    return found != posted().end() ? found->window.data() : nullptr;
+    return found != posted().end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+QWidget* Owner(const void* field) {
+    const Posted* p = find(field);
+    return p != nullptr ? p->window.data() : nullptr;
+}
+
+std::optional<AskedController> AskedFor(const void* field) {
+    const Posted* p = find(field);
+    return p != nullptr ? std::optional<AskedController>(p->asked) : std::nullopt;
 }
 
 }  // namespace pelm::window_requests

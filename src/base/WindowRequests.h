@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
+
+#include "state/ControllerIdentity.h"
 
 class QWidget;
 
@@ -11,10 +14,16 @@ namespace pelm {
 // belongs to that window: closing the window (hidden, not only minimised, or deleted) drops it,
 // whatever path posted it. The dispatchers take a request with TakeRequest before they serve it,
 // so that the same request posted while it is served waits for the next pass.
+//
+// A request is also asked for one controller, which it records: the dispatchers serve it only
+// while that controller is current, so that a pick of another controller (or a switch of link)
+// that comes between the request and its turn does not send it to the controller picked.
 namespace window_requests {
-void Remember(const void* field, QWidget* window, std::function<void()> drop);
+void Remember(const void* field, QWidget* window, const AskedController& asked,
+              std::function<void()> drop);
 void Forget(const void* field);
 [[nodiscard]] QWidget* Owner(const void* field);
+[[nodiscard]] std::optional<AskedController> AskedFor(const void* field);
 }  // namespace window_requests
 
 // The window the request in the field was posted for; nullptr when none.
@@ -23,16 +32,33 @@ template <typename Field>
     return window_requests::Owner(&field);
 }
 
-// Posts the value into the field for the window (its top-level window). A window of nullptr
-// posts for no window: the request then outlives any window that posted it before.
+// The controller the request in the field was asked for; none when the program raised it itself.
+template <typename Field>
+[[nodiscard]] std::optional<AskedController> RequestAskedFor(const Field& field) {
+    return window_requests::AskedFor(&field);
+}
+
+// Posts the value into the field for the window (its top-level window), asked for the controller
+// given. A window of nullptr posts for no window: the request then outlives any window that
+// posted it before.
+template <typename Field, typename Value>
+void PostAsked(QWidget* window, Field& field, Value value, const AskedController& asked) {
+    field = static_cast<Field>(std::move(value));
+    window_requests::Remember(&field, window, asked, [&field] { field = Field{}; });
+}
+
+// A window's request: asked for the controller current now, the one the window shows, whatever
+// the instrument list has picked since.
 template <typename Field, typename Value>
 void PostFor(QWidget* window, Field& field, Value value) {
-    field = static_cast<Field>(std::move(value));
-    if (window == nullptr) {
-        window_requests::Forget(&field);
-        return;
-    }
-    window_requests::Remember(&field, window, [&field] { field = Field{}; });
+    PostAsked(window, field, std::move(value), CurrentControllerAsked());
+}
+
+// A request of the main window (its menus, toolbar and controls): of no window, asked for the
+// controller picked last in the instrument list.
+template <typename Field, typename Value>
+void PostForPicked(Field& field, Value value) {
+    PostAsked(nullptr, field, std::move(value), ControllerAskedFor());
 }
 
 // Takes the request out of its field, which is empty afterwards and belongs to no window.

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ControllerPick.h"
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
+#include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
+#include "setup/pages/BankTest.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
@@ -21,6 +24,7 @@
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -218,7 +222,9 @@ void MdmWait() {
     loopOps().ModemAnswerLoop();
 }
 
+// The loader may take the link elsewhere: a bank test that holds its controller ends first.
 void UpdateFw() {
+    EndTestBeforeLinkSwitch();
     RestoreDefaultPointer();
     loopOps().GoOffline();
     ApriAggiornamentoFw(0);
@@ -289,6 +295,30 @@ constexpr std::array kCommandWords{
     CommandWord{"ProtArm", &ProtArm},
 };
 
+// Words that write to the controller as they are served go only to the controller they were
+// chosen for: chosen before a pick of another controller, or a switch of link, that has run
+// since, they are dropped with a log line, and the operator is told.
+bool StillAskedWord(const QString& word) {
+    constexpr std::array kWordsThatWrite{"Aut",    "Man",     "Lock",   "Unlock",
+                                         "Reboot", "Autoset", "Recalc", "Orologio"};
+    const bool writes = std::any_of(kWordsThatWrite.begin(), kWordsThatWrite.end(),
+                                    [&word](const char* w) { return word == QLatin1String(w); });
+    const std::optional<AskedController> asked = RequestAskedFor(PendingRequests.ToolbarCommand);
+    if (!writes || !asked || *asked == CurrentControllerAsked()) {
+        return true;
+    }
+    WriteLog(QStringLiteral("GestioneToolbar: ") + word +
+             QStringLiteral(" dropped: asked for another controller"));
+    return StillAskedController(*asked);
+}
+
+// The words that may switch the link wait while a closed bank test's restores, posted for its
+// controller, are still to be served: they come first, on the link they were asked for.
+bool WaitsForTestRestores(const QString& word) {
+    const bool switchesLink = word == QLatin1String("Options") || word == QLatin1String("UpdateFw");
+    return switchesLink && TestSlot == 0 && ControllerHeld();
+}
+
 }  // namespace
 
 std::span<const CommandWord> CommandWords() {
@@ -297,7 +327,13 @@ std::span<const CommandWord> CommandWords() {
 
 void GestioneToolbar() {
     const QString word = PendingRequests.ToolbarCommand;
-    if (!word.isEmpty()) {
+    if (WaitsForTestRestores(word)) {
+        RestoreDefaultPointer();
+        return;
+    }
+    if (!word.isEmpty() && !StillAskedWord(word)) {
+        static_cast<void>(TakeRequest(PendingRequests.ToolbarCommand));
+    } else if (!word.isEmpty()) {
         WriteLog(QStringLiteral("GestioneToolbar: ") + word);
         const auto* found =
             std::find_if(kCommandWords.begin(), kCommandWords.end(),
@@ -311,7 +347,7 @@ void GestioneToolbar() {
         // The word stays posted while it is served (the poll looks at it); another word posted
         // meanwhile (a window event inside its waits) waits for the next pass.
         if (PendingRequests.ToolbarCommand == word) {
-            PendingRequests.ToolbarCommand.clear();
+            static_cast<void>(TakeRequest(PendingRequests.ToolbarCommand));
         }
     }
     RestoreDefaultPointer();

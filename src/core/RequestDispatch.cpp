@@ -20,9 +20,34 @@
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
+#include "texts/OtherController.h"
 
 namespace pelm {
 namespace {
+
+// A request goes only to the controller it was asked for. One asked before a pick of another
+// controller, or a switch of link, that has run since is dropped with a log line, and the
+// operator is told that it was not done. A request the program raised itself names no
+// controller: it goes to the current one.
+bool StillAsked(const std::optional<AskedController>& asked, const char* name) {
+    if (!asked || *asked == CurrentControllerAsked()) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[GestioneRichieste] ") + QLatin1String(name) +
+             QStringLiteral(" dropped: asked for another controller"));
+    static_cast<void>(StillAskedController(*asked));
+    return false;
+}
+
+template <typename Field>
+[[nodiscard]] Field TakeForItsController(Field& field, const char* name) {
+    const std::optional<AskedController> asked = RequestAskedFor(field);
+    Field value = TakeRequest(field);
+    if (value == Field{} || StillAsked(asked, name)) {
+        return value;
+    }
+    return Field{};
+}
 
 // A Boolean request, the operation that serves it and the window it works for, if any. A
 // window's periodic read (raised by its timer) waits while the program is off line. A request
@@ -35,6 +60,35 @@ struct Request {
     bool onlineOnly = false;
     bool opensItsWindow = false;
 };
+
+// The Boolean requests that write to the controller, by name: each goes only to the controller
+// it was asked for.
+struct WriteRequest {
+    bool PendingRequestsRecord::*flag;
+    const char* name;
+};
+
+constexpr std::array kWriteRequests{
+    WriteRequest{&PendingRequestsRecord::ManualMode, "ManualMode"},
+    WriteRequest{&PendingRequestsRecord::AutoMode, "AutoMode"},
+    WriteRequest{&PendingRequestsRecord::Reboot, "Reboot"},
+    WriteRequest{&PendingRequestsRecord::Autoset, "Autoset"},
+    WriteRequest{&PendingRequestsRecord::Recalc, "Recalc"},
+    WriteRequest{&PendingRequestsRecord::TestOutputs, "TestOutputs"},
+    WriteRequest{&PendingRequestsRecord::RtcWrite, "RtcWrite"},
+    WriteRequest{&PendingRequestsRecord::PageInfoWrite, "PageInfoWrite"},
+    WriteRequest{&PendingRequestsRecord::LogoWrite, "LogoWrite"},
+    WriteRequest{&PendingRequestsRecord::MdmParVeskTx, "MdmParVeskTx"},
+};
+
+const char* WriteName(bool PendingRequestsRecord::*flag) {
+    for (const WriteRequest& write : kWriteRequests) {
+        if (write.flag == flag) {
+            return write.name;
+        }
+    }
+    return nullptr;
+}
 
 // The work runs as a job of the window that asked for it, when that window is open: the window
 // waits, disabled, until its work is done, and cannot be closed under it.
@@ -54,7 +108,11 @@ bool ServeFirst(std::span<const Request> group) {
         if (request.onlineOnly && !CurrentInstrument.Online) {
             continue;
         }
-        if (!request.opensItsWindow) {
+        if (const char* write = WriteName(request.flag); write != nullptr) {
+            if (!TakeForItsController(PendingRequests.*request.flag, write)) {
+                return true;
+            }
+        } else if (!request.opensItsWindow) {
             static_cast<void>(TakeRequest(PendingRequests.*request.flag));
         }
         ServeFor(request.window, request.serve);
@@ -93,6 +151,17 @@ constexpr std::array kSetpointGroup{
     // The operation takes the set-point value itself, as it writes it.
     Request{&PendingRequestsRecord::WriteSetpoint, [] { loopOps().ScrivoDev_SetCosfi(); }},
 };
+
+// A set-point write asked for another controller is dropped with its value.
+bool SetpointStillAsked() {
+    if (!PendingRequests.WriteSetpoint ||
+        StillAsked(RequestAskedFor(PendingRequests.WriteSetpoint), "WriteSetpoint")) {
+        return true;
+    }
+    static_cast<void>(TakeRequest(PendingRequests.WriteSetpoint));
+    static_cast<void>(TakeRequest(PendingRequests.SetpointValue));
+    return false;
+}
 
 constexpr std::array kTestOutputGroup{
     Request{&PendingRequestsRecord::TestOutputs, [] { loopOps().SendTestOutputs(); }, "frmTest"},
@@ -146,11 +215,11 @@ constexpr std::array kLiveFftGroup{
 
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
-    if (const int16_t in = TakeRequest(r.StepIn); in != 0) {
+    if (const int16_t in = TakeForItsController(r.StepIn, "StepIn"); in != 0) {
         (void)loopOps().Comando_StepIn(static_cast<int16_t>(in - 1));
         return;
     }
-    if (const int16_t out = TakeRequest(r.StepOut); out != 0) {
+    if (const int16_t out = TakeForItsController(r.StepOut, "StepOut"); out != 0) {
         (void)loopOps().Comando_StepOut(static_cast<int16_t>(out - 1));
     }
 }
@@ -168,9 +237,16 @@ void ServeKeypad() {
     if (r.FrontKey == 0 && r.FrontKeyRelease == 0 && r.FrontKeysEarlier.isEmpty()) {
         return;
     }
+    // The keys of one panel go together to the controller it was pressed for.
+    std::optional<AskedController> asked = RequestAskedFor(r.FrontKey);
+    asked = asked ? asked : RequestAskedFor(r.FrontKeyRelease);
+    asked = asked ? asked : RequestAskedFor(r.FrontKeysEarlier);
     const QList<int16_t> earlier = TakeRequest(r.FrontKeysEarlier);
     const int16_t key = TakeRequest(r.FrontKey);
     const bool release = TakeRequest(r.FrontKeyRelease) != 0;
+    if (!StillAsked(asked, "FrontKey")) {
+        return;
+    }
     for (const int16_t write : earlier) {
         loopOps().Comando_Tasto(write, write == 0);
     }
@@ -181,11 +257,14 @@ void ServeRestartsAndSetpoint() {
     if (ServeFirst(kRestartGroup)) {
         return;
     }
-    if (const QString word = TakeRequest(PendingRequests.ResetCommand); !word.isEmpty()) {
+    if (const QString word = TakeForItsController(PendingRequests.ResetCommand, "ResetCommand");
+        !word.isEmpty()) {
         loopOps().Comando_Reset(word);
         return;
     }
-    ServeFirst(kSetpointGroup);
+    if (SetpointStillAsked()) {
+        ServeFirst(kSetpointGroup);
+    }
 }
 
 void ServeModemParameters() {
@@ -369,6 +448,10 @@ void PressionePulsante() {
     const std::optional<KeyCode> code = FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key);
     if (!code) {
         WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: no code for this device"));
+        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
+        return;
+    }
+    if (!StillAsked(RequestAskedFor(PendingRequests.FamilyFrontKey), "FamilyFrontKey")) {
         static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
         return;
     }

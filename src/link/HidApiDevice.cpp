@@ -25,7 +25,9 @@ std::vector<HidDeviceInfo> HidApiDevice::enumerate() {
     }
     hid_device_info* list = hid_enumerate(0, 0);
     for (const hid_device_info* d = list; d != nullptr; d = d->next) {
-        found.push_back({QString::fromLocal8Bit(d->path), d->vendor_id, d->product_id});
+        const QString serial =
+            d->serial_number != nullptr ? QString::fromWCharArray(d->serial_number) : QString();
+        found.push_back({QString::fromLocal8Bit(d->path), d->vendor_id, d->product_id, serial});
     }
     hid_free_enumeration(list);
     return found;

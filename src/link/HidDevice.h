@@ -13,6 +13,7 @@ struct HidDeviceInfo {
     QString path;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
+    QString serialNumber;  // empty when the device reports none
 };
 
 // The HID devices of the machine, as far as the adapter module needs them: the

@@ -23,7 +23,7 @@ std::vector<HidDeviceInfo> HidSocketDevice::enumerate() {
     if (!QFileInfo::exists(socketPath_)) {
         return {};
     }
-    return {{socketPath_, kAdapterVendorId, kAdapterProductId}};
+    return {{socketPath_, kAdapterVendorId, kAdapterProductId, {}}};
 }
 
 bool HidSocketDevice::open(const QString& path) {

@@ -8,6 +8,7 @@
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "link/HidDevice.h"
+#include "state/LinkSettings.h"
 
 namespace pelm {
 namespace {
@@ -32,12 +33,14 @@ bool FindTheHid() {
         return false;
     }
     device.close();
+    AdapterAddress.clear();
     for (const HidDeviceInfo& info : device.enumerate()) {
         if (info.vendorId != kAdapterVendorId || info.productId != kAdapterProductId) {
             continue;
         }
         if (device.open(info.path)) {
             UsbDeviceFound = true;
+            AdapterAddress = info.serialNumber.isEmpty() ? info.path : info.serialNumber;
             break;
         }
     }
@@ -99,6 +102,7 @@ bool CloseUSB() {
     WriteLog(QStringLiteral("[CloseUSB]"));
     if (!hidReading) {
         hidDevice().close();
+        AdapterAddress.clear();
     }
     return true;
 }

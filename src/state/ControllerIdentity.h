@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <cstdint>
 
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
@@ -19,11 +21,23 @@ struct ControllerIdentity {
     uint8_t ModelCode = 0;
     uint8_t SwRevision = 0;
     uint8_t LinkType = 0;
-    QString LinkAddress;  // the serial device (with the call's station), or TCP address and port
+    // The serial device (with the call's station), the adapter, or the TCP address and port.
+    QString LinkAddress;
 
     [[nodiscard]] bool Known() const { return Slot != 0; }
     bool operator==(const ControllerIdentity&) const = default;
 };
+
+// The serial device the link's port reaches: the device bound to the port number, else
+// /dev/ttyS<number - 1>, with links resolved, so that the same port named by its number, by its
+// path or through a link is one address.
+inline QString ResolvedSerialDevice(const LinkSettingsRecord& link) {
+    const QString device = link.ComDevice.isEmpty()
+                               ? QStringLiteral("/dev/ttyS%1").arg(link.ComPort - 1)
+                               : link.ComDevice;
+    const QString resolved = QFileInfo(device).canonicalFilePath();
+    return resolved.isEmpty() ? device : resolved;
+}
 
 // The address the current link reaches its controllers by.
 inline QString CurrentLinkAddress() {
@@ -37,12 +51,14 @@ inline QString CurrentLinkAddress() {
             .arg(link.TcpPort);
     }
     if (link.LinkType == 1) {
-        const QString port =
-            link.ComDevice.isEmpty() ? QString::number(link.ComPort) : link.ComDevice;
+        const QString port = ResolvedSerialDevice(link);
         // Over a modem the same port reaches whichever station the call is with. A call still
         // marked held once modem mode is off (the port reopened, no hang-up) reaches nothing.
         const bool overCall = LinkSettings.ModemMode && ModemState.Connected;
         return overCall ? port + QLatin1Char('>') + ModemState.CallPeer : port;
+    }
+    if (link.LinkType == 2) {
+        return AdapterAddress.isEmpty() ? QString() : QStringLiteral("VU41 ") + AdapterAddress;
     }
     return {};
 }
@@ -60,6 +76,32 @@ inline ControllerIdentity CurrentController() {
             record.ModelCode,
             record.SwRevision,
             LinkSettings.LinkType,
+            CurrentLinkAddress()};
+}
+
+// The controller that work is asked for: the slot the operator picked last (its switch may still
+// wait for its turn), the family whose menu the work was chosen from, and the link that reaches
+// it.
+struct AskedController {
+    int16_t Slot = 0;
+    uint8_t DeviceType = 0;
+    uint8_t LinkType = 0;
+    QString LinkAddress;
+
+    bool operator==(const AskedController&) const = default;
+};
+
+// Work asked through the main window (its menus, toolbar and controls): meant for the controller
+// picked last in the instrument list.
+[[nodiscard]] inline AskedController ControllerAskedFor() {
+    return {CurrentInstrument.RequestedSlot, CurrentDeviceType(), LinkSettings.LinkType,
+            CurrentLinkAddress()};
+}
+
+// Work asked by a window that shows the current controller (a front panel, the bank test):
+// meant for that controller, whatever the list has picked since.
+[[nodiscard]] inline AskedController CurrentControllerAsked() {
+    return {CurrentInstrument.Slot, CurrentDeviceType(), LinkSettings.LinkType,
             CurrentLinkAddress()};
 }
 

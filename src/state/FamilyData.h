@@ -56,6 +56,9 @@ struct FamilyData {
     std::array<float, 4> SinPhi{};
     std::array<int16_t, 4> Angle{};
     float SetpointCode = 0.0F;  // 100 = 1.00; below inductive, above capacitive
+    // The set-point code last written, until the set-point is read again (0: none): a change
+    // clicked meanwhile steps from the value asked for, not from the one read before it.
+    int16_t SetpointWritten = 0;
     int16_t SetpointAngle = 0;
     float DeltaKvar = 0.0F;
     float TotalKvar = 0.0F;       // kvar, at the end of a full weight cycle

@@ -26,4 +26,8 @@ inline LinkSettingsRecord LinkSettings;
 // The VU41 adapter has been reset once in this run.
 inline bool AdapterResetDone = false;
 
+// The VU41 adapter open now, as the controllers behind it are reached through it: its serial
+// number, or its device path when it reports none; empty while none is open.
+inline QString AdapterAddress;
+
 }  // namespace pelm

@@ -26,14 +26,8 @@ bool MayWriteBack(const ControllerIdentity& readFrom) {
     return !readFrom.Known() || MaySendTo(readFrom);
 }
 
-AskedController ControllerAskedFor() {
-    return {CurrentInstrument.RequestedSlot, CurrentDeviceType(), LinkSettings.LinkType,
-            CurrentLinkAddress()};
-}
-
 bool StillAskedController(const AskedController& asked) {
-    if (asked.Slot == CurrentInstrument.Slot && asked.DeviceType == CurrentDeviceType() &&
-        asked.LinkType == LinkSettings.LinkType && asked.LinkAddress == CurrentLinkAddress()) {
+    if (asked == CurrentControllerAsked()) {
         return true;
     }
     prompts().message(GetText(kAskedForAnotherController), GetText(kErrorTitle),

@@ -14,18 +14,6 @@ namespace pelm {
 // the operator's own, or a file's, and may go to any.
 [[nodiscard]] bool MayWriteBack(const ControllerIdentity& readFrom);
 
-// The controller that work is asked for: the slot the operator picked last (its switch may still
-// wait for its turn), the family whose menu the work was chosen from, and the link that reaches
-// it.
-struct AskedController {
-    int16_t Slot = 0;
-    uint8_t DeviceType = 0;
-    uint8_t LinkType = 0;
-    QString LinkAddress;
-};
-
-[[nodiscard]] AskedController ControllerAskedFor();
-
 // True when work asked for that controller may run now: it is the current one, of the same
 // family, on the same link. Otherwise tells the operator that the work was not done, since the
 // controller it was asked for is not the one in use, and answers false.

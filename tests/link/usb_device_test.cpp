@@ -6,6 +6,7 @@
 #include "link/HidApiDevice.h"
 #include "link/HidSocketDevice.h"
 #include "sim/adapter/Vu41SocketServer.h"
+#include "state/ControllerIdentity.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -24,9 +25,9 @@ TEST_F(UsbDevice, FindsTheAdapterByItsIdsAmongOtherInterfaces) {
         std::vector<QString> opened;
     };
     const QString adapterPath = sim::SimVu41Hid::kAdapterPath;
-    const HidDeviceInfo adapterInfo{adapterPath, 0x0483, 0x5750};
-    const HidDeviceInfo keyboard{QStringLiteral("kbd"), 0x046D, 0xC31C};
-    const HidDeviceInfo sibling{QStringLiteral("sibling"), 0x0483, 0x5751};
+    const HidDeviceInfo adapterInfo{adapterPath, 0x0483, 0x5750, {}};
+    const HidDeviceInfo keyboard{QStringLiteral("kbd"), 0x046D, 0xC31C, {}};
+    const HidDeviceInfo sibling{QStringLiteral("sibling"), 0x0483, 0x5751, {}};
     const std::vector<Case> cases = {
         {"no HID interface at all", {}, true, false, {}},
         {"adapter third", {keyboard, sibling, adapterInfo}, true, true, {adapterPath}},
@@ -47,10 +48,37 @@ TEST_F(UsbDevice, FindsTheAdapterByItsIdsAmongOtherInterfaces) {
     }
 }
 
+// The controllers behind the adapter are reached through the adapter found: values read through
+// one adapter are known as read through it, so that another adapter (another installation) in
+// its place is seen. An adapter is known by its serial number, or by its path without one.
+TEST_F(UsbDevice, TheAdapterLinkIsKnownByTheAdapterFound) {
+    const QString path = sim::SimVu41Hid::kAdapterPath;
+    const auto identityWith = [&path, this](const QString& serial) {
+        hid.interfaces = {{path, kAdapterVendorId, kAdapterProductId, serial}};
+        EXPECT_TRUE(FindTheHid());
+        return CurrentController();
+    };
+    const LinkSettingsRecord savedLink = LinkSettings;
+    const CurrentInstrumentRecord savedCurrent = CurrentInstrument;
+    LinkSettings.LinkType = 2;
+    CurrentInstrument.Slot = 1;
+    const ControllerIdentity first = identityWith(QStringLiteral("VU41-0001"));
+    EXPECT_FALSE(first.LinkAddress.isEmpty());
+    EXPECT_EQ(identityWith(QStringLiteral("VU41-0001")), first) << "the same adapter found again";
+    EXPECT_NE(identityWith(QStringLiteral("VU41-0002")), first) << "another adapter in its place";
+    const ControllerIdentity noSerial = identityWith(QString());
+    EXPECT_TRUE(noSerial.LinkAddress.contains(path)) << noSerial.LinkAddress.toStdString();
+    EXPECT_NE(noSerial, first);
+    EXPECT_TRUE(CloseUSB());
+    EXPECT_NE(CurrentController(), noSerial) << "no adapter open";
+    LinkSettings = savedLink;
+    CurrentInstrument = savedCurrent;
+}
+
 TEST_F(UsbDevice, SearchesAndClosingsAreLogged) {
     hid.interfaces.clear();
     EXPECT_FALSE(FindTheHid());
-    hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, 0x0483, 0x5750}};
+    hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, 0x0483, 0x5750, {}}};
     EXPECT_TRUE(FindTheHid());
     CloseUSB();
     EXPECT_EQ(logLines(), (QStringList{"[FindTheHid]", "[FindTheHid]= False", "[FindTheHid]",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -109,6 +111,37 @@ TEST_F(OtherController, ValuesReadDuringOneCallGoOnlyToTheStationOfThatCall) {
     EXPECT_FALSE(MaySendTo(readFrom)) << "modem mode off with the call still marked held";
     EXPECT_EQ(rec_.shown.size(), 3U);
     ModemState = savedModem;
+}
+
+// A serial port is the device it reaches: named by its number, by its path or through a link to
+// that device, it is the same port; another device is another port.
+TEST_F(OtherController, TheSameSerialPortNamedAnotherWayIsTheSamePort) {
+    LinkSettings.LinkType = 1;
+    LinkSettings.ComPort = 1;
+    LinkSettings.ComDevice.clear();
+    const ControllerIdentity byNumber = CurrentController();
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyS0");
+    EXPECT_TRUE(MaySendTo(byNumber)) << "port 1 and /dev/ttyS0";
+
+    const QString device = dir_.file(QStringLiteral("ttyUSB0"));
+    ASSERT_TRUE(QFile(device).open(QIODevice::WriteOnly));
+    const QString link = dir_.file(QStringLiteral("usb-FTDI_FT232R-if00-port0"));
+    ASSERT_TRUE(QFile::link(device, link));
+    LinkSettings.ComPort = 17;
+    LinkSettings.ComDevice = device;
+    const ControllerIdentity byPath = CurrentController();
+    LinkSettings.ComDevice = link;
+    EXPECT_TRUE(MaySendTo(byPath)) << "the device and a link to it";
+    EXPECT_TRUE(rec_.shown.empty());
+
+    const QString other = dir_.file(QStringLiteral("ttyUSB1"));
+    ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
+    LinkSettings.ComDevice = other;
+    EXPECT_FALSE(MaySendTo(byPath)) << "another device";
+    LinkSettings.ComDevice.clear();
+    LinkSettings.ComPort = 2;
+    EXPECT_FALSE(MaySendTo(byNumber)) << "another port number";
+    EXPECT_EQ(rec_.shown.size(), 2U);
 }
 
 TEST_F(OtherController, ValuesNeverReadAreNotSent) {

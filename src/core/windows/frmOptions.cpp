@@ -27,6 +27,7 @@
 #include "core/SettingsFile.h"
 #include "core/windows/frmOptionsControls.h"
 #include "datalog/DataLogTable.h"
+#include "setup/pages/BankTest.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
@@ -248,6 +249,10 @@ void frmOptions::cmdOK_Click() {
     const OncePerMessage once;
     const int16_t slotInUse = CurrentInstrument.Slot;
     const ConnectionPage page = connectionPage();
+    // A bank test that holds its controller ends, with its restores, before the link leaves it.
+    if (connectionChanges()) {
+        EndTestBeforeLinkSwitch();
+    }
     LinkSettings.ComDevice = boundDevice();
     ApplicaOpzioniConnessione(page);
     if (SalvaOpzioni()) {

@@ -182,6 +182,7 @@ class frmOptions : public QDialog {
     void installConnectionHooks();
     void showConnectionPage(const ConnectionPage& page);
     [[nodiscard]] QString boundDevice() const;
+    [[nodiscard]] bool connectionChanges() const;
     [[nodiscard]] std::array<QString, 4> ipBoxTexts() const;
     void SSTabCom_Click(int tab);
     void chkModem_Click();

@@ -29,6 +29,8 @@
 #include "link/SerialPortOpen.h"
 #include "link/TcpLink.h"
 #include "link/UsbProtocol.h"
+#include "setup/pages/BankTest.h"
+#include "state/ControllerIdentity.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "texts/Texts.h"
@@ -43,6 +45,7 @@ using options::boxNumber;
 using options::captionLabel;
 using options::pageButton;
 
+constexpr uint8_t kTcpLinkType = 3;
 constexpr int kUsbTimerMs = 300;
 constexpr int kTcpTimerMs = 400;
 constexpr int kBarStep = 10;
@@ -320,9 +323,37 @@ QString frmOptions::boundDevice() const {
     return choice.Port > 0 ? choice.Device : LinkSettings.ComDevice;
 }
 
+// The connection that OK would apply reaches other controllers than the link in use: another
+// serial device (a port named by its number, its path or a link is one device), modem mode
+// turned on or off, another TCP address or port.
+bool frmOptions::connectionChanges() const {
+    LinkSettingsRecord chosen = LinkSettings;
+    const ConnectionPage page = connectionPage();
+    switch (LinkSettings.LinkType) {
+        case 1:
+            chosen.ComPort = static_cast<int16_t>(page.portIndex + 1);
+            chosen.ComDevice = boundDevice();
+            return ResolvedSerialDevice(chosen) != ResolvedSerialDevice(LinkSettings) ||
+                   page.modem != LinkSettings.ModemMode;
+        case kTcpLinkType:
+            for (size_t k = 0; k < txtIP.size(); ++k) {
+                if (boxNumber(txtIP[k]) != LinkSettings.IpAddress[k]) {
+                    return true;
+                }
+            }
+            return boxNumber(txtPort) != LinkSettings.TcpPort;
+        default:
+            return false;
+    }
+}
+
+// A bank test that holds its controller ends, with its restores, before the link leaves it.
 void frmOptions::SSTabCom_Click(int tab) {
     if (loading_) {
         return;
+    }
+    if (tab + 1 != LinkSettings.LinkType) {
+        EndTestBeforeLinkSwitch();
     }
     CambiaConnessione(static_cast<uint8_t>(tab + 1));
 }
@@ -439,6 +470,9 @@ void frmOptions::applyTcpAddress() {
     if (port > 65535 || port < 0) {
         txtPort->setText(QStringLiteral("0"));
         return;
+    }
+    if (LinkSettings.LinkType != kTcpLinkType || connectionChanges()) {
+        EndTestBeforeLinkSwitch();
     }
     if (Close_TCP() < 0) {
         return;

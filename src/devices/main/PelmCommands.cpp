@@ -98,21 +98,26 @@ void SetpointPelm() {
 }
 
 // The change is taken before the write: a change clicked while it is written waits for the next
-// pass.
+// pass, and steps from the code this write asks for (until the set-point is read again), not
+// from the one read before it.
 void SetpointFamily(uint8_t family) {
     const int16_t change = std::exchange(PendingRequests.SetpointValue, 0);
     if (change == 0) {
         return;
     }
-    const FamilyData& data = family == 3 ? TarvData : NeskData;
-    const int32_t code = RoundHalfEvenTo<int32_t>(data.SetpointCode) + change;
+    FamilyData& data = family == 3 ? TarvData : NeskData;
+    const int32_t from = data.SetpointWritten != 0 ? data.SetpointWritten
+                                                   : RoundHalfEvenTo<int32_t>(data.SetpointCode);
+    const int32_t code = from + change;
     WriteLog(QStringLiteral("Nuovo CosFi= ") + QString::number(code));
     if (code < kFamilySetpointMin || code > kFamilySetpointMax) {
         ShowSetpointOutOfRange();
         return;
     }
-    (void)WriteRegister(family == 3 ? PelmRegister::TarvSetpoint : PelmRegister::NeskSetpoint,
-                        code);
+    if (WriteRegister(family == 3 ? PelmRegister::TarvSetpoint : PelmRegister::NeskSetpoint,
+                      code)) {
+        data.SetpointWritten = static_cast<int16_t>(code);
+    }
     PendingRequests.ReadSetpoint = true;
 }
 

@@ -439,7 +439,7 @@ void frmFrontOrvo::releaseHeldKey() {
         return;
     }
     keyHeld_ = false;
-    PendingRequests.FrontKeyRelease = 1;
+    PostFor(this, PendingRequests.FrontKeyRelease, 1);
 }
 
 void frmFrontOrvo::paintLedRow(int row, uint16_t value) {
@@ -468,8 +468,9 @@ void frmFrontOrvo::closeEvent(QCloseEvent* event) {
     keyHeld_ = false;
     static_cast<void>(TakeRequest(r.FrontKey));
     static_cast<void>(TakeRequest(r.FrontKeysEarlier));
+    // The release outlives the window, for the controller the keys went to.
     if (pressed) {
-        r.FrontKeyRelease = 1;
+        PostFor(nullptr, r.FrontKeyRelease, 1);
     }
     event->accept();
 }

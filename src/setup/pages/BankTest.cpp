@@ -53,6 +53,7 @@ constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
+constexpr int kLeftInTestStateText = 8027;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 
@@ -404,6 +405,12 @@ void TestStep() {
     // steps nor a restore.
     if (TestSlot != 0 && TestController != CurrentController()) {
         WriteLog(QStringLiteral("[TestStep] the test's controller is not current; test stopped"));
+        // What the test left in its controller stays there: the operator is told, with the file
+        // that puts it right.
+        if (TestCtStored || TestSetManual) {
+            prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + TestParFile,
+                              GetText(kErrorTitle), PromptIcon::Critical);
+        }
         TestSlot = 0;
         TestCtStored = false;
         TestSetManual = false;
@@ -503,7 +510,7 @@ void RestoreTestMode(bool now) {
         static_cast<void>(loopOps().Comando_Automatico());
         return;
     }
-    PendingRequests.AutoMode = true;
+    PostFor(nullptr, PendingRequests.AutoMode, true);
 }
 
 void RestoreTestOnQuit() {
@@ -512,6 +519,19 @@ void RestoreTestOnQuit() {
         static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
     }
     RestoreTestMode(true);
+}
+
+void EndTestBeforeLinkSwitch() {
+    if (TestSlot == 0) {
+        return;
+    }
+    WriteLog(QStringLiteral("[TestStep] the link switches: the test ends with its restores"));
+    {
+        const DeviceJob job(FindTestForm());
+        RestoreTestOnQuit();
+    }
+    TestSlot = 0;
+    TestState = TestStates::Ready;
 }
 
 }  // namespace pelm

@@ -105,4 +105,11 @@ void RestoreTestMode(bool now);
 // goes back as well.
 void RestoreTestOnQuit();
 
+// The link is about to leave the controller that a running test holds (another link, address or
+// port chosen in the options window, the firmware loader): the test ends first, with its own
+// restores on the link it began on, as at quit (the parameter file back on Yes to the same
+// question, the mode it had), so that no controller is left in its test state unasked. Nothing
+// while no test holds a controller.
+void EndTestBeforeLinkSwitch();
+
 }  // namespace pelm

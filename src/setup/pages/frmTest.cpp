@@ -266,7 +266,7 @@ bool frmTest::QueryUnload() {
         // Writing the test's parameter file back reboots the controller as well. The test's own
         // close comes before anything was written.
         if (!closeAsked_ && !OfferTestRestore()) {
-            PendingRequests.Reboot = true;
+            PostFor(nullptr, PendingRequests.Reboot, true);
         }
         RestoreTestMode(false);
         // What the close posted goes to the test's controller: a pick waits until it is served.

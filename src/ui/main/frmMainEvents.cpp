@@ -22,6 +22,7 @@
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
@@ -237,12 +238,13 @@ void frmMainEvents::connectGauges() {
     }
 }
 
+// The main window's requests are asked for the controller picked last in the list.
 void frmMainEvents::PostCommand(const QString& word) {
-    PendingRequests.ToolbarCommand = word;
+    PostForPicked(PendingRequests.ToolbarCommand, word);
 }
 
 void frmMainEvents::PostReset(const QString& word) {
-    PendingRequests.ResetCommand = word;
+    PostForPicked(PendingRequests.ResetCommand, word);
 }
 
 void frmMainEvents::Toolbar1_ButtonClick(QAction* button) {
@@ -294,16 +296,21 @@ void frmMainEvents::barSetPoint_Change() {
         bar->setValue(0);
         prompts().message(GetText(2195), GetText(57), PromptIcon::Information);
     }
-    PendingRequests.SetpointValue = static_cast<int16_t>(bar->value() + kUnityCode);
-    PendingRequests.WriteSetpoint = true;
+    PostForPicked(PendingRequests.SetpointValue, bar->value() + kUnityCode);
+    PostForPicked(PendingRequests.WriteSetpoint, true);
 }
 
 void frmMainEvents::changeSetpoint(int step) {
     constexpr int kMin = std::numeric_limits<int16_t>::min();
     constexpr int kMax = std::numeric_limits<int16_t>::max();
-    PendingRequests.SetpointValue =
-        static_cast<int16_t>(std::clamp(PendingRequests.SetpointValue + step, kMin, kMax));
-    PendingRequests.WriteSetpoint = true;
+    // Clicks add up while their write waits, for one controller: a change asked for another one
+    // is not carried over.
+    const bool sameController =
+        PendingRequests.WriteSetpoint &&
+        RequestAskedFor(PendingRequests.WriteSetpoint) == ControllerAskedFor();
+    const int change = (sameController ? PendingRequests.SetpointValue : 0) + step;
+    PostForPicked(PendingRequests.SetpointValue, std::clamp(change, kMin, kMax));
+    PostForPicked(PendingRequests.WriteSetpoint, true);
 }
 
 void frmMainEvents::udSetPoint_UpClick() {
@@ -327,7 +334,7 @@ void frmMainEvents::cmdStepIn_Click(int index) {
     if (!stepCommandAllowed()) {
         return;
     }
-    PendingRequests.StepIn = static_cast<int16_t>(index + 1);
+    PostForPicked(PendingRequests.StepIn, index + 1);
     StepInMarks.at(static_cast<size_t>(index)) = true;
 }
 
@@ -335,7 +342,7 @@ void frmMainEvents::cmdStepOut_Click(int index) {
     if (!stepCommandAllowed()) {
         return;
     }
-    PendingRequests.StepOut = static_cast<int16_t>(index + 1);
+    PostForPicked(PendingRequests.StepOut, index + 1);
 }
 
 void frmMainEvents::labVolt_Click(int index) {

@@ -27,7 +27,7 @@ constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
 class OptionsConnection : public test::OptionsFixture {
   protected:
     void plugAdapter() {
-        hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, kAdapterVendorId, kAdapterProductId}};
+        hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, kAdapterVendorId, kAdapterProductId, {}}};
     }
     static bool loopbackAnswersPing() {
         PingReply reply;

@@ -24,7 +24,7 @@ class OptionsJobs : public test::OptionsFixture {
   protected:
     // The installation as stored: the adapter link, with a Pelm at address 1 behind the adapter.
     void adapterInstallation() {
-        hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, kAdapterVendorId, kAdapterProductId}};
+        hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, kAdapterVendorId, kAdapterProductId, {}}};
         // The adapter's waits run window events, as the program's event pump does.
         loop.onEvents = [](int) { QCoreApplication::processEvents(); };
         engine.add(1, test::spec(sim::Family::Pelm, 2));

@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
 #include <string>
 
 #include "base/DeviceJob.h"
+#include "base/OpenWindows.h"
 #include "core/MainLoop.h"
+#include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/frmComandiMultipli.h"
+#include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
@@ -166,14 +171,11 @@ TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
     delete window;
 }
 
-// Shows a fault still open: a set-point step asked for the Tarv at slot 1 during a pass's wait,
-// then a pick of the Tarv at slot 2 in the same wait. The step was asked for slot 1: it goes
-// there, or is dropped with the message that it was asked for another controller; it never goes
-// into slot 2. Today the posted request keeps no controller: once the pick has run, the next
-// pass judges the step on slot 2's set-point (not read yet) and refuses it as out of range; had
-// slot 2's set-point been read, slot 2 would get it. Disabled until the windows' posted requests
-// keep the controller they were asked for.
-TEST_F(PickAndCommand, DISABLED_ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
+// A set-point step asked for the Tarv at slot 1 during a pass's wait, then a pick of the Tarv at
+// slot 2 in the same wait. The step was asked for slot 1: it goes there, or is dropped with the
+// message that it was asked for another controller; it never goes into slot 2 (judged on slot
+// 2's set-point, not read yet, it would be refused as out of range; read, slot 2 would get it).
+TEST_F(PickAndCommand, ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
     constexpr int kTarvSetpointRegister = 0x3004;
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
@@ -206,6 +208,100 @@ TEST_F(PickAndCommand, DISABLED_ASetpointStepAskedBeforeAPickGoesToNoOtherContro
     const bool dropped = written.isEmpty() && shown == QStringList{GetText(8601)};
     EXPECT_TRUE(toSlotOne || dropped) << "written: " << written.join(' ').toStdString()
                                       << " shown: " << shown.join('|').toStdString();
+}
+
+// Every request word the main window and the front panels post, asked for the controller at slot
+// 1 during a pass's wait and followed in the same wait by a pick of slot 2 (of the same family):
+// none reaches slot 2 once the pick has run, nor slot 1 after it; each is dropped, and the operator
+// is told once that it was asked for another controller. The same request without the pick
+// reaches slot 1, so the table drives what it claims.
+TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
+    struct Case {
+        const char* name;
+        Family family;
+        int reg;
+        std::function<void(frmMainEvents*)> ask;
+    };
+    const auto menu = [](const char* item) {
+        return
+            [item](frmMainEvents*) { MainWindow().menuItem(QString::fromLatin1(item))->trigger(); };
+    };
+    const auto tarvKey = [](frmMainEvents*) {
+        auto* panel = qobject_cast<FamilyFrontWindow*>(FindForm(QStringLiteral("frmFrontTarv8")));
+        ASSERT_NE(panel, nullptr);
+        panel->Puls_MouseDown(0);
+    };
+    const std::vector<Case> cases{
+        {"Tarv set-point step", Family::Tarv, PelmRegister::TarvSetpoint,
+         [](frmMainEvents* e) { e->udSetPoint_DownClick(); }},
+        {"step in", Family::Tarv, PelmRegister::StepIn,
+         [](frmMainEvents* e) { e->cmdStepIn_Click(0); }},
+        {"step out", Family::Tarv, PelmRegister::StepOut,
+         [](frmMainEvents* e) { e->cmdStepOut_Click(0); }},
+        {"manual mode", Family::Tarv, PelmRegister::Mode, menu("mnuModeMan")},
+        {"Tarv front key", Family::Tarv, 0x2200, tarvKey},
+        {"Pelm set-point bar", Family::Pelm, PelmRegister::Setpoint,
+         [](frmMainEvents*) {
+             MainWindow().barSetPoint()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+         }},
+        {"voltage peaks reset", Family::Pelm, PelmRegister::Reset, menu("mnuResetVoltPeak")},
+        {"keypad lock", Family::Pelm, PelmRegister::KeypadLock, menu("mnuLock")},
+        {"automatic mode", Family::Pelm, PelmRegister::Mode, menu("mnuModeAut")},
+    };
+    for (const Case& c : cases) {
+        for (const bool pick : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pick ? ", then a pick" : ", no pick"));
+            delete FindForm(QStringLiteral("frmFrontTarv8"));
+            PendingRequests = {};
+            SimInstallation installation;
+            ASSERT_NE(InstrumentAt(installation, 1, c.family), nullptr);
+            ASSERT_NE(InstrumentAt(installation, 2, c.family), nullptr);
+            SlotOneCurrentAndOnLine();
+            MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+            if (c.family == Family::Tarv) {
+                TarvData.SetpointCode = 95;
+                ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
+            }
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
+            installation.engine.clearRequests();
+            frmMainEvents* events = MainEvents(MainWindow());
+            ASSERT_NE(events, nullptr);
+            const bool inside = PassWithTheOperator(installation, [&] {
+                c.ask(events);
+                if (pick) {
+                    events->InstList_Click(1);
+                }
+            });
+            EXPECT_TRUE(inside);
+            for (int pass = 0; pass < 3; ++pass) {
+                LoopTimes = {};
+                EXPECT_TRUE(MainLoopPass());
+            }
+            EXPECT_EQ(CurrentInstrument.Slot, pick ? 2 : 1);
+            QStringList written;
+            for (const sim::SimRequest& r : installation.engine.requests()) {
+                if (r.function == 6 && r.reg == c.reg) {
+                    written << r.trace();
+                }
+            }
+            QStringList messages;
+            for (const auto& prompt : installation.prompts.shown) {
+                if (prompt.kind == RecordingPrompts::Kind::Message) {
+                    messages << prompt.text;
+                }
+            }
+            if (!pick) {
+                ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
+                EXPECT_TRUE(written[0].startsWith(QStringLiteral("1.")))
+                    << written[0].toStdString();
+                continue;
+            }
+            EXPECT_EQ(written.join(' ').toStdString(), std::string());
+            EXPECT_EQ(messages.join('|').toStdString(), GetText(8601).toStdString());
+        }
+        delete FindForm(QStringLiteral("frmFrontTarv8"));
+        PendingRequests = {};
+    }
 }
 
 }  // namespace

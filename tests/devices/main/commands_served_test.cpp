@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "devices/main/CommandsFixture.h"
 #include "devices/main/PelmCommands.h"
 #include "sim/SimFault.h"
+#include "ui/main/UpDown.h"
 
 namespace pelm {
 namespace {
@@ -115,6 +117,37 @@ TEST_F(ServedRequests, ASecondRequestPostedWhileTheFirstIsWrittenGoesOutInTheNex
         PendingRequests = {};
         MainWindow().barSetPoint()->setValue(0);
         EXPECT_EQ(WritesWithSecondActionDuringFirst(c.reg, c.first, c.second), c.written);
+    }
+}
+
+// A Tarv's or Nesk's set-point moves by steps of the value last read: a second click posted while
+// the first click's write waits for its reply steps from the value the first asked for, not
+// again from the value read before it (no read of the set-point comes between the passes).
+TEST_F(ServedRequests, AFamilySetpointClickDuringTheWriteStepsFromTheValueAsked) {
+    struct Case {
+        const char* name;
+        uint8_t family;
+        uint8_t model;
+        int16_t slot;
+        int reg;
+        FamilyData& data;
+    };
+    const std::vector<Case> cases{
+        {"Tarv", 3, 10, kTarv, PelmRegister::TarvSetpoint, TarvData},
+        {"Nesk", 4, 13, kNesk, PelmRegister::NeskSetpoint, NeskData},
+    };
+    tarv_->addFault(sim::Fault::delay(kReplyDelayMs).onFunction(6));
+    nesk_->addFault(sim::Fault::delay(kReplyDelayMs).onFunction(6));
+    const auto up = [] { MainWindow().udSetPoint()->upButton()->click(); };
+    const auto down = [] { MainWindow().udSetPoint()->downButton()->click(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        UseInstrument(c.family, c.model, true, c.slot);
+        c.data = {};
+        c.data.SetpointCode = 95;
+        EXPECT_EQ(WritesWithSecondActionDuringFirst(c.reg, up, up), (QList<int>{96, 97}));
+        EXPECT_EQ(WritesWithSecondActionDuringFirst(c.reg, down, down), (QList<int>{96, 95}));
     }
 }
 

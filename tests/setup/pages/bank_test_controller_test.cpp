@@ -4,9 +4,11 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "base/DeviceJob.h"
+#include "core/windows/frmOptions.h"
 #include "setup/pages/BankTestFixture.h"
 #include "ui/main/Label.h"
 
@@ -158,6 +160,55 @@ TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
     EXPECT_EQ(RequestsTo(2, true), QStringList{});
     EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
     EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+// A test waits for Finish; the operator opens the options window and chooses another link on its
+// connection page. The link would leave the test's controller in its test state (the test CT,
+// manual mode): the test ends first, on the link it began on, with its own restores (the
+// parameter file back on Yes to the question, the automatic mode), and says so by the question.
+TEST_F(BankTestOfOneController, ALinkChosenInTheOptionsEndsTheTestWithItsRestoresFirst) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ASSERT_TRUE(pelm_->isManual());
+    pelm_->setRegister(kChangedRegister, 300);
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::Yes);  // write the parameter file back
+    auto* options = new frmOptions;
+    options->show();
+    options->SSTabCom->setCurrentIndex(1);  // the adapter
+    EXPECT_EQ(LinkSettings.LinkType, 2);
+    delete options;
+
+    EXPECT_EQ(Questions().size(), 1);
+    EXPECT_TRUE(!Questions().isEmpty() && Questions()[0].contains(T(3790)))
+        << Questions().join('|').toStdString();
+    EXPECT_EQ(pelm_->registerValue(kChangedRegister), 60);
+    EXPECT_FALSE(pelm_->isManual());
+    EXPECT_EQ(TestSlot, 0);
+    EXPECT_FALSE(TestCtStored);
+}
+
+// The link reaches another installation under a test that waits for Finish (the TCP link moved to
+// another address by a path that does not end the test first): nothing more of the test goes
+// there, and the operator is told that the controller tested may still hold the test CT and the
+// manual mode, with the file that puts it right.
+TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayTellsWhatItLeftThere) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ClearRecords();
+
+    LinkSettings.IpAddress[3] = 2;
+    RunFor(1000);
+    EXPECT_EQ(TestSlot, 0);
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class SimVu41Hid final : public HidDevice {
     int read(uint8_t* data, std::size_t size, int timeoutMs) override;
 
     // The present interfaces; the adapter alone unless a test changes it.
-    std::vector<HidDeviceInfo> interfaces{{kAdapterPath, kAdapterVendorId, kAdapterProductId}};
+    std::vector<HidDeviceInfo> interfaces{{kAdapterPath, kAdapterVendorId, kAdapterProductId, {}}};
     // False: the adapter is listed but cannot be opened (no permission).
     bool adapterOpens = true;
 
