@@ -357,6 +357,13 @@ bool DeviceJob::EndAsked() {
                        [](const RunningJob& job) { return job.endAsked; });
 }
 
+// Only the program's end asks a job of no window to end: AskEndOfJobs, or the close of the main
+// window, which waits for any job.
+bool DeviceJob::ProgramEndAsked() {
+    return std::any_of(jobs().begin(), jobs().end(),
+                       [](const RunningJob& job) { return job.endAsked && job.window == nullptr; });
+}
+
 void AskEndOfJobs() {
     for (RunningJob& job : jobs()) {
         job.endAsked = true;

@@ -41,6 +41,9 @@ class DeviceJob {
     // an Exit button) or the program's end waits for it. A job of many requests stops at its
     // next request, so that the operator waits no longer than one link time-out.
     [[nodiscard]] static bool EndAsked();
+    // True when the program's end was asked while a job runs. The main loop's own work (a pass, a
+    // pick) ends then at its next request; a window's close ends only that window's jobs.
+    [[nodiscard]] static bool ProgramEndAsked();
 };
 
 // The program is ending: every job under way is asked to end.

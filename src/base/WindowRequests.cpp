@@ -85,6 +85,14 @@ void Remember(const void* field, QWidget* window, const AskedController& asked,
     posted().push_back({field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop)});
 }
 
+void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {
+    QWidget* top = window->window();
+    std::erase_if(posted(),
+                  [field, top](const Posted& p) { return p.field == field && p.window == top; });
+    closeWatch().watch(top);
+    posted().push_back({field, QPointer<QWidget>(top), true, AskedController{}, std::move(drop)});
+}
+
 void Forget(const void* field) {
     std::erase_if(posted(), [field](const Posted& p) { return p.field == field; });
 }

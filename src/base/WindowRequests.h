@@ -21,6 +21,10 @@ namespace pelm {
 namespace window_requests {
 void Remember(const void* field, QWidget* window, const AskedController& asked,
               std::function<void()> drop);
+// As Remember, for a field that holds requests of several windows (a queue): the records of the
+// other windows stay, and the window's drop takes out only its own entries. The entries record
+// the controller each was asked for themselves.
+void RememberShared(const void* field, QWidget* window, std::function<void()> drop);
 void Forget(const void* field);
 [[nodiscard]] QWidget* Owner(const void* field);
 [[nodiscard]] std::optional<AskedController> AskedFor(const void* field);

@@ -60,11 +60,13 @@ void Offline() {
 void Aut() {
     PendingRequests.AutoMode = true;
 }
+// A request the main window posts takes the field over from a window that posted it before: that
+// window's close leaves it in place.
 void Man() {
-    PendingRequests.ManualMode = true;
+    PostFor(nullptr, PendingRequests.ManualMode, true);
 }
 void Wave() {
-    PendingRequests.HarEvents = true;
+    PostFor(nullptr, PendingRequests.HarEvents, true);
 }
 void BSetup() {
     OpenSetupPage(QStringLiteral("B"));
@@ -189,7 +191,7 @@ void RtcSetup() {
 }
 
 void Fft() {
-    PendingRequests.LiveFft = true;
+    PostFor(nullptr, PendingRequests.LiveFft, true);
     loopOps().ShowForm(QStringLiteral("frmFFT"), FormShow::Owned);
 }
 

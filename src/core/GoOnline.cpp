@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
+#include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
 #include "datalog/EventLog.h"
@@ -169,11 +171,19 @@ void takeAccessCodesFromDevice(uint8_t family) {
     }
 }
 
-void connectSteps(InstrumentRecord& r) {
+// False when the program's end, asked meanwhile, cut the steps short: the controller is not
+// shown on line.
+bool connectSteps(InstrumentRecord& r) {
     frmMain& w = MainWindow();
     const int16_t slot = CurrentInstrument.Slot;
     CalcolaNominali(slot);
+    if (DeviceJob::ProgramEndAsked()) {
+        return false;
+    }
     LeggoDev_SetupBase(slot);
+    if (DeviceJob::ProgramEndAsked()) {
+        return false;
+    }
     ScriviStatusBar(QStringLiteral("Online"), GetText(kOnlineText).toUpper());
     const int info[] = {CurrentInstrument.SwRevision, CurrentInstrument.HwRevision, 0,
                         CurrentInstrument.ParRevision};
@@ -181,10 +191,14 @@ void connectSteps(InstrumentRecord& r) {
         w.lblDeviceInfoOL(k)->setText(QString::number(info[k]));
     }
     LeggoDev_Espansioni();
+    if (DeviceJob::ProgramEndAsked()) {
+        return false;
+    }
     MostraEspansioni();
     MostraStatoLinea(LineState::Online);
     setOnlineMarks(true);
     takeAccessCodesFromDevice(r.DeviceType);
+    return true;
 }
 
 void blankFrontPanel() {
@@ -325,17 +339,20 @@ void GoOnline() {
     CurrentInstrument.RefreshAll = true;
     beginInstrument(record->DeviceType);
     MostraStatoLinea(LineState::Loading);
-    CurrentInstrument.Online = ConfiguraModello();
+    CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     if (CurrentInstrument.Online) {
-        connectSteps(*record);
-    } else {
+        CurrentInstrument.Online = connectSteps(*record);
+    }
+    if (!CurrentInstrument.Online) {
         MostraStatoLinea(LineState::Offline);
     }
+    // The reads are the open event windows' own: a window closed before they are served takes
+    // its read with it.
     if (IsFormLoaded(QStringLiteral("frmLiveEvents"))) {
-        PendingRequests.EventLogPoll = true;
+        PostFor(FindForm(QStringLiteral("frmLiveEvents")), PendingRequests.EventLogPoll, true);
     }
     if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
-        PendingRequests.HarEvents = true;
+        PostFor(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
     }
     MostraModo(true);
     MostraLivelloUtente();

@@ -10,6 +10,7 @@
 #include "base/Clock.h"
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/ModelName.h"
@@ -305,6 +306,10 @@ void ScanDevice(bool show) {
     }
     const int16_t count = std::clamp<int16_t>(CurrentInstrument.SlotCount, 0, 32);
     for (int16_t i = 1; i <= count; ++i) {
+        // The program's end (Exit, the main window's close) ends the scan at the next slot.
+        if (DeviceJob::ProgramEndAsked()) {
+            break;
+        }
         if (i > 1) {
             // A rescan of many slots outlasts the poll period: the live status keeps its turn.
             PollCycleWhenDue();
@@ -320,7 +325,10 @@ void ScanDevice(bool show) {
     }
     Pausa(0.8);
     closeScanWindow();
-    list->setCurrentIndex(CurrentInstrument.Slot - 1);
+    // The list shows the operator's choice: a controller picked during the scan stays picked
+    // (the switch to it waits for its turn), and showing it is no pick of the operator's.
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(CurrentInstrument.RequestedSlot - 1);
 }
 
 }  // namespace pelm

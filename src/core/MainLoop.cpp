@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 #include "base/Clock.h"
 #include "base/ControllerPick.h"
@@ -232,45 +234,72 @@ void CicloLettura_Pelm() {
     LogSample();
 }
 
+namespace {
+
+using CycleStep = std::function<void()> LoopOperations::*;
+
+// Runs the steps of a poll cycle in order. The program's end (Exit, the main window's close) ends
+// the cycle at the next step, so that the operator waits for no more than the read under way.
+bool RunCycleSteps(std::initializer_list<CycleStep> steps) {
+    LoopOperations& o = loopOps();
+    for (const CycleStep step : steps) {
+        if (DeviceJob::ProgramEndAsked()) {
+            return false;
+        }
+        (o.*step)();
+    }
+    return !DeviceJob::ProgramEndAsked();
+}
+
+}  // namespace
+
 void CicloLettura_Tarv() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    LoopOperations& o = loopOps();
-    o.MostraRefresh();
-    o.LeggoDev_ImpostazioneFasi_Tarv();
-    o.LeggoDev_StatoAllarmi_Tarv();
-    o.MostraAllarme_Tarv();
-    o.LeggoDev_StepStato_Tarv();
-    o.LeggoDev_StepInfo_Tarv();
-    o.MostraStep_Tarv();
-    o.LeggoDev_MisureBase_Tarv();
-    o.MostraMisure_Tarv();
-    o.LeggoDev_Status_Tarv();
-    o.RegistraMisureStep_Tarv();
-    o.LeggoDev_PesoStep_Tarv();
-    o.LeggoDev_Armoniche_Tarv();
-    o.AggiornaProtArmoniche();
-    LogSample();
+    using O = LoopOperations;
+    const bool whole = RunCycleSteps({
+        &O::MostraRefresh,
+        &O::LeggoDev_ImpostazioneFasi_Tarv,
+        &O::LeggoDev_StatoAllarmi_Tarv,
+        &O::MostraAllarme_Tarv,
+        &O::LeggoDev_StepStato_Tarv,
+        &O::LeggoDev_StepInfo_Tarv,
+        &O::MostraStep_Tarv,
+        &O::LeggoDev_MisureBase_Tarv,
+        &O::MostraMisure_Tarv,
+        &O::LeggoDev_Status_Tarv,
+        &O::RegistraMisureStep_Tarv,
+        &O::LeggoDev_PesoStep_Tarv,
+        &O::LeggoDev_Armoniche_Tarv,
+        &O::AggiornaProtArmoniche,
+    });
+    if (whole) {
+        LogSample();
+    }
 }
 
 void CicloLettura_Nesk() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    LoopOperations& o = loopOps();
-    o.MostraRefresh();
-    o.LeggoDev_ImpostazioneFasi_Nesk();
-    o.LeggoDev_StatoAllarmi_Nesk();
-    o.MostraAllarme_Nesk();
-    o.LeggoDev_StepStato_Nesk();
-    o.LeggoDev_StepInfo_Nesk();
-    o.MostraStep_Nesk();
-    o.LeggoDev_MisureBase_Nesk();
-    o.MostraMisure_Nesk();
-    o.LeggoDev_Status_Nesk();
-    o.LeggoDev_PesoStep_Nesk();
-    LogSample();
+    using O = LoopOperations;
+    const bool whole = RunCycleSteps({
+        &O::MostraRefresh,
+        &O::LeggoDev_ImpostazioneFasi_Nesk,
+        &O::LeggoDev_StatoAllarmi_Nesk,
+        &O::MostraAllarme_Nesk,
+        &O::LeggoDev_StepStato_Nesk,
+        &O::LeggoDev_StepInfo_Nesk,
+        &O::MostraStep_Nesk,
+        &O::LeggoDev_MisureBase_Nesk,
+        &O::MostraMisure_Nesk,
+        &O::LeggoDev_Status_Nesk,
+        &O::LeggoDev_PesoStep_Nesk,
+    });
+    if (whole) {
+        LogSample();
+    }
 }
 
 void PollCycleWhenDue() {

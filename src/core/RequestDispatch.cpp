@@ -12,6 +12,7 @@
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
@@ -213,8 +214,18 @@ constexpr std::array kLiveFftGroup{
             /*onlineOnly=*/true},
 };
 
+// One switch a pass, the earliest posted first.
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
+    if (!r.StepsEarlier.isEmpty()) {
+        const StepSwitch first = r.StepsEarlier.takeFirst();
+        if (!StillAsked(first.asked, first.in ? "StepIn" : "StepOut")) {
+            return;
+        }
+        const auto index = static_cast<int16_t>(first.step - 1);
+        (void)(first.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
+        return;
+    }
     if (const int16_t in = TakeForItsController(r.StepIn, "StepIn"); in != 0) {
         (void)loopOps().Comando_StepIn(static_cast<int16_t>(in - 1));
         return;
@@ -257,9 +268,11 @@ void ServeRestartsAndSetpoint() {
     if (ServeFirst(kRestartGroup)) {
         return;
     }
-    if (const QString word = TakeForItsController(PendingRequests.ResetCommand, "ResetCommand");
-        !word.isEmpty()) {
-        loopOps().Comando_Reset(word);
+    // One reset a pass, the earliest posted first.
+    if (const EarlierReset next = TakeNextReset(); !next.word.isEmpty()) {
+        if (StillAsked(next.asked, "ResetCommand")) {
+            loopOps().Comando_Reset(next.word);
+        }
         return;
     }
     if (SetpointStillAsked()) {

@@ -22,6 +22,7 @@
 #include "datalog/HarmonicEventView.h"
 #include "datalog/frmFFT.h"
 #include "datalog/frmHarEve.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -81,8 +82,14 @@ HarmonicEventView* FindView(const QString& name) {
     return qobject_cast<HarmonicEventView*>(FindForm(name));
 }
 
-// Reads count registers from reg; the reply data bytes, or nothing when the read failed.
+// Reads count registers from reg; the reply data bytes, or nothing when the read failed. Once the
+// end of the job was asked (its window's close, the program's end) nothing more is asked: the
+// read ends with the request under way.
 std::optional<std::span<const uint8_t>> ReadBlock(int32_t reg, int count) {
+    if (JobSilence::endAsked()) {
+        QueryOk = false;
+        return std::nullopt;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg, count);
     if (!QueryOk) {
         return std::nullopt;
@@ -334,13 +341,18 @@ void LeggoDev_HarEve() {
         WriteLog(QStringLiteral("[LeggoDev_HarEve] newest index out of range: ") +
                  QString::number(n));
     }
+    // The records are read one after the other: the close of the window or the program's end
+    // ends the read at the next record, and a controller fallen silent ends it as well (the
+    // records not read show the failure).
+    const JobSilence silence;
     bool open = true;
     for (int i = 0; i < kRingSlots && open; ++i) {
-        open = IsFormLoaded(kHarEve) && Alive(QPointer<HarmonicEventView>(window.data()));
+        open = IsFormLoaded(kHarEve) && Alive(QPointer<HarmonicEventView>(window.data())) &&
+               !JobSilence::endAsked();
         if (!open) {
             break;
         }
-        if (!ringKnown) {
+        if (!ringKnown || silence.silenced()) {
             ShowReadFailed(window.data(), i);
             continue;
         }
@@ -348,7 +360,10 @@ void LeggoDev_HarEve() {
         HarEventSlots[static_cast<size_t>(i)] = slot;
         LeggoDev_EventRecord(slot, static_cast<int16_t>(i), kHarEve);
     }
-    if (open && Alive(QPointer<HarmonicEventView>(window.data()))) {
+    open = open && !JobSilence::endAsked() && Alive(QPointer<HarmonicEventView>(window.data()));
+    if (open && silence.silenced()) {
+        ShowReadFailed(window.data(), kHiSlot);
+    } else if (open) {
         HarEventSlots[kHiSlot] = kHiSlot;
         int16_t slot = kHiSlot;
         LeggoDev_EventRecord(slot, kHiSlot, kHarEve);

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "base/FitText.h"
+#include "base/PostedCommands.h"
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
 #include "base/WindowClose.h"
@@ -170,7 +171,7 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     exit_ = TextButton(frame3, "cmdExit", 100, "Exit");
     placeTw(exit_, 8500, 120, 1300, 420);
     connect(reset_, &QPushButton::clicked, this, [this] {
-        PostFor(this, PendingRequests.ResetCommand, QStringLiteral("Hev"));
+        PostReset(this, QStringLiteral("Hev"));
         PostFor(this, PendingRequests.HarEvents, true);
     });
     connect(refresh_, &QPushButton::clicked, this,

@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
@@ -150,7 +151,16 @@ QTimer* carrierTimer() {
     static QTimer* timer = [] {
         auto* t = new QTimer(&modemEvents());
         t->setInterval(kCarrierWatchMs);
-        QObject::connect(t, &QTimer::timeout, [] { static_cast<void>(CheckModemCarrier()); });
+        // The timer fires inside any job's waits as well (a poll, a setup write, going on line):
+        // the loss is then handled as that job ends, so that no job goes on with the program
+        // taken off line under it.
+        QObject::connect(t, &QTimer::timeout, [] {
+            if (!ModemState.Connected || CDHolding()) {
+                return;
+            }
+            RunDeviceJob(QStringLiteral("modem carrier"),
+                         [] { static_cast<void>(CheckModemCarrier()); });
+        });
         return t;
     }();
     return timer;

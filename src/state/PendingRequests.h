@@ -3,8 +3,26 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "state/ControllerIdentity.h"
 
 namespace pelm {
+
+// A step switch posted while another one was pending: it is served after it.
+struct StepSwitch {
+    bool in = true;
+    int16_t step = 0;                      // step index + 1
+    std::optional<AskedController> asked;  // the controller it was asked for; none: the current
+};
+
+// A reset word posted while another one was pending, with the window it was posted for (nullptr:
+// none): closing that window drops it.
+struct EarlierReset {
+    QString word;
+    const void* window = nullptr;
+    std::optional<AskedController> asked;  // the controller it was asked for; none: the current
+};
 
 // One-shot requests posted by windows and served by the main loop. A Boolean is raised by true,
 // an integer by a value other than 0, a text by a text other than empty. A dispatcher takes a
@@ -15,6 +33,9 @@ struct PendingRequestsRecord {
     bool TestWindow = false;
     int16_t StepIn = 0;   // step index + 1
     int16_t StepOut = 0;  // step index + 1
+    // Step switches posted before the pending StepIn or StepOut, in the order posted: two
+    // switches given before the pass serves the first are two commands.
+    QList<StepSwitch> StepsEarlier;
     bool StepCounters = false;
     bool StepTimes = false;
     bool StepPower = false;
@@ -28,7 +49,9 @@ struct PendingRequestsRecord {
     bool Reboot = false;
     bool Autoset = false;
     bool Recalc = false;
-    QString ResetCommand;         // reset word such as "Volt", "Hev", "EventLog"
+    QString ResetCommand;  // reset word such as "Volt", "Hev", "EventLog"
+    // Reset words posted before the pending ResetCommand, in the order posted.
+    QList<EarlierReset> ResetsEarlier;
     bool SetPanelAction = false;  // served without effect
     bool WriteSetpoint = false;
     int16_t SetpointValue = 0;  // power-factor set-point code

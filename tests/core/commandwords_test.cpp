@@ -8,8 +8,10 @@
 #include <functional>
 #include <set>
 
+#include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/LoopFixture.h"
+#include "state/PendingRequests.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
 
@@ -106,6 +108,32 @@ TEST_F(CommandWordDispatch, EveryWordReachesItsAction) {
     }
     EXPECT_EQ(covered.size(), CommandWords().size());
     EXPECT_EQ(prompts_.messages(), 1);  // "Online" found nothing
+}
+
+// A request that a menu word raises belongs to no window: a window that posted the same request
+// before (the test window its manual mode, the event windows their reads) and closes afterwards
+// leaves it in place.
+TEST_F(CommandWordDispatch, AWordTakesItsRequestOverFromTheWindowThatPostedItBefore) {
+    struct Case {
+        const char* word;
+        bool PendingRequestsRecord::*request;
+    };
+    const Case cases[] = {
+        {"Man", &PendingRequestsRecord::ManualMode},
+        {"Wave", &PendingRequestsRecord::HarEvents},
+        {"FFT", &PendingRequestsRecord::LiveFft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        PendingRequests = {};
+        QWidget window;
+        window.show();
+        PostFor(&window, PendingRequests.*c.request, true);
+        Execute(QString::fromLatin1(c.word));
+        window.close();
+        EXPECT_TRUE(PendingRequests.*c.request);
+    }
+    PendingRequests = {};
 }
 
 TEST_F(CommandWordDispatch, UnknownWordShowsItsMessageAndIsCleared) {

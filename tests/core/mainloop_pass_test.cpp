@@ -8,9 +8,9 @@ namespace {
 
 using test::LoopFixture;
 
-class MainLoopPass : public LoopFixture {};
+class MainLoopPassSteps : public LoopFixture {};
 
-TEST_F(MainLoopPass, WordPostedAtFirstEventsRunsAtStepSixAndItsRequestAtStepSeven) {
+TEST_F(MainLoopPassSteps, WordPostedAtFirstEventsRunsAtStepSixAndItsRequestAtStepSeven) {
     UseInstrument(1, 1);
     rec_.onEvents = [](int n) {
         if (n == 1) {
@@ -33,7 +33,7 @@ TEST_F(MainLoopPass, WordPostedAtFirstEventsRunsAtStepSixAndItsRequestAtStepSeve
     EXPECT_EQ(rec_.calls(), QStringList({"events", "events"}));
 }
 
-TEST_F(MainLoopPass, WordPostedAtSecondEventsRunsInTheNextPass) {
+TEST_F(MainLoopPassSteps, WordPostedAtSecondEventsRunsInTheNextPass) {
     UseInstrument(1, 1);
     rec_.onEvents = [](int n) {
         if (n == 2) {
@@ -51,7 +51,7 @@ TEST_F(MainLoopPass, WordPostedAtSecondEventsRunsInTheNextPass) {
     EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "Comando_Automatico", "events"}));
 }
 
-TEST_F(MainLoopPass, PostingIsLastWriterWins) {
+TEST_F(MainLoopPassSteps, PostingIsLastWriterWins) {
     UseInstrument(1, 1);
     PendingRequests.ToolbarCommand = QStringLiteral("Man");
     PendingRequests.ToolbarCommand = QStringLiteral("Aut");
@@ -61,7 +61,7 @@ TEST_F(MainLoopPass, PostingIsLastWriterWins) {
     EXPECT_FALSE(PendingRequests.ManualMode);
 }
 
-TEST_F(MainLoopPass, OffLineNothingPollsButPelmSetupJobsStillRun) {
+TEST_F(MainLoopPassSteps, OffLineNothingPollsButPelmSetupJobsStillRun) {
     UseInstrument(1, 1, /*online=*/false);
     SetupJobs.ReadPage = true;
     LogSettings.Active = true;
@@ -74,7 +74,7 @@ TEST_F(MainLoopPass, OffLineNothingPollsButPelmSetupJobsStillRun) {
     EXPECT_FALSE(SetupJobs.ReadPage);
 }
 
-TEST_F(MainLoopPass, SetupJobsWaitWhileNoPelmIsCurrent) {
+TEST_F(MainLoopPassSteps, SetupJobsWaitWhileNoPelmIsCurrent) {
     UseInstrument(3, 10);
     SetupJobs.LoadFile = true;
     CommandLineOptions.LoadFileMode = true;
@@ -90,7 +90,7 @@ TEST_F(MainLoopPass, SetupJobsWaitWhileNoPelmIsCurrent) {
     EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "LoadParFile(,false)", "EndProcess"}));
 }
 
-TEST_F(MainLoopPass, SlowPassOfATarvReadsItsStepInsertionMode) {
+TEST_F(MainLoopPassSteps, SlowPassOfATarvReadsItsStepInsertionMode) {
     UseInstrument(3, 10);
     (void)pelm::MainLoopPass();
     const int menu = rec_.indexOf("AbilitaMenu");
@@ -99,7 +99,7 @@ TEST_F(MainLoopPass, SlowPassOfATarvReadsItsStepInsertionMode) {
     EXPECT_TRUE(rec_.called("LeggoDev_Status_Tarv"));
 }
 
-TEST_F(MainLoopPass, APassStartedInsideARunningPassReturnsAtOnce) {
+TEST_F(MainLoopPassSteps, APassStartedInsideARunningPassReturnsAtOnce) {
     UseInstrument(1, 1);
     bool nested = true;
     rec_.ops.LeggoDev_Ciclo = [&nested] { nested = pelm::MainLoopPass(); };

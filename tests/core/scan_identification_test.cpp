@@ -301,6 +301,7 @@ TEST_F(ScanTest, TheScanWindowShowsEachSlotAndClosesAfterThePause) {
     sim_.add(4, spec(Family::Nesk, 14, 6, 0, 0, 14));
     sim_.add(5, Family::Tarv)->setSilent(true);
     CurrentInstrument.Slot = 4;
+    CurrentInstrument.RequestedSlot = 4;
     GridWatcher watcher;
     ScanDevice(true);
 

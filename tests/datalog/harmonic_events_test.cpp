@@ -335,9 +335,10 @@ TEST_F(HarmonicEventsTest, ClosingTheWindowDuringTheRingWaitsForTheReadsEnd) {
                          }
                      });
     LeggoDev_HarEve();
-    // The read is the window's job: the close waits for it, so every record is read.
+    // The read is the window's job: the close waits for it, and ends it with the request under
+    // way (the newest index, the first record with its duration, the second record's header).
     EXPECT_FALSE(closedUnderTheRead);
-    EXPECT_EQ(requests().size(), 1 + 8 * 21 + 1);
+    EXPECT_EQ(requests().size(), 1 + 21 + 1 + 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmHarEve")));
 }
@@ -464,7 +465,8 @@ TEST_F(HarmonicEventsTest, WindowClosedDuringACaptureClosesAfterItAndStaysClosed
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(PendingRequests.LiveFft);
-    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}) + recordReads(8, false));
+    // The close ends the job with the request under way: the captured record is not read.
+    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}));
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmFFT")));
 }
 

@@ -112,6 +112,8 @@ TEST_F(EventViewJobs, HarmonicEventsRead) {
         EXPECT_FALSE(PendingRequests.HarEvents);
         EXPECT_FALSE(DeviceJob::Running());
     };
+    // The close ends the read with the request under way.
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 
@@ -157,6 +159,9 @@ TEST_F(EventViewJobs, FftLiveCapture) {
             PassServingRequests();
         }
     };
+    // The close ends the capture's read with the request under way.
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = scenario.check;
     ExpectJobUndisturbed(scenario);
 }
 
@@ -173,6 +178,8 @@ TEST_F(EventViewJobs, FftStoredEventDetail) {
         PendingRequests.EventDetail = 5 + 128;  // the waveforms of slot 4
         PassServingRequests();
     };
+    // The close ends the record's read with the request under way.
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 

@@ -147,9 +147,10 @@ void frmComandiMultipli::runCheckedCommands() {
     const int boxes = family == kTarvFamily ? kBoxes : kNeskBoxes;
     bool restart = false;
     // A controller that stopped answering gets no more commands, nor the restart: each would
-    // wait out its time-out.
+    // wait out its time-out. Exit or the window's close asked meanwhile ends the run at the
+    // next command; the restart that the commands sent asked for still goes.
     const JobSilence silence;
-    for (int i = 0; i < boxes && !silence.silenced(); ++i) {
+    for (int i = 0; i < boxes && !silence.stop(); ++i) {
         QCheckBox* box = chkComando(i);
         const uint8_t command = commandOf(family, i);
         // Checked once under another login or family: the box is refused now.

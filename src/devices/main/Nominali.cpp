@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "base/DeviceJob.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentDevice.h"
@@ -33,7 +34,13 @@ uint8_t familyOf(int16_t slot) {
     return validSlot(slot) ? InstrumentTable[static_cast<size_t>(slot)].DeviceType : 0;
 }
 
+// The figures are read while a controller is scanned or goes on line: once the program's end is
+// asked, no more of them is asked for.
 bool query(int16_t slot, int function, int32_t reg, double countOrValue) {
+    if (DeviceJob::ProgramEndAsked()) {
+        QueryOk = false;
+        return false;
+    }
     QueryOk = ModBusQuery(slot, function, reg, countOrValue);
     return QueryOk;
 }

@@ -20,6 +20,7 @@
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
+#include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
@@ -244,7 +245,7 @@ void frmMainEvents::PostCommand(const QString& word) {
 }
 
 void frmMainEvents::PostReset(const QString& word) {
-    PostForPicked(PendingRequests.ResetCommand, word);
+    pelm::PostReset(nullptr, word);
 }
 
 void frmMainEvents::Toolbar1_ButtonClick(QAction* button) {
@@ -334,7 +335,7 @@ void frmMainEvents::cmdStepIn_Click(int index) {
     if (!stepCommandAllowed()) {
         return;
     }
-    PostForPicked(PendingRequests.StepIn, index + 1);
+    PostStepSwitch(true, static_cast<int16_t>(index + 1));
     StepInMarks.at(static_cast<size_t>(index)) = true;
 }
 
@@ -342,7 +343,7 @@ void frmMainEvents::cmdStepOut_Click(int index) {
     if (!stepCommandAllowed()) {
         return;
     }
-    PostForPicked(PendingRequests.StepOut, index + 1);
+    PostStepSwitch(false, static_cast<int16_t>(index + 1));
 }
 
 void frmMainEvents::labVolt_Click(int index) {

@@ -17,7 +17,7 @@ class frmMain;
 // command words, reset words, request flags and values in PendingRequests for the main
 // loop's dispatchers; they talk to a device only through the commands menu, which runs the
 // numbered Tarv or Nesk command at once. Posting is last-writer-wins, except the Tarv and
-// Nesk set-point clicks, which add up.
+// Nesk set-point clicks, which add up, and the step switches and reset words, which queue.
 class frmMainEvents : public QObject {
     Q_OBJECT
 

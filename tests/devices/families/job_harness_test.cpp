@@ -60,6 +60,8 @@ TEST_F(FamilyWindowJobs, MultipleCommandRun) {
     scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 4); };
     scenario.open = [](SimInstallation&) { return multipleCommandsChecked({0, 12, 15}); };
     scenario.start = [](SimInstallation&, QWidget* window) { execute(window); };
+    // The close ends the run with the command under way.
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 

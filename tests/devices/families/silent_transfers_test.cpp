@@ -234,5 +234,62 @@ TEST_F(SilentTransfers, MultipleCommandsStopWhenTheControllerIsSilent) {
     delete window.data();
 }
 
+// The multiple-command window's run ended by the operator inside the wait for a command's reply,
+// by Exit or by the window's close: no further command goes out, only the restart that the
+// commands already sent asked for.
+TEST_F(SilentTransfers, MultipleCommandsEndAtExitOrTheWindowsClose) {
+    struct Case {
+        const char* name;
+        int firstBox;
+        int requests;  // the command under way, and the restart it asked for
+    };
+    const Case cases[] = {
+        {"a command without restart", 0, 1},
+        {"a command that asks for the restart", 9, 2},
+    };
+    for (const Case& c : cases) {
+        for (const Meanwhile meanwhile : {Meanwhile::Exit, Meanwhile::CloseTheWindow}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + nameOf(meanwhile));
+            SimInstallation installation;
+            TarvOnLineAtSlotOne(installation, 4);
+            int ended = 0;
+            LoopOperations ops = loopOps();
+            ops.EndProcess = [&ended] { ++ended; };
+            setLoopOps(&ops);
+            const QPointer<frmComandiMultipli> window =
+                qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+            ASSERT_NE(window, nullptr);
+            for (const int box : {c.firstBox, 12, 13, 15, 16}) {
+                window->chkComando(box)->setChecked(true);
+            }
+            installation.engine.clearRequests();
+            bool left = false;
+            const QMetaObject::Connection hook =
+                QObject::connect(&installation.engine, &sim::SimEngine::requestHandled, [&]() {
+                    if (std::exchange(left, true)) {
+                        return;
+                    }
+                    QTimer::singleShot(0, [meanwhile, window] {
+                        if (meanwhile == Meanwhile::Exit) {
+                            MainWindow().menuItem(QStringLiteral("mnuExit"))->trigger();
+                        } else if (window != nullptr) {
+                            window->close();
+                        }
+                    });
+                });
+            window->cmdEsegui()->click();
+            PassServingRequests();
+            QObject::disconnect(hook);
+            EXPECT_EQ(installation.engine.requests().size(), c.requests)
+                << installation.engine.traces().join(' ').toStdString();
+            EXPECT_EQ(ended, meanwhile == Meanwhile::Exit ? 1 : 0);
+            EXPECT_EQ(window != nullptr && window->isVisible(),
+                      meanwhile != Meanwhile::CloseTheWindow);
+            delete window.data();
+            setLoopOps(nullptr);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -1,0 +1,104 @@
+// Two commands of the same kind that the operator gives inside one wait of a pass, before the
+// pass's dispatcher has taken the first: two steps switched in, two peaks reset. Each is a
+// command of its own to the controller: both reach it, in the order given (a request the
+// operator posts is served, never dropped).
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+#include "core/MainLoop.h"
+#include "devices/main/PelmCommands.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/LoopTimes.h"
+#include "support/JobHarness.h"
+
+namespace pelm::test {
+namespace {
+
+void StepInClicked(int step) {
+    MainWindow().setStepSwitchable(step, true);
+    MainWindow().cmdStepIn(step)->click();
+}
+
+void MenuChosen(const char* item) {
+    MainWindow().menuItem(QString::fromLatin1(item))->trigger();
+}
+
+struct TwoCommands {
+    const char* name;
+    int reg;
+    std::function<void()> first;
+    std::function<void()> second;
+    QList<int> written;
+};
+
+class TwoCommandsInOneWait : public ::testing::Test {
+  protected:
+    ~TwoCommandsInOneWait() override {
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+};
+
+TEST_F(TwoCommandsInOneWait, BothReachTheControllerInTheOrderGiven) {
+    const std::vector<TwoCommands> cases{
+        {"step 1 in, step 2 in",
+         PelmRegister::StepIn,
+         [] { StepInClicked(0); },
+         [] { StepInClicked(1); },
+         {0, 1}},
+        {"voltage peaks reset, current peaks reset",
+         PelmRegister::Reset,
+         [] { MenuChosen("mnuResetVoltPeak"); },
+         [] { MenuChosen("mnuResetCurrPeak"); },
+         {1, 2}},
+    };
+    for (const TwoCommands& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        static_cast<void>(MainWindow());
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        installation.engine.clearRequests();
+
+        bool acted = false;
+        const QMetaObject::Connection hook =
+            QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                             &installation.engine, [&](const sim::SimRequest&) {
+                                 if (acted) {
+                                     return;
+                                 }
+                                 acted = true;
+                                 QTimer::singleShot(0, [&c] {
+                                     c.first();
+                                     c.second();
+                                 });
+                             });
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+        QObject::disconnect(hook);
+        ASSERT_TRUE(acted);
+        for (int pass = 0; pass < 3; ++pass) {
+            PassServingRequests();
+        }
+
+        QList<int> written;
+        for (const sim::SimRequest& r : installation.engine.requests()) {
+            if (r.function == 6 && r.reg == c.reg) {
+                written << r.count;
+            }
+        }
+        EXPECT_EQ(written, c.written);
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test
