@@ -42,6 +42,7 @@ int NonRegularInput(const uint8_t* data, std::size_t size);
 int ModemDialogue(const uint8_t* data, std::size_t size);
 int LogoUpload(const uint8_t* data, std::size_t size);
 int BootloaderDownloadTarget(const uint8_t* data, std::size_t size);
+int ParamWrite(const uint8_t* data, std::size_t size);
 
 struct NamedTarget {
     const char* name;  // also its corpus folder, fuzz/corpus/<name>
@@ -82,6 +83,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"modem_dialogue", ModemDialogue},
     {"logo_upload", LogoUpload},
     {"bootloader_download", BootloaderDownloadTarget},
+    {"param_write", ParamWrite},
 };
 
 }  // namespace pelm::fuzz

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,6 +63,22 @@ class QuietSerialPort final : public SerialPort {
 QuietSerialPort& quietSerialPort() {
     static QuietSerialPort port;
     return port;
+}
+
+// Swallows the requests to paint, the paint events themselves and the exposures of windows that
+// would draw them whole.
+class PaintFilter final : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        return type == QEvent::Paint || type == QEvent::UpdateRequest ||
+               type == QEvent::UpdateLater || type == QEvent::Expose;
+    }
+};
+
+PaintFilter& paintFilter() {
+    static auto* const filter = new PaintFilter;  // lives as long as the process
+    return *filter;
 }
 
 VirtualClock& virtualClock() {
@@ -127,6 +144,14 @@ QList<QByteArray> Pieces(const QByteArray& input) {
         pieces.append(input.mid(from, at - from));
         from = at + 2;
     }
+}
+
+NoPainting::NoPainting() {
+    QCoreApplication::instance()->installEventFilter(&paintFilter());
+}
+
+NoPainting::~NoPainting() {
+    QCoreApplication::instance()->removeEventFilter(&paintFilter());
 }
 
 void UseQuietSerialPort() {

@@ -33,6 +33,16 @@ void Prepare();
 // Splits an input into pieces at the byte sequence "\xFF\xFE" (a separator rare in seeds).
 [[nodiscard]] QList<QByteArray> Pieces(const QByteArray& input);
 
+// While it lives, no window of the process paints: a target whose input never reaches a picture
+// spends its time on what reads the input, not on drawing the wait windows of the transfers.
+class NoPainting final {
+  public:
+    NoPainting();
+    ~NoPainting();
+    NoPainting(const NoPainting&) = delete;
+    NoPainting& operator=(const NoPainting&) = delete;
+};
+
 // Puts the run's silent serial port back in place of a target's own.
 void UseQuietSerialPort();
 

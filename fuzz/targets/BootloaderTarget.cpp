@@ -16,11 +16,18 @@
 #include "update/LoaderDisplay.h"
 
 namespace pelm::fuzz {
+namespace {
+
+constexpr uint8_t kAcknowledge = 0x06;
+
+}  // namespace
 
 // The first three bytes set the controller: bit 0 running its firmware, bit 1 echoing the entry
 // write, bit 2 acknowledging the start, bits 3-4 its answer to the name message (ACK, silent,
 // NAK, two bytes), bits 5-7 the READY rounds it acknowledges (times 4); the page it answers
-// otherwise (255: none) and the byte it answers then. The rest is the image. A download that
+// otherwise (255: none) and the byte it answers then. An acknowledgement there is no fault: a
+// controller that acknowledges a page it dropped cannot be told from one that took it, so it
+// takes the page. The rest is the image. A download that
 // claims success put exactly the image into the controller, every page acknowledged.
 int BootloaderDownloadTarget(const uint8_t* data, std::size_t size) {
     Prepare();
@@ -49,7 +56,7 @@ int BootloaderDownloadTarget(const uint8_t* data, std::size_t size) {
             break;
     }
     device.readyAcks = (data[0] >> 5) * 4;
-    device.nakPage = data[1] == 255 ? -1 : data[1];
+    device.nakPage = data[1] == 255 || data[2] == kAcknowledge ? -1 : data[1];
     device.pageReply = QByteArray(1, static_cast<char>(data[2]));
     UsbSeq = 0;
     UsbExpectedSeq = 0;

@@ -108,6 +108,7 @@ int ParFile(const uint8_t* data, std::size_t size) {
         return true;
     }();
     static_cast<void>(ready);
+    const NoPainting quiet;
     const QByteArray bytes = Bytes(data, size);
     usePelm(bytes.contains("[STATIC") ? 4 : 2, !bytes.contains("\nA12"));
     const QString path = WriteScratchFile(QStringLiteral("setup.par"), bytes);

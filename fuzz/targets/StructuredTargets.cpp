@@ -1,6 +1,7 @@
 // The structured setup's files of Tarv and Nesk: the structure file, the value file and the
 // record frame they share.
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,11 +62,17 @@ void readValues(const QString& path) {
 }
 
 // What was read is written by our own writer; that file reads back into what writes the same
-// file again.
+// file again. A writer may refuse what its file cannot hold (a comma, CR or LF in a text read
+// from inside a line): it then writes nothing.
 void writtenFileReadsTheSame(Writer write, Reader read, const char* name) {
     const QString first = QDir(ScratchFolder()).filePath(QLatin1String(name) + QLatin1Char('1'));
     const QString second = QDir(ScratchFolder()).filePath(QLatin1String(name) + QLatin1Char('2'));
+    QFile::remove(first);
+    QFile::remove(second);
     write(first);
+    if (!QFile::exists(first)) {
+        return;
+    }
     read(first);
     write(second);
     if (comparable(first) != comparable(second)) {

@@ -77,6 +77,12 @@ QString oneLine(QString text) {
     return text;
 }
 
+// A text field as it is read: its control characters blanks, as the writer saves them, then its
+// blanks at either end dropped; so a field reads the same from a file that was saved again.
+QString textField(const QString& columns) {
+    return TrimBlanks(oneLine(columns));
+}
+
 bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
@@ -142,7 +148,7 @@ class Reader {
             }
         } else if (key == QLatin1String("[MOD]")) {
             LinkSettings.ModemMode = number(line, 7, 1) > 0;
-            LinkSettings.MdmInit = TrimBlanks(Columns(line, 9));
+            LinkSettings.MdmInit = textField(Columns(line, 9));
             if (SettingsHooks.countPhoneBook) {
                 SettingsHooks.countPhoneBook();
             }
@@ -164,7 +170,7 @@ class Reader {
         } else if (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'))) {
             readIp(key, line);
         } else if (key == QLatin1String("[TTY]")) {
-            readDevice(TrimBlanks(Columns(line, 7)));
+            readDevice(textField(Columns(line, 7)));
         } else {
             return false;
         }
@@ -192,7 +198,7 @@ class Reader {
         const bool digitsOnly =
             !field.isEmpty() &&
             std::all_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
-        const QString settings = TrimBlanks(Columns(line, 10));
+        const QString settings = textField(Columns(line, 10));
         const bool settingsRead = settings.isEmpty() || ParseSerialSettings(settings).has_value();
         const bool separated = line.size() < 9 || line.at(8) == QLatin1Char(',');
         if (line.mid(5, 1) != QLatin1String("=") || !ok || !digitsOnly || port < 0 || port > 99 ||
@@ -244,7 +250,7 @@ class Reader {
             InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
             slot.SlotEnable = clampedNumber(*slotLine, 1, 3, 0, 255);
             slot.Present = static_cast<uint8_t>(slot.SlotEnable);
-            slot.SlotName = TrimBlanks(Columns(*slotLine, 5, NameWidth));
+            slot.SlotName = textField(Columns(*slotLine, 5, NameWidth));
             names << slot.SlotName;
         }
         if (SettingsHooks.showInstrumentList) {

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimeZone>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/Cp1252.h"
@@ -216,6 +219,32 @@ QByteArray fileStart(const QString& path, qint64 bytes) {
     return file.read(bytes);
 }
 
+// The permissions a finished export gets: those of the file it replaces, or those of a new
+// file (as the process's file mode mask leaves them), never the temporary file's private ones.
+QFileDevice::Permissions exportPermissions(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        return QFile::permissions(path);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {S_IRGRP, QFileDevice::ReadGroup},
+        {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther},
+        {S_IWOTH, QFileDevice::WriteOther},
+    };
+    for (const auto& [bit, permission] : bits) {
+        if ((mode & bit) != 0) {
+            p |= permission;
+        }
+    }
+    return p;
+}
+
 QByteArray headerBytes(const ExportColumns& columns) {
     return toCp1252(FixedColumnText(columns.Captions));
 }
@@ -402,8 +431,16 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
 
 ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
                           const ExportColumns& columns, QWidget* owner, qint64 rowsPerSheet) {
-    // Written beside the target and moved over it once complete.
-    const QString partial = path + QStringLiteral(".part");
+    // Written beside the target, under a name no other file has (an operator's own file is
+    // never overwritten or removed), and moved over the target once complete.
+    const QFileInfo target(path);
+    QTemporaryFile partialFile(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                               QStringLiteral(".XXXXXX"));
+    if (!partialFile.open()) {
+        return failed(partialFile.errorString());
+    }
+    partialFile.close();  // the library writes it by its name; it goes when not moved
+    const QString partial = partialFile.fileName();
     const QByteArray partialName = QFile::encodeName(partial);
     const QByteArray tempDir = QFile::encodeName(QFileInfo(path).absolutePath());
     lxw_workbook_options options{};
@@ -446,34 +483,33 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
         if (ok && rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
             workbook_close(xlsx.book);
             xlsx.book = nullptr;
-            QFile::remove(partial);
             return {ExportOutcome::Cancelled, rows, {}};
         }
     }
     if (!ok || !record.error().isEmpty()) {
         workbook_close(xlsx.book);
         xlsx.book = nullptr;
-        QFile::remove(partial);
         return failed(record.error().isEmpty() ? partial : record.error());
     }
     const lxw_error closed = workbook_close(xlsx.book);
     xlsx.book = nullptr;
     if (closed != LXW_NO_ERROR) {
-        QFile::remove(partial);
         return failed(QString::fromUtf8(lxw_strerror(closed)));
     }
     // The library's word is not enough: it drops failed writes to its own temporary files.
     QString error;
     if (!WorkbookWhole(partial, sheetRows, &error) || !syncToDisk(partial, &error)) {
-        QFile::remove(partial);
         return failed(error);
+    }
+    if (!QFile::setPermissions(partial, exportPermissions(path))) {
+        return failed(partial);
     }
     std::error_code moved;
     std::filesystem::rename(partialName.constData(), QFile::encodeName(path).constData(), moved);
     if (moved) {
-        QFile::remove(partial);
         return failed(QString::fromStdString(moved.message()));
     }
+    partialFile.setAutoRemove(false);  // its name is now the target's
     return {ExportOutcome::Written, rows, {}};
 }
 

@@ -38,10 +38,21 @@ DataLogReaderWindow* openGraphWindow = nullptr;
 // values come from (0: none). Unset while the item list has not been edited.
 std::optional<std::vector<int>> columnPlan;
 
-// A sample the database has yet to take.
+// A change of the value fields that the settings already hold but the database refused: it is
+// owed until a rebuild goes through, whatever an options window discards later (its Cancel
+// forgets only its own edits, never the layout the stored values need).
+struct OwedChange {
+    std::optional<std::vector<int>> Plan;
+    uint8_t Changes = 0;
+};
+std::optional<OwedChange> owedChange;
+
+// A sample the database has yet to take. One taken while a change of the value fields is
+// pending holds the values of the new item list: it goes in after the rebuild, not before.
 struct WaitingRecord {
     QDateTime When;
     QStringList Values;
+    bool AfterChange = false;
 };
 std::deque<WaitingRecord> waitingRecords;
 
@@ -221,15 +232,20 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
     return true;
 }
 
-// Inserts the waiting records, oldest first, into the table as it is, with the value fields
-// they lack; the caller's transaction makes it all or nothing.
-[[nodiscard]] bool insertWaiting(QSqlDatabase& db, QString* error) {
-    if (waitingRecords.empty()) {
-        return true;
-    }
+// Inserts the waiting records taken before (afterChange false) or after the pending change of
+// the value fields, oldest first, into the table as it is, with the value fields they lack;
+// the caller's transaction makes it all or nothing.
+[[nodiscard]] bool insertWaiting(QSqlDatabase& db, QString* error, bool afterChange) {
     qsizetype needed = 0;
+    bool any = false;
     for (const WaitingRecord& record : waitingRecords) {
-        needed = std::max(needed, record.Values.size());
+        if (record.AfterChange == afterChange) {
+            any = true;
+            needed = std::max(needed, record.Values.size());
+        }
+    }
+    if (!any) {
+        return true;
     }
     const int present = DataLogFieldCount() - FixedFields;
     if (present < 0) {
@@ -240,7 +256,8 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
         return false;
     }
     for (const WaitingRecord& record : waitingRecords) {
-        if (!AppendDataLogRecord(record.When, record.Values, error)) {
+        if (record.AfterChange == afterChange &&
+            !AppendDataLogRecord(record.When, record.Values, error)) {
             return false;
         }
     }
@@ -538,6 +555,11 @@ void ClearLogItems() {
 }
 
 void DiscardLogTableChanges() {
+    if (owedChange) {
+        columnPlan = owedChange->Plan;
+        LogTableChanges = owedChange->Changes;
+        return;
+    }
     columnPlan.reset();
     LogTableChanges = 0;
 }
@@ -547,10 +569,31 @@ void LeggoCaptionLog() {
     LogCaptions = DataLogFieldNames();
 }
 
+namespace {
+
+[[nodiscard]] bool applyPendingChanges(QString* error);
+
+}  // namespace
+
 bool ApplyLogTableChanges(QString* error) {
     if (LogTableChanges == 0) {
         return true;
     }
+    if (!applyPendingChanges(error)) {
+        owedChange = OwedChange{columnPlan, LogTableChanges};
+        return false;
+    }
+    owedChange.reset();
+    for (WaitingRecord& record : waitingRecords) {
+        record.AfterChange = false;
+    }
+    DiscardLogTableChanges();
+    return true;
+}
+
+namespace {
+
+bool applyPendingChanges(QString* error) {
     // No query of another window may hold the table while its fields change.
     if (openLogWindow != nullptr) {
         openLogWindow->closeForRebuild();
@@ -571,8 +614,9 @@ bool ApplyLogTableChanges(QString* error) {
         return false;
     }
     const WaitPointer wait;
-    // Records that wait were taken with the value fields as they are: they go in first.
-    if (!insertWaiting(db, error)) {
+    // Records that wait since before the change were taken with the value fields as they are:
+    // they go in first; those taken since, with the new item list, once the fields follow it.
+    if (!insertWaiting(db, error, false)) {
         db.rollback();
         return false;
     }
@@ -589,6 +633,7 @@ bool ApplyLogTableChanges(QString* error) {
     } else {
         ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
+    ok = ok && insertWaiting(db, error, true);
     if (ok && !db.commit()) {
         *error = connectionError(db, "the transaction cannot be committed");
         ok = false;
@@ -598,9 +643,10 @@ bool ApplyLogTableChanges(QString* error) {
         return false;
     }
     waitingRecords.clear();
-    DiscardLogTableChanges();
     return true;
 }
+
+}  // namespace
 
 void RicreaTabellaLog() {
     QString error;
@@ -657,7 +703,7 @@ void EliminaLogVecchi(int16_t days) {
 }
 
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
-    waitingRecords.push_back({when, values});
+    waitingRecords.push_back({when, values, LogTableChanges != 0});
     if (static_cast<int>(waitingRecords.size()) <= MaxWaitingRecords) {
         return true;
     }
@@ -673,7 +719,7 @@ bool StoreWaitingDataLogRecords(QString* error) {
     QString reason;
     if (!db.transaction()) {
         reason = connectionError(db, "no transaction can be started");
-    } else if (!insertWaiting(db, &reason)) {
+    } else if (!insertWaiting(db, &reason, false) || !insertWaiting(db, &reason, true)) {
         db.rollback();
     } else if (!db.commit()) {
         reason = connectionError(db, "the transaction cannot be committed");
@@ -694,6 +740,7 @@ int WaitingDataLogRecords() {
 
 void ResetDataLogUpkeep() {
     waitingRecords.clear();
+    owedChange.reset();
     purgeBase.reset();
     purgeBaseMonotonic = 0;
 }

@@ -157,15 +157,18 @@ class NoLockWait {
 void RemoveLogItem(int k);
 // Empties the item list.
 void ClearLogItems();
-// Forgets the pending changes (the options window was cancelled and the settings reread).
+// Forgets the pending changes (the options window was cancelled and the settings reread),
+// except a change the database refused earlier: the settings already hold it, so it stays
+// owed until a rebuild goes through.
 void DiscardLogTableChanges();
 
 // --- Upkeep -------------------------------------------------------------------------------
 
 void LeggoCaptionLog();
-// Applies LogTableChanges to the value fields in one transaction. False when the database
-// refuses a step: nothing changed, the changes stay pending and error receives the refused
-// statement's own error.
+// Applies LogTableChanges to the value fields in one transaction, with the waiting records
+// (those taken before the change into the old fields, those taken since into the new ones).
+// False when the database refuses a step: nothing changed, the changes stay pending (owed, see
+// DiscardLogTableChanges) and error receives the refused statement's own error.
 [[nodiscard]] bool ApplyLogTableChanges(QString* error);
 // The same, telling the operator when the database refuses.
 void RicreaTabellaLog();

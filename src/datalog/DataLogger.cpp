@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
@@ -99,8 +100,12 @@ void purgeOncePerDay() {
         // A lock that keeps even the table's layout from being read.
         error = LogDb().lastError().text();
         stored = false;
-    } else if (fields < itemCount() + 3) {
-        LogTableChanges |= 1;
+    } else if (fields < itemCount() + 3 || LogTableChanges != 0) {
+        // Fields for added items, or a change of the fields the database refused earlier: the
+        // samples of the present item list go in only once the fields follow it.
+        if (fields < itemCount() + 3) {
+            LogTableChanges |= 1;
+        }
         stored = ApplyLogTableChanges(&error);
     }
     stored = stored && StoreWaitingDataLogRecords(&error);
@@ -211,15 +216,17 @@ void RegistraLog() {
     QStringList values;
     // The sample's moment is the first value's: a slow reply later on does not move it.
     QDateTime when;
+    // Controllers that stopped answering in this sample: each costs one time-out per sample,
+    // and its later items stay empty, while the items of the others are still read.
+    std::set<int16_t> silent;
     for (int i = 1; i <= itemCount(); ++i) {
         QString text;
-        const ItemRead read = sampleItem(i, &text);
-        if (read == ItemRead::Unanswered) {
-            // A controller that stopped answering costs one time-out per sample: the sample
-            // ends here, with the values read so far.
+        const int16_t slot = LogSettings.Items[static_cast<size_t>(i)].Slot;
+        const ItemRead read = silent.contains(slot) ? ItemRead::Unanswered : sampleItem(i, &text);
+        if (read == ItemRead::Unanswered && silent.insert(slot).second) {
             WriteLog(QStringLiteral("[RegistraLog] no answer for item ") + QString::number(i) +
-                     QStringLiteral(": the sample ends"));
-            break;
+                     QStringLiteral(": the sample reads no more items of slot ") +
+                     QString::number(slot));
         }
         if (read == ItemRead::Value && !when.isValid()) {
             when = clock().now();
@@ -228,9 +235,6 @@ void RegistraLog() {
     }
     if (!when.isValid()) {
         return;
-    }
-    while (values.size() < itemCount()) {
-        values << QString();
     }
     const NoLockWait noWait;
     purgeOncePerDay();

@@ -40,8 +40,9 @@ void CalcolaUnitaLog();
 // reads every logged item of a present instrument (two registers with function 4 at its own
 // slot), and appends one record, stamped when its first value was read, when at least one item
 // was read. An item whose instrument is absent or that the controller refused is stored as the
-// empty text; a request that brings no answer ends the sample there (the later items stay
-// empty), so a silent controller costs one time-out per sample. The first sample of a run and
+// empty text; a request that brings no answer ends the reads of that controller for the sample
+// (its later items stay empty, the other controllers' items are still read), so a silent
+// controller costs one time-out per sample. The first sample of a run and
 // the first sample of each new day also purge the records older than LogSettings.Days.
 // The database is never waited for: a sample it does not take at once waits in memory (see
 // KeepDataLogRecord) and goes in at a later pass, when it does.

@@ -17,6 +17,7 @@
 #include "datalog/EventViewHelpers.h"
 #include "datalog/PrinterChoice.h"
 #include "datalog/frmLiveEvents.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -173,7 +174,14 @@ void LeggoDev_EventLog() {
     int cursor = fresh ? EventLogHead : 0;
     const int n = fresh.value_or(count);
     bool complete = true;
+    // The slots are read one by one: a controller that stopped answering (or the close of the
+    // window, the program's end) ends the reading; the slots not reached are read at a later poll.
+    const JobSilence silence;
     for (int i = 0; i < n; ++i) {
+        if (silence.stop()) {
+            complete = false;
+            break;
+        }
         const int d = cursor;
         cursor = d + 1 >= kPelmEventSlots ? 0 : d + 1;
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput,

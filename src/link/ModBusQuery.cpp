@@ -81,16 +81,10 @@ int16_t LastQueryResult() {
     return lastResult;
 }
 
+// The notion of the silence count (LastAnsweredRequest): a request that went out and brought
+// neither a good reply nor a refusal was not answered.
 bool LastQueryUnanswered() {
-    switch (lastResult) {
-        case QueryResult::NotOpen:
-        case QueryResult::TimedOut:
-        case QueryResult::ShortReply:
-        case QueryResult::TcpFailure:
-            return true;
-        default:
-            return false;
-    }
+    return lastResult != QueryResult::Busy && !answered(lastResult);
 }
 
 bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,

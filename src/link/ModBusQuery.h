@@ -25,8 +25,10 @@ namespace pelm {
 // why it failed.
 [[nodiscard]] int16_t LastQueryResult();
 
-// The last request brought nothing back from the controller: no reply in time, or no link to
-// send it on (an exception reply, or a damaged one, is an answer).
+// The last request brought no answer from the controller: no reply in time, a damaged reply
+// (short, with a bad checksum, from another slave or function, of a wrong length) or no link to
+// send it on. A good reply and an exception reply are answers; a request refused at once as busy
+// never went out and is neither. The same notion as LastAnsweredRequest's.
 [[nodiscard]] bool LastQueryUnanswered();
 
 // The requests that went to the link since the program started, counted from 1, and the number

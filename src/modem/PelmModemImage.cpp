@@ -1,6 +1,7 @@
 #include "modem/PelmModemImage.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <array>
 #include <optional>
@@ -8,6 +9,8 @@
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/LoopOperations.h"
+#include "base/Prompts.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -19,6 +22,7 @@
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
 #include "texts/OtherController.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 namespace {
@@ -39,6 +43,22 @@ constexpr int kFirstSecretBlock = 21;
 constexpr int kLastSecretBlock = 22;
 
 ControllerIdentity imageFrom;
+
+// The texts with which the modem windows tell a read or a write that broke off.
+constexpr int kReadErrorText = 98;
+constexpr int kWriteErrorText = 97;
+
+// A transfer that broke off is never passed over in silence: the window's work is half done
+// (a write leaves the settings half written, neither stored nor restarted). A transfer the
+// operator ended by closing the window is not told again.
+void tellFailed(int textId, const QString& what) {
+    WriteLog(QStringLiteral("Err: ") + what);
+    if (JobSilence::endAsked()) {
+        return;
+    }
+    prompts().message(GetText(textId) + QStringLiteral(" [Err]"),
+                      QCoreApplication::applicationName(), PromptIcon::Critical);
+}
 
 template <typename... Args, typename F>
 void call(const F& f, Args... args) {
@@ -69,6 +89,10 @@ bool readRegisters(int offset, int count, uint8_t* bytes) {
 bool ReadPelmModemImage() {
     imageFrom = {};
     for (int k = 0; k < kReadBlocks; ++k) {
+        // The close of the window or the program's end ends the read before its next block.
+        if (JobSilence::endAsked()) {
+            return false;
+        }
         uint8_t* block = &ModemState.PelmMdmImage[static_cast<size_t>(kReadBlockRegisters * k)];
         const bool read = readRegisters(kReadBlockRegisters * k, kReadBlockRegisters, block);
         // A reply that brought the password is not kept by the link.
@@ -107,6 +131,11 @@ void ClearPelmModemImage() {
 bool WritePelmModemImage() {
     PelmModemWindowHook& hook = pelmModemWindowHook();
     for (int k = 0; k < kWriteBlocks; ++k) {
+        // The close of the window or the program's end ends the write before its next block:
+        // nothing is stored.
+        if (JobSilence::endAsked()) {
+            return false;
+        }
         call(hook.writeStep, k + 1);
         WriteBuf.assign(static_cast<size_t>(2 * kWriteBlockRegisters), 0);
         for (int j = 0; j < kWriteBlockRegisters; ++j) {
@@ -142,10 +171,12 @@ void ScrivoDev_ParamModem(bool /*write*/) {
     const bool written = WritePelmModemImage();
     call(hook.writeEnded);
     if (!written) {
+        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem"));
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kStoreRegister, 0);
     if (!QueryOk) {
+        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem store"));
         return;
     }
     if (!ModemState.Connected) {
@@ -175,6 +206,7 @@ void LeggoDev_ParamModem() {
     const bool ok = ReadPelmModemImage();
     call(hook.readEnded, ok);
     if (!ok) {
+        tellFailed(kReadErrorText, QStringLiteral("LeggoDev_ParamModem"));
         return;
     }
     ModemState.CallerId = ImageToText(kImageId);

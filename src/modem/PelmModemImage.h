@@ -52,7 +52,8 @@ inline constexpr int kImageMinute = 132;
 void TextToImage(const QString& text, ImageField field);
 
 // Reads the image of the current instrument; on success fills the Pelm modem window when it
-// is loaded and takes the caller's identification and phone number from it.
+// is loaded and takes the caller's identification and phone number from it. A read that
+// breaks off is told to the operator, as the Tarv's page read tells it.
 void LeggoDev_ParamModem();
 
 // The controller whose image the last complete read brought (none before a read): only into
@@ -68,7 +69,8 @@ void ClearPelmModemImage();
 // Collects the Pelm modem window into the image and writes it to the controller it was read
 // from, with the user logged in; into any other controller it is refused with a message. Only after
 // every block was written is the store command sent, and only after the store succeeded is the
-// instrument rebooted (off a modem connection).
+// instrument rebooted (off a modem connection). A block or the store that fails ends the write
+// and is told to the operator: the controller's settings may be half written.
 void ScrivoDev_ParamModem(bool write);
 
 }  // namespace pelm

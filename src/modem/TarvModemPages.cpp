@@ -11,6 +11,7 @@
 #include "base/Prompts.h"
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyCommands.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -116,6 +117,11 @@ bool LeggoDev_ParamModemDrun() {
         if (hook.readProgress != nullptr) {
             hook.readProgress(j * 100 / kBlockCount);
         }
+        // The close of the window or the program's end ends the read before its next block;
+        // the pages then count as not read.
+        if (JobSilence::endAsked()) {
+            return false;
+        }
         WriteLog(QStringLiteral("Leggo Modem ") + QString::number(j));
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, block.first, block.count);
         if (QueryOk) {
@@ -157,6 +163,11 @@ bool ScrivoDev_ParamModemDrun() {
             ++counter;
             if (hook.writeProgress != nullptr) {
                 hook.writeProgress(counter * 100 / kTarvPageBytes);
+            }
+            // The close of the window or the program's end ends the write before its next byte;
+            // the controller is then not restarted on pages it did not take whole.
+            if (JobSilence::endAsked()) {
+                return false;
             }
             WriteLog(QStringLiteral("Scrivo Modem %1.%2 @ %3").arg(page).arg(k).arg(first + k));
             std::optional<SecretRequest> credentials;

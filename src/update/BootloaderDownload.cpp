@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <span>
 
 #include "base/EventPump.h"
@@ -59,7 +60,11 @@ bool BootloaderDownload::Run() {
         return false;
     }
     const bool running = Check_status_USB_Click();
-    leftFirmware_ = Invia_Modbus_Boot(running) && running;
+    // A running controller that was sent the entry write may have left its firmware even when
+    // its echo never came back (lost on the way, or the controller restarted before sending
+    // it): from here on a failure may leave it in its bootloader, and the operator is told.
+    (void)Invia_Modbus_Boot(running);
+    leftFirmware_ = running;
     if (transfer()) {
         return true;
     }
@@ -288,12 +293,14 @@ bool BootloaderDownload::Make_1024(int page) {
     if (!OpenRegularFile(file, image_.Path, kMaxImageFileBytes)) {
         return false;
     }
+    // The page's bytes of the prepared image, every one of them: a file that has become shorter
+    // than the image was prepared would put zeros into the controller's flash.
     const qint64 offset = qint64{page} * kPageSize;
-    if (offset >= file.size()) {
-        return true;
+    const qint64 due = std::min<qint64>(kPageSize, qint64{image_.Length} - offset);
+    if (due <= 0) {
+        return true;  // the page after the image's last byte: zeros
     }
-    return file.seek(offset) &&
-           file.read(reinterpret_cast<char*>(pageData_.data()), kPageSize) >= 0;
+    return file.seek(offset) && file.read(reinterpret_cast<char*>(pageData_.data()), due) == due;
 }
 
 bool BootloaderDownload::Invia_Pagine() {

@@ -22,8 +22,9 @@ class BootloaderDownload {
     BootloaderDownload(const LoaderDisplay& display, const FirmwareImage& image);
 
     // The whole sequence; error box 1 when the adapter is not there. True when every page was
-    // acknowledged. A download that fails once the controller has left its firmware (it echoed
-    // the entry request, or its bootloader took the start command) leaves it without a program:
+    // acknowledged. A download that fails once the controller may have left its firmware (it was
+    // sent the entry request, echoed or not, or its bootloader took the start command) leaves it
+    // without a program:
     // the failing step's bar is red and a message tells the operator so and what to do.
     [[nodiscard]] bool Run();
 
@@ -45,7 +46,8 @@ class BootloaderDownload {
     // Runs the steps from the adapter's preparation on; false at the first that fails.
     [[nodiscard]] bool transfer();
     void tellLeftInBootloader() const;
-    // Reads page p of the image (zeros past its end); false when the file cannot be read.
+    // Reads page p of the image (zeros past its end); false when the file cannot be read or
+    // holds fewer bytes than the image's length.
     [[nodiscard]] bool Make_1024(int page);
 
     LoaderDisplay display_;

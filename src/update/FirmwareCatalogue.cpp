@@ -6,6 +6,8 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
@@ -45,8 +47,9 @@ void failRead(uint8_t stage) {
     WriteLog(QStringLiteral("Errore NewFirmwareCheck ERR: ") + QString::number(stage));
 }
 
-// One key line into the open entry; false when the read must stop.
-bool readKey(const QString& key, const QString& value, int& entry) {
+// One key line into the open entry of the entries being read; false when the read must stop.
+bool readKey(const QString& key, const QString& value, int& entry,
+             std::vector<FirmwareEntry>& entries, bool& complete) {
     struct ByteKey {
         const char* key;
         uint8_t stage;
@@ -64,7 +67,6 @@ bool readKey(const QString& key, const QString& value, int& entry) {
                                        {"[CHKF]", 31, &FirmwareEntry::FwChecksum},
                                        {"[DATE]", 28, &FirmwareEntry::Date},
                                        {"[MSSG]", 30, &FirmwareEntry::Message}};
-    auto& entries = FirmwareList.Entries;
     if (key == QLatin1String("[SW_I]")) {
         FirmwareList.Stage = 16;
         const auto n = wholeNumber(value, 0, 255);
@@ -79,7 +81,7 @@ bool readKey(const QString& key, const QString& value, int& entry) {
     }
     if (key == QLatin1String("[FEND]")) {
         FirmwareList.Stage = 32;
-        FirmwareList.Complete = true;
+        complete = true;
         return true;
     }
     const auto find = [&key](const auto& table) -> decltype(&table[0]) {
@@ -167,17 +169,25 @@ void ReadFirmwareCatalogue(const QByteArray& text) {
     if (TrimBlanks(lines.first()) != QLatin1String("[START]")) {
         return;
     }
+    // The catalogue is read aside and replaces the list only when read without a failure: a
+    // read that breaks off half-way must not leave an entry that mixes two catalogues (the
+    // name and checksums of one firmware under the hardware revision of another), nor entries
+    // the tab no longer shows.
+    std::vector<FirmwareEntry> entries;
+    bool complete = FirmwareList.Complete;
     int entry = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.startsWith(QLatin1Char('\''))) {
             continue;
         }
-        if (!readKey(TrimBlanks(line.left(6)), TrimBlanks(line.mid(6)), entry)) {
+        if (!readKey(TrimBlanks(line.left(6)), TrimBlanks(line.mid(6)), entry, entries, complete)) {
             failRead(FirmwareList.Stage);
             return;
         }
     }
+    FirmwareList.Entries = std::move(entries);
+    FirmwareList.Complete = complete;
 }
 
 void Leggi_Lista_Firmware(const QString& model, uint8_t familyCode) {

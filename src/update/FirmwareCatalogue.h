@@ -45,7 +45,8 @@ inline FirmwareListRecord FirmwareList;
 
 // Reads the catalogue of the model of the family into FirmwareList. A catalogue without
 // "[START]" changes nothing; a failed fetch, a key before the first entry or a number out of
-// range sets Failed and logs "Errore NewFirmwareCheck ERR: " with the stage.
+// range sets Failed, logs "Errore NewFirmwareCheck ERR: " with the stage and leaves the entries
+// of the earlier read as they were (a catalogue replaces them only when read without a failure).
 void Leggi_Lista_Firmware(const QString& model, uint8_t familyCode);
 
 // Reads the catalogue text itself (the fetch already done).

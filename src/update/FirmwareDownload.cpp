@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "base/NestedWait.h"
 #include "base/NumberText.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "update/Crc32.h"
 #include "update/IntelHex.h"
@@ -20,6 +21,9 @@ namespace pelm {
 namespace {
 
 constexpr qint64 kChunk = 1024;
+// The largest file the HEX reader takes (and far above any controller's firmware): a larger
+// size in the catalogue is no firmware, and the download would hold it all in memory.
+constexpr qint64 kLargestFirmwareFile = kMaxTextFileBytes;
 
 bool sameChecksum(const QString& published, const QString& found) {
     bool okPublished = false;
@@ -84,6 +88,12 @@ DownloadOutcome FirmwareDownload::run(const QUrl& url, const QString& target,
                                       const FirmwareEntry& entry, uint8_t familyCode) {
     if (running_ || !IsWebAddress(url) || entry.Size <= 0) {
         return DownloadOutcome::Failed;
+    }
+    if (entry.Size > kLargestFirmwareFile) {
+        WriteLog(QStringLiteral("[Scarica_File] ") + url.toString() +
+                 QStringLiteral(": published size ") + QString::number(entry.Size) +
+                 QStringLiteral(" beyond any firmware file, not fetched"));
+        return DownloadOutcome::WrongSize;
     }
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -19,7 +19,9 @@ enum class DownloadOutcome { Ok, Failed, WrongSize, WrongChecksum, TimedOut, Can
 // beside the target, which replaces the target only when the server answered 200, the length
 // is the entry's size, the CRC-32 is the entry's (compared as numbers) and the firmware
 // checksum inside the HEX file is the entry's; otherwise the target stays as it was. Window
-// events keep running; the wait ends when no byte came for the time-out, or at cancel().
+// events keep running; the wait ends when no byte came for the time-out, or at cancel(). An
+// entry whose size is beyond the largest HEX file the loader reads is refused as a wrong size
+// without a fetch.
 class FirmwareDownload {
   public:
     static constexpr int kDefaultTimeoutMs = 30000;

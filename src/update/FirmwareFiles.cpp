@@ -150,8 +150,17 @@ bool Verifica_presenza_file(const FirmwareImage& image, const LoaderDisplay& dis
         Gestione_errore(9);
         return false;
     }
-    if (image.Path.isEmpty() || !QFileInfo(image.Path).isFile()) {
+    const QFileInfo file(image.Path);
+    if (image.Path.isEmpty() || !file.isFile()) {
         Gestione_errore(2);
+        return false;
+    }
+    // The image must still be what was prepared: a shorter file would be padded with zeros.
+    if (file.size() != image.Length) {
+        Debug_Info(display, QStringLiteral("ERRORE: il file ") + image.Path +
+                                QStringLiteral(" non ha la lunghezza preparata (") +
+                                TraceNumber(file.size()) + QStringLiteral(")"));
+        Gestione_errore(9);
         return false;
     }
     return true;

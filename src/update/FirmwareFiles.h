@@ -43,7 +43,8 @@ class FirmwareFiles {
 };
 
 // The first step of every download: the image of the record has a length the controllers take
-// (error box 9) and is still there (error box 2). Traces the length.
+// (error box 9), is still there (error box 2) and still holds that many bytes (error box 9).
+// Traces the length.
 [[nodiscard]] bool Verifica_presenza_file(const FirmwareImage& image, const LoaderDisplay& display);
 
 }  // namespace pelm

@@ -531,7 +531,8 @@ void IAP_Download::cmdRimando_Click() {
 
 void IAP_Download::pnlChecksum_Click() {
     const int selected = FirmwareList.Selected;
-    if (selected < 0 || selected >= static_cast<int>(FirmwareList.Entries.size())) {
+    // Only the entry this window offers (a selection left by an earlier window is not it).
+    if (!offered_ || selected < 0 || selected >= static_cast<int>(FirmwareList.Entries.size())) {
         return;
     }
     const FirmwareEntry& e = FirmwareList.Entries[static_cast<std::size_t>(selected)];

@@ -835,6 +835,51 @@ TEST_F(SettingsFileTest, SlotNamesReadBackAsSaved) {
     EXPECT_EQ(withoutPassword(), once);
 }
 
+// Control characters in a text field are saved as blanks: they read as blanks too, so that a
+// name, the serial settings, the modem's init string or the serial device read from a file
+// saves the same twice
+// (one with a control character at an end would lose a blank at every save).
+TEST_F(SettingsFileTest, ControlCharactersInTextFieldsReadAsTheyAreSaved) {
+    CurrentInstrument.SlotCount = 2;
+    ASSERT_TRUE(SalvaOpzioni());
+    QStringList lines = fileLines();
+    const auto at = [&lines](const char* key) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(QLatin1String(key))) {
+                return i;
+            }
+        }
+        return qsizetype{-1};
+    };
+    ASSERT_GE(at("[MOD]="), 0);
+    ASSERT_GE(at("[TTY]="), 0);
+    ASSERT_GE(at("[ADD]="), 0);
+    ASSERT_GE(at("[COM]="), 0);
+    lines[at("[MOD]=")] = QStringLiteral("[MOD]=1 ") + QChar(1) + QStringLiteral("AT Z");
+    lines[at("[TTY]=")] = QStringLiteral("[TTY]=/dev/ttyS0") + QChar(9);
+    lines[at("[COM]=")] =
+        QStringLiteral("[COM]=01,96") + QString(6, QChar(0)) + QStringLiteral("00,n,8,1");
+    lines[at("[ADD]=") + 1] =
+        QStringLiteral("001 ") + QChar(0) + QChar(0) + QStringLiteral("CABIN");
+    writeFile(lines);
+    resetRecords();
+
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("CABIN"));
+    EXPECT_EQ(LinkSettings.MdmInit, QStringLiteral("AT Z"));
+    EXPECT_EQ(LinkSettings.ComDevice, QStringLiteral("/dev/ttyS0"));
+    const auto withoutPassword = [this] {
+        QStringList saved = fileLines();
+        saved.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]")); });
+        return saved;
+    };
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList once = withoutPassword();
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(withoutPassword(), once);
+}
+
 // Of two "[PAS]" lines the last is the one used, and the one written back: a plain password
 // after a value that cannot be read leaves the user a password.
 TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "DataLogFixture.h"
@@ -264,6 +266,51 @@ TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {
     EsportaTabella(QStringLiteral("DataLog"));
     EXPECT_EQ(sim.prompts.shown.back().icon, PromptIcon::Critical);
     EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("The export could not be written"));
+}
+
+// The workbook is written aside before it replaces the target; the operator's own files beside
+// the target, whatever their names, are neither overwritten nor removed by a finished, a
+// cancelled or a failed export, and the finished file is as readable as any new file.
+TEST_F(ExportTest, AWorkbookWrittenAsideNeverTouchesTheOperatorsOtherFiles) {
+    addMany(5000);
+    const QString file = path("DataLog.xlsx");
+    const QStringList ownNames = {"DataLog.xlsx.part", ".DataLog.xlsx.part", "DataLog.xlsx.tmp"};
+    for (const QString& name : ownNames) {
+        QFile own(path(name));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the operator's own");
+    }
+    const ExportColumns columns{window->exportCaptions(), 2};
+    struct Case {
+        const char* name;
+        int cancelAt;
+        ExportOutcome outcome;
+    };
+    const Case cases[] = {
+        {"finished", 0, ExportOutcome::Written},
+        {"cancelled", 2, ExportOutcome::Cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.cancelAt = c.cancelAt;
+        progress.steps.clear();
+        EXPECT_EQ(EsportaExcel(file, window->shownPeriod(), columns).Outcome, c.outcome);
+        for (const QString& name : ownNames) {
+            EXPECT_EQ(bytes(path(name)), "the operator's own") << name.toStdString();
+        }
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeIf([](const QString& name) { return name.startsWith("pelm.db"); });
+        left.sort();
+        QStringList expected = ownNames;
+        expected << "DataLog.xlsx";
+        expected.sort();
+        EXPECT_EQ(left, expected);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0666 & ~mask) << "a new export is as readable as any file";
 }
 
 TEST_F(ExportTest, EachRecordHasItsOwnLocalDayAndStoredTextsKeepTheirCharacters) {

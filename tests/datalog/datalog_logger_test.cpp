@@ -10,7 +10,9 @@
 
 #include "DataLogFixture.h"
 #include "base/ProgramDb.h"
+#include "link/ModBusQuery.h"
 #include "sim/SimFault.h"
+#include "state/QueryOk.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "texts/Texts.h"
@@ -369,25 +371,30 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
     }
 }
 
-// A controller that stops answering costs one time-out per sample, not one per item: the
-// sample ends at the first request without an answer, and its record, with the values read
-// until then, is stamped when the first of them was read.
-TEST_F(LoggerTest, ASampleEndsAtTheFirstSilenceAndIsStampedAtItsFirstValue) {
-    device(1, Family::Pelm)->setRegister32(0x1000, 100);
+// A controller that stops answering costs one time-out per sample, not one per item: its
+// reads end at its first request without an answer, while the items of the controllers that
+// answer, listed before or after its own, are still read; the record is stamped when the first
+// value was read.
+TEST_F(LoggerTest, ASilentControllerEndsOnlyItsOwnReadsAndTheSampleIsStampedAtItsFirstValue) {
+    sim::SimController* first = device(1, Family::Pelm);
+    first->setRegister32(0x1000, 100);
+    first->setRegister32(0x1002, 110);
     device(2, Family::Pelm)->setRegister32(0x1000, 200);
     device(3, Family::Pelm)->setRegister32(0x1000, 300);
     defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
     defineMeasure(1, 2, 0x1002, 0, 0, QStringLiteral("A"));
-    logItems({{1, 1}, {2, 1}, {2, 2}, {2, 1}, {2, 2}, {2, 1}, {2, 2}, {3, 1}});
+    logItems({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {2, 2}, {2, 1}, {3, 1}, {1, 1}});
     sim.engine.controller(2)->addFault(sim::Fault::silence());
     sim.engine.clearRequests();
     at(11);
     const QDateTime start = sim.clock.now();
     RegistraLog();
-    EXPECT_EQ(sim.engine.traces(), (QStringList{"1.4.4096.2", "2.4.4096.2"}));
+    EXPECT_EQ(sim.engine.traces(),
+              (QStringList{"1.4.4096.2", "2.4.4096.2", "1.4.4098.2", "3.4.4096.2", "1.4.4096.2"}))
+        << "the silent controller is asked once, the others for every item";
     EXPECT_GE(sim.clock.now().toMSecsSinceEpoch() - start.toMSecsSinceEpoch(), 1000)
         << "the silence took its time-out";
-    EXPECT_EQ(records(), (std::vector<QStringList>{{"100", "", "", "", "", "", "", ""}}));
+    EXPECT_EQ(records(), (std::vector<QStringList>{{"100", "", "", "110", "", "", "300", "100"}}));
     QSqlQuery stamp(LogDb());
     ASSERT_TRUE(stamp.exec(QStringLiteral("SELECT Date FROM DataLog")) && stamp.next());
     EXPECT_LT(
@@ -401,7 +408,42 @@ TEST_F(LoggerTest, ASampleEndsAtTheFirstSilenceAndIsStampedAtItsFirstValue) {
     at(22);
     RegistraLog();
     EXPECT_EQ(sim.engine.traces().size(), 8);
-    EXPECT_EQ(records().back(), (QStringList{"100", "", "", "", "", "", "", "300"}));
+    EXPECT_EQ(records().back(), (QStringList{"100", "", "", "110", "", "", "300", "100"}));
+}
+
+// The sample and the silence count of the jobs hold one notion of an answer: a damaged reply is
+// none, like silence, and ends the sample; a refusal is one, and the sample goes on.
+TEST_F(LoggerTest, ADamagedReplyIsNoAnswerForTheSampleNorForTheJobs) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 100);
+    device(2, Family::Pelm)->setRegister32(0x1000, 200);
+    device(3, Family::Pelm)->setRegister32(0x1000, 300);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}, {2, 1}, {3, 1}});
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        int requests;  // of the sample
+        bool answered;
+    };
+    const Case cases[] = {
+        {"silence", sim::Fault::silence(), 2, false},
+        {"damaged", sim::Fault::badChecksum(), 2, false},
+        {"refused", sim::Fault::exception(2), 3, true},
+    };
+    int second = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.engine.controller(2)->clearFaults();
+        sim.engine.controller(2)->addFault(c.fault);
+        sim.engine.clearRequests();
+        at(second);
+        second += 11;
+        RegistraLog();
+        EXPECT_EQ(sim.engine.traces().size(), c.requests);
+        QueryOk = ModBusQuery(2, 4, 0x1000, 2);
+        EXPECT_EQ(LastQueryUnanswered(), !c.answered);
+        EXPECT_EQ(LastAnsweredRequest() == RequestsSent(), c.answered);
+    }
 }
 
 // The purge keeps LogSettings.Days days of the log however the wall clock jumps: its today moves

@@ -216,6 +216,47 @@ TEST_F(DataLogTableTest, RebuildIsAllOrNothing) {
     EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i2", "r1i3"}, {"r2i2", "r2i3"}}));
 }
 
+// A removal the database refused at the options window's OK is already in the settings: the
+// plan of which field goes where is owed to the table. A later Cancel in the options window
+// forgets only its own edits; the owed rebuild still goes through once the database is free,
+// and a sample taken meanwhile with the new item list lands in the new fields.
+TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotForgottenByALaterCancel) {
+    startWithItems(3);
+    addRecords(2, 3);
+    RemoveLogItem(1);
+    QSqlQuery noWait(LogDb());
+    ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        other.setDatabaseName(ProgramDatabasePath(dir.path()));
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.transaction());
+        QSqlQuery reading(other);
+        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT * FROM DataLog")) && reading.next());
+        RicreaTabellaLog();  // the OK of the options window
+        ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
+        // A sample of the new item list (entries 2 and 3) waits for the database.
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
+                                      {QStringLiteral("r3i2"), QStringLiteral("r3i3")}));
+        // The options window opened again and left with Cancel.
+        DiscardLogTableChanges();
+        reading.finish();
+        other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    ASSERT_NE(LogTableChanges, 0) << "the owed rebuild was forgotten";
+    QString error;
+    ASSERT_TRUE(ApplyLogTableChanges(&error)) << error.toStdString();
+    EXPECT_EQ(values(),
+              (std::vector<QStringList>{{"r1i2", "r1i3"}, {"r2i2", "r2i3"}, {"r3i2", "r3i3"}}));
+    // Once it went through, a Cancel has nothing left to keep.
+    DiscardLogTableChanges();
+    EXPECT_EQ(LogTableChanges, 0);
+}
+
 TEST_F(DataLogTableTest, EmptyingTheTable) {
     startWithItems(4);
     addRecords(3, 4);

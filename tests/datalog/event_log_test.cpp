@@ -276,6 +276,19 @@ TEST_F(EventLogTest, PelmEventThatFailsShowsReadFailedAndIsReadAgain) {
     EXPECT_EQ(EventLogHead, 3);
 }
 
+// A controller that stops answering costs the reader three time-outs, not one per event slot:
+// the slots not reached are read at a later poll.
+TEST_F(EventLogTest, PelmSilenceEndsTheReadingOfTheSlots) {
+    sim::SimController* pelm = pelmWithRing(10, 10);
+    for (int slot = 0; slot < 10; ++slot) {
+        pelm->addFault(Fault::silence().onRegister(kPelmEvents + 4 * slot));
+    }
+    static_cast<void>(openWindow());
+    LeggoDev_EventLog();
+    EXPECT_EQ(requests(), QStringList({trace(1, 4, kPelmMarker, 2)}) + slotReads({0, 1, 2}));
+    EXPECT_EQ(EventLogHead, -1);
+}
+
 TEST_F(EventLogTest, AnotherInstrumentGoingOnLineReloadsItsWholeLog) {
     sim::SimController* tarv = device(2, sim::Family::Tarv);
     sim::SimController* pelm = pelmWithRing(4, 4);

@@ -190,6 +190,8 @@ TEST_F(EventViewJobs, PelmEventLogReload) {
     scenario.start = [](SimInstallation&, QWidget*) {
         PassServingRequests();
     };  // the poll of the window's load
+    // The close ends the reading of the event slots before the next one.
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 

@@ -459,6 +459,9 @@ TEST_F(ModemWindowJobs, ModemParametersReceive) {
             ASSERT_TRUE(MainLoopPass());
         };
         scenario.check = [](SimInstallation&) { EXPECT_FALSE(SetupJobs.ReadMdmPar); };
+        // The close ends the read before its next block.
+        scenario.endsOnClose = true;
+        scenario.checkAfterClose = scenario.check;
         ExpectJobUndisturbed(scenario);
     }
 }
@@ -479,6 +482,8 @@ TEST_F(ModemWindowJobs, TarvModemPagesTransmit) {
         w->TxButton()->click();
         ASSERT_TRUE(MainLoopPass());
     };
+    // The close ends the write, a request per byte, before its next byte.
+    scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
 }
 

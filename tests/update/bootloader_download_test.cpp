@@ -180,6 +180,21 @@ TEST_F(BootloaderDownloadTest, ImageThatCannotBeReadEndsWithTheErrorBox) {
     EXPECT_TRUE(device.pageBlocks.empty());
 }
 
+// An image file that became shorter than the length it was prepared with (cut by a full disk,
+// or by another program in the temporary folder) is never made up with zeros in the flash: the
+// upload stops at the first page the file cannot fill.
+TEST_F(BootloaderDownloadTest, AnImageFileShorterThanItsLengthIsNeverPaddedIntoTheFlash) {
+    const FirmwareImage image = imageOf(59392);
+    ASSERT_TRUE(QFile::resize(image.Path, 40000));
+    BootloaderDownload download(display, image);
+    const test::TextsOpen texts;
+    EXPECT_FALSE(download.Run()) << "a truncated image was uploaded as a success";
+    EXPECT_EQ(device.pageBlocks.size(), 39U) << "only the pages the file fills are sent";
+    EXPECT_EQ(BarColor(display.Download), kBarRed);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, GetText(9621));
+}
+
 TEST_F(BootloaderDownloadTest, LastPageBeyondOneHundredPercentShowsOneHundred) {
     BootloaderDownload download(display, imageOf(59000));
     ASSERT_TRUE(download.Run());

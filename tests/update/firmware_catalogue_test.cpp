@@ -63,31 +63,46 @@ TEST_F(FirmwareCatalogueTest, ReadFromTheServerEntryByEntry) {
     EXPECT_EQ(FirmwareList.Entries[0].FileName, QStringLiteral("C.hex"));
 }
 
-TEST_F(FirmwareCatalogueTest, FailuresLogTheirStage) {
+// A read that fails leaves the entries of the earlier read whole: none of the half-read
+// catalogue's values (a name, a size, checksums) may stand under another entry's revisions.
+TEST_F(FirmwareCatalogueTest, FailuresLogTheirStageAndKeepTheEarlierEntries) {
     const struct {
         const char* name;
         QByteArray text;
         int stage;
-        std::size_t entriesKept;
     } cases[] = {
-        {"key before the first entry", "[START]\r\n[SW_F] 3\r\n", 18, 0},
-        {"revision out of range", "[START]\r\n[SW_I] 1\r\n[HWRV] 256\r\n", 20, 1},
-        {"size beyond 32 bits", "[START]\r\n[SW_I] 1\r\n[SIZE] 3000000000\r\n", 24, 1},
-        {"first revision out of range", "[START]\r\n[SW_I] -1\r\n", 16, 0},
+        {"key before the first entry", "[START]\r\n[SW_F] 3\r\n", 18},
+        {"revision out of range", "[START]\r\n[SW_I] 1\r\n[HWRV] 256\r\n", 20},
+        {"size beyond 32 bits", "[START]\r\n[SW_I] 1\r\n[SIZE] 3000000000\r\n", 24},
+        {"first revision out of range", "[START]\r\n[SW_I] -1\r\n", 16},
+        {"second entry out of range",
+         "[START]\r\n[SW_I] 10\r\n[HWRV] 5\r\n[FILE] NEW.hex\r\n[SIZE] 99\r\n"
+         "[SW_I] 1\r\n[SW_F] 300\r\n",
+         18},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FirmwareList = FirmwareListRecord{};
+        publish(sim::FirmwareCatalogueText({entry(2, 10, 14, "OLD.hex")}));
+        Leggi_Lista_Firmware(QStringLiteral("TARV8"), 3);
+        ASSERT_FALSE(FirmwareList.Failed);
         publish(c.text);
         Leggi_Lista_Firmware(QStringLiteral("TARV8"), 3);
         EXPECT_TRUE(FirmwareList.Failed);
-        EXPECT_EQ(FirmwareList.Entries.size(), c.entriesKept);
+        ASSERT_EQ(FirmwareList.Entries.size(), 1U);
+        const FirmwareEntry& kept = FirmwareList.Entries[0];
+        EXPECT_EQ(kept.FileName, QStringLiteral("OLD.hex"));
+        EXPECT_EQ(kept.HwRevision, 2);
+        EXPECT_EQ(kept.SwFirst, 10);
+        EXPECT_EQ(kept.SwLast, 14);
+        EXPECT_EQ(kept.Size, 123456);
         EXPECT_TRUE(log_.contains(QStringLiteral("Errore NewFirmwareCheck ERR: ") +
                                   QString::number(c.stage)));
     }
     server_.removeDocument(QStringLiteral("/update/tarv/TARV8.txt"));
     Leggi_Lista_Firmware(QStringLiteral("TARV8"), 3);
     EXPECT_TRUE(log_.contains(QStringLiteral("Errore NewFirmwareCheck ERR: 10")));
+    EXPECT_EQ(FirmwareList.Entries.size(), 1U);
 }
 
 TEST_F(FirmwareCatalogueTest, WithoutStartNothingChanges) {

@@ -105,6 +105,27 @@ TEST_F(FirmwareDownloadTest, BadDownloadsLeaveTheTargetAsItWas) {
     }
 }
 
+// The published size sets how much the download holds in memory: a size beyond the largest
+// HEX file the loader reads (up to 2 GB in a catalogue) is no firmware and is never fetched.
+TEST_F(FirmwareDownloadTest, ASizeBeyondAnyFirmwareFileIsRefusedWithoutAFetch) {
+    const struct {
+        qint32 size;
+        DownloadOutcome outcome;
+    } cases[] = {
+        {2'000'000'000, DownloadOutcome::WrongSize},
+        {16 * 1024 * 1024 + 1, DownloadOutcome::WrongSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        FirmwareEntry entry = release_.catalogueEntry();
+        entry.Size = c.size;
+        server_.clearRequests();
+        EXPECT_EQ(download_.run(UpdateServerUrl(release_.path()), target(), entry, 3), c.outcome);
+        EXPECT_FALSE(server_.requests().contains(release_.path()));
+        EXPECT_EQ(targetBytes(), QByteArray("earlier"));
+    }
+}
+
 TEST_F(FirmwareDownloadTest, CrcComparedAsANumber) {
     FirmwareEntry entry = release_.catalogueEntry();
     entry.Crc = QStringLiteral("0") + entry.Crc.toLower();

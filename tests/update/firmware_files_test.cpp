@@ -200,5 +200,22 @@ TEST_F(FirmwareFilesTest, LengthCheckBeforeEveryDownload) {
     EXPECT_EQ(prompts_.shown[2].text, QStringLiteral("E2 - The file does not exist"));
 }
 
+// The prepared image must still hold the bytes of its length when an upload starts: a file cut
+// short (or grown) since its preparation is refused before anything reaches the controller.
+TEST_F(FirmwareFilesTest, AnImageFileThatNoLongerHasItsLengthIsRefusedAtTheStart) {
+    QPlainTextEdit trace;
+    LoaderDisplay display;
+    display.Trace = &trace;
+    for (const qint64 size : {qint64{30000}, qint64{59391}, qint64{59393}}) {
+        SCOPED_TRACE(size);
+        prompts_.shown.clear();
+        ASSERT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("tarv.hex")), 3, image_));
+        ASSERT_TRUE(QFile::resize(image_.Path, size));
+        EXPECT_FALSE(Verifica_presenza_file(image_, display));
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("E9 - File length invalid"));
+    }
+}
+
 }  // namespace
 }  // namespace pelm

@@ -345,11 +345,17 @@ void frmOptions::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
         return;
     }
-    // The close box acts as Cancel.
-    discardChanges();
-    stopPage();
+    // The close box (and Esc) acts as Cancel, run as a job of the window: the link it switches
+    // back and the reconnection never run inside another job's wait, and what the operator asks
+    // meanwhile waits for their end. The window stays on screen under that job; its own close
+    // inside it is this close, which goes on once the job has ended. Asked while other work
+    // waits, Cancel comes in its turn and closes the window then.
+    RunDeviceJob(this, [this] { cmdCancel_Click(); });
+    if (!unloading_) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
-    goOnlineAgain();
 }
 
 void frmOptions::reject() {

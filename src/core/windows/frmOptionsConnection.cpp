@@ -347,15 +347,19 @@ bool frmOptions::connectionChanges() const {
     }
 }
 
-// A bank test that holds its controller ends, with its restores, before the link leaves it.
+// The link switch is a job of the window (the adapter's first reset waits two seconds): OK,
+// Cancel, Esc, the close box and work of other windows asked meanwhile wait for its end. A bank
+// test that holds its controller ends, with its restores, before the link leaves it.
 void frmOptions::SSTabCom_Click(int tab) {
     if (loading_) {
         return;
     }
-    if (tab + 1 != LinkSettings.LinkType) {
-        EndTestBeforeLinkSwitch();
-    }
-    CambiaConnessione(static_cast<uint8_t>(tab + 1));
+    RunDeviceJob(this, [tab] {
+        if (tab + 1 != LinkSettings.LinkType) {
+            EndTestBeforeLinkSwitch();
+        }
+        CambiaConnessione(static_cast<uint8_t>(tab + 1));
+    });
 }
 
 void frmOptions::chkModem_Click() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/NumberText.h"
+#include "link/JobSilence.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "state/CommandLineOptions.h"
@@ -39,11 +40,17 @@ const QColor kMidPower{0xFF, 0xFF, 0x00};
 const QColor kFullPower{0x00, 0x00, 0xFF};
 
 // Reads the two blocks of six unsigned 32-bit step values from reg and reg + 0x0C and hands
-// each value of a block that answered to show (step index, value).
-void readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show) {
+// each value of a block that answered to show (step index, value). The blocks are one table: a
+// block the controller left unanswered ends the reading, which then answers false and the reader
+// asks nothing more of the controller in this pass (a refused block is an answer).
+[[nodiscard]] bool readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show) {
+    const JobSilence silence(1);
     for (int block = 0; block < 2; ++block) {
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg + block * kBlockOffset,
                               2 * kBlockSteps);
+        if (silence.stop()) {
+            return false;
+        }
         if (!QueryOk) {
             continue;
         }
@@ -51,6 +58,7 @@ void readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show)
             show(block * kBlockSteps + i, static_cast<uint32_t>(RxValore(3 + 4 * i, 2)));
         }
     }
+    return true;
 }
 
 // A step row shows its value only on the panels of the controller's steps.
@@ -67,10 +75,10 @@ void LeggoDev_StepContatori() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    readStepBlocks(kCountersRegister, [](int step, uint32_t count) {
+    const bool heard = readStepBlocks(kCountersRegister, [](int step, uint32_t count) {
         showStepRow(&frmMain::labStepCount, step, FormatNumber(count, QStringLiteral("#00000")));
     });
-    if (!CommandLineOptions.DebugMode) {
+    if (!heard || !CommandLineOptions.DebugMode) {
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kDiagnosticsRegister, 2);
@@ -85,19 +93,20 @@ void LeggoDev_StepTempi() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    readStepBlocks(kTimesRegister, [](int step, uint32_t minutes) {
+    static_cast<void>(readStepBlocks(kTimesRegister, [](int step, uint32_t minutes) {
         const QString text = FormatNumber(minutes / 60, QStringLiteral("##00")) + QLatin1Char(':') +
                              FormatNumber(minutes % 60, QStringLiteral("00"));
         showStepRow(&frmMain::labStepTime, step, text);
-    });
+    }));
 }
 
 void LeggoDev_StepKvar() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
+    bool heard = true;
     if (DeviceStatus.StepPowerMeasured || TestState != 0) {
-        readStepBlocks(kPowersRegister, [](int step, uint32_t hundredthsKvar) {
+        heard = readStepBlocks(kPowersRegister, [](int step, uint32_t hundredthsKvar) {
             MeasuredStepKvar[static_cast<size_t>(step)] = static_cast<float>(hundredthsKvar) / 10;
         });
     } else {
@@ -128,6 +137,9 @@ void LeggoDev_StepKvar() {
         bar->setFloodColor(percent < 50 ? kLowPower : (percent < 75 ? kMidPower : kFullPower));
     }
 
+    if (!heard) {
+        return;
+    }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kStepValuesRegister, kPelmSteps);
     if (!QueryOk) {
         return;

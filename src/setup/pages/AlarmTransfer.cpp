@@ -90,6 +90,30 @@ int16_t TestBit(int32_t value, int32_t mask) {
     return (value & mask) != 0 ? 1 : 0;
 }
 
+int32_t AlarmSettableFlags(int i) {
+    return AlarmTable.EditMask[i] & kShownFlags;
+}
+
+bool AlarmDelaySettable(int i) {
+    return TestBit(AlarmTable.EditMask[i], AlarmFlag::DelayEditable) != 0;
+}
+
+bool AlarmRowLocked(int i) {
+    return AlarmSettableFlags(i) == 0 && !AlarmDelaySettable(i);
+}
+
+void TakeAlarmSettings(int i, int32_t flags, int32_t delay) {
+    const int32_t settable = AlarmSettableFlags(i);
+    const bool unitSettable = (settable & AlarmFlag::Minutes) != 0;
+    const bool sameUnit = ((flags ^ AlarmTable.Flags[i]) & AlarmFlag::Minutes) == 0;
+    AlarmTable.Flags[i] = (AlarmTable.Flags[i] & ~settable) | (flags & settable);
+    // A delay counts in its unit: one given in the other unit than the locked one held is not
+    // taken.
+    if (AlarmDelaySettable(i) && (unitSettable || sameUnit)) {
+        AlarmTable.Delay[i] = delay;
+    }
+}
+
 bool AlarmTableReady() {
     return AlarmCount >= 1 && AlarmTable.RowCount >= alarms();
 }
@@ -162,7 +186,10 @@ bool ReadAlarmProp(bool show, bool wait) {
         form->ReadBegins();
     }
     for (int i = 1; i <= alarms(); ++i) {
-        if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+        if (SetupTransferEnding()) {
+            return false;
+        }
+        if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) || SetupTransferEnding() ||
             !readRegister(AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
             return false;
         }
@@ -171,7 +198,7 @@ bool ReadAlarmProp(bool show, bool wait) {
         SetupWaitStep(i);
     }
     if (CurrentInstrument.OvrSteOption) {
-        if (!readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
+        if (SetupTransferEnding() || !readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
             return false;
         }
         AlarmTable.OvrSteHeld = true;
@@ -226,24 +253,34 @@ void GetAlarmPropFromForm() {
         if (r == nullptr) {
             continue;
         }
-        int32_t flags = AlarmTable.Flags[i] & ~kShownFlags;
-        flags |= r->chkAlaEnable->isChecked() ? AlarmFlag::Enabled : 0;
-        flags |= r->chkAlaRelay->isChecked() ? AlarmFlag::Relay : 0;
-        flags |= r->chkAlaSlow->isChecked() ? AlarmFlag::Disconnect : 0;
-        const bool minutes = r->optAlaMin->isChecked();
-        const bool delayTyped = DelayTyped(i, r->txtAlaDelay->text());
-        const bool unitChosen = minutes != (TestBit(AlarmTable.Flags[i], AlarmFlag::Minutes) != 0);
+        // Only what the row lets the operator set comes from its controls; a locked bit, unit or
+        // delay stays as read, and a unit or a delay is turned into seconds only where both may
+        // be set.
+        const int32_t settable = AlarmSettableFlags(i);
+        const bool unitSettable = (settable & AlarmFlag::Minutes) != 0;
+        const bool delaySettable = AlarmDelaySettable(i);
+        int32_t boxes = r->chkAlaEnable->isChecked() ? AlarmFlag::Enabled : 0;
+        boxes |= r->chkAlaRelay->isChecked() ? AlarmFlag::Relay : 0;
+        boxes |= r->chkAlaSlow->isChecked() ? AlarmFlag::Disconnect : 0;
+        int32_t flags = (AlarmTable.Flags[i] & ~settable) | (boxes & settable);
+        const bool heldMinutes = TestBit(AlarmTable.Flags[i], AlarmFlag::Minutes) != 0;
+        const bool minutes = unitSettable ? r->optAlaMin->isChecked() : heldMinutes;
+        const bool delayTyped = delaySettable && DelayTyped(i, r->txtAlaDelay->text());
+        const bool unitChosen = minutes != heldMinutes;
         int32_t d = AlarmTable.Delay[i];
         if (delayTyped) {
             d = std::clamp<int32_t>(RoundHalfEvenTo<int32_t>(Val(r->txtAlaDelay->text())), 0,
                                     kMaxAlarmDelay);
         }
-        if (minutes && d < 5 && (delayTyped || unitChosen)) {
+        if (minutes && unitSettable && delaySettable && d < 5 && (delayTyped || unitChosen)) {
             // Turned into seconds: sent with the seconds flag, the unit it now counts in.
             d *= 60;
+            flags &= ~AlarmFlag::Minutes;
             r->optAlaSec->setChecked(true);
         } else if (minutes) {
             flags |= AlarmFlag::Minutes;
+        } else {
+            flags &= ~AlarmFlag::Minutes;
         }
         r->txtAlaDelay->setText(FormatNumber(d, QStringLiteral("000")));
         AlarmTable.Flags[i] = flags;
@@ -261,14 +298,24 @@ bool WriteAlarmProp(bool wait) {
     }
     const int16_t slot = CurrentInstrument.Slot;
     for (int i = 1; i <= alarms(); ++i) {
-        if (!loopOps().ModBusQuery(slot, 6, AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+        // A row that lets the operator set nothing keeps in the controller what it holds.
+        if (AlarmRowLocked(i)) {
+            SetupWaitStep(i);
+            continue;
+        }
+        // Stopped part-way, nothing is stored: the restart after a failed write takes the
+        // controller back to its stored values.
+        if (SetupTransferEnding() ||
+            !loopOps().ModBusQuery(slot, 6, AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
+            SetupTransferEnding() ||
             !loopOps().ModBusQuery(slot, 6, AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
             return false;
         }
         SetupWaitStep(i);
     }
     if (CurrentInstrument.OvrSteOption && AlarmTable.OvrSteHeld) {
-        if (!loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
+        if (SetupTransferEnding() ||
+            !loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
             return false;
         }
     }
@@ -288,9 +335,12 @@ bool VerifyAlarmProp() {
         SetupWaitClose();
         return false;
     }
+    // Only what a row lets the operator set is sent as held; the rest is the controller's own.
     for (int i = 1; i <= alarms(); ++i) {
-        if (flags[static_cast<size_t>(i)] != AlarmTable.Flags[i] ||
-            delay[static_cast<size_t>(i)] != AlarmTable.Delay[i]) {
+        const auto at = static_cast<size_t>(i);
+        const bool flagsDiffer = ((flags[at] ^ AlarmTable.Flags[i]) & AlarmSettableFlags(i)) != 0;
+        const bool delayDiffers = AlarmDelaySettable(i) && delay[at] != AlarmTable.Delay[i];
+        if (flagsDiffer || delayDiffers) {
             return false;
         }
     }
@@ -298,10 +348,12 @@ bool VerifyAlarmProp() {
 }
 
 void RxAlarmProp(bool show) {
+    const WindowTransfer transfer;
     if (AlarmTable.Changed && !loopOps().AskConfirm(GetText(102), false)) {
         return;
     }
-    if (!ReadAlarmProp(show, true)) {
+    // A read stopped by the window's close or the program's end failed nothing.
+    if (!ReadAlarmProp(show, true) && !SetupTransferEnding()) {
         prompts().beep();
         prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
     }
@@ -313,6 +365,7 @@ void TxAlarmProp() {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
+    const WindowTransfer transfer;
     const bool written = WriteAlarmProp(true);
     SetupWaitClose();
     if (!written) {
@@ -321,6 +374,10 @@ void TxAlarmProp() {
     }
     loopOps().Comando_Reboot();
     const bool same = VerifyAlarmProp();
+    // A comparison stopped by the window's close or the program's end compared nothing.
+    if (SetupTransferEnding()) {
+        return;
+    }
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);
 }

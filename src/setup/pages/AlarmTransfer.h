@@ -40,15 +40,28 @@ void DisplayAlarmProp(int i);
 void GetAlarmPropFromForm();
 // True when the delay box of alarm i shows another delay than the row holds: one typed.
 [[nodiscard]] bool DelayTyped(int i, const QString& text);
-// Writes every alarm, the A07 value with the option when one is held, then the store command.
+// Writes every alarm but those locked whole, the A07 value with the option when one is held,
+// then the store command.
 [[nodiscard]] bool WriteAlarmProp(bool wait);
-// Reads everything again and compares it with the values held before (the A07 value only when
-// one was held).
+// Reads everything again and compares what the rows let the operator set with the values held
+// before (the A07 value only when one was held).
 [[nodiscard]] bool VerifyAlarmProp();
 
 // The read job (SetupJobs.ReadAlarms) and the write job (SetupJobs.WriteAlarms).
 void RxAlarmProp(bool show);
 void TxAlarmProp();
+
+// What the edit mask of alarm i lets the operator set: its shown flag bits (enabled, relay,
+// disconnect, unit) and its delay. Every other bit, and a locked delay, keeps what was read from
+// the controller through every writer (the window, Default, a parameter file); a row that lets
+// him set nothing is not written at all.
+[[nodiscard]] int32_t AlarmSettableFlags(int i);
+[[nodiscard]] bool AlarmDelaySettable(int i);
+[[nodiscard]] bool AlarmRowLocked(int i);
+// Takes flags and a delay given for alarm i (defaults, a parameter file) into AlarmTable where
+// its row lets the operator set them; a delay given in another unit than a locked one is not
+// taken.
+void TakeAlarmSettings(int i, int32_t flags, int32_t delay);
 
 // 1 when value And mask is not 0, else 0.
 [[nodiscard]] int16_t TestBit(int32_t value, int32_t mask);

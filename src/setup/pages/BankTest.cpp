@@ -56,6 +56,7 @@ constexpr int kCtRefusedText = 8025;
 constexpr int kLeftInTestStateText = 8027;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
+constexpr int kSilentWhileMeasuringText = 9625;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -66,6 +67,10 @@ using Next = std::optional<int16_t>;  // the state after the step; empty: stay
 
 // Reads of the measured step powers in a row that met the controller's silence.
 int silentPowerReads = 0;
+
+// The requests since the measurement was asked (the polls that look for its busy bit): the waits
+// for the bit end when the controller stops answering them.
+std::optional<JobSilence> measuring;
 
 void colourStepLabel(int step, const QColor& colour) {
     if (!MainWindowLoaded()) {
@@ -139,6 +144,7 @@ void takeTolerances() {
 // it is still on line.
 Next resetDisplay() {
     silentPowerReads = 0;
+    measuring.reset();
     // The test is one job from here to its Finish or its window's close: it holds the controller
     // it began with (a test started again keeps it).
     if (TestSlot == 0) {
@@ -249,10 +255,29 @@ Next startMeasuring() {
         prompts().message(GetText(kMeasureRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
         return TestStates::Restore;
     }
+    measuring.emplace();
     return 8;
 }
 
+// The busy bit comes from the polls: a controller that stopped answering them would hold the
+// test in its wait for ever, with no word.
+Next stopSilentMeasurement() {
+    measuring.reset();
+    WriteLog(QStringLiteral("[TestStep] the controller stopped answering while it measured"));
+    setResult(QPalette().color(QPalette::Button), QString());
+    prompts().message(GetText(kSilentWhileMeasuringText), GetText(kErrorTitle),
+                      PromptIcon::Critical);
+    return TestStates::Restore;
+}
+
+[[nodiscard]] bool measurementSilenced() {
+    return measuring && measuring->silenced();
+}
+
 Next waitBusy() {
+    if (measurementSilenced()) {
+        return stopSilentMeasurement();
+    }
     if (!DeviceStatus.Busy) {
         return std::nullopt;
     }
@@ -261,7 +286,14 @@ Next waitBusy() {
 }
 
 Next waitMeasured() {
-    return DeviceStatus.Busy ? std::nullopt : Next{10};
+    if (measurementSilenced()) {
+        return stopSilentMeasurement();
+    }
+    if (DeviceStatus.Busy) {
+        return std::nullopt;
+    }
+    measuring.reset();
+    return 10;
 }
 
 // The verdicts are given on powers read now, never on an older reading. A read the controller

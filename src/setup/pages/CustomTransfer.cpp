@@ -41,7 +41,7 @@ void startWait(bool wait) {
 [[nodiscard]] bool readAll(bool verify, std::array<uint16_t, 13>& values) {
     for (int i = 1; i <= kCustomValueCount; ++i) {
         uint16_t& v = values[static_cast<size_t>(i)];
-        if (!readValue(i, v)) {
+        if (SetupTransferEnding() || !readValue(i, v)) {
             return false;
         }
         if (verify && CustomValueExists(i) && v != CustomValues[static_cast<size_t>(i)]) {
@@ -58,8 +58,10 @@ void startWait(bool wait) {
         if (!CustomValueExists(i)) {
             continue;
         }
-        if (!loopOps().ModBusQuery(slot, 6, CustomValueRegister(i),
-                                   CustomValues[static_cast<size_t>(i)])) {
+        // Stopped part-way, nothing is stored: the restart after a failed write takes the
+        // controller back to its stored values.
+        if (SetupTransferEnding() || !loopOps().ModBusQuery(slot, 6, CustomValueRegister(i),
+                                                            CustomValues[static_cast<size_t>(i)])) {
             return false;
         }
         SetupWaitStep(i);
@@ -120,6 +122,7 @@ void LeggoDev_Custom(bool wait, bool verify) {
     if (!MayDropUnsentEdits({FindCustomForm()})) {
         return;
     }
+    const WindowTransfer transfer;
     static_cast<void>(ReadCustomValues(wait, verify));
 }
 
@@ -145,12 +148,14 @@ void TxCustom(bool wait) {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
+    const WindowTransfer transfer;
     if (!ScrivoDev_Custom(wait)) {
         RestartAfterFailedWrite();
         return;
     }
     loopOps().Comando_Reboot();
-    if (!ReadCustomValues(true, true)) {
+    // A comparison stopped by the window's close or the program's end compared nothing.
+    if (!ReadCustomValues(true, true) && !SetupTransferEnding()) {
         prompts().message(GetText(332), GetText(97), PromptIcon::Critical);
     }
 }

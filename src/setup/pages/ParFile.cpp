@@ -256,14 +256,17 @@ void fillPage(const ParFileContent::Page& page) {
     }
 }
 
+// Like the pages' rows, an alarm takes from the file only what its row lets the operator set:
+// the flag bits its edit mask locks, those no row shows and a locked delay keep what was read
+// from this controller.
 void fillAlarms(const ParFileContent& file) {
     for (qsizetype i = 0; i < file.alarms.size() && i < kMaxAlarmRows; ++i) {
-        AlarmTable.Flags[i + 1] = file.alarms[i].flags;
-        AlarmTable.Delay[i + 1] = file.alarms[i].delay;
+        TakeAlarmSettings(static_cast<int>(i) + 1, file.alarms[i].flags, file.alarms[i].delay);
     }
+    // A file without the A07 line leaves the controller's value alone, also once it was read.
+    AlarmTable.OvrSteHeld = file.ovrSte.has_value();
     if (file.ovrSte) {
         AlarmTable.OvrSte = *file.ovrSte;
-        AlarmTable.OvrSteHeld = true;
     }
 }
 
@@ -301,6 +304,13 @@ bool writeSections(const ParFileContent& file, bool& failed, const JobSilence& s
     }
     if (!BuildAlarmProp(QStringLiteral("E"))) {
         return false;
+    }
+    // The alarms are read first: what the rows lock goes back as this controller holds it. Without
+    // that read nothing of them is written.
+    if (!ReadAlarmProp(false, true)) {
+        failed = true;
+        SetupWaitClose();
+        return true;
     }
     fillAlarms(file);
     failed = !WriteAlarmProp(true) || failed;

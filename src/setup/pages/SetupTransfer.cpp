@@ -204,6 +204,9 @@ bool ReadSetup(bool show, bool wait) {
     }
     SetupPage.RowsRead = 0;
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
+        if (SetupTransferEnding()) {
+            return false;
+        }
         const int16_t words = SetupPage.Words[i];
         if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
             return false;
@@ -326,7 +329,9 @@ bool WriteSetup(bool wait) {
         if ((words != 1 && words != 2) || !SetupRowSettable(i)) {
             continue;
         }
-        if (!writeParameter(i)) {
+        // Stopped part-way, nothing is stored: the restart after a failed write takes the
+        // controller back to its stored values.
+        if (SetupTransferEnding() || !writeParameter(i)) {
             return false;
         }
         SetupWaitStep(i);
@@ -362,7 +367,8 @@ bool VerifySentSetup(const SentSetup& sent) {
     bool same = true;
     int step = 0;
     for (const SentParameter& p : sent) {
-        if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, p.reg, p.words)) {
+        if (SetupTransferEnding() ||
+            !loopOps().ModBusQuery(CurrentInstrument.Slot, 4, p.reg, p.words)) {
             same = false;
             break;
         }
@@ -378,10 +384,12 @@ bool VerifySentSetup(const SentSetup& sent) {
 }
 
 void RxSetup(bool show) {
+    const WindowTransfer transfer;
     if (SetupPage.Changed && !loopOps().AskConfirm(GetText(102), false)) {
         return;
     }
-    if (!ReadSetup(show, true)) {
+    // A read stopped by the window's close or the program's end failed nothing.
+    if (!ReadSetup(show, true) && !SetupTransferEnding()) {
         prompts().beep();
         prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
     }
@@ -411,6 +419,7 @@ void TxSetup() {
         return;
     }
     const WaitPointer busy;
+    const WindowTransfer transfer;
     const bool written = WriteSetup(true);
     SetupWaitClose();
     if (!written) {
@@ -420,6 +429,10 @@ void TxSetup() {
     const SentSetup sent = LastSentSetup();
     loopOps().Comando_Reboot();
     const bool same = VerifySentSetup(sent);
+    // A comparison stopped by the window's close or the program's end compared nothing.
+    if (SetupTransferEnding()) {
+        return;
+    }
     prompts().message(GetText(same ? 331 : 332), GetText(97),
                       same ? PromptIcon::Information : PromptIcon::Critical);
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "texts/TranslateForm.h"
 
@@ -63,6 +64,29 @@ void SetupWaitClose() {
 QProgressBar* SetupWaitBar() {
     QDialog* window = waitWindow();
     return window != nullptr ? window->findChild<QProgressBar*>() : nullptr;
+}
+
+namespace {
+
+bool& inWindowTransfer() {
+    static bool running = false;
+    return running;
+}
+
+}  // namespace
+
+WindowTransfer::WindowTransfer() : outer_(!inWindowTransfer()) {
+    inWindowTransfer() = true;
+}
+
+WindowTransfer::~WindowTransfer() {
+    if (outer_) {
+        inWindowTransfer() = false;
+    }
+}
+
+bool SetupTransferEnding() {
+    return inWindowTransfer() && DeviceJob::EndAsked();
 }
 
 }  // namespace pelm

@@ -17,4 +17,24 @@ void SetupWaitClose();
 // The bar of the shown window, or nullptr.
 [[nodiscard]] QProgressBar* SetupWaitBar();
 
+// The transfer of a setup window's own job (its Receive and Transmit, the read of its opening),
+// for as long as the object lives. Only such a transfer stops at its window's close: a parameter
+// file, the printout and the bank test read and write on through it, as what they save or
+// restore must be whole.
+class WindowTransfer {
+  public:
+    WindowTransfer();
+    ~WindowTransfer();
+    WindowTransfer(const WindowTransfer&) = delete;
+    WindowTransfer& operator=(const WindowTransfer&) = delete;
+
+  private:
+    bool outer_;
+};
+
+// In a window's transfer, the close of its window (its close box, Esc, Exit) or the program's end
+// was asked: a transfer of many rows stops before its next request, so that the operator waits no
+// longer than one link time-out. What it stopped says nothing of the controller's values.
+[[nodiscard]] bool SetupTransferEnding();
+
 }  // namespace pelm

@@ -184,15 +184,8 @@ void frmAlarmProp::txtAlaDelay_Validate(int i) {
 void frmAlarmProp::DefButton_Click() {
     // Only what the row lets the operator set takes its default: the flags its edit mask locks,
     // the flags it does not show and a locked delay keep what was read from the controller.
-    constexpr int32_t kSettableFlags =
-        AlarmFlag::Enabled | AlarmFlag::Relay | AlarmFlag::Disconnect | AlarmFlag::Minutes;
     for (int i = 1; i <= AlarmCount && i <= kMaxAlarmRows; ++i) {
-        const int32_t settable = AlarmTable.EditMask[i] & kSettableFlags;
-        AlarmTable.Flags[i] =
-            (AlarmTable.Flags[i] & ~settable) | (AlarmTable.DefFlags[i] & settable);
-        if (TestBit(AlarmTable.EditMask[i], AlarmFlag::DelayEditable) != 0) {
-            AlarmTable.Delay[i] = AlarmTable.DefDelay[i];
-        }
+        TakeAlarmSettings(i, AlarmTable.DefFlags[i], AlarmTable.DefDelay[i]);
         DisplayAlarmProp(i);
     }
 }

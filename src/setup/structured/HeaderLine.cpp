@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "base/Cp1252.h"
 #include "base/Files.h"
 
 namespace pelm {
@@ -25,18 +26,30 @@ bool NamesFileKind(const RecordLine& line, uint8_t kind) {
     return line.whole(4, 0, 255) == kind;
 }
 
+// The fields the readers take back as data (versions, revision, model), and those that only
+// describe the file (date, edition names, spare), which are made fit for their field.
 QByteArray HeaderLine(const FileHeaderRecord& header) {
     const QList<QByteArray> fields = {"I",
-                                      FieldText(header.ProgramVersion),
-                                      FieldText(header.FormatVersion),
-                                      FieldText(header.ParRevision),
+                                      toCp1252(header.ProgramVersion),
+                                      toCp1252(header.FormatVersion),
+                                      toCp1252(header.ParRevision),
                                       QByteArray::number(header.FileKind),
-                                      FieldText(header.ModelName),
+                                      toCp1252(header.ModelName),
                                       FieldText(header.Date),
                                       FieldText(header.ProductName),
                                       FieldText(header.CompanyName),
                                       FieldText(header.Spare)};
     return fields.join(',');
+}
+
+std::optional<QString> HeaderTextNotHeld(const FileHeaderRecord& header) {
+    for (const QString* text :
+         {&header.ProgramVersion, &header.FormatVersion, &header.ParRevision, &header.ModelName}) {
+        if (!FieldHolds(toCp1252(*text))) {
+            return QStringLiteral("I ") + *text;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace pelm

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
 
@@ -25,5 +27,9 @@ inline constexpr int kNamesNoModel = 8631;
 
 // The "I" line of a header, as the files write it.
 [[nodiscard]] QByteArray HeaderLine(const FileHeaderRecord& header);
+
+// The first field of the header that the readers take back as data and that its field cannot
+// hold as it is (a comma, CR or LF in it), shown as "I <text>"; nothing when all can.
+[[nodiscard]] std::optional<QString> HeaderTextNotHeld(const FileHeaderRecord& header);
 
 }  // namespace pelm

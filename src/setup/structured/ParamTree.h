@@ -132,6 +132,8 @@ class ParamTreeModel {
     // The parameter revision the structure describes: another revision may place its
     // parameters elsewhere.
     uint8_t ParRevision = 0;
+    // The firmware revision of that instrument, which the printout names with the structure.
+    int16_t SwRevision = 0;
 
   private:
     [[nodiscard]] static quint32 key(int m, int s, int p);

@@ -140,6 +140,10 @@ bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines) {
     return writeWholeFile(path, JoinRecordLines(lines));
 }
 
+bool FieldHolds(const QByteArray& text) {
+    return !text.contains(',') && !text.contains('\r') && !text.contains('\n');
+}
+
 QByteArray FieldText(const QByteArray& text) {
     QByteArray clean = text;
     clean.replace(',', ';');

@@ -55,7 +55,13 @@ struct RecordBody {
 // Writes the lines, each ended by CR LF, through a temporary file renamed into place.
 [[nodiscard]] bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines);
 
-// A text made fit for one field: commas become semicolons, CR and LF become blanks.
+// Whether one field holds the text as it is: the reader splits a line at every comma and ends it
+// at CR or LF, so a text with one of them would not come back the same.
+[[nodiscard]] bool FieldHolds(const QByteArray& text);
+
+// A text that only describes the file (a name the reader does not take back, the date, the
+// edition's names) made fit for one field: commas become semicolons, CR and LF become blanks.
+// Data the reader takes back is never changed so: it is checked with FieldHolds and refused.
 [[nodiscard]] QByteArray FieldText(const QByteArray& text);
 [[nodiscard]] QByteArray FieldText(const QString& text);
 

@@ -139,9 +139,11 @@ void StampaSetupX(uint8_t menu) {
     }
     const int lines = 2 * (last - first + 1) + params + submenus;
     const FileHeaderRecord& h = ParamFileHeader[0];
+    // The revision of the instrument the structure was loaded for, like the model and the
+    // parameter revision of its file: another controller picked since does not name it.
     Pages pages(lines / 55 + 1,
                 {QStringLiteral("Device: ") + h.ModelName + QStringLiteral(" - Revision Fw: ") +
-                     QString::number(CurrentInstrument.SwRevision),
+                     QString::number(ParamTree.SwRevision),
                  QStringLiteral("Revision Par: ") + h.ParRevision + QStringLiteral(" (") +
                      h.FileName + QLatin1Char(')'),
                  QStringLiteral("Revision Sw: ") + AppVersion()});

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -31,6 +33,7 @@ namespace {
 constexpr int kInt16Min = std::numeric_limits<int16_t>::min();
 constexpr int kInt16Max = std::numeric_limits<int16_t>::max();
 constexpr int kNotAStructureFile = 8261;
+constexpr int kNotReadBack = 8633;
 const QByteArray kRule = "',--------------------";
 static_assert(kRelayNameTexts.last == kMaxSubmenu, "every submenu of the relay menu has a name");
 
@@ -132,11 +135,15 @@ class StructureReader {
     bool submenu(const RecordLine& line);
     bool parameter(const RecordLine& line);
     bool item(const RecordLine& line);
+    // Every parameter the tree counts has its own P line: a number left out, or given by a line
+    // that was refused, would stand in the tree without limits or type and go to the controller.
+    [[nodiscard]] bool everyParameterGiven() const;
 
     ParamTreeModel tree;
 
   private:
     bool haveParameter_ = false;
+    QSet<quint32> given_;
 };
 
 bool StructureReader::menu(const RecordLine& line) {
@@ -178,6 +185,19 @@ bool StructureReader::submenu(const RecordLine& line) {
     return true;
 }
 
+bool StructureReader::everyParameterGiven() const {
+    for (int m = 1; m <= tree.MenuCount; ++m) {
+        for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= tree.ParamCount(m, s); ++p) {
+                if (!given_.contains(static_cast<quint32>((m << 16) | (s << 8) | p))) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool StructureReader::parameter(const RecordLine& line) {
     // The L lines of a refused P line belong to no parameter of the tree.
     haveParameter_ = false;
@@ -211,6 +231,7 @@ bool StructureReader::parameter(const RecordLine& line) {
     SetupXState.FileParam = static_cast<uint8_t>(*p);
     haveParameter_ = true;
     tree.SetParamCount(*m, *s, static_cast<uint8_t>(*p));
+    given_.insert(static_cast<quint32>((*m << 16) | (*s << 8) | *p));
 
     TreeNode& n = tree.edit(*m, *s, *p);
     n.Min = *min;
@@ -265,6 +286,15 @@ uint8_t structureRevision(const FileHeaderRecord& header) {
     bool ok = false;
     const uint revision = header.ParRevision.trimmed().toUInt(&ok);
     return ok && revision <= 255 ? static_cast<uint8_t>(revision) : currentSlot().ParRevision;
+}
+
+// A node's numbers as the placeholder names and the messages show them: "3.2.5".
+QString numberPath(const QList<int>& numbers) {
+    QStringList parts;
+    for (const int n : numbers) {
+        parts << QString::number(n);
+    }
+    return parts.join(QLatin1Char('.'));
 }
 
 QByteArray boolText(bool b) {
@@ -362,11 +392,16 @@ void LeggoFile_StrutturaParametri(const QString& path) {
         failLoad(kNamesNoModel, path);
         return;
     }
+    if (!reader.everyParameterGiven()) {
+        failLoad(2143, path);
+        return;
+    }
     deriveSubmenuAccess(reader.tree);
     reader.tree.Loaded = true;
     reader.tree.Family = currentSlot().DeviceType;
     reader.tree.Model = InstrumentModelName();
     reader.tree.ParRevision = structureRevision(*header);
+    reader.tree.SwRevision = CurrentInstrument.SwRevision;
     ParamTree = std::move(reader.tree);
     if (header) {
         ParamFileHeader[0] = std::move(*header);
@@ -379,7 +414,7 @@ QByteArray CampoTesti(int m, int s, int p) {
     const TreeNode& n = ParamTree.node(m, s, p);
     QByteArray block = "$," + QByteArray::number(n.TextId) + ",";
     for (const QByteArray& text : n.Text) {
-        block += FieldText(text) + ",";
+        block += text + ",";
     }
     return block;
 }
@@ -388,7 +423,7 @@ QByteArray CampoTestiLista(int m, int s, int p, int i) {
     const ListItem& it = ParamTree.node(m, s, p).item(i);
     QList<QByteArray> fields = {"$", QByteArray::number(it.TextId)};
     for (const QByteArray& text : it.Text) {
-        fields.append(FieldText(text));
+        fields.append(text);
     }
     return fields.join(',');
 }
@@ -397,6 +432,18 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
     const QString path = writablePath(requested);
     Genero_Intestazione(0);
     const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
+    // Every name, list text and default goes into the file as it is, or the file is not written:
+    // a text its field cannot hold would come back changed, and under the file's name it would
+    // replace the structure the controller's setup is read with.
+    std::optional<QString> lost = HeaderTextNotHeld(ParamFileHeader[0]);
+    const auto hold = [&lost](const LanguageTexts& texts, const QList<int>& numbers) {
+        for (size_t k = 0; k < texts.size() && !lost; ++k) {
+            if (!FieldHolds(texts[k])) {
+                lost = numberPath(numbers) + QLatin1Char(' ') +
+                       DecodeLanguageText(texts[k], static_cast<int>(k));
+            }
+        }
+    };
     QList<QByteArray> out;
     out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File struttura parametri"
                      : "',File struttura parametri");
@@ -404,13 +451,20 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
     out.append(HeaderLine(ParamFileHeader[0]));
     out.append(kRule);
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        hold(ParamTree.node(m, 0, 0).Text, {m, 0, 0});
         out.append("M," + two(m) + "," + CampoTesti(m, 0, 0));
         for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
             if (s > 0) {
+                hold(ParamTree.node(m, s, 0).Text, {m, s, 0});
                 out.append("  S," + two(m) + "," + two(s) + "," + CampoTesti(m, s, 0));
             }
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 const TreeNode& n = ParamTree.node(m, s, p);
+                hold(n.Text, {m, s, p});
+                if (!lost && !FieldHolds(TestoDefault(m, s, p))) {
+                    lost = numberPath({m, s, p}) + QLatin1Char(' ') +
+                           ShownValueText(TestoDefault(m, s, p));
+                }
                 const QList<QByteArray> fields = {"    P",
                                                   two(m),
                                                   two(s),
@@ -418,7 +472,7 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
                                                   "#",
                                                   FileNumber(n.Min).toLatin1(),
                                                   FileNumber(n.Max).toLatin1(),
-                                                  FieldText(TestoDefault(m, s, p)),
+                                                  TestoDefault(m, s, p),
                                                   boolText(n.SpareFlag),
                                                   QByteArray::number(n.Type),
                                                   QByteArray::number(n.Unit),
@@ -431,6 +485,7 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
                     continue;
                 }
                 for (int i = 0; i <= static_cast<int>(n.Max) && i <= kMaxItem; ++i) {
+                    hold(n.item(i).Text, {m, s, p, i});
                     out.append("      L," + two(i) + "," + CampoTestiLista(m, s, p, i));
                 }
             }
@@ -438,6 +493,13 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
         out.append(kRule);
     }
     out.append("E,EndFile,");
+    if (lost) {
+        WriteLog(QStringLiteral("ScrivoFile_StrutturaParametri: not read back ") + path);
+        prompts().message(
+            GetText(kNotReadBack) + QLatin1Char('\n') + *lost + QLatin1Char('\n') + path,
+            GetText(104), PromptIcon::Critical);
+        return;
+    }
     if (!WriteRecordLines(path, out)) {
         WriteLog(QStringLiteral("ScrivoFile_StrutturaParametri: not written ") + path);
         ShowFileError(7404, path);

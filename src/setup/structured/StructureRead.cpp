@@ -463,6 +463,7 @@ void Associa_Testi() {
     tree.Family = CurrentDeviceType();
     tree.Model = InstrumentModelName();
     tree.ParRevision = InstrumentParRevision();
+    tree.SwRevision = CurrentInstrument.SwRevision;
     keepValues(ParamTree, tree);
     tree.Loaded = true;
     ParamTree = std::move(tree);

@@ -228,7 +228,11 @@ void ScrivoFile_ValoriParametri(const QString& path) {
         out.append(kRule);
     }
     out.append("E,EndFile,");
-    if (const std::optional<QString> lost = notReadBack(out, sent)) {
+    std::optional<QString> lost = HeaderTextNotHeld(ParamFileHeader[1]);
+    if (!lost) {
+        lost = notReadBack(out, sent);
+    }
+    if (lost) {
         WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: not read back ") + path);
         prompts().message(
             GetText(kNotReadBack) + QLatin1Char('\n') + *lost + QLatin1Char('\n') + path,

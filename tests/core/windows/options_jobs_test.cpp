@@ -146,5 +146,43 @@ TEST_F(OptionsJobs, EscAndTheCloseBoxDuringTheStatusTickWaitForIt) {
     }
 }
 
+// The adapter's tab chosen: its first reset waits two seconds. Cancel, Esc or the close box
+// inside that wait waits for the switch: the window stays on screen until the reset is over,
+// and the reconnection that Cancel asks for comes after the reset, never inside it.
+TEST_F(OptionsJobs, WaysOutDuringTheAdapterTabSwitchWaitForIt) {
+    adapterInstallation();
+    const std::vector<std::pair<const char*, std::function<void(frmOptions&)>>> ways{
+        {"Cancel", [](frmOptions& w) { w.cmdCancel->click(); }},
+        {"Esc", [](frmOptions& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](frmOptions& w) { w.close(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        AdapterResetDone = false;
+        bool resetOverAtReconnection = false;
+        bool visibleInside = false;
+        loop.ops.GoOnline = [&resetOverAtReconnection] {
+            resetOverAtReconnection = AdapterResetDone;
+            static_cast<void>(ModBusQuery(1, 3, 1, 1));
+        };
+        CurrentInstrument.Online = true;
+        frmOptions& w = open();
+        w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+        w.SSTabCom->setCurrentIndex(0);
+        w.timerUSB->stop();
+        QTimer watch;
+        InsideTheNextWait(watch, [&, leave = leave] {
+            leave(w);
+            visibleInside = w.isVisible();
+        });
+        w.SSTabCom->setCurrentIndex(1);
+        EXPECT_FALSE(watch.isActive()) << "the switch had no wait";
+        EXPECT_TRUE(visibleInside) << "the window closed under its link switch";
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(resetOverAtReconnection) << "the reconnection came inside the adapter's reset";
+        CloseUSB();
+    }
+}
+
 }  // namespace
 }  // namespace pelm

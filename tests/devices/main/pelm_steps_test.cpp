@@ -6,6 +6,8 @@
 
 #include "devices/main/PelmLive.h"
 #include "devices/main/PelmSteps.h"
+#include "link/TcpSocket.h"
+#include "sim/SimFault.h"
 
 namespace pelm::test {
 namespace {
@@ -76,17 +78,49 @@ TEST_F(PelmSteps, TimesInHoursAndMinutes) {
     }
 }
 
+// A block the controller refuses leaves its six steps as they were; the other block is read.
 TEST_F(PelmSteps, AFailedBlockLeavesItsSixStepsAsTheyWere) {
     setSteps(kCounters, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     for (int i = 0; i < 12; ++i) {
         window().labStepCount(i)->setText(QStringLiteral("old"));
     }
-    pelm->addFault(sim::Fault::badChecksum().onRegister(kCounters));
+    pelm->addFault(sim::Fault::exception(2).onRegister(kCounters));
     LeggoDev_StepContatori();
     EXPECT_EQ(count(0), QStringLiteral("old"));
     EXPECT_EQ(count(5), QStringLiteral("old"));
     EXPECT_EQ(count(6), QStringLiteral("00007"));
     EXPECT_EQ(count(11), QStringLiteral("00012"));
+}
+
+// A controller that stopped answering costs each step reader one time-out, not one per block: the
+// reader ends at its first unanswered block and asks nothing more in that pass (the second block
+// of the powers at 0x30C, their tool-tip values, the diagnostic counters).
+TEST_F(PelmSteps, ASilentControllerEndsEachReaderAtItsFirstUnansweredBlock) {
+    QObject::connect(&engine, &sim::SimEngine::requestHandled, &engine,
+                     [this](const sim::SimRequest& r) {
+                         if (r.reply.isEmpty()) {
+                             clock.advance(10000);
+                             Q_EMIT tcpSocket().readyRead();
+                         }
+                     });
+    measuredPowers();
+    CommandLineOptions.DebugMode = true;
+    pelm->addFault(sim::Fault::silence());
+    struct Reader {
+        const char* name;
+        void (*read)();
+        const char* first;
+    };
+    const Reader readers[] = {
+        {"counters", &LeggoDev_StepContatori, "1.4.256.12"},
+        {"times", &LeggoDev_StepTempi, "1.4.512.12"},
+        {"powers", &LeggoDev_StepKvar, "1.4.768.12"},
+    };
+    for (const Reader& r : readers) {
+        engine.clearRequests();
+        r.read();
+        EXPECT_EQ(requests(), QStringList{QLatin1String(r.first)}) << r.name;
+    }
 }
 
 TEST_F(PelmSteps, MeasuredPowersAgainstTheNominalPower) {

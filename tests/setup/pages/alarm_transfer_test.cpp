@@ -1,7 +1,10 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -331,6 +334,59 @@ TEST_F(AlarmTransferTest, DefaultLeavesWhatTheRowLocks) {
     ASSERT_TRUE(WriteAlarmProp(false));
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags), 200 + 32 + 16);
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 8), 77);
+}
+
+// Nothing an edit mask locks reaches the controller but as it was read, whatever the window is
+// asked: with a table that locks A11's unit (delay settable) and the whole of A12, a short delay
+// typed in A11's locked minutes stays minutes, A11's default delay (given in seconds) is not
+// taken into its minutes, and A12 is never written.
+TEST_F(AlarmTransferTest, TheWindowSendsNothingTheEditMaskLocks) {
+    TempDir data;
+    const QDir shipped(QStringLiteral(PELM_DATA_BUILD_DIR));
+    for (const QString& file : shipped.entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(shipped.filePath(file), data.file(file)));
+    }
+    QFile table(data.file(QStringLiteral("ES.DAT")));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = table.readAll().split('\n');
+    table.close();
+    for (QByteArray& line : lines) {
+        if (line.startsWith("A11")) {
+            line.replace(109, 3, "132");  // enabled and delay: the unit is locked
+        } else if (line.startsWith("A12")) {
+            line.replace(109, 3, "  0");  // nothing settable
+        }
+    }
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write(lines.join('\n'));
+    table.close();
+    UseData(data.path());
+
+    const int a11 = sim::kPelmAlarmFlags + 10;
+    const int a12 = sim::kPelmAlarmFlags + 11;
+    pelm_->setRegister(a11, 128 + 8);  // minutes
+    pelm_->setRegister(a11 + 0x20, 10);
+    pelm_->setRegister(a12, 128 + 32 + 8);
+    pelm_->setRegister(a12 + 0x20, 7);
+    OpenAlarms();
+    UserLogin = true;
+    frmAlarmProp* form = FindAlarmForm();
+    form->Form_Activate();
+    ASSERT_FALSE(Alarm(11).optAlaSec->isEnabled());
+
+    form->DefButton()->click();
+    EXPECT_EQ(Alarm(11).txtAlaDelay->text(), QStringLiteral("010")) << "30 s taken as minutes";
+    Alarm(11).txtAlaDelay->setText(QStringLiteral("3"));
+    form->TxButton_Click();
+    ASSERT_TRUE(WriteAlarmProp(false));
+    const QStringList sent = Requests();
+    EXPECT_TRUE(sent.contains(QStringLiteral("6:220b=136"))) << sent.join(' ').toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("6:222b=3"))) << sent.join(' ').toStdString();
+    EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^6:22(0c|2c)="))).isEmpty())
+        << sent.join(' ').toStdString();
+    EXPECT_EQ(pelm_->registerValue(a12), 128 + 32 + 8);
+    EXPECT_EQ(pelm_->registerValue(a12 + 0x20), 7);
+    EXPECT_TRUE(VerifyAlarmProp());
 }
 
 // Typing is editing: a delay or an A07 value typed, with the focus still in its box, then the

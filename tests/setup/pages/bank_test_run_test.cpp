@@ -40,6 +40,23 @@ class BankTestRun : public BankTestFixture {
     }
 };
 
+// A controller that stops answering while it measures ends the test's wait for its busy bit,
+// which its polls no longer bring: a message, and the parameter file written back, rather than
+// "Measuring..." for ever.
+TEST_F(BankTestRun, AControllerSilentWhileItMeasuresStopsTheTest) {
+    frmTest* form = MeasuringWithTheCtStored(SaveParameterFile());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->labTestResult()->text(), T(337));
+    pelm_->addFault(sim::Fault::silence());
+    LetTimeOutsPass();
+    ClearRecords();
+    RunFor(5000);
+    EXPECT_NE(TestState, 9);
+    EXPECT_EQ(Messages().value(0), T(104) + QStringLiteral("|") + T(9625))
+        << Messages().join('\n').toStdString();
+    EXPECT_NE(form->labTestResult()->text(), T(337));
+}
+
 TEST_F(BankTestRun, RunsTheWholeTestAndReportsEachStep) {
     const QString parFile = SaveParameterFile();
     Bank().setPowers(kMeasured);

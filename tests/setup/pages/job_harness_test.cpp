@@ -95,6 +95,56 @@ QWidget* shownPage(const char* page) {
     return FindSetupForm();
 }
 
+// A write of a setup window held to the rule, and ended by its window's close: closed (or Esc)
+// inside the wait for request k, it sends the first k requests of the undisturbed run, then no
+// more of its values and no store command, only the restart that takes the controller back to
+// the values it had stored; the close comes as the job ends, and asks whether to drop the values
+// not sent. The other disturbances change nothing of what reaches the controller.
+void ExpectWriteEndsOnClose(JobScenario scenario, int disturbAt) {
+    const JobRun reference = RunJob(scenario, Disturbance::None);
+    ASSERT_GT(reference.requests.size(), disturbAt);
+    scenario.disturbAt = disturbAt;
+    // The values were not sent: the close that comes as the job ends asks whether to drop those
+    // the window shows edited (No here, so the window stays).
+    int questions = 0;
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [&questions](SimInstallation& installation) {
+        questions = installation.prompts.count(RecordingPrompts::Kind::Question);
+    };
+    for (const Disturbance disturbance :
+         {Disturbance::LoopTick, Disturbance::Close, Disturbance::Escape,
+          Disturbance::ClickEveryControl, Disturbance::CommandWord}) {
+        SCOPED_TRACE(DisturbanceName(disturbance).toStdString());
+        const JobRun run = RunJob(scenario, disturbance);
+        EXPECT_TRUE(run.disturbed);
+        EXPECT_EQ(run.busyRefusals, 0);
+        EXPECT_TRUE(run.passRefused);
+        EXPECT_TRUE(run.wordKept);
+        const bool ends = disturbance == Disturbance::Close || disturbance == Disturbance::Escape;
+        if (!ends) {
+            EXPECT_TRUE(run.closedAfterJob);
+            ASSERT_EQ(run.requests.size(), reference.requests.size());
+            for (qsizetype i = 0; i < run.requests.size(); ++i) {
+                EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
+                    << run.requests[i].trace().toStdString();
+            }
+            continue;
+        }
+        EXPECT_TRUE(run.closedAfterJob || questions > 0);
+        ASSERT_GT(run.requests.size(), disturbAt) << "the restart did not follow";
+        for (qsizetype i = 0; i < disturbAt; ++i) {
+            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
+                << run.requests[i].trace().toStdString();
+        }
+        const sim::SimRequest& next = run.requests[disturbAt];
+        EXPECT_TRUE(next.function == 6 && next.reg == 0x3001 && next.count == 1)
+            << "the write went on after its window's close: " << next.trace().toStdString();
+        for (const sim::SimRequest& r : run.requests) {
+            EXPECT_FALSE(r.function == 6 && r.reg == 0x3004) << "stored after the close";
+        }
+    }
+}
+
 class SetupWindowJobs : public ::testing::Test {
   protected:
     ~SetupWindowJobs() override {
@@ -137,6 +187,13 @@ TEST_F(SetupWindowJobs, SetupPageRead) {
         EXPECT_EQ(SetupPage.RowsRead, SetupPage.RowCount);
         EXPECT_EQ(SetupPage.Value[1], 60);
     };
+    // The close ends the read at its next row; it counts as no read of the page, and no failure
+    // is shown.
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [](SimInstallation& installation) {
+        EXPECT_LT(SetupPage.RowsRead, SetupPage.RowCount);
+        EXPECT_EQ(installation.prompts.beeps(), 0);
+    };
     ExpectJobUndisturbed(scenario);
 }
 
@@ -159,25 +216,7 @@ TEST_F(SetupWindowJobs, SetupPageWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).registerValue(0x2121), 120);
     };
-    const JobRun reference = RunJob(scenario, Disturbance::None);
-    ASSERT_FALSE(reference.requests.isEmpty());
-    scenario.disturbAt = 3;  // among the page's writes, before the store command
-    for (const Disturbance disturbance :
-         {Disturbance::LoopTick, Disturbance::Close, Disturbance::Escape,
-          Disturbance::ClickEveryControl, Disturbance::CommandWord}) {
-        SCOPED_TRACE(DisturbanceName(disturbance).toStdString());
-        const JobRun run = RunJob(scenario, disturbance);
-        EXPECT_TRUE(run.disturbed);
-        ASSERT_EQ(run.requests.size(), reference.requests.size());
-        for (qsizetype i = 0; i < run.requests.size(); ++i) {
-            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
-                << run.requests[i].trace().toStdString();
-        }
-        EXPECT_EQ(run.busyRefusals, 0);
-        EXPECT_TRUE(run.passRefused);
-        EXPECT_TRUE(run.wordKept);
-        EXPECT_TRUE(run.closedAfterJob);
-    }
+    ExpectWriteEndsOnClose(scenario, 3);  // among the page's writes, before the store command
 }
 
 // frmAlarmProp, Transmit: the delay typed is written; the restart does not touch this window.
@@ -198,7 +237,7 @@ TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).registerValue(0x2221), 30);
     };
-    ExpectJobUndisturbed(scenario);
+    ExpectWriteEndsOnClose(scenario, 5);
 }
 
 // frmAlarmProp, Receive: the alarms read again while the window waits.
@@ -221,6 +260,11 @@ TEST_F(SetupWindowJobs, AlarmPropertiesRead) {
         EXPECT_FALSE(SetupJobs.ReadAlarms);
         EXPECT_EQ(AlarmTable.Delay[1], 45);
     };
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [](SimInstallation& installation) {
+        EXPECT_LT(AlarmTable.RowsRead, 12);
+        EXPECT_EQ(installation.prompts.beeps(), 0);
+    };
     ExpectJobUndisturbed(scenario);
 }
 
@@ -234,6 +278,8 @@ TEST_F(SetupWindowJobs, CustomValuesRead) {
         GestioneSetupFile();
     };
     scenario.check = [](SimInstallation&) { EXPECT_FALSE(SetupJobs.ReadCustom); };
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [](SimInstallation&) { EXPECT_FALSE(SetupJobs.ReadCustom); };
     ExpectJobUndisturbed(scenario);
 }
 
@@ -275,7 +321,7 @@ TEST_F(SetupWindowJobs, CustomValuesWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).extension<sim::SimPelmCustomValues>()->kept()[0], 44);
     };
-    ExpectJobUndisturbed(scenario);
+    ExpectWriteEndsOnClose(scenario, 1);
 }
 
 // frmClock, Transmit of a typed date and time.

@@ -195,6 +195,47 @@ TEST_F(ParFileTest, AFileOfAnotherControllerLeavesTheLockedRowsAlone) {
     EXPECT_EQ(Writes(), 0);
 }
 
+// The alarms of a file saved from another controller go in as the alarm window would let the
+// operator set them: a flag bit an edit mask locks (A01's disconnection), a bit no row shows and a
+// locked delay or unit (A09, A12) keep what this controller holds. The comparison pass checks
+// what was sent.
+TEST_F(ParFileTest, AFileOfAnotherControllerLeavesTheLockedAlarmBitsAlone) {
+    const int a01 = sim::kPelmAlarmFlags;
+    const int a09 = sim::kPelmAlarmFlags + 8;
+    const int a12 = sim::kPelmAlarmFlags + 11;
+    pelm_->setRegister(a01, 128 + 64 + 32 + 8 + 1);  // disconnection (locked), unshown bit 1
+    pelm_->setRegister(a09, 224 + 8);                // minutes (locked)
+    pelm_->setRegister(a09 + 0x20, 3);
+    pelm_->setRegister(a12, 128 + 32 + 8);  // disconnection and minutes (both locked)
+    pelm_->setRegister(a12 + 0x20, 7);
+    const QString path = Save();
+
+    pelm_->setRegister(a01, 128 + 2);  // no relay, no disconnection, seconds, unshown bit 2
+    pelm_->setRegister(a09, 224);
+    pelm_->setRegister(a09 + 0x20, 9);
+    pelm_->setRegister(a12, 64);
+    pelm_->setRegister(a12 + 0x20, 40);
+    ClearRecords();
+    ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
+    struct Kept {
+        const char* alarm;
+        int reg;
+        int value;
+    };
+    const Kept kept[] = {
+        {"A01 flags", a01, 128 + 64 + 8 + 2}, {"A09 flags", a09, 224},
+        {"A09 delay", a09 + 0x20, 9},         {"A12 flags", a12, 128},
+        {"A12 delay", a12 + 0x20, 40},
+    };
+    for (const Kept& k : kept) {
+        EXPECT_EQ(pelm_->registerValue(k.reg), k.value) << k.alarm;
+    }
+
+    ClearRecords();
+    EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+    EXPECT_EQ(Writes(), 0);
+}
+
 // Every fault of a file is found before the first write, and the message says which in the
 // operator's language.
 TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
@@ -500,7 +541,9 @@ TEST_F(ParFileTest, ValuesOutsideTheLimitsLoadBackWhenTheFileKeptThem) {
     EXPECT_TRUE(lines.contains(QStringLiteral("P.02     2500")));
 
     pelm_->setRegister(0x2101, 30);
-    pelm_->setRegister(sim::kPelmAlarmFlags + 1, 192);
+    // A02's edit mask lets enabled, relay and the unit be set: the others of its flag bits come
+    // back only because this controller holds them too.
+    pelm_->setRegister(sim::kPelmAlarmFlags + 1, 192 + 256 + 32 + 4);
     pelm_->setRegister(sim::kPelmAlarmDelays + 1, 120);
     ClearRecords();
     ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();

@@ -97,8 +97,8 @@ TEST_F(PrintoutTest, PageFrameGrid) {
 }
 
 TEST_F(PrintoutTest, AllMenusOfATarvWithFrameAndValues) {
-    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     CurrentInstrument.SwRevision = 5;
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     ParamTree.edit(2, 0, 3).Value = 2;
     ParamTree.edit(1, 0, 1).Value = 101;
     StampaSetupX(0);
@@ -122,6 +122,23 @@ TEST_F(PrintoutTest, AllMenusOfATarvWithFrameAndValues) {
     EXPECT_TRUE(has(printed[1], QStringLiteral("P05.00.03 - IP address 192.168.1.100")));
     EXPECT_TRUE(has(printed[1], QStringLiteral("P05.00.04 - Device name TARV")));
     EXPECT_TRUE(has(printed[1], QStringLiteral("Service")));
+}
+
+// The header names the firmware revision of the instrument the structure was loaded for, like its
+// model and parameter revision: another Tarv 8 of another revision picked since, with the window
+// open, does not change it.
+TEST_F(PrintoutTest, TheHeaderNamesTheRevisionOfTheStructuresInstrument) {
+    CurrentInstrument.SwRevision = 5;
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    ASSERT_TRUE(ParamTree.Loaded);
+    InstrumentTable[2] = InstrumentTable[1];
+    InstrumentTable[2].SwRevision = 9;
+    CurrentInstrument.Slot = 2;
+    CurrentInstrument.SwRevision = 9;
+    StampaSetupX(2);
+    ASSERT_EQ(pages().size(), 1);
+    EXPECT_TRUE(has(pages()[0], QStringLiteral("Device: TARV 8 - Revision Fw: 5")))
+        << pages()[0].join('\n').toStdString();
 }
 
 // A text the controller never stored (every byte 0xFF) prints empty, as the window shows it.

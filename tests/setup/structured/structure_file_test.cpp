@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <tuple>
+
 #include "setup/structured/CodePages.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/StructureFile.h"
@@ -94,6 +97,30 @@ TEST_F(StructureFileTest, ARefusedFileLeavesTheHeaderAlone) {
     EXPECT_TRUE(ParamTree.Loaded);
     EXPECT_EQ(ParamFileHeader[0].ModelName, QStringLiteral("NESK 5"));
     EXPECT_EQ(ParamFileHeader[0].FileName, QStringLiteral("nesk.dat"));
+}
+
+// A parameter number the file leaves out, or gives on a line that is refused, would stand in
+// the tree without type or limits and go to the controller with the others: the structure is
+// refused whole.
+TEST_F(StructureFileTest, AParameterWithoutItsLineRefusesTheStructure) {
+    const std::vector<std::pair<const char*, QByteArray>> middles = {
+        {"left out", QByteArray()},
+        {"refused", param("01,00,02", "x,10")},
+    };
+    for (const auto& [what, middle] : middles) {
+        loadShippedTarv();
+        QList<QByteArray> body = {"M,01,$,1,Menu", param("01,00,01", "0,10,5")};
+        if (!middle.isEmpty()) {
+            body.append(middle);
+        }
+        body.append(param("01,00,03", "0,10,5"));
+        const QString path = writeFile(QStringLiteral("gap.dat"), framed(body));
+        LeggoFile_StrutturaParametri(path);
+        EXPECT_FALSE(ParamTree.Loaded) << what;
+        EXPECT_EQ(ParamTree.MenuCount, 0) << what;
+        ASSERT_FALSE(messages().isEmpty()) << what;
+        EXPECT_EQ(messages().back(), GetText(2143) + QLatin1Char('\n') + path) << what;
+    }
 }
 
 TEST_F(StructureFileTest, ItemsOfARefusedParameterAreSkippedAndCounted) {
@@ -193,6 +220,10 @@ TEST_F(StructureFileTest, NamesFallBackToLanguageZeroAndPlaceholders) {
     const QList<QByteArray> body = {
         "M,03,$,1,Menu,,Menu FR",
         "  S,03,02,$,0,Sub",
+        param("03,02,01", "0,9,0"),
+        param("03,02,02", "0,9,0"),
+        param("03,02,03", "0,9,0"),
+        param("03,02,04", "0,9,0"),
         param("03,02,05", "0,1,0", "False,6,0,0,False,0,0,$,7,,Italiano"),
         "      L,00,$,4,Off",
         "      L,01,$,5",
@@ -360,7 +391,7 @@ TEST_F(StructureFileTest, WrittenFileHasTheRecordLayout) {
     for (int k = 0; k < kLanguages; ++k) {
         menu.Text[static_cast<size_t>(k)] = "Menu " + QByteArray::number(k);
     }
-    ParamTree.edit(1, 1, 0).Text.fill("Sub,one\r\n");
+    ParamTree.edit(1, 1, 0).Text.fill("Sub;one \"1\"");
     TreeNode& p = ParamTree.edit(1, 1, 1);
     p.Type = ParTypeShortTextList;
     p.Min = 0;
@@ -386,7 +417,7 @@ TEST_F(StructureFileTest, WrittenFileHasTheRecordLayout) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         EXPECT_TRUE(lines[i].endsWith('\r')) << i;
     }
-    const QByteArray s = "Sub;one  ";
+    const QByteArray s = "Sub;one \"1\"";
     const QList<QByteArray> expected = {
         "',_||_ Nerbis Electric S.p.A. - File struttura parametri",
         "E,BegFile,",
@@ -416,6 +447,77 @@ TEST_F(StructureFileTest, WrittenFileHasTheRecordLayout) {
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_TRUE(again.readLine().startsWith("',File struttura parametri\r\n"));
+}
+
+// Names, list texts and text defaults go into the file as they are and come back the same,
+// semicolons, quotes and blanks included. A text the file's fields cannot hold (a comma, CR or LF
+// in it) is not changed into another: the file is not written, the one in place stays, and the
+// operator is told which text it was.
+TEST_F(StructureFileTest, TextsComeBackAsTheTreeHeldThemOrTheFileIsNotWritten) {
+    const auto build = [] {
+        ParamTree = ParamTreeModel{};
+        ParamTree.MenuCount = 1;
+        ParamTree.SetSubmenuCount(1, 1);
+        ParamTree.SetParamCount(1, 1, 2);
+        ParamTree.edit(1, 0, 0).Text.fill("Menu; \"one\"");
+        ParamTree.edit(1, 1, 0).Text.fill(" it's  ");
+        TreeNode& list = ParamTree.edit(1, 1, 1);
+        list.Type = ParTypeShortTextList;
+        list.Max = 1;
+        list.Text.fill("List");
+        list.editItem(0).Text.fill("No;never");
+        list.editItem(1).Text.fill("\"Yes\"");
+        TreeNode& text = ParamTree.edit(1, 1, 2);
+        text.Type = 25;
+        text.DefaultText = "A;B \"C\" 'D'";
+        text.ValueText = text.DefaultText;
+        text.Text.fill("Text");
+    };
+    build();
+    const ParamTreeModel written = ParamTree;
+    const QString path = dir.file(QStringLiteral("texts.dat"));
+    ScrivoFile_StrutturaParametri(path);
+    ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    LeggoFile_StrutturaParametri(path);
+    ASSERT_TRUE(ParamTree.Loaded) << messages().join('|').toStdString();
+    for (const auto& [m, s2, p] : {std::tuple{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 2}}) {
+        EXPECT_EQ(ParamTree.node(m, s2, p).Text, written.node(m, s2, p).Text) << m << s2 << p;
+    }
+    EXPECT_EQ(ParamTree.node(1, 1, 1).item(0).Text, written.node(1, 1, 1).item(0).Text);
+    EXPECT_EQ(ParamTree.node(1, 1, 1).item(1).Text, written.node(1, 1, 1).item(1).Text);
+    EXPECT_EQ(ParamTree.node(1, 1, 2).DefaultText, written.node(1, 1, 2).DefaultText);
+    const QByteArray before = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    struct Case {
+        const char* where;
+        std::function<void()> spoil;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"menu name", [] { ParamTree.edit(1, 0, 0).Text[3] = "Menu,3"; }, "1.0.0 Menu,3"},
+        {"submenu name", [] { ParamTree.edit(1, 1, 0).Text[0] = "Sub\r\nmenu"; },
+         "1.1.0 Sub\r\nmenu"},
+        {"parameter name", [] { ParamTree.edit(1, 1, 2).Text[9] = "Text,9"; }, "1.1.2 Text,9"},
+        {"list text", [] { ParamTree.edit(1, 1, 1).editItem(1).Text[1] = "Y,es"; }, "1.1.1.1 Y,es"},
+        {"text default", [] { ParamTree.edit(1, 1, 2).DefaultText = "A,B"; }, "1.1.2 A,B"},
+        {"model name", [] { CustomSettings.FamilyName[3] = QStringLiteral("TARV,"); }, "I TARV,8"},
+    };
+    for (const Case& c : cases) {
+        build();
+        c.spoil();
+        prompts.shown.clear();
+        ScrivoFile_StrutturaParametri(path);
+        EXPECT_EQ(messages(), QStringList{GetText(8633) + QLatin1Char('\n') + c.shown +
+                                          QLatin1Char('\n') + path})
+            << c.where;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << c.where;
+        CustomSettings.FamilyName[3] = QStringLiteral("TARV ");
+    }
 }
 
 TEST_F(StructureFileTest, ShippedTreesRoundTripThroughAWrittenFile) {

@@ -335,6 +335,27 @@ TEST_F(ValueFileTest, ATextTheFileCannotHoldIsRefusedNotChanged) {
     }
 }
 
+// A text with the other characters of a record line (semicolons, quotes, apostrophes, blanks)
+// comes back as it was saved. A name the reader does not take back may hold a comma and does not
+// stop the save; the model the "I" line names is taken back, and one it cannot hold does, as the
+// load would refuse the file.
+TEST_F(ValueFileTest, TextsAndTheModelComeBackAsSaved) {
+    ParamTree.edit(5, 0, 6).ValueText = "A;B \"C\" 'D'";
+    ParamTree.edit(5, 0, 0).Text[0] = "Menu, five";
+    const QString path = dir.file(QStringLiteral("texts.par"));
+    ScrivoFile_ValoriParametri(path);
+    ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    ASSERT_TRUE(LeggoFile_ValoriParametri(path)) << messages().join('|').toStdString();
+    EXPECT_EQ(ParamTree.node(5, 0, 6).ValueText, QByteArray("A;B \"C\" 'D'"));
+
+    ParamTree.Model = QStringLiteral("TARV,8");
+    const QString other = dir.file(QStringLiteral("model.par"));
+    ScrivoFile_ValoriParametri(other);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(messages(), QStringList{GetText(8633) + QStringLiteral("\nI TARV,8\n") + other});
+}
+
 // Values of a file that names no model could belong to any controller: such a file is refused
 // before anything is taken, and so is a structure file without its model.
 TEST_F(ValueFileTest, AFileThatNamesNoModelIsRefusedBeforeAnythingIsTaken) {
