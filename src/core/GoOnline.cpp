@@ -163,7 +163,7 @@ void takeAccessCodesFromDevice(uint8_t family) {
         return;
     }
     if (isPelm(family)) {
-        UserPassword = CustomSettings.DefPass;
+        TakeUserPasswordFromDevice(CustomSettings.DefPass);
     } else if (family == 3) {
         LeggoDev_Password_Tarv();
     } else if (family == 4) {

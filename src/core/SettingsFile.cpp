@@ -299,7 +299,8 @@ class Reader {
     static void readPassword(const QString& stored) {
         UnreadableStoredPassword.reset();
         if (!IsProtectedPassword(stored)) {
-            UserPassword = stored;  // an earlier version's plain value; the next write protects it
+            // An earlier version's plain value; the next write protects it.
+            SetOperatorUserPassword(stored);
             return;
         }
         const auto plain = UnprotectPassword(stored, AppFolders.UserDataDir);
@@ -307,7 +308,7 @@ class Reader {
             keepUnreadablePassword(stored);
             return;
         }
-        UserPassword = *plain;
+        SetOperatorUserPassword(*plain);
     }
 
     // Neither the default nor a new key may take the place of a password that cannot be
@@ -315,7 +316,7 @@ class Reader {
     static void keepUnreadablePassword(const QString& stored) {
         static bool told = false;
         UnreadableStoredPassword = stored;
-        UserPassword.clear();
+        SetOperatorUserPassword(QString());
         const QString text =
             QStringLiteral(
                 "The stored user password cannot be read (its key %1 is missing or unreadable, or "
@@ -478,7 +479,7 @@ void applySettingsPresets() {
     LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
     // An edition without a default language speaks English.
     SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
-    UserPassword = CustomSettings.DefPass;
+    SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
     CurrentInstrument.SlotCount = 1;
     InstrumentTable[1].SlotName = CustomSettings.ComName == CustomSettings.FendraComName
@@ -499,9 +500,10 @@ void applySettingsPresets() {
     } else if (LinkSettings.LinkType == 3) {
         LinkSettings.SavedPort = 99;
     }
-    const auto password = UnreadableStoredPassword
-                              ? UnreadableStoredPassword
-                              : ProtectPassword(UserPassword, AppFolders.UserDataDir);
+    const auto password =
+        UnreadableStoredPassword
+            ? UnreadableStoredPassword
+            : ProtectPassword(OperatorUserPassword.value_or(UserPassword), AppFolders.UserDataDir);
     if (!password) {
         WriteLog(QStringLiteral("[SalvaOpzioni] the user password cannot be encrypted"));
         return false;

@@ -5,18 +5,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "base/Twips.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
+#include "core/PasswordStore.h"
+#include "core/SettingsFile.h"
 #include "state/AccessFlags.h"
+#include "state/AppFolders.h"
 #include "support/LogCapture.h"
 #include "support/SimInstallation.h"
+#include "support/TempDir.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -452,6 +458,50 @@ TEST_F(OnlineTest, AnEditionThatTakesCodesFromTheDeviceResetsThePelmPassword) {
     GoOnline();
     EXPECT_EQ(UserPassword, QStringLiteral("1234"));
     UserPassword.clear();
+    OperatorUserPassword.reset();
+}
+
+// An edition that takes the access codes from the device uses the controller's user code (the
+// default password for a Pelm) as the user password for the run; saving the settings afterwards
+// keeps the operator's own password in the settings file, never the code read from a device.
+TEST_F(OnlineTest, ACodeTakenFromTheDeviceIsNeverSavedAsTheOperatorsPassword) {
+    struct Case {
+        const char* name;
+        ControllerSpec spec;
+        const char* inMemory;
+    };
+    const Case cases[] = {{"Tarv", spec(Family::Tarv, 10), "4711"},
+                          {"Nesk", spec(Family::Nesk, 13), "4711"},
+                          {"Pelm", spec(Family::Pelm, 1), "1234"}};
+    test::TempDir user;
+    AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimController* device = sim_.add(1, c.spec);
+        device->parameters().set(15, 0, 2, 4711);  // the Tarv's user code
+        device->parameters().set(0, 0, 22, 4711);  // the Nesk's
+        SetOperatorUserPassword(QStringLiteral("OWN"));
+        CustomSettings.DefPass = QStringLiteral("1234");
+        CustomSettings.FromDev = true;
+        connect(1);
+        ASSERT_TRUE(CurrentInstrument.Online);
+        EXPECT_EQ(UserPassword, QLatin1String(c.inMemory));
+
+        ASSERT_TRUE(SalvaOpzioni());
+        QFile f(SettingsFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        std::optional<QString> stored;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("[PAS]=")) {
+                stored = UnprotectPassword(QString::fromLatin1(line.mid(6).trimmed()),
+                                           AppFolders.UserDataDir);
+            }
+        }
+        EXPECT_EQ(stored, std::optional<QString>(QStringLiteral("OWN")));
+        EXPECT_EQ(UserPassword, QLatin1String(c.inMemory));  // the code stays for the run
+    }
+    SetOperatorUserPassword(QString());
+    AppFolders = {};
 }
 
 TEST_F(OnlineTest, TheOverridingStepsOptionNeedsTheVariantEditionAndARevision) {

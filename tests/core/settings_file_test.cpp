@@ -43,6 +43,7 @@ void resetRecords() {
     StoredColours = {};
     CommandLineOptions = {};
     UserPassword.clear();
+    OperatorUserPassword.reset();
     SetLanguage(QStringLiteral("ENG"));
 }
 
@@ -530,6 +531,7 @@ TEST_F(SettingsFileTest, PasswordIsNeverInClear) {
     ASSERT_TRUE(SalvaOpzioni());
     EXPECT_NE(fileLines()[103], first);
     UserPassword.clear();
+    OperatorUserPassword.reset();
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(UserPassword, QStringLiteral("TOPSECRET"));
 }

@@ -81,7 +81,7 @@ void frmNewPas::cmdOK_Click() {
         txtPassword_->setFocus();
         return;
     }
-    UserPassword = first;
+    SetOperatorUserPassword(first);
     UnreadableStoredPassword.reset();
     // A failed write is answered with a beep by the writer; the new password
     // holds for this run.

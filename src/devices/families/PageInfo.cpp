@@ -74,6 +74,36 @@ void showLines(frmPageInfo& window, const std::array<QString, kPageInfoLines>& l
     }
 }
 
+// An edited line to write: the text stored, and the positions the controller keeps.
+struct EditedLine {
+    QString text;
+    std::array<bool, kPageInfoColumns> kept{};
+};
+
+bool printable(QChar c) {
+    return c >= kPrintableFirst && c <= kPrintableLast;
+}
+
+// A character the operator left where the read showed it, which the window could not show as
+// the controller's byte (a code above 126, or a byte shown as "?"), is not written: the
+// controller keeps its byte, and the box keeps showing it. What the operator typed is stored
+// as PageInfoStoredLine gives it.
+EditedLine editedLine(const QString& typed, const std::optional<QString>& held) {
+    EditedLine line{PageInfoStoredLine(typed), {}};
+    if (!held) {
+        return line;
+    }
+    for (int i = 0; i < kPageInfoColumns; ++i) {
+        const QChar c = i < typed.size() ? typed.at(i) : QChar(u' ');
+        const QChar was = i < held->size() ? held->at(i) : QChar(u' ');
+        if (c == was && (c == kReplacement || !printable(c))) {
+            line.kept.at(static_cast<size_t>(i)) = true;
+            line.text[i] = c;
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 QString PageInfoStoredLine(const QString& text) {
@@ -163,10 +193,11 @@ void ScrivoDev_PageInfo() {
     }
     // A line the operator did not touch is not written: the controller keeps it byte for byte,
     // also where the window could not show it (an erased line, a byte that could not be read).
-    std::array<std::optional<QString>, kPageInfoLines> lines;
+    std::array<std::optional<EditedLine>, kPageInfoLines> lines;
     for (int line = 0; line < kPageInfoLines; ++line) {
         if (window->lineEdited(line)) {
-            lines[static_cast<size_t>(line)] = PageInfoStoredLine(window->txtLine(line)->text());
+            lines[static_cast<size_t>(line)] =
+                editedLine(window->txtLine(line)->text(), window->heldText(line));
         }
     }
     if (std::none_of(lines.begin(), lines.end(), [](const auto& l) { return l.has_value(); })) {
@@ -180,19 +211,26 @@ void ScrivoDev_PageInfo() {
     }
     int failed = 0;
     // The positions of the edited lines still to write.
-    int undone = kPageInfoColumns *
-                 static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                                [](const auto& l) { return l.has_value(); }));
+    int undone = 0;
+    for (const std::optional<EditedLine>& edited : lines) {
+        if (edited) {
+            undone += static_cast<int>(std::count(edited->kept.begin(), edited->kept.end(), false));
+        }
+    }
     bool stopped = false;
     for (int line = 0; line < kPageInfoLines && !stopped; ++line) {
-        const std::optional<QString>& text = lines[static_cast<size_t>(line)];
-        if (!text) {
+        const std::optional<EditedLine>& edited = lines[static_cast<size_t>(line)];
+        if (!edited) {
             continue;
         }
+        const QString* text = &edited->text;
         const int failedBefore = failed;
         for (int column = 1; column <= kPageInfoColumns && !stopped; ++column) {
             if (window != nullptr) {
                 showProgress(window, line, column);
+            }
+            if (edited->kept.at(static_cast<size_t>(column - 1))) {
+                continue;
             }
             const auto code = static_cast<int16_t>(text->at(column - 1).unicode());
             if (!ScrivoDev_Eeprom(PageInfoAddress(line, column), code, false)) {

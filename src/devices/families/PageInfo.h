@@ -40,7 +40,9 @@ void LeggoDev_PageInfo();
 
 // Writes the lines the operator edited in the visible window to the page, each as
 // PageInfoStoredLine gives it, and shows the stored texts; a line left as it was read is not
-// written, so the controller keeps it byte for byte. A page read from another controller is
+// written, so the controller keeps it byte for byte; in an edited line, a character left where
+// the read showed it that the page cannot show as the controller's byte (a code above 126, a
+// "?") is not written either. A page read from another controller is
 // refused with a message, before any request. A refused bank selection stops the write before
 // any byte; bytes the device did not accept are counted and reported. Needs
 // PageInfoWriteAllowed() as well.

@@ -21,6 +21,9 @@ constexpr int kTitleText = 2166;
 constexpr int kHeadText = 2168;
 constexpr int kDoneText = 3712;
 constexpr int kFailedText = 3713;
+constexpr int kNoClockText = 3709;
+constexpr int kOfflineText = 3710;
+constexpr int kNotLoggedInText = 3711;
 
 const QDateTime kEpoch(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC);
 
@@ -50,7 +53,14 @@ bool ScrivoDev_Orologio(int64_t seconds) {
 }
 
 void SincronizzaOrologio() {
-    if (!CurrentFamilyIs(kTarvFamily) || !CurrentInstrument.Online || !UserLogin) {
+    // The command does nothing here: the operator hears why.
+    const int refusal = !CurrentFamilyIs(kTarvFamily) ? kNoClockText
+                        : !CurrentInstrument.Online   ? kOfflineText
+                        : !UserLogin                  ? kNotLoggedInText
+                                                      : 0;
+    if (refusal != 0) {
+        prompts().message(GetText(kHeadText) + QStringLiteral("\r\n") + GetText(refusal),
+                          GetText(kTitleText), PromptIcon::Warning);
         return;
     }
     const bool ok = ScrivoDev_Orologio(SecondiDal1990());

@@ -20,7 +20,8 @@ namespace pelm {
 [[nodiscard]] bool ScrivoDev_Orologio(int64_t seconds);
 
 // Sets the current Tarv's clock to the PC time and reports the outcome (title text 2166). Like
-// the menu item that asks for it, it needs a Tarv on line and the user login.
+// the menu item that asks for it, it needs a Tarv on line and the user login; without them it
+// sends nothing and says which is missing (texts 3709 to 3711).
 void SincronizzaOrologio();
 
 }  // namespace pelm

@@ -157,6 +157,10 @@ void frmPageInfo::lineWritten(int line) {
     }
 }
 
+std::optional<QString> frmPageInfo::heldText(int line) const {
+    return onDevice_.at(static_cast<size_t>(line));
+}
+
 frmPageInfo* PageInfoWindow() {
     return qobject_cast<frmPageInfo*>(FindForm(QStringLiteral("frmPageInfo")));
 }

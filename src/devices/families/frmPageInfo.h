@@ -48,6 +48,9 @@ class frmPageInfo : public QWidget {
     [[nodiscard]] bool lineEdited(int line) const;
     // The line was written whole to the controller read from: it holds what the box shows.
     void lineWritten(int line);
+    // The text the controller holds in the line as far as the window knows (as the read showed
+    // it, or as last written); nothing before a read.
+    [[nodiscard]] std::optional<QString> heldText(int line) const;
 
   protected:
     bool event(QEvent* e) override;

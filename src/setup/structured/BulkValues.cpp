@@ -28,7 +28,14 @@ void setAll(uint8_t menu, Bulk what) {
                 if (!ParametroModificabile(n)) {
                     continue;
                 }
+                // The operator set the values: they are entered, and the menu holds an edit
+                // not yet sent, as after any other change of its rows.
+                const int32_t value = n.Value;
+                const double address = n.ValueIp;
+                const QByteArray text = n.ValueText;
+                const bool known = n.Known;
                 n.Substituted = false;
+                n.Known = true;
                 const double bound = what == Bulk::Default ? n.Default
                                      : what == Bulk::Min   ? n.Min
                                                            : n.Max;
@@ -40,6 +47,9 @@ void setAll(uint8_t menu, Bulk what) {
                                                         : QByteArray(TextTypeWidth(n.Type), 'x');
                 } else {
                     SetNumericValue(n, bound);
+                }
+                if (n.Value != value || n.ValueIp != address || n.ValueText != text || !known) {
+                    ParamTree.MenuChanged[static_cast<size_t>(m)] = true;
                 }
             }
         }

@@ -33,6 +33,7 @@ namespace {
 constexpr int32_t kCommandRegister = 0x2F03;
 constexpr int kSaveRefusedText = 8262;
 constexpr int kOtherModelText = 8632;
+constexpr int kNothingToSendText = 7412;
 
 uint8_t family() {
     const int slot = CurrentInstrument.Slot;
@@ -155,7 +156,11 @@ bool readValue(int m, int s, int p) {
     const QByteArray data = replyData(registers);
     TreeNode& n = ParamTree.edit(m, s, p);
     if (IsTextType(n.Type)) {
-        n.ValueText = data.left(TextTypeWidth(n.Type)).trimmed();
+        // The bytes as the controller holds them (blanks that centre a line included): a
+        // write of the menu gives them back unchanged unless the operator edits the row.
+        n.ValueText = data.left(TextTypeWidth(n.Type));
+        n.Substituted = false;
+        n.Known = true;
         if (n.Type == ParTypeText20) {
             WriteLog(QStringLiteral("         \\-------- testo: ") +
                      QString::fromLatin1(n.ValueText));
@@ -165,6 +170,8 @@ bool readValue(int m, int s, int p) {
     const uint32_t raw = unsignedOf(data);
     if (n.Type == ParTypeIpAddress) {
         n.ValueIp = raw;
+        n.Substituted = false;
+        n.Known = true;
         return true;
     }
     double value = raw;
@@ -175,6 +182,7 @@ bool readValue(int m, int s, int p) {
     // The default is shown in place of a value outside the limits; it was not read, so it goes
     // to the controller only once the operator sets the parameter.
     n.Substituted = value > n.Max || value < n.Min;
+    n.Known = !n.Substituted;
     if (n.Substituted) {
         WriteLog(QStringLiteral("== Errore Max Min =="));
         prompts().beep();
@@ -215,6 +223,27 @@ bool writeValue(int m, int s, int p) {
         }
         default:
             return false;
+    }
+}
+
+// A value whose read failed stays as it was; a default shown there stands for a value the
+// controller holds, which was not read: it goes neither to a controller nor to a file.
+void markUnread(int m, int s, int p) {
+    TreeNode& n = ParamTree.edit(m, s, p);
+    if (!n.Known) {
+        n.Substituted = true;
+    }
+}
+
+template <typename PerParameter>
+void forEachParameter(uint8_t menu, PerParameter perParameter) {
+    const MenuRange range = rangeOf(menu);
+    for (int m = range.first; m <= range.last; ++m) {
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                perParameter(m, s, p);
+            }
+        }
     }
 }
 
@@ -276,6 +305,7 @@ void LeggoDev_Parametri(uint8_t menu) {
                 }
                 if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p)) {
                     ++menuFailures;
+                    markUnread(m, s, p);
                 } else {
                     ++menuValues;
                 }
@@ -316,9 +346,35 @@ bool MaySendMenus(uint8_t menu) {
     return true;
 }
 
+int UnsentValues(uint8_t menu) {
+    int count = 0;
+    forEachParameter(menu, [&count](int m, int s, int p) {
+        const TreeNode& n = ParamTree.node(m, s, p);
+        // A read that failed, or brought a value outside the limits, has told the operator
+        // already; the Modbus address stays the controller's unless the operator enters it.
+        const bool told = n.Substituted || IsIdentityParameter(ParamTree.Family, m, s, p);
+        count += ParametroModificabile(n) && !n.Known && !told ? 1 : 0;
+    });
+    return count;
+}
+
+int SendableValues(uint8_t menu) {
+    int count = 0;
+    forEachParameter(menu, [&count](int m, int s, int p) {
+        const TreeNode& n = ParamTree.node(m, s, p);
+        count += ParametroModificabile(n) && n.Known ? 1 : 0;
+    });
+    return count;
+}
+
 void ScrivoDev_Parametri(uint8_t menu) {
     const MenuRange range = rangeOf(menu);
     if (range.last < range.first || !ParamTree.Loaded || !MaySendMenus(menu)) {
+        return;
+    }
+    // Nothing the operator had: the controller is not even made to save and restart.
+    if (SendableValues(menu) == 0) {
+        prompts().message(GetText(kNothingToSendText), GetText(104), PromptIcon::Information);
         return;
     }
     WaitCancel = false;
@@ -366,15 +422,14 @@ void ScrivoDev_Parametri(uint8_t menu) {
                     return;
                 }
                 const TreeNode& n = ParamTree.node(m, s, p);
-                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, false)) {
+                if (!ParametroModificabile(n)) {
                     WriteLog(QStringLiteral("== Parametro non accessibile ") + plain(m, s, p));
                     continue;
                 }
-                // The controller keeps a value it held outside the limits until the operator
-                // sets the parameter: the default shown in its place was never read.
-                if (n.Substituted) {
-                    WriteLog(QStringLiteral("== Valore fuori limiti non scritto ") +
-                             plain(m, s, p));
+                // The controller keeps what the operator never had: a value not read (or held
+                // outside the limits), neither entered nor loaded from a file.
+                if (!n.Known) {
+                    WriteLog(QStringLiteral("== Valore non letto non scritto ") + plain(m, s, p));
                     continue;
                 }
                 if (!submenuSelected || !selectParameter(m, s, p) || !writeValue(m, s, p)) {
@@ -421,6 +476,7 @@ void ForgetAccessCodes() {
                 if (IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
                     TreeNode& n = ParamTree.edit(m, s, p);
                     n.Value = RoundHalfEvenTo<int32_t>(n.Default);
+                    n.Known = false;
                 }
             }
         }

@@ -17,10 +17,19 @@ void LeggoDev_Parametri(uint8_t menu);
 // controller (else text 8001). Otherwise the operator is told and false is answered.
 [[nodiscard]] bool MaySendMenus(uint8_t menu);
 
+// Parameters of menu m (0: all menus) the editor lets the operator set whose values nobody
+// tried to read, entered or loaded from a value file (the Modbus address aside): a write
+// leaves them, like values whose read failed, as the controller holds them.
+[[nodiscard]] int UnsentValues(uint8_t menu);
+// Parameters of menu m (0: all menus) whose values a write sends.
+[[nodiscard]] int SendableValues(uint8_t menu);
+
 // Writes the values of menu m, or of all menus (0), then has the controller save, reload, run
 // its menu command and restart; values read from another controller are not written at all
-// (MaySendMenus). Parameters the logged-in level may not edit or see are not written; a
-// parameter whose selection failed is not written. When writes failed the operator chooses
+// (MaySendMenus), and when no value may be sent nothing is (text 7412). Parameters the
+// logged-in level may not set (edit, view, hidden) are not written, nor values that were
+// never read, entered or loaded (UnsentValues); a parameter whose selection failed is not
+// written. When writes failed the operator chooses
 // between storing what was written and reloading the stored values. A menu loses its changed
 // mark only when all its values were written and the controller took the save command; a
 // cancelled write stores nothing and keeps every mark. Access codes travel unlogged.

@@ -63,7 +63,7 @@ QString ShownValueText(const QByteArray& value) {
     if (IsErased(std::span(bytes, static_cast<size_t>(value.size())))) {
         return {};
     }
-    return fromCp1252(value);
+    return fromCp1252(value).trimmed();
 }
 
 const ListItem& TreeNode::item(int i) const {
@@ -218,9 +218,11 @@ void Genero_Intestazione(int r) {
     h.ParRevision = QString::number(currentSlot().ParRevision);
     h.FileKind = static_cast<uint8_t>(r);
     h.ModelName = currentModelName();
-    // A value file holds the values of the structure loaded, whatever controller is picked now.
-    if (r == 1 && ParamTree.Loaded && !ParamTree.Model.isEmpty()) {
+    // A file holds the structure loaded, or its values, whatever controller is picked now: it
+    // names the model and parameter revision of that structure.
+    if (ParamTree.Loaded && !ParamTree.Model.isEmpty()) {
         h.ModelName = ParamTree.Model;
+        h.ParRevision = QString::number(ParamTree.ParRevision);
     }
     h.Date = QLocale::system().toString(clock().now(), QLocale::ShortFormat);
     h.ProductName = CustomSettings.ProNams;
@@ -249,10 +251,16 @@ QString InstrumentModelName() {
     return currentModelName();
 }
 
+uint8_t InstrumentParRevision() {
+    return currentSlot().ParRevision;
+}
+
 bool StructureFitsInstrument() {
     const QString name = currentModelName();
+    const bool exempt = name == StructuredSettings.ExemptModel;
     return ParamTree.Loaded && ParamTree.Family == CurrentDeviceType() &&
-           (name == StructuredSettings.ExemptModel || ParamTree.Model == name);
+           (exempt ||
+            (ParamTree.Model == name && ParamTree.ParRevision == currentSlot().ParRevision));
 }
 
 bool VerificoModello(int r) {

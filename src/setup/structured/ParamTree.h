@@ -46,7 +46,8 @@ inline constexpr uint8_t ParTypeIdList30 = 30;
 // Characters of a text type's value: 6, 16 or 20; 0 for the other types.
 [[nodiscard]] int TextTypeWidth(uint8_t type);
 // A text type's value as shown and printed: empty when the controller never stored it (every
-// byte 0xFF). The value keeps the bytes read, so a write gives them back unless edited.
+// byte 0xFF), else without its leading and trailing blanks. The value keeps the bytes read,
+// so a write gives them back unless edited.
 [[nodiscard]] QString ShownValueText(const QByteArray& value);
 
 // The bytes of one name in each structure language.
@@ -80,6 +81,10 @@ struct TreeNode {
     // The controller holds a value outside the limits: the default is shown in its place, and
     // it is sent to no controller until the operator sets the parameter or a file gives it.
     bool Substituted = false;
+    // The value is one the operator may send: read from the controller, entered (a row, a
+    // bulk button) or taken from a value file. A structure's default is none of these, so it
+    // goes to no controller.
+    bool Known = false;
     std::vector<ListItem> Items;
 
     [[nodiscard]] const ListItem& item(int i) const;
@@ -124,6 +129,9 @@ class ParamTreeModel {
     // loaded for: its values go into no controller of another family or model.
     uint8_t Family = 0;
     QString Model;
+    // The parameter revision the structure describes: another revision may place its
+    // parameters elsewhere.
+    uint8_t ParRevision = 0;
     // The firmware revision of that instrument, which the printout names with the structure.
     int16_t SwRevision = 0;
 
@@ -205,9 +213,11 @@ void Genero_Intestazione(int r);
 
 // The model name of the current instrument, as file headers give it.
 [[nodiscard]] QString InstrumentModelName();
+// The parameter revision of the current instrument, as its structure file is named by.
+[[nodiscard]] uint8_t InstrumentParRevision();
 
-// Whether the loaded structure belongs to the current instrument: its family, and its model
-// (any model for the exempt one).
+// Whether the loaded structure belongs to the current instrument: its family, its model and
+// its parameter revision (any model and revision for the exempt model).
 [[nodiscard]] bool StructureFitsInstrument();
 
 // Whether the file whose header was read into record r may be used with the connected

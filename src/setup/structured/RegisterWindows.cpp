@@ -79,6 +79,17 @@ bool IsAccessCodeParameter(uint8_t deviceFamily, int m, int s, int p) {
     return false;
 }
 
+bool IsIdentityParameter(uint8_t deviceFamily, int m, int s, int p) {
+    if (deviceFamily == 3) {
+        return m == 5 && s == 0 && p == 1;
+    }
+    if (deviceFamily == 4) {
+        const int flat = s == 0 ? NeskFlatParameter(m, p) : 0;
+        return flat == 31;
+    }
+    return false;
+}
+
 ParameterDescriptor DecodeDescriptor(const QByteArray& data) {
     ParameterDescriptor d;
     if (data.size() < 2 * kDescriptorRegisters) {

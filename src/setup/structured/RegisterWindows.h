@@ -44,6 +44,10 @@ inline constexpr char kTextTableEnd[] = "- TAppo taPPO TaPpO-";
 // are never written to the log.
 [[nodiscard]] bool IsAccessCodeParameter(uint8_t deviceFamily, int m, int s, int p);
 
+// The parameter that tells one controller from the others on its link: its Modbus address
+// (Tarv 5.0.1, Nesk flat 31). A value file does not carry it from one controller to another.
+[[nodiscard]] bool IsIdentityParameter(uint8_t deviceFamily, int m, int s, int p);
+
 // The descriptor of a parameter as the structure window gives it (22 data bytes).
 struct ParameterDescriptor {
     double Min = 0;

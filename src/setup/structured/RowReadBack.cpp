@@ -116,6 +116,7 @@ void refresh(int16_t r, bool store) {
         TreeNode& target = ParamTree.edit(page->m, page->s, page->p);
         // The operator set the row: its value is entered, whatever the controller held.
         target.Substituted = false;
+        target.Known = true;
         bool differs = false;
         if (IsTextType(n.Type)) {
             differs = text != target.ValueText;

@@ -280,6 +280,14 @@ void failLoad(int textId, const QString& path) {
     ShowFileError(textId, path);
 }
 
+// The parameter revision a structure file describes: its "I" line's, else (a line without one)
+// that of the instrument it was chosen for.
+uint8_t structureRevision(const FileHeaderRecord& header) {
+    bool ok = false;
+    const uint revision = header.ParRevision.trimmed().toUInt(&ok);
+    return ok && revision <= 255 ? static_cast<uint8_t>(revision) : currentSlot().ParRevision;
+}
+
 // A node's numbers as the placeholder names and the messages show them: "3.2.5".
 QString numberPath(const QList<int>& numbers) {
     QStringList parts;
@@ -392,6 +400,7 @@ void LeggoFile_StrutturaParametri(const QString& path) {
     reader.tree.Loaded = true;
     reader.tree.Family = currentSlot().DeviceType;
     reader.tree.Model = InstrumentModelName();
+    reader.tree.ParRevision = structureRevision(*header);
     reader.tree.SwRevision = CurrentInstrument.SwRevision;
     ParamTree = std::move(reader.tree);
     if (header) {

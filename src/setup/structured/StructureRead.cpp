@@ -242,47 +242,67 @@ bool readParameter(ParamTreeModel& tree, int m, int s, int p) {
     return true;
 }
 
-// A value the operator had stays when its parameter is still there, of the same type, and
-// the value fits the new limits.
-void keepValue(const TreeNode& before, TreeNode& after) {
-    if (before.Type != after.Type) {
-        return;
+// The same parameter in both structures: the same place, name and type.
+bool sameParameter(const TreeNode& before, const TreeNode& after) {
+    return before.Type == after.Type && before.TextId == after.TextId;
+}
+
+// A value the operator had stays when its parameter is still there (sameParameter) and the
+// value fits the new limits; true when it stayed.
+bool keepValue(const TreeNode& before, TreeNode& after) {
+    if (!sameParameter(before, after)) {
+        return false;
     }
     if (IsTextType(after.Type)) {
         after.ValueText = before.ValueText;
-        return;
+        after.Substituted = before.Substituted;
+        after.Known = before.Known;
+        return true;
     }
     if (after.Type == ParTypeIpAddress) {
         after.ValueIp = before.ValueIp;
-        return;
+        after.Substituted = before.Substituted;
+        after.Known = before.Known;
+        return true;
     }
     const double lo = IsListType(after.Type) ? 0 : after.Min;
-    if (before.Value >= lo && before.Value <= after.Max) {
-        after.Value = before.Value;
-        after.Substituted = before.Substituted;
+    if (before.Value < lo || before.Value > after.Max) {
+        return false;
     }
+    after.Value = before.Value;
+    after.Substituted = before.Substituted;
+    after.Known = before.Known;
+    return true;
 }
 
-// A structure read from the device leaves the values and the menus' marks of the current tree
-// alone wherever the new structure still has them.
+// A structure read from the device leaves the values of the current tree alone wherever the
+// new structure still has the same parameter, for the same model and parameter revision; a
+// menu stays read, edited or loaded as a whole only when every value of it stayed.
 void keepValues(const ParamTreeModel& before, ParamTreeModel& after) {
-    if (!before.Loaded) {
+    if (!before.Loaded || before.Family != after.Family || before.Model != after.Model ||
+        before.ParRevision != after.ParRevision) {
         return;
     }
     const int menus = std::min(before.MenuCount, after.MenuCount);
     for (int m = 1; m <= menus; ++m) {
         const auto i = static_cast<size_t>(m);
-        after.MenuChanged[i] = before.MenuChanged[i];
-        after.MenuFromDevice[i] = before.MenuFromDevice[i];
-        after.MenuFromFile[i] = before.MenuFromFile[i];
-        after.MenuReadFrom[i] = before.MenuReadFrom[i];
-        const int submenus = std::min(before.SubmenuCount(m), after.SubmenuCount(m));
-        for (int s = 0; s <= submenus; ++s) {
-            const int params = std::min(before.ParamCount(m, s), after.ParamCount(m, s));
-            for (int p = 1; p <= params; ++p) {
-                keepValue(before.node(m, s, p), after.edit(m, s, p));
+        bool whole = before.SubmenuCount(m) == after.SubmenuCount(m);
+        bool any = false;
+        for (int s = 0; s <= after.SubmenuCount(m); ++s) {
+            whole = whole && before.ParamCount(m, s) == after.ParamCount(m, s);
+            for (int p = 1; p <= after.ParamCount(m, s); ++p) {
+                const bool kept = p <= before.ParamCount(m, s) && s <= before.SubmenuCount(m) &&
+                                  keepValue(before.node(m, s, p), after.edit(m, s, p));
+                whole = whole && kept;
+                any = any || kept;
             }
         }
+        // Values kept are still the controller's and the operator's: an edit among them is
+        // still unsent.
+        after.MenuChanged[i] = any && before.MenuChanged[i];
+        after.MenuReadFrom[i] = any ? before.MenuReadFrom[i] : ControllerIdentity{};
+        after.MenuFromFile[i] = any && before.MenuFromFile[i];
+        after.MenuFromDevice[i] = whole && before.MenuFromDevice[i];
     }
 }
 
@@ -440,11 +460,12 @@ void Associa_Testi() {
             }
         }
     }
-    keepValues(ParamTree, tree);
-    tree.Loaded = true;
     tree.Family = CurrentDeviceType();
     tree.Model = InstrumentModelName();
+    tree.ParRevision = InstrumentParRevision();
     tree.SwRevision = CurrentInstrument.SwRevision;
+    keepValues(ParamTree, tree);
+    tree.Loaded = true;
     ParamTree = std::move(tree);
     generated().reset();
 }

@@ -12,6 +12,7 @@
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
+#include "setup/structured/RegisterWindows.h"
 #include "setup/structured/StructuredSettings.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr double kMaxAddress = 4294967295.0;
 constexpr int kNotAValueFile = 8260;
 constexpr int kNotReadBack = 8633;
+constexpr int kNotTakenText = 7413;
 const QByteArray kRule = "',--------------------";
 
 const InstrumentRecord& currentSlot() {
@@ -44,6 +46,7 @@ struct LoadedValue {
     int32_t value = 0;
     QByteArray text;
     double ip = 0;
+    RecordLine line;  // the file's line, for the summary of values not taken
 };
 
 enum class Verdict { Taken, Rejected, OutOfRange };
@@ -67,7 +70,7 @@ Verdict readValue(const RecordLine& line, QList<LoadedValue>& values) {
         return Verdict::Rejected;
     }
     const TreeNode& n = ParamTree.node(*m, *s, *p);
-    LoadedValue v{*m, *s, *p, 0, {}, 0};
+    LoadedValue v{*m, *s, *p, 0, {}, 0, line};
     if (IsTextType(n.Type)) {
         v.text = line.field(5);
         if (v.text.size() > TextTypeWidth(n.Type)) {
@@ -100,11 +103,22 @@ Verdict readValue(const RecordLine& line, QList<LoadedValue>& values) {
     return Verdict::Taken;
 }
 
-// Values go only where the window lets the operator set them; the others keep what was read.
-void store(const QList<LoadedValue>& values) {
+// Values go only where the window lets the operator set them, and never into an access code
+// (a secret no file carries); the others keep what was read, and their lines are listed. The
+// Modbus address a file names is that of the controller it was saved from: every controller
+// keeps its own, without a word.
+void store(const QList<LoadedValue>& values, RejectedLines& kept) {
     for (const LoadedValue& v : values) {
         TreeNode& n = ParamTree.edit(v.m, v.s, v.p);
-        if (!ParametroModificabile(n)) {
+        if (IsIdentityParameter(ParamTree.Family, v.m, v.s, v.p)) {
+            WriteLog(QStringLiteral("LeggoFile_ValoriParametri: address not taken %1.%2.%3")
+                         .arg(v.m)
+                         .arg(v.s)
+                         .arg(v.p));
+            continue;
+        }
+        if (!ParametroModificabile(n) || IsAccessCodeParameter(ParamTree.Family, v.m, v.s, v.p)) {
+            kept.add(v.line);
             continue;
         }
         if (IsTextType(n.Type)) {
@@ -115,6 +129,7 @@ void store(const QList<LoadedValue>& values) {
             n.Value = v.value;
         }
         n.Substituted = false;
+        n.Known = true;
         ParamTree.MenuFromFile[static_cast<size_t>(v.m)] = true;
     }
 }
@@ -199,12 +214,13 @@ void ScrivoFile_ValoriParametri(const QString& path) {
             }
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 const TreeNode& n = ParamTree.node(m, s, p);
-                // A value the controller held outside the limits was neither read nor entered.
+                // A value the controller held outside the limits was neither read nor entered;
+                // an access code is a secret that outlives no window.
                 if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true) ||
-                    n.Substituted) {
+                    n.Substituted || IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
                     continue;
                 }
-                sent.append({m, s, p, 0, {}, 0});
+                sent.append({m, s, p, 0, {}, 0, {}});
                 out.append("    P," + two(m) + "," + two(s) + "," + two(p) + ",#," + valueText(n) +
                            ",$," + FieldText(n.Text[0]));
             }
@@ -296,9 +312,11 @@ bool LeggoFile_ValoriParametri(const QString& path) {
         return false;
     }
     ParamFileHeader[1] = std::move(*header);
-    store(values);
+    RejectedLines kept;
+    store(values, kept);
     rejected.show(7401, path);
     outOfRange.show(7402, path);
+    kept.show(kNotTakenText, path);
     return true;
 }
 

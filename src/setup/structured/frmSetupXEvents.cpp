@@ -72,18 +72,13 @@ bool anyMenuChanged() {
     return false;
 }
 
-// A menu holds values the operator never had: not read, not loaded from a file, not edited.
-bool holdsUnknownValues(uint8_t menu) {
-    const int first = menu == 0 ? 1 : menu;
-    const int last = menu == 0 ? ParamTree.MenuCount : menu;
-    for (int m = first; m <= last; ++m) {
-        const auto i = static_cast<size_t>(m);
-        if (!ParamTree.MenuFromDevice[i] && !ParamTree.MenuFromFile[i] &&
-            !ParamTree.MenuChanged[i]) {
-            return true;
-        }
+// The write of menu m (0: all) leaves alone the values the operator never had (not read, not
+// loaded from a file, not entered): the operator hears so first, when others would go.
+bool othersMayGo(uint8_t menu) {
+    if (UnsentValues(menu) == 0 || SendableValues(menu) == 0) {
+        return true;
     }
-    return false;
+    return prompts().question(GetText(7408), GetText(101));
 }
 
 QPushButton* debugButton(QWidget* frame, const char* caption, double l, double t, double w,
@@ -131,7 +126,8 @@ void frmSetupX::buildDebugFrame() {
     connect(Command4, &QPushButton::clicked, this, [this] { ReadMenu(0); });
     connect(Command5, &QPushButton::clicked, this, [this] {
         runTransfer([] {
-            if (MaySendMenus(0) && prompts().question(GetText(7409), GetText(101))) {
+            if (MaySendMenus(0) && prompts().question(GetText(7409), GetText(101)) &&
+                othersMayGo(0)) {
                 ScrivoDev_Parametri(0);
             }
         });
@@ -352,7 +348,7 @@ void frmSetupX::WriteMenu(uint8_t menu) {
         if (!MaySendMenus(menu)) {
             return;
         }
-        if (holdsUnknownValues(menu) && !prompts().question(GetText(7408), GetText(101))) {
+        if (!othersMayGo(menu)) {
             return;
         }
         ScrivoDev_Parametri(menu);
@@ -365,11 +361,13 @@ void frmSetupX::SetDefaults(uint8_t menu) {
 
 void frmSetupX::OpenValueFile() {
     const QString path = ApriFileParX();
-    // The tree is rebuilt after the load, which takes every menu's marks.
     if (path.isEmpty() || !MayDropEdits() || !LeggoFile_ValoriParametri(path)) {
         return;
     }
+    // The tree is rebuilt to show the file; the menus read from the controller stay read.
+    const auto fromDevice = ParamTree.MenuFromDevice;
     Genero_AlberoSetup();
+    ParamTree.MenuFromDevice = fromDevice;
     Genero_Parametri();
     chkAutoRead->setChecked(false);
 }

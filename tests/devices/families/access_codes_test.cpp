@@ -23,6 +23,7 @@ class AccessCodesTest : public FamilyLive {
     }
     void TearDown() override {
         UserPassword.clear();
+        OperatorUserPassword.reset();
         UserLogin = false;
     }
 };

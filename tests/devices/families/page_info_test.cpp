@@ -161,6 +161,22 @@ TEST_F(PageInfoTest, FailedBytesShowAsQuestionMarksAndTheReadGoesOn) {
     EXPECT_EQ(dataRequests(4).size(), 160);
 }
 
+// The operator edits a line elsewhere: the bytes the window could not read stay the
+// controller's, not question marks; the box still shows them as it did.
+TEST_F(PageInfoTest, BytesThatFailedToReadAreNotWrittenBackAsQuestionMarks) {
+    for (int column = 1; column <= kPageInfoColumns; ++column) {
+        tarv->eeprom().setByte(PageInfoAddress(1, column), 'a');
+    }
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 20 + 3).forTimes(1));
+    tarv->addFault(sim::Fault::exception(4).onRegister(kFirstRegister + 20 + 19).forTimes(1));
+    LeggoDev_PageInfo();
+    ASSERT_EQ(window->txtLine(1)->text(), QStringLiteral("aaa?aaaaaaaaaaaaaaa?"));
+    window->txtLine(1)->setText(QStringLiteral("bbb?aaaaaaaaaaaaaaa?"));
+    ScrivoDev_PageInfo();
+    EXPECT_EQ(storedLines().value(1), QStringLiteral("bbbaaaaaaaaaaaaaaaaa"));
+    EXPECT_EQ(window->txtLine(1)->text(), QStringLiteral("bbb?aaaaaaaaaaaaaaa?"));
+}
+
 // Records what line 2 shows at every event processing.
 class LineWatcher final : public EventPump {
   public:

@@ -71,15 +71,24 @@ TEST_F(TarvClockTest, RefusedWithoutTheMenusConditions) {
     ASSERT_EQ(installation.prompts.shown.size(), 1U);
     EXPECT_TRUE(installation.prompts.shown[0].text.endsWith(GetText(3713)));
 
+    // Each refusal sends nothing and says why.
     installation.prompts.shown.clear();
     clearRequests();
     UserLogin = false;
     SincronizzaOrologio();
-    connect(Family::Nesk);
+    CurrentInstrument.Online = false;
     UserLogin = true;
     SincronizzaOrologio();
+    connect(Family::Nesk);
+    SincronizzaOrologio();
     EXPECT_TRUE(requests().isEmpty());
-    EXPECT_TRUE(installation.prompts.shown.empty());
+    QStringList shown;
+    for (const auto& s : installation.prompts.shown) {
+        shown.append(s.text);
+    }
+    const QString head = GetText(2168) + QStringLiteral("\r\n");
+    EXPECT_EQ(shown,
+              QStringList({head + GetText(3711), head + GetText(3710), head + GetText(3709)}));
 }
 
 }  // namespace

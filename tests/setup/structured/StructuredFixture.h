@@ -69,6 +69,18 @@ class StructuredTest : public ::testing::Test {
         CurrentInstrument.Slot = 1;
     }
 
+    // Every value of the tree counts as entered by the operator, as a write needs it to: tests of
+    // the transfer itself set the values they send straight into the tree.
+    static void enterAll() {
+        for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+            for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+                for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                    ParamTree.edit(m, s, p).Known = true;
+                }
+            }
+        }
+    }
+
     // Writes bytes as a file in the scratch folder and answers its path.
     QString writeFile(const QString& name, const QByteArray& bytes) const {
         const QString path = dir.file(name);

@@ -7,6 +7,7 @@
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
 #include "modem/TarvModemPages.h"
+#include "setup/structured/BulkValues.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/SimTarvFixture.h"
 #include "setup/structured/StructureFile.h"
@@ -84,6 +85,7 @@ class SaveRestartTest : public SimTarvTest {
 TEST_F(SaveRestartTest, AStructuredWriteSetsTheAdapterTimeOutBeforeSaveAndRestart) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     ASSERT_TRUE(ParamTree.Loaded);
+    ImpostoDefault(5);  // values the operator set, so that the write has something to send
     ScrivoDev_Parametri(5);
     EXPECT_EQ(commandWrites, (std::vector<CommandWrite>{{1, 1000}, {0x8000, 1000}, {4, 1000}}));
     EXPECT_EQ(timeoutCommands(), 2);

@@ -166,9 +166,23 @@ TEST_F(SetupWindowEventsTest, MenuNodesWithSubmenusReadOnlyThroughTheirSubmenus)
     SetupXState.NodeClickBusy = false;
 }
 
+// Values nobody read, loaded or entered (the structure's defaults) go to no controller: a menu
+// holding only such values writes nothing, and one holding some beside entered values asks
+// first, then sends the entered ones alone.
 TEST_F(SetupWindowEventsTest, WritingValuesNobodyReadAsksFirst) {
+    device->parameters().set(1, 0, 1, 90);
     window->chkAutoRead->setChecked(false);
     click("M01");
+    for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+        sim.prompts.shown.clear();
+        write->click();
+        EXPECT_EQ(questions(), 0);
+        EXPECT_EQ(messages(), QStringList{GetText(7412)});
+        EXPECT_TRUE(sim.engine.traces().isEmpty());
+    }
+
+    window->row(2)->BasScroll->setValue(40);  // 1.0.2, entered
+    sim.prompts.shown.clear();
     sim.prompts.answer(PromptAnswer::No);
     window->cmdTx->click();
     EXPECT_EQ(questions(), 1);
@@ -176,8 +190,11 @@ TEST_F(SetupWindowEventsTest, WritingValuesNobodyReadAsksFirst) {
     EXPECT_TRUE(sim.engine.traces().isEmpty());
 
     sim.prompts.answer(PromptAnswer::Yes);
-    window->cmdTxAll->click();
-    EXPECT_FALSE(sim.engine.traces().isEmpty());
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().value(1, 0, 2), 40);
+    EXPECT_EQ(device->parameters().value(1, 0, 1), 90);
+    EXPECT_TRUE(sim.engine.traces().filter(QStringLiteral("1.6.20482.1")).isEmpty())
+        << "1.0.1 is not even selected";
 
     // Values from a value file may be written without a question.
     const QString path = dir.file(QStringLiteral("plant.par"));
@@ -267,13 +284,12 @@ TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) 
     EXPECT_TRUE(sim.engine.traces().isEmpty());
     EXPECT_NE(second->parameters().value(2, 0, 1), 1500);
 
-    // Menu 5 was never read: it goes into the controller in use, after question 7408.
+    // Menu 5 was never read: its defaults go into no controller.
     sim.prompts.shown.clear();
-    sim.prompts.answer(PromptAnswer::Yes);
     window->mnuSM[4]->trigger();
-    EXPECT_EQ(questions(), 1);
-    EXPECT_EQ(second->parameters().value(5, 0, 1), 1);
-    EXPECT_TRUE(sim.engine.traces().first().startsWith(QStringLiteral("2.")));
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(messages(), QStringList{GetText(7412)});
+    EXPECT_TRUE(sim.engine.traces().isEmpty());
 
     // A value file keeps the controller its menus were read from.
     const QString path = dir.file(QStringLiteral("plant.par"));
@@ -467,10 +483,10 @@ TEST_F(SetupWindowEventsTest, ClosingAfterACancelledWriteAsks) {
     window->chkAutoRead->setChecked(false);
     click("M01");
     window->row(1)->BasScroll->setValue(99);
-    sim.prompts.answer(PromptAnswer::Yes);  // menus nobody read
+    sim.prompts.answer(PromptAnswer::Yes);  // values nobody read stay as the controller has them
     window->cmdTxAll->click();
     SetTransferWait({});
-    EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.6.20484.")).size(), 4);
+    EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.6.20484.")).size(), 1);
     EXPECT_EQ(sim.engine.traces().filter(QStringLiteral("1.6.12035.")).size(), 0);
     EXPECT_TRUE(ParamTree.MenuChanged[1]);
     sim.prompts.shown.clear();

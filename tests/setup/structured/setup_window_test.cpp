@@ -460,7 +460,7 @@ TEST_F(SetupWindowTest, BulkValuesAndMenuEntries) {
     EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 2);
     EXPECT_EQ(ParamTree.node(2, 0, 6).Value, 4);
     EXPECT_EQ(ParamTree.node(5, 0, 4).ValueText, QByteArray("TARV"));
-    EXPECT_FALSE(ParamTree.MenuChanged[2]);
+    EXPECT_TRUE(ParamTree.MenuChanged[2]);  // values set and not sent: closing asks
 
     ScriptedFileDialogs dialogs;
     const QString existing = writeFile(QStringLiteral("a.par"), "x");

@@ -7,8 +7,10 @@
 #include <QFile>
 
 #include "core/CommandWords.h"
+#include "setup/structured/ParamTransfer.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/SimTarvFixture.h"
+#include "setup/structured/StructureFile.h"
 #include "sim/SimStructure.h"
 #include "state/CoreFlags.h"
 #include "state/PendingRequests.h"
@@ -98,6 +100,48 @@ TEST_F(StructureGeneration, ALongListIsReadInPartsThatFitAReply) {
     EXPECT_EQ(list.item(125).TextId, 10);
     EXPECT_EQ(list.item(kItems - 1).TextId, 10);
     EXPECT_EQ(list.item(kItems - 1).Text[0], ParamTree.DeviceText(10)[0]);
+}
+
+// A structure generated from the controller keeps the values read before only for the same
+// parameters: where the controller now has another parameter (another name) at a place, the
+// value read for the former one does not become the new one's, and its menu is no longer read.
+TEST_F(StructureGeneration, ValuesReadStayOnlyWithTheSameParameter) {
+    LeggoFile_StrutturaParametri(PercorsoFileStruttura());
+    ASSERT_TRUE(ParamTree.Loaded);
+    device->parameters().set(2, 0, 1, 800);
+    device->parameters().set(1, 0, 2, 45);
+    LeggoDev_Parametri(1);
+    LeggoDev_Parametri(2);
+    ASSERT_TRUE(ParamTree.MenuFromDevice[2]);
+    ASSERT_EQ(ParamTree.node(2, 0, 1).Value, 800);
+
+    // The same limits and type, another parameter: the discharge time's name where the CT
+    // primary was.
+    sim::SimStructure tree = sim::tarvStructure();
+    int dischargeName = 0;
+    for (const sim::SimStructParam& p : tree.parameters) {
+        if (p.menu == 2 && p.submenu == 0 && p.parameter == 6) {
+            dischargeName = p.textId;
+        }
+    }
+    for (sim::SimStructParam& p : tree.parameters) {
+        if (p.menu == 2 && p.submenu == 0 && p.parameter == 1) {
+            p.textId = dischargeName;
+        }
+    }
+    device->structure().serve(tree);
+    generate();
+    device->structure().serve(sim::tarvStructure());
+    ASSERT_FALSE(WaitCancel);
+
+    const TreeNode& moved = ParamTree.node(2, 0, 1);
+    EXPECT_EQ(moved.Value, static_cast<int32_t>(moved.Default));
+    EXPECT_FALSE(moved.Known);
+    EXPECT_FALSE(ParamTree.MenuFromDevice[2]);
+    // The same parameters elsewhere keep what was read.
+    EXPECT_EQ(ParamTree.node(1, 0, 2).Value, 45);
+    EXPECT_TRUE(ParamTree.node(1, 0, 2).Known);
+    EXPECT_TRUE(ParamTree.MenuFromDevice[1]);
 }
 
 }  // namespace

@@ -128,7 +128,9 @@ TEST_F(TransferTest, ReadValuesBySignednessTypeAndRange) {
     EXPECT_EQ(ParamTree.node(1, 0, 2).Value, -10);
     EXPECT_EQ(ParamTree.node(1, 0, 4).Value, 0);
     EXPECT_EQ(sim.prompts.beeps(), 1);
-    EXPECT_EQ(ParamTree.node(5, 0, 4).ValueText, QByteArray("PLANT 7"));
+    // The text as the controller holds it, shown without its blanks.
+    EXPECT_EQ(ParamTree.node(5, 0, 4).ValueText, QByteArray("PLANT 7         "));
+    EXPECT_EQ(ShownValueText(ParamTree.node(5, 0, 4).ValueText), QStringLiteral("PLANT 7"));
     EXPECT_EQ(ParamTree.node(5, 0, 3).ValueIp, 3232235777.0);
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
         EXPECT_TRUE(ParamTree.MenuFromDevice[static_cast<size_t>(m)]) << m;
@@ -169,6 +171,7 @@ TEST_F(TransferTest, NeskParametersStayWithinTheirMenusNumbers) {
         n.Type = ParTypeNumber;
         n.Max = 100;
         n.Value = 55;
+        n.Known = true;
     }
     c->parameters().set(0, 0, 21, 9);  // flat 21: menu 2's first parameter
     LogCapture log;
@@ -194,6 +197,7 @@ TEST_F(TransferTest, WritingAllTarvMenusEndsWithTheCommands) {
     ParamTree.edit(5, 0, 6).ValueText = "ABC";
     ParamTree.edit(5, 0, 3).ValueIp = 3232235521.0;  // 192.168.0.1
     ParamTree.MenuChanged[2] = true;
+    enterAll();
     ScrivoDev_Parametri(0);
     const QStringList all = traces();
     EXPECT_EQ(all.mid(all.size() - 4), (QStringList{t(6, 0x2F03, 1), t(6, 0x2F03, 0x8000),
@@ -216,6 +220,7 @@ TEST_F(TransferTest, WritingAllTarvMenusEndsWithTheCommands) {
     EXPECT_TRUE(traces().contains(t(6, 0x2F03, 4)));
 
     nesk();
+    enterAll();
     ScrivoDev_Parametri(2);
     EXPECT_TRUE(traces().contains(t(6, 0x2FF0, 3)));
 }
@@ -224,6 +229,7 @@ TEST_F(TransferTest, WriteFailuresKeepTheMarkAndLetTheOperatorChoose) {
     sim::SimController* c = tarv();
     c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x5004).forTimes(1));
     ParamTree.MenuChanged[1] = true;
+    enterAll();
     sim.prompts.answer(PromptAnswer::No);
     ScrivoDev_Parametri(1);
     EXPECT_TRUE(ParamTree.MenuChanged[1]);
@@ -247,6 +253,7 @@ TEST_F(TransferTest, MarksGoOnlyWithValuesTheDeviceKeeps) {
     };
     const Case cases[] = {{PromptAnswer::No, false}, {PromptAnswer::Yes, true}};
     sim::SimController* c = tarv();
+    enterAll();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stored);
         sim.engine.clearRequests();
@@ -267,6 +274,7 @@ TEST_F(TransferTest, MarksGoOnlyWithValuesTheDeviceKeeps) {
 
 TEST_F(TransferTest, ParametersTheLevelMayNotEditOrSeeAreNotWritten) {
     tarv();
+    enterAll();
     CustomSettings.CtrlDir = true;
     AccessLevel = 0;
     LogCapture log;
@@ -279,8 +287,10 @@ TEST_F(TransferTest, ParametersTheLevelMayNotEditOrSeeAreNotWritten) {
 
     AccessLevel = 1;
     sim.engine.clearRequests();
-    ScrivoDev_Parametri(6);  // the hidden parameter is written at every level
-    EXPECT_TRUE(traces().contains(t(6, 0x5002, 1)));
+    ScrivoDev_Parametri(6);  // the hidden parameter is written at no level
+    EXPECT_FALSE(traces().contains(t(6, 0x5002, 1)));
+    EXPECT_TRUE(traces().contains(t(6, 0x5002, 2)));
+    EXPECT_TRUE(log.contains(QStringLiteral("== Parametro non accessibile 6.0.1")));
 }
 
 TEST_F(TransferTest, AccessCodesAreNeverLogged) {
@@ -344,6 +354,7 @@ TEST_F(TransferTest, AccessCodesLeaveNoTraceInTheLogTheLinkOrTheTree) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         sim::SimController* c = k.nesk ? nesk() : tarv();
+        enterAll();
         if (k.nesk) {
             c->parameters().set(0, 0, 22, kUserCode);
             c->parameters().set(0, 0, 23, kAdvancedCode);
@@ -405,6 +416,7 @@ TEST_F(TransferTest, AccessCodesLeaveNoTraceInTheLogTheLinkOrTheTree) {
 
 TEST_F(TransferTest, CancellingStopsBetweenParameters) {
     tarv();
+    enterAll();
     WaitScript::cancelAt = 3;
     LeggoDev_Parametri(2);
     EXPECT_FALSE(ParamTree.MenuFromDevice[2]);
@@ -425,6 +437,7 @@ TEST_F(TransferTest, CancellingStopsBetweenParameters) {
 
 TEST_F(TransferTest, AWriteWhoseSaveTheControllerRefusedKeepsTheMarks) {
     sim::SimController* c = tarv();
+    enterAll();
     c->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x2F03).forTimes(1));
     ParamTree.MenuChanged[2] = true;
     ScrivoDev_Parametri(2);
