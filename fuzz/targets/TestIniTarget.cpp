@@ -1,5 +1,6 @@
 // The capacitor-bank test's settings file "Test.ini".
 #include <QDir>
+#include <QStringDecoder>
 
 #include <cstdlib>
 
@@ -16,8 +17,12 @@ namespace {
 // writes them, else Windows-1252 as an older file has them.
 QStringList ownLines(const QByteArray& bytes) {
     static const QByteArray mark("\xEF\xBB\xBF");
-    return bytes.startsWith(mark) ? splitTextLines(QString::fromUtf8(bytes.mid(mark.size())))
-                                  : LinesOf(bytes);
+    if (!bytes.startsWith(mark)) {
+        return LinesOf(bytes);
+    }
+    // Behind the one mark every character counts, a U+FEFF as any other.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return splitTextLines(utf8.decode(bytes.mid(mark.size())));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ std::optional<QStringList> readOwnTextLines(const QString& path) {
     const QByteArray& bytes = *read;
     const bool marked = bytes.startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize));
     const QString text =
-        marked ? QString::fromUtf8(bytes.sliced(kUtf8MarkSize)) : fromCp1252(bytes);
+        marked ? fromUtf8BehindMark(bytes.sliced(kUtf8MarkSize)) : fromCp1252(bytes);
     return splitTextLines(text);
 }
 

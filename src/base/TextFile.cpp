@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "base/Cp1252.h"
 
@@ -14,6 +15,12 @@ constexpr qsizetype kUtf8MarkSize = 3;
 
 }  // namespace
 
+QString fromUtf8BehindMark(QByteArrayView bytes) {
+    // QString::fromUtf8 would drop a leading U+FEFF as one more mark.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // An editor may save a shared file in UTF-8 behind a byte-order mark: the mark is no part of
 // the first line, and what follows it is read as the UTF-8 it is.
 std::optional<QString> readText(const QString& path, qint64 maxBytes, QString* why) {
@@ -22,7 +29,7 @@ std::optional<QString> readText(const QString& path, qint64 maxBytes, QString* w
         return std::nullopt;
     }
     if (bytes->startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize))) {
-        return QString::fromUtf8(bytes->sliced(kUtf8MarkSize));
+        return fromUtf8BehindMark(bytes->sliced(kUtf8MarkSize));
     }
     return fromCp1252(*bytes);
 }

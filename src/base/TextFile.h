@@ -24,6 +24,11 @@ namespace pelm {
 // further line.
 [[nodiscard]] QStringList splitTextLines(const QString& text);
 
+// The text of the bytes that follow a file's UTF-8 byte-order mark, character for character: a
+// further U+FEFF there is a character of the text, not a second mark to drop, so what pelm
+// writes behind one mark reads back the same.
+[[nodiscard]] QString fromUtf8BehindMark(QByteArrayView bytes);
+
 // The whole text of the file (line ends kept as they are); nullopt as for readTextLines.
 [[nodiscard]] std::optional<QString> readText(const QString& path,
                                               qint64 maxBytes = kMaxTextFileBytes,

@@ -58,6 +58,17 @@ QStringList missingTables(QSqlDatabase& db) {
     return missing;
 }
 
+// Why the file fails SQLite's own check of its pages and records (the first fault it finds);
+// empty when it passes. A new, empty file passes.
+QString damage(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+        return query.lastError().text();
+    }
+    const QString verdict = query.next() ? query.value(0).toString() : QStringLiteral("no verdict");
+    return verdict == QLatin1String("ok") ? QString() : verdict;
+}
+
 bool createSchema(QSqlDatabase& db, QString* errorText) {
     if (!db.transaction()) {
         if (errorText != nullptr) {
@@ -109,7 +120,8 @@ bool CompactProgramDatabase(const QString& path) {
             QSqlQuery query(db);
             const qint64 pages = pragmaValue(query, QStringLiteral("page_count"));
             const qint64 free = pragmaValue(query, QStringLiteral("freelist_count"));
-            if (CompactionPays(pages, free)) {
+            // A damaged file is left as it is, for the opening to refuse by name: never rewritten.
+            if (CompactionPays(pages, free) && damage(db).isEmpty()) {
                 ok = query.exec(QStringLiteral("VACUUM"));
                 if (!ok) {
                     WriteLog(QStringLiteral("[ApriDatabase] compaction failed: ") +
@@ -136,6 +148,15 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         if (errorText != nullptr) {
             *errorText = db.lastError().text();
         }
+        return false;
+    }
+    // A damaged file is refused before anything is written to it: opened, it would fail on
+    // every sample and count of the data log without naming the file.
+    if (const QString why = damage(db); !why.isEmpty()) {
+        if (errorText != nullptr) {
+            *errorText = QStringLiteral("The file is damaged: %1.").arg(why);
+        }
+        db.close();
         return false;
     }
     // A file of this schema needs no write, so a full disk still opens it.

@@ -107,6 +107,42 @@ TEST(OwnTextFile, KeepsAnyScriptAndReadsTheOldForm) {
     EXPECT_FALSE(writeOwnTextLines(path + QStringLiteral("/sub.ini"), lines));
 }
 
+// Behind the file's one UTF-8 mark every character is the text's own, a U+FEFF as any other: a
+// file of pelm's own, written back, reads the same, and both readers take the same text from it.
+TEST(OwnTextFile, ALeadingZeroWidthNoBreakSpaceReadsBackAsWritten) {
+    const QChar feff(0xFEFF);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"four marks", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF", {QString(3, feff)}},
+        {"two marks, then a line",
+         "\xEF\xBB\xBF\xEF\xBB\xBF/data/a.par\r\nx\r\n",
+         {feff + QStringLiteral("/data/a.par"), QStringLiteral("x")}},
+        {"a mark in a later line",
+         "\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo\r\n",
+         {QStringLiteral("one"), feff + QStringLiteral("two")}},
+    };
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("own.ini"));
+    const QString again = dir.file(QStringLiteral("again.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const auto read = readOwnTextLines(path);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.lines);
+        EXPECT_EQ(readTextLines(path), c.lines);
+        ASSERT_TRUE(writeOwnTextLines(again, *read));
+        EXPECT_EQ(readOwnTextLines(again), c.lines);
+    }
+}
+
 // An edit whose text goes where Windows-1252 is spoken refuses, as typed or pasted, what the code
 // page cannot hold and the separators it is given.
 TEST(Cp1252Validator, RefusesWhatTheCodePageOrTheFormatCannotHold) {

@@ -136,5 +136,47 @@ TEST_F(ProgramDatabaseTest, AFileOfTheSchemaVersionWithoutItsTablesIsRefused) {
     CloseProgramDatabase();
 }
 
+// A file of the schema's version, its tables present, whose pages are damaged: refused at the
+// opening with the damage said, rather than opened to fail on every count and sample of the
+// data log; neither the opening nor the compaction (its free pages would pay) writes to it.
+TEST_F(ProgramDatabaseTest, ADamagedFileIsRefusedAndLeftAsItIs) {
+    qint64 pageSize = 0;
+    qint64 rootPage = 0;
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    {
+        ASSERT_TRUE(LogDb().transaction());
+        for (int i = 0; i < 10000; ++i) {
+            ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+        }
+        ASSERT_TRUE(LogDb().commit());
+        QSqlQuery query(LogDb());
+        ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM DataLog WHERE ID > 10")));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+        pageSize = query.value(0).toLongLong();
+        ASSERT_TRUE(query.exec(QStringLiteral(
+                        "SELECT rootpage FROM sqlite_master WHERE name = 'DataLog'")) &&
+                    query.next());
+        rootPage = query.value(0).toLongLong();
+    }
+    CloseProgramDatabase();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // The data log's root page loses its kind: no b-tree page has kind 0xFF.
+    ASSERT_TRUE(file.seek((rootPage - 1) * pageSize));
+    ASSERT_EQ(file.write("\xFF", 1), 1);
+    ASSERT_TRUE(file.seek(0));
+    const QByteArray damaged = file.readAll();
+    file.close();
+
+    EXPECT_FALSE(CompactProgramDatabase(path()));
+    QString error;
+    EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    CloseProgramDatabase();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == damaged) << "the damaged file was written";
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+}
+
 }  // namespace
 }  // namespace pelm
