@@ -283,9 +283,10 @@ int ParamWrite(const uint8_t* data, std::size_t size) {
     for (const Param& x : all) {
         const TreeNode& n = sent.node(x.m, x.s, x.p);
         const QList<quint16> now = deviceWords(controller->parameters(), f.deviceType, x);
-        const bool written = x.m >= first && x.m <= last && !n.Substituted &&
-                             ParametroAccessibile(AccessLevel, n.Access, true, true, false) &&
-                             deviceKey(f.deviceType, x).has_value();
+        // Sent: what the level may edit and see, and the operator had (read, entered or loaded
+        // from a file); every other parameter keeps the controller's own value.
+        const bool written = x.m >= first && x.m <= last && !n.Substituted && n.Known &&
+                             ParametroModificabile(n) && deviceKey(f.deviceType, x).has_value();
         if (!written) {
             if (now != deviceWords(before, f.deviceType, x)) {
                 std::abort();

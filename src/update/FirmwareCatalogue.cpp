@@ -174,7 +174,7 @@ void ReadFirmwareCatalogue(const QByteArray& text) {
     // name and checksums of one firmware under the hardware revision of another), nor entries
     // the tab no longer shows.
     std::vector<FirmwareEntry> entries;
-    bool complete = FirmwareList.Complete;
+    bool complete = false;
     int entry = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -191,6 +191,10 @@ void ReadFirmwareCatalogue(const QByteArray& text) {
 }
 
 void Leggi_Lista_Firmware(const QString& model, uint8_t familyCode) {
+    // The list is the model's asked for now: entries of an earlier read (another window's, maybe
+    // another model's) are never offered for it, whatever this read comes to.
+    FirmwareList.Entries.clear();
+    FirmwareList.Complete = false;
     FirmwareList.Failed = false;
     FirmwareList.Stage = kStageFetch;
     const QUrl url = familyUrl(familyCode, encodedName(model) + QStringLiteral(".txt"));

@@ -119,5 +119,24 @@ TEST_F(CatalogueRereadTest, AWindowWhoseReadFailedShowsNoEntryOfAnEarlierWindow)
     EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdIntDownload"))->isEnabled());
 }
 
+// A new window (another controller, another model) whose catalogue comes back as no catalogue
+// at all (a page without "[START]") must not offer an entry of the catalogue an earlier window
+// read for another model.
+TEST_F(CatalogueRereadTest, ACatalogueWithoutStartOffersNoEntryOfAnotherModel) {
+    FirmwareList.Entries.resize(1);
+    FirmwareList.Entries[0].SwFirst = 1;
+    FirmwareList.Entries[0].SwLast = 99;
+    FirmwareList.Entries[0].HwRevision = 2;
+    FirmwareList.Entries[0].FileName = QStringLiteral("OTHERMODEL.hex");
+    FirmwareList.Entries[0].Size = 1000;
+    FirmwareList.Entries[0].Crc = QStringLiteral("ABCDEF");
+    FirmwareList.Complete = true;
+    server_.setDocument(QStringLiteral("/update/tarv/TARV8.txt"), "<html>moved</html>\r\n");
+    std::unique_ptr<IAP_Download> w(new IAP_Download());
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdIntDownload"))->isEnabled())
+        << "the entry of another model's catalogue is offered for download";
+    EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("pnlRevHw"))->text(), QStringLiteral("02"));
+}
+
 }  // namespace
 }  // namespace pelm

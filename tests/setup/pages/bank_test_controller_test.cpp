@@ -3,6 +3,8 @@
 // the test (its verdicts, its Finish) goes to the controller picked.
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -202,6 +204,27 @@ TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayTellsWhatItLeftThere
     ASSERT_NE(form, nullptr);
     form->cmdGo()->click();
     ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ClearRecords();
+
+    LinkSettings.IpAddress[3] = 2;
+    RunFor(1000);
+    EXPECT_EQ(TestSlot, 0);
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+}
+
+// The same after the operator typed the path of the next test's file while this one waited for
+// Finish: the file that puts the controller right is the one the test wrote into it.
+TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayNamesTheFileItWrote) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    const QString other = parFile + QStringLiteral(".next.par");
+    form->txtParFile()->selectAll();
+    QTest::keyClicks(form->txtParFile(), other);
+    ASSERT_EQ(form->txtParFile()->text(), other);
     ClearRecords();
 
     LinkSettings.IpAddress[3] = 2;

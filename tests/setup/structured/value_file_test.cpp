@@ -432,5 +432,17 @@ TEST_F(ValueFileTest, ParametersTheLevelMayNotSetKeepTheirValues) {
     EXPECT_EQ(ParamTree.node(5, 0, 2).Value, 1);
 }
 
+// The structure loaded is of parameter revision 1; the controller picked since is of revision 2.
+// A value file of revision 2 would lay its values into the places of revision 1: it is of
+// another revision than the structure that takes its values, and the operator is asked first.
+TEST_F(ValueFileTest, AFileOfAnotherRevisionThanTheStructureIsAskedAbout) {
+    ASSERT_EQ(ParamTree.ParRevision, 1);
+    InstrumentTable[1].ParRevision = 2;
+    prompts.answer(PromptAnswer::No);
+    const QString path = valueFile({"    P,02,00,01,#,1250,$,CT"}, "TARV 8", "2");
+    EXPECT_FALSE(LeggoFile_ValoriParametri(path));
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
+}
+
 }  // namespace
 }  // namespace pelm::test
