@@ -199,12 +199,15 @@ void EventLog() {
     loopOps().ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Owned);
 }
 
+// A call or a hang-up moves off the station a bank test runs on: the test's restores go first.
 void MdmCall() {
+    EndTestBeforeLinkSwitch();
     ModemState.CallRequest = true;
     InitialConnectionDone = false;
 }
 
 void MdmHang() {
+    EndTestBeforeLinkSwitch();
     loopOps().ModemHangUp();
 }
 
@@ -317,7 +320,9 @@ bool StillAskedWord(const QString& word) {
 // The words that may switch the link wait while a closed bank test's restores, posted for its
 // controller, are still to be served: they come first, on the link they were asked for.
 bool WaitsForTestRestores(const QString& word) {
-    const bool switchesLink = word == QLatin1String("Options") || word == QLatin1String("UpdateFw");
+    const bool switchesLink = word == QLatin1String("Options") ||
+                              word == QLatin1String("UpdateFw") ||
+                              word == QLatin1String("MdmCall") || word == QLatin1String("MdmHang");
     return switchesLink && TestSlot == 0 && ControllerHeld();
 }
 

@@ -191,10 +191,15 @@ void ReadFirmwareCatalogue(const QByteArray& text) {
 }
 
 void Leggi_Lista_Firmware(const QString& model, uint8_t familyCode) {
-    // The list is the model's asked for now: entries of an earlier read (another window's, maybe
-    // another model's) are never offered for it, whatever this read comes to.
-    FirmwareList.Entries.clear();
-    FirmwareList.Complete = false;
+    // Entries read for another model (an earlier window's) are never offered for this one,
+    // whatever this read comes to; a failed read of the same model keeps its earlier, whole list.
+    if (FirmwareList.Model != model || FirmwareList.Family != familyCode) {
+        FirmwareList.Entries.clear();
+        FirmwareList.Complete = false;
+        FirmwareList.Selected = -1;
+        FirmwareList.Model = model;
+        FirmwareList.Family = familyCode;
+    }
     FirmwareList.Failed = false;
     FirmwareList.Stage = kStageFetch;
     const QUrl url = familyUrl(familyCode, encodedName(model) + QStringLiteral(".txt"));

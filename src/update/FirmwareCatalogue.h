@@ -32,6 +32,8 @@ struct FirmwareListRecord {
     bool Failed = false;    // the last read failed
     uint8_t Stage = 0;      // progress code of the reader, logged on failure
     int Selected = -1;      // the entry offered to the connected device; -1 none
+    QString Model;          // the catalogue's model the entries were read for ("TARV8", ...)
+    uint8_t Family = 0;     // and its family code
 };
 
 inline FirmwareListRecord FirmwareList;

@@ -128,7 +128,7 @@ void frmComandiMultipli::Form_Activate() {
 // The boxes are the commands of the controller current at the click: a controller picked before
 // the commands' turn came is not sent them.
 void frmComandiMultipli::cmdEsegui_Click() {
-    const AskedController asked = ControllerAskedFor();
+    const AskedController asked = CurrentControllerAsked();
     RunDeviceJob(this, [this, asked]() {
         if (StillAskedController(asked)) {
             runCheckedCommands();

@@ -440,7 +440,7 @@ void TestStep() {
         // What the test left in its controller stays there: the operator is told, with the file
         // that puts it right.
         if (TestCtStored || TestSetManual) {
-            prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + TestParFile,
+            prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + fileToWriteBack(),
                               GetText(kErrorTitle), PromptIcon::Critical);
         }
         TestSlot = 0;

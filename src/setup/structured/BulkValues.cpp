@@ -10,6 +10,7 @@
 #include "setup/structured/NodeRows.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
+#include "setup/structured/RegisterWindows.h"
 #include "setup/structured/frmSetupX.h"
 
 namespace pelm {
@@ -24,8 +25,11 @@ void setAll(uint8_t menu, Bulk what) {
         for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 TreeNode& n = ParamTree.edit(m, s, p);
-                // What the window does not let the operator set keeps what was read.
-                if (!ParametroModificabile(n)) {
+                // What the window does not let the operator set keeps what was read; so do the
+                // controller's own bus address and its access codes, which no bulk value may
+                // give it (two controllers on one address, a code nobody chose).
+                if (!ParametroModificabile(n) || IsIdentityParameter(ParamTree.Family, m, s, p) ||
+                    IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
                     continue;
                 }
                 // The operator set the values: they are entered, and the menu holds an edit

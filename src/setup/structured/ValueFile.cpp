@@ -141,8 +141,12 @@ bool fitsStructure(const FileHeaderRecord& h) {
            h.ModelName == ParamTree.Model;
 }
 
+// The values go into the structure loaded: its revision places them, whatever controller is
+// current (a structure with no revision of its own takes the controller's).
 bool otherRevisionAccepted(const FileHeaderRecord& h) {
-    if (h.ParRevision.trimmed() == QString::number(currentSlot().ParRevision)) {
+    const int revision = ParamTree.Loaded && ParamTree.ParRevision != 0 ? ParamTree.ParRevision
+                                                                        : currentSlot().ParRevision;
+    if (h.ParRevision.trimmed() == QString::number(revision)) {
         return true;
     }
     return prompts().question(GetText(7403), GetText(104));

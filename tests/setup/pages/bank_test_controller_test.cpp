@@ -4,12 +4,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "base/DeviceJob.h"
+#include "core/CommandWords.h"
 #include "core/windows/frmOptions.h"
 #include "setup/pages/BankTestFixture.h"
 #include "ui/main/Label.h"
@@ -193,6 +194,39 @@ TEST_F(BankTestOfOneController, ALinkChosenInTheOptionsEndsTheTestWithItsRestore
     EXPECT_EQ(TestSlot, 0);
     EXPECT_FALSE(TestCtStored);
 }
+
+// A modem call or hang-up chosen while a test waits for Finish moves off the station tested: the
+// test's restores go first, over the line it runs on, as for a link chosen in the options.
+class BankTestAndTheModemLine : public BankTestOfOneController,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BankTestAndTheModemLine, ACallOrHangUpEndsTheTestWithItsRestoresFirst) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ASSERT_TRUE(pelm_->isManual());
+    pelm_->setRegister(kChangedRegister, 300);
+    ClearRecords();
+
+    prompts_.answer(PromptAnswer::Yes);  // write the parameter file back
+    const QLatin1String word(GetParam());
+    for (const CommandWord& w : CommandWords()) {
+        if (word == QLatin1String(w.word)) {
+            w.action();
+        }
+    }
+    ModemState.CallRequest = false;
+
+    EXPECT_TRUE(!Questions().isEmpty() && Questions()[0].contains(T(3790)))
+        << Questions().join('|').toStdString();
+    EXPECT_EQ(pelm_->registerValue(kChangedRegister), 60);
+    EXPECT_FALSE(pelm_->isManual());
+    EXPECT_EQ(TestSlot, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, BankTestAndTheModemLine, ::testing::Values("MdmHang", "MdmCall"));
 
 // The link reaches another installation under a test that waits for Finish (the TCP link moved to
 // another address by a path that does not end the test first): nothing more of the test goes

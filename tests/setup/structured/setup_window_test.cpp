@@ -16,12 +16,14 @@
 #include "setup/structured/BulkValues.h"
 #include "setup/structured/EditorRows.h"
 #include "setup/structured/NodeRows.h"
+#include "setup/structured/RegisterWindows.h"
 #include "setup/structured/RowBinding.h"
 #include "setup/structured/RowReadBack.h"
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/frmSetupX.h"
+#include "state/AccessFlags.h"
 #include "support/ScriptedFileDialogs.h"
 
 namespace pelm::test {
@@ -437,6 +439,37 @@ TEST_F(SetupWindowTest, StepSizesByRange) {
         EXPECT_EQ(PassoVariazione(9, 0, 1, false), small) << range;
         EXPECT_EQ(PassoVariazione(9, 0, 1, true), large) << range;
     }
+}
+
+// Default, Min and Max over the whole tree leave the controller's bus address and its access
+// codes as they were: a bulk value would put two controllers on one address or set a code nobody
+// chose.
+TEST_F(SetupWindowTest, BulkValuesLeaveTheAddressAndTheAccessCodes) {
+    std::vector<std::pair<std::array<int, 3>, TreeNode>> kept;
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                if (IsIdentityParameter(ParamTree.Family, m, s, p) ||
+                    IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+                    TreeNode& n = ParamTree.edit(m, s, p);
+                    n.Value = static_cast<int32_t>(n.Min + 1);
+                    n.Known = true;
+                    kept.push_back({{m, s, p}, n});
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(kept.empty());
+    AccessLevel = 1;
+    for (void (*bulk)(uint8_t) : {&ImpostoMax, &ImpostoMin, &ImpostoDefault}) {
+        bulk(0);
+        for (const auto& [at, before] : kept) {
+            const TreeNode& n = ParamTree.node(at[0], at[1], at[2]);
+            EXPECT_EQ(n.Value, before.Value) << at[0] << "." << at[1] << "." << at[2];
+            EXPECT_EQ(n.ValueText, before.ValueText) << at[0] << "." << at[1] << "." << at[2];
+        }
+    }
+    AccessLevel = 0;
 }
 
 TEST_F(SetupWindowTest, BulkValuesAndMenuEntries) {
