@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "base/Clock.h"
-#include "base/Cp1252.h"
 #include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "core/CoreBindings.h"
@@ -129,7 +128,7 @@ QByteArray FileBytes(const QString& path) {
 }
 
 QStringList LinesOf(const QByteArray& bytes) {
-    return splitTextLines(fromCp1252(bytes));
+    return splitTextLines(textOfFileBytes(bytes));
 }
 
 QList<QByteArray> Pieces(const QByteArray& input) {

@@ -26,8 +26,8 @@ void Prepare();
 // The bytes of a file; empty when it cannot be read.
 [[nodiscard]] QByteArray FileBytes(const QString& path);
 
-// The lines of a text file as pelm's text-file reader gives them (Windows-1252, split at LF,
-// a CR before it dropped, no line after a final line end).
+// The lines of a text file as pelm's text-file readers give them (UTF-8 behind a byte-order
+// mark, else Windows-1252; split at LF, a CR before it dropped, no line after a final line end).
 [[nodiscard]] QStringList LinesOf(const QByteArray& bytes);
 
 // Splits an input into pieces at the byte sequence "\xFF\xFE" (a separator rare in seeds).

@@ -1,31 +1,14 @@
 // The capacitor-bank test's settings file "Test.ini".
 #include <QDir>
-#include <QStringDecoder>
 
 #include <cstdlib>
 
 #include "FuzzTargets.h"
 #include "base/NumberText.h"
-#include "base/TextFile.h"
 #include "setup/pages/TestSettings.h"
 #include "support/FuzzSupport.h"
 
 namespace pelm::fuzz {
-namespace {
-
-// The lines of one of the program's own text files: UTF-8 after the UTF-8 mark, as the program
-// writes them, else Windows-1252 as an older file has them.
-QStringList ownLines(const QByteArray& bytes) {
-    static const QByteArray mark("\xEF\xBB\xBF");
-    if (!bytes.startsWith(mark)) {
-        return LinesOf(bytes);
-    }
-    // Behind the one mark every character counts, a U+FEFF as any other.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return splitTextLines(utf8.decode(bytes.mid(mark.size())));
-}
-
-}  // namespace
 
 // What was read is what the file's lines say: the parameter file, the tolerances and the notes
 // each its whole line, the CT position the number its line begins with when that is a position
@@ -35,7 +18,7 @@ int TestIni(const uint8_t* data, std::size_t size) {
     Prepare();
     const QByteArray bytes = Bytes(data, size);
     const QString path = WriteScratchFile(QStringLiteral("Test.ini"), bytes);
-    const QStringList lines = ownLines(bytes);
+    const QStringList lines = LinesOf(bytes);
     const auto line = [&lines](int n) { return n < lines.size() ? lines[n] : QString(); };
     for (const int entries : {101, 109}) {
         const TestSettings read = ReadTestIni(path, entries);

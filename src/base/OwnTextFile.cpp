@@ -1,6 +1,5 @@
 #include "base/OwnTextFile.h"
 
-#include "base/Cp1252.h"
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
 
@@ -18,11 +17,7 @@ std::optional<QStringList> readOwnTextLines(const QString& path) {
     if (!read) {
         return std::nullopt;
     }
-    const QByteArray& bytes = *read;
-    const bool marked = bytes.startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize));
-    const QString text =
-        marked ? fromUtf8BehindMark(bytes.sliced(kUtf8MarkSize)) : fromCp1252(bytes);
-    return splitTextLines(text);
+    return splitTextLines(textOfFileBytes(*read));
 }
 
 bool writeOwnTextLines(const QString& path, const QStringList& lines) {

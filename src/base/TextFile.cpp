@@ -23,15 +23,19 @@ QString fromUtf8BehindMark(QByteArrayView bytes) {
 
 // An editor may save a shared file in UTF-8 behind a byte-order mark: the mark is no part of
 // the first line, and what follows it is read as the UTF-8 it is.
+QString textOfFileBytes(QByteArrayView bytes) {
+    if (bytes.startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize))) {
+        return fromUtf8BehindMark(bytes.sliced(kUtf8MarkSize));
+    }
+    return fromCp1252(bytes.toByteArray());
+}
+
 std::optional<QString> readText(const QString& path, qint64 maxBytes, QString* why) {
     const std::optional<QByteArray> bytes = ReadRegularFile(path, maxBytes, why);
     if (!bytes) {
         return std::nullopt;
     }
-    if (bytes->startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize))) {
-        return fromUtf8BehindMark(bytes->sliced(kUtf8MarkSize));
-    }
-    return fromCp1252(*bytes);
+    return textOfFileBytes(*bytes);
 }
 
 std::optional<QStringList> readTextLines(const QString& path, qint64 maxBytes, QString* why) {

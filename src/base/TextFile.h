@@ -29,6 +29,10 @@ namespace pelm {
 // writes behind one mark reads back the same.
 [[nodiscard]] QString fromUtf8BehindMark(QByteArrayView bytes);
 
+// The text of a whole text file's bytes: UTF-8 behind its one byte-order mark, as an editor (or
+// pelm for its own files) saves it, else Windows-1252 as the controllers' world writes them.
+[[nodiscard]] QString textOfFileBytes(QByteArrayView bytes);
+
 // The whole text of the file (line ends kept as they are); nullopt as for readTextLines.
 [[nodiscard]] std::optional<QString> readText(const QString& path,
                                               qint64 maxBytes = kMaxTextFileBytes,
