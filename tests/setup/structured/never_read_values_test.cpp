@@ -99,8 +99,7 @@ TEST_F(NeverReadValuesTest, ASavedValueFileHoldsNoValueNeverRead) {
 }
 
 TEST_F(NeverReadValuesTest, ThePrintoutMarksEveryValueNeverRead) {
-    ParamTree.edit(1, 0, 2).Value = 7;  // entered by the operator: his value is printed
-    ParamTree.edit(1, 0, 2).Known = true;
+    ParamTree.edit(1, 0, 2).Known = true;  // the CT secondary entered: its value is printed
     StampaSetupX(0);
     const QString notRead = GetText(9641);
     ASSERT_FALSE(notRead.isEmpty());
@@ -110,11 +109,10 @@ TEST_F(NeverReadValuesTest, ThePrintoutMarksEveryValueNeverRead) {
     EXPECT_TRUE(ctPrimary.endsWith(notRead)) << ctPrimary.toStdString();
     EXPECT_FALSE(ctPrimary.contains(QStringLiteral("500"))) << ctPrimary.toStdString();
 
-    const QString entered = printedLine(ParamTree.Text(1, 0, 2, 0));
-    EXPECT_FALSE(entered.contains(notRead)) << entered.toStdString();
+    const QString entered = printedLine(QStringLiteral("CT secondary"));
+    EXPECT_TRUE(entered.endsWith(QStringLiteral("CT secondary 5A"))) << entered.toStdString();
     const QString read = printedLine(ParamTree.Text(2, 0, 1, 0));
-    EXPECT_FALSE(read.contains(notRead)) << read.toStdString();
-    EXPECT_TRUE(read.contains(QStringLiteral("0.95"))) << read.toStdString();
+    EXPECT_TRUE(read.endsWith(QStringLiteral("0.95 IND"))) << read.toStdString();
 }
 
 }  // namespace
