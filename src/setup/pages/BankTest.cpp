@@ -150,7 +150,11 @@ Next resetDisplay() {
     if (TestSlot == 0) {
         TestSlot = CurrentInstrument.Slot;
         TestController = CurrentController();
-        TestWrittenParFile.clear();
+        // A file an earlier test could not write back is still the one that puts its test CT
+        // right.
+        if (!TestCtStored) {
+            TestWrittenParFile.clear();
+        }
     }
     reconnect();
     setResult(QPalette().color(QPalette::Button), QString());
@@ -194,24 +198,27 @@ QString fileToWriteBack() {
     return TestWrittenParFile.isEmpty() ? TestParFile : TestWrittenParFile;
 }
 
-[[nodiscard]] bool loadTestFile() {
+// A file counts as written into the controller only once its write pass succeeded: one that
+// failed is neither offered nor named as the file to write back.
+[[nodiscard]] bool loadTestFile(const QString& file) {
     const DeviceJob job(FindTestForm());
-    if (!loopOps().LoadParFile(fileToWriteBack(), false)) {
+    if (!loopOps().LoadParFile(file, false)) {
         return false;
     }
     clearSetupJobs();
+    TestWrittenParFile = file;
     TestCtStored = false;
     return true;
 }
 
 Next loadFile() {
-    TestJudgedWith.ParFile = TestParFile;
-    TestWrittenParFile = TestParFile;
-    if (!loadTestFile()) {
-        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + TestWrittenParFile,
-                          GetText(kErrorTitle), PromptIcon::Critical);
+    const QString file = TestParFile;
+    if (!loadTestFile(file)) {
+        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + file, GetText(kErrorTitle),
+                          PromptIcon::Critical);
         return TestStates::Restore;
     }
+    TestJudgedWith.ParFile = file;
     TestDelay = kWaitTicks;
     return 5;
 }
@@ -352,10 +359,13 @@ Next enableOutputs() {
 // One job: a close asked while the file is written comes once the mode is back as well.
 Next restore() {
     const DeviceJob job(FindTestForm());
-    static_cast<void>(loadTestFile());
+    static_cast<void>(loadTestFile(fileToWriteBack()));
     RestoreTestMode(true);
     TestSlot = 0;
-    TestWrittenParFile.clear();
+    // Not written back, the file stays the one the close offers for the test CT.
+    if (!TestCtStored) {
+        TestWrittenParFile.clear();
+    }
     return TestStates::Ready;
 }
 

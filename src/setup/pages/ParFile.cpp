@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
@@ -105,6 +106,7 @@ constexpr int kAlarmCountText = 8235;
 constexpr int kAlarmLimitsText = 8236;
 constexpr int kNotReadBackText = 8633;
 constexpr int kNotWholeText = 9642;
+constexpr int kNotAppliedText = 9643;
 
 bool outsideLimits(double value, double min, double max) {
     return value < min || value > max;
@@ -335,7 +337,32 @@ bool writePass(const ParFileContent& file, const QString& path) {
     return !failed;
 }
 
-bool comparePass(const ParFileContent& file, const JobSilence& silence) {
+// After the comparison read the controller back: the codes of the page's rows the window locks
+// whose value in the file is not the one the controller kept.
+void lockedRowsKept(const ParFileContent::Page& page, QStringList& kept) {
+    for (qsizetype i = 0; i < page.values.size() && i < SetupPage.RowsRead; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        if (!SetupRowSettable(row) && page.values[i] != SetupPage.Value[row]) {
+            kept << page.codes[i];
+        }
+    }
+}
+
+// The same for the alarms: one whose flags or delay in the file are not those the controller
+// kept (bits and delays an edit mask locks, bits no row shows).
+void lockedAlarmsKept(const ParFileContent& file, QStringList& kept) {
+    for (qsizetype i = 0; i < file.alarms.size() && i < AlarmTable.RowsRead; ++i) {
+        const int alarm = static_cast<int>(i) + 1;
+        if (file.alarms[i].flags != AlarmTable.Flags[alarm] ||
+            file.alarms[i].delay != AlarmTable.Delay[alarm]) {
+            kept << FormatNumber(alarm, QStringLiteral("\\A00"));
+        }
+    }
+}
+
+// Compares what the pass wrote with the controller; kept gets what the file holds but the
+// controller kept as it was, because the window locks it.
+bool comparePass(const ParFileContent& file, const JobSilence& silence, QStringList& kept) {
     const QString setpoint = ReadSetpointLine();
     bool failed = setpoint.isEmpty() || setpoint != file.setpointLine.left(8);
     for (const ParFileContent::Page& page : file.pages) {
@@ -347,6 +374,7 @@ bool comparePass(const ParFileContent& file, const JobSilence& silence) {
         }
         fillPage(page);
         failed = !VerifySetup() || failed;
+        lockedRowsKept(page, kept);
     }
     if (silence.silenced()) {
         return false;
@@ -356,6 +384,7 @@ bool comparePass(const ParFileContent& file, const JobSilence& silence) {
     }
     fillAlarms(file);
     failed = !VerifyAlarmProp() || failed;
+    lockedAlarmsKept(file, kept);
     SetupWaitClose();
     return !failed;
 }
@@ -753,14 +782,26 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
         return false;
     }
     const JobSilence silence;
-    if (!comparePass(*file, silence)) {
+    QStringList kept;
+    if (!comparePass(*file, silence, kept)) {
         showAbort(path, silence.silenced() ? GetText(kControllerSilentText) : QString());
         return false;
     }
+    // The file loaded, but not all of it: what the controller kept is named, so that nobody takes
+    // the file's locked settings for the controller's.
+    const QString notApplied = kept.isEmpty() ? QString()
+                                              : GetText(kNotAppliedText) + QLatin1Char(' ') +
+                                                    kept.join(QStringLiteral(", "));
+    if (!notApplied.isEmpty()) {
+        WriteLog(QStringLiteral("LoadParFile: ") + path + QStringLiteral(": ") + notApplied);
+    }
     if (!CommandLineOptions.LoadFileMode) {
-        prompts().message(
-            GetText(2140) + QStringLiteral(" <") + path + QStringLiteral("> ") + GetText(2141),
-            GetText(2142), PromptIcon::Information);
+        QString text =
+            GetText(2140) + QStringLiteral(" <") + path + QStringLiteral("> ") + GetText(2141);
+        if (!notApplied.isEmpty()) {
+            text += QLatin1Char('\n') + notApplied;
+        }
+        prompts().message(text, GetText(2142), PromptIcon::Information);
     }
     return true;
 }

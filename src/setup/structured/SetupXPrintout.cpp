@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kValueColumnX = 3000;
 constexpr int kNotPrintedText = 7411;
+constexpr int kNotReadText = 9641;
 
 QString addressText(double value) {
     const auto address = static_cast<quint32>(std::fmod(std::max(0.0, value), 4294967296.0));
@@ -33,8 +34,14 @@ QString addressText(double value) {
     return parts.join(QLatin1Char('.'));
 }
 
+// A value never read from the controller (nor entered, nor loaded from a value file) is the
+// structure's default, no controller's: the mark stands in its place, as in the Pelm setup
+// printout, and the value file leaves it out.
 std::optional<QString> valueColumn(int m, int s, int p) {
     const TreeNode& n = ParamTree.node(m, s, p);
+    if (!n.Known) {
+        return GetText(kNotReadText);
+    }
     if (IsListType(n.Type)) {
         return TestoLista(m, s, p, n.Value, SetupXState.Language);
     }

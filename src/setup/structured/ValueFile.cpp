@@ -218,9 +218,11 @@ void ScrivoFile_ValoriParametri(const QString& path) {
             }
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
                 const TreeNode& n = ParamTree.node(m, s, p);
-                // A value the controller held outside the limits was neither read nor entered;
-                // an access code is a secret that outlives no window.
-                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true) ||
+                // A value never read from the controller, nor entered, nor loaded from a file is
+                // the structure's default (so is one the controller held outside the limits):
+                // loaded back, it would go to a controller as entered. An access code is a secret
+                // that outlives no window.
+                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true) || !n.Known ||
                     n.Substituted || IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
                     continue;
                 }

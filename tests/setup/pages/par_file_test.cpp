@@ -195,6 +195,44 @@ TEST_F(ParFileTest, AFileOfAnotherControllerLeavesTheLockedRowsAlone) {
     EXPECT_EQ(Writes(), 0);
 }
 
+// The same file loads, but the controller keeps what the windows lock: the message that says the
+// file was loaded names each setting of it that the controller did not take, so that nobody takes
+// the file's keypad code, bus address or locked alarm bits for the controller's. Loaded into the
+// controller it was saved from, nothing is kept and nothing is named.
+TEST_F(ParFileTest, TheLoadNamesTheSettingsOfTheFileTheControllerKept) {
+    const int a01 = sim::kPelmAlarmFlags;
+    pelm_->setRegister(a01, 128 + 64 + 32 + 8 + 1);  // disconnection (locked), unshown bit 1
+    const QString path = Save();                     // keypad code 0, address 1
+    const QString loaded = T(2142) + QStringLiteral("|") + T(2140) + QStringLiteral(" <") + path +
+                           QStringLiteral("> ") + T(2141);
+    struct Case {
+        const char* what;
+        int keypadCode;
+        int address;
+        int a01Flags;
+        QString named;
+    };
+    const Case cases[] = {
+        {"the controller it was saved from", 0, 1, 128 + 64 + 32 + 8 + 1, QString()},
+        {"locked rows", 1234, 7, 128 + 64 + 32 + 8 + 1, QStringLiteral("P.22, P.38")},
+        {"locked alarm bits", 0, 1, 128 + 2, QStringLiteral("A01")},
+        {"both", 1234, 1, 128 + 2, QStringLiteral("P.22, A01")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pelm_->setRegister(0x212D, c.keypadCode);
+        pelm_->setRegister(0x2148, c.address);
+        pelm_->setRegister(a01, c.a01Flags);
+        ClearRecords();
+        ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
+        ASSERT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+        const QString told =
+            c.named.isEmpty() ? loaded
+                              : loaded + QLatin1Char('\n') + T(9643) + QLatin1Char(' ') + c.named;
+        EXPECT_EQ(Messages(), QStringList{told});
+    }
+}
+
 // The alarms of a file saved from another controller go in as the alarm window would let the
 // operator set them: a flag bit an edit mask locks (A01's disconnection), a bit no row shows and a
 // locked delay or unit (A09, A12) keep what this controller holds. The comparison pass checks

@@ -65,6 +65,7 @@ class PrintoutTest : public StructuredTest {
 // nothing and says nothing.
 TEST_F(PrintoutTest, PrintsOnThePrinterOfThePrintDialog) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    enterAll();
     prompts.shown.clear();
     StampaSetupX(2);
     EXPECT_EQ(dialogs, 1);
@@ -99,6 +100,7 @@ TEST_F(PrintoutTest, PageFrameGrid) {
 TEST_F(PrintoutTest, AllMenusOfATarvWithFrameAndValues) {
     CurrentInstrument.SwRevision = 5;
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    enterAll();
     ParamTree.edit(2, 0, 3).Value = 2;
     ParamTree.edit(1, 0, 1).Value = 101;
     StampaSetupX(0);
@@ -145,6 +147,7 @@ TEST_F(PrintoutTest, TheHeaderNamesTheRevisionOfTheStructuresInstrument) {
 TEST_F(PrintoutTest, ErasedTextsPrintEmpty) {
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
     ParamTree.edit(5, 0, 4).ValueText = QByteArray(16, '\xFF');
+    ParamTree.edit(5, 0, 4).Known = true;
     StampaSetupX(5);
     ASSERT_EQ(pages().size(), 1);
     EXPECT_TRUE(has(pages()[0], QStringLiteral("P05.00.04 - Device name")));
@@ -166,6 +169,7 @@ TEST_F(PrintoutTest, OneMenuInTheStructureLanguageWithAccessAndNeskCodes) {
 
     useNesk();
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_13_01.dat")));
+    enterAll();
     SetupXState.Language = 6;
     CustomSettings.CtrlDir = false;
     StampaSetupX(2);

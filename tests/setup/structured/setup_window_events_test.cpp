@@ -196,7 +196,10 @@ TEST_F(SetupWindowEventsTest, WritingValuesNobodyReadAsksFirst) {
     EXPECT_TRUE(sim.engine.traces().filter(QStringLiteral("1.6.20482.1")).isEmpty())
         << "1.0.1 is not even selected";
 
-    // Values from a value file may be written without a question.
+    // Values from a value file may be written without a question. The file holds the menu read
+    // whole: a value never read is in no file.
+    window->mnuLM[0]->trigger();
+    ASSERT_TRUE(ParamTree.MenuFromDevice[1]);
     const QString path = dir.file(QStringLiteral("plant.par"));
     ParamTree.edit(1, 0, 2).Value = 45;
     ScriptedFileDialogs dialogs;
@@ -456,7 +459,8 @@ TEST_F(SetupWindowEventsTest, AMenuReadHalfFromAnotherControllerGoesIntoNeither)
 
 TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     const QString path = dir.file(QStringLiteral("plant.par"));
-    ParamTree.edit(2, 0, 1).Value = 1200;
+    ParamTree.edit(2, 0, 1).Value = 1200;  // entered
+    ParamTree.edit(2, 0, 1).Known = true;
     ScrivoFile_ValoriParametri(path);
     sim.add(2, sim::Family::Tarv, 10);
     InstrumentTable[2] = InstrumentTable[1];
@@ -464,6 +468,7 @@ TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     ScriptedFileDialogs dialogs;
     dialogs.choose(path);
     window->mnuApri->trigger();
+    sim.prompts.answer(PromptAnswer::Yes);  // the values the file does not hold stay as they are
     window->cmdTxAll->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(sim.engine.controller(2)->parameters().value(2, 0, 1), 1200);
@@ -500,6 +505,7 @@ TEST_F(SetupWindowEventsTest, ClosingAfterACancelledWriteAsks) {
 // refused and leaves the edits and their marks alone.
 TEST_F(SetupWindowEventsTest, OpeningAValueFileOverEditsAsksAndAWrongFileKeepsThem) {
     const QString values = dir.file(QStringLiteral("plant.par"));
+    enterAll();  // the structure's values, as entered: a file holds no value never read
     ScrivoFile_ValoriParametri(values);
     window->chkAutoRead->setChecked(false);
     click("M02");

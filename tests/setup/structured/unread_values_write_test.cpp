@@ -154,6 +154,8 @@ TEST_F(UnreadValuesWriteTest, AValueFileLeavesTheParametersItDoesNotHoldAsTheCon
     CustomSettings.CtrlDir = true;
     open();
     window->chkAutoRead->setChecked(false);
+    ParamTree.edit(5, 0, 2).Known =
+        true;  // the baud rate entered: a file holds no value never read
     const QString path = dir.file(QStringLiteral("user.par"));
     ScriptedFileDialogs dialogs;
     dialogs.choose(path);

@@ -18,7 +18,8 @@ TEST_F(ValueFileLockedRowsTest, ValuesTheUserLevelMayNotChangeAreReportedNotTake
     ASSERT_TRUE(ParamTree.Loaded);
     CustomSettings.CtrlDir = true;
     AccessLevel = 1;
-    ParamTree.edit(6, 0, 2).Value = 1234;
+    ParamTree.edit(6, 0, 2).Value = 1234;  // entered
+    ParamTree.edit(6, 0, 2).Known = true;
     const QString path = dir.file(QStringLiteral("advanced.par"));
     ScrivoFile_ValoriParametri(path);
 

@@ -16,6 +16,8 @@ class ValueFileTest : public StructuredTest {
         StructuredTest::SetUp();
         LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
         ASSERT_TRUE(ParamTree.Loaded);
+        // The values these tests save stand for values read or entered: a file holds no other.
+        enterAll();
     }
 
     static QByteArray framed(const QList<QByteArray>& body, const QByteArray& model = "TARV 8",
@@ -290,6 +292,7 @@ TEST_F(ValueFileTest, TwoRegisterValuesReadBackOverTheirWholeRange) {
             n.Max = c.max;
         };
         widen();
+        enterAll();
         ParamTree.edit(1, 0, 1).Value = static_cast<int32_t>(static_cast<uint32_t>(c.value));
         const QString path = dir.file(QStringLiteral("wide.par"));
         ScrivoFile_ValoriParametri(path);
@@ -309,6 +312,7 @@ TEST_F(ValueFileTest, TwoRegisterValuesReadBackOverTheirWholeRange) {
 
     useTarv();
     LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_10_01.dat")));
+    enterAll();
     for (const double ip : {0.0, 4294967295.0}) {
         ParamTree.edit(5, 0, 3).ValueIp = ip;
         const QString path = dir.file(QStringLiteral("ip.par"));
