@@ -136,10 +136,13 @@ void OpenDataLogBacklog(const QString& databasePath) {
     QString error;
     const std::optional<DataLogBacklog> backlog = LoadDataLogBacklog(path, &error);
     if (!backlog) {
-        // Left where it is for the operator to look at; never read twice.
-        WriteLog(QStringLiteral("[ApriDatabase] ") + path + QStringLiteral(" cannot be read: ") +
-                 error);
-        SetDataLogBacklogFile(QString());
+        // Put aside for the operator to look at: never read twice, nor overwritten.
+        const QString aside = path + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        const bool moved = QFile::rename(path, aside);
+        WriteLog(QStringLiteral("[ApriDatabase] ") + path + QStringLiteral(" cannot be read (") +
+                 error + QStringLiteral("); ") +
+                 (moved ? QStringLiteral("kept as ") + aside : QStringLiteral("left as it is")));
         return;
     }
     RestoreDataLogBacklog(*backlog);

@@ -13,13 +13,11 @@
 #include "DataLogFixture.h"
 #include "LocalZone.h"
 #include "base/Cp1252.h"
-#include "base/ProgramDb.h"
 #include "datalog/DataLogExport.h"
 #include "datalog/DataLogGridModel.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmLog.h"
 #include "state/AccessFlags.h"
-#include "support/LockHolder.h"
 #include "support/ScriptedFileDialogs.h"
 
 namespace pelm {
@@ -265,15 +263,10 @@ TEST_F(LogWindowTest, WhileARefusedRebuildIsOwedTheWindowShowsTheTableAsStored) 
     QPointer<frmLog> w = &open();
     w->show();
     test::LockHolder lock;
-    ASSERT_TRUE(lock.hold(ProgramDatabasePath(dir.path()), "read"));
-    QSqlQuery noWait(LogDb());
-    ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
-    noWait.finish();
-    RemoveLogItem(1);
-    RicreaTabellaLog();  // the options window's OK, which then works out the units anew
-    CalcolaUnitaLog();
+    removeItemWhileAnotherProgramReads(1, lock);
     ASSERT_EQ(DataLogFieldCount(), 5) << "the rebuild was refused";
-    EXPECT_EQ(dataLogWindow(), w.data()) << "a refused rebuild closes no window";
+    ASSERT_FALSE(w.isNull()) << "a refused rebuild closes no window";
+    ASSERT_EQ(dataLogWindow(), w.data());
     const QString date = ShortDateText(QDate(2026, 12, 13));
     const auto shows = [&](frmLog& shown) {
         AggiornaLog();
@@ -341,6 +334,20 @@ TEST_F(LogWindowTest, AfterTheZoneChangedARecordShowsOneDateAndTimeEverywhere) {
     ASSERT_EQ(w.gridModel()->rowCount(), 2);
     EXPECT_EQ(cell(1, 1), ShortDateText(QDate(2026, 12, 14)));
     EXPECT_EQ(cell(1, 2), "08:00:00");
+    // The night London's clock falls back: both passes of 01:30 show as 01:30.
+    ASSERT_TRUE(QSqlQuery(LogDb()).exec(QStringLiteral("DELETE FROM DataLog")));
+    add(QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), {"1", "a"});
+    add(QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), {"2", "b"});
+    add(QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC), {"3", "c"});
+    QFile::remove(text);
+    ASSERT_EQ(EsportaTesto(text, false, {true, {}, {}}, columns).Outcome, ExportOutcome::Written);
+    const QString day = ShortDateText(QDate(2026, 10, 25));
+    QFile again(text);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), toCp1252(FixedColumnText(columns.Captions) +
+                                        FixedColumnText({day, "01:30:00", "1", "a"}) +
+                                        FixedColumnText({day, "01:30:00", "2", "b"}) +
+                                        FixedColumnText({day, "02:30:00", "3", "c"})));
 }
 
 }  // namespace

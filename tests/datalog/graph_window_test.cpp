@@ -14,13 +14,11 @@
 
 #include "DataLogFixture.h"
 #include "LocalZone.h"
-#include "base/ProgramDb.h"
 #include "datalog/GraphAxis.h"
 #include "datalog/GraphScale.h"
 #include "datalog/PeriodText.h"
 #include "datalog/frmGraph.h"
 #include "state/GraphChannels.h"
-#include "support/LockHolder.h"
 #include "support/PdfText.h"
 #include "texts/Texts.h"
 
@@ -368,13 +366,7 @@ TEST_F(GraphWindowTest, WhileARefusedRebuildIsOwedTheGraphDrawsEachItemsOwnValue
     logItems({{1, 1}, {1, 1}});
     ASSERT_TRUE(AppendDataLogRecord(today(10), {"100.0", "300.0"}));
     test::LockHolder lock;
-    ASSERT_TRUE(lock.hold(ProgramDatabasePath(dir.path()), "read"));
-    QSqlQuery noWait(LogDb());
-    ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
-    noWait.finish();
-    RemoveLogItem(1);
-    RicreaTabellaLog();
-    CalcolaUnitaLog();
+    removeItemWhileAnotherProgramReads(1, lock);
     ASSERT_EQ(DataLogFieldCount(), 5) << "the rebuild was refused";
     GraphChannels.LogColumn[0] = 1;
     frmGraph& w = open();
