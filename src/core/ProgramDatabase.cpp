@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "base/DebugLog.h"
+#include "datalog/DataLogBacklogFile.h"
 #include "datalog/DataLogTable.h"
 
 namespace pelm {
@@ -181,6 +182,7 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         db.close();
         return false;
     }
+    OpenDataLogBacklog(path);
     return true;
 }
 
@@ -188,12 +190,10 @@ void CloseProgramDatabase() {
     if (!QSqlDatabase::contains(QLatin1String(ProgramDbConnection))) {
         return;
     }
-    // Samples still waiting for a lock another program held get their last chance, with the
-    // connection's own busy time-out.
-    if (QString error; !StoreWaitingDataLogRecords(&error)) {
-        WriteLog(QStringLiteral("[ApriDatabase] ") + QString::number(WaitingDataLogRecords()) +
-                 QStringLiteral(" data-log samples not stored: ") + error);
-    }
+    // Samples still waiting for a lock another program held, and a change of the value fields
+    // it refused, get their last chance with the connection's own busy time-out; what is left
+    // goes to the next start.
+    CloseDataLogBacklog();
     ResetDataLogUpkeep();
     {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(ProgramDbConnection), false);

@@ -63,9 +63,10 @@ int columnStart(int c) {
     return c == 1 ? 1 : ColumnWidth * (c - 1);
 }
 
-// The local calendar day of stored moments that come in time order, as the export writes it.
-// One time-zone object serves the whole export and each day is worked out once: converting
-// every record on its own consults the system's zone file again for each one.
+// The local calendar day and time of day of stored moments that come in time order, as the
+// export writes them: those of the moment on the local clock now, as the grid and the graph show
+// them. One time-zone object serves the whole export and each day is worked out once:
+// converting every record on its own consults the system's zone file again for each one.
 class LocalDays {
   public:
     using DayText = QByteArray (*)(const QDate&);
@@ -78,15 +79,40 @@ class LocalDays {
         return dayText_;
     }
 
+    // "HH:mm:ss" followed by a NUL, valid until the next call.
+    [[nodiscard]] QByteArrayView time(qint64 storedMs) {
+        if (storedMs < from_ || storedMs >= to_) {
+            enter(storedMs);
+        }
+        const qint64 second =
+            uniform_
+                ? (storedMs - from_) / 1000
+                : QDateTime::fromMSecsSinceEpoch(storedMs, zone_).time().msecsSinceStartOfDay() /
+                      1000;
+        const auto two = [this](int at, qint64 n) {
+            time_[at] = static_cast<char>('0' + n / 10);
+            time_[at + 1] = static_cast<char>('0' + n % 10);
+        };
+        two(0, second / 3600);
+        two(3, second / 60 % 60);
+        two(6, second % 60);
+        return {time_.data(), 8};
+    }
+
   private:
     void enter(qint64 ms) {
         const QDate day = QDateTime::fromMSecsSinceEpoch(ms, zone_).date();
         from_ = QDateTime(day, QTime(0, 0), zone_).toMSecsSinceEpoch();
         to_ = QDateTime(day.addDays(1), QTime(0, 0), zone_).toMSecsSinceEpoch();
+        // A day without a change of the clock's offset: the time of day is the time since
+        // midnight.
+        uniform_ = QDateTime::fromMSecsSinceEpoch(from_, zone_).offsetFromUtc() ==
+                   QDateTime::fromMSecsSinceEpoch(to_ - 1, zone_).offsetFromUtc();
         if (ms < from_ || ms >= to_) {
             // A day whose midnight the zone skips: this moment alone.
             from_ = ms;
             to_ = ms + 1;
+            uniform_ = false;
         }
         dayText_ = text_(day);
     }
@@ -95,7 +121,9 @@ class LocalDays {
     QTimeZone zone_ = QTimeZone::systemTimeZone();
     qint64 from_ = 0;
     qint64 to_ = 0;
+    bool uniform_ = false;
     QByteArray dayText_;
+    std::array<char, 9> time_{'0', '0', ':', '0', '0', ':', '0', '0', '\0'};
 };
 
 QByteArray textDate(const QDate& day) {
@@ -153,10 +181,10 @@ class TextLine {
 // Appends one record's line to the text export's bytes: the date, the time and the values of
 // items 1 to n, "Null" where the record has no value.
 void appendTextLine(QByteArray& bytes, const DataLogExportRows& record, int items,
-                    const QByteArray& date) {
+                    const QByteArray& date, QByteArrayView time) {
     TextLine line(bytes);
     line.cell(1, date);
-    line.storedCell(2, record.time());
+    line.cell(2, time);
     for (int k = 1; k <= items; ++k) {
         const QByteArrayView value = record.value(k);
         if (value.isNull()) {
@@ -314,9 +342,9 @@ class SheetFormats {
 // Writes the date, the time and the values of the record into the row.
 [[nodiscard]] bool writeSheetRow(lxw_worksheet* sheet, lxw_row_t row,
                                  const DataLogExportRows& record, int items, const QByteArray& date,
-                                 SheetFormats& formats) {
+                                 QByteArrayView time, SheetFormats& formats) {
     bool ok = worksheet_write_string(sheet, row, 0, date.constData(), nullptr) == LXW_NO_ERROR &&
-              worksheet_write_string(sheet, row, 1, record.time().data(), nullptr) == LXW_NO_ERROR;
+              worksheet_write_string(sheet, row, 1, time.data(), nullptr) == LXW_NO_ERROR;
     for (int k = 1; k <= items && ok; ++k) {
         const QByteArrayView value = record.value(k);
         if (!value.isEmpty()) {
@@ -407,7 +435,8 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
     };
     qint64 rows = 0;
     while (record.next()) {
-        appendTextLine(lines, record, columns.Items, days.text(record.storedMoment()));
+        const qint64 moment = record.storedMoment();
+        appendTextLine(lines, record, columns.Items, days.text(moment), days.time(moment));
         ++rows;
         if (lines.size() >= WriteChunk && !writeLines()) {
             return failed(out.errorString());
@@ -476,8 +505,9 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
             break;
         }
         ++row;
-        ok = writeSheetRow(xlsx.sheet, row, record, columns.Items, days.text(record.storedMoment()),
-                           formats);
+        const qint64 moment = record.storedMoment();
+        ok = writeSheetRow(xlsx.sheet, row, record, columns.Items, days.text(moment),
+                           days.time(moment), formats);
         ++rows;
         ++sheetRows.back();
         if (ok && rows % ProgressEvery == 0 && !exportProgress().step(rows)) {

@@ -27,11 +27,10 @@ class DataLogExportRows {
     // Why the records could not be read; empty while they can.
     [[nodiscard]] const QString& error() const { return error_; }
 
-    // Of the record next() moved to, valid until the next call of next(): the stored moment,
-    // the time of day and the value of item k (from 1). A text's bytes are followed by a NUL;
-    // a missing value is a null view.
+    // Of the record next() moved to, valid until the next call of next(): the stored moment
+    // and the value of item k (from 1). A text's bytes are followed by a NUL; a missing value
+    // is a null view.
     [[nodiscard]] qint64 storedMoment() const;
-    [[nodiscard]] QByteArrayView time() const { return text(1); }
     [[nodiscard]] QByteArrayView value(int k) const { return text(k + 1); }
 
   private:

@@ -1,6 +1,7 @@
 #include "datalog/DataLogTable.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSqlError>
@@ -44,8 +45,12 @@ std::optional<std::vector<int>> columnPlan;
 struct OwedChange {
     std::optional<std::vector<int>> Plan;
     uint8_t Changes = 0;
+    int Items = 0;
 };
 std::optional<OwedChange> owedChange;
+
+// The file that keeps the backlog across the program's end (see SetDataLogBacklogFile).
+QString backlogFile;
 
 // A sample the database has yet to take. One taken while a change of the value fields is
 // pending holds the values of the new item list: it goes in after the rebuild, not before.
@@ -153,6 +158,26 @@ std::vector<int>& plan() {
         columnPlan = identity;
     }
     return *columnPlan;
+}
+
+// For each item 1 to items, the present value field that holds its values (0: none): the plan
+// of the pending change where there is one; none at all when every value field is to be built
+// anew; otherwise item k's own field.
+std::vector<int> itemSources(int items, int presentValueFields) {
+    std::vector<int> sources(static_cast<size_t>(std::max(0, items)), 0);
+    for (int k = 1; k <= items; ++k) {
+        int source = k;
+        if (columnPlan) {
+            source = k <= static_cast<int>(columnPlan->size())
+                         ? (*columnPlan)[static_cast<size_t>(k - 1)]
+                         : 0;
+        } else if ((LogTableChanges & 2) != 0) {
+            source = 0;
+        }
+        sources[static_cast<size_t>(k - 1)] =
+            source >= 1 && source <= presentValueFields ? source : 0;
+    }
+    return sources;
 }
 
 // Runs a statement of the rebuild; on a failure the statement's own error goes to error.
@@ -477,15 +502,36 @@ QSqlQuery SelectDataLog(const DataLogPeriod& period) {
     return query;
 }
 
-QString DataLogExportSelect(const DataLogPeriod& period, int items) {
-    const int valueFields = DataLogFieldCount() - FixedFields;
-    QString columns = QStringLiteral("Date, Time");
-    for (int k = 1; k <= items; ++k) {
-        columns += QStringLiteral(", ") +
-                   (k <= valueFields ? DataLogFieldName(k) : QStringLiteral("NULL"));
+QStringList DataLogItemColumns(int items) {
+    QStringList columns;
+    for (const int source : itemSources(items, DataLogFieldCount() - FixedFields)) {
+        columns << (source > 0 ? DataLogFieldName(source) : QStringLiteral("NULL"));
     }
-    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM DataLog") +
-           periodCondition(period) + QStringLiteral(" ORDER BY Date, Time");
+    return columns;
+}
+
+QString DataLogGridSelect(const DataLogPeriod& period, int items) {
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time")};
+    columns << DataLogItemColumns(items);
+    // Value fields beyond the items (left by a removal, before the rebuild): hidden columns.
+    for (int k = items + 1; k <= DataLogFieldCount() - FixedFields; ++k) {
+        columns << DataLogFieldName(k);
+    }
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM DataLog") + periodCondition(period) +
+           QStringLiteral(" ORDER BY Date, Time");
+}
+
+QString DataLogExportSelect(const DataLogPeriod& period, int items) {
+    QStringList columns{QStringLiteral("Date"), QStringLiteral("Time")};
+    columns << DataLogItemColumns(items);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM DataLog") + periodCondition(period) +
+           QStringLiteral(" ORDER BY Date, Time");
+}
+
+QString DataLogTimeText(qint64 stored) {
+    return timeText(DataLogDateTime(stored));
 }
 
 bool DeleteDataLog(const DataLogPeriod& period) {
@@ -571,7 +617,43 @@ void LeggoCaptionLog() {
 
 namespace {
 
-[[nodiscard]] bool applyPendingChanges(QString* error);
+[[nodiscard]] bool applyPendingChanges(int items, QString* error);
+
+// Nothing is owed any more: the waiting records all went in with the change.
+void changeApplied() {
+    owedChange.reset();
+    for (WaitingRecord& record : waitingRecords) {
+        record.AfterChange = false;
+    }
+    DiscardLogTableChanges();
+}
+
+// Applies the owed change (the one the settings hold, not an options window's unconfirmed
+// edits) with the waiting records.
+[[nodiscard]] bool completeOwedChange(QString* error) {
+    const std::optional<std::vector<int>> edited = columnPlan;
+    const uint8_t editedChanges = LogTableChanges;
+    columnPlan = owedChange->Plan;
+    LogTableChanges = owedChange->Changes;
+    if (!applyPendingChanges(owedChange->Items, error)) {
+        columnPlan = edited;
+        LogTableChanges = editedChanges;
+        return false;
+    }
+    changeApplied();
+    return true;
+}
+
+// The backlog has been taken: the file that kept it must not bring it back.
+void backlogTaken() {
+    if (backlogFile.isEmpty() || !waitingRecords.empty() || owedChange ||
+        !QFile::exists(backlogFile)) {
+        return;
+    }
+    if (!QFile::remove(backlogFile)) {
+        WriteLog(QStringLiteral("[DataLog] cannot remove ") + backlogFile);
+    }
+}
 
 }  // namespace
 
@@ -579,21 +661,32 @@ bool ApplyLogTableChanges(QString* error) {
     if (LogTableChanges == 0) {
         return true;
     }
-    if (!applyPendingChanges(error)) {
-        owedChange = OwedChange{columnPlan, LogTableChanges};
+    const int items = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
+    if (!applyPendingChanges(items, error)) {
+        owedChange = OwedChange{columnPlan, LogTableChanges, items};
         return false;
     }
-    owedChange.reset();
-    for (WaitingRecord& record : waitingRecords) {
-        record.AfterChange = false;
-    }
-    DiscardLogTableChanges();
+    changeApplied();
+    backlogTaken();
     return true;
 }
 
 namespace {
 
-bool applyPendingChanges(QString* error) {
+bool applyPendingChanges(int n, QString* error) {
+    QSqlDatabase db = LogDb();
+    if (DataLogFieldCount() < 0) {
+        *error = connectionError(db, "the table DataLog cannot be read");
+        return false;
+    }
+    // The whole file first: while another program holds a lock on it, the windows stay open,
+    // showing the table as it is stored, and nothing is tried.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+        *error = begin.lastError().text();
+        return false;
+    }
+    begin.finish();
     // No query of another window may hold the table while its fields change.
     if (openLogWindow != nullptr) {
         openLogWindow->closeForRebuild();
@@ -602,16 +695,6 @@ bool applyPendingChanges(QString* error) {
     if (openGraphWindow != nullptr) {
         openGraphWindow->closeForRebuild();
         openGraphWindow = nullptr;
-    }
-    QSqlDatabase db = LogDb();
-    const int n = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
-    if (DataLogFieldCount() < 0) {
-        *error = connectionError(db, "the table DataLog cannot be read");
-        return false;
-    }
-    if (!db.transaction()) {
-        *error = connectionError(db, "no transaction can be started");
-        return false;
     }
     const WaitPointer wait;
     // Records that wait since before the change were taken with the value fields as they are:
@@ -623,13 +706,7 @@ bool applyPendingChanges(QString* error) {
     const int presentValueFields = DataLogFieldCount() - FixedFields;
     bool ok = true;
     if (columnPlan || (LogTableChanges & 2) != 0) {
-        std::vector<int> sources(static_cast<size_t>(n), 0);
-        if (columnPlan) {
-            for (int k = 1; k <= n && k <= static_cast<int>(columnPlan->size()); ++k) {
-                sources[static_cast<size_t>(k - 1)] = (*columnPlan)[static_cast<size_t>(k - 1)];
-            }
-        }
-        ok = rebuildValueFields(db, sources, presentValueFields, error);
+        ok = rebuildValueFields(db, itemSources(n, presentValueFields), presentValueFields, error);
     } else {
         ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
@@ -647,6 +724,37 @@ bool applyPendingChanges(QString* error) {
 }
 
 }  // namespace
+
+DataLogBacklog CurrentDataLogBacklog() {
+    DataLogBacklog backlog;
+    for (const WaitingRecord& record : waitingRecords) {
+        backlog.Records.push_back({record.When, record.Values, record.AfterChange});
+    }
+    if (owedChange) {
+        backlog.Changes = owedChange->Changes;
+        backlog.Items = owedChange->Items;
+        backlog.Plan = owedChange->Plan;
+    }
+    return backlog;
+}
+
+void RestoreDataLogBacklog(const DataLogBacklog& backlog) {
+    for (const DataLogBacklog::Record& record : backlog.Records) {
+        waitingRecords.push_back({record.When, record.Values, record.AfterChange});
+    }
+    while (static_cast<int>(waitingRecords.size()) > MaxWaitingRecords) {
+        waitingRecords.pop_front();
+    }
+    if (backlog.Changes == 0) {
+        return;
+    }
+    owedChange = OwedChange{backlog.Plan, backlog.Changes, std::clamp(backlog.Items, 0, MaxItems)};
+    DiscardLogTableChanges();
+}
+
+void SetDataLogBacklogFile(const QString& path) {
+    backlogFile = path;
+}
 
 void RicreaTabellaLog() {
     QString error;
@@ -712,6 +820,19 @@ bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
 }
 
 bool StoreWaitingDataLogRecords(QString* error) {
+    // Records taken since a change the database refused hold the new item list: they go in
+    // with the change, never into the fields as they are.
+    if (owedChange) {
+        QString reason;
+        if (!completeOwedChange(&reason)) {
+            if (error != nullptr) {
+                *error = reason;
+            }
+            return false;
+        }
+        backlogTaken();
+        return true;
+    }
     if (waitingRecords.empty()) {
         return true;
     }
@@ -726,6 +847,7 @@ bool StoreWaitingDataLogRecords(QString* error) {
         db.rollback();
     } else {
         waitingRecords.clear();
+        backlogTaken();
         return true;
     }
     if (error != nullptr) {
@@ -740,7 +862,12 @@ int WaitingDataLogRecords() {
 
 void ResetDataLogUpkeep() {
     waitingRecords.clear();
-    owedChange.reset();
+    if (owedChange) {
+        // The plan was made for the fields of the file that was open.
+        owedChange.reset();
+        DiscardLogTableChanges();
+    }
+    backlogFile.clear();
     purgeBase.reset();
     purgeBaseMonotonic = 0;
 }

@@ -108,11 +108,24 @@ struct LocalMoments {
 [[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period, QString* error = nullptr);
 // The records of the period, every field, ordered by Date and Time (executed, forward only).
 [[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
+// For items 1 to items, the field of the stored table that holds item k's values: its value
+// field ("Data" + f), or NULL where the table has none for it. While a change of the value
+// fields is pending (the database refused it, or the options window has yet to confirm it), an
+// item's values still lie where the table as stored keeps them, not in field k.
+[[nodiscard]] QStringList DataLogItemColumns(int items);
+// The SELECT of the records of the period for the log window's grid, ordered by Date and
+// Time: ID, Date, Time, the values of items 1 to items (DataLogItemColumns), then the table's
+// further value fields as they are. It takes the values of DataLogPeriodValues.
+[[nodiscard]] QString DataLogGridSelect(const DataLogPeriod& period, int items);
 // The SELECT of the records of the period as an export reads them (DataLogExportRows), ordered
 // by Date and Time: field 0 the stored moment, field 1 the time of day, field 1 + k the value
-// of item k for k from 1 to items (NULL where the table has none). It takes the values of
+// of item k for k from 1 to items (DataLogItemColumns). It takes the values of
 // DataLogPeriodValues.
 [[nodiscard]] QString DataLogExportSelect(const DataLogPeriod& period, int items);
+// The time of day a record shows: that of its stored moment on the local clock, so that the
+// grid, the exports, the graph and the periods agree whatever zone the clock had when it was
+// stored.
+[[nodiscard]] QString DataLogTimeText(qint64 stored);
 // Deletes the records of the period; false on a database error.
 [[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
 // Deletes the records with the given keys in one transaction; false on a database error.
@@ -127,12 +140,39 @@ inline constexpr int MaxWaitingRecords = 10000;
 // Puts a record behind those already waiting; false when the oldest had to be dropped for it.
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values);
 // Stores every waiting record, oldest first, in one transaction, adding the value fields they
-// lack. True when none is left waiting; otherwise every record still waits and error (when
-// given) receives the database's reason.
+// lack; while a change of the value fields is owed (the database refused it), the change goes
+// through with them: the one the settings hold, whatever an options window left unconfirmed.
+// True when nothing is left; otherwise every record still waits, the change stays owed and
+// error (when given) receives the database's reason.
 [[nodiscard]] bool StoreWaitingDataLogRecords(QString* error = nullptr);
 [[nodiscard]] int WaitingDataLogRecords();
 // Forgets the waiting records and the purge's notion of today (a database opened anew).
 void ResetDataLogUpkeep();
+
+// --- What the database has yet to take, across the program's end ----------------------
+// The waiting records and a change of the value fields the database refused (the settings
+// already hold its item list).
+struct DataLogBacklog {
+    struct Record {
+        QDateTime When;
+        QStringList Values;
+        bool AfterChange = false;
+    };
+    std::vector<Record> Records;
+    // The owed change: its flags (0: none), the item count it builds the value fields for and,
+    // for each of them, the value field of the stored table its values come from.
+    uint8_t Changes = 0;
+    int Items = 0;
+    std::optional<std::vector<int>> Plan;
+
+    [[nodiscard]] bool empty() const { return Records.empty() && Changes == 0; }
+};
+[[nodiscard]] DataLogBacklog CurrentDataLogBacklog();
+// Takes a backlog kept by an earlier run: its records wait, its change is owed.
+void RestoreDataLogBacklog(const DataLogBacklog& backlog);
+// The file that keeps the backlog across the program's end (empty: none); it is removed as soon
+// as the database has taken the backlog, so that nothing is stored twice.
+void SetDataLogBacklogFile(const QString& path);
 
 // While it lives, no statement on the program database waits for a lock that another program
 // holds: the statement fails at once as busy.

@@ -447,12 +447,14 @@ void frmGraph::showValueAxis() {
 }
 
 QString frmGraph::selectedColumns(const std::vector<GraphChannelPlot>& plots) const {
-    const int valueFields = DataLogFieldCount() - 3;
+    // Each item's values where the stored table keeps them, also while a change of the value
+    // fields is owed.
+    const QStringList fields = DataLogItemColumns(LogSettings.ItemCount);
     QString columns = QStringLiteral("Date");
     for (const GraphChannelPlot& plot : plots) {
-        columns +=
-            QStringLiteral(", ") +
-            (plot.Column <= valueFields ? DataLogFieldName(plot.Column) : QStringLiteral("NULL"));
+        columns += QStringLiteral(", ") + (plot.Column >= 1 && plot.Column <= fields.size()
+                                               ? fields[plot.Column - 1]
+                                               : QStringLiteral("NULL"));
     }
     return columns;
 }

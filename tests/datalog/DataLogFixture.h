@@ -8,11 +8,13 @@
 
 #include <vector>
 
+#include "base/ProgramDb.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/DataLogger.h"
 #include "state/LogSettings.h"
 #include "state/MeasureTables.h"
+#include "support/LockHolder.h"
 #include "support/SimInstallation.h"
 #include "support/TempDir.h"
 
@@ -78,6 +80,18 @@ class DataLogFixture : public ::testing::Test {
         }
         LogSettings.Active = LogSettings.ItemCount > 0;
         RicreaTabellaLog();
+    }
+
+    // Another program reads the database (held by lock) when the options window's OK removes
+    // item k: the rebuild of the value fields is refused and owed.
+    void removeItemWhileAnotherProgramReads(int k, LockHolder& lock) {
+        ASSERT_TRUE(lock.hold(ProgramDatabasePath(dir.path()), "read"));
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+        noWait.finish();
+        RemoveLogItem(k);
+        RicreaTabellaLog();  // the OK, which then works out the units anew
+        CalcolaUnitaLog();
     }
 
     // Every record's value fields, oldest first ("-" for no value).

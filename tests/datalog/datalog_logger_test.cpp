@@ -14,6 +14,7 @@
 #include "sim/SimFault.h"
 #include "state/QueryOk.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockHolder.h"
 #include "support/LogCapture.h"
 #include "texts/Texts.h"
 
@@ -279,58 +280,6 @@ TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain
 // backup) keeps a record from being written, a writer keeps even the table from being read.
 // The samples neither wait out the database's busy time-out in the poll pass nor get lost:
 // they wait in memory and are stored in their order once the lock is gone.
-class LockHolder {
-  public:
-    LockHolder() = default;
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder() {
-        if (process_.state() == QProcess::NotRunning) {
-            return;
-        }
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    // Starts /usr/bin/python3 holding a read ("read") or an exclusive ("write") lock on the
-    // file; true once it holds it. It lets go when released, or after 60 s at the latest.
-    [[nodiscard]] bool hold(const QString& path, const char* kind) {
-        static const char* script = R"(
-import select, sqlite3, sys
-db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)
-if sys.argv[2] == "write":
-    db.execute("BEGIN EXCLUSIVE")
-else:
-    db.execute("BEGIN")
-    db.execute("SELECT COUNT(*) FROM DataLog").fetchall()
-print("LOCKED", flush=True)
-select.select([sys.stdin], [], [], 60)
-db.execute("ROLLBACK")
-print("RELEASED", flush=True)
-)";
-        process_.start(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::fromLatin1(kind)});
-        QByteArray out;
-        QElapsedTimer waited;
-        waited.start();
-        while (!out.contains("LOCKED") && waited.elapsed() < 20000 &&
-               process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(1000);
-            out += process_.readAllStandardOutput();
-        }
-        return out.contains("LOCKED");
-    }
-    [[nodiscard]] bool release() {
-        process_.write("go\n");
-        process_.closeWriteChannel();
-        return process_.waitForFinished(20000) &&
-               process_.readAllStandardOutput().contains("RELEASED");
-    }
-
-  private:
-    QProcess process_;
-};
-
 TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
     device(1, Family::Pelm)->setRegister32(0x1000, 7);
     defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
@@ -347,7 +296,7 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
         test::LogCapture log;
         sim.prompts.shown.clear();
         const size_t stored = records().size();
-        LockHolder lock;
+        test::LockHolder lock;
         ASSERT_TRUE(lock.hold(ProgramDatabasePath(dir.path()), kind));
         for (int i = 1; i <= 5; ++i) {
             sim.engine.controller(1)->setRegister32(0x1000, static_cast<quint32>(100 + i));

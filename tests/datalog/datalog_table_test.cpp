@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,12 +11,14 @@
 
 #include "LocalZone.h"
 #include "core/ProgramDatabase.h"
+#include "datalog/DataLogBacklogFile.h"
 #include "datalog/DataLogExportRows.h"
 #include "datalog/DataLogGridModel.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/PeriodText.h"
 #include "state/LogSettings.h"
 #include "support/FakeClock.h"
+#include "support/LockHolder.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
@@ -255,6 +258,58 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotForgottenByALaterCancel)
     // Once it went through, a Cancel has nothing left to keep.
     DiscardLogTableChanges();
     EXPECT_EQ(LogTableChanges, 0);
+}
+
+// A removal the database refused at the options window's OK (another program reads the file),
+// with a sample of the new item list waiting, when the program ends: the change goes through
+// with the sample at the end when the file is free again by then; while the other program still
+// holds it, both are kept beside the database, the operator is told, and the next start
+// completes them. Either way no value lands under another item's field.
+TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotLostAtTheProgramsEnd) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    for (const bool heldAtTheEnd : {false, true}) {
+        SCOPED_TRACE(heldAtTheEnd ? "still held at the end" : "free at the end");
+        SvuotaDataLog();
+        LogSettings = {};
+        startWithItems(3);
+        addRecords(2, 3);
+        asked.shown.clear();
+        const QString path = ProgramDatabasePath(dir.path());
+        test::LockHolder lock;
+        ASSERT_TRUE(lock.hold(path, "read"));
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+        noWait.finish();
+        RemoveLogItem(1);
+        RicreaTabellaLog();  // the OK of the options window: the settings hold items 2 and 3
+        ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
+                                      {QStringLiteral("r3i2"), QStringLiteral("r3i3")}));
+        if (!heldAtTheEnd) {
+            ASSERT_TRUE(lock.release());
+        }
+        CloseProgramDatabase();  // the program's end
+        if (heldAtTheEnd) {
+            ASSERT_EQ(asked.messages(), 2);
+            EXPECT_TRUE(asked.shown.back().text.contains(DataLogBacklogPath(path)))
+                << asked.shown.back().text.toStdString();
+            ASSERT_TRUE(lock.release());
+        } else {
+            EXPECT_EQ(asked.messages(), 1) << "only the refusal at the options window's OK";
+        }
+        // The next start: the settings read back hold the new item list.
+        ASSERT_TRUE(OpenProgramDatabase(path));
+        EXPECT_EQ(DataLogFieldCount(), 5);
+        EXPECT_EQ(values(),
+                  (std::vector<QStringList>{{"r1i2", "r1i3"}, {"r2i2", "r2i3"}, {"r3i2", "r3i3"}}));
+        EXPECT_EQ(LogTableChanges, 0);
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        EXPECT_FALSE(QFile::exists(DataLogBacklogPath(path))) << "nothing may be stored twice";
+        // A third start finds nothing more to do.
+        CloseProgramDatabase();
+        ASSERT_TRUE(OpenProgramDatabase(path));
+        EXPECT_EQ(values().size(), 3U);
+    }
 }
 
 TEST_F(DataLogTableTest, EmptyingTheTable) {

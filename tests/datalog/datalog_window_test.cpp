@@ -12,6 +12,7 @@
 
 #include "DataLogFixture.h"
 #include "LocalZone.h"
+#include "base/Cp1252.h"
 #include "datalog/DataLogExport.h"
 #include "datalog/DataLogGridModel.h"
 #include "datalog/PeriodText.h"
@@ -251,6 +252,102 @@ TEST_F(LogWindowTest, ARebuildOfTheValueFieldsClosesTheWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     window = nullptr;
+}
+
+// Another program reads the database while the options window's OK removes the first item: the
+// rebuild is refused and owed. Meanwhile the window, a window opened anew and the export show
+// every item's values from the field the stored table keeps them in, and the window stays open;
+// it closes for the rebuild once that goes through.
+TEST_F(LogWindowTest, WhileARefusedRebuildIsOwedTheWindowShowsTheTableAsStored) {
+    add(on(13, 8), {"1.00", "230.0"});
+    QPointer<frmLog> w = &open();
+    w->show();
+    test::LockHolder lock;
+    removeItemWhileAnotherProgramReads(1, lock);
+    ASSERT_EQ(DataLogFieldCount(), 5) << "the rebuild was refused";
+    ASSERT_FALSE(w.isNull()) << "a refused rebuild closes no window";
+    ASSERT_EQ(dataLogWindow(), w.data());
+    const QString date = ShortDateText(QDate(2026, 12, 13));
+    const auto shows = [&](frmLog& shown) {
+        AggiornaLog();
+        EXPECT_EQ(shown.gridModel()->headerData(3, Qt::Horizontal).toString(), "03 - M2 [V]");
+        EXPECT_EQ(shown.gridModel()->index(0, 3).data().toString(), "230.0");
+        // The removed item's field, while it is still stored, stays out of sight.
+        EXPECT_EQ(shown.dbgLog()->isColumnHidden(4), DataLogFieldCount() == 5);
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("owed.txt"));
+        QFile::remove(file);
+        const ExportResult written = EsportaTesto(file, false, {true, {}, {}},
+                                                  {shown.exportCaptions(), LogSettings.ItemCount});
+        ASSERT_EQ(written.Outcome, ExportOutcome::Written);
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        EXPECT_EQ(text.readAll(), toCp1252(FixedColumnText({"Date", "Time", "03 - M2 [V]"}) +
+                                           FixedColumnText({date, "08:00:00", "230.0"})));
+    };
+    {
+        SCOPED_TRACE("the window open at the refusal");
+        shows(*w);
+    }
+    {
+        SCOPED_TRACE("a window opened while the rebuild is owed");
+        delete w.data();
+        window = nullptr;
+        shows(open());
+    }
+    ASSERT_TRUE(lock.release());
+    RicreaTabellaLog();
+    EXPECT_EQ(DataLogFieldCount(), 4);
+    EXPECT_EQ(dataLogWindow(), nullptr) << "closed for the rebuild";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window = nullptr;
+    shows(open());
+}
+
+// Records stored in Rome, shown after the machine's zone became London's (an hour behind): the
+// grid, the export and the period all take the moment on the clock as it is
+// now, so the record of 00:30 on the 14th in Rome shows as 23:30 on the 13th everywhere, and the
+// period of that evening holds it.
+TEST_F(LogWindowTest, AfterTheZoneChangedARecordShowsOneDateAndTimeEverywhere) {
+    {
+        const test::LocalZone rome("Europe/Rome");
+        add(QDateTime(QDate(2026, 12, 14), QTime(0, 30)), {"1.00", "230.0"});
+        add(QDateTime(QDate(2026, 12, 14), QTime(9, 0)), {"2.00", "231.0"});
+    }
+    const test::LocalZone london("Europe/London");
+    frmLog& w = open();
+    WritePeriod(w.periodBoxes(), QDateTime(QDate(2026, 12, 13), QTime(23, 0)),
+                QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    w.SelDate();
+    ASSERT_EQ(w.gridModel()->rowCount(), 1) << "the period of 23:00 to midnight on the 13th";
+    EXPECT_EQ(cell(0, 1), ShortDateText(QDate(2026, 12, 13)));
+    EXPECT_EQ(cell(0, 2), "23:30:00");
+    const ExportColumns columns{w.exportCaptions(), LogSettings.ItemCount};
+    const QString text = QDir(dir.path()).filePath(QStringLiteral("zone.txt"));
+    ASSERT_EQ(EsportaTesto(text, false, w.shownPeriod(), columns).Outcome, ExportOutcome::Written);
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), toCp1252(FixedColumnText(columns.Captions) +
+                                       FixedColumnText({ShortDateText(QDate(2026, 12, 13)),
+                                                        "23:30:00", "1.00", "230.0"})));
+    // The whole log: the second record is at 08:00 on the 14th in London.
+    w.btnViewAll()->click();
+    ASSERT_EQ(w.gridModel()->rowCount(), 2);
+    EXPECT_EQ(cell(1, 1), ShortDateText(QDate(2026, 12, 14)));
+    EXPECT_EQ(cell(1, 2), "08:00:00");
+    // The night London's clock falls back: both passes of 01:30 show as 01:30.
+    ASSERT_TRUE(QSqlQuery(LogDb()).exec(QStringLiteral("DELETE FROM DataLog")));
+    add(QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), {"1", "a"});
+    add(QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), {"2", "b"});
+    add(QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC), {"3", "c"});
+    QFile::remove(text);
+    ASSERT_EQ(EsportaTesto(text, false, {true, {}, {}}, columns).Outcome, ExportOutcome::Written);
+    const QString day = ShortDateText(QDate(2026, 10, 25));
+    QFile again(text);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), toCp1252(FixedColumnText(columns.Captions) +
+                                        FixedColumnText({day, "01:30:00", "1", "a"}) +
+                                        FixedColumnText({day, "01:30:00", "2", "b"}) +
+                                        FixedColumnText({day, "02:30:00", "3", "c"})));
 }
 
 }  // namespace

@@ -359,6 +359,25 @@ TEST_F(GraphWindowTest, ThePrintoutShowsThePeriodLabelsAndScales) {
     EXPECT_EQ(sim.prompts.messages(), 0);
 }
 
+// Another program reads the database while the options window's OK removes the first of two
+// voltage items: the rebuild is refused and owed. The graph's first item is now the second one,
+// and it draws that item's values from the field the stored table keeps them in.
+TEST_F(GraphWindowTest, WhileARefusedRebuildIsOwedTheGraphDrawsEachItemsOwnValues) {
+    logItems({{1, 1}, {1, 1}});
+    ASSERT_TRUE(AppendDataLogRecord(today(10), {"100.0", "300.0"}));
+    test::LockHolder lock;
+    removeItemWhileAnotherProgramReads(1, lock);
+    ASSERT_EQ(DataLogFieldCount(), 5) << "the rebuild was refused";
+    GraphChannels.LogColumn[0] = 1;
+    frmGraph& w = open();
+    const double h = w.plotter().frame().Height;
+    const int x = static_cast<int>(60000.0 * 10 / 24 / 15);
+    const auto y = [h](double volts) { return static_cast<int>((h - volts * h / 400) / 15); };
+    EXPECT_EQ(w.Picture1()->picture.pixelColor(x, y(300)), QColor(Qt::red));
+    EXPECT_NE(w.Picture1()->picture.pixelColor(x, y(100)), QColor(Qt::red));
+    ASSERT_TRUE(lock.release());
+}
+
 TEST_F(GraphWindowTest, ARebuildOfTheValueFieldsClosesTheGraph) {
     frmGraph& w = open();
     EXPECT_EQ(dataLogGraphWindow(), &w);
