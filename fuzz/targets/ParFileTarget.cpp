@@ -166,6 +166,9 @@ int ParFile(const uint8_t* data, std::size_t size) {
         }
     }
     usePelm(2, false);  // the other targets find the usual edition
+    // The requests are let go of within the run that made them: libFuzzer runs an input that
+    // took more memory than it gave back again, looking for a leak.
+    SimDevices().clearRequests();
     return 0;
 }
 
