@@ -1,7 +1,9 @@
 // The Pelm parameter file "*.par": read, checked and loaded into a simulated Pelm, then the
 // Pelm's setup saved by pelm's own writer and loaded back.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <cstdlib>
 #include <utility>
@@ -79,6 +81,35 @@ bool anyRequest() {
     return !SimDevices().requests().isEmpty();
 }
 
+// The model and edition of the fresh Pelm and every request that reached it since the load began,
+// as one digest: two Pelms of the same digest hold the same values, so their saving and loading
+// back go the same way.
+QByteArray pelmHistory(int model, bool ovrSteEdition) {
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(QByteArray::number(model * 2 + (ovrSteEdition ? 1 : 0)));
+    for (const sim::SimRequest& request : SimDevices().requests()) {
+        digest.addData(QByteArray::number(request.raw.size()) + ':');
+        digest.addData(request.raw);
+    }
+    return digest.result();
+}
+
+// Whether a Pelm of this digest was saved and loaded back already in this run; notes it. A file
+// the check refuses leaves the fresh Pelm untouched, and the round trip of a fresh Pelm took
+// nearly all of the time of such a file: it is now made once per model and edition. A round trip
+// that fails ends the run at its first time, so a finding replays on its own.
+bool roundTripDone(const QByteArray& history) {
+    static QSet<QByteArray> done;
+    if (done.contains(history)) {
+        return true;
+    }
+    if (done.size() >= 100000) {
+        done.clear();  // a long run keeps its memory bounded
+    }
+    done.insert(history);
+    return false;
+}
+
 // Saves what the Pelm holds now into a new file; empty when no file was written.
 QString saveSetup() {
     const QString path = QDir(ScratchFolder()).filePath(QStringLiteral("saved.par"));
@@ -95,9 +126,9 @@ QString saveSetup() {
 // A file that the reader or the check refuses sends nothing to the instrument: not the
 // set-point, not a page, not the restart. A file that fits is written and compared. Whatever the
 // Pelm holds afterwards (the file's values, those kept beyond their limits included, or its own)
-// is saved by pelm's writer, and that file loads back into the Pelm and compares equal. A file
-// with a static page goes to a Pelm that has one, a file without a twelfth alarm to the edition
-// with eleven alarms and the A07 value.
+// is saved by pelm's writer, and that file loads back into the Pelm and compares equal (once for
+// the Pelms that went through the same requests). A file with a static page goes to a Pelm that
+// has one, a file without a twelfth alarm to the edition with eleven alarms and the A07 value.
 int ParFile(const uint8_t* data, std::size_t size) {
     Prepare();
     static const bool ready = [] {
@@ -110,7 +141,9 @@ int ParFile(const uint8_t* data, std::size_t size) {
     static_cast<void>(ready);
     const NoPainting quiet;
     const QByteArray bytes = Bytes(data, size);
-    usePelm(bytes.contains("[STATIC") ? 4 : 2, !bytes.contains("\nA12"));
+    const int model = bytes.contains("[STATIC") ? 4 : 2;
+    const bool ovrSteEdition = !bytes.contains("\nA12");
+    usePelm(model, ovrSteEdition);
     const QString path = WriteScratchFile(QStringLiteral("setup.par"), bytes);
     const auto lines = readTextLines(path);
     QString why;
@@ -126,11 +159,16 @@ int ParFile(const uint8_t* data, std::size_t size) {
         static_cast<void>(LoadParFile(path, true));
     }
 
-    const QString saved = saveSetup();
-    if (saved.isEmpty() || !LoadParFile(saved, false) || !LoadParFile(saved, true)) {
-        std::abort();
+    if (!roundTripDone(pelmHistory(model, ovrSteEdition))) {
+        const QString saved = saveSetup();
+        if (saved.isEmpty() || !LoadParFile(saved, false) || !LoadParFile(saved, true)) {
+            std::abort();
+        }
     }
     usePelm(2, false);  // the other targets find the usual edition
+    // The requests are let go of within the run that made them: libFuzzer runs an input that
+    // took more memory than it gave back again, looking for a leak.
+    SimDevices().clearRequests();
     return 0;
 }
 
