@@ -28,7 +28,7 @@ void PostReset(QWidget* window, const QString& word);
 
 // Posts a command word of the main window (its menus, toolbar, keys and status bar), asked for
 // the controller picked last; a word still pending goes before it, with its own controller. The
-// same word chosen again, for the same controller, while it is still pending is not posted twice.
+// same word chosen twice in a row, for the same controller, before the pass serves it is one.
 void PostCommandWord(const QString& word);
 
 // Posts a command word that the program raises itself, for no controller.
