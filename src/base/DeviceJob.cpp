@@ -379,6 +379,22 @@ void RunDeviceJob(const QString& name, std::function<void()> work) {
     ask({{}, false, name, std::move(work)});
 }
 
+void RunAfterJobs(const QString& name, std::function<void()> work) {
+    QueuedWork asked{{}, false, name, std::move(work)};
+    if (!asked.work) {
+        return;
+    }
+    if (jobs().empty()) {
+        runJob(nullptr, asked.work);
+        return;
+    }
+    if (waitsAlready(asked)) {
+        return;
+    }
+    asked.order = nextOrder();
+    jobs().front().queued.push_back(std::move(asked));
+}
+
 bool WorkWaitsForJob() {
     return mustWait();
 }

@@ -60,6 +60,12 @@ void RunDeviceJob(QWidget* owner, std::function<void()> work);
 // again while the same work waits for its turn, it is not queued again.
 void RunDeviceJob(const QString& name, std::function<void()> work);
 
+// Work that the program asks of itself (a watch run by a timer), known by its name: it never runs
+// inside a job, not even while the job waits for the operator (a prompt) or runs what the
+// operator asked there. Asked while any job runs, it runs as the outermost of them ends, after
+// the work asked before it; asked again while it waits, it is not queued again.
+void RunAfterJobs(const QString& name, std::function<void()> work);
+
 // True when work asked now waits for the end of the job under way: it is asked from a window
 // event inside that job's wait.
 [[nodiscard]] bool WorkWaitsForJob();

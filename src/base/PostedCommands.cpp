@@ -6,6 +6,54 @@
 #include "state/PendingRequests.h"
 
 namespace pelm {
+namespace {
+
+// Moves the pending word, with its window and controller, behind the words posted before it.
+void QueuePending(QString& pending, QList<PostedWord>& earlier) {
+    if (pending.isEmpty()) {
+        return;
+    }
+    QWidget* owner = RequestOwner(pending);
+    const std::optional<AskedController> asked = RequestAskedFor(pending);
+    earlier.append({TakeRequest(pending), owner, asked});
+    if (owner != nullptr) {
+        window_requests::RememberShared(&earlier, owner, [&earlier, owner] {
+            earlier.removeIf([owner](const PostedWord& e) { return e.window == owner; });
+        });
+    }
+}
+
+// The word posted earliest, taken out with its window and controller; an empty word when none.
+PostedWord TakeNextWord(QString& pending, QList<PostedWord>& earlier) {
+    if (earlier.isEmpty()) {
+        QWidget* owner = RequestOwner(pending);
+        const std::optional<AskedController> asked = RequestAskedFor(pending);
+        return {TakeRequest(pending), owner, asked};
+    }
+    PostedWord first = earlier.takeFirst();
+    if (earlier.isEmpty()) {
+        window_requests::Forget(&earlier);
+    }
+    return first;
+}
+
+// A command word asked for the controller given, or raised by the program itself (none).
+void PostCommandWordAsked(const QString& word, const std::optional<AskedController>& asked) {
+    PendingRequestsRecord& r = PendingRequests;
+    // The same word chosen again, for the same controller, before it is served is one command.
+    if (r.ToolbarCommand == word && RequestAskedFor(r.ToolbarCommand) == asked) {
+        return;
+    }
+    QueuePending(r.ToolbarCommand, r.CommandsEarlier);
+    if (asked) {
+        PostAsked(nullptr, r.ToolbarCommand, word, *asked);
+        return;
+    }
+    r.ToolbarCommand = word;
+    window_requests::Forget(&r.ToolbarCommand);
+}
+
+}  // namespace
 
 void PostStepSwitch(bool in, int16_t step) {
     PendingRequestsRecord& r = PendingRequests;
@@ -24,17 +72,7 @@ void PostStepSwitch(bool in, int16_t step) {
 
 void PostReset(QWidget* window, const QString& word) {
     PendingRequestsRecord& r = PendingRequests;
-    if (!r.ResetCommand.isEmpty()) {
-        QWidget* owner = RequestOwner(r.ResetCommand);
-        const std::optional<AskedController> asked = RequestAskedFor(r.ResetCommand);
-        r.ResetsEarlier.append({TakeRequest(r.ResetCommand), owner, asked});
-        if (owner != nullptr) {
-            window_requests::RememberShared(&r.ResetsEarlier, owner, [owner] {
-                PendingRequests.ResetsEarlier.removeIf(
-                    [owner](const EarlierReset& e) { return e.window == owner; });
-            });
-        }
-    }
+    QueuePending(r.ResetCommand, r.ResetsEarlier);
     if (window == nullptr) {
         PostForPicked(r.ResetCommand, word);
         return;
@@ -42,18 +80,25 @@ void PostReset(QWidget* window, const QString& word) {
     PostFor(window, r.ResetCommand, word);
 }
 
-EarlierReset TakeNextReset() {
-    PendingRequestsRecord& r = PendingRequests;
-    if (r.ResetsEarlier.isEmpty()) {
-        QWidget* owner = RequestOwner(r.ResetCommand);
-        const std::optional<AskedController> asked = RequestAskedFor(r.ResetCommand);
-        return {TakeRequest(r.ResetCommand), owner, asked};
-    }
-    EarlierReset first = r.ResetsEarlier.takeFirst();
-    if (r.ResetsEarlier.isEmpty()) {
-        window_requests::Forget(&r.ResetsEarlier);
-    }
-    return first;
+PostedWord TakeNextReset() {
+    return TakeNextWord(PendingRequests.ResetCommand, PendingRequests.ResetsEarlier);
+}
+
+void PostCommandWord(const QString& word) {
+    PostCommandWordAsked(word, ControllerAskedFor());
+}
+
+void PostProgramCommandWord(const QString& word) {
+    PostCommandWordAsked(word, std::nullopt);
+}
+
+PostedWord TakeNextCommandWord() {
+    return TakeNextWord(PendingRequests.ToolbarCommand, PendingRequests.CommandsEarlier);
+}
+
+QString NextCommandWord() {
+    const PendingRequestsRecord& r = PendingRequests;
+    return r.CommandsEarlier.isEmpty() ? r.ToolbarCommand : r.CommandsEarlier.first().word;
 }
 
 }  // namespace pelm

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace pelm {
 
-// Step switches and reset words are commands to the controller: each one posted is served, in the
+// Step switches, reset words and command words are commands: each one posted is served, in the
 // order posted, also when the operator gives a second one before the pass has served the first.
 
 // Posts a switch of the step (index + 1), in or out, asked for the controller picked last; a
@@ -24,6 +24,21 @@ void PostReset(QWidget* window, const QString& word);
 
 // Takes the reset word posted earliest, with the controller it was asked for; an empty word when
 // none is pending.
-[[nodiscard]] EarlierReset TakeNextReset();
+[[nodiscard]] PostedWord TakeNextReset();
+
+// Posts a command word of the main window (its menus, toolbar, keys and status bar), asked for
+// the controller picked last; a word still pending goes before it, with its own controller. The
+// same word chosen twice in a row, for the same controller, before the pass serves it is one.
+void PostCommandWord(const QString& word);
+
+// Posts a command word that the program raises itself, for no controller.
+void PostProgramCommandWord(const QString& word);
+
+// Takes the command word posted earliest, with the controller it was asked for; an empty word
+// when none is pending.
+[[nodiscard]] PostedWord TakeNextCommandWord();
+
+// The command word that the next TakeNextCommandWord takes; empty when none is pending.
+[[nodiscard]] QString NextCommandWord();
 
 }  // namespace pelm

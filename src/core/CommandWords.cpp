@@ -8,6 +8,7 @@
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
+#include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
@@ -303,18 +304,18 @@ constexpr std::array kCommandWords{
 // Words that write to the controller as they are served go only to the controller they were
 // chosen for: chosen before a pick of another controller, or a switch of link, that has run
 // since, they are dropped with a log line, and the operator is told.
-bool StillAskedWord(const QString& word) {
+bool StillAskedWord(const PostedWord& posted) {
     constexpr std::array kWordsThatWrite{"Aut",    "Man",     "Lock",   "Unlock",
                                          "Reboot", "Autoset", "Recalc", "Orologio"};
+    const QString& word = posted.word;
     const bool writes = std::any_of(kWordsThatWrite.begin(), kWordsThatWrite.end(),
                                     [&word](const char* w) { return word == QLatin1String(w); });
-    const std::optional<AskedController> asked = RequestAskedFor(PendingRequests.ToolbarCommand);
-    if (!writes || !asked || *asked == CurrentControllerAsked()) {
+    if (!writes || !posted.asked || *posted.asked == CurrentControllerAsked()) {
         return true;
     }
     WriteLog(QStringLiteral("GestioneToolbar: ") + word +
              QStringLiteral(" dropped: asked for another controller"));
-    return StillAskedController(*asked);
+    return StillAskedController(*posted.asked);
 }
 
 // The words that may switch the link wait while a closed bank test's restores, posted for its
@@ -326,6 +327,28 @@ bool WaitsForTestRestores(const QString& word) {
     return switchesLink && TestSlot == 0 && ControllerHeld();
 }
 
+// One word a pass, the earliest posted first. The word is taken before it is served: a word posted
+// meanwhile (a window event inside its waits), the same one too, waits for the next pass.
+void ServeNextCommandWord() {
+    if (WaitsForTestRestores(NextCommandWord())) {
+        return;
+    }
+    const PostedWord next = TakeNextCommandWord();
+    if (next.word.isEmpty() || !StillAskedWord(next)) {
+        return;
+    }
+    const QString& word = next.word;
+    WriteLog(QStringLiteral("GestioneToolbar: ") + word);
+    const auto* found =
+        std::find_if(kCommandWords.begin(), kCommandWords.end(),
+                     [&word](const CommandWord& c) { return word == QLatin1String(c.word); });
+    if (found != kCommandWords.end()) {
+        found->action();
+        return;
+    }
+    prompts().message(QStringLiteral("Process toolbar ") + word, QString(), PromptIcon::None);
+}
+
 }  // namespace
 
 std::span<const CommandWord> CommandWords() {
@@ -333,30 +356,7 @@ std::span<const CommandWord> CommandWords() {
 }
 
 void GestioneToolbar() {
-    const QString word = PendingRequests.ToolbarCommand;
-    if (WaitsForTestRestores(word)) {
-        RestoreDefaultPointer();
-        return;
-    }
-    if (!word.isEmpty() && !StillAskedWord(word)) {
-        static_cast<void>(TakeRequest(PendingRequests.ToolbarCommand));
-    } else if (!word.isEmpty()) {
-        WriteLog(QStringLiteral("GestioneToolbar: ") + word);
-        const auto* found =
-            std::find_if(kCommandWords.begin(), kCommandWords.end(),
-                         [&word](const CommandWord& c) { return word == QLatin1String(c.word); });
-        if (found != kCommandWords.end()) {
-            found->action();
-        } else {
-            prompts().message(QStringLiteral("Process toolbar ") + word, QString(),
-                              PromptIcon::None);
-        }
-        // The word stays posted while it is served (the poll looks at it); another word posted
-        // meanwhile (a window event inside its waits) waits for the next pass.
-        if (PendingRequests.ToolbarCommand == word) {
-            static_cast<void>(TakeRequest(PendingRequests.ToolbarCommand));
-        }
-    }
+    ServeNextCommandWord();
     RestoreDefaultPointer();
 }
 

@@ -6,8 +6,8 @@
 
 namespace pelm {
 
-// A command word that menus, toolbar buttons and a few other handlers post in
-// PendingRequests.ToolbarCommand, and the action the main loop takes for it.
+// A command word that menus, toolbar buttons and a few other handlers post (PostCommandWord), and
+// the action the main loop takes for it.
 struct CommandWord {
     const char* word;
     void (*action)();
@@ -15,7 +15,7 @@ struct CommandWord {
 
 [[nodiscard]] std::span<const CommandWord> CommandWords();
 
-// Executes the pending command word and clears it; then sets the mouse pointer back to the
+// Takes the command word posted earliest and executes it; then sets the mouse pointer back to the
 // default. Called once per pass by the main loop.
 void GestioneToolbar();
 

@@ -16,6 +16,7 @@
 #include "base/LoopOperations.h"
 #include "base/NestedWait.h"
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "core/CommandWords.h"
 #include "core/RequestDispatch.h"
@@ -68,7 +69,7 @@ bool PollingPaused() {
     if (!CurrentInstrument.Online) {
         return true;
     }
-    if (PendingRequests.ToolbarCommand == QLatin1String("GeneraStruttura")) {
+    if (NextCommandWord() == QLatin1String("GeneraStruttura")) {
         return true;
     }
     return AnyFormShown(PausingWindows());

@@ -269,7 +269,7 @@ void ServeRestartsAndSetpoint() {
         return;
     }
     // One reset a pass, the earliest posted first.
-    if (const EarlierReset next = TakeNextReset(); !next.word.isEmpty()) {
+    if (const PostedWord next = TakeNextReset(); !next.word.isEmpty()) {
         if (StillAsked(next.asked, "ResetCommand")) {
             loopOps().Comando_Reset(next.word);
         }

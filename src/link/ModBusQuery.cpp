@@ -6,10 +6,12 @@
 #include "base/NumberText.h"
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
+#include "link/SerialPortOpen.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
 #include "link/UsbTransaction.h"
 #include "state/LinkSettings.h"
+#include "state/ModemState.h"
 
 namespace pelm {
 namespace {
@@ -50,6 +52,13 @@ QString tracePrefix(uint8_t linkType) {
     }
 }
 
+// The modem line that the program holds has lost its carrier: what would be sent now reaches the
+// modem, not a controller. The loss is handled once the job under way has ended; until then the
+// job's requests fail at once, as on a closed port.
+bool modemLineLost() {
+    return LinkSettings.ModemMode && ModemState.Connected && !CDHolding();
+}
+
 bool isByte(int value) {
     return value >= 0 && value <= 255;
 }
@@ -63,6 +72,9 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
     const auto code = static_cast<uint8_t>(function);
     switch (linkType) {
         case SerialLink:
+            if (modemLineLost()) {
+                return QueryResult::NotOpen;
+            }
             return Modbus_Seriale(slave, code, reg, value, kSerialTimeoutMs);
         case TcpLink:
             return Modbus_TCP(slave, code, reg, value, tcpTimeout);

@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 
+#include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "link/LinkReply.h"
 #include "link/SerialPort.h"
 #include "link/SerialSettings.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
-#include "state/PendingRequests.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -58,7 +58,7 @@ void ApriCom(int16_t port, const QString& settings) {
         text += QStringLiteral(": ") + reason;
     }
     prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
-    PendingRequests.ToolbarCommand = QStringLiteral("Options");
+    PostProgramCommandWord(QStringLiteral("Options"));
 }
 
 bool CDHolding() {

@@ -151,14 +151,15 @@ QTimer* carrierTimer() {
     static QTimer* timer = [] {
         auto* t = new QTimer(&modemEvents());
         t->setInterval(kCarrierWatchMs);
-        // The timer fires inside any job's waits as well (a poll, a setup write, going on line):
-        // the loss is then handled as that job ends, so that no job goes on with the program
-        // taken off line under it.
+        // The timer fires inside any job's waits as well (a poll, a setup write, going on line,
+        // a question the job asks): the loss is then handled as that job ends, so that no job
+        // goes on with the program taken off line under it. Until then the link refuses the
+        // requests that the line can no longer carry.
         QObject::connect(t, &QTimer::timeout, [] {
             if (!ModemState.Connected || CDHolding()) {
                 return;
             }
-            RunDeviceJob(QStringLiteral("modem carrier"),
+            RunAfterJobs(QStringLiteral("modem carrier"),
                          [] { static_cast<void>(CheckModemCarrier()); });
         });
         return t;

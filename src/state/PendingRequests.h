@@ -16,9 +16,9 @@ struct StepSwitch {
     std::optional<AskedController> asked;  // the controller it was asked for; none: the current
 };
 
-// A reset word posted while another one was pending, with the window it was posted for (nullptr:
-// none): closing that window drops it.
-struct EarlierReset {
+// A word (a reset or a command word) posted while another one was pending, with the window it was
+// posted for (nullptr: none): closing that window drops it.
+struct PostedWord {
     QString word;
     const void* window = nullptr;
     std::optional<AskedController> asked;  // the controller it was asked for; none: the current
@@ -51,7 +51,7 @@ struct PendingRequestsRecord {
     bool Recalc = false;
     QString ResetCommand;  // reset word such as "Volt", "Hev", "EventLog"
     // Reset words posted before the pending ResetCommand, in the order posted.
-    QList<EarlierReset> ResetsEarlier;
+    QList<PostedWord> ResetsEarlier;
     bool SetPanelAction = false;  // served without effect
     bool WriteSetpoint = false;
     int16_t SetpointValue = 0;  // power-factor set-point code
@@ -71,6 +71,9 @@ struct PendingRequestsRecord {
     int16_t EventDetail = 0;  // event slot + 1 for the FFT view, slot + 129 for the waveform view
     bool EventLogPoll = false;
     QString ToolbarCommand;  // pending command word
+    // Command words posted before the pending ToolbarCommand, in the order posted: two choices
+    // made before the pass serves the first are two commands.
+    QList<PostedWord> CommandsEarlier;
     bool ReadSetpoint = false;
     bool ReadPeaks = false;
     bool CloseFrontPanel = false;

@@ -191,6 +191,28 @@ TEST(DeviceJob, WorkRunsAtOnceWhenIdleFromTheJobItselfOrFromItsPrompt) {
     EXPECT_FALSE(DeviceJob::Running());
 }
 
+// A watch of the program's own (a timer's) fires while a job asks the operator, and again inside
+// work the operator asked there: it runs once, as the outermost job ends, never inside it.
+TEST(DeviceJob, TheProgramsOwnWorkRunsAfterTheOutermostJob) {
+    QStringList order;
+    const auto watch = [&order]() { order << QStringLiteral("watch"); };
+    {
+        const DeviceJob job;
+        const NestedWait question(WaitKind::User);
+        RunAfterJobs(QStringLiteral("watch"), watch);
+        RunDeviceJob(nullptr, [&]() {
+            const NestedWait reply(WaitKind::Work);
+            RunAfterJobs(QStringLiteral("watch"), watch);
+            order << QStringLiteral("operator's work");
+        });
+        order << QStringLiteral("job over");
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("operator's work"), QStringLiteral("job over"),
+                                  QStringLiteral("watch")}));
+    RunAfterJobs(QStringLiteral("watch"), watch);  // no job under way: at once
+    EXPECT_EQ(order.size(), 4);
+}
+
 TEST(DeviceJob, OwnerIsFrozenUnderItsJobAndARefreshCannotWakeIt) {
     JobWindow window;
     window.show();

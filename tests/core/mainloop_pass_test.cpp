@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
 #include "core/MainLoop.h"
 
@@ -51,14 +52,19 @@ TEST_F(MainLoopPassSteps, WordPostedAtSecondEventsRunsInTheNextPass) {
     EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "Comando_Automatico", "events"}));
 }
 
-TEST_F(MainLoopPassSteps, PostingIsLastWriterWins) {
+// Two words chosen before a pass are served one a pass, in the order chosen.
+TEST_F(MainLoopPassSteps, TwoWordsPostedBeforeAPassAreServedInTheOrderPosted) {
     UseInstrument(1, 1);
-    PendingRequests.ToolbarCommand = QStringLiteral("Man");
-    PendingRequests.ToolbarCommand = QStringLiteral("Aut");
+    PostCommandWord(QStringLiteral("Man"));
+    PostCommandWord(QStringLiteral("Aut"));
+    (void)pelm::MainLoopPass();
+    EXPECT_TRUE(rec_.called("Comando_Manuale"));
+    EXPECT_FALSE(rec_.called("Comando_Automatico"));
+    rec_.clear();
+    clock_.advance(20);
     (void)pelm::MainLoopPass();
     EXPECT_TRUE(rec_.called("Comando_Automatico"));
     EXPECT_FALSE(rec_.called("Comando_Manuale"));
-    EXPECT_FALSE(PendingRequests.ManualMode);
 }
 
 TEST_F(MainLoopPassSteps, OffLineNothingPollsButPelmSetupJobsStillRun) {

@@ -241,7 +241,7 @@ void frmMainEvents::connectGauges() {
 
 // The main window's requests are asked for the controller picked last in the list.
 void frmMainEvents::PostCommand(const QString& word) {
-    PostForPicked(PendingRequests.ToolbarCommand, word);
+    PostCommandWord(word);
 }
 
 void frmMainEvents::PostReset(const QString& word) {

@@ -120,6 +120,58 @@ TEST_F(ServedRequests, ASecondRequestPostedWhileTheFirstIsWrittenGoesOutInTheNex
     }
 }
 
+// Two words chosen during one wait of a pass (the main window stays usable there) are two
+// commands: each is served, one a pass, in the order chosen; none replaces the other.
+TEST_F(ServedRequests, TwoWordsChosenDuringOneWaitAreBothServedInTheOrderChosen) {
+    const auto write = [](int reg, int value) {
+        return QStringLiteral("1:%1=%2").arg(reg, 0, 16).arg(value);
+    };
+    const QString reset = write(PelmRegister::Reset, 1);
+    const QString lock = write(PelmRegister::KeypadLock, 1);
+    const QString manual = write(PelmRegister::Mode, 1);
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        QStringList writes;
+        QStringList windows;
+    };
+    const std::vector<Case> cases{
+        {"keypad lock, then manual mode", "mnuLock", "mnuModeMan", {reset, lock, manual}, {}},
+        {"manual mode, then keypad lock", "mnuModeMan", "mnuLock", {reset, manual, lock}, {}},
+        {"data log, then graph",
+         "mnuViewDatalog",
+         "mnuViewGraph",
+         {reset},
+         {"ShowForm(frmLog,Owned)", "ShowForm(frmGraph,Owned)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        ClearRecords();
+        Menu("mnuResetVoltPeak");
+        bool chosen = false;
+        const QMetaObject::Connection hook = QObject::connect(
+            &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
+                if (chosen || request.function != 6 || request.reg != PelmRegister::Reset) {
+                    return;
+                }
+                chosen = true;
+                QTimer::singleShot(0, [&c] {
+                    Menu(c.first);
+                    Menu(c.second);
+                });
+            });
+        for (int pass = 0; pass < kPasses; ++pass) {
+            EXPECT_TRUE(MainLoopPass());
+        }
+        QObject::disconnect(hook);
+        ASSERT_TRUE(chosen) << "the reset never reached the controller";
+        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(rec_.operations().filter(QStringLiteral("ShowForm")), c.windows);
+    }
+}
+
 // A Tarv's or Nesk's set-point moves by steps of the value last read: a second click posted while
 // the first click's write waits for its reply steps from the value the first asked for, not
 // again from the value read before it (no read of the set-point comes between the passes).

@@ -214,14 +214,18 @@ TEST_F(CommandWords, TheNextPollSeesWhatTheCommandsChanged) {
     EXPECT_FALSE(pelm_->keypadLocked());
 }
 
-// Posting is last-writer-wins: only the second word of two clicks is carried out.
-TEST_F(CommandWords, TwoClicksBeforeThePassCarryOutTheSecond) {
+// Two clicks before the pass are two commands: both are carried out, one a pass, in the order
+// clicked.
+TEST_F(CommandWords, TwoClicksBeforeThePassCarryOutBothInOrder) {
     static_cast<void>(MainWindow());
     ClearRecords();
     MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger();
     MainWindow().toolbarButton(QStringLiteral("Aut"))->trigger();
     ASSERT_TRUE(MainLoopPass());
-    EXPECT_EQ(Writes(), QStringList{"1:3000=2"});
+    EXPECT_EQ(Writes(), QStringList{"1:3000=1"});
+    clock_.advance(20);
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), (QStringList{"1:3000=1", "1:3000=2"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Two commands of the same kind that the operator gives inside one wait of a pass, before the
-// pass's dispatcher has taken the first: two steps switched in, two peaks reset. Each is a
-// command of its own to the controller: both reach it, in the order given (a request the
-// operator posts is served, never dropped).
+// pass's dispatcher has taken the first: two steps switched in, two peaks reset, two command words
+// chosen from the menus. Each is a command of its own to the controller: both reach it, in the
+// order given (a request the operator posts is served, never dropped).
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,16 @@ TEST_F(TwoCommandsInOneWait, BothReachTheControllerInTheOrderGiven) {
          [] { MenuChosen("mnuResetVoltPeak"); },
          [] { MenuChosen("mnuResetCurrPeak"); },
          {1, 2}},
+        {"manual mode, automatic mode",
+         PelmRegister::Mode,
+         [] { MenuChosen("mnuModeMan"); },
+         [] { MenuChosen("mnuModeAut"); },
+         {1, 2}},
+        {"keypad locked, unlocked",
+         PelmRegister::KeypadLock,
+         [] { MenuChosen("mnuLock"); },
+         [] { MenuChosen("mnuUnlock"); },
+         {1, 0}},
     };
     for (const TwoCommands& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
 #include "state/AppFolders.h"
 #include "support/TempDir.h"
@@ -94,13 +95,19 @@ TEST_F(MainMenus, EachItemPostsItsCommandWord) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(MainMenus, ASecondClickBeforeThePassReplacesTheFirst) {
+// Two choices made before the pass serves the first are two commands, the first one first; the
+// same word chosen twice meanwhile is one.
+TEST_F(MainMenus, ASecondClickBeforeThePassGoesAfterTheFirst) {
     Trigger("mnuModeMan");
     Trigger("mnuParSave");
-    EXPECT_EQ(PendingRequests.ToolbarCommand, QStringLiteral("Save"));
+    Trigger("mnuParSave");
+    EXPECT_EQ(TakeNextCommandWord().word, QStringLiteral("Man"));
+    EXPECT_EQ(TakeNextCommandWord().word, QStringLiteral("Save"));
+    EXPECT_TRUE(TakeNextCommandWord().word.isEmpty());
     Trigger("mnuResetAll");
     Trigger("mnuResetHarmEvents");
-    EXPECT_EQ(PendingRequests.ResetCommand, QStringLiteral("Hev"));
+    EXPECT_EQ(TakeNextReset().word, QStringLiteral("All"));
+    EXPECT_EQ(TakeNextReset().word, QStringLiteral("Hev"));
 }
 
 TEST_F(MainMenus, SomeItemsShowTheirWindowAtOnce) {
