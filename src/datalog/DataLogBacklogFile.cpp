@@ -11,6 +11,7 @@
 
 #include "base/DebugLog.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -19,6 +20,11 @@ namespace {
 
 constexpr int KeptText = 8156;
 constexpr int LostText = 8157;
+
+// What a backlog can hold: the samples the logger keeps waiting, each with at most one value
+// per item of the log, and so a file far below this cap. A bigger one is no backlog of ours.
+constexpr qint64 kMaxBacklogBytes = qint64{32} * 1024 * 1024;
+constexpr int kMaxItems = 64;
 
 // The file of the database open now (empty while none is).
 QString openDatabasePath;
@@ -50,6 +56,9 @@ std::optional<DataLogBacklog::Record> recordFrom(const QJsonValue& value) {
     }
     DataLogBacklog::Record record;
     record.When = DataLogDateTime(static_cast<qint64>(when.toDouble()));
+    if (values.toArray().size() > kMaxItems) {
+        return std::nullopt;
+    }
     for (const QJsonValue& text : values.toArray()) {
         if (!text.isString()) {
             return std::nullopt;
@@ -91,13 +100,13 @@ bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QStr
 }
 
 std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    // Like every reader: a FIFO in the file's place would hang the start.
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxBacklogBytes, error);
+    if (!bytes) {
         return std::nullopt;
     }
     QJsonParseError parse{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parse);
     const QJsonObject object = document.object();
     if (parse.error != QJsonParseError::NoError ||
         !object.value(QStringLiteral("records")).isArray()) {
@@ -116,10 +125,20 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
     }
     backlog.Changes = static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
     backlog.Items = object.value(QStringLiteral("items")).toInt();
+    if (backlog.Items < 0 || backlog.Items > kMaxItems) {
+        *error = QStringLiteral("an item count out of range");
+        return std::nullopt;
+    }
     if (const QJsonValue plan = object.value(QStringLiteral("plan")); plan.isArray()) {
+        // Each field of the new table names a field of the old one (0: none).
         std::vector<int> sources;
         for (const QJsonValue& source : plan.toArray()) {
-            sources.push_back(source.toInt());
+            const int field = source.toInt(-1);
+            if (field < 0 || field > kMaxItems || std::ssize(sources) >= kMaxItems) {
+                *error = QStringLiteral("a field plan out of range");
+                return std::nullopt;
+            }
+            sources.push_back(field);
         }
         backlog.Plan = std::move(sources);
     }

@@ -205,9 +205,10 @@ class ProgressScope {
 };
 
 [[nodiscard]] bool copyInto(QSaveFile& out, const QString& path, QString* error) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
+    // The export appended to may be of any size, but only a regular file: a FIFO chosen in the
+    // dialog would hold the window until something wrote into it.
+    QFile in;
+    if (!OpenRegularFile(in, path, std::numeric_limits<qint64>::max(), error)) {
         return false;
     }
     while (!in.atEnd()) {

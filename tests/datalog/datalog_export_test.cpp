@@ -22,6 +22,7 @@
 #include "datalog/PeriodText.h"
 #include "datalog/frmLog.h"
 #include "state/AppFolders.h"
+#include "support/FifoInPlace.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
@@ -222,6 +223,22 @@ TEST_F(ExportTest, AppendingToAFileOfOtherColumnsWarnsFirst) {
     EXPECT_EQ(bytes(file), "Something else\r\n");
     EXPECT_EQ(sim.prompts.shown.back().kind, test::RecordingPrompts::Kind::OkCancel);
     EXPECT_EQ(sim.prompts.shown.back().icon, PromptIcon::Warning);
+}
+
+// A FIFO chosen to append to: the export neither waits for a writer nor takes what one offers;
+// the operator is told, and the FIFO is left where it was.
+TEST_F(ExportTest, AppendingToAFifoIsRefusedWithoutWaiting) {
+    const QString file = path("pipe.txt");
+    test::FifoInPlace pipe(file, expectedText(true));
+    ASSERT_TRUE(pipe.made());
+    dialogs.choose(file);
+    sim.prompts.answer(PromptAnswer::Yes);  // append
+    sim.prompts.answer(PromptAnswer::Yes);  // even into other columns
+    EsportaTabella(QStringLiteral("DataLog"));
+    EXPECT_EQ(sim.prompts.shown.back().icon, PromptIcon::Critical);
+    EXPECT_TRUE(sim.prompts.shown.back().text.startsWith("The export could not be written"))
+        << sim.prompts.shown.back().text.toStdString();
+    EXPECT_FALSE(QFileInfo(file).isFile()) << "the FIFO was replaced by a file";
 }
 
 TEST_F(ExportTest, OverwriteAndItsCancel) {

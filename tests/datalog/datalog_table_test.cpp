@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 #include "LocalZone.h"
@@ -18,6 +20,7 @@
 #include "datalog/PeriodText.h"
 #include "state/LogSettings.h"
 #include "support/FakeClock.h"
+#include "support/FifoInPlace.h"
 #include "support/LockHolder.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -309,6 +312,50 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotLostAtTheProgramsEnd) {
         CloseProgramDatabase();
         ASSERT_TRUE(OpenProgramDatabase(path));
         EXPECT_EQ(values().size(), 3U);
+    }
+}
+
+// The file a run kept for the next start, found as a FIFO or far beyond any backlog's size:
+// the start neither waits on it nor takes what it offers; it is put aside, never read again.
+TEST_F(DataLogTableTest, AKeptBacklogThatIsNoRegularFileOfItsSizeIsPutAsideUntaken) {
+    startWithItems(2);
+    addRecords(1, 2);
+    const QString path = ProgramDatabasePath(dir.path());
+    const QString kept = DataLogBacklogPath(path);
+    DataLogBacklog backlog;
+    backlog.Records.push_back({QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
+                               {QStringLiteral("x1"), QStringLiteral("x2")},
+                               false});
+    QString error;
+    ASSERT_TRUE(SaveDataLogBacklog(kept, backlog, &error)) << error.toStdString();
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::remove(kept));
+    CloseProgramDatabase();
+
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "beyond the size of any backlog");
+        QFile::remove(kept + QStringLiteral(".unreadable"));
+        std::optional<test::FifoInPlace> pipe;
+        if (fifo) {
+            pipe.emplace(kept, content);
+            ASSERT_TRUE(pipe->made());
+        } else {
+            // Blanks are JSON's own: the padded file parses as the backlog it holds.
+            QFile big(kept);
+            ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(big.write(QByteArray(33 * 1024 * 1024, ' ')) > 0);
+            ASSERT_TRUE(big.write(content) == content.size());
+            big.close();
+        }
+        ASSERT_TRUE(OpenProgramDatabase(path));
+        EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1", "r1i2"}}));
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        EXPECT_FALSE(QFileInfo::exists(kept)) << "it would be read again at the next start";
+        EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral(".unreadable")));
+        CloseProgramDatabase();
     }
 }
 
