@@ -59,15 +59,31 @@ QStringList missingTables(QSqlDatabase& db) {
     return missing;
 }
 
-// Why the file fails SQLite's own check of its pages and records (the first fault it finds);
-// empty when it passes. A new, empty file passes.
+// SQLite's result codes for a file that another connection holds locked (SQLITE_BUSY,
+// SQLITE_LOCKED): the file may be sound, it only cannot be read now.
+bool heldByAnother(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
+}
+
+// Why the file cannot be taken: it fails SQLite's own check of its pages and records (the first
+// fault it finds), or another program holds it locked for longer than the busy time-out, so
+// that it cannot even be checked; empty when it passes. A new, empty file passes.
 QString damage(QSqlDatabase& db) {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
-        return query.lastError().text();
+        const QSqlError error = query.lastError();
+        if (heldByAnother(error)) {
+            return QStringLiteral(
+                       "The file is in use by another program, which keeps it locked (%1). "
+                       "Close that program and start again.")
+                .arg(error.text());
+        }
+        return QStringLiteral("The file is damaged: %1.").arg(error.text());
     }
     const QString verdict = query.next() ? query.value(0).toString() : QStringLiteral("no verdict");
-    return verdict == QLatin1String("ok") ? QString() : verdict;
+    return verdict == QLatin1String("ok") ? QString()
+                                          : QStringLiteral("The file is damaged: %1.").arg(verdict);
 }
 
 bool createSchema(QSqlDatabase& db, QString* errorText) {
@@ -152,10 +168,11 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         return false;
     }
     // A damaged file is refused before anything is written to it: opened, it would fail on
-    // every sample and count of the data log without naming the file.
+    // every sample and count of the data log without naming the file. One another program
+    // keeps locked is refused as in use, not as damaged.
     if (const QString why = damage(db); !why.isEmpty()) {
         if (errorText != nullptr) {
-            *errorText = QStringLiteral("The file is damaged: %1.").arg(why);
+            *errorText = why;
         }
         db.close();
         return false;

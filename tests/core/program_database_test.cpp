@@ -10,6 +10,7 @@
 #include "base/ProgramDb.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogTable.h"
+#include "support/LockHolder.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -176,6 +177,24 @@ TEST_F(ProgramDatabaseTest, ADamagedFileIsRefusedAndLeftAsItIs) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == damaged) << "the damaged file was written";
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+}
+
+// Another program keeps the file locked past the busy time-out while pelm starts: the file is
+// refused as in use by another program, never called damaged, and is left as it is.
+TEST_F(ProgramDatabaseTest, AFileAnotherProgramKeepsLockedIsInUseNotDamaged) {
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+    CloseProgramDatabase();
+    test::LockHolder lock;
+    ASSERT_TRUE(lock.hold(path(), "write"));
+    QString error;
+    EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+    EXPECT_FALSE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("in use by another program"))) << error.toStdString();
+    CloseProgramDatabase();
+    ASSERT_TRUE(lock.release());
+    ASSERT_TRUE(OpenProgramDatabase(path(), &error)) << error.toStdString();
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
 }
 
 }  // namespace
