@@ -162,6 +162,8 @@ int PaintPath(const uint8_t* data, std::size_t size) {
 // surface, and the flags of a stored logo are set.
 int LogoUpload(const uint8_t* data, std::size_t size) {
     Prepare();
+    // What is checked is what reached the device, not what the window drew on the way.
+    const NoPainting quiet;
     static_cast<void>(MainWindow());
     frmLogo* window = LogoWindow() != nullptr ? LogoWindow() : new frmLogo;
     window->show();
@@ -169,9 +171,12 @@ int LogoUpload(const uint8_t* data, std::size_t size) {
     if (!surface) {
         return 0;
     }
-    sim::ControllerSpec spec;
-    spec.family = sim::Family::Tarv;
-    const std::optional<sim::ControllerSpec> normal = sim::normalizedSpec(spec);
+    // The same Tarv for every input, described once; each input gets a fresh one made from it.
+    static const std::optional<sim::ControllerSpec> normal = [] {
+        sim::ControllerSpec spec;
+        spec.family = sim::Family::Tarv;
+        return sim::normalizedSpec(spec);
+    }();
     sim::SimController* tarv = normal ? SimDevices().add(1, *normal) : nullptr;
     if (tarv == nullptr) {
         std::abort();
@@ -201,6 +206,9 @@ int LogoUpload(const uint8_t* data, std::size_t size) {
     }
     UserLogin = false;
     CurrentInstrument.Online = false;
+    // The requests are let go of within the run that made them: libFuzzer runs an input that
+    // took more memory than it gave back again, looking for a leak.
+    SimDevices().clearRequests();
     return 0;
 }
 
