@@ -15,6 +15,7 @@ int DefaultsFile(const uint8_t* data, std::size_t size);
 int MeasureTable(const uint8_t* data, std::size_t size);
 int RtuReply(const uint8_t* data, std::size_t size);
 int AsciiReply(const uint8_t* data, std::size_t size);
+int SerialTransaction(const uint8_t* data, std::size_t size);
 int TcpTransaction(const uint8_t* data, std::size_t size);
 int AdapterTransaction(const uint8_t* data, std::size_t size);
 int AdapterProtocol(const uint8_t* data, std::size_t size);
@@ -56,6 +57,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"measure_table", MeasureTable},
     {"rtu_reply", RtuReply},
     {"ascii_reply", AsciiReply},
+    {"serial_transaction", SerialTransaction},
     {"tcp_transaction", TcpTransaction},
     {"adapter_transaction", AdapterTransaction},
     {"adapter_protocol", AdapterProtocol},

@@ -1,5 +1,5 @@
 // What a controller or a peer sends back: replies checked and decoded, whole transactions
-// over scripted TCP and adapter seams, and the adapter's report protocol.
+// over scheduled serial, TCP and adapter seams, and the adapter's report protocol.
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "link/ModbusFrame.h"
 #include "link/QueryResult.h"
 #include "link/ReplyDecoders.h"
+#include "link/SerialPort.h"
+#include "link/SerialTransaction.h"
 #include "link/TcpSocket.h"
 #include "link/TcpTransaction.h"
 #include "link/UsbDevice.h"
@@ -203,6 +205,139 @@ class ScheduledSocket final : public TcpSocket {
     qint64 deadline_ = -1;
 };
 
+// The serial link's time-outs: RTU the one a caller gives (the usual one, or one longer than
+// the longest quiet gap), ASCII its own.
+constexpr uint16_t kSerialTimeoutMs = 400;
+constexpr uint16_t kLongSerialTimeoutMs = 1500;
+constexpr qint64 kAsciiSerialTimeoutMs = 6000;
+// No wait of the serial link sleeps longer without looking (the drain's quiet interval).
+constexpr qint64 kSerialLookMs = 100;
+
+// A serial peer on the virtual clock: a byte stream whose pieces arrive at their times, each
+// for one request of the sequence. A piece on time comes while its request waits (delay below
+// the time-out); a late piece comes after its request timed out, within the quiet gap or
+// beyond it (delay up to twice the gap), and never after a request that was answered.
+class ScheduledSerialPort final : public SerialPort {
+  public:
+    bool open(const QString&, const SerialSettings&, QString*) override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    // Every look but the first after a request went out follows a wait of the link, which
+    // lasts until the next arrival, the time-out or the drain's quiet interval; the looks of
+    // the quiet gap follow the gap's own pause on the clock.
+    QByteArray readAll() override {
+        if (waiting_ && looked_) {
+            advance();
+        }
+        looked_ = true;
+        QByteArray due;
+        const qint64 now = clock().monotonicMs();
+        std::vector<ScheduledPiece*> arrived;
+        for (ScheduledPiece& p : pieces) {
+            if (p.arrival >= 0 && p.arrival <= now) {
+                arrived.push_back(&p);
+            }
+        }
+        std::stable_sort(arrived.begin(), arrived.end(),
+                         [](const auto* a, const auto* b) { return a->arrival < b->arrival; });
+        for (ScheduledPiece* p : arrived) {
+            due += p->bytes;
+            if (waiting_) {
+                duringWait += p->bytes;
+                notePiece(*p);
+            }
+            p->arrival = -2;  // taken
+        }
+        // The wait that follows a look is woken at once: the next look moves the clock on.
+        if (waiting_) {
+            QTimer::singleShot(0, this, &SerialPort::readyRead);
+        }
+        return due;
+    }
+    void discardInput() override {
+        const qint64 now = clock().monotonicMs();
+        for (ScheduledPiece& p : pieces) {
+            if (p.arrival >= 0 && p.arrival <= now) {
+                p.arrival = -2;
+            }
+        }
+    }
+    bool write(const QByteArray& bytes) override {
+        const qint64 now = clock().monotonicMs();
+        sent.append(bytes);
+        waiting_ = true;
+        looked_ = false;
+        deadline_ = now + timeoutMs;
+        for (ScheduledPiece& p : pieces) {
+            if (p.request == current && !p.late) {
+                p.arrival = now + std::min(p.delayMs * timeoutMs / 32, timeoutMs - 1);
+            }
+        }
+        QTimer::singleShot(0, this, &SerialPort::readyRead);
+        return true;
+    }
+    bool carrierDetect() const override { return false; }
+
+    // The request ended: after a time-out its late pieces follow; after anything else the peer
+    // sends nothing more of it.
+    void ended(bool timedOut) {
+        const qint64 now = clock().monotonicMs();
+        const qint64 gap = gapMs();
+        endedAt[static_cast<std::size_t>(current)] = now;
+        for (ScheduledPiece& p : pieces) {
+            if (p.request != current || p.arrival == -2) {
+                continue;
+            }
+            p.arrival = timedOut && p.late ? now + 1 + p.delayMs * gap / 16 : -2;
+        }
+        waiting_ = false;
+        deadline_ = -1;
+        duringWait.clear();
+        foreign = false;
+        withinGap = false;
+        ++current;
+    }
+
+    std::vector<ScheduledPiece> pieces;  // delayMs: the schedule byte's step (0-31)
+    QList<QByteArray> sent;
+    QByteArray duringWait;   // what arrived while the request under way waited
+    bool foreign = false;    // some of it was an earlier request's, come after the quiet gap
+    bool withinGap = false;  // some of it was an earlier request's, come within the gap
+    int current = 0;
+    qint64 timeoutMs = kSerialTimeoutMs;
+
+  private:
+    // The quiet gap the link keeps after a time-out.
+    qint64 gapMs() const { return std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs); }
+
+    void notePiece(const ScheduledPiece& p) {
+        if (p.request == current) {
+            return;
+        }
+        const qint64 after = p.arrival - endedAt[static_cast<std::size_t>(p.request)];
+        (after <= gapMs() ? withinGap : foreign) = true;
+    }
+
+    void advance() {
+        const qint64 now = clock().monotonicMs();
+        qint64 until = now + kSerialLookMs;
+        if (now <= deadline_) {
+            until = std::min(until, deadline_ + 1);
+        }
+        for (const ScheduledPiece& p : pieces) {
+            if (p.arrival > now) {
+                until = std::min(until, p.arrival);
+            }
+        }
+        AdvanceClock(until - now);
+    }
+
+    bool waiting_ = false;
+    bool looked_ = false;
+    qint64 deadline_ = -1;
+    std::array<qint64, kSequence> endedAt{};
+};
+
 // An adapter behind which the peer answers a sequence of requests: each input report is for
 // one request, on time (it carries the number of the exchange under way when it is read, as the
 // adapter gives it) or late (it carries the number of the request's own exchange, and comes
@@ -289,6 +424,65 @@ int RtuReply(const uint8_t* data, std::size_t size) {
 
 int AsciiReply(const uint8_t* data, std::size_t size) {
     return checkReply(data, size, true);
+}
+
+// A sequence of alike requests over the serial port, RTU or ASCII framing (the head's fourth
+// byte: bit 0 ASCII, bit 1 the longer RTU time-out), the peer's pieces each for one of them,
+// on time or late (the schedule byte leading each piece: bits 0-1 the request, bit 2 late,
+// bits 3-7 the delay). Every request goes out as the frame its arguments build, and a reply
+// taken for a request is made of what arrived while that request waited: nothing of what came
+// before it went out, and nothing of a late reply that came within the quiet gap after its
+// request's time-out. A late reply that comes after the gap, once the next request is on the
+// wire, cannot be told from that request's own (alike requests, no transaction ids).
+int SerialTransaction(const uint8_t* data, std::size_t size) {
+    Prepare();
+    const QList<QByteArray> pieces = Pieces(Bytes(data, size));
+    const Request r = requestOf(pieces.front());
+    const auto mode = pieces.front().size() > 3 ? static_cast<uint8_t>(pieces.front()[3]) : 0;
+    const bool ascii = (mode & 1) != 0;
+    const uint16_t timeout = (mode & 2) != 0 ? kLongSerialTimeoutMs : kSerialTimeoutMs;
+    ScheduledSerialPort port;
+    port.timeoutMs = ascii ? kAsciiSerialTimeoutMs : timeout;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        ScheduledPiece p = scheduledPiece(pieces[i]);
+        p.delayMs = static_cast<uint8_t>(pieces[i].isEmpty() ? 0 : pieces[i][0]) >> 3;
+        port.pieces.push_back(p);
+    }
+    setSerialPort(&port);
+    qsizetype writes = 0;
+    for (int k = 0; k < kSequence; ++k) {
+        AsciiMode = ascii;
+        const int16_t result = Modbus_Seriale(r.address, r.function, 1, r.count, timeout);
+        const qint16 built = Costruisci_Frame(r.address, r.function, 1, r.count);
+        writes += built > 0 ? 1 : 0;
+        if (port.sent.size() != writes ||
+            (built > 0 &&
+             port.sent.back() != QByteArray(reinterpret_cast<const char*>(TxBuf.data()), built))) {
+            std::abort();
+        }
+        // The link kept its quiet gap: nothing that came within it reached this wait.
+        if (port.withinGap) {
+            std::abort();
+        }
+        const QByteArray taken = port.duringWait.left(result);
+        if (result > 0 && !ascii &&
+            taken != QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
+            std::abort();
+        }
+        if (result > 0 && ascii &&
+            MakeAsciiFrame(RxBuf.data(), (result - 5) / 2).toLatin1() != taken.toUpper()) {
+            std::abort();
+        }
+        const uint8_t wire = r.function == 18 ? 17 : r.function;
+        if (result > 0 && (RxBuf[0] != r.address || RxBuf[1] != wire)) {
+            std::abort();
+        }
+        port.ended(result == QueryResult::TimedOut);
+        decodeAll(result);
+    }
+    AsciiMode = false;
+    UseQuietSerialPort();
+    return 0;
 }
 
 // A sequence of alike requests over TCP, the peer's pieces each for one of them, some after
