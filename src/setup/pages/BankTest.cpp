@@ -140,6 +140,25 @@ void takeTolerances() {
     TestJudgedWith.ToleranceMin = minusText;
 }
 
+// The file the test writes back: the one it wrote, or, before it wrote any, the window's.
+QString fileToWriteBack() {
+    return TestWrittenParFile.isEmpty() ? TestParFile : TestWrittenParFile;
+}
+
+// After its test, a controller other than the current one may still hold the test CT (a write
+// back that failed, then another controller picked or another link chosen): nothing of the test
+// goes to the current one, and the operator is told, with the file that puts the first right.
+[[nodiscard]] bool tellLeftInTestElsewhere(const QString& file) {
+    if (TestController == CurrentController()) {
+        return false;
+    }
+    WriteLog(QStringLiteral("[TestStep] the controller left in test is not current: ") + file +
+             QStringLiteral(" is not written into another"));
+    prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + file, GetText(kErrorTitle),
+                      PromptIcon::Critical);
+    return true;
+}
+
 // The instrument is identified and connected again first, so that state 2 finds out whether
 // it is still on line.
 Next resetDisplay() {
@@ -148,6 +167,12 @@ Next resetDisplay() {
     // The test is one job from here to its Finish or its window's close: it holds the controller
     // it began with (a test started again keeps it).
     if (TestSlot == 0) {
+        // An earlier test left its test CT in another controller: said now, before this test's
+        // own file takes the place of the one that puts that controller right.
+        if (TestCtStored && tellLeftInTestElsewhere(fileToWriteBack())) {
+            TestCtStored = false;
+            TestWrittenParFile.clear();
+        }
         TestSlot = CurrentInstrument.Slot;
         TestController = CurrentController();
         // A file an earlier test could not write back is still the one that puts its test CT
@@ -193,11 +218,6 @@ Next checkCounters() {
 // The file written back, the controller no longer holds the test CT. That is recorded inside the
 // job: a close or Exit asked while the file was written comes as the job ends, and must not
 // offer to write it again.
-// The file the test writes back: the one it wrote, or, before it wrote any, the window's.
-QString fileToWriteBack() {
-    return TestWrittenParFile.isEmpty() ? TestParFile : TestWrittenParFile;
-}
-
 // A file counts as written into the controller only once its write pass succeeded: one that
 // failed is neither offered nor named as the file to write back.
 [[nodiscard]] bool loadTestFile(const QString& file) {
@@ -535,6 +555,11 @@ bool OfferTestRestore() {
     }
     TestCtStored = false;
     const QString file = fileToWriteBack();
+    // Only the controller the test wrote into takes its file back; another one picked since (or
+    // reached over another link) is left alone, and the operator told what the first still holds.
+    if (tellLeftInTestElsewhere(file)) {
+        return false;
+    }
     if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + file, false)) {
         return false;
     }
@@ -548,6 +573,10 @@ void RestoreTestMode(bool now) {
         return;
     }
     TestSetManual = false;
+    if (TestController != CurrentController()) {
+        WriteLog(QStringLiteral("[TestStep] the test's controller is not current: its mode stays"));
+        return;
+    }
     if (now) {
         static_cast<void>(loopOps().Comando_Automatico());
         return;

@@ -265,7 +265,9 @@ bool frmTest::QueryUnload() {
         }
         // Writing the test's parameter file back reboots the controller as well. The test's own
         // close comes before anything was written.
-        if (!closeAsked_ && !OfferTestRestore()) {
+        // Only the test's own controller is restarted: another one picked since has nothing of
+        // the test in it.
+        if (!closeAsked_ && !OfferTestRestore() && TestController == CurrentController()) {
             PostFor(nullptr, PendingRequests.Reboot, true);
         }
         RestoreTestMode(false);

@@ -3,6 +3,7 @@
 // the test (its verdicts, its Finish) goes to the controller picked.
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -266,6 +267,42 @@ TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayNamesTheFileItWrote)
     EXPECT_EQ(TestSlot, 0);
     EXPECT_EQ(Messages(),
               QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+}
+
+// Finish could not write the file back (it was away); the operator puts it back, picks slot 2
+// and closes the window, answering Yes to whatever is asked: slot 1's file goes into no other
+// controller, and the operator is told that slot 1 may still hold the test CT, with its file.
+TEST_F(BankTestOfOneController, AFileNotWrittenBackGoesIntoNoOtherController) {
+    const QString parFile = SaveParameterFile();
+    QFile saved(parFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    second_->setRegister(kChangedRegister, 300);
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    ASSERT_TRUE(QFile::remove(parFile));
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    ASSERT_TRUE(TestCtStored);
+    QFile back(parFile);
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write(bytes);
+    back.close();
+    MainEvents(MainWindow())->InstList_Click(1);
+    RunFor(2000);
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    ClearRecords();
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    form->close();
+    RunFor(3000);
+    EXPECT_EQ(RequestsTo(2, true), QStringList{});
+    EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
+    EXPECT_TRUE(
+        Messages().contains(T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile))
+        << Messages().join(QLatin1Char('/')).toStdString();
 }
 
 }  // namespace
