@@ -81,8 +81,8 @@ bool sameItem(const LogItem& a, const LogItem& b) {
 }
 
 // The values of a sample taken with the item list taken, for the fields of items: each item's
-// own value; none for an item the sample did not log (a null text, after the last value
-// nothing). An item logged twice keeps its occurrences in order.
+// own value; none for an item the sample did not log (the empty text, after the last item it
+// logged nothing). An item logged twice keeps its occurrences in order.
 QStringList valuesUnder(const std::vector<LogItem>& taken, const QStringList& values,
                         const std::vector<LogItem>& items) {
     std::vector<bool> used(taken.size(), false);
@@ -95,13 +95,11 @@ QStringList valuesUnder(const std::vector<LogItem>& taken, const QStringList& va
                 used[i] = true;
                 value =
                     std::cmp_less(i, values.size()) ? values[static_cast<qsizetype>(i)] : QString();
+                last = placed.size() + 1;
                 break;
             }
         }
         placed << value;
-        if (!value.isNull()) {
-            last = placed.size();
-        }
     }
     placed.resize(last);
     return placed;
