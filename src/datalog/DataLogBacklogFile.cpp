@@ -9,6 +9,9 @@
 #include <QJsonValue>
 #include <QSaveFile>
 
+#include <cstdint>
+#include <utility>
+
 #include "base/DebugLog.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
@@ -20,11 +23,17 @@ namespace {
 
 constexpr int KeptText = 8156;
 constexpr int LostText = 8157;
+constexpr int UnreadableText = 8158;
 
 // What a backlog can hold: the samples the logger keeps waiting, each with at most one value
 // per item of the log, and so a file far below this cap. A bigger one is no backlog of ours.
 constexpr qint64 kMaxBacklogBytes = qint64{32} * 1024 * 1024;
 constexpr int kMaxItems = 64;
+// The form of the file: 2 since every sample names the items it was taken with. A file of
+// another form is not read (the first form was never given out).
+constexpr int kFormat = 2;
+// A sample's moment lies between 1970 and the end of 9999 (UTC milliseconds).
+constexpr double kLatestWhen = 253402300799999.0;
 
 // The file of the database open now (empty while none is).
 QString openDatabasePath;
@@ -37,6 +46,35 @@ QJsonArray toJson(const std::vector<int>& numbers) {
     return array;
 }
 
+// Each item as [slot, entry].
+QJsonArray toJson(const std::vector<LogItem>& items) {
+    QJsonArray array;
+    for (const LogItem& item : items) {
+        array.append(QJsonArray{item.Slot, item.Entry});
+    }
+    return array;
+}
+
+std::optional<std::vector<LogItem>> itemsFrom(const QJsonValue& value) {
+    if (!value.isArray() || value.toArray().size() > kMaxItems) {
+        return std::nullopt;
+    }
+    std::vector<LogItem> items;
+    for (const QJsonValue& pair : value.toArray()) {
+        const QJsonArray numbers = pair.toArray();
+        if (numbers.size() != 2) {
+            return std::nullopt;
+        }
+        const int slot = numbers[0].toInt(-1);
+        const int entry = numbers[1].toInt(-1);
+        if (slot < 0 || slot > INT16_MAX || entry < 0 || entry > INT16_MAX) {
+            return std::nullopt;
+        }
+        items.push_back({static_cast<int16_t>(slot), static_cast<int16_t>(entry)});
+    }
+    return items;
+}
+
 QJsonObject toJson(const DataLogBacklog::Record& record) {
     QJsonArray values;
     for (const QString& value : record.Values) {
@@ -44,21 +82,24 @@ QJsonObject toJson(const DataLogBacklog::Record& record) {
     }
     return {{QStringLiteral("when"), record.When.toMSecsSinceEpoch()},
             {QStringLiteral("values"), values},
-            {QStringLiteral("afterChange"), record.AfterChange}};
+            {QStringLiteral("afterChange"), record.AfterChange},
+            {QStringLiteral("items"), toJson(record.Items)}};
 }
 
 std::optional<DataLogBacklog::Record> recordFrom(const QJsonValue& value) {
     const QJsonObject object = value.toObject();
     const QJsonValue when = object.value(QStringLiteral("when"));
     const QJsonValue values = object.value(QStringLiteral("values"));
-    if (!when.isDouble() || !values.isArray()) {
+    std::optional<std::vector<LogItem>> items = itemsFrom(object.value(QStringLiteral("items")));
+    // No more values than the items they belong to, and a moment a sample can have.
+    if (!when.isDouble() || !values.isArray() || !items ||
+        values.toArray().size() > std::ssize(*items) || !(when.toDouble() >= 0.0) ||
+        !(when.toDouble() <= kLatestWhen)) {
         return std::nullopt;
     }
     DataLogBacklog::Record record;
     record.When = DataLogDateTime(static_cast<qint64>(when.toDouble()));
-    if (values.toArray().size() > kMaxItems) {
-        return std::nullopt;
-    }
+    record.Items = std::move(*items);
     for (const QJsonValue& text : values.toArray()) {
         if (!text.isString()) {
             return std::nullopt;
@@ -67,6 +108,29 @@ std::optional<DataLogBacklog::Record> recordFrom(const QJsonValue& value) {
     }
     record.AfterChange = object.value(QStringLiteral("afterChange")).toBool();
     return record;
+}
+
+// A name beside path that no file has yet: ".unreadable", then ".unreadable.2" and on, so
+// that the samples another run kept are never overwritten.
+QString asideName(const QString& path) {
+    const QString first = path + QStringLiteral(".unreadable");
+    QString aside = first;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        aside = first + QLatin1Char('.') + QString::number(n);
+    }
+    return aside;
+}
+
+// A kept backlog that cannot be read is put aside for the operator to look at: never read
+// twice, nor overwritten; he is told where it went.
+void putAside(const QString& path, const QString& error) {
+    const QString aside = asideName(path);
+    const bool moved = QFile::rename(path, aside);
+    WriteLog(QStringLiteral("[ApriDatabase] ") + path + QStringLiteral(" cannot be read (") +
+             error + QStringLiteral("); ") +
+             (moved ? QStringLiteral("kept as ") + aside : QStringLiteral("left as it is")));
+    prompts().message(GetText(UnreadableText).arg(path, error, moved ? aside : path), GetText(104),
+                      PromptIcon::Warning);
 }
 
 }  // namespace
@@ -80,9 +144,10 @@ bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QStr
     for (const DataLogBacklog::Record& record : backlog.Records) {
         records.append(toJson(record));
     }
-    QJsonObject object{{QStringLiteral("records"), records},
+    QJsonObject object{{QStringLiteral("format"), kFormat},
+                       {QStringLiteral("records"), records},
                        {QStringLiteral("changes"), backlog.Changes},
-                       {QStringLiteral("items"), backlog.Items}};
+                       {QStringLiteral("items"), toJson(backlog.Items)}};
     if (backlog.Plan) {
         object.insert(QStringLiteral("plan"), toJson(*backlog.Plan));
     }
@@ -114,6 +179,10 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
                                                          : QStringLiteral("no records");
         return std::nullopt;
     }
+    if (object.value(QStringLiteral("format")).toInt() != kFormat) {
+        *error = QStringLiteral("a form of the file this program does not read");
+        return std::nullopt;
+    }
     DataLogBacklog backlog;
     for (const QJsonValue& value : object.value(QStringLiteral("records")).toArray()) {
         std::optional<DataLogBacklog::Record> record = recordFrom(value);
@@ -124,11 +193,12 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
         backlog.Records.push_back(std::move(*record));
     }
     backlog.Changes = static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
-    backlog.Items = object.value(QStringLiteral("items")).toInt();
-    if (backlog.Items < 0 || backlog.Items > kMaxItems) {
-        *error = QStringLiteral("an item count out of range");
+    std::optional<std::vector<LogItem>> items = itemsFrom(object.value(QStringLiteral("items")));
+    if (!items) {
+        *error = QStringLiteral("an item list that cannot be read");
         return std::nullopt;
     }
+    backlog.Items = std::move(*items);
     if (const QJsonValue plan = object.value(QStringLiteral("plan")); plan.isArray()) {
         // Each field of the new table names a field of the old one (0: none).
         std::vector<int> sources;
@@ -155,13 +225,7 @@ void OpenDataLogBacklog(const QString& databasePath) {
     QString error;
     const std::optional<DataLogBacklog> backlog = LoadDataLogBacklog(path, &error);
     if (!backlog) {
-        // Put aside for the operator to look at: never read twice, nor overwritten.
-        const QString aside = path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        const bool moved = QFile::rename(path, aside);
-        WriteLog(QStringLiteral("[ApriDatabase] ") + path + QStringLiteral(" cannot be read (") +
-                 error + QStringLiteral("); ") +
-                 (moved ? QStringLiteral("kept as ") + aside : QStringLiteral("left as it is")));
+        putAside(path, error);
         return;
     }
     RestoreDataLogBacklog(*backlog);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
@@ -45,7 +46,7 @@ std::optional<std::vector<int>> columnPlan;
 struct OwedChange {
     std::optional<std::vector<int>> Plan;
     uint8_t Changes = 0;
-    int Items = 0;
+    std::vector<LogItem> Items;  // the item list the settings hold, whose fields it builds
 };
 std::optional<OwedChange> owedChange;
 
@@ -53,11 +54,14 @@ std::optional<OwedChange> owedChange;
 QString backlogFile;
 
 // A sample the database has yet to take. One taken while a change of the value fields is
-// pending holds the values of the new item list: it goes in after the rebuild, not before.
+// pending holds the values of the item list of that moment (Items): it goes in after the
+// rebuild, not before, each value under the field of its own item, whatever further edits of
+// the list came in between.
 struct WaitingRecord {
     QDateTime When;
     QStringList Values;
     bool AfterChange = false;
+    std::vector<LogItem> Items;
 };
 std::deque<WaitingRecord> waitingRecords;
 
@@ -65,6 +69,41 @@ std::deque<WaitingRecord> waitingRecords;
 // first purge of the run (the monotonic clock), however the wall clock jumps.
 std::optional<QDateTime> purgeBase;
 qint64 purgeBaseMonotonic = 0;
+
+// The items the settings log now, 1 to ItemCount.
+std::vector<LogItem> loggedItems() {
+    const int count = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
+    return {LogSettings.Items.begin() + 1, LogSettings.Items.begin() + 1 + count};
+}
+
+bool sameItem(const LogItem& a, const LogItem& b) {
+    return a.Slot == b.Slot && a.Entry == b.Entry;
+}
+
+// The values of a sample taken with the item list taken, for the fields of items: each item's
+// own value; none for an item the sample did not log (the empty text, after the last item it
+// logged nothing). An item logged twice keeps its occurrences in order.
+QStringList valuesUnder(const std::vector<LogItem>& taken, const QStringList& values,
+                        const std::vector<LogItem>& items) {
+    std::vector<bool> used(taken.size(), false);
+    QStringList placed;
+    qsizetype last = 0;
+    for (const LogItem& item : items) {
+        QString value;
+        for (size_t i = 0; i < taken.size(); ++i) {
+            if (!used[i] && sameItem(taken[i], item)) {
+                used[i] = true;
+                value =
+                    std::cmp_less(i, values.size()) ? values[static_cast<qsizetype>(i)] : QString();
+                last = placed.size() + 1;
+                break;
+            }
+        }
+        placed << value;
+    }
+    placed.resize(last);
+    return placed;
+}
 
 // The definition of value field k in a CREATE or ALTER TABLE statement.
 QString valueFieldDefinition(int k) {
@@ -257,16 +296,24 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
     return true;
 }
 
+// The values of a waiting record for the table as it is: one taken before the change as it
+// was taken (the table's fields then were those of today), one taken after under the fields of
+// its own items, items being those the table's fields are now built for.
+QStringList waitingValues(const WaitingRecord& record, const std::vector<LogItem>& items) {
+    return record.AfterChange ? valuesUnder(record.Items, record.Values, items) : record.Values;
+}
+
 // Inserts the waiting records taken before (afterChange false) or after the pending change of
-// the value fields, oldest first, into the table as it is, with the value fields they lack;
-// the caller's transaction makes it all or nothing.
-[[nodiscard]] bool insertWaiting(QSqlDatabase& db, QString* error, bool afterChange) {
+// the value fields, oldest first, into the table as it is (its value fields built for items),
+// with the value fields they lack; the caller's transaction makes it all or nothing.
+[[nodiscard]] bool insertWaiting(QSqlDatabase& db, QString* error, bool afterChange,
+                                 const std::vector<LogItem>& items) {
     qsizetype needed = 0;
     bool any = false;
     for (const WaitingRecord& record : waitingRecords) {
         if (record.AfterChange == afterChange) {
             any = true;
-            needed = std::max(needed, record.Values.size());
+            needed = std::max(needed, waitingValues(record, items).size());
         }
     }
     if (!any) {
@@ -282,7 +329,7 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
     }
     for (const WaitingRecord& record : waitingRecords) {
         if (record.AfterChange == afterChange &&
-            !AppendDataLogRecord(record.When, record.Values, error)) {
+            !AppendDataLogRecord(record.When, waitingValues(record, items), error)) {
             return false;
         }
     }
@@ -617,7 +664,7 @@ void LeggoCaptionLog() {
 
 namespace {
 
-[[nodiscard]] bool applyPendingChanges(int items, QString* error);
+[[nodiscard]] bool applyPendingChanges(const std::vector<LogItem>& items, QString* error);
 
 // Nothing is owed any more: the waiting records all went in with the change.
 void changeApplied() {
@@ -661,7 +708,7 @@ bool ApplyLogTableChanges(QString* error) {
     if (LogTableChanges == 0) {
         return true;
     }
-    const int items = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
+    const std::vector<LogItem> items = loggedItems();
     if (!applyPendingChanges(items, error)) {
         owedChange = OwedChange{columnPlan, LogTableChanges, items};
         return false;
@@ -673,7 +720,8 @@ bool ApplyLogTableChanges(QString* error) {
 
 namespace {
 
-bool applyPendingChanges(int n, QString* error) {
+bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
+    const int n = static_cast<int>(items.size());
     QSqlDatabase db = LogDb();
     if (DataLogFieldCount() < 0) {
         *error = connectionError(db, "the table DataLog cannot be read");
@@ -699,7 +747,7 @@ bool applyPendingChanges(int n, QString* error) {
     const WaitPointer wait;
     // Records that wait since before the change were taken with the value fields as they are:
     // they go in first; those taken since, with the new item list, once the fields follow it.
-    if (!insertWaiting(db, error, false)) {
+    if (!insertWaiting(db, error, false, items)) {
         db.rollback();
         return false;
     }
@@ -710,7 +758,7 @@ bool applyPendingChanges(int n, QString* error) {
     } else {
         ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
-    ok = ok && insertWaiting(db, error, true);
+    ok = ok && insertWaiting(db, error, true, items);
     if (ok && !db.commit()) {
         *error = connectionError(db, "the transaction cannot be committed");
         ok = false;
@@ -728,7 +776,7 @@ bool applyPendingChanges(int n, QString* error) {
 DataLogBacklog CurrentDataLogBacklog() {
     DataLogBacklog backlog;
     for (const WaitingRecord& record : waitingRecords) {
-        backlog.Records.push_back({record.When, record.Values, record.AfterChange});
+        backlog.Records.push_back({record.When, record.Values, record.AfterChange, record.Items});
     }
     if (owedChange) {
         backlog.Changes = owedChange->Changes;
@@ -740,15 +788,23 @@ DataLogBacklog CurrentDataLogBacklog() {
 
 void RestoreDataLogBacklog(const DataLogBacklog& backlog) {
     for (const DataLogBacklog::Record& record : backlog.Records) {
-        waitingRecords.push_back({record.When, record.Values, record.AfterChange});
+        waitingRecords.push_back({record.When, record.Values, record.AfterChange, record.Items});
     }
-    while (static_cast<int>(waitingRecords.size()) > MaxWaitingRecords) {
-        waitingRecords.pop_front();
+    const qsizetype dropped = std::ssize(waitingRecords) - MaxWaitingRecords;
+    if (dropped > 0) {
+        waitingRecords.erase(waitingRecords.begin(), waitingRecords.begin() + dropped);
+        WriteLog(QStringLiteral("[DataLog] ") + QString::number(dropped) +
+                 QStringLiteral(" of the oldest kept data-log samples dropped: at most ") +
+                 QString::number(MaxWaitingRecords) + QStringLiteral(" wait"));
     }
     if (backlog.Changes == 0) {
         return;
     }
-    owedChange = OwedChange{backlog.Plan, backlog.Changes, std::clamp(backlog.Items, 0, MaxItems)};
+    std::vector<LogItem> items = backlog.Items;
+    if (std::ssize(items) > MaxItems) {
+        items.resize(MaxItems);
+    }
+    owedChange = OwedChange{backlog.Plan, backlog.Changes, std::move(items)};
     DiscardLogTableChanges();
 }
 
@@ -811,7 +867,7 @@ void EliminaLogVecchi(int16_t days) {
 }
 
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
-    waitingRecords.push_back({when, values, LogTableChanges != 0});
+    waitingRecords.push_back({when, values, LogTableChanges != 0, loggedItems()});
     if (static_cast<int>(waitingRecords.size()) <= MaxWaitingRecords) {
         return true;
     }
@@ -840,7 +896,8 @@ bool StoreWaitingDataLogRecords(QString* error) {
     QString reason;
     if (!db.transaction()) {
         reason = connectionError(db, "no transaction can be started");
-    } else if (!insertWaiting(db, &reason, false) || !insertWaiting(db, &reason, true)) {
+    } else if (!insertWaiting(db, &reason, false, loggedItems()) ||
+               !insertWaiting(db, &reason, true, loggedItems())) {
         db.rollback();
     } else if (!db.commit()) {
         reason = connectionError(db, "the transaction cannot be committed");

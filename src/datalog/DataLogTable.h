@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "state/LogSettings.h"
+
 namespace pelm {
 
 // The data-log table "DataLog" of the program database (LogDb):
@@ -156,19 +158,23 @@ struct DataLogBacklog {
     struct Record {
         QDateTime When;
         QStringList Values;
+        // Taken while a change of the value fields was pending: its values are those of Items,
+        // in order, and go to the fields of the same items once the change is through.
         bool AfterChange = false;
+        std::vector<LogItem> Items;
     };
     std::vector<Record> Records;
-    // The owed change: its flags (0: none), the item count it builds the value fields for and,
-    // for each of them, the value field of the stored table its values come from.
+    // The owed change: its flags (0: none), the items it builds the value fields for and, for
+    // each of them, the value field of the stored table its values come from.
     uint8_t Changes = 0;
-    int Items = 0;
+    std::vector<LogItem> Items;
     std::optional<std::vector<int>> Plan;
 
     [[nodiscard]] bool empty() const { return Records.empty() && Changes == 0; }
 };
 [[nodiscard]] DataLogBacklog CurrentDataLogBacklog();
-// Takes a backlog kept by an earlier run: its records wait, its change is owed.
+// Takes a backlog kept by an earlier run: its records wait, its change is owed. Beyond
+// MaxWaitingRecords the oldest are dropped, and the debug log says how many.
 void RestoreDataLogBacklog(const DataLogBacklog& backlog);
 // The file that keeps the backlog across the program's end (empty: none); it is removed as soon
 // as the database has taken the backlog, so that nothing is stored twice.

@@ -22,6 +22,7 @@
 #include "support/FakeClock.h"
 #include "support/FifoInPlace.h"
 #include "support/LockHolder.h"
+#include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
@@ -315,6 +316,49 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotLostAtTheProgramsEnd) {
     }
 }
 
+// Two edits of the item list while another program reads the file: items 1 and 2, the options
+// window's OK adds item 3 (refused: the change is owed), a sample of items 1 to 3 waits, a
+// second OK removes item 1 (refused again). Once the file is free, or at the next start when it
+// is still held at the program's end, the sample's values go to the fields of the same items:
+// those of items 2 and 3, the value of item 1 (no longer logged) dropped.
+TEST_F(DataLogTableTest, ASampleWaitingThroughTwoRefusedEditsKeepsItsValuesUnderItsItems) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    for (const bool heldAtTheEnd : {false, true}) {
+        SCOPED_TRACE(heldAtTheEnd ? "still held at the end" : "free before the end");
+        SvuotaDataLog();
+        LogSettings = {};
+        startWithItems(2);
+        addRecords(1, 2);
+        const QString path = ProgramDatabasePath(dir.path());
+        test::LockHolder lock;
+        ASSERT_TRUE(lock.hold(path, "read"));
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+        noWait.finish();
+        ASSERT_TRUE(AddLogItem(1, 3));
+        RicreaTabellaLog();
+        ASSERT_EQ(DataLogFieldCount(), 5) << "the first change was refused";
+        ASSERT_TRUE(KeepDataLogRecord(
+            QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
+            {QStringLiteral("s2i1"), QStringLiteral("s2i2"), QStringLiteral("s2i3")}));
+        RemoveLogItem(1);
+        RicreaTabellaLog();
+        ASSERT_EQ(DataLogFieldCount(), 5) << "the second change was refused";
+        if (heldAtTheEnd) {
+            CloseProgramDatabase();
+            ASSERT_TRUE(lock.release());
+            ASSERT_TRUE(OpenProgramDatabase(path));
+        } else {
+            ASSERT_TRUE(lock.release());
+            QString error;
+            ASSERT_TRUE(StoreWaitingDataLogRecords(&error)) << error.toStdString();
+        }
+        EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i2", "-"}, {"s2i2", "s2i3"}}));
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        EXPECT_EQ(LogTableChanges, 0);
+    }
+}
+
 // The file a run kept for the next start, found as a FIFO or far beyond any backlog's size:
 // the start neither waits on it nor takes what it offers; it is put aside, never read again.
 TEST_F(DataLogTableTest, AKeptBacklogThatIsNoRegularFileOfItsSizeIsPutAsideUntaken) {
@@ -325,7 +369,8 @@ TEST_F(DataLogTableTest, AKeptBacklogThatIsNoRegularFileOfItsSizeIsPutAsideUntak
     DataLogBacklog backlog;
     backlog.Records.push_back({QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
                                {QStringLiteral("x1"), QStringLiteral("x2")},
-                               false});
+                               false,
+                               {{1, 1}, {1, 2}}});
     QString error;
     ASSERT_TRUE(SaveDataLogBacklog(kept, backlog, &error)) << error.toStdString();
     QFile file(kept);
@@ -357,6 +402,86 @@ TEST_F(DataLogTableTest, AKeptBacklogThatIsNoRegularFileOfItsSizeIsPutAsideUntak
         EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral(".unreadable")));
         CloseProgramDatabase();
     }
+}
+
+// A kept backlog that cannot be trusted (a form this program does not read, more values than
+// the items its sample names, a moment no sample can have) is not stored: it is put aside under
+// a name no earlier run's file has, and the operator is told where, once.
+TEST_F(DataLogTableTest, AKeptBacklogThatCannotBeTrustedIsPutAsideAndTheOperatorTold) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    startWithItems(2);
+    addRecords(1, 2);
+    const QString path = ProgramDatabasePath(dir.path());
+    const QString kept = DataLogBacklogPath(path);
+    CloseProgramDatabase();
+    const QByteArray when =
+        QByteArray::number(QDateTime(QDate(2026, 12, 13), QTime(9, 0)).toMSecsSinceEpoch());
+    const QByteArray good = R"("items":[[1,1],[1,2]],"afterChange":false})";
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"a form of the file no longer read",
+         R"({"records":[{"when":)" + when +
+             R"(,"values":["x1","x2"],"afterChange":false}],"changes":0,"items":0})"},
+        {"more values than items", R"({"format":2,"records":[{"when":)" + when +
+                                       R"(,"values":["x1","x2","x3"],)" + good +
+                                       R"(],"changes":0,"items":[]})"},
+        {"a moment far beyond any sample's",
+         R"({"format":2,"records":[{"when":1e300,"values":["x1","x2"],)" + good +
+             R"(],"changes":0,"items":[]})"},
+        {"a moment before 1970", R"({"format":2,"records":[{"when":-5e12,"values":["x1","x2"],)" +
+                                     good + R"(],"changes":0,"items":[]})"},
+    };
+    // What an earlier run put aside stays as it is.
+    const QString earlier = kept + QStringLiteral(".unreadable");
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("earlier") == 7);
+    }
+    QStringList asides{earlier};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.content), c.content.size());
+        }
+        asked.shown.clear();
+        ASSERT_TRUE(OpenProgramDatabase(path));
+        EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1", "r1i2"}}));
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        EXPECT_FALSE(QFileInfo::exists(kept)) << "it would be read again at the next start";
+        const QString aside = kept + QStringLiteral(".unreadable.%1").arg(asides.size() + 1);
+        ASSERT_EQ(asked.messages(), 1) << "the operator is told once";
+        EXPECT_TRUE(asked.shown.back().text.contains(kept) &&
+                    asked.shown.back().text.contains(aside))
+            << asked.shown.back().text.toStdString();
+        QFile file(aside);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+        asides << aside;
+        CloseProgramDatabase();
+    }
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "earlier");
+}
+
+// A kept backlog of more samples than may wait: the oldest go, and the debug log says how many.
+TEST_F(DataLogTableTest, KeptSamplesBeyondTheCapAreDroppedWithALogLine) {
+    const test::LogCapture log;
+    DataLogBacklog backlog;
+    const QDateTime first(QDate(2026, 12, 13), QTime(9, 0));
+    for (int r = 0; r < MaxWaitingRecords + 3; ++r) {
+        backlog.Records.push_back({first.addSecs(r), {QStringLiteral("x")}, false, {{1, 1}}});
+    }
+    RestoreDataLogBacklog(backlog);
+    EXPECT_EQ(WaitingDataLogRecords(), MaxWaitingRecords);
+    EXPECT_EQ(log.lines(QStringLiteral("[DataLog] 3 of the oldest kept data-log samples")).size(),
+              1)
+        << log.all().join(QLatin1Char('\n')).toStdString();
+    ResetDataLogUpkeep();
 }
 
 TEST_F(DataLogTableTest, EmptyingTheTable) {
