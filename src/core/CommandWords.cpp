@@ -8,6 +8,7 @@
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
+#include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
@@ -212,9 +213,10 @@ void MdmHang() {
     loopOps().ModemHangUp();
 }
 
+// The read belongs to the window it fills: closed before the read is served, the read is not.
 void CSetup() {
     loopOps().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
-    SetupJobs.ReadCustom = true;
+    PostFor(FindForm(QStringLiteral("frmCustom")), SetupJobs.ReadCustom, true);
 }
 
 void MSetup() {

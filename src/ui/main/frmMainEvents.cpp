@@ -127,7 +127,14 @@ const InstrumentRecord* SlotRecord(int slot) {
 // current first; when another one is current by its turn, it is not sent.
 void runMenuCommand(uint8_t command) {
     const AskedController asked = ControllerAskedFor();
-    RunDeviceJob(QStringLiteral("Comando_Menu %1").arg(command), [command, asked]() {
+    // Named with its controller: the same command chosen for another controller is a command of
+    // its own, not a second click of the first.
+    const QString name = QStringLiteral("Comando_Menu %1 for %2 %3 %4")
+                             .arg(command)
+                             .arg(asked.Slot)
+                             .arg(asked.LinkType)
+                             .arg(asked.LinkAddress);
+    RunDeviceJob(name, [command, asked]() {
         if (StillAskedController(asked)) {
             loopOps().Comando_Menu(command, true);
         }

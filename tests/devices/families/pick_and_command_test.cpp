@@ -304,5 +304,30 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
     }
 }
 
+// The same numbered command chosen for the Tarv at slot 1, the Tarv at slot 2 picked, and the
+// command chosen again, all inside one wait of a pass: each choice is a command of its own
+// controller, so slot 1 gets it and slot 2 gets it after the pick.
+TEST_F(PickAndCommand, TheSameCommandForEachOfTwoControllersReachesBoth) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.prompts.answer(PromptAnswer::Yes);  // each command is confirmed
+    installation.prompts.answer(PromptAnswer::Yes);
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    const bool inside = PassWithTheOperator(installation, [&] {
+        events->mnuComandiList_Click(kTarvCommandTwelve);
+        events->InstList_Click(1);
+        events->mnuComandiList_Click(kTarvCommandTwelve);
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CommandsTo(installation, 1).empty());
+    EXPECT_FALSE(CommandsTo(installation, 2).empty())
+        << "the command chosen for slot 2 was dropped";
+}
+
 }  // namespace
 }  // namespace pelm::test

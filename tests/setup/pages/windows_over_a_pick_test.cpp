@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTimer>
+
+#include <memory>
 
 #include "setup/pages/OperatorsPelms.h"
+#include "sim/SimEngine.h"
 #include "sim/SimFault.h"
 #include "sim/SimPelmClock.h"
 #include "ui/main/Label.h"
@@ -74,6 +78,39 @@ TEST(WindowsOverAPick, TheCustomValuesWindowShowsNothingOfTheControllerBefore) {
     pelms.Word("C Setup");
     EXPECT_TRUE(window->ValuesRead());
     EXPECT_EQ(window->CusVal(1)->text(), QStringLiteral("7"));
+}
+
+// "C Setup" opens the custom values window and asks for its read at the end of the pass; the
+// operator closes the window inside a wait of that pass (a step-power read the main window's
+// timer asked): the read does not go out for the window that is gone.
+TEST(WindowsOverAPick, NoCustomValuesAreReadForAWindowClosedBeforeItsRead) {
+    OperatorsPelms pelms;
+    CustomSettings.CustPar = 0b1;
+    AdvancedLogin = true;
+    PendingRequests.StepPower = true;
+    bool closed = false;
+    auto hook = std::make_shared<QMetaObject::Connection>();
+    *hook = QObject::connect(&pelms.installation.engine, &sim::SimEngine::requestHandled,
+                             [hook, &closed](const sim::SimRequest&) {
+                                 QObject::disconnect(*hook);
+                                 QTimer::singleShot(0, [&closed] {
+                                     if (frmCustom* w = FindCustomForm(); w && w->isVisible()) {
+                                         w->close();
+                                         closed = true;
+                                     }
+                                 });
+                             });
+    pelms.Mark();
+    pelms.Word("C Setup");
+    ASSERT_TRUE(closed);
+    int customReads = 0;
+    for (const sim::SimRequest& r : pelms.installation.engine.requests()) {
+        if (r.function == 4 && r.reg >= 0x1900 && r.reg <= 0x1910) {
+            ++customReads;
+        }
+    }
+    EXPECT_EQ(customReads, 0) << "custom values read for a closed window";
+    EXPECT_FALSE(SetupJobs.ReadCustom);
 }
 
 }  // namespace
