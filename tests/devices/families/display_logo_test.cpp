@@ -422,6 +422,7 @@ TEST_F(DisplayLogoTest, APictureThatIsNoRegularFileIsNamedWithTheReason) {
         EXPECT_EQ(window->ImgNorm(), testPicture());
         ASSERT_EQ(shown().size(), 1U);
         EXPECT_EQ(shown().back().text, GetText(8322).arg(refused.reason()) + "\r\n" + path);
+        EXPECT_TRUE(shown().back().text.contains(refused.reason()));
         EXPECT_EQ(shown().back().title, GetText(3607));
         EXPECT_EQ(shown().back().icon, PromptIcon::Warning);
     }

@@ -401,10 +401,9 @@ TEST_F(ParFileTest, AFileThatIsNoRegularFileIsNamedWithTheReason) {
         ClearRecords();
         EXPECT_FALSE(LoadParFile(path, false));
         EXPECT_EQ(Writes(), 0);
-        EXPECT_EQ(Messages(),
-                  QStringList{T(2142) + QStringLiteral("|") + T(2143) + QStringLiteral(" <") +
-                              path + QStringLiteral("> \n") + T(8222).arg(refused.reason())});
-        EXPECT_TRUE(Messages().join(QString()).contains(refused.reason()));
+        EXPECT_EQ(Messages(), QStringList{T(2142) + QStringLiteral("|") + T(2143) +
+                                          QStringLiteral(" <") + path + QStringLiteral("> \n") +
+                                          T(8222) + QLatin1Char(' ') + refused.reason()});
     }
 }
 
