@@ -123,9 +123,11 @@ bool CaricaTabellaMT(uint8_t deviceType, const QString& fileName) {
     }
     const QString folder = DataFolder.isEmpty() ? DataPath() : DataFolder;
     const auto path = findDataFile(folder, fileName);
-    const auto lines = path ? readTextLines(*path) : std::nullopt;
+    QString why = QStringLiteral("not a file name");
+    const auto lines = path ? readTextLines(*path, kMaxTextFileBytes, &why) : std::nullopt;
     if (!lines) {
-        WriteLog(QStringLiteral("[CaricaTabellaMT] cannot read ") + fileName);
+        WriteLog(QStringLiteral("[CaricaTabellaMT] cannot read ") + path.value_or(fileName) +
+                 QStringLiteral(": ") + why);
         return false;
     }
     ReadMeasureTableLines(*lines, LanguageIndex, MeasureTables[*index]);

@@ -51,15 +51,18 @@ QString FormatCallLine(const CallLogRow& row) {
            QLatin1Char(' ') + fit(row.Phone, 15);
 }
 
-std::optional<QList<CallLogRow>> ReadCallLog(const QString& path) {
+std::optional<QList<CallLogRow>> ReadCallLog(const QString& path, QString* why) {
     if (!QFile::exists(path)) {
         QFile created(path);
         if (!created.open(QIODevice::WriteOnly)) {
+            if (why != nullptr) {
+                *why = created.errorString();
+            }
             return std::nullopt;
         }
         created.close();
     }
-    const std::optional<QStringList> lines = readTextLines(path);
+    const std::optional<QStringList> lines = readTextLines(path, kMaxTextFileBytes, why);
     if (!lines) {
         return std::nullopt;
     }

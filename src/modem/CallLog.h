@@ -33,8 +33,10 @@ struct CallLogRow {
 // The line of a row as the file holds it.
 [[nodiscard]] QString FormatCallLine(const CallLogRow& row);
 
-// The rows of the file; a missing file is created empty. nullopt when it cannot be read.
-[[nodiscard]] std::optional<QList<CallLogRow>> ReadCallLog(const QString& path);
+// The rows of the file; a missing file is created empty. nullopt when it cannot be read, with
+// the reason in why when given.
+[[nodiscard]] std::optional<QList<CallLogRow>> ReadCallLog(const QString& path,
+                                                           QString* why = nullptr);
 
 // Writes every row through a temporary file renamed into place; false when it failed (the
 // previous file is then left as it was).

@@ -171,10 +171,12 @@ void frmMdmWait::LoadCallLog() {
         setColumnTextId(callGrid_, c, kColumns[c].heading);
         callGrid_->setHorizontalHeaderItem(c, new QTableWidgetItem(GetText(kColumns[c].heading)));
     }
-    const std::optional<QList<CallLogRow>> read = ReadCallLog(CallLogPath());
+    QString why;
+    const std::optional<QList<CallLogRow>> read = ReadCallLog(CallLogPath(), &why);
     loadFailed_ = !read.has_value();
     if (!read) {
-        WriteLog(QStringLiteral("[LoadCallLog] ") + CallLogPath() + QStringLiteral(" unreadable"));
+        WriteLog(QStringLiteral("[LoadCallLog] ") + CallLogPath() +
+                 QStringLiteral(" unreadable: ") + why);
         prompts().beep();
         fitNarrowColumns();
         return;

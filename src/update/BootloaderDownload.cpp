@@ -287,10 +287,10 @@ bool BootloaderDownload::Invia_Nome_Cancella() {
     return true;
 }
 
-bool BootloaderDownload::Make_1024(int page) {
+bool BootloaderDownload::Make_1024(int page, QString& why) {
     pageData_.fill(0);
     QFile file;
-    if (!OpenRegularFile(file, image_.Path, kMaxImageFileBytes)) {
+    if (!OpenRegularFile(file, image_.Path, kMaxImageFileBytes, &why)) {
         return false;
     }
     // The page's bytes of the prepared image, every one of them: a file that has become shorter
@@ -300,7 +300,12 @@ bool BootloaderDownload::Make_1024(int page) {
     if (due <= 0) {
         return true;  // the page after the image's last byte: zeros
     }
-    return file.seek(offset) && file.read(reinterpret_cast<char*>(pageData_.data()), due) == due;
+    if (!file.seek(offset) || file.read(reinterpret_cast<char*>(pageData_.data()), due) != due) {
+        why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                   : QStringLiteral("shorter than the image");
+        return false;
+    }
+    return true;
 }
 
 bool BootloaderDownload::Invia_Pagine() {
@@ -309,12 +314,14 @@ bool BootloaderDownload::Invia_Pagine() {
     const int pages = PageCount(image_.Length);
     for (int p = 0; p < pages; ++p) {
         trace(QStringLiteral("Invio pagina Nr = ") + TraceNumber(p + 1));
-        if (!Make_1024(p)) {
-            trace(QStringLiteral("ERRORE: lettura del file ") + image_.Path);
+        QString why;
+        if (!Make_1024(p, why)) {
+            trace(QStringLiteral("ERRORE: lettura del file ") + image_.Path + QStringLiteral(": ") +
+                  why);
             bar(display_.Download, 100);
             SetBarColor(display_.Download, kBarRed);
-            prompts().message(QStringLiteral("Error"), QStringLiteral("ERROR"),
-                              PromptIcon::Critical);
+            prompts().message(QStringLiteral("Error\n") + image_.Path + QLatin1Char('\n') + why,
+                              QStringLiteral("ERROR"), PromptIcon::Critical);
             return false;
         }
         send(Make_1024_send(pageData_, blockCounter_));

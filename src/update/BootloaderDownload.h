@@ -47,8 +47,8 @@ class BootloaderDownload {
     [[nodiscard]] bool transfer();
     void tellLeftInBootloader() const;
     // Reads page p of the image (zeros past its end); false when the file cannot be read or
-    // holds fewer bytes than the image's length.
-    [[nodiscard]] bool Make_1024(int page);
+    // holds fewer bytes than the image's length, with the reason in why.
+    [[nodiscard]] bool Make_1024(int page, QString& why);
 
     LoaderDisplay display_;
     FirmwareImage image_;

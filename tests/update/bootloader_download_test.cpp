@@ -174,7 +174,10 @@ TEST_F(BootloaderDownloadTest, ImageThatCannotBeReadEndsWithTheErrorBox) {
     EXPECT_FALSE(download.Run());
     // The erased controller is left in its bootloader: that is told after the error box.
     ASSERT_EQ(prompts.shown.size(), 2U);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Error"));
+    // The box names the image file and why it was not read.
+    const QString named = QStringLiteral("Error\n") + image.Path + QLatin1Char('\n');
+    EXPECT_TRUE(prompts.shown[0].text.startsWith(named)) << prompts.shown[0].text.toStdString();
+    EXPECT_GT(prompts.shown[0].text.size(), named.size());
     EXPECT_EQ(prompts.shown[1].text, GetText(9621));
     EXPECT_EQ(BarColor(display.Download), kBarRed);
     EXPECT_TRUE(device.pageBlocks.empty());

@@ -98,8 +98,8 @@ std::optional<QImage> LogoSurfaceFromData(const QByteArray& data) {
     return surface;
 }
 
-std::optional<QImage> LogoSurfaceFromFile(const QString& path) {
-    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxFileBytes);
+std::optional<QImage> LogoSurfaceFromFile(const QString& path, QString* why) {
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxFileBytes, why);
     if (!bytes) {
         return std::nullopt;
     }

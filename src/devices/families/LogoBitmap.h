@@ -37,7 +37,10 @@ using LogoBytes = std::array<uint8_t, kLogoBytes>;
 // picture is cut at the right and bottom, a smaller one leaves white around it. Nothing when the
 // bytes are not a bitmap.
 [[nodiscard]] std::optional<QImage> LogoSurfaceFromData(const QByteArray& data);
-[[nodiscard]] std::optional<QImage> LogoSurfaceFromFile(const QString& path);
+// The same of a file's bytes; nothing also when the file cannot be read, with the reason in
+// why (RegularFile.h) when given: why stays empty for a file read that is no bitmap.
+[[nodiscard]] std::optional<QImage> LogoSurfaceFromFile(const QString& path,
+                                                        QString* why = nullptr);
 
 // Saves the surface as a bitmap file under exactly that name (no extension is added), through a
 // temporary file renamed into place; false when it cannot be written.

@@ -25,6 +25,7 @@ constexpr int kNotWrittenText = 7404;
 constexpr int kReloadQuestion = 3610;
 constexpr int kNoBitmapText = 8320;
 constexpr int kNoPaintProgramText = 8321;
+constexpr int kUnreadableText = 8322;
 constexpr double kEditorStartWait = 2.0;
 const QString kProposedName = QStringLiteral("Logo.bmp");
 
@@ -35,16 +36,23 @@ FileDialogOptions bitmapDialog() {
     return options;
 }
 
+void tell(const QString& text, const QString& path, const QString& title, PromptIcon icon) {
+    prompts().message(text + QStringLiteral("\r\n") + path, title, icon);
+}
+
 void tell(int textId, const QString& path, const QString& title, PromptIcon icon) {
-    prompts().message(GetText(textId) + QStringLiteral("\r\n") + path, title, icon);
+    tell(GetText(textId), path, title, icon);
 }
 
 // The window's picture from a bitmap file, no longer the one read from a controller; a file
-// that is no bitmap leaves it as it was.
+// that cannot be read or is no bitmap leaves it as it was, and the message says which.
 void loadInto(frmLogo* window, const QString& path) {
-    const std::optional<QImage> surface = LogoSurfaceFromFile(path);
+    QString unread;
+    const std::optional<QImage> surface = LogoSurfaceFromFile(path, &unread);
     if (!surface) {
-        tell(kNoBitmapText, path, GetText(kLogoCaption), PromptIcon::Warning);
+        const QString text =
+            unread.isEmpty() ? GetText(kNoBitmapText) : GetText(kUnreadableText).arg(unread);
+        tell(text, path, GetText(kLogoCaption), PromptIcon::Warning);
         return;
     }
     window->setImgNorm(*surface);

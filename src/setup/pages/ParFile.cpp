@@ -752,8 +752,9 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
         return false;
     }
     const WaitPointer busy;
-    const auto lines = readTextLines(path);
-    QString error = GetText(kUnreadableText);
+    QString unread;
+    const auto lines = readTextLines(path, kMaxTextFileBytes, &unread);
+    QString error = GetText(kUnreadableText).arg(unread);
     std::optional<ParFileContent> file;
     if (lines) {
         file = ReadParFile(*lines, error);

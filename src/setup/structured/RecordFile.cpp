@@ -73,8 +73,8 @@ QString RecordLine::text(int i) const {
     return fromCp1252(field(i));
 }
 
-std::optional<QList<RecordLine>> ReadRecordLines(const QString& path) {
-    const std::optional<QByteArray> read = ReadRegularFile(path, kMaxTextFileBytes);
+std::optional<QList<RecordLine>> ReadRecordLines(const QString& path, QString* why) {
+    const std::optional<QByteArray> read = ReadRegularFile(path, kMaxTextFileBytes, why);
     if (!read) {
         return std::nullopt;
     }
@@ -174,9 +174,12 @@ void RejectedLines::show(int captionId, const QString& path) const {
     prompts().message(text.join(QLatin1Char('\n')), GetText(104), PromptIcon::Warning);
 }
 
-void ShowFileError(int textId, const QString& path) {
-    prompts().message(GetText(textId) + QLatin1Char('\n') + path, GetText(104),
-                      PromptIcon::Critical);
+void ShowFileError(int textId, const QString& path, const QString& reason) {
+    QString text = GetText(textId) + QLatin1Char('\n') + path;
+    if (!reason.isEmpty()) {
+        text += QLatin1Char('\n') + reason;
+    }
+    prompts().message(text, GetText(104), PromptIcon::Critical);
 }
 
 }  // namespace pelm

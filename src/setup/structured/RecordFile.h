@@ -34,8 +34,10 @@ struct RecordLine {
     [[nodiscard]] QString text(int i) const;
 };
 
-// The lines of the file, split into fields; nothing when it cannot be read.
-[[nodiscard]] std::optional<QList<RecordLine>> ReadRecordLines(const QString& path);
+// The lines of the file, split into fields; nothing when it cannot be read, with the reason
+// in why when given (RegularFile.h).
+[[nodiscard]] std::optional<QList<RecordLine>> ReadRecordLines(const QString& path,
+                                                               QString* why = nullptr);
 
 // The lines of a file's bytes, split into fields, as ReadRecordLines reads them.
 [[nodiscard]] QList<RecordLine> SplitRecordLines(QByteArrayView all);
@@ -81,7 +83,7 @@ class RejectedLines {
 };
 
 // The error message of the structure and value files: the text of the id, a line break and
-// the path, under the error title.
-void ShowFileError(int textId, const QString& path);
+// the path, under the error title; a reason, when given, follows on a line of its own.
+void ShowFileError(int textId, const QString& path, const QString& reason = QString());
 
 }  // namespace pelm

@@ -275,9 +275,9 @@ bool StructureReader::item(const RecordLine& line) {
     return true;
 }
 
-void failLoad(int textId, const QString& path) {
+void failLoad(int textId, const QString& path, const QString& reason = QString()) {
     ParamTree = ParamTreeModel{};
-    ShowFileError(textId, path);
+    ShowFileError(textId, path, reason);
 }
 
 // The parameter revision a structure file describes: its "I" line's, else (a line without one)
@@ -342,9 +342,10 @@ void LeggoFile_StrutturaParametri(const QString& path) {
         failLoad(180, path);
         return;
     }
-    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    QString why;
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path, &why);
     if (!lines) {
-        failLoad(180, path);
+        failLoad(180, path, why);
         return;
     }
     StructureReader reader;

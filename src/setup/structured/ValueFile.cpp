@@ -257,9 +257,10 @@ bool LeggoFile_ValoriParametri(const QString& path) {
         ShowFileError(180, path);
         return false;
     }
-    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    QString why;
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path, &why);
     if (!lines) {
-        ShowFileError(180, path);
+        ShowFileError(180, path, why);
         return false;
     }
     QList<LoadedValue> values;

@@ -22,6 +22,7 @@
 #include "devices/families/frmLogo.h"
 #include "state/AppFolders.h"
 #include "state/PendingRequests.h"
+#include "support/RefusedInPlace.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
 #include "texts/Texts.h"
@@ -404,6 +405,27 @@ TEST_F(DisplayLogoTest, FilesThatAreNoBitmapOrCancelledDialogsChangeNothing) {
     ASSERT_EQ(installation.prompts.messages(), 3);
     EXPECT_EQ(shown().back().title, GetText(104));
     EXPECT_EQ(installation.prompts.beeps(), 0);
+}
+
+// A FIFO or a folder where the operator chose a logo picture is refused without waiting on it:
+// the message names the file and why it was not read, and the logo stays as it was.
+TEST_F(DisplayLogoTest, APictureThatIsNoRegularFileIsNamedWithTheReason) {
+    window->setImgNorm(testPicture());
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        const QString path = dir.file(QStringLiteral("refused.bmp"));
+        const RefusedInPlace refused(kind, path);
+        ASSERT_TRUE(refused.made());
+        installation.prompts.shown.clear();
+        dialogs.choose(path);
+        LoadLogoFile();
+        EXPECT_EQ(window->ImgNorm(), testPicture());
+        ASSERT_EQ(shown().size(), 1U);
+        EXPECT_EQ(shown().back().text, GetText(8322).arg(refused.reason()) + "\r\n" + path);
+        EXPECT_TRUE(shown().back().text.contains(refused.reason()));
+        EXPECT_EQ(shown().back().title, GetText(3607));
+        EXPECT_EQ(shown().back().icon, PromptIcon::Warning);
+    }
 }
 
 // The save dialog proposes a bitmap's name in the per-user folder, which pelm can always write:

@@ -44,9 +44,9 @@ inline QString T(int id) {
 // The texts of the pages' own messages: "T<id>" with as many places as the text takes ("ENG
 // T8231 %1 %2 %3"), so that a test sees what was put in them.
 inline void AddPageTexts(std::vector<TextRow>& rows) {
-    const std::map<int, int> places{{8224, 1}, {8225, 2}, {8226, 1}, {8227, 1},
-                                    {8228, 1}, {8230, 1}, {8231, 3}, {8232, 4},
-                                    {8233, 2}, {8234, 4}, {8235, 2}, {8236, 1}};
+    const std::map<int, int> places{{8222, 1}, {8224, 1}, {8225, 2}, {8226, 1}, {8227, 1},
+                                    {8228, 1}, {8230, 1}, {8231, 3}, {8232, 4}, {8233, 2},
+                                    {8234, 4}, {8235, 2}, {8236, 1}};
     for (int id = 8220; id <= 8237; ++id) {
         QString word = QStringLiteral("T") + QString::number(id);
         const auto found = places.find(id);

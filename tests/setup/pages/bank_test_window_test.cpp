@@ -11,6 +11,7 @@
 #include "base/OwnTextFile.h"
 #include "base/TextFile.h"
 #include "setup/pages/BankTestFixture.h"
+#include "support/RefusedInPlace.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -116,6 +117,18 @@ TEST_F(BankTestWindow, SettingsFileReaderKeepsWhatItCanRead) {
         }
     }
     EXPECT_EQ(ReadTestIni(user_.file(QStringLiteral("missing.ini")), 109), TestSettings{});
+}
+
+// The settings file is read without a message when it cannot be: a FIFO or a folder in its place
+// is not waited on and leaves the inputs empty (the refusal goes to the log with its reason).
+TEST_F(BankTestWindow, ASettingsFileThatIsNoRegularFileLeavesTheInputsEmpty) {
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        const QString path = user_.file(QStringLiteral("refused.ini"));
+        const RefusedInPlace refused(kind, path);
+        ASSERT_TRUE(refused.made());
+        EXPECT_EQ(ReadTestIni(path, 109), TestSettings{});
+    }
 }
 
 TEST_F(BankTestWindow, ExecuteIsOfferedOnlyForUsableInputs) {

@@ -14,6 +14,7 @@
 #include "sim/SimFault.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
+#include "support/RefusedInPlace.h"
 #include "support/ScriptedFileDialogs.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
@@ -387,6 +388,23 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("|") + T(2203) + QStringLiteral(" PELM"),
                                        T(2142) + QStringLiteral("|") + T(2143) +
                                            QStringLiteral(" <") + path + QStringLiteral("> ")}));
+}
+
+// A FIFO or a folder where the operator chose a parameter file is refused without waiting on it,
+// and the message names the file and why it was not read.
+TEST_F(ParFileTest, AFileThatIsNoRegularFileIsNamedWithTheReason) {
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        const QString path = folder_.file(QStringLiteral("refused.par"));
+        const RefusedInPlace refused(kind, path);
+        ASSERT_TRUE(refused.made());
+        ClearRecords();
+        EXPECT_FALSE(LoadParFile(path, false));
+        EXPECT_EQ(Writes(), 0);
+        EXPECT_EQ(Messages(), QStringList{T(2142) + QStringLiteral("|") + T(2143) +
+                                          QStringLiteral(" <") + path + QStringLiteral("> \n") +
+                                          T(8222) + QLatin1Char(' ') + refused.reason()});
+    }
 }
 
 // The operator moves the set-point bar while a parameter file is loaded (the load runs before

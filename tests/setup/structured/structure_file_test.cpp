@@ -11,6 +11,7 @@
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
+#include "support/RefusedInPlace.h"
 
 namespace pelm::test {
 namespace {
@@ -72,9 +73,22 @@ TEST_F(StructureFileTest, FailuresShowTheirErrorAndLeaveNoTreeBehind) {
     prompts.shown.clear();
     LeggoFile_StrutturaParametri(QString());
     EXPECT_EQ(messages(), QStringList{GetText(180) + QLatin1Char('\n')});
-    prompts.shown.clear();
-    LeggoFile_StrutturaParametri(dir.path());  // a folder
-    EXPECT_EQ(messages(), QStringList{GetText(180) + QLatin1Char('\n') + dir.path()});
+}
+
+// A FIFO or a folder where the operator chose a structure file is refused without waiting on
+// it, and the message names the file and why it was not read.
+TEST_F(StructureFileTest, AFileThatIsNoRegularFileIsNamedWithTheReason) {
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        loadShippedTarv();
+        const QString path = dir.file(QStringLiteral("refused.dat"));
+        const RefusedInPlace refused(kind, path);
+        ASSERT_TRUE(refused.made());
+        LeggoFile_StrutturaParametri(path);
+        EXPECT_EQ(messages(), QStringList{GetText(180) + QLatin1Char('\n') + path +
+                                          QLatin1Char('\n') + refused.reason()});
+        EXPECT_FALSE(ParamTree.Loaded);
+    }
 }
 
 TEST_F(StructureFileTest, ARefusedFileLeavesTheHeaderAlone) {

@@ -6,6 +6,7 @@
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/ValueFile.h"
+#include "support/RefusedInPlace.h"
 
 namespace pelm::test {
 namespace {
@@ -119,6 +120,22 @@ TEST_F(ValueFileTest, FailuresLeaveEveryValueAsItWas) {
         EXPECT_EQ(messages(), QStringList{GetText(c.error) + QLatin1Char('\n') + path}) << c.what;
         EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500) << c.what;
         EXPECT_TRUE(ParamTree.Loaded) << c.what;
+    }
+}
+
+// A FIFO or a folder where the operator chose a value file is refused without waiting on it, and
+// the message names the file and why it was not read.
+TEST_F(ValueFileTest, AFileThatIsNoRegularFileIsNamedWithTheReason) {
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        prompts.shown.clear();
+        const QString path = dir.file(QStringLiteral("refused.par"));
+        const RefusedInPlace refused(kind, path);
+        ASSERT_TRUE(refused.made());
+        EXPECT_FALSE(LeggoFile_ValoriParametri(path));
+        EXPECT_EQ(messages(), QStringList{GetText(180) + QLatin1Char('\n') + path +
+                                          QLatin1Char('\n') + refused.reason()});
+        EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 500);
     }
 }
 
