@@ -18,6 +18,8 @@ class BankTestStates : public BankTestFixture {
     frmTest* WindowInState(int16_t state) {
         frmTest* form = OpenTestWindow(Inputs(QStringLiteral("/nowhere/bank.par")));
         TestState = state;
+        // As a test begun on the current controller: its start recorded it.
+        TestController = CurrentController();
         ClearRecords();
         return form;
     }
