@@ -28,8 +28,9 @@ namespace pelm {
 //   (an empty line)
 // Key lines in any other order are read as well; unknown keys are skipped. A line of the link
 // ("[COM]", "[IP0]".."[IP3]", "[IPP]", "[TTY]") that does not read changes nothing of the link
-// (the four address bytes go together), opens no port, and the operator is told once; the next
-// save writes the link as it then is, as the operator was told to choose it in the Options window.
+// (the four address bytes go together) and the operator is told once; after a damaged "[COM]" or
+// "[TTY]" line no port opens. The next save writes the link as it then is, as the operator was
+// told to choose it in the Options window.
 
 // The two colours that only the settings file keeps (0x00BBGGRR).
 struct StoredColoursRecord {
