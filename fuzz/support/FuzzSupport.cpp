@@ -32,10 +32,22 @@ class VirtualClock final : public Clock {
     qint64 now_ = 1000;
 };
 
-// Answers every question with its default and shows nothing.
+// The messages the silent prompts were given (the last few).
+QStringList& shownMessages() {
+    static QStringList shown;
+    return shown;
+}
+
+// Answers every question with its default and shows nothing, but keeps the messages' texts.
 class SilentPrompts final : public Prompts {
   public:
-    void message(const QString&, const QString&, PromptIcon) override {}
+    void message(const QString& text, const QString&, PromptIcon) override {
+        constexpr qsizetype kKept = 64;
+        if (shownMessages().size() >= kKept) {
+            shownMessages().removeFirst();
+        }
+        shownMessages() << text;
+    }
     bool question(const QString&, const QString&) override { return false; }
     PromptAnswer questionWithCancel(const QString&, const QString&) override {
         return PromptAnswer::Cancel;
@@ -106,6 +118,10 @@ void Prepare() {
         return true;
     }();
     (void)ready;
+}
+
+QStringList MessagesShown() {
+    return shownMessages();
 }
 
 QString ScratchFolder() {

@@ -13,6 +13,9 @@ namespace pelm::fuzz {
 // under, made on first use.
 void Prepare();
 
+// The texts of the last messages the operator would have seen, the latest last.
+[[nodiscard]] QStringList MessagesShown();
+
 // A scratch folder for the whole run (files the targets write their input to).
 [[nodiscard]] QString ScratchFolder();
 

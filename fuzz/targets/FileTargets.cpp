@@ -15,11 +15,18 @@
 #include "core/Customization.h"
 #include "core/CustomizationInstall.h"
 #include "core/MeasureTable.h"
+#include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
+#include "state/CommandLineOptions.h"
+#include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
+#include "state/GraphChannels.h"
+#include "state/InstrumentTable.h"
 #include "state/Language.h"
+#include "state/LinkSettings.h"
+#include "state/LogSettings.h"
 #include "state/MeasureTables.h"
 #include "support/FuzzSupport.h"
 
@@ -57,6 +64,91 @@ QByteArray withoutPassword(const QByteArray& file) {
     QList<QByteArray> lines = file.split('\n');
     lines.removeIf([](const QByteArray& line) { return line.startsWith("[PAS]="); });
     return lines.join('\n');
+}
+
+// The records the settings reader fills, as they stand before every reading.
+void startOfReading() {
+    LinkSettings = {};
+    CurrentInstrument = {};
+    InstrumentTable = {};
+    LogSettings = {};
+    GraphChannels = {};
+    StoredColours = {};
+    CommandLineOptions = {};
+    UserPassword.clear();
+    OperatorUserPassword.reset();
+    UnreadableStoredPassword.reset();
+}
+
+// What the settings reader took of a file, of all that the writer writes.
+struct ReadSettings {
+    QString language;
+    uint8_t linkType = 0;
+    int16_t comPort = 0;
+    int16_t savedPort = 0;
+    QString comSettings;
+    int16_t baudIndex = 0;
+    bool modemMode = false;
+    QString modemInit;
+    bool serverMode = false;
+    std::array<uint8_t, 4> ip{};
+    uint16_t tcpPort = 0;
+    QString device;
+    int16_t slotCount = 0;
+    QList<std::pair<int16_t, QString>> slots;
+    std::array<int16_t, 3> log{};
+    QList<std::pair<int16_t, int16_t>> logItems;
+    std::pair<int32_t, int32_t> colours;
+    QString password;
+    std::optional<QString> unreadablePassword;
+    std::array<int16_t, 8> graphColumns{};
+    std::array<int32_t, 8> graphDivisions{};
+    bool operator==(const ReadSettings&) const = default;
+};
+
+// capitals: the slot names as the writer saves them.
+ReadSettings readSettings(bool capitals) {
+    ReadSettings r;
+    r.language = LanguageCode;
+    r.linkType = LinkSettings.LinkType;
+    r.comPort = LinkSettings.ComPort;
+    r.savedPort = LinkSettings.SavedPort;
+    r.comSettings = LinkSettings.ComSettings;
+    r.baudIndex = LinkSettings.BaudIndex;
+    r.modemMode = LinkSettings.ModemMode;
+    r.modemInit = LinkSettings.MdmInit;
+    r.serverMode = LinkSettings.ServerMode;
+    r.ip = LinkSettings.IpAddress;
+    r.tcpPort = LinkSettings.TcpPort;
+    r.device = LinkSettings.ComDevice;
+    r.slotCount = CurrentInstrument.SlotCount;
+    for (int i = 1; i <= CurrentInstrument.SlotCount; ++i) {
+        const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
+        r.slots.append({slot.SlotEnable, capitals ? toUpperCp1252(slot.SlotName) : slot.SlotName});
+    }
+    r.log = {LogSettings.Interval, LogSettings.Days, LogSettings.Store};
+    for (int i = 1; i <= LogSettings.ItemCount; ++i) {
+        const LogItem& item = LogSettings.Items[static_cast<size_t>(i)];
+        r.logItems.append({item.Slot, item.Entry});
+    }
+    r.colours = {StoredColours.Colour1, StoredColours.Colour2};
+    r.password = UserPassword;
+    r.unreadablePassword = UnreadableStoredPassword;
+    std::copy_n(GraphChannels.LogColumn.begin(), 8, r.graphColumns.begin());
+    std::copy_n(GraphChannels.Divisions.begin(), 8, r.graphDivisions.begin());
+    return r;
+}
+
+// Whether the second reading took what the first did. A first reading that took no "[COM]" line
+// chose no link; the writer then names the port number in place, and only that and the serial
+// settings are the first reading's.
+bool tookTheSame(const ReadSettings& first, ReadSettings second) {
+    if (first.linkType == 0) {
+        second.linkType = 0;
+        second.comPort = first.comPort;
+        second.baudIndex = first.baudIndex;
+    }
+    return second == first;
 }
 
 // The value of the last line that begins with key, as the customisation reader takes it
@@ -128,25 +220,27 @@ int InstallList(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Parse, print, parse: whatever the file held, what was read is written by our own writer, and
-// that file reads into what writes the very same file again (the password line aside, whose
-// value is sealed anew at every write, but whose password must read back the same).
+// Parse, print, parse: whatever the file held, what the reading took is written by our own
+// writer, and that file reads into the very same settings (the slot names in capitals, as the
+// writer saves them); saved again, the file does not change (the password line aside, whose value
+// is sealed anew at every write).
 int SettingsFile(const uint8_t* data, std::size_t size) {
     Prepare();
     AppFolders.UserDataDir = folder("user");
     SettingsHooks = {};
     SettingsHooks.firstInstallation = [] { return false; };
     static_cast<void>(WriteScratchFile(QStringLiteral("user/Options.Ini"), Bytes(data, size)));
+    startOfReading();
     if (!LeggoOpzioni() || !SalvaOpzioni()) {
         return 0;
     }
+    const ReadSettings took = readSettings(true);
     const QByteArray first = FileBytes(SettingsFilePath());
-    const QString password = UserPassword;
-    if (!LeggoOpzioni() || !SalvaOpzioni()) {
+    startOfReading();
+    if (!LeggoOpzioni() || !tookTheSame(took, readSettings(false)) || !SalvaOpzioni()) {
         std::abort();
     }
-    if (withoutPassword(FileBytes(SettingsFilePath())) != withoutPassword(first) ||
-        UserPassword != password) {
+    if (withoutPassword(FileBytes(SettingsFilePath())) != withoutPassword(first)) {
         std::abort();
     }
     return 0;

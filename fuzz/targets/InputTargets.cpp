@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "FuzzTargets.h"
+#include "base/Files.h"
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "core/Customization.h"
@@ -21,12 +24,18 @@
 #include "datalog/DataLogTable.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
+#include "link/SerialPort.h"
 #include "modem/CallLog.h"
 #include "setup/pages/TestSettings.h"
 #include "setup/structured/RecordFile.h"
+#include "state/AccessFlags.h"
 #include "state/AppFolders.h"
+#include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
+#include "state/LinkSettings.h"
+#include "state/LogSettings.h"
 #include "support/FuzzSupport.h"
+#include "texts/Texts.h"
 #include "update/Crc32.h"
 #include "update/IntelHex.h"
 
@@ -146,6 +155,41 @@ int ProgramDb(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// Reading the settings from what is no settings file: the presets stand (those of the link as
+// they were), no port opens, and the operator has heard of the file (once: a second refusal for
+// the same reason is not shown again).
+bool settingsPresetsKeptAndTold(const QString& path) {
+    static const bool texts = OpenTextDatabaseIn(DataPath());
+    static_cast<void>(texts);
+    LinkSettings = {};
+    LinkSettings.LinkType = 3;
+    LinkSettings.ComPort = 7;
+    LinkSettings.ComSettings = QStringLiteral("1200,e,7,2");
+    LinkSettings.ComDevice = QStringLiteral("/dev/ttyUSB3");
+    LinkSettings.IpAddress = {10, 1, 2, 3};
+    CurrentInstrument.SlotCount = 5;
+    LogSettings.ItemCount = 2;
+    StoredColours = {1, 2};
+    UserPassword = QStringLiteral("not the preset");
+    UseQuietSerialPort();
+    serialPort().close();
+    if (!LeggoOpzioni()) {
+        return false;
+    }
+    const bool presets = LinkSettings.ComPort == 1 &&
+                         LinkSettings.ComSettings == QStringLiteral("9600,n,8,1") &&
+                         CurrentInstrument.SlotCount == 1 && LogSettings.ItemCount == 0 &&
+                         StoredColours.Colour1 == StoredColoursRecord{}.Colour1 &&
+                         UserPassword == CustomSettings.DefPass;
+    const bool linkAsItWas = LinkSettings.LinkType == 3 &&
+                             LinkSettings.ComDevice == QStringLiteral("/dev/ttyUSB3") &&
+                             LinkSettings.IpAddress == std::array<uint8_t, 4>{10, 1, 2, 3};
+    const QStringList shown = MessagesShown();
+    const bool told = std::any_of(shown.begin(), shown.end(),
+                                  [&path](const QString& text) { return text.contains(path); });
+    return presets && linkAsItWas && !serialPort().isOpen() && told;
+}
+
 // A FIFO without a writer, a folder, a device, a file beyond the cap or a link to a FIFO where
 // a file is expected: every reader refuses it at once (libFuzzer's time-out catches a hang),
 // takes nothing from it, and the settings reader leaves its presets.
@@ -196,8 +240,8 @@ int NonRegularInput(const uint8_t* data, std::size_t size) {
             AppFolders.UserDataDir = folder;
             SettingsHooks = {};
             SettingsHooks.firstInstallation = [] { return false; };
-            static_cast<void>(LeggoOpzioni());
-            refused = !SalvaOpzioni() && !QFileInfo(path).isFile();
+            refused = settingsPresetsKeptAndTold(path);
+            refused = refused && !SalvaOpzioni() && !QFileInfo(path).isFile();
             if (kind == Kind::Oversized) {
                 refused = QFileInfo(path).size() > kMaxTextFileBytes;
             }

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include "base/Cp1252.h"
+#include "base/Cp1252Validator.h"
 
 namespace pelm {
 
@@ -60,23 +61,48 @@ QStringList splitTextLines(const QString& text) {
     return lines;
 }
 
+QByteArray textFileBytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        if (!FitsCp1252(line)) {
+            // A character the code page lacks (a name read from a UTF-8 file): the whole file
+            // goes in UTF-8, so that nothing read is lost on a save.
+            return utf8FileBytes(lines);
+        }
+        bytes += toCp1252(line);
+        bytes += "\r\n";
+    }
+    // Windows-1252 text that begins as the mark does would read back as UTF-8.
+    if (bytes.startsWith(QByteArrayView(kUtf8Mark, kUtf8MarkSize))) {
+        return utf8FileBytes(lines);
+    }
+    return bytes;
+}
+
+QByteArray utf8FileBytes(const QStringList& lines) {
+    QByteArray bytes(kUtf8Mark, kUtf8MarkSize);
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
     QSaveFile file(path);
-    const auto fail = [&] {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error != nullptr) {
             *error = file.errorString();
         }
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail();
     }
-    for (const QString& line : lines) {
-        if (file.write(toCp1252(line)) < 0 || file.write("\r\n", 2) != 2) {
-            fail();
-            file.cancelWriting();
-            return false;
+    const QByteArray bytes = textFileBytes(lines);
+    if (file.write(bytes) != bytes.size()) {
+        if (error != nullptr) {
+            *error = file.errorString();
         }
+        file.cancelWriting();
+        return false;
     }
     return commitWhole(file, error);
 }

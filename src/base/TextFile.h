@@ -13,6 +13,8 @@ namespace pelm {
 
 // Text files shared with the controllers' world: Windows-1252, lines ended by
 // CR LF when written; LF alone is accepted when read, and so is UTF-8 behind a byte-order mark.
+// A text that holds a character Windows-1252 lacks (read from such a UTF-8 file) is written in
+// UTF-8 behind the mark, so that it reads back as it was; any other stays Windows-1252.
 
 // The lines of the file, without their line ends; nullopt when it cannot be read, is no
 // regular file or holds more than maxBytes (RegularFile.h), with the reason in why when given.
@@ -38,7 +40,14 @@ namespace pelm {
                                               qint64 maxBytes = kMaxTextFileBytes,
                                               QString* why = nullptr);
 
-// Writes the lines, each ended by CR LF, through a temporary file renamed into
+// The bytes of a text file of the lines, each ended by CR LF: Windows-1252 when every character
+// is one of the code page, else UTF-8 behind the byte-order mark; either reads back the lines.
+[[nodiscard]] QByteArray textFileBytes(const QStringList& lines);
+
+// The bytes of the lines in UTF-8 behind the byte-order mark, each ended by CR LF.
+[[nodiscard]] QByteArray utf8FileBytes(const QStringList& lines);
+
+// Writes textFileBytes(lines) through a temporary file renamed into
 // place: on failure the previous file is left as it was and error (when given) receives
 // the reason.
 [[nodiscard]] bool writeTextLines(const QString& path, const QStringList& lines,

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
@@ -77,10 +79,22 @@ QString oneLine(QString text) {
     return text;
 }
 
+// The columns without a character cut in two at either end (half a UTF-16 pair): it is no
+// character, and no file could hold it.
+QString wholeCharacters(QString columns) {
+    if (!columns.isEmpty() && columns.back().isHighSurrogate()) {
+        columns.chop(1);
+    }
+    if (!columns.isEmpty() && columns.front().isLowSurrogate()) {
+        columns.remove(0, 1);
+    }
+    return columns;
+}
+
 // A text field as it is read: its control characters blanks, as the writer saves them, then its
 // blanks at either end dropped; so a field reads the same from a file that was saved again.
 QString textField(const QString& columns) {
-    return TrimBlanks(oneLine(columns));
+    return TrimBlanks(oneLine(wholeCharacters(columns)));
 }
 
 bool isKeyLine(const QString& line) {
@@ -104,6 +118,12 @@ void tellOnce(const QString& text) {
     prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Warning);
 }
 
+// Tells the operator once that a line of the link does not read: what the link had stays, and
+// the Options window is where to choose it.
+void tellLinkLineDamaged(const QString& line) {
+    tellOnce(GetText(kLinkLineDamagedText).arg(SettingsFilePath(), oneLine(line)));
+}
+
 class Reader {
   public:
     explicit Reader(const QStringList& lines) : lines_(lines) {}
@@ -117,9 +137,11 @@ class Reader {
                 ++known;
             }
         }
+        applyIp();
         // The port opens once the whole file is read, so that the device bound to its
-        // number ("[TTY]", further down) is known.
-        if (openSerial_) {
+        // number ("[TTY]", further down) is known. A device line that did not read opens
+        // nothing: the device in place is none the file named.
+        if (openSerial_ && !deviceUnread_) {
             const int16_t override = CommandLineOptions.ComPortOverride;
             ApriCom(override > 0 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
         }
@@ -162,7 +184,7 @@ class Reader {
             readColour(line, 7, StoredColours.Colour1);
             readColour(line, 20, StoredColours.Colour2);
         } else if (key == QLatin1String("[PAS]")) {
-            readPassword(Columns(line, 7));
+            readPassword(wholeCharacters(Columns(line, 7)));
         } else if (key == QLatin1String("[GRA]")) {
             readGraph(line);
         } else if (key == QLatin1String("[IPP]")) {
@@ -170,7 +192,7 @@ class Reader {
         } else if (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'))) {
             readIp(key, line);
         } else if (key == QLatin1String("[TTY]")) {
-            readDevice(textField(Columns(line, 7)));
+            readDevice(line);
         } else {
             return false;
         }
@@ -203,7 +225,7 @@ class Reader {
         const bool separated = line.size() < 9 || line.at(8) == QLatin1Char(',');
         if (line.mid(5, 1) != QLatin1String("=") || !ok || !digitsOnly || port < 0 || port > 99 ||
             !separated || !settingsRead) {
-            tellOnce(GetText(kLinkLineDamagedText).arg(SettingsFilePath(), oneLine(line)));
+            tellLinkLineDamaged(line);
             return std::nullopt;
         }
         LinkSettings.ComPort = static_cast<int16_t>(port);
@@ -336,41 +358,68 @@ class Reader {
             GraphChannels.LogColumn[static_cast<size_t>(c)] =
                 clampedNumber(line, 7 + 4 * c, 3, 0, ItemLines);
             const qint64 divisions = number(line, 50 + 4 * c, 3);
+            // Three columns hold 999 at most: a larger count ("1E3") could not be saved.
             GraphChannels.Divisions[static_cast<size_t>(c)] =
-                divisions < 1 || divisions > 1000 ? 10 : static_cast<int32_t>(divisions);
+                divisions < 1 || divisions > 999 ? 10 : static_cast<int32_t>(divisions);
         }
     }
 
-    static void readIp(const QString& key, const QString& line) {
+    // The address bytes are taken together once the whole file is read (applyIp).
+    void readIp(const QString& key, const QString& line) {
         const int index = key.at(3).digitValue();
-        const qint64 value = number(line, 7, 4);
-        if (index < 0 || index > 3 || value < 0 || value > 255) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] address byte ignored: ") + line);
+        if (index < 0 || index > 3) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
             return;
         }
-        LinkSettings.IpAddress[static_cast<size_t>(index)] = static_cast<uint8_t>(value);
+        const qint64 value = number(line, 7, 4);
+        if (value < 0 || value > 255) {
+            ipUnread_ = true;
+            tellLinkLineDamaged(line);
+            return;
+        }
+        ip_[static_cast<size_t>(index)] = static_cast<uint8_t>(value);
+    }
+
+    // An address of which a byte does not read keeps the address in place whole: its other
+    // bytes with the one in place would make an address neither named.
+    void applyIp() {
+        if (ipUnread_) {
+            return;
+        }
+        for (size_t b = 0; b < ip_.size(); ++b) {
+            if (ip_[b]) {
+                LinkSettings.IpAddress[b] = *ip_[b];
+            }
+        }
     }
 
     static void readTcpPort(const QString& line) {
         const qint64 port = number(line, 7);
         if (port < 0 || port > 65535) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] TCP port ignored: ") + line);
+            tellLinkLineDamaged(line);
             return;
         }
         LinkSettings.TcpPort = static_cast<uint16_t>(port);
     }
 
-    static void readDevice(const QString& device) {
+    void readDevice(const QString& line) {
+        const QString device = textField(Columns(line, 7));
         if (!device.isEmpty() && !QDir::isAbsolutePath(device)) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] serial device ignored: ") + device);
+            deviceUnread_ = true;
+            tellLinkLineDamaged(line);
             return;
         }
+        deviceUnread_ = false;
         LinkSettings.ComDevice = device;
     }
 
     const QStringList& lines_;
     qsizetype next_ = 0;
     bool openSerial_ = false;
+    // The last "[TTY]" line did not read.
+    bool deviceUnread_ = false;
+    std::array<std::optional<uint8_t>, 4> ip_{};
+    bool ipUnread_ = false;
 };
 
 enum class FileRead { Failed, Read, NoSettings };

@@ -9,7 +9,8 @@
 namespace pelm {
 
 // The settings file "Options.Ini" of the per-user folder (AppFolders.UserDataDir): a
-// fixed-column text, Windows-1252 with CR LF line ends, one item per line:
+// fixed-column text, Windows-1252 with CR LF line ends (UTF-8 behind a byte-order mark when a
+// text holds a character the code page lacks, as TextFile.h writes it), one item per line:
 //   [LAN]=ENG                         language code (columns 7-9)
 //   [COM]=02,9600,n,8,1               port number (7-8: 0 VU41, 99 TCP), serial settings (10-)
 //   [MOD]=0 <init>                    modem flag (7), modem initialisation string (9-)
@@ -25,7 +26,11 @@ namespace pelm {
 //   [IPP]=502                         TCP port
 //   [TTY]=/dev/ttyUSB0                device bound to the serial port number (empty: none)
 //   (an empty line)
-// Key lines in any other order are read as well; unknown keys are skipped.
+// Key lines in any other order are read as well; unknown keys are skipped. A line of the link
+// ("[COM]", "[IP0]".."[IP3]", "[IPP]", "[TTY]") that does not read changes nothing of the link
+// (the four address bytes go together) and the operator is told once; after a damaged "[COM]" or
+// "[TTY]" line no port opens. The next save writes the link as it then is, as the operator was
+// told to choose it in the Options window.
 
 // The two colours that only the settings file keeps (0x00BBGGRR).
 struct StoredColoursRecord {

@@ -63,6 +63,42 @@ TEST(TextFile, ReadsUtf8BehindAByteOrderMark) {
     EXPECT_EQ(readTextLines(path), QStringList{QString::fromUtf8("Café")});
 }
 
+// A text read from a UTF-8 file may hold characters Windows-1252 lacks: the file is then
+// written in UTF-8 behind the mark, so that a save loses nothing read; any other text is written
+// in Windows-1252 as ever, byte for byte.
+TEST(TextFile, WritesWhatItReadsBackInEitherForm) {
+    struct Case {
+        const char* what;
+        QStringList lines;
+        QByteArray bytes;  // what the file holds; empty: UTF-8 behind the mark
+    };
+    const Case cases[] = {
+        {"Windows-1252",
+         {QString::fromUtf8("001 CITTÀ €"), QStringLiteral("[TTY]=/dev/ttyS0")},
+         QByteArray("001 CITT\xC0 \x80\r\n[TTY]=/dev/ttyS0\r\n")},
+        {"a name in other scripts",
+         {QStringLiteral("[LAN]=ENG"), QString::fromUtf8("001 ΩMEGA Ж")},
+         {}},
+        {"a device path", {QString::fromUtf8("[TTY]=/dev/serial/by-id/usb-Прибор-if00")}, {}},
+        {"Windows-1252 text that begins as the mark", {QString::fromUtf8("ï»¿x")}, {}},
+    };
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Options.Ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeTextLines(path, c.lines));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        if (c.bytes.isEmpty()) {
+            EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF"));
+        } else {
+            EXPECT_EQ(written, c.bytes);
+        }
+        EXPECT_EQ(readTextLines(path), c.lines);
+    }
+}
+
 TEST(TextFile, FailedWriteKeepsTheOldFile) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("keep.txt"));

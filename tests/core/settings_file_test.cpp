@@ -736,6 +736,55 @@ TEST_F(SettingsFileTold, ADamagedLinkLineLeavesTheLinkAndTellsOnce) {
     EXPECT_TRUE(newMessages().isEmpty());
 }
 
+// A line of the link that does not read changes nothing of the link: the device, the whole
+// address and the TCP port stay as they were, no port opens on a device the file did not name,
+// and the operator hears once, with the file and the line. The next save writes the link as it
+// is then, which is what the operator was told to choose in the Options window.
+TEST_F(SettingsFileTold, AnUnreadLinkSettingKeepsWhatTheLinkHadAndTellsOnce) {
+    struct Case {
+        const char* line;
+        int index;
+        const char* saved;  // the line the next save writes
+    };
+    const Case cases[] = {
+        {"[TTY]=ttyUSB0", 110, "[TTY]=/dev/ttyACM7"},
+        {"[IP0]=300", 105, "[IP0]=192"},
+        {"[IP3]=-1", 108, "[IP3]=4"},
+        {"[IPP]=70000", 109, "[IPP]=10001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinkSettings.IpAddress = {10, 0, 0, 7};
+        LinkSettings.TcpPort = 502;
+        writeFileWith({{1, QStringLiteral("[COM]=01,9600,n,8,1")},
+                       {110, QStringLiteral("[TTY]=/dev/ttyUSB1")},
+                       {c.index, QLatin1String(c.line)}});
+        for (int reading = 0; reading < 2; ++reading) {
+            port.close();
+            port.device.clear();
+            LinkSettings.ComDevice = QStringLiteral("/dev/ttyACM7");
+            LinkSettings.IpAddress = {192, 168, 3, 4};
+            LinkSettings.TcpPort = 10001;
+            ASSERT_TRUE(LeggoOpzioni());
+            const bool device = c.index == 110;
+            EXPECT_EQ(LinkSettings.ComDevice,
+                      device ? QStringLiteral("/dev/ttyACM7") : QStringLiteral("/dev/ttyUSB1"));
+            const bool address = c.index >= 105 && c.index <= 108;
+            EXPECT_EQ(LinkSettings.IpAddress, address ? (std::array<uint8_t, 4>{192, 168, 3, 4})
+                                                      : (std::array<uint8_t, 4>{10, 0, 0, 7}));
+            EXPECT_EQ(LinkSettings.TcpPort, c.index == 109 ? 10001 : 502);
+            EXPECT_EQ(port.isOpen(), !device) << "a device the file did not name";
+            EXPECT_EQ(port.device, device ? QString() : QStringLiteral("/dev/ttyUSB1"));
+        }
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(SettingsFilePath()));
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.line)));
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(fileLines().value(c.index), QLatin1String(c.saved));
+    }
+}
+
 // A settings file that cannot be read as one (a folder or a FIFO in its place, a file far too
 // large) is refused at once with the file and the reason: no hang, no 150 MB read whole. The
 // presets stand, the file is not replaced, and the operator hears once.
@@ -833,6 +882,57 @@ TEST_F(SettingsFileTest, SlotNamesReadBackAsSaved) {
     const QStringList once = withoutPassword();
     ASSERT_TRUE(SalvaOpzioni());
     EXPECT_EQ(withoutPassword(), once);
+}
+
+// A file an editor saved in UTF-8 behind the byte-order mark may name a slot, the modem's init
+// string or the serial device in characters Windows-1252 lacks: they read, and a save keeps them
+// (the file is then UTF-8 too). A file of Windows-1252 characters saves byte for byte as it was.
+TEST_F(SettingsFileTest, TextsOfAUtf8FileSaveAndReadBack) {
+    const QString name = QString::fromUtf8("ΩMEGA Ж");
+    const QString init = QString::fromUtf8("AT+CGDCONT=1,\"IP\",\"интернет\"");
+    const QString device = QString::fromUtf8("/dev/serial/by-id/usb-Прибор-if00");
+    writeFileWith({{5, QStringLiteral("001 ") + name},
+                   {2, QStringLiteral("[MOD]=1 ") + init},
+                   {110, QStringLiteral("[TTY]=") + device}});
+    {
+        QStringList lines = fileLines();
+        QByteArray bytes("\xEF\xBB\xBF");
+        for (const QString& line : lines) {
+            bytes += line.toUtf8() + "\r\n";
+        }
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    for (int save = 0; save < 2; ++save) {
+        resetRecords();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(InstrumentTable[1].SlotName, name);
+        EXPECT_EQ(LinkSettings.MdmInit, init);
+        EXPECT_EQ(LinkSettings.ComDevice, device);
+        ASSERT_TRUE(SalvaOpzioni());
+    }
+
+    // Every slot in use and the first one current, so that the file holds only what is read.
+    fillRecords();
+    CurrentInstrument.SlotCount = 32;
+    CurrentInstrument.Slot = 1;
+    ASSERT_TRUE(SalvaOpzioni());
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ordinary = file.readAll();
+    file.close();
+    ASSERT_TRUE(ordinary.contains("CITT\xC0 NORD"));
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto withoutPassword = [](QByteArray bytes) {
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("[PAS]="); });
+        return lines;
+    };
+    EXPECT_EQ(withoutPassword(file.readAll()), withoutPassword(ordinary));
 }
 
 // Control characters in a text field are saved as blanks: they read as blanks too, so that a
