@@ -470,8 +470,7 @@ void TestStep() {
         // What the test left in its controller stays there: the operator is told, with the file
         // that puts it right.
         if (TestCtStored || TestSetManual) {
-            prompts().message(GetText(kLeftInTestStateText) + QLatin1Char(' ') + fileToWriteBack(),
-                              GetText(kErrorTitle), PromptIcon::Critical);
+            static_cast<void>(tellLeftInTestElsewhere(fileToWriteBack()));
         }
         TestSlot = 0;
         TestCtStored = false;
