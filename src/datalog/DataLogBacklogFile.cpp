@@ -28,7 +28,6 @@ constexpr int UnreadableText = 8158;
 // What a backlog can hold: the samples the logger keeps waiting, each with at most one value
 // per item of the log, and so a file far below this cap. A bigger one is no backlog of ours.
 constexpr qint64 kMaxBacklogBytes = qint64{32} * 1024 * 1024;
-constexpr int kMaxItems = 64;
 // The form of the file: 2 since every sample names the items it was taken with. A file of
 // another form is not read (the first form was never given out).
 constexpr int kFormat = 2;
@@ -56,7 +55,7 @@ QJsonArray toJson(const std::vector<LogItem>& items) {
 }
 
 std::optional<std::vector<LogItem>> itemsFrom(const QJsonValue& value) {
-    if (!value.isArray() || value.toArray().size() > kMaxItems) {
+    if (!value.isArray() || value.toArray().size() > kMaxDataLogItems) {
         return std::nullopt;
     }
     std::vector<LogItem> items;
@@ -204,7 +203,7 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
         std::vector<int> sources;
         for (const QJsonValue& source : plan.toArray()) {
             const int field = source.toInt(-1);
-            if (field < 0 || field > kMaxItems || std::ssize(sources) >= kMaxItems) {
+            if (field < 0 || field > kMaxDataLogItems || std::ssize(sources) >= kMaxDataLogItems) {
                 *error = QStringLiteral("a field plan out of range");
                 return std::nullopt;
             }

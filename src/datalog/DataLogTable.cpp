@@ -30,7 +30,7 @@ namespace pelm {
 namespace {
 
 constexpr int FixedFields = 3;  // ID, Date, Time
-constexpr int MaxItems = 64;
+constexpr int MaxItems = kMaxDataLogItems;
 constexpr int ValueWidth = 16;
 
 DataLogWindow* openLogWindow = nullptr;

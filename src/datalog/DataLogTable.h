@@ -154,6 +154,9 @@ void ResetDataLogUpkeep();
 // --- What the database has yet to take, across the program's end ----------------------
 // The waiting records and a change of the value fields the database refused (the settings
 // already hold its item list).
+// The most items the log keeps, and so the most value fields of its table.
+inline constexpr int kMaxDataLogItems = 64;
+
 struct DataLogBacklog {
     struct Record {
         QDateTime When;
