@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "LocalZone.h"
@@ -87,6 +88,36 @@ class DataLogTableTest : public ::testing::Test {
             }
             ASSERT_TRUE(AppendDataLogRecord(first.addSecs(60 * (r - 1)), values));
         }
+    }
+
+    // The program's connection gives up at once on a file another program holds, instead of
+    // waiting for it.
+    static void stopWaitingForTheFile() {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+        noWait.finish();
+    }
+
+    // Runs the step while another connection to the program's database holds a read
+    // transaction on DataLog, then lets the reader go. A fatal failure inside the step still
+    // lets the reader go first; callers wrap it in ASSERT_NO_FATAL_FAILURE.
+    template <typename Step>
+    void whileAnotherConnectionReads(Step&& step) {
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            other.setDatabaseName(ProgramDatabasePath(dir.path()));
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            ASSERT_TRUE(other.open());
+            ASSERT_TRUE(other.transaction());
+            QSqlQuery reading(other);
+            ASSERT_TRUE(reading.exec(QStringLiteral("SELECT * FROM DataLog")) && reading.next());
+            std::forward<Step>(step)();
+            reading.finish();
+            other.rollback();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     }
 
     // Every record's value fields, in Date order ("-" for no value).
@@ -195,24 +226,9 @@ TEST_F(DataLogTableTest, RebuildIsAllOrNothing) {
     startWithItems(3);
     addRecords(2, 3);
     RemoveLogItem(1);
-    QSqlQuery noWait(LogDb());
-    ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
     // Another connection reading the file keeps the rebuild from being committed.
-    {
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-        other.setDatabaseName(ProgramDatabasePath(dir.path()));
-        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        ASSERT_TRUE(other.open());
-        ASSERT_TRUE(other.transaction());
-        QSqlQuery reading(other);
-        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT * FROM DataLog")) && reading.next());
-        RicreaTabellaLog();
-        reading.finish();
-        other.rollback();
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    ASSERT_NO_FATAL_FAILURE(whileAnotherConnectionReads([] { RicreaTabellaLog(); }));
     EXPECT_EQ(asked.messages(), 1);
     EXPECT_EQ(DataLogFieldCount(), 6);
     EXPECT_EQ(values(),
@@ -231,17 +247,8 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotForgottenByALaterCancel)
     startWithItems(3);
     addRecords(2, 3);
     RemoveLogItem(1);
-    QSqlQuery noWait(LogDb());
-    ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
-    {
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-        other.setDatabaseName(ProgramDatabasePath(dir.path()));
-        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        ASSERT_TRUE(other.open());
-        ASSERT_TRUE(other.transaction());
-        QSqlQuery reading(other);
-        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT * FROM DataLog")) && reading.next());
+    ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+    ASSERT_NO_FATAL_FAILURE(whileAnotherConnectionReads([] {
         RicreaTabellaLog();  // the OK of the options window
         ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
         // A sample of the new item list (entries 2 and 3) waits for the database.
@@ -249,11 +256,7 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotForgottenByALaterCancel)
                                       {QStringLiteral("r3i2"), QStringLiteral("r3i3")}));
         // The options window opened again and left with Cancel.
         DiscardLogTableChanges();
-        reading.finish();
-        other.rollback();
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    }));
     ASSERT_NE(LogTableChanges, 0) << "the owed rebuild was forgotten";
     QString error;
     ASSERT_TRUE(ApplyLogTableChanges(&error)) << error.toStdString();
@@ -281,9 +284,7 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotLostAtTheProgramsEnd) {
         const QString path = ProgramDatabasePath(dir.path());
         test::LockHolder lock;
         ASSERT_TRUE(lock.hold(path, "read"));
-        QSqlQuery noWait(LogDb());
-        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
-        noWait.finish();
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
         RemoveLogItem(1);
         RicreaTabellaLog();  // the OK of the options window: the settings hold items 2 and 3
         ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
@@ -332,9 +333,7 @@ TEST_F(DataLogTableTest, ASampleWaitingThroughTwoRefusedEditsKeepsItsValuesUnder
         const QString path = ProgramDatabasePath(dir.path());
         test::LockHolder lock;
         ASSERT_TRUE(lock.hold(path, "read"));
-        QSqlQuery noWait(LogDb());
-        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
-        noWait.finish();
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
         ASSERT_TRUE(AddLogItem(1, 3));
         RicreaTabellaLog();
         ASSERT_EQ(DataLogFieldCount(), 5) << "the first change was refused";

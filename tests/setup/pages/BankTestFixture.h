@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
 
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
@@ -131,6 +133,21 @@ class BankTestFixture : public PagesFixture {
             form->Timer1()->stop();  // its ticks come from virtual time below
         }
         return form;
+    }
+
+    // Opens the test window on the parameter file, presses Go and runs until the test reaches
+    // the state; `form` is the window. Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+    void StartTestUntil(const QString& parFile, int16_t state, frmTest*& form) {
+        form = OpenTestWindow(Inputs(parFile));
+        ASSERT_NE(form, nullptr);
+        form->cmdGo()->click();
+        ASSERT_TRUE(RunUntil(state)) << "stuck in state " << TestState;
+    }
+
+    // The operator types a path over the window's parameter file.
+    static void TypeParFile(frmTest* form, const QString& path) {
+        form->txtParFile()->selectAll();
+        QTest::keyClicks(form->txtParFile(), path);
     }
 
     [[nodiscard]] static TestSettings Inputs(const QString& parFile) {

@@ -81,6 +81,24 @@ class BankTestOfOneController : public BankTestFixture {
         return out;
     }
 
+    // The test waits for Finish in manual mode; a setting is changed on the tested controller
+    // since, so that only the parameter file written back sets it again.
+    void ChangeTheTestedController() {
+        ASSERT_TRUE(pelm_->isManual());
+        pelm_->setRegister(kChangedRegister, 300);
+        ClearRecords();
+    }
+
+    // The link moves to another installation under the test: the test lets go of its
+    // controller and names the file that puts it right.
+    void MoveTheLinkAndExpectTheFileNamed(const QString& parFile) {
+        LinkSettings.IpAddress[3] = 2;
+        RunFor(1000);
+        EXPECT_EQ(TestSlot, 0);
+        EXPECT_EQ(Messages(),
+                  QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+    }
+
     sim::SimController* second_ = nullptr;
 };
 
@@ -90,10 +108,8 @@ TEST_F(BankTestOfOneController, APickDuringTheMeasurementWaitsForTheTestsEnd) {
     const QString parFile = SaveParameterFile();
     Bank().setPowers(Powers(50));
     second_->extension<sim::SimPelmBankTest>()->setPowers(Powers(100));
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, 9, form));
     ClearRecords();
 
     PickDuringAPass(2);
@@ -119,10 +135,8 @@ TEST_F(BankTestOfOneController, FinishAfterAPickRestoresTheTestsOwnController) {
     const QString parFile = SaveParameterFile();
     second_->setManual();
     second_->setRegister(kChangedRegister, 300);
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
     ASSERT_TRUE(pelm_->isManual());
     pelm_->setRegister(kChangedRegister, 300);
     const int reboots = second_->reboots();
@@ -147,10 +161,8 @@ TEST_F(BankTestOfOneController, FinishAfterAPickRestoresTheTestsOwnController) {
 TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
     const QString parFile = SaveParameterFile();
     second_->setRegister(kChangedRegister, 300);
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(9)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, 9, form));
     pelm_->setRegister(kChangedRegister, 300);
     ClearRecords();
 
@@ -172,13 +184,9 @@ TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
 // parameter file back on Yes to the question, the automatic mode), and says so by the question.
 TEST_F(BankTestOfOneController, ALinkChosenInTheOptionsEndsTheTestWithItsRestoresFirst) {
     const QString parFile = SaveParameterFile();
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
-    ASSERT_TRUE(pelm_->isManual());
-    pelm_->setRegister(kChangedRegister, 300);
-    ClearRecords();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ASSERT_NO_FATAL_FAILURE(ChangeTheTestedController());
 
     prompts_.answer(PromptAnswer::Yes);  // write the parameter file back
     auto* options = new frmOptions;
@@ -203,13 +211,9 @@ class BankTestAndTheModemLine : public BankTestOfOneController,
 
 TEST_P(BankTestAndTheModemLine, ACallOrHangUpEndsTheTestWithItsRestoresFirst) {
     const QString parFile = SaveParameterFile();
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
-    ASSERT_TRUE(pelm_->isManual());
-    pelm_->setRegister(kChangedRegister, 300);
-    ClearRecords();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ASSERT_NO_FATAL_FAILURE(ChangeTheTestedController());
 
     prompts_.answer(PromptAnswer::Yes);  // write the parameter file back
     const QLatin1String word(GetParam());
@@ -235,38 +239,25 @@ INSTANTIATE_TEST_SUITE_P(Words, BankTestAndTheModemLine, ::testing::Values("MdmH
 // manual mode, with the file that puts it right.
 TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayTellsWhatItLeftThere) {
     const QString parFile = SaveParameterFile();
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
     ClearRecords();
 
-    LinkSettings.IpAddress[3] = 2;
-    RunFor(1000);
-    EXPECT_EQ(TestSlot, 0);
-    EXPECT_EQ(Messages(),
-              QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+    MoveTheLinkAndExpectTheFileNamed(parFile);
 }
 
 // The same after the operator typed the path of the next test's file while this one waited for
 // Finish: the file that puts the controller right is the one the test wrote into it.
 TEST_F(BankTestOfOneController, ATestWhoseControllerWentAwayNamesTheFileItWrote) {
     const QString parFile = SaveParameterFile();
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
     const QString other = parFile + QStringLiteral(".next.par");
-    form->txtParFile()->selectAll();
-    QTest::keyClicks(form->txtParFile(), other);
+    TypeParFile(form, other);
     ASSERT_EQ(form->txtParFile()->text(), other);
     ClearRecords();
 
-    LinkSettings.IpAddress[3] = 2;
-    RunFor(1000);
-    EXPECT_EQ(TestSlot, 0);
-    EXPECT_EQ(Messages(),
-              QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+    MoveTheLinkAndExpectTheFileNamed(parFile);
 }
 
 // Finish could not write the file back (it was away); the operator puts it back, picks slot 2
@@ -279,10 +270,8 @@ TEST_F(BankTestOfOneController, AFileNotWrittenBackGoesIntoNoOtherController) {
     const QByteArray bytes = saved.readAll();
     saved.close();
     second_->setRegister(kChangedRegister, 300);
-    frmTest* form = OpenTestWindow(Inputs(parFile));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
     ASSERT_TRUE(QFile::remove(parFile));
     form->cmdFinish()->click();
     ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;

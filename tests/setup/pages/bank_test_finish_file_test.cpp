@@ -11,27 +11,35 @@
 namespace pelm::test {
 namespace {
 
-using BankTestFinishFile = BankTestFixture;
+class BankTestFinishFile : public BankTestFixture {
+  protected:
+    struct Files {
+        QString own;
+        QString other;
+    };
+
+    // b.par with P.11 at 300 (the next test's file), then the test's own file with P.11 at 60.
+    Files SaveOwnAndOtherFile() {
+        pelm_->setRegister(0x2121, 300);
+        const QString other = folder_.file(QStringLiteral("b.par"));
+        dialogs_.choose(other);
+        SaveParFile();
+        pelm_->setRegister(0x2121, 60);
+        return {SaveParameterFile(), other};
+    }
+};
 
 // The test runs on a.par (P.11 at 60). While the result is shown, the operator types the path
 // of b.par (P.11 at 300) for the next test, then presses Finish: the controller gets a.par
 // back, not b.par.
 TEST_F(BankTestFinishFile, FinishWritesBackTheFileTheTestBeganWith) {
-    pelm_->setRegister(0x2121, 300);
-    const QString other = folder_.file(QStringLiteral("b.par"));
-    dialogs_.choose(other);
-    SaveParFile();
-    pelm_->setRegister(0x2121, 60);
-    const QString own = SaveParameterFile();
+    const auto [own, other] = SaveOwnAndOtherFile();
 
-    frmTest* form = OpenTestWindow(Inputs(own));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(own, TestStates::WaitFinish, form));
     ASSERT_EQ(pelm_->registerValue(0x2121), 60);
 
-    form->txtParFile()->selectAll();
-    QTest::keyClicks(form->txtParFile(), other);
+    TypeParFile(form, other);
     ASSERT_EQ(form->txtParFile()->text(), other);
     ClearRecords();
     form->cmdFinish()->click();
@@ -45,19 +53,11 @@ TEST_F(BankTestFinishFile, FinishWritesBackTheFileTheTestBeganWith) {
 // The same when the window is closed instead of Finish: the question names the test's own file,
 // and that file is the one written back.
 TEST_F(BankTestFinishFile, TheCloseOffersTheFileTheTestBeganWith) {
-    pelm_->setRegister(0x2121, 300);
-    const QString other = folder_.file(QStringLiteral("b.par"));
-    dialogs_.choose(other);
-    SaveParFile();
-    pelm_->setRegister(0x2121, 60);
-    const QString own = SaveParameterFile();
+    const auto [own, other] = SaveOwnAndOtherFile();
 
-    frmTest* form = OpenTestWindow(Inputs(own));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
-    form->txtParFile()->selectAll();
-    QTest::keyClicks(form->txtParFile(), other);
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(own, TestStates::WaitFinish, form));
+    TypeParFile(form, other);
     prompts_.defaultAnswer = PromptAnswer::Yes;
     ClearRecords();
     form->close();
@@ -92,15 +92,12 @@ TEST_F(BankTestFinishFile, AFileNotWrittenIsNeverTheOneWrittenBack) {
     twelve.write(bytes);
     twelve.close();
 
-    frmTest* form = OpenTestWindow(Inputs(own));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(own, TestStates::WaitFinish, form));
     ASSERT_TRUE(TestCtStored);
     pelm_->setRegister(0x2121, 300);  // only a.par written back sets it to 60 again
 
-    form->txtParFile()->selectAll();
-    QTest::keyClicks(form->txtParFile(), other);
+    TypeParFile(form, other);
     ASSERT_TRUE(form->cmdGo()->isEnabled());
     prompts_.defaultAnswer = PromptAnswer::Yes;  // the operation counters, the close
     ClearRecords();
@@ -120,13 +117,10 @@ TEST_F(BankTestFinishFile, AFileNotWrittenIsNeverTheOneWrittenBack) {
 TEST_F(BankTestFinishFile, AFileNotWrittenBackIsStillTheOneTheCloseOffers) {
     const QString own = SaveParameterFile();
     const QString other = folder_.file(QStringLiteral("b.par"));
-    frmTest* form = OpenTestWindow(Inputs(own));
-    ASSERT_NE(form, nullptr);
-    form->cmdGo()->click();
-    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(own, TestStates::WaitFinish, form));
 
-    form->txtParFile()->selectAll();
-    QTest::keyClicks(form->txtParFile(), other);
+    TypeParFile(form, other);
     ASSERT_TRUE(QFile::remove(own));
     form->cmdFinish()->click();
     ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;

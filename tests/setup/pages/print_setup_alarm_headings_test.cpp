@@ -1,39 +1,17 @@
 // The headings of the alarm table of the setup printout stand apart in every language: the
 // operator reads "Desconexión" and "Retardo" as two columns, not "DesconexiónRetardo".
-#include <QPrinter>
-
-#include "setup/pages/PagesFixture.h"
-#include "setup/pages/PrintSetup.h"
-#include "setup/pages/SetupPrinter.h"
-#include "setup/pages/frmAlarmProp.h"
-#include "support/PdfText.h"
+#include "setup/pages/PrintSetupFixture.h"
 #include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
 
-class PrintSetupAlarmHeadings : public PagesFixture {
+class PrintSetupAlarmHeadings : public PrintSetupFixture {
   protected:
-    PrintSetupAlarmHeadings() {
-        static_cast<void>(MainWindow());
-        pdf_ = folder_.file(QStringLiteral("setup.pdf"));
-        SetPrinterChooser([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf_);
-            return printer;
-        });
-    }
     ~PrintSetupAlarmHeadings() override {
-        SetPrinterChooser({});
-        if (frmAlarmProp* form = FindAlarmForm()) {
-            delete form;
-        }
+        StopPrinting();
         SetLanguage(QStringLiteral("ENG"));
     }
-
-    TempDir folder_;
-    QString pdf_;
 };
 
 TEST_F(PrintSetupAlarmHeadings, EveryHeadingIsAWordOfItsOwnInEveryLanguage) {

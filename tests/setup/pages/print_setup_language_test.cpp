@@ -1,40 +1,20 @@
 // The setup printout speaks the operator's language: also the mark of a value it could not read.
-#include <QPrinter>
-
 #include "setup/pages/AlarmTable.h"
-#include "setup/pages/PagesFixture.h"
-#include "setup/pages/PrintSetup.h"
-#include "setup/pages/SetupPrinter.h"
-#include "setup/pages/frmAlarmProp.h"
+#include "setup/pages/PrintSetupFixture.h"
 #include "sim/SimFault.h"
 #include "support/PdfText.h"
 
 namespace pelm::test {
 namespace {
 
-class PrintSetupLanguage : public PagesFixture {
+class PrintSetupLanguage : public PrintSetupFixture {
   protected:
-    PrintSetupLanguage() {
-        static_cast<void>(MainWindow());
-        pdf_ = folder_.file(QStringLiteral("setup-ita.pdf"));
-        SetPrinterChooser([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf_);
-            return printer;
-        });
-    }
+    PrintSetupLanguage() : PrintSetupFixture(QStringLiteral("setup-ita.pdf")) {}
     ~PrintSetupLanguage() override {
-        SetPrinterChooser({});
-        if (frmAlarmProp* form = FindAlarmForm()) {
-            delete form;
-        }
+        StopPrinting();
         AlarmTable = {};
         SetLanguage(QStringLiteral("ENG"));
     }
-
-    TempDir folder_;
-    QString pdf_;
 };
 
 // In Italian, a page whose read failed part-way and a set-point that was not read are marked in

@@ -2,10 +2,7 @@
 #include <QRegularExpression>
 
 #include "setup/pages/AlarmTable.h"
-#include "setup/pages/PagesFixture.h"
-#include "setup/pages/PrintSetup.h"
-#include "setup/pages/SetupPrinter.h"
-#include "setup/pages/frmAlarmProp.h"
+#include "setup/pages/PrintSetupFixture.h"
 #include "sim/PelmSetupRegisters.h"
 #include "sim/SimFault.h"
 #include "support/PdfText.h"
@@ -13,32 +10,16 @@
 namespace pelm::test {
 namespace {
 
-class PrintSetupTest : public PagesFixture {
+class PrintSetupTest : public PrintSetupFixture {
   protected:
-    PrintSetupTest() {
-        static_cast<void>(MainWindow());
-        pdf_ = folder_.file(QStringLiteral("setup.pdf"));
-        SetPrinterChooser([this] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf_);
-            return printer;
-        });
-    }
     ~PrintSetupTest() override {
-        SetPrinterChooser({});
-        if (frmAlarmProp* form = FindAlarmForm()) {
-            delete form;
-        }
+        StopPrinting();
         AlarmTable = {};
         AlarmCount = 12;
     }
 
     // The printout's text as pdftotext gives it, one entry per line, blanks squeezed.
     [[nodiscard]] QStringList PrintedLines() const { return PdfLines(pdf_); }
-
-    TempDir folder_;
-    QString pdf_;
 };
 
 TEST_F(PrintSetupTest, PrintsEveryPageAndTheAlarms) {
