@@ -89,34 +89,26 @@ QByteArray utf8FileBytes(const QStringList& lines) {
 }
 
 bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
+    return writeWholeFile(path, textFileBytes(lines), error);
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fail = [&file, error] {
         if (error != nullptr) {
             *error = file.errorString();
         }
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail();
     }
-    const QByteArray bytes = textFileBytes(lines);
     if (file.write(bytes) != bytes.size()) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
+        fail();
         file.cancelWriting();
         return false;
     }
     return commitWhole(file, error);
-}
-
-bool writeWholeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWhole(file);
 }
 
 bool commitWhole(QSaveFile& file, QString* error) {

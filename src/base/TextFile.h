@@ -54,8 +54,9 @@ namespace pelm {
                                   QString* error = nullptr);
 
 // Writes the bytes through a temporary file renamed into place only when every byte reached
-// it; on failure the previous file is left as it was.
-[[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes);
+// it; on failure the previous file is left as it was and error (when given) receives the reason.
+[[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes,
+                                  QString* error = nullptr);
 
 // Puts a file written through QSaveFile in place only when every byte reached it: the last
 // buffered block is flushed and checked first, because commit() does not report a write that
