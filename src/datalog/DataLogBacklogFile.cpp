@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "base/DebugLog.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
+#include "base/TextFile.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -150,17 +150,8 @@ bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QStr
     if (backlog.Plan) {
         object.insert(QStringLiteral("plan"), toJson(*backlog.Plan));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Replaced whole or not at all, a short write included.
+    return writeWholeFile(path, QJsonDocument(object).toJson(QJsonDocument::Compact), error);
 }
 
 std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* error) {
