@@ -92,23 +92,39 @@ bool writeTextLines(const QString& path, const QStringList& lines, QString* erro
     return writeWholeFile(path, textFileBytes(lines), error);
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+namespace {
+
+bool writeWhole(const QString& path, const QByteArray& bytes,
+                std::optional<QFileDevice::Permissions> permissions, QString* error) {
     QSaveFile file(path);
     const auto fail = [&file, error] {
         if (error != nullptr) {
             *error = file.errorString();
         }
+        file.cancelWriting();
         return false;
     };
     if (!file.open(QIODevice::WriteOnly)) {
         return fail();
     }
+    if (permissions && !file.setPermissions(*permissions)) {
+        return fail();
+    }
     if (file.write(bytes) != bytes.size()) {
-        fail();
-        file.cancelWriting();
-        return false;
+        return fail();
     }
     return commitWhole(file, error);
+}
+
+}  // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+    return writeWhole(path, bytes, std::nullopt, error);
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes,
+                    QFileDevice::Permissions permissions, QString* error) {
+    return writeWhole(path, bytes, permissions, error);
 }
 
 bool commitWhole(QSaveFile& file, QString* error) {

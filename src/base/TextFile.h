@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,11 @@ namespace pelm {
 // it; on failure the previous file is left as it was and error (when given) receives the reason.
 [[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes,
                                   QString* error = nullptr);
+
+// The same, the temporary file given these permissions before any byte reaches it (a secret is
+// never readable by others, not even for a moment).
+[[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes,
+                                  QFileDevice::Permissions permissions, QString* error = nullptr);
 
 // Puts a file written through QSaveFile in place only when every byte reached it: the last
 // buffered block is flushed and checked first, because commit() does not report a write that

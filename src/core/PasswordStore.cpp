@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
 #include "base/RegularFile.h"
+#include "base/TextFile.h"
 
 namespace pelm {
 
@@ -63,13 +63,7 @@ bool sodiumReady() {
         return false;
     }
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly) ||
-        file.write(key.bytes()) != key.bytes().size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeWholeFile(path, key.bytes(), OwnerOnly);
 }
 
 }  // namespace

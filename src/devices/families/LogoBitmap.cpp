@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
@@ -107,15 +106,13 @@ std::optional<QImage> LogoSurfaceFromFile(const QString& path, QString* why) {
 }
 
 bool SaveLogoSurface(const QImage& surface, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !surface.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP")) {
         return false;
     }
-    if (!surface.convertToFormat(QImage::Format_RGB32).save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWhole(file);
+    return writeWholeFile(path, bytes);
 }
 
 }  // namespace pelm
