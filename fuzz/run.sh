@@ -30,6 +30,11 @@ work="$build/fuzz/work/$target"
 findings="$build/fuzz/findings"
 mkdir -p "$work" "$findings"
 export QT_QPA_PLATFORM=offscreen
+# The scratch files of a run go to memory: pelm's writers sync every file to the disk, which
+# took much of the time of the targets that write files.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 export PELM_DATA_DIR="$build/data"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

@@ -2,8 +2,10 @@
 // record frame they share.
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -15,6 +17,7 @@
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
 #include "setup/structured/StructureFile.h"
+#include "setup/structured/StructuredSettings.h"
 #include "setup/structured/ValueFile.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
@@ -90,26 +93,51 @@ const ParamTreeModel& shippedTree() {
     return tree;
 }
 
-}  // namespace
+// Whether the "P" line gives the parameter m, s, p of the tree exactly the attributes it holds:
+// its limits, type, unit, access (or the access the company's rule gives its menu), flags,
+// decimals, text and its default (a text for the text types, else a number).
+bool lineGives(const RecordLine& line, int m, int s, int p, const TreeNode& n, bool accessRule) {
+    if (line.kind() != "P" || line.whole(1, 1, kMaxMenu) != m ||
+        line.whole(2, 0, kMaxSubmenu) != s || line.whole(3, 1, kMaxParam) != p) {
+        return false;
+    }
+    const bool ruled = accessRule && n.Access <= 1;
+    const bool attributes =
+        line.number(5) == n.Min && line.number(6) == n.Max && line.boolean(8) == n.SpareFlag &&
+        line.whole(9, 0, 255) == n.Type && line.whole(10, INT16_MIN, INT16_MAX) == n.Unit &&
+        (ruled || line.whole(11, 0, 255) == n.Access) && line.boolean(12) == n.Bit7Flag &&
+        line.whole(13, 0, 255) == n.SpareByte && line.whole(14, 0, 255) == n.Decimals &&
+        line.whole(16, INT16_MIN, INT16_MAX) == n.TextId;
+    if (!attributes) {
+        return false;
+    }
+    if (IsTextType(n.Type)) {
+        return line.field(7) == n.DefaultText && n.ValueText == n.DefaultText;
+    }
+    const double given = line.has(7) ? Val(line.text(7)) : 0;
+    return given == n.Default &&
+           (n.Type == ParTypeIpAddress ? n.ValueIp == n.Default
+                                       : n.Value == RoundHalfEvenTo<int32_t>(n.Default));
+}
 
-// Every parameter of the tree read has its "P" line in the input: the tree holds no parameter
-// that the file did not name. (Menus between those the file names stand empty.)
-bool parametersNamedByTheFile(const QString& path) {
+// Every parameter of the tree read has a "P" line in the input that gives it all the
+// attributes it holds: the tree holds no parameter, and no attribute, that the file did not
+// say. (Menus between those the file names stand empty.)
+bool parametersAsTheFileSays(const QString& path) {
     const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
     if (!lines) {
         return false;
     }
     const RecordBody body = FramedRecordBody(*lines);
-    const auto named = [&body](int m, int s, int p) {
-        return std::any_of(body.lines.begin(), body.lines.end(), [&](const RecordLine& line) {
-            return line.kind() == "P" && line.whole(1, 1, kMaxMenu) == m &&
-                   line.whole(2, 0, kMaxSubmenu) == s && line.whole(3, 1, kMaxParam) == p;
-        });
-    };
+    const bool accessRule = CustomSettings.ComName == StructuredSettings.AccessRuleCompany &&
+                            InstrumentTable[CurrentInstrument.Slot].DeviceType == 3;
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
         for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
             for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
-                if (!named(m, s, p)) {
+                const TreeNode& n = ParamTree.node(m, s, p);
+                if (std::none_of(body.lines.begin(), body.lines.end(), [&](const RecordLine& line) {
+                        return lineGives(line, m, s, p, n, accessRule);
+                    })) {
                     return false;
                 }
             }
@@ -117,6 +145,8 @@ bool parametersNamedByTheFile(const QString& path) {
     }
     return true;
 }
+
+}  // namespace
 
 // A structure is taken whole or not at all.
 int StructureFile(const uint8_t* data, std::size_t size) {
@@ -130,7 +160,7 @@ int StructureFile(const uint8_t* data, std::size_t size) {
         }
         return 0;
     }
-    if (!parametersNamedByTheFile(path)) {
+    if (!parametersAsTheFileSays(path)) {
         std::abort();
     }
     writtenFileReadsTheSame(&ScrivoFile_StrutturaParametri, &LeggoFile_StrutturaParametri,
@@ -138,16 +168,28 @@ int StructureFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Answers Yes to every question and shows nothing, for the paths behind the questions.
-class YesPrompts final : public Prompts {
+// Answers every question as told and shows nothing, counting the questions: the paths behind
+// both answers are taken.
+class AnsweringPrompts final : public Prompts {
   public:
+    explicit AnsweringPrompts(bool yes) : yes_(yes) {}
     void message(const QString&, const QString&, PromptIcon) override {}
-    bool question(const QString&, const QString&) override { return true; }
+    bool question(const QString&, const QString&) override { return answer(); }
     PromptAnswer questionWithCancel(const QString&, const QString&) override {
-        return PromptAnswer::Yes;
+        return answer() ? PromptAnswer::Yes : PromptAnswer::No;
     }
-    bool okCancel(const QString&, const QString&, PromptIcon) override { return true; }
+    bool okCancel(const QString&, const QString&, PromptIcon) override { return answer(); }
     void beep() override {}
+
+    int asked = 0;
+
+  private:
+    bool answer() {
+        ++asked;
+        return yes_;
+    }
+
+    bool yes_;
 };
 
 // Every parameter holds the same value in both trees.
@@ -166,56 +208,70 @@ bool sameValues(const ParamTreeModel& a, const ParamTreeModel& b) {
     return true;
 }
 
-// Whether an "I" line of the file names another kind than a value file.
-bool namesOtherKind(const QString& path) {
+// The input as the checks need it, read once: whether an "I" line names another kind than a
+// value file, and the "P" lines by the parameter they name.
+struct ValueLines {
+    bool otherKind = false;
+    QHash<quint32, QList<RecordLine>> byParameter;
+
+    static quint32 key(int m, int s, int p) {
+        return static_cast<quint32>((m << 16) | (s << 8) | p);
+    }
+
+    // Whether a "P" line names the parameter and gives it what matches says.
+    template <typename Matches>
+    [[nodiscard]] bool said(int m, int s, int p, const Matches& matches) const {
+        const auto found = byParameter.constFind(key(m, s, p));
+        return found != byParameter.cend() && std::any_of(found->begin(), found->end(), matches);
+    }
+};
+
+ValueLines valueLinesOf(const QString& path) {
+    ValueLines read;
     const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
     if (!lines) {
-        return false;
+        return read;
     }
-    const RecordBody body = FramedRecordBody(*lines);
-    return std::any_of(body.lines.begin(), body.lines.end(), [](const RecordLine& line) {
-        bool number = false;
-        const double kind = line.field(4).trimmed().toDouble(&number);
-        return line.kind() == "I" && (!number || kind != kValueFileKind);
-    });
+    for (const RecordLine& line : FramedRecordBody(*lines).lines) {
+        if (line.kind() == "I") {
+            bool number = false;
+            const double kind = line.field(4).trimmed().toDouble(&number);
+            read.otherKind = read.otherKind || !number || kind != kValueFileKind;
+            continue;
+        }
+        const auto m = line.whole(1, 1, kMaxMenu);
+        const auto s = line.whole(2, 0, kMaxSubmenu);
+        const auto p = line.whole(3, 1, kMaxParam);
+        if (line.kind() == "P" && m && s && p) {
+            read.byParameter[ValueLines::key(*m, *s, *p)].append(line);
+        }
+    }
+    return read;
 }
 
 // Every parameter whose value the reading changed has a "P" line in the input that gives it
 // that value: nothing was taken that the file did not say.
-bool changedValuesAreTheFilesOwn(const QString& path, const ParamTreeModel& before) {
-    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
-    if (!lines) {
-        return false;
-    }
-    const RecordBody body = FramedRecordBody(*lines);
-    const auto said = [&body](int m, int s, int p, const auto& matches) {
-        return std::any_of(body.lines.begin(), body.lines.end(), [&](const RecordLine& line) {
-            return line.kind() == "P" && line.whole(1, 1, kMaxMenu) == m &&
-                   line.whole(2, 0, kMaxSubmenu) == s && line.whole(3, 1, kMaxParam) == p &&
-                   matches(line);
-        });
+bool changedValuesAreTheFilesOwn(const ValueLines& file, const ParamTreeModel& before) {
+    const auto rounded = [](const RecordLine& line) {
+        const std::optional<double> n = line.number(5);
+        return n ? std::optional<double>(static_cast<double>(RoundHalfEven(*n))) : std::nullopt;
     };
     for (int m = 1; m <= before.MenuCount; ++m) {
         for (int s = 0; s <= before.SubmenuCount(m); ++s) {
             for (int p = 1; p <= before.ParamCount(m, s); ++p) {
                 const TreeNode& was = before.node(m, s, p);
                 const TreeNode& now = ParamTree.node(m, s, p);
-                const auto rounded = [](const RecordLine& line) {
-                    const std::optional<double> n = line.number(5);
-                    return n ? std::optional<double>(static_cast<double>(RoundHalfEven(*n)))
-                             : std::nullopt;
-                };
-                if (now.ValueText != was.ValueText && !said(m, s, p, [&](const RecordLine& l) {
+                if (now.ValueText != was.ValueText && !file.said(m, s, p, [&](const RecordLine& l) {
                         return l.field(5) == now.ValueText;
                     })) {
                     return false;
                 }
-                if (now.ValueIp != was.ValueIp && !said(m, s, p, [&](const RecordLine& l) {
+                if (now.ValueIp != was.ValueIp && !file.said(m, s, p, [&](const RecordLine& l) {
                         return rounded(l) == now.ValueIp;
                     })) {
                     return false;
                 }
-                if (now.Value != was.Value && !said(m, s, p, [&](const RecordLine& l) {
+                if (now.Value != was.Value && !file.said(m, s, p, [&](const RecordLine& l) {
                         return rounded(l) == static_cast<double>(now.Value);
                     })) {
                     return false;
@@ -227,29 +283,33 @@ bool changedValuesAreTheFilesOwn(const QString& path, const ParamTreeModel& befo
 }
 
 // Values go into the shipped structure of the Tarv, every parameter visible, once with every
-// question answered No and once with Yes. A file of another kind takes no value.
+// question answered No and once with Yes (a file that asks nothing goes the same way with either,
+// and is read once). A file of another kind takes no value.
 int ValueFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const ParamTreeModel& shipped = shippedTree();
     const QString path = WriteScratchFile(QStringLiteral("values.par"), Bytes(data, size));
-    const bool otherKind = namesOtherKind(path);
-    Prompts& asked = prompts();
-    YesPrompts yes;
-    for (Prompts* answers : {&asked, static_cast<Prompts*>(&yes)}) {
-        setPrompts(answers);
+    const ValueLines file = valueLinesOf(path);
+    Prompts& before = prompts();
+    for (const bool yes : {false, true}) {
+        AnsweringPrompts answers(yes);
+        setPrompts(&answers);
         useTarv();
         ParamTree = shipped;
         AccessLevel = 1;
         const bool taken = LeggoFile_ValoriParametri(path);
         if (!ParamTree.Loaded || ParamTree.MenuCount != shipped.MenuCount ||
-            (otherKind && (taken || !sameValues(ParamTree, shipped))) ||
+            (file.otherKind && (taken || !sameValues(ParamTree, shipped))) ||
             (!taken && !sameValues(ParamTree, shipped)) ||
-            !changedValuesAreTheFilesOwn(path, shipped)) {
+            !changedValuesAreTheFilesOwn(file, shipped)) {
             std::abort();
         }
         writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &readValues, "values");
+        setPrompts(&before);
+        if (answers.asked == 0) {
+            break;
+        }
     }
-    setPrompts(&asked);
     return 0;
 }
 
