@@ -44,6 +44,7 @@ int ModemDialogue(const uint8_t* data, std::size_t size);
 int LogoUpload(const uint8_t* data, std::size_t size);
 int BootloaderDownloadTarget(const uint8_t* data, std::size_t size);
 int ParamWrite(const uint8_t* data, std::size_t size);
+int DataLogBacklogFile(const uint8_t* data, std::size_t size);
 
 struct NamedTarget {
     const char* name;  // also its corpus folder, fuzz/corpus/<name>
@@ -86,6 +87,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"logo_upload", LogoUpload},
     {"bootloader_download", BootloaderDownloadTarget},
     {"param_write", ParamWrite},
+    {"datalog_backlog", DataLogBacklogFile},
 };
 
 }  // namespace pelm::fuzz
