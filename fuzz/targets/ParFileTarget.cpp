@@ -6,14 +6,18 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "FuzzTargets.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
+#include "base/NumberText.h"
 #include "base/TextFile.h"
 #include "core/GoOnline.h"
+#include "setup/pages/PageTable.h"
 #include "setup/pages/ParFile.h"
 #include "sim/SimEngine.h"
 #include "state/CurrentInstrument.h"
@@ -121,10 +125,51 @@ QString saveSetup() {
     return QFile::exists(path) ? path : QString();
 }
 
+// What each register of the file's page rows may be written with: the row's value from the file,
+// as its one or two words carry it (a register two pages share may take either page's value).
+std::map<int, std::set<uint32_t>> pageValuesOf(const ParFileContent& file) {
+    std::map<int, std::set<uint32_t>> allowed;
+    for (const ParFileContent::Page& page : file.pages) {
+        const PageTable table = LoadPageTable(QString(page.letter));
+        for (qsizetype i = 0; i < table.rows.size() && i < page.values.size(); ++i) {
+            const auto whole = static_cast<uint32_t>(RoundHalfEven(page.values[i]));
+            allowed[table.rows[i].reg].insert(table.rows[i].words == 1 ? whole & 0xFFFFU : whole);
+        }
+    }
+    return allowed;
+}
+
+// Every write the load sent to a register of a page row carries the value the file gives that
+// row: no row of a page is written with anything the file did not say.
+bool pageWritesAreTheFiles(const ParFileContent& file) {
+    const std::map<int, std::set<uint32_t>> allowed = pageValuesOf(file);
+    for (const sim::SimRequest& request : SimDevices().requests()) {
+        const auto row = allowed.find(request.reg);
+        if (row == allowed.end() || (request.function != 6 && request.function != 16)) {
+            continue;
+        }
+        uint32_t value = static_cast<uint32_t>(request.count) & 0xFFFFU;
+        if (request.function == 16) {
+            if (request.data.size() != 4) {
+                return false;
+            }
+            value = 0;
+            for (const char byte : request.data) {
+                value = (value << 8) | static_cast<uint8_t>(byte);
+            }
+        }
+        if (!row->second.contains(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // A file that the reader or the check refuses sends nothing to the instrument: not the
-// set-point, not a page, not the restart. A file that fits is written and compared. Whatever the
+// set-point, not a page, not the restart. A file that fits is written and compared, and every
+// value its pass writes into a page row is the one the file gives that row. Whatever the
 // Pelm holds afterwards (the file's values, those kept beyond their limits included, or its own)
 // is saved by pelm's writer, and that file loads back into the Pelm and compares equal (once for
 // the Pelms that went through the same requests). A file with a static page goes to a Pelm that
@@ -153,6 +198,9 @@ int ParFile(const uint8_t* data, std::size_t size) {
     SimDevices().clearRequests();
     const bool written = LoadParFile(path, false);
     if (!fits && (written || anyRequest())) {
+        std::abort();
+    }
+    if (fits && !pageWritesAreTheFiles(*file)) {
         std::abort();
     }
     if (written) {
