@@ -3,8 +3,10 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <utility>
 
 #include "FuzzTargets.h"
+#include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/Prompts.h"
 #include "devices/families/DisplayLogo.h"
@@ -54,6 +56,17 @@ RecordingPaintProgram& recordingPaintProgram() {
     return *paint;
 }
 
+// The open dialog answers with one path.
+class OpenDialog final : public FileDialogs {
+  public:
+    explicit OpenDialog(QString path) : path_(std::move(path)) {}
+    QString openFileName(const FileDialogOptions&) override { return path_; }
+    QString saveFileName(const FileDialogOptions&) override { return {}; }
+
+  private:
+    QString path_;
+};
+
 // Answers the question to load the edited logo again as told, while it lives, and counts it.
 class AnsweringPrompts final : public Prompts {
   public:
@@ -90,6 +103,41 @@ LogoBytes editedLogo() {
     return bytes;
 }
 
+// What the input picture says of each pixel of the logo area, read by the bitmap decoder on its
+// own: laid unscaled at the top-left, an opaque pixel is the picture's colour, a pixel beyond the
+// picture is white. A pixel the picture leaves partly transparent is blended with the white by
+// the painter: the picture alone does not say which side of dark it falls.
+struct PictureSays {
+    QImage picture;
+
+    [[nodiscard]] std::optional<QRgb> pixel(int x, int y) const {
+        if (!picture.valid(x, y)) {
+            return qRgb(255, 255, 255);
+        }
+        const QRgb colour = picture.pixel(x, y);
+        return qAlpha(colour) == 255 ? std::optional(colour) : std::nullopt;
+    }
+
+    // Whether the logo bytes hold, pixel for pixel, the darkness the picture says.
+    [[nodiscard]] bool matches(const LogoBytes& bytes) const {
+        for (int y = 0; y < kLogoHeight; ++y) {
+            for (int x = 0; x < kLogoWidth; ++x) {
+                const std::optional<QRgb> said = pixel(x, y);
+                const bool dark =
+                    (bytes[static_cast<std::size_t>(y / 8 * kLogoWidth + x)] >> (y % 8)) & 1U;
+                if (said && dark != IsDarkPixel(*said)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+PictureSays pictureOf(const QByteArray& input) {
+    return {QImage::fromData(input, "BMP")};
+}
+
 }  // namespace
 
 int LogoBitmap(const uint8_t* data, std::size_t size) {
@@ -98,11 +146,24 @@ int LogoBitmap(const uint8_t* data, std::size_t size) {
     if (!surface) {
         return 0;
     }
-    // Whatever was loaded is a logo area, and what is saved of it loads with the same bytes.
+    // Whatever was loaded is a logo area that shows the input picture, and what is saved of it
+    // loads with the same bytes.
     if (surface->size() != QSize(kLogoWidth, kLogoHeight)) {
         std::abort();
     }
+    const PictureSays said = pictureOf(Bytes(data, size));
+    for (int y = 0; y < kLogoHeight; ++y) {
+        for (int x = 0; x < kLogoWidth; ++x) {
+            const std::optional<QRgb> colour = said.pixel(x, y);
+            if (colour && surface->pixel(x, y) != (*colour | 0xFF000000U)) {
+                std::abort();
+            }
+        }
+    }
     const LogoBytes bytes = EncodeLogo(*surface);
+    if (!said.matches(bytes)) {
+        std::abort();
+    }
     const QString path = WriteScratchFile(QStringLiteral("logo.bmp"), {});
     if (!SaveLogoSurface(*surface, path)) {
         std::abort();
@@ -157,9 +218,9 @@ int PaintPath(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The logo the operator loads goes into the simulated Tarv byte for byte as the window shows
-// it, whatever picture the input is: the device's logo area then holds the encoding of the
-// surface, and the flags of a stored logo are set.
+// The logo the operator loads from the input file goes into the simulated Tarv byte for byte as
+// the window shows it, and pixel for pixel as the input picture says, whatever picture it is;
+// the flags of a stored logo are set. A file that is no bitmap changes nothing.
 int LogoUpload(const uint8_t* data, std::size_t size) {
     Prepare();
     // What is checked is what reached the device, not what the window drew on the way.
@@ -167,8 +228,21 @@ int LogoUpload(const uint8_t* data, std::size_t size) {
     static_cast<void>(MainWindow());
     frmLogo* window = LogoWindow() != nullptr ? LogoWindow() : new frmLogo;
     window->show();
-    const std::optional<QImage> surface = LogoSurfaceFromData(Bytes(data, size));
+    // The operator loads the input as a bitmap file through the window's own command; a file
+    // that is no bitmap leaves the picture the window held.
+    const QByteArray bytes = Bytes(data, size);
+    const QImage held = DecodeLogo(editedLogo());
+    window->setImgNorm(held);
+    const QString path = WriteScratchFile(QStringLiteral("upload.bmp"), bytes);
+    OpenDialog dialog(path);
+    setFileDialogs(&dialog);
+    LoadLogoFile();
+    setFileDialogs(nullptr);
+    const std::optional<QImage> surface = LogoSurfaceFromData(bytes);
     if (!surface) {
+        if (EncodeLogo(window->ImgNorm()) != editedLogo()) {
+            std::abort();
+        }
         return 0;
     }
     // The same Tarv for every input, described once; each input gets a fresh one made from it.
@@ -192,14 +266,14 @@ int LogoUpload(const uint8_t* data, std::size_t size) {
     CurrentInstrument.Online = true;
     CurrentInstrument.SwRevision = 4;
     UserLogin = true;
-    window->setImgNorm(*surface);
-    window->setReadFrom({});
     const LogoBytes shown = EncodeLogo(window->ImgNorm());
     ScrivoDev_Logo();
+    LogoBytes stored{};
     for (int i = 0; i < kLogoBytes; ++i) {
-        if (tarv->eeprom().byte(kBank0Logo + i) != shown[static_cast<std::size_t>(i)]) {
-            std::abort();
-        }
+        stored[static_cast<std::size_t>(i)] = tarv->eeprom().byte(kBank0Logo + i);
+    }
+    if (stored != shown || !pictureOf(bytes).matches(stored)) {
+        std::abort();
     }
     if (tarv->eeprom().byte(kFirstFlag) != 170 || tarv->eeprom().byte(kSecondFlag) != 0) {
         std::abort();

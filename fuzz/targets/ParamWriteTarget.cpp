@@ -3,6 +3,7 @@
 // parameter window.
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -10,11 +11,13 @@
 
 #include "FuzzTargets.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "setup/structured/BulkValues.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/ParamTree.h"
+#include "setup/structured/RecordFile.h"
 #include "setup/structured/RegisterWindows.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/ValueFile.h"
@@ -195,6 +198,53 @@ void setDeviceValues(sim::ParameterWindow& window, uint8_t deviceType,
     }
 }
 
+// The values the value file's "P" lines give each parameter of the tree, as the words they go
+// out as: a text as it stands, an address or a number rounded to a whole. Only parameters with a
+// line whose value the parameter can take are listed (a number within the limits, a text within
+// its width); a file may name a parameter twice, so every value it gives is kept.
+std::map<std::tuple<int, int, int>, std::vector<QList<quint16>>> valuesOfTheFile(
+    const QString& path) {
+    std::map<std::tuple<int, int, int>, std::vector<QList<quint16>>> given;
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        return given;
+    }
+    for (const RecordLine& line : FramedRecordBody(*lines).lines) {
+        const auto m = line.whole(1, 1, kMaxMenu);
+        const auto s = line.whole(2, 0, kMaxSubmenu);
+        const auto p = line.whole(3, 1, kMaxParam);
+        if (line.kind() != "P" || !m || !s || !p || !line.has(5) || *m > ParamTree.MenuCount ||
+            *s > ParamTree.SubmenuCount(*m) || *p > ParamTree.ParamCount(*m, *s)) {
+            continue;
+        }
+        TreeNode n = ParamTree.node(*m, *s, *p);
+        const int registers = NumeroRegistri(*m, *s, *p);
+        if (IsTextType(n.Type)) {
+            n.ValueText = line.field(5);
+            if (n.ValueText.size() <= TextTypeWidth(n.Type)) {
+                given[{*m, *s, *p}].push_back(treeWords(n, registers));
+            }
+            continue;
+        }
+        const std::optional<double> number = line.number(5);
+        if (!number) {
+            continue;
+        }
+        const auto whole = static_cast<double>(RoundHalfEven(*number));
+        if (n.Type == ParTypeIpAddress) {
+            n.ValueIp = whole;
+        } else if (whole >= (IsListType(n.Type) ? 0 : n.Min) && whole <= n.Max) {
+            SetNumericValue(n, whole);
+        } else {
+            continue;
+        }
+        if (withinLimits(n)) {
+            given[{*m, *s, *p}].push_back(treeWords(n, registers));
+        }
+    }
+    return given;
+}
+
 }  // namespace
 
 // The first piece sets the case: byte 0 bit 0 the Nesk (else the Tarv), bit 1 the advanced
@@ -207,6 +257,9 @@ void setDeviceValues(sim::ParameterWindow& window, uint8_t deviceType,
 // parameter of the menus written that the level may edit and see, and whose value was not
 // substituted for one outside the limits, holds the tree's value in the controller afterwards;
 // every other parameter keeps the controller's own. No value written lies outside its limits.
+// When the value file was taken and no bulk command followed, every parameter written that the
+// file gives a value it can take holds one of the values the file gives it (the address that
+// names the controller and the access codes excepted: no file sets them).
 int ParamWrite(const uint8_t* data, std::size_t size) {
     Prepare();
     static const bool ready = [] {
@@ -254,9 +307,12 @@ int ParamWrite(const uint8_t* data, std::size_t size) {
     if ((flags & 8) != 0) {
         LeggoDev_Parametri(menu);
     }
+    std::map<std::tuple<int, int, int>, std::vector<QList<quint16>>> fileValues;
     if (!pieces.value(2).isEmpty()) {
         const QString path = WriteScratchFile(QStringLiteral("paramwrite/values.par"), pieces[2]);
-        static_cast<void>(LeggoFile_ValoriParametri(path));
+        if (LeggoFile_ValoriParametri(path) && ((flags >> 4) & 3) == 0) {
+            fileValues = valuesOfTheFile(path);
+        }
     }
     switch ((flags >> 4) & 3) {
         case 1:
@@ -294,6 +350,12 @@ int ParamWrite(const uint8_t* data, std::size_t size) {
             continue;
         }
         if (!withinLimits(n) || now != treeWords(n, NumeroRegistri(x.m, x.s, x.p))) {
+            std::abort();
+        }
+        const auto said = fileValues.find({x.m, x.s, x.p});
+        if (said != fileValues.end() && !IsIdentityParameter(sent.Family, x.m, x.s, x.p) &&
+            !IsAccessCodeParameter(sent.Family, x.m, x.s, x.p) &&
+            std::find(said->second.begin(), said->second.end(), now) == said->second.end()) {
             std::abort();
         }
     }
