@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
 
@@ -19,6 +21,55 @@ constexpr int kPageRows = 8;
 // forged header must not make the reader allocate gigabytes.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 constexpr int kMaxPixels = 4096 * 4096;
+
+// The bitmap compressions whose pixels lie row by row as the header's size says.
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kBitFields = 3;
+
+uint32_t littleEndian(const QByteArray& data, qsizetype at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<uint8_t>(data[at + i]);
+    }
+    return value;
+}
+
+// Whether the file holds every pixel its header declares. The bitmap decoder takes a file cut
+// short, and a compressed one whose runs leave pixels out, and leaves those pixels as whatever
+// its memory held: the same file would give another logo at each loading. Logo files are
+// uncompressed bitmaps, so a compressed one is refused with those cut short.
+bool holdsEveryPixel(const QByteArray& data) {
+    constexpr qsizetype kCoreHeader = 12;
+    constexpr qsizetype kInfoHeader = 40;
+    constexpr qsizetype kFileHeader = 14;
+    if (data.size() < kFileHeader + kCoreHeader) {
+        return false;
+    }
+    const qint64 offset = littleEndian(data, 10, 4);
+    const qint64 headerSize = littleEndian(data, 14, 4);
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bitsPerPixel = 0;
+    uint32_t compression = kUncompressed;
+    if (headerSize == kCoreHeader) {
+        width = littleEndian(data, 18, 2);
+        height = littleEndian(data, 20, 2);
+        bitsPerPixel = littleEndian(data, 24, 2);
+    } else if (headerSize >= kInfoHeader && data.size() >= kFileHeader + kInfoHeader) {
+        width = static_cast<int32_t>(littleEndian(data, 18, 4));
+        height = std::abs(static_cast<qint64>(static_cast<int32_t>(littleEndian(data, 22, 4))));
+        bitsPerPixel = littleEndian(data, 28, 2);
+        compression = littleEndian(data, 30, 4);
+    } else {
+        return false;
+    }
+    if ((compression != kUncompressed && compression != kBitFields) || width <= 0 || height <= 0 ||
+        width * height > kMaxPixels) {
+        return false;
+    }
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return data.size() >= offset + rowBytes * height;
+}
 
 }  // namespace
 
@@ -84,6 +135,9 @@ std::optional<QImage> LogoSurfaceFromData(const QByteArray& data) {
     QImageReader reader(&buffer, "bmp");
     const QSize size = reader.size();
     if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > kMaxPixels) {
+        return std::nullopt;
+    }
+    if (!holdsEveryPixel(data)) {
         return std::nullopt;
     }
     QImage picture;

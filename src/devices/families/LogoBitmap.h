@@ -35,7 +35,7 @@ using LogoBytes = std::array<uint8_t, kLogoBytes>;
 
 // The bitmap picture of a file's bytes laid unscaled at the top-left of a white surface: a larger
 // picture is cut at the right and bottom, a smaller one leaves white around it. Nothing when the
-// bytes are not a bitmap.
+// bytes are not a bitmap, or not one that gives every pixel: cut short, or compressed.
 [[nodiscard]] std::optional<QImage> LogoSurfaceFromData(const QByteArray& data);
 // The same of a file's bytes; nothing also when the file cannot be read, with the reason in
 // why (RegularFile.h) when given: why stays empty for a file read that is no bitmap.

@@ -114,6 +114,55 @@ TEST(LogoBitmap, OnlyBitmapsAreLoaded) {
     EXPECT_FALSE(LogoSurfaceFromFile(QStringLiteral("/nonexistent/logo.bmp")));
 }
 
+// The bytes of an 8-bit bitmap with a grey palette of 256 colours, its pixels given as stored
+// (compression 1: run-length encoded).
+QByteArray palettedBitmap(int width, int height, uint32_t compression, const QByteArray& pixels) {
+    QByteArray header(54, '\0');
+    const auto put = [&header](int at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    const int offset = 54 + 256 * 4;
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, static_cast<uint32_t>(offset + pixels.size()), 4);
+    put(10, offset, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, compression, 4);
+    put(34, static_cast<uint32_t>(pixels.size()), 4);
+    put(46, 256, 4);
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i) {
+        palette += QByteArray(3, static_cast<char>(i)) + '\0';
+    }
+    return header + palette + pixels;
+}
+
+// A bitmap that does not give every pixel it declares is no logo: the decoder takes it and
+// leaves the pixels it lacks as whatever its memory held, so that the same file would load as
+// another logo each time. Cut short by a byte in any depth, or run-length encoded (whose runs
+// may leave pixels out), it is refused; whole, it loads.
+TEST(LogoBitmap, BitmapsThatLackPixelsAreRefused) {
+    QImage picture(100, 60, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8,
+                                        QImage::Format_RGB888, QImage::Format_ARGB32}) {
+        const QByteArray whole = bitmapOf(picture.convertToFormat(format));
+        EXPECT_TRUE(LogoSurfaceFromData(whole)) << format;
+        EXPECT_FALSE(LogoSurfaceFromData(whole.left(whole.size() - 1))) << format;
+    }
+    const QByteArray rows(100 * 60, '\0');
+    EXPECT_TRUE(LogoSurfaceFromData(palettedBitmap(100, 60, 0, rows)));
+    // Five pixels of grey 1, then the end of the bitmap: the rest is left out.
+    EXPECT_FALSE(
+        LogoSurfaceFromData(palettedBitmap(100, 60, 1, QByteArray("\x05\x01\x00\x01", 4))));
+}
+
 TEST(LogoBitmap, SavedUnderExactlyTheNameGivenAndReadBack) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("logo"));
