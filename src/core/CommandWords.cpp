@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
+#include "core/RequestDispatch.h"
 #include "setup/pages/BankTest.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -26,7 +27,6 @@
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
-#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -312,12 +312,7 @@ bool StillAskedWord(const PostedWord& posted) {
     const QString& word = posted.word;
     const bool writes = std::any_of(kWordsThatWrite.begin(), kWordsThatWrite.end(),
                                     [&word](const char* w) { return word == QLatin1String(w); });
-    if (!writes || !posted.asked || *posted.asked == CurrentControllerAsked()) {
-        return true;
-    }
-    WriteLog(QStringLiteral("GestioneToolbar: ") + word +
-             QStringLiteral(" dropped: asked for another controller"));
-    return StillAskedController(*posted.asked);
+    return !writes || StillAsked(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
 }
 
 // The words that may switch the link wait while a closed bank test's restores, posted for its

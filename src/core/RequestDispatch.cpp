@@ -26,18 +26,8 @@
 namespace pelm {
 namespace {
 
-// A request goes only to the controller it was asked for. One asked before a pick of another
-// controller, or a switch of link, that has run since is dropped with a log line, and the
-// operator is told that it was not done. A request the program raised itself names no
-// controller: it goes to the current one.
 bool StillAsked(const std::optional<AskedController>& asked, const char* name) {
-    if (!asked || *asked == CurrentControllerAsked()) {
-        return true;
-    }
-    WriteLog(QStringLiteral("[GestioneRichieste] ") + QLatin1String(name) +
-             QStringLiteral(" dropped: asked for another controller"));
-    static_cast<void>(StillAskedController(*asked));
-    return false;
+    return pelm::StillAsked(asked, QStringLiteral("[GestioneRichieste] "), QLatin1String(name));
 }
 
 template <typename Field>
@@ -407,6 +397,16 @@ QString KeyLogLine(uint8_t key) {
 }
 
 }  // namespace
+
+bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
+                const QString& name) {
+    if (!asked || *asked == CurrentControllerAsked()) {
+        return true;
+    }
+    WriteLog(logPrefix + name + QStringLiteral(" dropped: asked for another controller"));
+    static_cast<void>(StillAskedController(*asked));
+    return false;
+}
 
 void GestioneRichieste() {
     ServeFirst(kModeGroup);

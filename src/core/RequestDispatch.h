@@ -1,6 +1,19 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
+
+// A request goes only to the controller it was asked for. One asked before a pick of another
+// controller, or a switch of link, that has run since is dropped with a log line (the caller's
+// prefix, then the request's name), and the operator is told that it was not done. A request the
+// program raised itself names no controller: it goes to the current one.
+[[nodiscard]] bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
+                              const QString& name);
 
 // Serves the request flags of PendingRequests in their thirteen groups: in each group the
 // first raised request is served and cleared after its operation returns.
