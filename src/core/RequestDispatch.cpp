@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
@@ -396,6 +397,40 @@ QString KeyLogLine(uint8_t key) {
     return QStringLiteral("  Pressione Pulsante ") + QString::number(key);
 }
 
+// A key taken for sending, with the window it was pressed in.
+struct KeyToSend {
+    uint8_t key = 0;
+    QPointer<QWidget> window;
+    bool hasWindow = false;
+    std::optional<AskedController> asked;
+
+    [[nodiscard]] bool windowClosed() const {
+        return hasWindow && (window == nullptr || !window->isVisible());
+    }
+};
+
+// Writes the key; false when the write failed.
+bool SendKey(const KeyToSend& key) {
+    if (!CurrentInstrument.Online) {
+        WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: off line"));
+        return true;
+    }
+    const std::optional<KeyCode> code =
+        FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key.key);
+    if (!code) {
+        WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: no code for this device"));
+        return true;
+    }
+    // Its window closed under the keys sent before it: the key goes with it.
+    if (key.windowClosed() || !StillAsked(key.asked, "FamilyFrontKey")) {
+        return true;
+    }
+    WriteLog(KeyLogLine(key.key));
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
+    eventPump().processEvents();
+    return QueryOk;
+}
+
 }  // namespace
 
 bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
@@ -443,42 +478,29 @@ void GestioneSetupFile() {
     }
 }
 
-// A key that cannot reach the device is dropped with one log line rather than kept pending
-// for ever: a key pressed or left pending while off line, and a key that the current family
-// and model have no code for. The key is taken before it is written, so that a key pressed
-// meanwhile waits for the next pass; a key whose write fails is sent again in the next pass,
-// unless another key was pressed meanwhile or its window has closed.
+// A key that cannot reach the device is dropped with one log line rather than kept waiting for
+// ever: a key pressed or left waiting while off line, and a key that the current family and model
+// have no code for. The keys that wait as the pass comes are taken before they are written, and
+// written in the order pressed, so that a key pressed meanwhile waits for the next pass. A key
+// whose write fails goes back in front of the keys that wait, with those taken after it, for the
+// next pass, unless its window has closed.
 void PressionePulsante() {
-    const uint8_t key = PendingRequests.FamilyFrontKey;
-    if (key == 0) {
+    std::vector<KeyToSend> keys;
+    while (FamilyFrontKeysWaiting() > 0) {
+        const PostedKey next = TakeNextFamilyFrontKey();
+        keys.push_back({next.key, next.window, next.window != nullptr, next.asked});
+    }
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        if (SendKey(*key)) {
+            continue;
+        }
+        for (auto back = keys.rbegin(); back.base() != key; ++back) {
+            if (!back->windowClosed()) {
+                PutBackFamilyFrontKey(back->window, back->key, back->asked);
+            }
+        }
         return;
     }
-    if (!CurrentInstrument.Online) {
-        WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: off line"));
-        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-        return;
-    }
-    const std::optional<KeyCode> code = FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key);
-    if (!code) {
-        WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: no code for this device"));
-        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-        return;
-    }
-    if (!StillAsked(RequestAskedFor(PendingRequests.FamilyFrontKey), "FamilyFrontKey")) {
-        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-        return;
-    }
-    WriteLog(KeyLogLine(key));
-    QWidget* const owner = RequestOwner(PendingRequests.FamilyFrontKey);
-    const QPointer<QWidget> window(owner);
-    static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
-    eventPump().processEvents();
-    const bool windowClosed = owner != nullptr && (window == nullptr || !window->isVisible());
-    if (QueryOk || PendingRequests.FamilyFrontKey != 0 || windowClosed) {
-        return;
-    }
-    PostFor(window, PendingRequests.FamilyFrontKey, key);
 }
 
 }  // namespace pelm
