@@ -213,7 +213,8 @@ void MdmHang() {
     loopOps().ModemHangUp();
 }
 
-// The read belongs to the window it fills: closed before the read is served, the read is not.
+// The read belongs to the window it fills: closed before the read is served, the read is not
+// (nor is the window built again to make it).
 void CSetup() {
     loopOps().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
     PostFor(FindForm(QStringLiteral("frmCustom")), SetupJobs.ReadCustom, true);
@@ -221,7 +222,7 @@ void CSetup() {
 
 void MSetup() {
     loopOps().ShowForm(QStringLiteral("frmMdmPar"), FormShow::Owned);
-    PendingRequests.ModemParameters = true;
+    PostFor(FindForm(QStringLiteral("frmMdmPar")), PendingRequests.ModemParameters, true);
 }
 
 void MdmWait() {
