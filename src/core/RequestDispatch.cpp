@@ -89,31 +89,50 @@ void ServeFor(const char* window, void (*serve)()) {
     serve();
 }
 
-// Serves the first raised request of a group. The request is taken before it is served: the same
-// request posted while it is served (its window's events run inside the work's waits) waits for
-// the next pass.
-bool ServeFirst(std::span<const Request> group) {
-    for (const Request& request : group) {
-        if (!(PendingRequests.*request.flag)) {
+// Of the raised items of a table, the one to serve: the first raised, unless one further down
+// was posted by the operator before it (Transmit, then Receive: the write first). Requests the
+// program raised itself keep their place in the table.
+template <typename Item, typename Raised, typename Order>
+const Item* NextToServe(std::span<const Item> items, Raised raised, Order order) {
+    const Item* next = nullptr;
+    for (const Item& item : items) {
+        if (!raised(item)) {
             continue;
         }
-        if (request.onlineOnly && !CurrentInstrument.Online) {
-            continue;
+        const uint64_t posted = order(item);
+        if (next == nullptr || (posted != 0 && order(*next) != 0 && posted < order(*next))) {
+            next = &item;
         }
-        if (const char* write = WriteName(request.flag); write != nullptr) {
-            if (!TakeForItsController(PendingRequests.*request.flag, write)) {
-                return true;
-            }
-        } else if (!request.opensItsWindow) {
-            static_cast<void>(TakeRequest(PendingRequests.*request.flag));
-        }
-        ServeFor(request.window, request.serve);
-        if (request.opensItsWindow) {
-            static_cast<void>(TakeRequest(PendingRequests.*request.flag));
-        }
-        return true;
     }
-    return false;
+    return next;
+}
+
+// Serves the raised request of a group that was asked first. The request is taken before it is
+// served: the same request posted while it is served (its window's events run inside the work's
+// waits) waits for the next pass.
+bool ServeFirst(std::span<const Request> group) {
+    const Request* next = NextToServe(
+        group,
+        [](const Request& r) {
+            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online);
+        },
+        [](const Request& r) { return RequestPostedOrder(PendingRequests.*r.flag); });
+    if (next == nullptr) {
+        return false;
+    }
+    const Request& request = *next;
+    if (const char* write = WriteName(request.flag); write != nullptr) {
+        if (!TakeForItsController(PendingRequests.*request.flag, write)) {
+            return true;
+        }
+    } else if (!request.opensItsWindow) {
+        static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+    }
+    ServeFor(request.window, request.serve);
+    if (request.opensItsWindow) {
+        static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+    }
+    return true;
 }
 
 void ShowOwned(const char* window) {
@@ -460,21 +479,23 @@ void GestioneRichieste() {
 }
 
 void GestioneSetupFile() {
-    for (const SetupJob& job : kSetupJobs) {
-        if (!TakeRequest(SetupJobs.*job.job)) {
-            continue;
-        }
-        ServeFor(job.window, job.run);
-        // The jobs named with it go with it, also when its own work raised them.
-        for (bool SetupJobsRecord::*other : job.alsoCleared) {
-            if (other != nullptr) {
-                SetupJobs.*other = false;
-            }
-        }
-        if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
-            loopOps().EndProcess();
-        }
+    const SetupJob* next = NextToServe(
+        std::span<const SetupJob>(kSetupJobs), [](const SetupJob& j) { return SetupJobs.*j.job; },
+        [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
+    if (next == nullptr) {
         return;
+    }
+    const SetupJob& job = *next;
+    static_cast<void>(TakeRequest(SetupJobs.*job.job));
+    ServeFor(job.window, job.run);
+    // The jobs named with it go with it, also when its own work raised them.
+    for (bool SetupJobsRecord::*other : job.alsoCleared) {
+        if (other != nullptr) {
+            SetupJobs.*other = false;
+        }
+    }
+    if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
+        loopOps().EndProcess();
     }
 }
 
