@@ -24,8 +24,8 @@ uint64_t nextOrder() {
     return ++order;
 }
 
-// Work asked inside a job's wait: of a window (dropped once that window has closed or gone),
-// or of no window, known by its name. Work that has run or was dropped is empty.
+// Work asked inside a job's wait: of a window (dropped once that window has closed or gone), known
+// by its action, or of no window, known by its name. Work that has run or was dropped is empty.
 struct QueuedWork {
     QPointer<QWidget> window;
     bool hasWindow = false;
@@ -277,22 +277,32 @@ void runQueued(WorkList& list) {
     draining().pop_back();
 }
 
-// True when the same work waits already: work of the same window (a window with work waiting
-// is busy), or work of no window by the same name.
+// True when the same work of no window, by the same name, waits already (the program's own).
 bool waitsAlready(const QueuedWork& work) {
-    if (!work.hasWindow && work.name.isEmpty()) {
-        return false;
-    }
     return anyWaiting([&work](const QueuedWork& queued) {
-        if (queued.hasWindow != work.hasWindow) {
-            return false;
-        }
-        return work.hasWindow ? queued.window == work.window : queued.name == work.name;
+        return !queued.hasWindow && queued.name == work.name;
     });
 }
 
+// True when the work asked last that still waits is this same work asked again: the same action
+// of the same window, or work of no window by the same name. Work without a name is never the
+// same as other work.
+bool askedLastAlready(const QueuedWork& work) {
+    if (work.name.isEmpty()) {
+        return false;
+    }
+    const QueuedWork* last = nullptr;
+    forEachWaiting([&last](const QueuedWork& queued) {
+        if (queued.work && (last == nullptr || queued.order > last->order)) {
+            last = &queued;
+        }
+    });
+    return last != nullptr && last->hasWindow == work.hasWindow && last->name == work.name &&
+           (!work.hasWindow || last->window == work.window);
+}
+
 void ask(QueuedWork work) {
-    if (!work.work || (mustWait() && waitsAlready(work))) {
+    if (!work.work || (mustWait() && askedLastAlready(work))) {
         return;
     }
     runOrQueue(std::move(work));
@@ -371,8 +381,12 @@ void AskEndOfJobs() {
 }
 
 void RunDeviceJob(QWidget* owner, std::function<void()> work) {
+    RunDeviceJob(owner, QString(), std::move(work));
+}
+
+void RunDeviceJob(QWidget* owner, const QString& action, std::function<void()> work) {
     QWidget* window = owner != nullptr ? owner->window() : nullptr;
-    ask({QPointer<QWidget>(window), window != nullptr, {}, std::move(work)});
+    ask({QPointer<QWidget>(window), window != nullptr, action, std::move(work)});
 }
 
 void RunDeviceJob(const QString& name, std::function<void()> work) {

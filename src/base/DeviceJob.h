@@ -50,14 +50,19 @@ class DeviceJob {
 void AskEndOfJobs();
 
 // Runs work as a job of owner now. Asked from inside the wait of another job, it waits for the
-// end of that job and runs then, in the order asked. A window with work waiting is busy: more
-// work of it is not queued again. Waiting work of a window is dropped when the window closes
-// (hidden or deleted). Asked while a job waits for the operator (a prompt or window it opened),
-// or by the job itself, it runs at once as part of that job.
+// end of that job and runs then, in the order asked: every action asked is served, a second one
+// of a window whose work waits too. The same action asked again right after itself, while it
+// still waits, is one (a double click). Waiting work of a window is dropped when the window closes
+// (hidden or deleted). Asked while a job waits for the operator (a prompt or window it opened), or
+// by the job itself, it runs at once as part of that job.
+void RunDeviceJob(QWidget* owner, const QString& action, std::function<void()> work);
+
+// As above, for work that is never the same action as other work.
 void RunDeviceJob(QWidget* owner, std::function<void()> work);
 
 // Work of no window that the operator asks by name (a menu command, the program's end): asked
-// again while the same work waits for its turn, it is not queued again.
+// again right after itself, while it still waits, it is not queued again; asked again after other
+// work, it is work of its own.
 void RunDeviceJob(const QString& name, std::function<void()> work);
 
 // Work that the program asks of itself (a watch run by a timer), known by its name: it never runs

@@ -8,29 +8,38 @@
 namespace pelm {
 namespace {
 
-// Moves the pending word, with its window and controller, behind the words posted before it.
-void QueuePending(QString& pending, QList<PostedWord>& earlier) {
-    if (pending.isEmpty()) {
+// The entries of the queue that a window posted go when that window closes.
+template <typename Entry>
+void RememberOwner(QList<Entry>& earlier, QWidget* owner) {
+    if (owner == nullptr) {
+        return;
+    }
+    window_requests::RememberShared(&earlier, owner, [&earlier, owner] {
+        earlier.removeIf([owner](const Entry& e) { return e.window == owner; });
+    });
+}
+
+// Moves the pending request, with its window and controller, behind those posted before it.
+template <typename Value, typename Entry>
+void QueuePending(Value& pending, QList<Entry>& earlier) {
+    if (pending == Value{}) {
         return;
     }
     QWidget* owner = RequestOwner(pending);
     const std::optional<AskedController> asked = RequestAskedFor(pending);
     earlier.append({TakeRequest(pending), owner, asked});
-    if (owner != nullptr) {
-        window_requests::RememberShared(&earlier, owner, [&earlier, owner] {
-            earlier.removeIf([owner](const PostedWord& e) { return e.window == owner; });
-        });
-    }
+    RememberOwner(earlier, owner);
 }
 
-// The word posted earliest, taken out with its window and controller; an empty word when none.
-PostedWord TakeNextWord(QString& pending, QList<PostedWord>& earlier) {
+// The request posted earliest, taken out with its window and controller; an empty one when none.
+template <typename Value, typename Entry>
+Entry TakeNext(Value& pending, QList<Entry>& earlier) {
     if (earlier.isEmpty()) {
         QWidget* owner = RequestOwner(pending);
         const std::optional<AskedController> asked = RequestAskedFor(pending);
         return {TakeRequest(pending), owner, asked};
     }
-    PostedWord first = earlier.takeFirst();
+    Entry first = earlier.takeFirst();
     if (earlier.isEmpty()) {
         window_requests::Forget(&earlier);
     }
@@ -81,7 +90,7 @@ void PostReset(QWidget* window, const QString& word) {
 }
 
 PostedWord TakeNextReset() {
-    return TakeNextWord(PendingRequests.ResetCommand, PendingRequests.ResetsEarlier);
+    return TakeNext(PendingRequests.ResetCommand, PendingRequests.ResetsEarlier);
 }
 
 void PostCommandWord(const QString& word) {
@@ -93,12 +102,54 @@ void PostProgramCommandWord(const QString& word) {
 }
 
 PostedWord TakeNextCommandWord() {
-    return TakeNextWord(PendingRequests.ToolbarCommand, PendingRequests.CommandsEarlier);
+    return TakeNext(PendingRequests.ToolbarCommand, PendingRequests.CommandsEarlier);
 }
 
 QString NextCommandWord() {
     const PendingRequestsRecord& r = PendingRequests;
     return r.CommandsEarlier.isEmpty() ? r.ToolbarCommand : r.CommandsEarlier.first().word;
+}
+
+int FamilyFrontKeysWaiting() {
+    const PendingRequestsRecord& r = PendingRequests;
+    return static_cast<int>(r.FamilyFrontKeysEarlier.size()) + (r.FamilyFrontKey != 0 ? 1 : 0);
+}
+
+bool PostFamilyFrontKey(QWidget* window, uint8_t key) {
+    if (FamilyFrontKeysWaiting() >= kMostFrontKeysWaiting) {
+        return false;
+    }
+    PendingRequestsRecord& r = PendingRequests;
+    QueuePending(r.FamilyFrontKey, r.FamilyFrontKeysEarlier);
+    PostFor(window, r.FamilyFrontKey, key);
+    return true;
+}
+
+uint8_t LastFamilyFrontKey() {
+    const PendingRequestsRecord& r = PendingRequests;
+    if (r.FamilyFrontKey != 0 || r.FamilyFrontKeysEarlier.isEmpty()) {
+        return r.FamilyFrontKey;
+    }
+    return r.FamilyFrontKeysEarlier.last().key;
+}
+
+PostedKey TakeNextFamilyFrontKey() {
+    return TakeNext(PendingRequests.FamilyFrontKey, PendingRequests.FamilyFrontKeysEarlier);
+}
+
+void PutBackFamilyFrontKey(QWidget* window, uint8_t key,
+                           const std::optional<AskedController>& asked) {
+    PendingRequestsRecord& r = PendingRequests;
+    if (FamilyFrontKeysWaiting() == 0) {
+        if (asked) {
+            PostAsked(window, r.FamilyFrontKey, key, *asked);
+        } else {
+            PostFor(window, r.FamilyFrontKey, key);
+        }
+        return;
+    }
+    r.FamilyFrontKeysEarlier.prepend({key, window, asked});
+    RememberOwner(r.FamilyFrontKeysEarlier, window);
 }
 
 }  // namespace pelm

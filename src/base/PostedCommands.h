@@ -41,4 +41,24 @@ void PostProgramCommandWord(const QString& word);
 // The command word that the next TakeNextCommandWord takes; empty when none is pending.
 [[nodiscard]] QString NextCommandWord();
 
+// Tarv and Nesk front-panel keys: each key pressed goes to the controller, in the order pressed.
+// At most kMostFrontKeysWaiting wait at one time.
+
+// The keys that wait to be sent.
+[[nodiscard]] int FamilyFrontKeysWaiting();
+
+// Posts the key (1 to 7) for the window, asked for the controller current now, behind the keys
+// that wait; false, and nothing posted, when kMostFrontKeysWaiting keys wait already.
+[[nodiscard]] bool PostFamilyFrontKey(QWidget* window, uint8_t key);
+
+// The key posted last that still waits; 0 when none waits.
+[[nodiscard]] uint8_t LastFamilyFrontKey();
+
+// Takes the key posted earliest, with its window and controller; key 0 when none waits.
+[[nodiscard]] PostedKey TakeNextFamilyFrontKey();
+
+// Puts a key taken back in front of the keys that wait (a write that failed), for its window.
+void PutBackFamilyFrontKey(QWidget* window, uint8_t key,
+                           const std::optional<AskedController>& asked);
+
 }  // namespace pelm

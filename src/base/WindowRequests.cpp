@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace pelm::window_requests {
@@ -17,7 +18,14 @@ struct Posted {
     bool hasWindow;
     AskedController asked;
     std::function<void()> drop;
+    uint64_t order = 0;
 };
+
+// Requests posted take increasing numbers, in the order posted.
+uint64_t nextOrder() {
+    static uint64_t order = 0;
+    return ++order;
+}
 
 std::vector<Posted>& posted() {
     static std::vector<Posted> list;
@@ -82,7 +90,8 @@ void Remember(const void* field, QWidget* window, const AskedController& asked,
     if (top != nullptr) {
         closeWatch().watch(top);
     }
-    posted().push_back({field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop)});
+    posted().push_back(
+        {field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop), nextOrder()});
 }
 
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {
@@ -90,7 +99,8 @@ void RememberShared(const void* field, QWidget* window, std::function<void()> dr
     std::erase_if(posted(),
                   [field, top](const Posted& p) { return p.field == field && p.window == top; });
     closeWatch().watch(top);
-    posted().push_back({field, QPointer<QWidget>(top), true, AskedController{}, std::move(drop)});
+    posted().push_back(
+        {field, QPointer<QWidget>(top), true, AskedController{}, std::move(drop), nextOrder()});
 }
 
 void Forget(const void* field) {
@@ -110,6 +120,11 @@ const Posted* find(const void* field) {
 QWidget* Owner(const void* field) {
     const Posted* p = find(field);
     return p != nullptr ? p->window.data() : nullptr;
+}
+
+uint64_t PostedOrder(const void* field) {
+    const Posted* p = find(field);
+    return p != nullptr ? p->order : 0;
 }
 
 std::optional<AskedController> AskedFor(const void* field) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -28,6 +29,7 @@ void RememberShared(const void* field, QWidget* window, std::function<void()> dr
 void Forget(const void* field);
 [[nodiscard]] QWidget* Owner(const void* field);
 [[nodiscard]] std::optional<AskedController> AskedFor(const void* field);
+[[nodiscard]] uint64_t PostedOrder(const void* field);
 }  // namespace window_requests
 
 // The window the request in the field was posted for; nullptr when none.
@@ -40,6 +42,13 @@ template <typename Field>
 template <typename Field>
 [[nodiscard]] std::optional<AskedController> RequestAskedFor(const Field& field) {
     return window_requests::AskedFor(&field);
+}
+
+// When the request in the field was posted, as a number that grows with each request posted;
+// 0 when the program raised it itself without posting it.
+template <typename Field>
+[[nodiscard]] uint64_t RequestPostedOrder(const Field& field) {
+    return window_requests::PostedOrder(&field);
 }
 
 // Posts the value into the field for the window (its top-level window), asked for the controller

@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
+#include "core/RequestDispatch.h"
 #include "setup/pages/BankTest.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -26,7 +27,6 @@
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
-#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -213,7 +213,8 @@ void MdmHang() {
     loopOps().ModemHangUp();
 }
 
-// The read belongs to the window it fills: closed before the read is served, the read is not.
+// The read belongs to the window it fills: closed before the read is served, the read is not
+// (nor is the window built again to make it).
 void CSetup() {
     loopOps().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
     PostFor(FindForm(QStringLiteral("frmCustom")), SetupJobs.ReadCustom, true);
@@ -221,7 +222,7 @@ void CSetup() {
 
 void MSetup() {
     loopOps().ShowForm(QStringLiteral("frmMdmPar"), FormShow::Owned);
-    PendingRequests.ModemParameters = true;
+    PostFor(FindForm(QStringLiteral("frmMdmPar")), PendingRequests.ModemParameters, true);
 }
 
 void MdmWait() {
@@ -312,12 +313,7 @@ bool StillAskedWord(const PostedWord& posted) {
     const QString& word = posted.word;
     const bool writes = std::any_of(kWordsThatWrite.begin(), kWordsThatWrite.end(),
                                     [&word](const char* w) { return word == QLatin1String(w); });
-    if (!writes || !posted.asked || *posted.asked == CurrentControllerAsked()) {
-        return true;
-    }
-    WriteLog(QStringLiteral("GestioneToolbar: ") + word +
-             QStringLiteral(" dropped: asked for another controller"));
-    return StillAskedController(*posted.asked);
+    return !writes || StillAsked(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
 }
 
 // The words that may switch the link wait while a closed bank test's restores, posted for its

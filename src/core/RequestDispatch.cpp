@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
@@ -26,18 +27,8 @@
 namespace pelm {
 namespace {
 
-// A request goes only to the controller it was asked for. One asked before a pick of another
-// controller, or a switch of link, that has run since is dropped with a log line, and the
-// operator is told that it was not done. A request the program raised itself names no
-// controller: it goes to the current one.
 bool StillAsked(const std::optional<AskedController>& asked, const char* name) {
-    if (!asked || *asked == CurrentControllerAsked()) {
-        return true;
-    }
-    WriteLog(QStringLiteral("[GestioneRichieste] ") + QLatin1String(name) +
-             QStringLiteral(" dropped: asked for another controller"));
-    static_cast<void>(StillAskedController(*asked));
-    return false;
+    return pelm::StillAsked(asked, QStringLiteral("[GestioneRichieste] "), QLatin1String(name));
 }
 
 template <typename Field>
@@ -98,31 +89,50 @@ void ServeFor(const char* window, void (*serve)()) {
     serve();
 }
 
-// Serves the first raised request of a group. The request is taken before it is served: the same
-// request posted while it is served (its window's events run inside the work's waits) waits for
-// the next pass.
-bool ServeFirst(std::span<const Request> group) {
-    for (const Request& request : group) {
-        if (!(PendingRequests.*request.flag)) {
+// Of the raised items of a table, the one to serve: the first raised, unless one further down
+// was posted by the operator before it (Transmit, then Receive: the write first). Requests the
+// program raised itself keep their place in the table.
+template <typename Item, typename Raised, typename Order>
+const Item* NextToServe(std::span<const Item> items, Raised raised, Order order) {
+    const Item* next = nullptr;
+    for (const Item& item : items) {
+        if (!raised(item)) {
             continue;
         }
-        if (request.onlineOnly && !CurrentInstrument.Online) {
-            continue;
+        const uint64_t posted = order(item);
+        if (next == nullptr || (posted != 0 && order(*next) != 0 && posted < order(*next))) {
+            next = &item;
         }
-        if (const char* write = WriteName(request.flag); write != nullptr) {
-            if (!TakeForItsController(PendingRequests.*request.flag, write)) {
-                return true;
-            }
-        } else if (!request.opensItsWindow) {
-            static_cast<void>(TakeRequest(PendingRequests.*request.flag));
-        }
-        ServeFor(request.window, request.serve);
-        if (request.opensItsWindow) {
-            static_cast<void>(TakeRequest(PendingRequests.*request.flag));
-        }
-        return true;
     }
-    return false;
+    return next;
+}
+
+// Serves the raised request of a group that was asked first. The request is taken before it is
+// served: the same request posted while it is served (its window's events run inside the work's
+// waits) waits for the next pass.
+bool ServeFirst(std::span<const Request> group) {
+    const Request* next = NextToServe(
+        group,
+        [](const Request& r) {
+            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online);
+        },
+        [](const Request& r) { return RequestPostedOrder(PendingRequests.*r.flag); });
+    if (next == nullptr) {
+        return false;
+    }
+    const Request& request = *next;
+    if (const char* write = WriteName(request.flag); write != nullptr) {
+        if (!TakeForItsController(PendingRequests.*request.flag, write)) {
+            return true;
+        }
+    } else if (!request.opensItsWindow) {
+        static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+    }
+    ServeFor(request.window, request.serve);
+    if (request.opensItsWindow) {
+        static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+    }
+    return true;
 }
 
 void ShowOwned(const char* window) {
@@ -406,7 +416,51 @@ QString KeyLogLine(uint8_t key) {
     return QStringLiteral("  Pressione Pulsante ") + QString::number(key);
 }
 
+// A key taken for sending, with the window it was pressed in.
+struct KeyToSend {
+    uint8_t key = 0;
+    QPointer<QWidget> window;
+    bool hasWindow = false;
+    std::optional<AskedController> asked;
+
+    [[nodiscard]] bool windowClosed() const {
+        return hasWindow && (window == nullptr || !window->isVisible());
+    }
+};
+
+// Writes the key; false when the write failed.
+bool SendKey(const KeyToSend& key) {
+    if (!CurrentInstrument.Online) {
+        WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: off line"));
+        return true;
+    }
+    const std::optional<KeyCode> code =
+        FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key.key);
+    if (!code) {
+        WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: no code for this device"));
+        return true;
+    }
+    // Its window closed under the keys sent before it: the key goes with it.
+    if (key.windowClosed() || !StillAsked(key.asked, "FamilyFrontKey")) {
+        return true;
+    }
+    WriteLog(KeyLogLine(key.key));
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
+    eventPump().processEvents();
+    return QueryOk;
+}
+
 }  // namespace
+
+bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
+                const QString& name) {
+    if (!asked || *asked == CurrentControllerAsked()) {
+        return true;
+    }
+    WriteLog(logPrefix + name + QStringLiteral(" dropped: asked for another controller"));
+    static_cast<void>(StillAskedController(*asked));
+    return false;
+}
 
 void GestioneRichieste() {
     ServeFirst(kModeGroup);
@@ -425,60 +479,49 @@ void GestioneRichieste() {
 }
 
 void GestioneSetupFile() {
-    for (const SetupJob& job : kSetupJobs) {
-        if (!TakeRequest(SetupJobs.*job.job)) {
-            continue;
-        }
-        ServeFor(job.window, job.run);
-        // The jobs named with it go with it, also when its own work raised them.
-        for (bool SetupJobsRecord::*other : job.alsoCleared) {
-            if (other != nullptr) {
-                SetupJobs.*other = false;
-            }
-        }
-        if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
-            loopOps().EndProcess();
-        }
+    const SetupJob* next = NextToServe(
+        std::span<const SetupJob>(kSetupJobs), [](const SetupJob& j) { return SetupJobs.*j.job; },
+        [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
+    if (next == nullptr) {
         return;
+    }
+    const SetupJob& job = *next;
+    static_cast<void>(TakeRequest(SetupJobs.*job.job));
+    ServeFor(job.window, job.run);
+    // The jobs named with it go with it, also when its own work raised them.
+    for (bool SetupJobsRecord::*other : job.alsoCleared) {
+        if (other != nullptr) {
+            SetupJobs.*other = false;
+        }
+    }
+    if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
+        loopOps().EndProcess();
     }
 }
 
-// A key that cannot reach the device is dropped with one log line rather than kept pending
-// for ever: a key pressed or left pending while off line, and a key that the current family
-// and model have no code for. The key is taken before it is written, so that a key pressed
-// meanwhile waits for the next pass; a key whose write fails is sent again in the next pass,
-// unless another key was pressed meanwhile or its window has closed.
+// A key that cannot reach the device is dropped with one log line rather than kept waiting for
+// ever: a key pressed or left waiting while off line, and a key that the current family and model
+// have no code for. The keys that wait as the pass comes are taken before they are written, and
+// written in the order pressed, so that a key pressed meanwhile waits for the next pass. A key
+// whose write fails goes back in front of the keys that wait, with those taken after it, for the
+// next pass, unless its window has closed.
 void PressionePulsante() {
-    const uint8_t key = PendingRequests.FamilyFrontKey;
-    if (key == 0) {
+    std::vector<KeyToSend> keys;
+    while (FamilyFrontKeysWaiting() > 0) {
+        const PostedKey next = TakeNextFamilyFrontKey();
+        keys.push_back({next.key, next.window, next.window != nullptr, next.asked});
+    }
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        if (SendKey(*key)) {
+            continue;
+        }
+        for (auto back = keys.rbegin(); back.base() != key; ++back) {
+            if (!back->windowClosed()) {
+                PutBackFamilyFrontKey(back->window, back->key, back->asked);
+            }
+        }
         return;
     }
-    if (!CurrentInstrument.Online) {
-        WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: off line"));
-        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-        return;
-    }
-    const std::optional<KeyCode> code = FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key);
-    if (!code) {
-        WriteLog(KeyLogLine(key) + QStringLiteral(" dropped: no code for this device"));
-        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-        return;
-    }
-    if (!StillAsked(RequestAskedFor(PendingRequests.FamilyFrontKey), "FamilyFrontKey")) {
-        static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-        return;
-    }
-    WriteLog(KeyLogLine(key));
-    QWidget* const owner = RequestOwner(PendingRequests.FamilyFrontKey);
-    const QPointer<QWidget> window(owner);
-    static_cast<void>(TakeRequest(PendingRequests.FamilyFrontKey));
-    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
-    eventPump().processEvents();
-    const bool windowClosed = owner != nullptr && (window == nullptr || !window->isVisible());
-    if (QueryOk || PendingRequests.FamilyFrontKey != 0 || windowClosed) {
-        return;
-    }
-    PostFor(window, PendingRequests.FamilyFrontKey, key);
 }
 
 }  // namespace pelm

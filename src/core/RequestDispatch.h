@@ -1,16 +1,31 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
+#include "state/ControllerIdentity.h"
+
 namespace pelm {
 
-// Serves the request flags of PendingRequests in their thirteen groups: in each group the
-// first raised request is served and cleared after its operation returns.
+// A request goes only to the controller it was asked for. One asked before a pick of another
+// controller, or a switch of link, that has run since is dropped with a log line (the caller's
+// prefix, then the request's name), and the operator is told that it was not done. A request the
+// program raised itself names no controller: it goes to the current one.
+[[nodiscard]] bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
+                              const QString& name);
+
+// Serves the request flags of PendingRequests in their thirteen groups: in each group the raised
+// request asked first (the first raised in the group, unless a window posted one further down
+// before it) is served and cleared after its operation returns.
 void GestioneRichieste();
 
-// Runs the first raised Pelm setup-file job of SetupJobs and clears it with the jobs it
-// makes pointless. The main loop calls it only while a Pelm instrument is current.
+// Runs the Pelm setup-file job of SetupJobs asked first (the first raised in the table, unless
+// a window posted one further down before it) and clears it with the jobs it makes pointless.
+// The main loop calls it only while a Pelm instrument is current.
 void GestioneSetupFile();
 
-// Sends a pending Tarv or Nesk front-panel key.
+// Sends the Tarv and Nesk front-panel keys that wait, in the order pressed.
 void PressionePulsante();
 
 }  // namespace pelm

@@ -170,10 +170,9 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     placeTw(refresh_, 7100, 120, 1300, 420);
     exit_ = TextButton(frame3, "cmdExit", 100, "Exit");
     placeTw(exit_, 8500, 120, 1300, 420);
-    connect(reset_, &QPushButton::clicked, this, [this] {
-        PostReset(this, QStringLiteral("Hev"));
-        PostFor(this, PendingRequests.HarEvents, true);
-    });
+    // The reset reloads the window once it has been served (its follow-up), not before.
+    connect(reset_, &QPushButton::clicked, this,
+            [this] { PostReset(this, QStringLiteral("Hev")); });
     connect(refresh_, &QPushButton::clicked, this,
             [this] { PostFor(this, PendingRequests.HarEvents, true); });
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);

@@ -175,11 +175,11 @@ void frmMdmCall::TelIndex_Click() {
 // A dial and a hang-up are jobs of the window: clicked while other device work waits for its
 // reply they wait their turn, and the window is disabled under them but for Break.
 void frmMdmCall::DialButton_Click() {
-    RunDeviceJob(this, [this] { ModemDial(); });
+    RunDeviceJob(this, QStringLiteral("Dial"), [this] { ModemDial(); });
 }
 
 void frmMdmCall::HangButton_Click() {
-    RunDeviceJob(this, [this] {
+    RunDeviceJob(this, QStringLiteral("Hang"), [this] {
         ModemState.BreakRequest = false;
         ModemHangUp();
         close();
@@ -190,7 +190,7 @@ void frmMdmCall::HangButton_Click() {
 // that the two exchanges never share the modem's reply.
 void frmMdmCall::BreakButton_Click() {
     RequestModemBreak();
-    RunDeviceJob(this, [] { ModemHangUp(); });
+    RunDeviceJob(this, QStringLiteral("Break"), [] { ModemHangUp(); });
 }
 
 void frmMdmCall::Command1_Click() {

@@ -7,6 +7,8 @@
 
 #include "state/ControllerIdentity.h"
 
+class QWidget;
+
 namespace pelm {
 
 // A step switch posted while another one was pending: it is served after it.
@@ -23,6 +25,18 @@ struct PostedWord {
     const void* window = nullptr;
     std::optional<AskedController> asked;  // the controller it was asked for; none: the current
 };
+
+// A Tarv or Nesk front-panel key posted while another one was pending, with the window it was
+// pressed in (closing that window drops it) and the controller it was asked for.
+struct PostedKey {
+    uint8_t key = 0;  // key 1 to 7
+    QWidget* window = nullptr;
+    std::optional<AskedController> asked;  // none: the current controller
+};
+
+// The most front-panel keys that wait for the controller at one time, on any panel: a key pressed
+// beyond them is refused with a sign, not queued.
+inline constexpr int kMostFrontKeysWaiting = 16;
 
 // One-shot requests posted by windows and served by the main loop. A Boolean is raised by true,
 // an integer by a value other than 0, a text by a text other than empty. A dispatcher takes a
@@ -78,6 +92,8 @@ struct PendingRequestsRecord {
     bool ReadPeaks = false;
     bool CloseFrontPanel = false;
     uint8_t FamilyFrontKey = 0;  // Tarv and Nesk front-panel key 1 to 7
+    // Tarv and Nesk keys pressed before the pending FamilyFrontKey, in the order pressed.
+    QList<PostedKey> FamilyFrontKeysEarlier;
 };
 
 inline PendingRequestsRecord PendingRequests;

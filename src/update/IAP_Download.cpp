@@ -388,7 +388,7 @@ void IAP_Download::Start_Download_Click() {
     }
     // The upload is a job of the window from the press on (its log line runs window events): the
     // window stays disabled under it, and a close asked meanwhile waits for its end.
-    RunDeviceJob(this, [this] {
+    RunDeviceJob(this, QStringLiteral("Start_Download"), [this] {
         announceStart();
         if (internet_.running()) {
             refuseStart();

@@ -87,9 +87,10 @@ TEST(DeviceJob, QueuedWorkRunsWhenTheJobItWaitedForEndsNotWhenEveryJobHas) {
                                   QStringLiteral("window's job over")}));
 }
 
-// Two clicks of the same button, or of two buttons of one window, while another job waits:
-// the window's work runs once.
-TEST(DeviceJob, AWindowWithWorkWaitingIsBusy) {
+// Clicks while another job waits: every work asked runs as that job ends, in the order asked,
+// also a second one of a window whose work waits already (Transmit, then Transmit all), and a
+// named command asked again after another one.
+TEST(DeviceJob, EveryWorkAskedDuringAWaitRunsInTheOrderAsked) {
     JobWindow window;
     window.show();
     JobWindow other;
@@ -101,16 +102,39 @@ TEST(DeviceJob, AWindowWithWorkWaitingIsBusy) {
         RunDeviceJob(window.work, [&ran]() { ran << QStringLiteral("work"); });
         EXPECT_TRUE(DeviceJob::QueuedFor(&window));
         EXPECT_FALSE(DeviceJob::RunningFor(&window));
-        RunDeviceJob(window.work, [&ran]() { ran << QStringLiteral("work again"); });
         RunDeviceJob(window.cancel, [&ran]() { ran << QStringLiteral("other button"); });
         RunDeviceJob(other.work, [&ran]() { ran << QStringLiteral("other window"); });
         RunDeviceJob(QStringLiteral("command 12"), [&ran]() { ran << QStringLiteral("12"); });
-        RunDeviceJob(QStringLiteral("command 12"), [&ran]() { ran << QStringLiteral("12 again"); });
         RunDeviceJob(QStringLiteral("command 13"), [&ran]() { ran << QStringLiteral("13"); });
+        RunDeviceJob(QStringLiteral("command 12"), [&ran]() { ran << QStringLiteral("12 again"); });
     }
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("work"), QStringLiteral("other window"),
-                                QStringLiteral("12"), QStringLiteral("13")}));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("work"), QStringLiteral("other button"),
+                                QStringLiteral("other window"), QStringLiteral("12"),
+                                QStringLiteral("13"), QStringLiteral("12 again")}));
     EXPECT_FALSE(DeviceJob::QueuedFor(&window));
+}
+
+// The same action of a window, or the same named command, asked again right after itself while
+// it waits is one (a double click); asked again after other work, it runs again.
+TEST(DeviceJob, TheSameActionAskedAgainRightAfterItselfIsOne) {
+    JobWindow window;
+    window.show();
+    QStringList ran;
+    const auto record = [&ran](const char* what) {
+        return [&ran, what]() { ran << QLatin1String(what); };
+    };
+    {
+        const DeviceJob pass;
+        const NestedWait wait(WaitKind::Work);
+        RunDeviceJob(&window, QStringLiteral("Transmit"), record("transmit"));
+        RunDeviceJob(window.work, QStringLiteral("Transmit"), record("transmit twice"));
+        RunDeviceJob(QStringLiteral("command 12"), record("12"));
+        RunDeviceJob(QStringLiteral("command 12"), record("12 twice"));
+        RunDeviceJob(&window, QStringLiteral("Transmit all"), record("transmit all"));
+        RunDeviceJob(&window, QStringLiteral("Transmit"), record("transmit after"));
+    }
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("transmit"), QStringLiteral("12"),
+                                QStringLiteral("transmit all"), QStringLiteral("transmit after")}));
 }
 
 // Execute, then Cancel (which only hides the window) or the window deleted, before the work's

@@ -9,10 +9,14 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
+
+#include <memory>
 
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
+#include "core/RequestDispatch.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventLog.h"
 #include "datalog/EventViewsFixture.h"
@@ -375,12 +379,39 @@ TEST_F(HarmonicEventsTest, HarmonicEventsWindowLayoutAndRequests) {
     w->btnReset()->setEnabled(true);
     w->btnReset()->click();
     EXPECT_EQ(PendingRequests.ResetCommand, QStringLiteral("Hev"));
-    EXPECT_TRUE(PendingRequests.HarEvents);
+    EXPECT_FALSE(PendingRequests.HarEvents);  // the reload follows the reset once served
     PendingRequests = {};
     w->cmdRefresh()->click();
     EXPECT_TRUE(PendingRequests.HarEvents);
     PendingRequests = {};
     CurrentInstrument.PhaseNeutral = false;
+}
+
+// Reset clicked inside the wait of a write that the pass serves first (an autoset): the reset
+// waits for the next pass, and the events are read again after the reset, not before it.
+TEST_F(HarmonicEventsTest, TheReloadOfAResetFollowsTheServedReset) {
+    pelm();
+    UserLogin = true;
+    readRing();
+    const QPointer<frmHarEve> w = harEve();
+    ASSERT_NE(w, nullptr);
+    sim_.prompts.answer(PromptAnswer::Yes);  // the reset's question
+    PendingRequests.Autoset = true;
+    auto hook = std::make_shared<QMetaObject::Connection>();
+    *hook = QObject::connect(&sim_.engine, &sim::SimEngine::requestHandled,
+                             [hook, w](const sim::SimRequest&) {
+                                 QObject::disconnect(*hook);
+                                 QTimer::singleShot(0, [w] { w->btnReset()->click(); });
+                             });
+    sim_.engine.clearRequests();
+    for (int pass = 0; pass < 3; ++pass) {
+        GestioneRichieste();
+    }
+    const QStringList sent = requests();
+    const qsizetype reset = sent.indexOf(trace(1, 6, 0x300A, 512));
+    ASSERT_GE(reset, 0) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(sent.lastIndexOf(trace(1, 4, kNewestIndex, 1)), reset) << "no reload after the reset";
+    UserLogin = false;
 }
 
 TEST_F(HarmonicEventsTest, DetailRequestsChooseTheTabAndTheMode) {

@@ -148,10 +148,11 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
             prompts().beep();
             return;
         }
-        RunDeviceJob(this, [this] { cmdOK_Click(); });
+        RunDeviceJob(this, QStringLiteral("cmdOK"), [this] { cmdOK_Click(); });
     });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { RunDeviceJob(this, [this] { cmdCancel_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        RunDeviceJob(this, QStringLiteral("cmdCancel"), [this] { cmdCancel_Click(); });
+    });
     InstallClosePath(this);
 
     Form_Load();
@@ -350,7 +351,7 @@ void frmOptions::closeEvent(QCloseEvent* event) {
     // meanwhile waits for their end. The window stays on screen under that job; its own close
     // inside it is this close, which goes on once the job has ended. Asked while other work
     // waits, Cancel comes in its turn and closes the window then.
-    RunDeviceJob(this, [this] { cmdCancel_Click(); });
+    RunDeviceJob(this, QStringLiteral("cmdCancel"), [this] { cmdCancel_Click(); });
     if (!unloading_) {
         event->ignore();
         return;
@@ -363,7 +364,7 @@ void frmOptions::reject() {
         QDialog::reject();
         return;
     }
-    RunDeviceJob(this, [this] { cmdCancel_Click(); });
+    RunDeviceJob(this, QStringLiteral("cmdCancel"), [this] { cmdCancel_Click(); });
 }
 
 QWidget* Create_frmOptions() {

@@ -354,7 +354,7 @@ void frmOptions::SSTabCom_Click(int tab) {
     if (loading_) {
         return;
     }
-    RunDeviceJob(this, [tab] {
+    RunDeviceJob(this, QStringLiteral("SSTabCom %1").arg(tab), [tab] {
         if (tab + 1 != LinkSettings.LinkType) {
             EndTestBeforeLinkSwitch();
         }
@@ -394,7 +394,7 @@ void frmOptions::timerUSB_Timer() {
     if (usbStatusBusy_ || DeviceJob::RunningFor(this) || DeviceJob::QueuedFor(this)) {
         return;
     }
-    RunDeviceJob(this, [this] { usbStatusTick(); });
+    RunDeviceJob(this, QStringLiteral("timerUSB"), [this] { usbStatusTick(); });
 }
 
 void frmOptions::usbStatusTick() {
@@ -446,12 +446,12 @@ std::array<QString, 4> frmOptions::ipBoxTexts() const {
 // PING and SET wait for the echo (SET for the connection as well): jobs of the window, as the
 // adapter's status is.
 void frmOptions::Command7_Click() {
-    RunDeviceJob(this,
+    RunDeviceJob(this, QStringLiteral("Command7"),
                  [this] { static_cast<void>(Ping_Host(Get_IP_Options(ipBoxTexts()), true)); });
 }
 
 void frmOptions::Command6_Click() {
-    RunDeviceJob(this, [this] { applyTcpAddress(); });
+    RunDeviceJob(this, QStringLiteral("Command6"), [this] { applyTcpAddress(); });
 }
 
 void frmOptions::applyTcpAddress() {

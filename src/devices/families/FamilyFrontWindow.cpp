@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
+#include "base/DebugLog.h"
 #include "base/Files.h"
+#include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
-#include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
-#include "state/PendingRequests.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Shape.h"
 #include "ui/main/frmMain.h"
@@ -154,19 +154,32 @@ void FamilyFrontWindow::Puls_MouseDown(int i) {
         prompts().beep();
         return;
     }
-    // The key pressed before has not been sent yet.
-    if (PendingRequests.FamilyFrontKey != 0) {
-        return;
+    if (pressKey(static_cast<uint8_t>(i + 1), false)) {
+        showFrame(i, true);
     }
-    PostFor(this, PendingRequests.FamilyFrontKey, i + 1);
-    showFrame(i, true);
+}
+
+// Each key pressed, clicked or typed, goes to the controller in the order pressed. The keyboard's
+// repeat of a held key is no new press while the key's last press still waits to be sent; a key
+// pressed while the most keys wait is refused with a beep and a log line.
+bool FamilyFrontWindow::pressKey(uint8_t key, bool repeated) {
+    if (repeated && LastFamilyFrontKey() == key) {
+        return true;
+    }
+    if (PostFamilyFrontKey(this, key)) {
+        return true;
+    }
+    WriteLog(QStringLiteral("  Pressione Pulsante ") + QString::number(key) +
+             QStringLiteral(" refused: too many keys wait"));
+    prompts().beep();
+    return false;
 }
 
 void FamilyFrontWindow::Puls_MouseUp(int i) {
     showFrame(i, false);
 }
 
-void FamilyFrontWindow::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
+void FamilyFrontWindow::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, bool repeated) {
     const uint8_t key = FrontKeyOfKeyboard(keypad_, qtKey, modifiers);
     if (key == 0) {
         return;
@@ -175,8 +188,9 @@ void FamilyFrontWindow::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
         prompts().beep();
         return;
     }
-    PostFor(this, PendingRequests.FamilyFrontKey, key);
-    showFrame(key - 1, true);
+    if (pressKey(key, repeated)) {
+        showFrame(key - 1, true);
+    }
 }
 
 void FamilyFrontWindow::Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) {
@@ -193,7 +207,7 @@ void FamilyFrontWindow::keyPressEvent(QKeyEvent* event) {
     }
     // A key held without the login beeps once, not at every repeat.
     if (!(event->isAutoRepeat() && !UserLogin)) {
-        Form_KeyDown(event->key(), event->modifiers());
+        Form_KeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
     }
     event->accept();
 }

@@ -33,10 +33,9 @@ struct KeypadKeyPlace {
 };
 
 // A window that presses the keys of the current Tarv or Nesk controller from the PC. A key,
-// clicked or typed, posts its number in PendingRequests.FamilyFrontKey for the main loop's key
-// sender; the window reads nothing back. A click is taken only when no key is pending, a typed
-// key replaces the pending one. Like the menu item that opens the window, a key needs the user
-// login: without it a key posts nothing and beeps.
+// clicked or typed, posts its number for the main loop's key sender, behind the keys that wait:
+// each key pressed is sent, in the order pressed. The window reads nothing back. Like the menu item
+// that opens the window, a key needs the user login: without it a key posts nothing and beeps.
 class FamilyFrontWindow : public QDialog {
     Q_OBJECT
 
@@ -54,7 +53,7 @@ class FamilyFrontWindow : public QDialog {
     [[nodiscard]] virtual QString panelPicturePath() const = 0;
 
     void Form_Load();
-    void Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+    void Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, bool repeated = false);
     void Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers);
     void Puls_MouseDown(int i);
     void Puls_MouseUp(int i);
@@ -69,6 +68,7 @@ class FamilyFrontWindow : public QDialog {
 
   private:
     void showFrame(int i, bool shown);
+    [[nodiscard]] bool pressKey(uint8_t key, bool repeated);
 
     FrontKeypad keypad_;
     KeypadPlate* plate_ = nullptr;

@@ -129,7 +129,7 @@ void frmComandiMultipli::Form_Activate() {
 // the commands' turn came is not sent them.
 void frmComandiMultipli::cmdEsegui_Click() {
     const AskedController asked = CurrentControllerAsked();
-    RunDeviceJob(this, [this, asked]() {
+    RunDeviceJob(this, QStringLiteral("cmdEsegui"), [this, asked]() {
         if (StillAskedController(asked)) {
             runCheckedCommands();
         }

@@ -202,9 +202,10 @@ void frmLogo::Image1_Click() {
 }
 
 // The two flag writes run as jobs of the window: clicked while a logo transfer or a poll waits
-// for the device, they wait their turn, so that they never switch the bank under a transfer.
+// for the device, they wait their turn, so that they never switch the bank under a transfer. Both
+// clicked meanwhile, both are written, in the order clicked.
 void frmLogo::Command1_Click() {
-    RunDeviceJob(this, []() {
+    RunDeviceJob(this, QStringLiteral("Command1"), []() {
         if (LogoWriteAllowed()) {
             static_cast<void>(ScrivoDev_LogoFlags(false, true));
         }
@@ -212,7 +213,7 @@ void frmLogo::Command1_Click() {
 }
 
 void frmLogo::Command2_Click() {
-    RunDeviceJob(this, []() {
+    RunDeviceJob(this, QStringLiteral("Command2"), []() {
         if (LogoWriteAllowed()) {
             static_cast<void>(ScrivoDev_LogoFlags(true, false));
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/OpenWindows.h"
+#include "base/WindowRequests.h"
 #include "state/EventViews.h"
 #include "state/PendingRequests.h"
 
@@ -18,7 +20,7 @@ constexpr std::array kResetWords{
     ResetWord{"Count", 2116, 64, ResetFollowUp::StepCounters},
     ResetWord{"Time", 2121, 128, ResetFollowUp::StepTimes},
     ResetWord{"EventLog", 2172, 256, ResetFollowUp::EventLogRestart},
-    ResetWord{"Hev", 2178, 512, ResetFollowUp::None},
+    ResetWord{"Hev", 2178, 512, ResetFollowUp::HarmonicEvents},
     ResetWord{"Kvar", 2194, 1024, ResetFollowUp::None},
     ResetWord{"All", 2165, 2047, ResetFollowUp::ReadPeaks},
 };
@@ -49,6 +51,12 @@ void RaiseResetFollowUp(const ResetWord& reset) {
             return;
         case ResetFollowUp::EventLogRestart:
             EventLogHead = -1;
+            return;
+        case ResetFollowUp::HarmonicEvents:
+            // The reload belongs to the window: closed before its turn, nothing is read.
+            if (QWidget* window = FindForm(QStringLiteral("frmHarEve"))) {
+                PostFor(window, PendingRequests.HarEvents, true);
+            }
             return;
         case ResetFollowUp::None:
             return;

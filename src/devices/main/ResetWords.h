@@ -8,7 +8,15 @@
 namespace pelm {
 
 // What a reset word raises after its mask has been written.
-enum class ResetFollowUp : uint8_t { None, ReadPeaks, StepCounters, StepTimes, EventLogRestart };
+// HarmonicEvents: the harmonic-event window, when it is open, reads its events again.
+enum class ResetFollowUp : uint8_t {
+    None,
+    ReadPeaks,
+    StepCounters,
+    StepTimes,
+    EventLogRestart,
+    HarmonicEvents
+};
 
 // A reset word posted in PendingRequests.ResetCommand: the text of its question, the mask
 // written to the controller's reset register and the follow-up.

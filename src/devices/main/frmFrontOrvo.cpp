@@ -10,11 +10,13 @@
 
 #include <algorithm>
 
+#include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
 #include "base/PictureFile.h"
+#include "base/Prompts.h"
 #include "base/SafePath.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -403,9 +405,10 @@ void frmFrontOrvo::Image1_MouseDown(double xTw, double yTw) {
     for (int i = 0; i < kKeys; ++i) {
         const Key& key = kKeyRanges[static_cast<size_t>(i)];
         if (xTw > key.left && xTw < key.right) {
-            postPress(key.code);
-            keys_[static_cast<size_t>(i)]->show();
-            keyHeld_ = true;
+            if (postPress(key.code)) {
+                keys_[static_cast<size_t>(i)]->show();
+                keyHeld_ = true;
+            }
             return;
         }
     }
@@ -419,8 +422,18 @@ void frmFrontOrvo::Image1_MouseUp() {
 }
 
 // A key pressed while the writes of the one before wait comes after them, in the order pressed.
-void frmFrontOrvo::postPress(int16_t code) {
+// A key pressed while the most keys wait is refused with a beep and a log line.
+bool frmFrontOrvo::postPress(int16_t code) {
     PendingRequestsRecord& r = PendingRequests;
+    const auto waiting = std::count_if(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
+                                       [](int16_t write) { return write != 0; }) +
+                         (r.FrontKey != 0 ? 1 : 0);
+    if (waiting >= kMostFrontKeysWaiting) {
+        WriteLog(QStringLiteral("  Comando_Tasto ") + QString::number(code) +
+                 QStringLiteral(" refused: too many keys wait"));
+        prompts().beep();
+        return false;
+    }
     if (r.FrontKey != 0) {
         r.FrontKeysEarlier.append(r.FrontKey);
     }
@@ -430,6 +443,7 @@ void frmFrontOrvo::postPress(int16_t code) {
     r.FrontKeyRelease = 0;
     PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
     PostFor(this, r.FrontKey, code);
+    return true;
 }
 
 // Only a key that this window pressed is released: a click beside the keys, or without a

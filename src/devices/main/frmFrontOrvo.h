@@ -107,7 +107,7 @@ class frmFrontOrvo : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void postPress(int16_t code);
+    [[nodiscard]] bool postPress(int16_t code);
     void releaseHeldKey();
 
     FrontPanelImage* image_ = nullptr;

@@ -60,7 +60,7 @@ frmReport::frmReport(QWidget* parent)
     // The controller's settings are read and printed as a job of this window: it waits,
     // disabled, until the printout is done, and a click meanwhile waits its turn.
     connect(cmdPrintSettings_, &QPushButton::clicked, this,
-            [this] { RunDeviceJob(this, &PrintSetup); });
+            [this] { RunDeviceJob(this, QStringLiteral("cmdPrintSettings"), &PrintSetup); });
     connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);
     InstallClosePath(this);

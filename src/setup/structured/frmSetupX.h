@@ -150,7 +150,7 @@ class frmSetupX : public QWidget {
     void connectEvents();
     void buildDebugFrame();
     // Runs device work as the window's job.
-    void runTransfer(const std::function<void()>& transfer);
+    void runTransfer(const QString& action, const std::function<void()>& transfer);
     // Shows the rows of the node with that key.
     void showNode(const QString& key);
     // Receive, Transmit and Default act on the menu of the rows shown: without rows they are

@@ -125,7 +125,7 @@ void frmSetupX::buildDebugFrame() {
     });
     connect(Command4, &QPushButton::clicked, this, [this] { ReadMenu(0); });
     connect(Command5, &QPushButton::clicked, this, [this] {
-        runTransfer([] {
+        runTransfer(QStringLiteral("Command5"), [] {
             if (MaySendMenus(0) && prompts().question(GetText(7409), GetText(101)) &&
                 othersMayGo(0)) {
                 ScrivoDev_Parametri(0);
@@ -293,10 +293,11 @@ void frmSetupX::updateButtons() {
     }
 }
 
-void frmSetupX::runTransfer(const std::function<void()>& transfer) {
+void frmSetupX::runTransfer(const QString& action, const std::function<void()>& transfer) {
     // The window is frozen and cannot be closed while its job runs; a click that comes inside
-    // the wait of another job waits its turn.
-    RunDeviceJob(this, [this, transfer] {
+    // the wait of another job waits its turn, also behind another transfer of the window that
+    // waits (Transmit, then Transmit all).
+    RunDeviceJob(this, action, [this, transfer] {
         transferRunning_ = true;
         updateButtons();
         transfer();
@@ -321,7 +322,7 @@ void frmSetupX::Albero_NodeClick(QTreeWidgetItem* node) {
         showNode(key);
         return;
     }
-    runTransfer([this, key, m] {
+    runTransfer(QStringLiteral("node ") + key, [this, key, m] {
         SetupXState.NodeClickBusy = true;
         SetupXState.SelNode = key;
         if (!ParamTree.MenuFromDevice[m]) {
@@ -340,11 +341,11 @@ void frmSetupX::showNode(const QString& key) {
 }
 
 void frmSetupX::ReadMenu(uint8_t menu) {
-    runTransfer([menu] { LeggoDev_Parametri(menu); });
+    runTransfer(QStringLiteral("read %1").arg(menu), [menu] { LeggoDev_Parametri(menu); });
 }
 
 void frmSetupX::WriteMenu(uint8_t menu) {
-    runTransfer([menu] {
+    runTransfer(QStringLiteral("write %1").arg(menu), [menu] {
         if (!MaySendMenus(menu)) {
             return;
         }
@@ -380,7 +381,7 @@ void frmSetupX::SaveValueFile() {
 }
 
 void frmSetupX::GenerateStructure() {
-    runTransfer([] {
+    runTransfer(QStringLiteral("GeneraStruttura"), [] {
         LeggoDev_StrutturaParametri();
         if (WaitCancel) {
             return;

@@ -7,8 +7,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "base/EventPump.h"
 #include "base/FileDialogs.h"
@@ -20,8 +22,10 @@
 #include "devices/families/LogoBitmap.h"
 #include "devices/families/PaintProgram.h"
 #include "devices/families/frmLogo.h"
+#include "sim/SimEngine.h"
 #include "state/AppFolders.h"
 #include "state/PendingRequests.h"
+#include "support/JobHarness.h"
 #include "support/RefusedInPlace.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
@@ -337,6 +341,29 @@ TEST_F(DisplayLogoTest, ServiceButtonsSetTheFlagsAlone) {
     window->Command1_Click();
     window->Command2_Click();
     EXPECT_TRUE(requests().isEmpty());
+}
+
+// Both service buttons clicked while another job waits for a reply: both flags are written as that
+// job ends, in the order clicked, not only the first.
+TEST_F(DisplayLogoTest, BothServiceButtonsClickedDuringAWaitAreServedInOrder) {
+    window->Image1_Click();
+    auto hook = std::make_shared<QMetaObject::Connection>();
+    *hook = QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                             [hook, this](const sim::SimRequest&) {
+                                 QObject::disconnect(*hook);
+                                 QTimer::singleShot(0, [this] {
+                                     window->Command2()->click();
+                                     window->Command1()->click();
+                                 });
+                             });
+    AnotherJobReads(installation);
+    const QStringList sent = requests();
+    const QStringList disable = selection(0) << trace(6, 0x8012, 170) << trace(6, 0x8013, 170);
+    const QStringList restore = selection(0) << trace(6, 0x8012, 0) << trace(6, 0x8013, 0);
+    ASSERT_GE(sent.size(), disable.size() + restore.size());
+    EXPECT_EQ(sent.mid(sent.size() - disable.size() - restore.size()), disable + restore)
+        << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), 0);
 }
 
 TEST_F(DisplayLogoTest, WritesNeedTheLoginOfTheMenu) {

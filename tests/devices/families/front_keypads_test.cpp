@@ -20,6 +20,7 @@
 #include "devices/families/FamilyLive.h"
 #include "devices/families/frmFrontNesk.h"
 #include "devices/families/frmFrontTarv8.h"
+#include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "support/TempDir.h"
 #include "ui/main/SSDisp.h"
@@ -192,28 +193,61 @@ TEST_F(FrontKeypads, TypedKeysReachTheController) {
     EXPECT_EQ(tarv->frontKeys(), QList<quint16>{1});
 }
 
-TEST_F(FrontKeypads, AClickWaitsForThePendingKeyATypedKeyReplacesIt) {
+// Every key pressed reaches the controller, clicked or typed, in the order pressed, also when the
+// operator presses several before the key sender's pass.
+TEST_F(FrontKeypads, EveryKeyPressedIsSentInTheOrderPressed) {
     sim::SimController* tarv = connect(Family::Tarv);
     FamilyFrontWindow* w = openFront();
     ASSERT_NE(w, nullptr);
     click(w, 1);
-    click(w, 3);  // before the main loop ran: ignored
-    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 8)});
-    EXPECT_TRUE(send().isEmpty());
-
-    click(w, 1);
+    click(w, 3);  // before the main loop ran
     sendKey(w, QEvent::KeyPress, Qt::Key_Down);
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
-    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 16)});
-    EXPECT_EQ(tarv->frontKeys(), (QList<quint16>{8, 16}));
+    click(w, 1);
+    EXPECT_EQ(send(), (QStringList{trace(6, 0x2200, 8), trace(6, 0x2200, 16), trace(6, 0x2200, 16),
+                                   trace(6, 0x2200, 8)}));
+    EXPECT_TRUE(send().isEmpty());
+    EXPECT_EQ(tarv->frontKeys(), (QList<quint16>{8, 16, 16, 8}));
 
-    // A write that fails keeps the key for the next pass.
+    // A write that fails keeps its key, and the keys pressed after it, for the next pass.
     tarv->addFault(failing(0x2200).forTimes(1));
     click(w, 4);
     EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
     EXPECT_EQ(PendingRequests.FamilyFrontKey, 5);
     EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
     EXPECT_EQ(PendingRequests.FamilyFrontKey, 0);
+    tarv->addFault(failing(0x2200).forTimes(1));
+    click(w, 4);
+    click(w, 0);
+    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
+    EXPECT_EQ(send(), (QStringList{trace(6, 0x2200, 1), trace(6, 0x2200, 2)}));
+}
+
+// A key pressed while the most keys wait is refused with a beep, not queued and not sent; a held
+// key's repeats are one press while it waits.
+TEST_F(FrontKeypads, AKeyBeyondTheMostThatWaitIsRefusedWithABeep) {
+    sim::SimController* tarv = connect(Family::Tarv);
+    FamilyFrontWindow* w = openFront();
+    ASSERT_NE(w, nullptr);
+    sendKey(w, QEvent::KeyPress, Qt::Key_Up);
+    for (int i = 0; i < 5; ++i) {
+        sendKey(w, QEvent::KeyRelease, Qt::Key_Up, {}, true);
+        sendKey(w, QEvent::KeyPress, Qt::Key_Up, {}, true);
+    }
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Up);
+    for (int i = 1; i < kMostFrontKeysWaiting; ++i) {
+        click(w, 4);
+    }
+    EXPECT_EQ(installation.prompts.beeps(), 0);
+    click(w, 1);
+    EXPECT_EQ(installation.prompts.beeps(), 1);
+    EXPECT_FALSE(w->keyFrame(1)->isVisibleTo(w));
+    QStringList sent{trace(6, 0x2200, 8)};
+    for (int i = 1; i < kMostFrontKeysWaiting; ++i) {
+        sent << trace(6, 0x2200, 1);
+    }
+    EXPECT_EQ(send(), sent);
+    EXPECT_EQ(tarv->frontKeys().size(), kMostFrontKeysWaiting);
 }
 
 // The operator's clicks come inside the wait for the reply to the next request that reaches

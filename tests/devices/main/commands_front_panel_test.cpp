@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "sim/SimFault.h"
 #include "sim/SimPelmFront.h"
 #include "state/InstrumentTable.h"
+#include "state/PendingRequests.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
 
@@ -240,6 +242,30 @@ TEST_F(FrontPanel, AKeyPressedWhileThePreviousOneIsWrittenFollowsIt) {
     ASSERT_TRUE(MainLoopPass());
     EXPECT_EQ(Writes(), (QStringList{"1:300b=64", "1:300b=0", "1:300b=32", "1:300b=0"}));
     EXPECT_EQ(pelm_->frontKeys(), (QList<quint16>{64, 32}));
+}
+
+// Keys pressed and let go faster than the pass sends them queue up to the most that may wait; a
+// key beyond them is refused with a beep (its frame not shown, no release sent) and the others
+// all reach the controller in the order pressed.
+TEST_F(FrontPanel, AKeyBeyondTheMostThatWaitIsRefusedWithABeep) {
+    UserLogin = true;
+    const std::array<double, 2> keys{1400, 2700};  // codes 64 and 32
+    for (int i = 0; i < kMostFrontKeysWaiting; ++i) {
+        const double x = keys[static_cast<size_t>(i % 2)];
+        Press(x, 6480);
+        Release(x, 6480);
+    }
+    EXPECT_EQ(prompts_.beeps(), 0);
+    Press(4000, 6480);
+    EXPECT_EQ(prompts_.beeps(), 1);
+    EXPECT_FALSE(window_->shpKey(2)->isVisibleTo(window_));
+    Release(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    QStringList expected;
+    for (int i = 0; i < kMostFrontKeysWaiting; ++i) {
+        expected << (i % 2 == 0 ? "1:300b=64" : "1:300b=32") << "1:300b=0";
+    }
+    EXPECT_EQ(Writes(), expected);
 }
 
 TEST_F(FrontPanel, ThePanelFollowsTheModelAndTheEditionsPicture) {

@@ -9,12 +9,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "setup/pages/OperatorsPelms.h"
 #include "setup/pages/TestReport.h"
 #include "setup/pages/frmTest.h"
+#include "sim/SimEngine.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 
@@ -133,6 +136,37 @@ TEST(SetupWindowsTogether, APageKeepsItsStoreCodeAndChecksWhenTheAlarmWindowOpen
         }
         EXPECT_EQ(pelms.Messages(), expected);
     }
+}
+
+// Transmit, then Receive, clicked on a page with an edit inside a wait of a pass: the edit is
+// written first and then read back, not read over before it is sent.
+TEST(SetupWindowsTogether, TransmitThenReceiveWritesTheEditThenReadsItBack) {
+    OperatorsPelms pelms(8);
+    frmSetup* page = openPage(pelms, "B Setup");
+    ASSERT_NE(page, nullptr);
+    editPageRow(page, 1, 40);
+    pelms.installation.prompts.answer(PromptAnswer::Yes);  // should a read drop the edit
+    PendingRequests.StepPower = true;
+    bool clicked = false;
+    auto hook = std::make_shared<QMetaObject::Connection>();
+    *hook = QObject::connect(&pelms.installation.engine, &sim::SimEngine::requestHandled,
+                             [hook, page, &clicked](const sim::SimRequest&) {
+                                 QObject::disconnect(*hook);
+                                 QTimer::singleShot(0, [page, &clicked] {
+                                     page->TxButton()->click();
+                                     page->RxButton()->click();
+                                     clicked = true;
+                                 });
+                             });
+    pelms.Mark();
+    pelms.Pass();
+    ASSERT_TRUE(clicked);
+    pelms.Pass();
+    pelms.Pass();
+    EXPECT_TRUE(pelms.Writes(1).contains(QStringLiteral("2101=40")))
+        << pelms.Writes(1).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(SetupPage.Value[1], 40);
+    EXPECT_FALSE(SetupPage.Changed);
 }
 
 // Each window that holds values read from slot 1 refuses to send them once the operator made

@@ -80,37 +80,57 @@ TEST(WindowsOverAPick, TheCustomValuesWindowShowsNothingOfTheControllerBefore) {
     EXPECT_EQ(window->CusVal(1)->text(), QStringLiteral("7"));
 }
 
-// "C Setup" opens the custom values window and asks for its read at the end of the pass; the
-// operator closes the window inside a wait of that pass (a step-power read the main window's
-// timer asked): the read does not go out for the window that is gone.
-TEST(WindowsOverAPick, NoCustomValuesAreReadForAWindowClosedBeforeItsRead) {
-    OperatorsPelms pelms;
-    CustomSettings.CustPar = 0b1;
-    AdvancedLogin = true;
-    PendingRequests.StepPower = true;
-    bool closed = false;
-    auto hook = std::make_shared<QMetaObject::Connection>();
-    *hook = QObject::connect(&pelms.installation.engine, &sim::SimEngine::requestHandled,
-                             [hook, &closed](const sim::SimRequest&) {
-                                 QObject::disconnect(*hook);
-                                 QTimer::singleShot(0, [&closed] {
-                                     if (frmCustom* w = FindCustomForm(); w && w->isVisible()) {
-                                         w->close();
-                                         closed = true;
-                                     }
+// "C Setup" and "M Setup" open their window and ask for its read in the same pass; the operator
+// closes the window inside a wait of that pass (a step-power read the main window's timer asked)
+// before the read's turn, and the closed window is gone by the wait of the next request (an
+// autoset): the window is not built again, and no read goes out for it.
+TEST(WindowsOverAPick, NoReadIsMadeForAWindowClosedBeforeItsRead) {
+    const struct {
+        const char* word;
+        const char* window;
+        int firstRegister;
+        int lastRegister;
+        bool SetupJobsRecord::*read;
+    } cases[] = {{"C Setup", "frmCustom", 0x1900, 0x1910, &SetupJobsRecord::ReadCustom},
+                 {"M Setup", "frmMdmPar", 0x1100, 0x11FF, &SetupJobsRecord::ReadMdmPar}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        OperatorsPelms pelms;
+        CustomSettings.CustPar = 0b1;
+        AdvancedLogin = true;
+        PendingRequests.StepPower = true;
+        PendingRequests.Autoset = true;
+        const QString name = QLatin1String(c.window);
+        bool closed = false;
+        auto hook = std::make_shared<QMetaObject::Connection>();
+        *hook = QObject::connect(&pelms.installation.engine, &sim::SimEngine::requestHandled,
+                                 [hook, &closed, name](const sim::SimRequest&) {
+                                     QObject::disconnect(*hook);
+                                     QTimer::singleShot(0, [&closed, name] {
+                                         QWidget* w = FindForm(name);
+                                         if (w != nullptr && w->isVisible()) {
+                                             w->close();
+                                             closed = true;
+                                         }
+                                     });
                                  });
-                             });
-    pelms.Mark();
-    pelms.Word("C Setup");
-    ASSERT_TRUE(closed);
-    int customReads = 0;
-    for (const sim::SimRequest& r : pelms.installation.engine.requests()) {
-        if (r.function == 4 && r.reg >= 0x1900 && r.reg <= 0x1910) {
-            ++customReads;
+        pelms.Mark();
+        pelms.Word(c.word);
+        ASSERT_TRUE(closed);
+        int reads = 0;
+        for (const sim::SimRequest& r : pelms.installation.engine.requests()) {
+            if (r.function == 4 && r.reg >= c.firstRegister && r.reg <= c.lastRegister) {
+                ++reads;
+            }
+        }
+        EXPECT_EQ(reads, 0) << "read for a closed window";
+        EXPECT_FALSE(SetupJobs.*c.read);
+        const QWidget* again = FindForm(name);
+        EXPECT_TRUE(again == nullptr || !again->isVisible()) << "the window was built again";
+        while (QWidget* window = FindForm(name)) {
+            delete window;
         }
     }
-    EXPECT_EQ(customReads, 0) << "custom values read for a closed window";
-    EXPECT_FALSE(SetupJobs.ReadCustom);
 }
 
 }  // namespace
