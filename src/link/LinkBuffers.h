@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,6 +36,11 @@ extern qint16 RequestLength;
 // The ASCII form of the last request (ASCII framing only).
 extern QString AsciiRequest;
 
+// The last request as it was written to the serial port or the TCP socket, and the bytes of
+// the last reply there as they came in, before the check copies them into RxBuf.
+extern QByteArray LinkSent;
+extern QByteArray LinkReceived;
+
 // Modbus ASCII framing for the request under way (modem or server connection).
 extern bool AsciiMode;
 
@@ -46,10 +52,15 @@ extern quint8 RxFlagBits;
 extern quint8 WordHigh;
 extern quint8 WordLow;
 
-// Overwrites the request, the reply, the data of the next write, the ASCII text, the adapter's
-// last input report and the adapter's reply (UsbReplyBuf) with zeros, and the decoder's bytes
-// taken from the last reply: called after a transfer that carried a password or an access code,
-// so that none stays behind.
+// Overwrites with zeros every copy of the last request and reply that the program holds: the
+// request, the reply, the data of the next write, the ASCII text, the serial and TCP links' sent
+// and received bytes, the adapter's reports (written, read, last input) and its reply
+// (UsbReplyBuf), and the decoder's bytes taken from the last reply. Called after a transfer that
+// carried a password or an access code, so that none stays behind. What the port, the socket and
+// the system hold in their own buffers is out of reach.
 void WipeLinkBuffers();
+
+// Overwrites the bytes of an array with zeros where they are, then empties it.
+void WipeBytes(QByteArray& bytes);
 
 }  // namespace pelm

@@ -131,15 +131,20 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
                      qint64 timeoutMs, QByteArray& received) {
     const qint64 start = clock().monotonicMs();
     const qsizetype limit = replyLimit();
+    // Room for the longest reply from the start: the bytes are never moved, so a wipe after a
+    // secret reaches every copy of them.
+    WipeBytes(received);
+    received.reserve(limit + 1);
     for (;;) {
         eventPump().processEvents();
-        const std::optional<QByteArray> bytes = read();
+        std::optional<QByteArray> bytes = read();
         if (!bytes) {
             return Gathered::LinkDown;
         }
         // Never hold more than one byte beyond the longest reply: a peer that streams without
         // end is cut off here.
-        received += bytes->left(limit + 1 - received.size());
+        received.append(bytes->constData(), std::min(bytes->size(), limit + 1 - received.size()));
+        WipeBytes(*bytes);
         if (received.size() > limit) {
             return Gathered::TooLong;
         }

@@ -49,15 +49,18 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
         return QueryResult::NotBuilt;
     }
     const qint64 timeout = AsciiMode ? kAsciiTimeoutMs : timeoutMs;
-    const QByteArray request(reinterpret_cast<const char*>(TxBuf.data()), length);
-    WriteLog(requestTrace(request));
+    LinkSent = QByteArray(reinterpret_cast<const char*>(TxBuf.data()), length);
+    // Built only for a log that is on: a secret request shuts it, and no text copy of it is made.
+    if (CommandLineOptions.DebugLog) {
+        WriteLog(requestTrace(LinkSent));
+    }
 
     SignalWait wait;
     wait.wakeOn(&port, &SerialPort::readyRead);
-    if (!port.write(request)) {
+    if (!port.write(LinkSent)) {
         return QueryResult::NotOpen;
     }
-    QByteArray received;
+    QByteArray& received = LinkReceived;
     const SentRequest sent{address, function, countOrValue};
     const int16_t result = [&] {
         switch (GatherReply(read, wait, sent, timeout, received)) {

@@ -56,10 +56,11 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
     SignalWait wait;
     wait.wakeOn(&socket, &TcpSocket::readyRead);
     wait.wakeOn(&socket, &TcpSocket::failed);
-    if (!socket.write(QByteArray(reinterpret_cast<const char*>(TxBuf.data()), length))) {
+    LinkSent = QByteArray(reinterpret_cast<const char*>(TxBuf.data()), length);
+    if (!socket.write(LinkSent)) {
         return QueryResult::TcpFailure;
     }
-    QByteArray received;
+    QByteArray& received = LinkReceived;
     const SentRequest sent{address, function, countOrValue};
     const int16_t result = [&] {
         switch (GatherReply(read, wait, sent, timeoutMs, received)) {

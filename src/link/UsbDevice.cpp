@@ -64,7 +64,8 @@ bool ReadReport() {
         return false;
     }
     hidReading = true;
-    UsbReport report{};
+    UsbReport& report = UsbReadReport;
+    report.fill(0);
     bool received = false;
     const qint64 deadline = clock().monotonicMs() + kReadReportWaitMs;
     for (qint64 left = kReadReportWaitMs; left > 0; left = deadline - clock().monotonicMs()) {
@@ -90,7 +91,7 @@ int DiscardInputReports(int maxReports) {
     if (hidReading || !device.isOpen()) {
         return 0;
     }
-    UsbReport report{};
+    UsbReport& report = UsbReadReport;
     int dropped = 0;
     while (dropped < maxReports && device.read(report.data(), report.size(), 0) > 0) {
         ++dropped;

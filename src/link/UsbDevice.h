@@ -21,6 +21,11 @@ inline bool UsbDeviceFound = false;
 // The last input report, written by ReadReport.
 inline UsbReport UsbInReport{};
 
+// The report last put together for the adapter, and the one a read or a drop of waiting reports
+// takes in: the link's wipe after a secret reaches them.
+inline UsbReport UsbOutReport{};
+inline UsbReport UsbReadReport{};
+
 // Looks among the present HID interfaces for the adapter's vendor and product
 // ids and opens the first one that opens for writing and reading.
 [[nodiscard]] bool FindTheHid();

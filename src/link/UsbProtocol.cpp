@@ -45,8 +45,9 @@ void writeWhole(const UsbReport& report) {
     WriteReport(count, report);
 }
 
-UsbReport outputReport(uint8_t count, uint8_t kind, std::span<const uint8_t> data) {
-    UsbReport report{};
+const UsbReport& outputReport(uint8_t count, uint8_t kind, std::span<const uint8_t> data) {
+    UsbReport& report = UsbOutReport;
+    report.fill(0);
     report[0] = kUsbOutReportId;
     report[1] = count;
     report[2] = kind;

@@ -11,8 +11,10 @@
 #include "link/ModBusQuery.h"
 #include "link/ModbusAscii.h"
 #include "link/QueryResult.h"
+#include "link/SecretRequest.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
+#include "modem/LinkBufferProbe.h"
 #include "state/CommandLineOptions.h"
 #include "state/LinkSettings.h"
 #include "support/FakeClock.h"
@@ -392,6 +394,43 @@ TEST_F(ModBusQueryTest, ARequestDuringAnotherOnesWaitIsRefused) {
     ASSERT_EQ(script_.requests.size(), 1U);
     EXPECT_EQ(log_.lines(QStringLiteral("[SER] Err ")),
               QStringList{QStringLiteral("[SER] Err -7 (2.3.100.1)")});
+}
+
+// A password read and one written, over the serial port and over TCP (query sends function 4 or
+// 16 for four registers): once each secret request ends, no copy of it is left in the link's
+// buffers, the bytes the link sent and received among them.
+template <typename Query>
+void expectSecretsWiped(test::ReplyScript& script, Query query) {
+    const QByteArray read("READCODE");
+    {
+        const SecretRequest secret;
+        script.push(rtu({1, 4, 8, 'R', 'E', 'A', 'D', 'C', 'O', 'D', 'E'}));
+        ASSERT_EQ(query(4), 13);
+        ASSERT_TRUE(test::LinkBuffersHold(read));
+    }
+    EXPECT_FALSE(test::LinkBuffersHold(read));
+    EXPECT_TRUE(test::LinkBuffersWiped());
+
+    const QByteArray written("SENTCODE");
+    {
+        const SecretRequest secret;
+        WriteBuf.assign(written.begin(), written.end());
+        script.push(rtu({1, 16, 0x20, 0x00, 0, 4}));
+        ASSERT_EQ(query(16), 8);
+        ASSERT_TRUE(test::LinkBuffersHold(written));
+    }
+    EXPECT_FALSE(test::LinkBuffersHold(written));
+    EXPECT_TRUE(test::LinkBuffersWiped());
+}
+
+TEST_F(SerialTransactionTest, ASecretLeavesNothingInTheLinksBuffers) {
+    expectSecretsWiped(
+        script_, [](uint8_t function) { return Modbus_Seriale(1, function, 0x2001, 4, 400); });
+}
+
+TEST_F(TcpTransactionTest, ASecretLeavesNothingInTheLinksBuffers) {
+    expectSecretsWiped(script_,
+                       [](uint8_t function) { return Modbus_TCP(1, function, 0x2001, 4, 4000); });
 }
 
 }  // namespace

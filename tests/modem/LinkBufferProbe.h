@@ -10,8 +10,9 @@
 
 namespace pelm::test {
 
-// Whether the link's buffers (request, reply, data of the next write, ASCII text, the adapter's
-// last input report and the reply it put together) still hold a
+// Whether the link's buffers (request, reply, data of the next write, ASCII text, the bytes the
+// serial or TCP link sent and received, the adapter's reports written and read, its last input
+// report and the reply it put together) still hold a
 // piece of a secret: any three characters of it in a row, as bytes, as register values (a zero
 // high byte before each) or as the ASCII framing's hex text of either. Secrets of letters that
 // are no hex digits never match the hex text of other frames by chance.
@@ -20,9 +21,10 @@ namespace pelm::test {
         return QByteArray(reinterpret_cast<const char*>(buffer.data()),
                           static_cast<qsizetype>(buffer.size()));
     };
-    const QByteArray held[] = {bytes(TxBuf),       bytes(RxBuf),
-                               bytes(WriteBuf),    AsciiRequest.toLatin1(),
-                               bytes(UsbInReport), bytes(UsbReplyBuf)};
+    const QByteArray held[] = {
+        bytes(TxBuf),       bytes(RxBuf),      bytes(WriteBuf),     AsciiRequest.toLatin1(),
+        LinkSent,           LinkReceived,      bytes(UsbOutReport), bytes(UsbReadReport),
+        bytes(UsbInReport), bytes(UsbReplyBuf)};
     for (qsizetype i = 0; i + 3 <= secret.size(); ++i) {
         const QByteArray piece = secret.mid(i, 3);
         QByteArray registers;
@@ -46,7 +48,10 @@ namespace pelm::test {
     const auto zero = [](quint8 b) { return b == 0; };
     return std::all_of(TxBuf.begin(), TxBuf.end(), zero) &&
            std::all_of(RxBuf.begin(), RxBuf.end(), zero) && WriteBuf.empty() &&
-           AsciiRequest.isEmpty() && std::all_of(UsbInReport.begin(), UsbInReport.end(), zero) &&
+           AsciiRequest.isEmpty() && LinkSent.isEmpty() && LinkReceived.isEmpty() &&
+           std::all_of(UsbOutReport.begin(), UsbOutReport.end(), zero) &&
+           std::all_of(UsbReadReport.begin(), UsbReadReport.end(), zero) &&
+           std::all_of(UsbInReport.begin(), UsbInReport.end(), zero) &&
            std::all_of(UsbReplyBuf.begin(), UsbReplyBuf.end(), zero);
 }
 

@@ -102,11 +102,21 @@ bool AlarmRowLocked(int i) {
     return AlarmSettableFlags(i) == 0 && !AlarmDelaySettable(i);
 }
 
-void TakeAlarmSettings(int i, int32_t flags, int32_t delay) {
+namespace {
+
+// The flags row i holds, with the bits the operator may set taken from flags: a locked bit stays
+// as read.
+int32_t withSettableFlags(int i, int32_t flags) {
     const int32_t settable = AlarmSettableFlags(i);
-    const bool unitSettable = (settable & AlarmFlag::Minutes) != 0;
+    return (AlarmTable.Flags[i] & ~settable) | (flags & settable);
+}
+
+}  // namespace
+
+void TakeAlarmSettings(int i, int32_t flags, int32_t delay) {
+    const bool unitSettable = (AlarmSettableFlags(i) & AlarmFlag::Minutes) != 0;
     const bool sameUnit = ((flags ^ AlarmTable.Flags[i]) & AlarmFlag::Minutes) == 0;
-    AlarmTable.Flags[i] = (AlarmTable.Flags[i] & ~settable) | (flags & settable);
+    AlarmTable.Flags[i] = withSettableFlags(i, flags);
     // A delay counts in its unit: one given in the other unit than the locked one held is not
     // taken.
     if (AlarmDelaySettable(i) && (unitSettable || sameUnit)) {
@@ -256,13 +266,12 @@ void GetAlarmPropFromForm() {
         // Only what the row lets the operator set comes from its controls; a locked bit, unit or
         // delay stays as read, and a unit or a delay is turned into seconds only where both may
         // be set.
-        const int32_t settable = AlarmSettableFlags(i);
-        const bool unitSettable = (settable & AlarmFlag::Minutes) != 0;
+        const bool unitSettable = (AlarmSettableFlags(i) & AlarmFlag::Minutes) != 0;
         const bool delaySettable = AlarmDelaySettable(i);
         int32_t boxes = r->chkAlaEnable->isChecked() ? AlarmFlag::Enabled : 0;
         boxes |= r->chkAlaRelay->isChecked() ? AlarmFlag::Relay : 0;
         boxes |= r->chkAlaSlow->isChecked() ? AlarmFlag::Disconnect : 0;
-        int32_t flags = (AlarmTable.Flags[i] & ~settable) | (boxes & settable);
+        int32_t flags = withSettableFlags(i, boxes);
         const bool heldMinutes = TestBit(AlarmTable.Flags[i], AlarmFlag::Minutes) != 0;
         const bool minutes = unitSettable ? r->optAlaMin->isChecked() : heldMinutes;
         const bool delayTyped = delaySettable && DelayTyped(i, r->txtAlaDelay->text());

@@ -19,45 +19,37 @@ namespace {
 enum class Bulk { Default, Min, Max };
 
 void setAll(uint8_t menu, Bulk what) {
-    const int first = menu == 0 ? 1 : menu;
-    const int last = menu == 0 ? ParamTree.MenuCount : menu;
-    for (int m = first; m <= last; ++m) {
-        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
-            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
-                TreeNode& n = ParamTree.edit(m, s, p);
-                // What the window does not let the operator set keeps what was read; so do the
-                // controller's own bus address and its access codes, which no bulk value may
-                // give it (two controllers on one address, a code nobody chose).
-                if (!ParametroModificabile(n) || IsIdentityParameter(ParamTree.Family, m, s, p) ||
-                    IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
-                    continue;
-                }
-                // The operator set the values: they are entered, and the menu holds an edit
-                // not yet sent, as after any other change of its rows.
-                const int32_t value = n.Value;
-                const double address = n.ValueIp;
-                const QByteArray text = n.ValueText;
-                const bool known = n.Known;
-                n.Substituted = false;
-                n.Known = true;
-                const double bound = what == Bulk::Default ? n.Default
-                                     : what == Bulk::Min   ? n.Min
-                                                           : n.Max;
-                if (n.Type == ParTypeIpAddress) {
-                    n.ValueIp = bound;
-                } else if (IsTextType(n.Type)) {
-                    n.ValueText = what == Bulk::Default ? n.DefaultText
-                                  : what == Bulk::Min   ? QByteArray()
-                                                        : QByteArray(TextTypeWidth(n.Type), 'x');
-                } else {
-                    SetNumericValue(n, bound);
-                }
-                if (n.Value != value || n.ValueIp != address || n.ValueText != text || !known) {
-                    ParamTree.MenuChanged[static_cast<size_t>(m)] = true;
-                }
-            }
+    ForEachParameter(menu, [what](int m, int s, int p) {
+        TreeNode& n = ParamTree.edit(m, s, p);
+        // What the window does not let the operator set keeps what was read; so do the
+        // controller's own bus address and its access codes, which no bulk value may
+        // give it (two controllers on one address, a code nobody chose).
+        if (!ParametroModificabile(m, s, p) || IsIdentityParameter(ParamTree.Family, m, s, p) ||
+            IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+            return;
         }
-    }
+        // The operator set the values: they are entered, and the menu holds an edit
+        // not yet sent, as after any other change of its rows.
+        const int32_t value = n.Value;
+        const double address = n.ValueIp;
+        const QByteArray text = n.ValueText;
+        const bool known = n.Known;
+        n.Substituted = false;
+        n.Known = true;
+        const double bound = what == Bulk::Default ? n.Default : what == Bulk::Min ? n.Min : n.Max;
+        if (n.Type == ParTypeIpAddress) {
+            n.ValueIp = bound;
+        } else if (IsTextType(n.Type)) {
+            n.ValueText = what == Bulk::Default ? n.DefaultText
+                          : what == Bulk::Min   ? QByteArray()
+                                                : QByteArray(TextTypeWidth(n.Type), 'x');
+        } else {
+            SetNumericValue(n, bound);
+        }
+        if (n.Value != value || n.ValueIp != address || n.ValueText != text || !known) {
+            ParamTree.MenuChanged[static_cast<size_t>(m)] = true;
+        }
+    });
     Genero_Parametri();
 }
 

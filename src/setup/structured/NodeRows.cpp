@@ -108,7 +108,8 @@ void Genero_Parametri() {
     SetupXState.SelRowCount = static_cast<uint8_t>(sel->rows);
 
     const uint8_t access = ParamTree.node(sel->menu, sel->submenu, 0).Access;
-    if (ParametroAccessibile(AccessLevel, access, true, false, true)) {
+    // The rows the writers may set: those of a menu and submenu open to the operator.
+    if (RigheAccessibili(sel->menu, sel->submenu)) {
         window->ImageDenied->hide();
         CaricoOggetti(*window, static_cast<uint8_t>(sel->rows));
         Associa_ValoriToOggetti(SetupXState.SelMenu, SetupXState.SelSubmenu,

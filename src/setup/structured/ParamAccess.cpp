@@ -34,9 +34,21 @@ bool ParametroAccessibile(uint8_t level, uint8_t flags, bool edit, bool view, bo
     return (!edit || editOk) && (!view || viewOk) && (!hidden || hiddenOk);
 }
 
-bool ParametroModificabile(const TreeNode& n) {
-    return ParametroAccessibile(AccessLevel, n.Access, true, true, true) &&
-           (n.Min != n.Max || IsTextType(n.Type));
+bool RigheAccessibili(int m, int s) {
+    const auto open = [](uint8_t access) {
+        return ParametroAccessibile(AccessLevel, access, true, true, true);
+    };
+    return open(ParamTree.node(m, 0, 0).Access) && (s == 0 || open(ParamTree.node(m, s, 0).Access));
+}
+
+bool ParametroAccessibileInAlbero(int m, int s, int p) {
+    return RigheAccessibili(m, s) &&
+           ParametroAccessibile(AccessLevel, ParamTree.node(m, s, p).Access, true, true, true);
+}
+
+bool ParametroModificabile(int m, int s, int p) {
+    const TreeNode& n = ParamTree.node(m, s, p);
+    return ParametroAccessibileInAlbero(m, s, p) && (n.Min != n.Max || IsTextType(n.Type));
 }
 
 int ContaParametri(uint8_t m) {

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
@@ -44,9 +46,17 @@ bool write6(int32_t reg, int value) {
     return ModBusQuery(CurrentInstrument.Slot, 6, reg, value & 0xFFFF);
 }
 
-bool write16(int32_t reg, const QByteArray& bytes) {
-    WriteBuf.assign(bytes.begin(), bytes.end());
-    return ModBusQuery(CurrentInstrument.Slot, 16, reg, bytes.size() / 2);
+// Writes the registers WriteBuf holds: the values are put together there, and nowhere else, so
+// that the wipe after an access code reaches every copy.
+bool write16(int32_t reg) {
+    return ModBusQuery(CurrentInstrument.Slot, 16, reg, static_cast<int32_t>(WriteBuf.size() / 2));
+}
+
+void putBigEndian32(uint32_t value) {
+    WriteBuf.clear();
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        WriteBuf.push_back(static_cast<quint8>((value >> shift) & 0xFF));
+    }
 }
 
 QString padded(int m, int s, int p) {
@@ -72,14 +82,15 @@ std::optional<int> deviceNumber(int m, int s, int p) {
     }
 }
 
-QByteArray replyData(int registers) {
-    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()) + 3, 2 * registers);
+// The data of the last reply, read where it lies: no copy of an access code is made.
+std::span<const quint8> replyData(int registers) {
+    return std::span<const quint8>(RxBuf).subspan(3, static_cast<std::size_t>(2 * registers));
 }
 
-uint32_t unsignedOf(const QByteArray& data) {
+uint32_t unsignedOf(std::span<const quint8> data) {
     uint32_t v = 0;
-    for (const char c : data) {
-        v = (v << 8) | static_cast<uint8_t>(c);
+    for (const quint8 c : data) {
+        v = (v << 8) | c;
     }
     return v;
 }
@@ -153,12 +164,14 @@ bool readValue(int m, int s, int p) {
     if (registers == 0 || !ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers)) {
         return false;
     }
-    const QByteArray data = replyData(registers);
+    const std::span<const quint8> data = replyData(registers);
     TreeNode& n = ParamTree.edit(m, s, p);
     if (IsTextType(n.Type)) {
         // The bytes as the controller holds them (blanks that centre a line included): a
         // write of the menu gives them back unchanged unless the operator edits the row.
-        n.ValueText = data.left(TextTypeWidth(n.Type));
+        const auto width = std::min<std::size_t>(data.size(), TextTypeWidth(n.Type));
+        n.ValueText =
+            QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(width));
         n.Substituted = false;
         n.Known = true;
         if (n.Type == ParTypeText20) {
@@ -199,28 +212,23 @@ bool writeValue(int m, int s, int p) {
     }
     const TreeNode& n = ParamTree.node(m, s, p);
     if (IsTextType(n.Type)) {
-        const int width = TextTypeWidth(n.Type);
-        return write16(kParamWindowValue, n.ValueText.left(width).leftJustified(width, ' '));
+        const auto width = static_cast<std::size_t>(TextTypeWidth(n.Type));
+        WriteBuf.assign(width, static_cast<quint8>(' '));
+        std::copy_n(n.ValueText.constData(),
+                    std::min(width, static_cast<std::size_t>(n.ValueText.size())),
+                    WriteBuf.begin());
+        return write16(kParamWindowValue);
     }
     if (n.Type == ParTypeIpAddress) {
-        const auto address = static_cast<uint32_t>(n.ValueIp);
-        QByteArray bytes;
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.append(static_cast<char>((address >> shift) & 0xFF));
-        }
-        return write16(kParamWindowValue, bytes);
+        putBigEndian32(static_cast<uint32_t>(n.ValueIp));
+        return write16(kParamWindowValue);
     }
     switch (NumeroRegistri(m, s, p)) {
         case 1:
             return write6(kParamWindowValue, n.Value);
-        case 2: {
-            const auto v = static_cast<uint32_t>(n.Value);
-            QByteArray bytes;
-            for (int shift = 24; shift >= 0; shift -= 8) {
-                bytes.append(static_cast<char>((v >> shift) & 0xFF));
-            }
-            return write16(kParamWindowValue, bytes);
-        }
+        case 2:
+            putBigEndian32(static_cast<uint32_t>(n.Value));
+            return write16(kParamWindowValue);
         default:
             return false;
     }
@@ -232,18 +240,6 @@ void markUnread(int m, int s, int p) {
     TreeNode& n = ParamTree.edit(m, s, p);
     if (!n.Known) {
         n.Substituted = true;
-    }
-}
-
-template <typename PerParameter>
-void forEachParameter(uint8_t menu, PerParameter perParameter) {
-    const MenuRange range = rangeOf(menu);
-    for (int m = range.first; m <= range.last; ++m) {
-        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
-            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
-                perParameter(m, s, p);
-            }
-        }
     }
 }
 
@@ -348,21 +344,21 @@ bool MaySendMenus(uint8_t menu) {
 
 int UnsentValues(uint8_t menu) {
     int count = 0;
-    forEachParameter(menu, [&count](int m, int s, int p) {
+    ForEachParameter(menu, [&count](int m, int s, int p) {
         const TreeNode& n = ParamTree.node(m, s, p);
         // A read that failed, or brought a value outside the limits, has told the operator
         // already; the Modbus address stays the controller's unless the operator enters it.
         const bool told = n.Substituted || IsIdentityParameter(ParamTree.Family, m, s, p);
-        count += ParametroModificabile(n) && !n.Known && !told ? 1 : 0;
+        count += ParametroModificabile(m, s, p) && !n.Known && !told ? 1 : 0;
     });
     return count;
 }
 
 int SendableValues(uint8_t menu) {
     int count = 0;
-    forEachParameter(menu, [&count](int m, int s, int p) {
+    ForEachParameter(menu, [&count](int m, int s, int p) {
         const TreeNode& n = ParamTree.node(m, s, p);
-        count += ParametroModificabile(n) && n.Known ? 1 : 0;
+        count += ParametroModificabile(m, s, p) && n.Known ? 1 : 0;
     });
     return count;
 }
@@ -422,7 +418,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
                     return;
                 }
                 const TreeNode& n = ParamTree.node(m, s, p);
-                if (!ParametroModificabile(n)) {
+                if (!ParametroModificabile(m, s, p)) {
                     WriteLog(QStringLiteral("== Parametro non accessibile ") + plain(m, s, p));
                     continue;
                 }
@@ -470,17 +466,13 @@ void ScrivoDev_Parametri(uint8_t menu) {
 }
 
 void ForgetAccessCodes() {
-    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
-        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
-            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
-                if (IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
-                    TreeNode& n = ParamTree.edit(m, s, p);
-                    n.Value = RoundHalfEvenTo<int32_t>(n.Default);
-                    n.Known = false;
-                }
-            }
+    ForEachParameter(0, [](int m, int s, int p) {
+        if (IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+            TreeNode& n = ParamTree.edit(m, s, p);
+            n.Value = RoundHalfEvenTo<int32_t>(n.Default);
+            n.Known = false;
         }
-    }
+    });
 }
 
 void Comando_RicaricoPar() {

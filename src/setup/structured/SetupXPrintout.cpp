@@ -9,6 +9,7 @@
 #include "base/Prompts.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
+#include "setup/structured/RegisterWindows.h"
 #include "setup/structured/RowBinding.h"
 #include "setup/structured/RowReadBack.h"
 #include "setup/structured/SetupXPrint.h"
@@ -36,8 +37,12 @@ QString addressText(double value) {
 
 // A value never read from the controller (nor entered, nor loaded from a value file) is the
 // structure's default, no controller's: the mark stands in its place, as in the Pelm setup
-// printout, and the value file leaves it out.
+// printout, and the value file leaves it out. Nothing when the value is not to be printed.
 std::optional<QString> valueColumn(int m, int s, int p) {
+    // An access code is a secret: no printout shows it, as no value file holds it.
+    if (IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+        return std::nullopt;
+    }
     const TreeNode& n = ParamTree.node(m, s, p);
     if (!n.Known) {
         return GetText(kNotReadText);
@@ -110,7 +115,9 @@ void StampaRiga(uint8_t row, uint8_t m, uint8_t s, uint8_t p) {
                     12, true, charset);
         return;
     }
-    if (!ParametroAccessibile(AccessLevel, ParamTree.node(m, s, p).Access, true, true, true)) {
+    // The rows the value file holds: none the operator may not see, through its own access byte
+    // or its menu's or submenu's.
+    if (!ParametroAccessibileInAlbero(m, s, p)) {
         return;
     }
     const QString code = EtichettaParametro(m, s, p, !IsNeskFamily(StructureFamily()));

@@ -110,9 +110,19 @@ bool restricted(uint8_t access) {
            !ParametroAccessibile(0, access, false, false, true);
 }
 
-// A submenu's own access byte: 0 when one of its parameters is not restricted at user level,
-// else the byte of its last parameter.
+// The edition's access rule, when it applies, in place of every parameter's byte; then a
+// submenu's own access byte: 0 when one of its parameters is not restricted at user level, else
+// the byte of its last parameter.
 void deriveSubmenuAccess(ParamTreeModel& tree) {
+    if (accessRuleApplies()) {
+        for (int m = 1; m <= tree.MenuCount; ++m) {
+            for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
+                for (int p = 1; p <= tree.ParamCount(m, s); ++p) {
+                    tree.edit(m, s, p).Access = ruleAccess(m);
+                }
+            }
+        }
+    }
     for (int m = 1; m <= tree.MenuCount; ++m) {
         for (int s = 0; s <= tree.SubmenuCount(m); ++s) {
             const int n = tree.ParamCount(m, s);
@@ -239,7 +249,7 @@ bool StructureReader::parameter(const RecordLine& line) {
     n.SpareFlag = *spare;
     n.Type = typeCode;
     n.Unit = static_cast<int16_t>(*unit);
-    n.Access = accessRuleApplies() ? ruleAccess(*m) : static_cast<uint8_t>(*access);
+    n.Access = static_cast<uint8_t>(*access);  // the edition's rule applies to the whole tree
     n.Bit7Flag = *bit7;
     n.SpareByte = static_cast<uint8_t>(*spareByte);
     n.Decimals = static_cast<uint8_t>(*decimals);
@@ -275,6 +285,88 @@ bool StructureReader::item(const RecordLine& line) {
     return true;
 }
 
+QString numberPath(const QList<int>& numbers) {
+    QStringList parts;
+    for (const int n : numbers) {
+        parts << QString::number(n);
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+// Where two trees differ in what a structure file holds for the program (the shape, and of
+// every node its text id and access byte, its type, limits, default, unit, decimals, flags and
+// list item ids), or nothing. The names are checked as they are written (FieldHolds): the reader
+// adds the placeholders of empty names and the program's relay names to them.
+std::optional<QString> firstDifference(const ParamTreeModel& a, const ParamTreeModel& b) {
+    if (a.MenuCount != b.MenuCount) {
+        return QStringLiteral("M %1/%2").arg(a.MenuCount).arg(b.MenuCount);
+    }
+    const auto sameNode = [](const TreeNode& x, const TreeNode& y) {
+        return x.TextId == y.TextId && x.Access == y.Access;
+    };
+    const auto sameParameter = [](const TreeNode& x, const TreeNode& y) {
+        if (x.Type != y.Type || x.Min != y.Min || x.Max != y.Max || x.Unit != y.Unit ||
+            x.Decimals != y.Decimals || x.SpareFlag != y.SpareFlag || x.Bit7Flag != y.Bit7Flag ||
+            x.SpareByte != y.SpareByte) {
+            return false;
+        }
+        if (IsTextType(x.Type) ? x.DefaultText != y.DefaultText : x.Default != y.Default) {
+            return false;
+        }
+        if (!IsListType(x.Type)) {
+            return true;
+        }
+        for (int i = 0; i <= static_cast<int>(x.Max) && i <= kMaxItem; ++i) {
+            if (x.item(i).TextId != y.item(i).TextId) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int m = 1; m <= a.MenuCount; ++m) {
+        if (a.SubmenuCount(m) != b.SubmenuCount(m) || !sameNode(a.node(m, 0, 0), b.node(m, 0, 0))) {
+            return numberPath({m, 0, 0});
+        }
+        for (int s = 0; s <= a.SubmenuCount(m); ++s) {
+            if (a.ParamCount(m, s) != b.ParamCount(m, s) ||
+                !sameNode(a.node(m, s, 0), b.node(m, s, 0))) {
+                return numberPath({m, s, 0});
+            }
+            for (int p = 1; p <= a.ParamCount(m, s); ++p) {
+                const TreeNode& x = a.node(m, s, p);
+                const TreeNode& y = b.node(m, s, p);
+                if (!sameNode(x, y) || !sameParameter(x, y)) {
+                    return numberPath({m, s, p});
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The lines as the reader takes them, against the tree they were written from: the first node
+// that would come back otherwise, or nothing.
+std::optional<QString> notReadBack(const QList<QByteArray>& out) {
+    const SetupXStateRecord position = SetupXState;
+    StructureReader reader;
+    bool refused = false;
+    for (const RecordLine& line : FramedRecordBody(SplitRecordLines(JoinRecordLines(out))).lines) {
+        const QByteArray kind = line.kind();
+        const bool taken = kind == "M"   ? reader.menu(line)
+                           : kind == "S" ? reader.submenu(line)
+                           : kind == "P" ? reader.parameter(line)
+                           : kind == "L" ? reader.item(line)
+                                         : true;
+        refused = refused || !taken;
+    }
+    SetupXState = position;
+    if (refused || !reader.everyParameterGiven()) {
+        return QStringLiteral("-");
+    }
+    deriveSubmenuAccess(reader.tree);
+    return firstDifference(ParamTree, reader.tree);
+}
+
 void failLoad(int textId, const QString& path, const QString& reason = QString()) {
     ParamTree = ParamTreeModel{};
     ShowFileError(textId, path, reason);
@@ -289,14 +381,6 @@ uint8_t structureRevision(const FileHeaderRecord& header) {
 }
 
 // A node's numbers as the placeholder names and the messages show them: "3.2.5".
-QString numberPath(const QList<int>& numbers) {
-    QStringList parts;
-    for (const int n : numbers) {
-        parts << QString::number(n);
-    }
-    return parts.join(QLatin1Char('.'));
-}
-
 QByteArray boolText(bool b) {
     return b ? "True" : "False";
 }
@@ -429,6 +513,10 @@ QByteArray CampoTestiLista(int m, int s, int p, int i) {
     return fields.join(',');
 }
 
+void TakeAccessAsRead(ParamTreeModel& tree) {
+    deriveSubmenuAccess(tree);
+}
+
 void ScrivoFile_StrutturaParametri(const QString& requested) {
     const QString path = writablePath(requested);
     Genero_Intestazione(0);
@@ -494,6 +582,9 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
         out.append(kRule);
     }
     out.append("E,EndFile,");
+    if (!lost) {
+        lost = notReadBack(out);
+    }
     if (lost) {
         WriteLog(QStringLiteral("ScrivoFile_StrutturaParametri: not read back ") + path);
         prompts().message(

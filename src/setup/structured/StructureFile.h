@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "setup/structured/ParamTree.h"
 #include "texts/TextIdTable.h"
 
 namespace pelm {
@@ -30,8 +31,15 @@ inline constexpr TextIdTable kRelayNameTexts{.first = 1, .last = 36, .firstId = 
 void LeggoFile_StrutturaParametri(const QString& path);
 
 // Writes the whole tree to the path, replacing the file; a path in the data folder, which is
-// installed read-only, is taken to the per-user folder's "Setup" folder instead.
+// installed read-only, is taken to the per-user folder's "Setup" folder instead. The lines are
+// first read back by the reader: a tree that would come back otherwise is not written, and the
+// operator is told which node.
 void ScrivoFile_StrutturaParametri(const QString& path);
+
+// Gives a tree the access bytes the reader gives it: the edition's access rule, and the byte of
+// each menu and submenu from its parameters (the file holds none of its own). A structure read
+// from a controller is used as its file will read back.
+void TakeAccessAsRead(ParamTreeModel& tree);
 
 // The text block of a node, and the list-text block of an item.
 [[nodiscard]] QByteArray CampoTesti(int m, int s, int p);

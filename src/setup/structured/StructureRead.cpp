@@ -13,6 +13,7 @@
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RegisterWindows.h"
+#include "setup/structured/StructureFile.h"
 #include "setup/structured/TransferWait.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -464,6 +465,8 @@ void Associa_Testi() {
     tree.Model = InstrumentModelName();
     tree.ParRevision = InstrumentParRevision();
     tree.SwRevision = CurrentInstrument.SwRevision;
+    // The structure is used as its file will read it back.
+    TakeAccessAsRead(tree);
     keepValues(ParamTree, tree);
     tree.Loaded = true;
     ParamTree = std::move(tree);

@@ -117,7 +117,8 @@ void store(const QList<LoadedValue>& values, RejectedLines& kept) {
                          .arg(v.p));
             continue;
         }
-        if (!ParametroModificabile(n) || IsAccessCodeParameter(ParamTree.Family, v.m, v.s, v.p)) {
+        if (!ParametroModificabile(v.m, v.s, v.p) ||
+            IsAccessCodeParameter(ParamTree.Family, v.m, v.s, v.p)) {
             kept.add(v.line);
             continue;
         }
@@ -222,8 +223,8 @@ void ScrivoFile_ValoriParametri(const QString& path) {
                 // the structure's default (so is one the controller held outside the limits):
                 // loaded back, it would go to a controller as entered. An access code is a secret
                 // that outlives no window.
-                if (!ParametroAccessibile(AccessLevel, n.Access, true, true, true) || !n.Known ||
-                    n.Substituted || IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+                if (!ParametroAccessibileInAlbero(m, s, p) || !n.Known || n.Substituted ||
+                    IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
                     continue;
                 }
                 sent.append({m, s, p, 0, {}, 0, {}});

@@ -176,8 +176,27 @@ TEST_F(PrintoutTest, OneMenuInTheStructureLanguageWithAccessAndNeskCodes) {
     printed = pages();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(has(printed[0], QStringLiteral("P.34 - Przekładnik nap. p. OFF")));
-    EXPECT_TRUE(has(printed[0], QStringLiteral("P.22 - Kod dostępu 1 0")));
+    EXPECT_TRUE(has(printed[0], QStringLiteral("P.22 - Kod dostępu 1")));
+    EXPECT_FALSE(has(printed[0], QStringLiteral("P.22 - Kod dostępu 1 0")));
     EXPECT_TRUE(has(printed[0], QStringLiteral("P.36 - Adres IP 192.168.1.1")));
+}
+
+// An access code is a secret: the printout shows its row but not its value, as the value file
+// leaves it out, whatever the access bytes let the operator see.
+TEST_F(PrintoutTest, AccessCodesArePrintedWithoutTheirValues) {
+    useNesk();
+    LeggoFile_StrutturaParametri(shipped(QStringLiteral("ParStr_13_01.dat")));
+    enterAll();
+    CustomSettings.CtrlDir = false;
+    ParamTree.edit(2, 0, 2).Value = 4711;
+    ParamTree.edit(2, 0, 3).Value = 815;
+    StampaSetupX(2);
+    const QList<QStringList> printed = pages();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(has(printed[0], QStringLiteral("P.22 - Access code 1")));
+    EXPECT_TRUE(has(printed[0], QStringLiteral("P.23 - Access code 2")));
+    EXPECT_FALSE(has(printed[0], QStringLiteral("4711")));
+    EXPECT_FALSE(has(printed[0], QStringLiteral("815")));
 }
 
 }  // namespace

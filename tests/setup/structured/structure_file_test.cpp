@@ -652,5 +652,26 @@ TEST_F(StructureFileTest, AFailedWriteIsReportedAndLeavesNoFile) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// The file holds no access byte of a menu or submenu: the reader gives each the one of its
+// parameters. A tree whose submenu says otherwise would come back changed, so it is not written,
+// and the operator is told which node.
+TEST_F(StructureFileTest, ATreeThatWouldNotReadBackIsNotWritten) {
+    loadShippedTarv();
+    ParamTree.edit(3, 1, 0).Access = 5;
+    const QString changed = dir.file(QStringLiteral("changed.dat"));
+    ScrivoFile_StrutturaParametri(changed);
+    EXPECT_FALSE(QFile::exists(changed));
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QLatin1String("3.1.0"))) << shown[0].toStdString();
+
+    // The shipped tree itself comes back whole.
+    loadShippedTarv();
+    const QString whole = dir.file(QStringLiteral("whole.dat"));
+    ScrivoFile_StrutturaParametri(whole);
+    EXPECT_TRUE(QFile::exists(whole));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -144,5 +144,26 @@ TEST_F(StructureGeneration, ValuesReadStayOnlyWithTheSameParameter) {
     EXPECT_TRUE(ParamTree.MenuFromDevice[1]);
 }
 
+// A structure generated from the controller is the one its file gives back: a menu or submenu
+// whose every parameter is locked at the user level (the service menu 6) is locked in the tree
+// used now as it is once the file is read, in every menu and submenu.
+TEST_F(StructureGeneration, TheGeneratedStructureIsTheOneItsFileGivesBack) {
+    CustomSettings.CtrlDir = true;
+    generate();
+    ASSERT_FALSE(WaitCancel);
+    ASSERT_TRUE(QFile::exists(generatedFile()));
+    const ParamTreeModel used = ParamTree;
+    LeggoFile_StrutturaParametri(generatedFile());
+    ASSERT_TRUE(ParamTree.Loaded);
+    ASSERT_EQ(ParamTree.MenuCount, used.MenuCount);
+    for (int m = 1; m <= used.MenuCount; ++m) {
+        for (int s = 0; s <= used.SubmenuCount(m); ++s) {
+            SCOPED_TRACE(testing::Message() << m << "." << s);
+            EXPECT_EQ(used.node(m, s, 0).Access, ParamTree.node(m, s, 0).Access);
+        }
+    }
+    EXPECT_NE(ParamTree.node(6, 0, 0).Access, 0);
+}
+
 }  // namespace
 }  // namespace pelm::test
