@@ -342,7 +342,7 @@ int ParamWrite(const uint8_t* data, std::size_t size) {
         // Sent: what the level may edit and see, and the operator had (read, entered or loaded
         // from a file); every other parameter keeps the controller's own value.
         const bool written = x.m >= first && x.m <= last && !n.Substituted && n.Known &&
-                             ParametroModificabile(n) && deviceKey(f.deviceType, x).has_value();
+                             ParametroModificabile(x.m, x.s, x.p) && deviceKey(f.deviceType, x).has_value();
         if (!written) {
             if (now != deviceWords(before, f.deviceType, x)) {
                 std::abort();
