@@ -18,16 +18,29 @@
 
 namespace {
 
+// The records go in through one prepared statement, so that filling a million takes less
+// time than what is measured.
 void fill(int records, int items) {
     QSqlDatabase db = pelm::LogDb();
     db.transaction();
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
-    QStringList values;
+    QString fields = QStringLiteral("Date, Time");
+    QString marks = QStringLiteral("?, ?");
     for (int k = 1; k <= items; ++k) {
-        values << QStringLiteral("%1.25").arg(k * 10);
+        fields += QStringLiteral(", ") + pelm::DataLogFieldName(k);
+        marks += QStringLiteral(", ?");
     }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO DataLog (") + fields + QStringLiteral(") VALUES (") +
+                   marks + QLatin1Char(')'));
     for (int r = 0; r < records; ++r) {
-        (void)pelm::AppendDataLogRecord(start.addSecs(10LL * r), values);
+        const QDateTime when = start.addSecs(10LL * r);
+        insert.addBindValue(pelm::DataLogDateValue(when));
+        insert.addBindValue(when.time().toString(QStringLiteral("HH:mm:ss")));
+        for (int k = 1; k <= items; ++k) {
+            insert.addBindValue(QStringLiteral("%1.25").arg(k * 10));
+        }
+        (void)insert.exec();
     }
     db.commit();
 }
