@@ -79,6 +79,7 @@ void OwedRebuildSteps(benchmark::State& state) {
     constexpr int items = 16;
     qint64 longestMs = 0;
     qint64 steps = 0;
+    qint64 longestAt = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -111,11 +112,21 @@ void OwedRebuildSteps(benchmark::State& state) {
         QSqlDatabase::removeDatabase(QStringLiteral("bench-reader"));
         state.ResumeTiming();
         QString error;
-        for (bool done = false; !done;) {
+        // The copy, then the emptying of the table it replaced, step by step.
+        const auto oldTableLeft = [] {
+            QSqlQuery query(pelm::LogDb());
+            return query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                             "AND name = 'DataLog_old'")) &&
+                   query.next();
+        };
+        for (bool done = false; !done || oldTableLeft();) {
             QElapsedTimer step;
             step.start();
             done = pelm::ContinueOwedRebuild(&error);
-            longestMs = std::max(longestMs, step.elapsed());
+            if (step.elapsed() > longestMs) {
+                longestMs = step.elapsed();
+                longestAt = steps;
+            }
             ++steps;
             if (!done && !error.isEmpty()) {
                 state.SkipWithError(error.toStdString().c_str());
@@ -128,6 +139,7 @@ void OwedRebuildSteps(benchmark::State& state) {
     }
     state.counters["longest_step_ms"] = static_cast<double>(longestMs);
     state.counters["steps"] = static_cast<double>(steps);
+    state.counters["longest_at_step"] = static_cast<double>(longestAt);
     state.SetItemsProcessed(state.iterations() * records);
 }
 

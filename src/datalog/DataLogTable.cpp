@@ -71,6 +71,9 @@ std::optional<HeldEdits> heldEdits;
 // logger's passes: the highest key copied so far; unset while no copy is under way. A deletion
 // of records meanwhile makes it start again, so that no deleted record comes back.
 std::optional<qint64> rebuildCopiedUpTo;
+// Whether the table a batched rebuild replaced (DataLog_old) is still in the file; unset until
+// the file is asked.
+std::optional<bool> oldTableLeft;
 
 // The waiting records the database may take now: all but those taken with held edits.
 qsizetype storableRecords() {
@@ -313,19 +316,25 @@ bool copyNeeded(const std::vector<int>& sources, int presentValueFields) {
     return false;
 }
 
-// The table built in DataLog_rebuild takes the place of DataLog; its index is made here unless
-// it has its own. ID, Date, Time and the key sequence stay.
-[[nodiscard]] bool swapRebuiltTable(QSqlQuery& query, bool indexed, QString* error) {
+// The table built in DataLog_rebuild takes the place of DataLog. ID, Date, Time and the key
+// sequence stay. Built in batches, it has its own index, and the table it replaces is kept as
+// DataLog_old, to be emptied a batch at a time (dropped whole, a big one would hold the pass as
+// long as a copy in one go); built in one go, its index is made here, and the old table goes,
+// with what an earlier batched rebuild left.
+[[nodiscard]] bool swapRebuiltTable(QSqlQuery& query, bool batched, QString* error) {
     qint64 sequence = -1;
     if (query.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'DataLog'")) &&
         query.next()) {
         sequence = query.value(0).toLongLong();
     }
     query.finish();
+    oldTableLeft.reset();
     const bool ok =
-        exec(query, QStringLiteral("DROP TABLE DataLog"), error) &&
+        (batched ? exec(query, QStringLiteral("ALTER TABLE DataLog RENAME TO DataLog_old"), error)
+                 : exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_old"), error) &&
+                       exec(query, QStringLiteral("DROP TABLE DataLog"), error)) &&
         exec(query, QStringLiteral("ALTER TABLE DataLog_rebuild RENAME TO DataLog"), error) &&
-        (indexed || exec(query, DataLogIndexStatement(), error));
+        (batched || exec(query, DataLogIndexStatement(), error));
     if (!ok || sequence < 0) {
         return ok;
     }
@@ -917,6 +926,33 @@ bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
 
 namespace {
 
+// One step of emptying the table a batched rebuild replaced, never waiting for a lock; true when
+// none is left.
+bool drainOldTable() {
+    QSqlQuery query(LogDb());
+    if (!oldTableLeft) {
+        if (!query.exec(QStringLiteral(
+                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DataLog_old'"))) {
+            return false;
+        }
+        oldTableLeft = query.next();
+        query.finish();
+    }
+    if (!*oldTableLeft) {
+        return true;
+    }
+    query.prepare(
+        QStringLiteral("DELETE FROM DataLog_old WHERE ID IN (SELECT ID FROM DataLog_old LIMIT ?)"));
+    query.addBindValue(RebuildBatchRows);
+    if (!query.exec() || query.numRowsAffected() >= RebuildBatchRows) {
+        return false;
+    }
+    if (query.exec(QStringLiteral("DROP TABLE DataLog_old"))) {
+        oldTableLeft = false;
+    }
+    return !*oldTableLeft;
+}
+
 // An index name on (Date, Time) that the present table does not use: index names are the
 // file's, not the table's, and the table to be needs its own while both exist.
 QString freeIndexName() {
@@ -957,11 +993,13 @@ void recordsBeforeTheChangeStored() {
 
 bool ContinueOwedRebuild(QString* error) {
     error->clear();
+    const bool drained = drainOldTable();
     if (!owedChange) {
         return true;
     }
-    // The change goes on once an options window's edits are settled (the samples wait too).
-    if (heldEdits) {
+    // The change goes on once an options window's edits are settled (the samples wait too), and
+    // once the table the last batched rebuild replaced is gone.
+    if (heldEdits || !drained) {
         return false;
     }
     QSqlDatabase db = LogDb();
@@ -1218,6 +1256,7 @@ void ResetDataLogUpkeep() {
     purgeBase.reset();
     purgeBaseMonotonic = 0;
     rebuildCopiedUpTo.reset();
+    oldTableLeft.reset();
 }
 
 NoLockWait::NoLockWait() {

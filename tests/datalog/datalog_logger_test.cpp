@@ -568,6 +568,17 @@ TEST_F(LoggerTest, AnOwedRebuildGoesOnABatchAtATime) {
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE ID = 1")) &&
                 query.next());
     EXPECT_EQ(query.value(0).toInt(), 0) << "the deleted record came back";
+    query.finish();
+    // The table it replaced is emptied a batch at a time by the next samples, then dropped.
+    int samples = 0;
+    while (rows("DataLog_old") >= 0 && samples < 5) {
+        ++samples;
+        at(30.0 + 11.0 * samples);
+        RegistraLog();
+    }
+    EXPECT_EQ(rows("DataLog_old"), -1) << "the replaced table is still in the file";
+    EXPECT_GT(samples, 1) << "emptied at once";
+    EXPECT_EQ(CountDataLog({true, {}, {}}), kRecords + samples);
 }
 
 // The views as the logger sees them.
