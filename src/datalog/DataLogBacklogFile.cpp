@@ -145,10 +145,10 @@ bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QStr
     }
     QJsonObject object{{QStringLiteral("format"), kFormat},
                        {QStringLiteral("records"), records},
-                       {QStringLiteral("changes"), backlog.Changes},
-                       {QStringLiteral("items"), toJson(backlog.Items)}};
-    if (backlog.Plan) {
-        object.insert(QStringLiteral("plan"), toJson(*backlog.Plan));
+                       {QStringLiteral("changes"), backlog.Owed.Changes},
+                       {QStringLiteral("items"), toJson(backlog.Owed.Items)}};
+    if (backlog.Owed.Plan) {
+        object.insert(QStringLiteral("plan"), toJson(*backlog.Owed.Plan));
     }
     // Replaced whole or not at all, a short write included.
     return writeWholeFile(path, QJsonDocument(object).toJson(QJsonDocument::Compact), error);
@@ -182,13 +182,14 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
         }
         backlog.Records.push_back(std::move(*record));
     }
-    backlog.Changes = static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
+    backlog.Owed.Changes =
+        static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
     std::optional<std::vector<LogItem>> items = itemsFrom(object.value(QStringLiteral("items")));
     if (!items) {
         *error = QStringLiteral("an item list that cannot be read");
         return std::nullopt;
     }
-    backlog.Items = std::move(*items);
+    backlog.Owed.Items = std::move(*items);
     if (const QJsonValue plan = object.value(QStringLiteral("plan")); plan.isArray()) {
         // Each field of the new table names a field of the old one (0: none).
         std::vector<int> sources;
@@ -200,7 +201,7 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
             }
             sources.push_back(field);
         }
-        backlog.Plan = std::move(sources);
+        backlog.Owed.Plan = std::move(sources);
     }
     return backlog;
 }
@@ -233,6 +234,7 @@ void OpenDataLogBacklog(const QString& databasePath) {
 void CloseDataLogBacklog() {
     const QString database = openDatabasePath;
     openDatabasePath.clear();
+    KeepDataLogPurgeDay();
     QString error;
     if (StoreWaitingDataLogRecords(&error)) {
         return;
@@ -249,11 +251,11 @@ void CloseDataLogBacklog() {
             GetText(104), PromptIcon::Critical);
         return;
     }
-    WriteLog(
-        QStringLiteral("[ApriDatabase] ") + QString::number(backlog.Records.size()) +
-        QStringLiteral(" data-log samples") +
-        (backlog.Changes != 0 ? QStringLiteral(" and a change of the value fields") : QString()) +
-        QStringLiteral(" kept in ") + path + QStringLiteral(" for the next start: ") + error);
+    WriteLog(QStringLiteral("[ApriDatabase] ") + QString::number(backlog.Records.size()) +
+             QStringLiteral(" data-log samples") +
+             (backlog.Owed.Changes != 0 ? QStringLiteral(" and a change of the value fields")
+                                        : QString()) +
+             QStringLiteral(" kept in ") + path + QStringLiteral(" for the next start: ") + error);
     prompts().message(GetText(KeptText).arg(database, error, path), GetText(104),
                       PromptIcon::Warning);
 }

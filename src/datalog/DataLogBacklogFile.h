@@ -8,9 +8,10 @@
 
 namespace pelm {
 
-// What the data log still owes the program database when the program ends while another
-// program holds the file (waiting samples, a change of the value fields the database refused)
-// is kept in "DataLogWaiting.json" beside it, and the next start stores it.
+// What the data log still owes the program database while another program holds the file
+// (waiting samples, a change of the value fields the database refused) is kept in
+// "DataLogWaiting.json" beside it as it waits, so that neither the program's end nor a kill
+// loses it, and the next start stores it.
 
 [[nodiscard]] QString DataLogBacklogPath(const QString& databasePath);
 // Writes the backlog to the file (replaced whole or not at all); false with the reason.

@@ -20,6 +20,7 @@
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "datalog/DataLogBacklogFile.h"
 #include "datalog/PeriodText.h"
 #include "state/LogSettings.h"
 #include "texts/AskConfirm.h"
@@ -42,28 +43,47 @@ std::optional<std::vector<int>> columnPlan;
 
 // A change of the value fields that the settings already hold but the database refused: it is
 // owed until a rebuild goes through, whatever an options window discards later (its Cancel
-// forgets only its own edits, never the layout the stored values need).
-struct OwedChange {
-    std::optional<std::vector<int>> Plan;
-    uint8_t Changes = 0;
-    std::vector<LogItem> Items;  // the item list the settings hold, whose fields it builds
-};
-std::optional<OwedChange> owedChange;
+// forgets only its own edits, never the layout the stored values need). Its items are the list
+// the settings hold, whose fields it builds.
+std::optional<DataLogBacklog::Change> owedChange;
 
 // The file that keeps the backlog across the program's end (see SetDataLogBacklogFile).
 QString backlogFile;
 
-// A sample the database has yet to take. One taken while a change of the value fields is
-// pending holds the values of the item list of that moment (Items): it goes in after the
-// rebuild, not before, each value under the field of its own item, whatever further edits of
-// the list came in between.
-struct WaitingRecord {
-    QDateTime When;
-    QStringList Values;
-    bool AfterChange = false;
-    std::vector<LogItem> Items;
-};
+// Samples the database has yet to take, oldest first. One taken while a change of the value
+// fields is pending holds the values of the item list of that moment (Items): it goes in after
+// the rebuild, not before, each value under the field of its own item, whatever further edits
+// of the list came in between.
+using WaitingRecord = DataLogBacklog::Record;
 std::deque<WaitingRecord> waitingRecords;
+
+// Edits of the item list that an options window holds, neither confirmed by its OK nor
+// forgotten by its Cancel: the items confirmed before them, and how many of the newest waiting
+// samples were taken with the edited list. Those samples wait for the window's end: only then
+// is it known which fields their items get.
+struct HeldEdits {
+    std::vector<LogItem> Confirmed;
+    qsizetype Samples = 0;
+};
+std::optional<HeldEdits> heldEdits;
+
+// The owed change's copy of the records into DataLog_rebuild, made in batches across the
+// logger's passes: the highest key copied so far; unset while no copy is under way. A deletion
+// of records meanwhile makes it start again, so that no deleted record comes back.
+std::optional<qint64> rebuildCopiedUpTo;
+// Whether the table a batched rebuild replaced (DataLog_old) is still in the file; unset until
+// the file is asked.
+std::optional<bool> oldTableLeft;
+
+// The waiting records the database may take now: all but those taken with held edits.
+qsizetype storableRecords() {
+    return std::ssize(waitingRecords) - (heldEdits ? heldEdits->Samples : 0);
+}
+
+// The stored records leave the queue; those taken with held edits stay.
+void storableRecordsStored() {
+    waitingRecords.erase(waitingRecords.begin(), waitingRecords.begin() + storableRecords());
+}
 
 // The purge's notion of today: a moment that moves on with the real time passed since the
 // first purge of the run (the monotonic clock), however the wall clock jumps.
@@ -74,6 +94,19 @@ qint64 purgeBaseMonotonic = 0;
 std::vector<LogItem> loggedItems() {
     const int count = std::clamp<int>(LogSettings.ItemCount, 0, MaxItems);
     return {LogSettings.Items.begin() + 1, LogSettings.Items.begin() + 1 + count};
+}
+
+// The item list as last confirmed: the settings' list, but the one before the edits an options
+// window holds.
+std::vector<LogItem> confirmedItems() {
+    return heldEdits ? heldEdits->Confirmed : loggedItems();
+}
+
+// An options window begins to edit the item list.
+void holdEdits() {
+    if (!heldEdits) {
+        heldEdits = HeldEdits{loggedItems(), 0};
+    }
 }
 
 bool sameItem(const LogItem& a, const LogItem& b) {
@@ -229,6 +262,19 @@ std::vector<int> itemSources(int items, int presentValueFields) {
     return false;
 }
 
+// No query of another window may hold the table while its fields change: the windows that read
+// it close first.
+void closeReaderWindows() {
+    if (openLogWindow != nullptr) {
+        openLogWindow->closeForRebuild();
+        openLogWindow = nullptr;
+    }
+    if (openGraphWindow != nullptr) {
+        openGraphWindow->closeForRebuild();
+        openGraphWindow = nullptr;
+    }
+}
+
 // The error of a step of the connection itself (begin, commit), or what failed when the
 // connection names nothing.
 QString connectionError(const QSqlDatabase& db, const char* step) {
@@ -236,38 +282,59 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
     return error.isValid() ? error.text() : QString::fromLatin1(step);
 }
 
-// Builds the table again with value fields 1 to sources.size(); value field k takes the
-// values of the present field sources[k - 1] (none when 0 or missing). ID, Date, Time and
-// the key sequence stay.
-[[nodiscard]] bool rebuildValueFields(QSqlDatabase& db, const std::vector<int>& sources,
-                                      int presentValueFields, QString* error) {
-    const auto n = static_cast<int>(sources.size());
-    QString targets = QStringLiteral("ID, Date, Time");
-    QString selected = QStringLiteral("ID, Date, Time");
-    for (int k = 1; k <= n; ++k) {
+// The fields of the table to be, and what each takes from the present table: value field k
+// takes the values of the present field sources[k - 1] (none when 0 or missing).
+struct RebuildColumns {
+    QString Targets = QStringLiteral("ID, Date, Time");
+    QString Selected = QStringLiteral("ID, Date, Time");
+};
+
+RebuildColumns rebuildColumns(const std::vector<int>& sources, int presentValueFields) {
+    RebuildColumns columns;
+    for (int k = 1; k <= std::ssize(sources); ++k) {
         const int source = sources[static_cast<size_t>(k - 1)];
-        targets += QStringLiteral(", ") + DataLogFieldName(k);
-        selected += QStringLiteral(", ") + (source >= 1 && source <= presentValueFields
-                                                ? DataLogFieldName(source)
-                                                : QStringLiteral("NULL"));
+        columns.Targets += QStringLiteral(", ") + DataLogFieldName(k);
+        columns.Selected += QStringLiteral(", ") + (source >= 1 && source <= presentValueFields
+                                                        ? DataLogFieldName(source)
+                                                        : QStringLiteral("NULL"));
     }
-    QSqlQuery query(db);
+    return columns;
+}
+
+// Whether the change must copy the records: not when every present field stays where it is
+// and new fields only follow them, which adding the fields does alone.
+bool copyNeeded(const std::vector<int>& sources, int presentValueFields) {
+    if (std::ssize(sources) < presentValueFields) {
+        return true;
+    }
+    for (int k = 1; k <= std::ssize(sources); ++k) {
+        const int source = sources[static_cast<size_t>(k - 1)];
+        if (source != (k <= presentValueFields ? k : 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The table built in DataLog_rebuild takes the place of DataLog. ID, Date, Time and the key
+// sequence stay. Built in batches, it has its own index, and the table it replaces is kept as
+// DataLog_old, to be emptied a batch at a time (dropped whole, a big one would hold the pass as
+// long as a copy in one go); built in one go, its index is made here, and the old table goes,
+// with what an earlier batched rebuild left.
+[[nodiscard]] bool swapRebuiltTable(QSqlQuery& query, bool batched, QString* error) {
     qint64 sequence = -1;
     if (query.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'DataLog'")) &&
         query.next()) {
         sequence = query.value(0).toLongLong();
     }
     query.finish();
+    oldTableLeft.reset();
     const bool ok =
-        exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_rebuild"), error) &&
-        exec(query, DataLogCreateStatement(QStringLiteral("DataLog_rebuild"), n, false), error) &&
-        exec(query,
-             QStringLiteral("INSERT INTO DataLog_rebuild (") + targets +
-                 QStringLiteral(") SELECT ") + selected + QStringLiteral(" FROM DataLog"),
-             error) &&
-        exec(query, QStringLiteral("DROP TABLE DataLog"), error) &&
+        (batched ? exec(query, QStringLiteral("ALTER TABLE DataLog RENAME TO DataLog_old"), error)
+                 : exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_old"), error) &&
+                       exec(query, QStringLiteral("DROP TABLE DataLog"), error)) &&
         exec(query, QStringLiteral("ALTER TABLE DataLog_rebuild RENAME TO DataLog"), error) &&
-        exec(query, DataLogIndexStatement(), error);
+        (batched || exec(query, DataLogIndexStatement(), error));
     if (!ok || sequence < 0) {
         return ok;
     }
@@ -282,6 +349,24 @@ QString connectionError(const QSqlDatabase& db, const char* step) {
     }
     *error = query.lastError().text();
     return false;
+}
+
+// Builds the table again with value fields 1 to sources.size() in one go.
+[[nodiscard]] bool rebuildValueFields(QSqlDatabase& db, const std::vector<int>& sources,
+                                      int presentValueFields, QString* error) {
+    const RebuildColumns columns = rebuildColumns(sources, presentValueFields);
+    QSqlQuery query(db);
+    return exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_rebuild"), error) &&
+           exec(query,
+                DataLogCreateStatement(QStringLiteral("DataLog_rebuild"),
+                                       static_cast<int>(sources.size()), false),
+                error) &&
+           exec(query,
+                QStringLiteral("INSERT INTO DataLog_rebuild (") + columns.Targets +
+                    QStringLiteral(") SELECT ") + columns.Selected +
+                    QStringLiteral(" FROM DataLog"),
+                error) &&
+           swapRebuiltTable(query, false, error);
 }
 
 [[nodiscard]] bool appendValueFields(QSqlDatabase& db, int from, int to, QString* error) {
@@ -310,10 +395,11 @@ QStringList waitingValues(const WaitingRecord& record, const std::vector<LogItem
                                  const std::vector<LogItem>& items) {
     qsizetype needed = 0;
     bool any = false;
-    for (const WaitingRecord& record : waitingRecords) {
-        if (record.AfterChange == afterChange) {
+    const auto storable = waitingRecords.begin() + storableRecords();
+    for (auto record = waitingRecords.begin(); record != storable; ++record) {
+        if (record->AfterChange == afterChange) {
             any = true;
-            needed = std::max(needed, waitingValues(record, items).size());
+            needed = std::max(needed, waitingValues(*record, items).size());
         }
     }
     if (!any) {
@@ -327,9 +413,9 @@ QStringList waitingValues(const WaitingRecord& record, const std::vector<LogItem
     if (present < needed && !appendValueFields(db, present + 1, static_cast<int>(needed), error)) {
         return false;
     }
-    for (const WaitingRecord& record : waitingRecords) {
-        if (record.AfterChange == afterChange &&
-            !AppendDataLogRecord(record.When, waitingValues(record, items), error)) {
+    for (auto record = waitingRecords.begin(); record != storable; ++record) {
+        if (record->AfterChange == afterChange &&
+            !AppendDataLogRecord(record->When, waitingValues(*record, items), error)) {
             return false;
         }
     }
@@ -350,13 +436,54 @@ std::optional<QDateTime> newestRecordMoment(QString* error) {
     return DataLogDateTime(query.value(0).toLongLong());
 }
 
+// Where the purge's notion of today stood when the wall clock last read a given moment, kept in
+// the database across runs: a run whose clock jumped ahead stamped its last samples with that
+// clock, and the next run must not count its today from them.
+struct PurgeClock {
+    qint64 Base = 0;   // the purge's today (stored form)
+    qint64 Clock = 0;  // the wall clock then (stored form)
+};
+
+std::optional<PurgeClock> keptPurgeClock() {
+    QSqlQuery query(LogDb());
+    if (!query.exec(QStringLiteral("SELECT Base, Clock FROM DataLogPurge WHERE ID = 1")) ||
+        !query.next()) {
+        return std::nullopt;
+    }
+    return PurgeClock{query.value(0).toLongLong(), query.value(1).toLongLong()};
+}
+
+// The purge's today moved on with the real time passed, and the wall clock of now.
+void keepPurgeClock() {
+    if (!purgeBase) {
+        return;
+    }
+    const qint64 monotonic = clock().monotonicMs();
+    *purgeBase = purgeBase->addMSecs(std::max<qint64>(0, monotonic - purgeBaseMonotonic));
+    purgeBaseMonotonic = monotonic;
+    QSqlQuery query(LogDb());
+    bool ok = query.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS DataLogPurge (ID INTEGER PRIMARY KEY CHECK "
+                       "(ID = 1), Base INTEGER NOT NULL, Clock INTEGER NOT NULL)"));
+    if (ok) {
+        query.prepare(QStringLiteral(
+            "INSERT OR REPLACE INTO DataLogPurge (ID, Base, Clock) VALUES (1, ?, ?)"));
+        query.addBindValue(DataLogDateValue(*purgeBase));
+        query.addBindValue(DataLogDateValue(clock().now()));
+        ok = query.exec();
+    }
+    static bool failed = false;  // the debug log has said so, once
+    if (!ok && !failed) {
+        WriteLog(QStringLiteral("[EliminaLogVecchi] the purge's day is not kept: ") +
+                 query.lastError().text());
+    }
+    failed = !ok;
+}
+
 // Today as the purge counts it (see PurgeDataLog); nullopt on a database error.
 std::optional<QDate> purgeToday(QString* error) {
     const QDateTime now = clock().now();
-    const qint64 monotonic = clock().monotonicMs();
-    if (purgeBase) {
-        *purgeBase = purgeBase->addMSecs(std::max<qint64>(0, monotonic - purgeBaseMonotonic));
-    } else {
+    if (!purgeBase) {
         const std::optional<QDateTime> newest = newestRecordMoment(error);
         if (!newest) {
             return std::nullopt;
@@ -365,8 +492,16 @@ std::optional<QDate> purgeToday(QString* error) {
         // while the program was not running; the purge counts from the day after its end.
         const QDateTime dayAfter = newest->isValid() ? newest->addDays(1) : now;
         purgeBase = std::min(now, dayAfter);
+        // Where the last run left the purge's today, moved on by what the clock says has passed
+        // since (nothing when it went back): a clock that jumped ahead in that run, and stamped
+        // its last samples, does not move it.
+        if (const std::optional<PurgeClock> kept = keptPurgeClock()) {
+            const qint64 passed = std::max<qint64>(0, DataLogDateValue(now) - kept->Clock);
+            purgeBase = std::min(*purgeBase, DataLogDateTime(kept->Base + passed));
+        }
+        purgeBaseMonotonic = clock().monotonicMs();
     }
-    purgeBaseMonotonic = monotonic;
+    keepPurgeClock();
     return std::min(now, *purgeBase).toLocalTime().date();
 }
 
@@ -582,6 +717,7 @@ QString DataLogTimeText(qint64 stored) {
 }
 
 bool DeleteDataLog(const DataLogPeriod& period) {
+    rebuildCopiedUpTo.reset();
     QSqlQuery query(LogDb());
     query.prepare(QStringLiteral("DELETE FROM DataLog") + periodCondition(period));
     bindPeriod(query, period);
@@ -593,6 +729,7 @@ bool DeleteDataLog(const DataLogPeriod& period) {
 }
 
 bool DeleteDataLogRecords(const std::vector<qint64>& ids) {
+    rebuildCopiedUpTo.reset();
     QSqlDatabase db = LogDb();
     if (!db.transaction()) {
         reportDatabaseError(QStringLiteral("CancellaLog"), db.lastError());
@@ -616,6 +753,7 @@ bool AddLogItem(int16_t slot, int16_t entry) {
     if (LogSettings.ItemCount >= MaxItems) {
         return false;
     }
+    holdEdits();
     plan().push_back(0);
     LogSettings.ItemCount += 1;
     LogSettings.Items[static_cast<size_t>(LogSettings.ItemCount)] = {slot, entry};
@@ -628,6 +766,7 @@ void RemoveLogItem(int k) {
     if (k < 1 || k > count) {
         return;
     }
+    holdEdits();
     std::vector<int>& sources = plan();
     if (k <= static_cast<int>(sources.size())) {
         sources.erase(sources.begin() + (k - 1));
@@ -641,6 +780,7 @@ void RemoveLogItem(int k) {
 }
 
 void ClearLogItems() {
+    holdEdits();
     columnPlan = std::vector<int>{};
     LogSettings.ItemCount = 0;
     LogSettings.Items.fill({});
@@ -648,6 +788,7 @@ void ClearLogItems() {
 }
 
 void DiscardLogTableChanges() {
+    heldEdits.reset();
     if (owedChange) {
         columnPlan = owedChange->Plan;
         LogTableChanges = owedChange->Changes;
@@ -669,9 +810,6 @@ namespace {
 // Nothing is owed any more: the waiting records all went in with the change.
 void changeApplied() {
     owedChange.reset();
-    for (WaitingRecord& record : waitingRecords) {
-        record.AfterChange = false;
-    }
     DiscardLogTableChanges();
 }
 
@@ -691,30 +829,48 @@ void changeApplied() {
     return true;
 }
 
-// The backlog has been taken: the file that kept it must not bring it back.
-void backlogTaken() {
-    if (backlogFile.isEmpty() || !waitingRecords.empty() || owedChange ||
-        !QFile::exists(backlogFile)) {
+// The file keeps what the database has yet to take as it changes, so that a program killed
+// meanwhile loses none of it: written whole at every change, removed once all is taken, so
+// that nothing is stored twice.
+void keepBacklogFile() {
+    static bool failed = false;  // the debug log has said so, once
+    if (backlogFile.isEmpty()) {
         return;
     }
-    if (!QFile::remove(backlogFile)) {
-        WriteLog(QStringLiteral("[DataLog] cannot remove ") + backlogFile);
+    if (waitingRecords.empty() && !owedChange) {
+        if (QFile::exists(backlogFile) && !QFile::remove(backlogFile)) {
+            WriteLog(QStringLiteral("[DataLog] cannot remove ") + backlogFile);
+        }
+        return;
     }
+    QString error;
+    if (SaveDataLogBacklog(backlogFile, CurrentDataLogBacklog(), &error)) {
+        failed = false;
+        return;
+    }
+    if (!failed) {
+        WriteLog(QStringLiteral("[DataLog] the waiting samples cannot be kept in ") + backlogFile +
+                 QStringLiteral(": ") + error);
+    }
+    failed = true;
 }
 
 }  // namespace
 
 bool ApplyLogTableChanges(QString* error) {
+    // The options window's OK: its edits are confirmed, what comes of the rebuild.
+    heldEdits.reset();
     if (LogTableChanges == 0) {
         return true;
     }
     const std::vector<LogItem> items = loggedItems();
     if (!applyPendingChanges(items, error)) {
-        owedChange = OwedChange{columnPlan, LogTableChanges, items};
+        owedChange = DataLogBacklog::Change{LogTableChanges, items, columnPlan};
+        keepBacklogFile();
         return false;
     }
     changeApplied();
-    backlogTaken();
+    keepBacklogFile();
     return true;
 }
 
@@ -735,15 +891,7 @@ bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
         return false;
     }
     begin.finish();
-    // No query of another window may hold the table while its fields change.
-    if (openLogWindow != nullptr) {
-        openLogWindow->closeForRebuild();
-        openLogWindow = nullptr;
-    }
-    if (openGraphWindow != nullptr) {
-        openGraphWindow->closeForRebuild();
-        openGraphWindow = nullptr;
-    }
+    closeReaderWindows();
     const WaitPointer wait;
     // Records that wait since before the change were taken with the value fields as they are:
     // they go in first; those taken since, with the new item list, once the fields follow it.
@@ -752,9 +900,12 @@ bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
         return false;
     }
     const int presentValueFields = DataLogFieldCount() - FixedFields;
+    const std::vector<int> sources = itemSources(n, presentValueFields);
+    // A copy begun in batches is made again, whole, for this change.
+    rebuildCopiedUpTo.reset();
     bool ok = true;
-    if (columnPlan || (LogTableChanges & 2) != 0) {
-        ok = rebuildValueFields(db, itemSources(n, presentValueFields), presentValueFields, error);
+    if (copyNeeded(sources, presentValueFields)) {
+        ok = rebuildValueFields(db, sources, presentValueFields, error);
     } else {
         ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
@@ -767,29 +918,179 @@ bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
         db.rollback();
         return false;
     }
-    waitingRecords.clear();
+    storableRecordsStored();
     return true;
 }
 
 }  // namespace
 
+namespace {
+
+// One step of emptying the table a batched rebuild replaced, never waiting for a lock; true when
+// none is left.
+bool drainOldTable() {
+    QSqlQuery query(LogDb());
+    if (!oldTableLeft) {
+        if (!query.exec(QStringLiteral(
+                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DataLog_old'"))) {
+            return false;
+        }
+        oldTableLeft = query.next();
+        query.finish();
+    }
+    if (!*oldTableLeft) {
+        return true;
+    }
+    query.prepare(
+        QStringLiteral("DELETE FROM DataLog_old WHERE ID IN (SELECT ID FROM DataLog_old LIMIT ?)"));
+    query.addBindValue(RebuildBatchRows);
+    if (!query.exec() || query.numRowsAffected() >= RebuildBatchRows) {
+        return false;
+    }
+    if (query.exec(QStringLiteral("DROP TABLE DataLog_old"))) {
+        oldTableLeft = false;
+    }
+    return !*oldTableLeft;
+}
+
+// An index name on (Date, Time) that the present table does not use: index names are the
+// file's, not the table's, and the table to be needs its own while both exist.
+QString freeIndexName() {
+    QSqlQuery query(LogDb());
+    const QString usual = QStringLiteral("DataLog_Date");
+    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    query.addBindValue(usual);
+    return query.exec() && query.next() ? usual + QStringLiteral("B") : usual;
+}
+
+// The first batch of a copy: the records that wait since before the change go in as the table
+// is now, and the table to be is made with its own index, which grows with each batch so that
+// the swap need not build one over every record.
+[[nodiscard]] bool beginCopy(QSqlDatabase& db, const std::vector<LogItem>& items, int valueFields,
+                             QString* error) {
+    QSqlQuery query(db);
+    if (!insertWaiting(db, error, false, items) ||
+        !exec(query, QStringLiteral("DROP TABLE IF EXISTS DataLog_rebuild"), error) ||
+        !exec(query, DataLogCreateStatement(QStringLiteral("DataLog_rebuild"), valueFields, false),
+              error)) {
+        return false;
+    }
+    return exec(query,
+                QStringLiteral("CREATE INDEX ") + freeIndexName() +
+                    QStringLiteral(" ON DataLog_rebuild (Date, Time)"),
+                error);
+}
+
+// The waiting records taken since before the change went in with the first batch.
+void recordsBeforeTheChangeStored() {
+    const auto storable = waitingRecords.begin() + storableRecords();
+    const auto stored = std::stable_partition(
+        waitingRecords.begin(), storable, [](const WaitingRecord& r) { return !r.AfterChange; });
+    waitingRecords.erase(waitingRecords.begin(), stored);
+}
+
+}  // namespace
+
+bool ContinueOwedRebuild(QString* error) {
+    error->clear();
+    const bool drained = drainOldTable();
+    if (!owedChange) {
+        return true;
+    }
+    // The change goes on once an options window's edits are settled (the samples wait too), and
+    // once the table the last batched rebuild replaced is gone.
+    if (heldEdits || !drained) {
+        return false;
+    }
+    QSqlDatabase db = LogDb();
+    const int present = DataLogFieldCount() - FixedFields;
+    if (present < 0) {
+        *error = connectionError(db, "the table DataLog cannot be read");
+        return false;
+    }
+    const std::vector<LogItem> items = owedChange->Items;
+    const std::vector<int> sources = itemSources(static_cast<int>(items.size()), present);
+    if (!copyNeeded(sources, present)) {
+        if (!completeOwedChange(error)) {
+            return false;
+        }
+        keepBacklogFile();
+        return true;
+    }
+    // The write lock first, never waited for: while another program holds the file, nothing is
+    // tried (and the debug log has its one line from the logger).
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    const bool first = !rebuildCopiedUpTo;
+    bool ok = !first || beginCopy(db, items, static_cast<int>(sources.size()), error);
+    // The records that went in first may have added fields to the present table.
+    const int fields = DataLogFieldCount() - FixedFields;
+    const RebuildColumns columns =
+        rebuildColumns(itemSources(static_cast<int>(items.size()), fields), fields);
+    int copied = 0;
+    if (ok) {
+        query.prepare(QStringLiteral("INSERT INTO DataLog_rebuild (") + columns.Targets +
+                      QStringLiteral(") SELECT ") + columns.Selected +
+                      QStringLiteral(" FROM DataLog WHERE ID > ? ORDER BY ID LIMIT ?"));
+        query.addBindValue(rebuildCopiedUpTo.value_or(-1));
+        query.addBindValue(RebuildBatchRows);
+        ok = query.exec();
+        if (!ok) {
+            *error = query.lastError().text();
+        }
+        copied = query.numRowsAffected();
+    }
+    qint64 upTo = rebuildCopiedUpTo.value_or(-1);
+    if (ok && query.exec(QStringLiteral("SELECT MAX(ID) FROM DataLog_rebuild")) && query.next() &&
+        !query.value(0).isNull()) {
+        upTo = query.value(0).toLongLong();
+    }
+    query.finish();
+    // The last batch: the table to be takes the place of the present one, and the records taken
+    // since the change go in under their items.
+    const bool last = ok && copied < RebuildBatchRows;
+    if (last) {
+        closeReaderWindows();
+        ok = swapRebuiltTable(query, true, error) && insertWaiting(db, error, true, items);
+    }
+    if (ok && !db.commit()) {
+        *error = connectionError(db, "the transaction cannot be committed");
+        ok = false;
+    }
+    if (!ok) {
+        // What earlier batches copied stays; this one is tried again.
+        db.rollback();
+        return false;
+    }
+    if (first) {
+        recordsBeforeTheChangeStored();
+        keepBacklogFile();
+    }
+    if (!last) {
+        rebuildCopiedUpTo = upTo;
+        return false;
+    }
+    rebuildCopiedUpTo.reset();
+    storableRecordsStored();
+    changeApplied();
+    keepBacklogFile();
+    return true;
+}
+
 DataLogBacklog CurrentDataLogBacklog() {
     DataLogBacklog backlog;
-    for (const WaitingRecord& record : waitingRecords) {
-        backlog.Records.push_back({record.When, record.Values, record.AfterChange, record.Items});
-    }
+    backlog.Records.assign(waitingRecords.begin(), waitingRecords.end());
     if (owedChange) {
-        backlog.Changes = owedChange->Changes;
-        backlog.Items = owedChange->Items;
-        backlog.Plan = owedChange->Plan;
+        backlog.Owed = *owedChange;
     }
     return backlog;
 }
 
 void RestoreDataLogBacklog(const DataLogBacklog& backlog) {
-    for (const DataLogBacklog::Record& record : backlog.Records) {
-        waitingRecords.push_back({record.When, record.Values, record.AfterChange, record.Items});
-    }
+    waitingRecords.insert(waitingRecords.end(), backlog.Records.begin(), backlog.Records.end());
     const qsizetype dropped = std::ssize(waitingRecords) - MaxWaitingRecords;
     if (dropped > 0) {
         waitingRecords.erase(waitingRecords.begin(), waitingRecords.begin() + dropped);
@@ -797,14 +1098,13 @@ void RestoreDataLogBacklog(const DataLogBacklog& backlog) {
                  QStringLiteral(" of the oldest kept data-log samples dropped: at most ") +
                  QString::number(MaxWaitingRecords) + QStringLiteral(" wait"));
     }
-    if (backlog.Changes == 0) {
+    if (backlog.Owed.Changes == 0) {
         return;
     }
-    std::vector<LogItem> items = backlog.Items;
-    if (std::ssize(items) > MaxItems) {
-        items.resize(MaxItems);
+    owedChange = backlog.Owed;
+    if (std::ssize(owedChange->Items) > MaxItems) {
+        owedChange->Items.resize(MaxItems);
     }
-    owedChange = OwedChange{backlog.Plan, backlog.Changes, std::move(items)};
     DiscardLogTableChanges();
 }
 
@@ -820,6 +1120,7 @@ void RicreaTabellaLog() {
 }
 
 void SvuotaDataLog() {
+    rebuildCopiedUpTo.reset();
     QSqlQuery query(LogDb());
     if (!query.exec(QStringLiteral("DELETE FROM DataLog"))) {
         reportDatabaseError(QStringLiteral("SvuotaDataLog"), query.lastError());
@@ -852,6 +1153,9 @@ bool PurgeDataLog(int16_t days) {
                 WriteLog(QStringLiteral("[EliminaLogVecchi] ") + query.lastError().text());
                 return false;
             }
+            if (query.numRowsAffected() > 0) {
+                rebuildCopiedUpTo.reset();
+            }
             if (query.numRowsAffected() < PurgeBatchRows) {
                 break;
             }
@@ -862,23 +1166,40 @@ bool PurgeDataLog(int16_t days) {
     return true;
 }
 
+void KeepDataLogPurgeDay() {
+    keepPurgeClock();
+}
+
 void EliminaLogVecchi(int16_t days) {
     static_cast<void>(PurgeDataLog(days));
 }
 
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
     waitingRecords.push_back({when, values, LogTableChanges != 0, loggedItems()});
-    if (static_cast<int>(waitingRecords.size()) <= MaxWaitingRecords) {
-        return true;
+    if (heldEdits) {
+        ++heldEdits->Samples;
     }
-    waitingRecords.pop_front();
-    return false;
+    const bool kept = std::ssize(waitingRecords) <= MaxWaitingRecords;
+    if (!kept) {
+        waitingRecords.pop_front();
+        if (heldEdits) {
+            heldEdits->Samples =
+                std::min<qsizetype>(heldEdits->Samples, std::ssize(waitingRecords));
+        }
+    }
+    keepBacklogFile();
+    return kept;
 }
 
 bool StoreWaitingDataLogRecords(QString* error) {
     // Records taken since a change the database refused hold the new item list: they go in
     // with the change, never into the fields as they are.
     if (owedChange) {
+        // An owed rebuild waits for the end of an options window's edits, which it would
+        // otherwise have to be worked into; so do the samples.
+        if (heldEdits) {
+            return true;
+        }
         QString reason;
         if (!completeOwedChange(&reason)) {
             if (error != nullptr) {
@@ -886,25 +1207,27 @@ bool StoreWaitingDataLogRecords(QString* error) {
             }
             return false;
         }
-        backlogTaken();
+        keepBacklogFile();
         return true;
     }
-    if (waitingRecords.empty()) {
+    if (storableRecords() == 0) {
         return true;
     }
+    // The fields as stored follow the items last confirmed.
+    const std::vector<LogItem> items = confirmedItems();
     QSqlDatabase db = LogDb();
     QString reason;
     if (!db.transaction()) {
         reason = connectionError(db, "no transaction can be started");
-    } else if (!insertWaiting(db, &reason, false, loggedItems()) ||
-               !insertWaiting(db, &reason, true, loggedItems())) {
+    } else if (!insertWaiting(db, &reason, false, items) ||
+               !insertWaiting(db, &reason, true, items)) {
         db.rollback();
     } else if (!db.commit()) {
         reason = connectionError(db, "the transaction cannot be committed");
         db.rollback();
     } else {
-        waitingRecords.clear();
-        backlogTaken();
+        storableRecordsStored();
+        keepBacklogFile();
         return true;
     }
     if (error != nullptr) {
@@ -917,8 +1240,13 @@ int WaitingDataLogRecords() {
     return static_cast<int>(waitingRecords.size());
 }
 
+bool LogItemEditsHeld() {
+    return heldEdits.has_value();
+}
+
 void ResetDataLogUpkeep() {
     waitingRecords.clear();
+    heldEdits.reset();
     if (owedChange) {
         // The plan was made for the fields of the file that was open.
         owedChange.reset();
@@ -927,6 +1255,8 @@ void ResetDataLogUpkeep() {
     backlogFile.clear();
     purgeBase.reset();
     purgeBaseMonotonic = 0;
+    rebuildCopiedUpTo.reset();
+    oldTableLeft.reset();
 }
 
 NoLockWait::NoLockWait() {

@@ -143,11 +143,23 @@ inline constexpr int MaxWaitingRecords = 10000;
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values);
 // Stores every waiting record, oldest first, in one transaction, adding the value fields they
 // lack; while a change of the value fields is owed (the database refused it), the change goes
-// through with them: the one the settings hold, whatever an options window left unconfirmed.
-// True when nothing is left; otherwise every record still waits, the change stays owed and
-// error (when given) receives the database's reason.
+// through with them. Records taken while an options window holds edits of the item list wait
+// for its end (its OK stores them under the new fields, its Cancel under the items confirmed
+// before), and so does an owed change meanwhile. True when nothing is left that may go now;
+// otherwise every record still waits, the change stays owed and error (when given) receives
+// the database's reason.
 [[nodiscard]] bool StoreWaitingDataLogRecords(QString* error = nullptr);
 [[nodiscard]] int WaitingDataLogRecords();
+// At most this many records are copied at each step of an owed rebuild.
+inline constexpr int RebuildBatchRows = 10000;
+// Goes on with a change of the value fields that is owed (the database refused it whole): each
+// call copies the next RebuildBatchRows records into the table to be, in a transaction of its
+// own, never waiting for a lock; the last one puts that table in the present one's place and
+// stores the records that waited for the change under their items. Meanwhile the samples wait
+// (KeepDataLogRecord), and the windows show the table as it is. True when nothing is owed (any
+// more); false while the copy goes on (error empty) or the database refuses (error says why).
+// A change that copies nothing is made at once.
+[[nodiscard]] bool ContinueOwedRebuild(QString* error);
 // Forgets the waiting records and the purge's notion of today (a database opened anew).
 void ResetDataLogUpkeep();
 
@@ -158,6 +170,7 @@ void ResetDataLogUpkeep();
 inline constexpr int kMaxDataLogItems = 64;
 
 struct DataLogBacklog {
+    // A sample the database has yet to take.
     struct Record {
         QDateTime When;
         QStringList Values;
@@ -166,21 +179,25 @@ struct DataLogBacklog {
         bool AfterChange = false;
         std::vector<LogItem> Items;
     };
+    // A change of the value fields: its flags (0: none), the items it builds the value fields
+    // for and, for each of them, the value field of the stored table its values come from.
+    struct Change {
+        uint8_t Changes = 0;
+        std::vector<LogItem> Items;
+        std::optional<std::vector<int>> Plan;
+    };
     std::vector<Record> Records;
-    // The owed change: its flags (0: none), the items it builds the value fields for and, for
-    // each of them, the value field of the stored table its values come from.
-    uint8_t Changes = 0;
-    std::vector<LogItem> Items;
-    std::optional<std::vector<int>> Plan;
+    Change Owed;
 
-    [[nodiscard]] bool empty() const { return Records.empty() && Changes == 0; }
+    [[nodiscard]] bool empty() const { return Records.empty() && Owed.Changes == 0; }
 };
 [[nodiscard]] DataLogBacklog CurrentDataLogBacklog();
 // Takes a backlog kept by an earlier run: its records wait, its change is owed. Beyond
 // MaxWaitingRecords the oldest are dropped, and the debug log says how many.
 void RestoreDataLogBacklog(const DataLogBacklog& backlog);
-// The file that keeps the backlog across the program's end (empty: none); it is removed as soon
-// as the database has taken the backlog, so that nothing is stored twice.
+// The file that keeps the backlog across the program's end, a kill included (empty: none): it is
+// written whole at every change of the backlog and removed as soon as the database has taken
+// it all, so that nothing is stored twice.
 void SetDataLogBacklogFile(const QString& path);
 
 // While it lives, no statement on the program database waits for a lock that another program
@@ -206,6 +223,10 @@ class NoLockWait {
 void RemoveLogItem(int k);
 // Empties the item list.
 void ClearLogItems();
+// True while an options window holds edits of the item list (AddLogItem, RemoveLogItem,
+// ClearLogItems) that neither its OK (ApplyLogTableChanges) nor its Cancel
+// (DiscardLogTableChanges) has ended: the logger then changes no value field.
+[[nodiscard]] bool LogItemEditsHeld();
 // Forgets the pending changes (the options window was cancelled and the settings reread),
 // except a change the database refused earlier: the settings already hold it, so it stays
 // owed until a rebuild goes through.
@@ -227,10 +248,14 @@ void SvuotaDataLog();
 // today, in batches of PurgeBatchRows with the window events processed between them, so that
 // a long backlog never freezes the program. Today is the clock's date, but never later than
 // the real time passed since the first purge of the run allows, nor, at that first purge, more
-// than a day after the newest record: a clock set ahead (by a year, say) never deletes more
-// than the setting says. It never waits for a lock another program holds: a purge the database
-// refuses is written to the debug log and false; the next one catches up.
+// than a day after the newest record, nor later than where the last run left it (kept in the
+// database) moved on by what the clock says has passed since: a clock set ahead (by a year,
+// say), in this run or an earlier one, never deletes more than the setting says. It never
+// waits for a lock another program holds: a purge the database refuses is written to the debug
+// log and false; the next one catches up.
 [[nodiscard]] bool PurgeDataLog(int16_t days);
+// Keeps the purge's today for the next run (at the closing of the database).
+void KeepDataLogPurgeDay();
 void EliminaLogVecchi(int16_t days);
 inline constexpr int PurgeBatchRows = 2000;
 // The question before records go: how many, of which period (every measure's).

@@ -92,29 +92,37 @@ void purgeOncePerDay() {
 [[nodiscard]] bool storeWaiting() {
     const int waiting = WaitingDataLogRecords();
     QString error;
-    // Value fields that items added since the table was built still lack (the values already
-    // logged stay); the waiting samples go in first.
-    bool stored = true;
-    const int fields = DataLogFieldCount();
-    if (fields < 0) {
-        // A lock that keeps even the table's layout from being read.
-        error = LogDb().lastError().text();
-        stored = false;
-    } else if (fields < itemCount() + 3 || LogTableChanges != 0) {
-        // Fields for added items, or a change of the fields the database refused earlier: the
-        // samples of the present item list go in only once the fields follow it.
-        if (fields < itemCount() + 3) {
-            LogTableChanges |= 1;
+    // A rebuild of the value fields the database refused goes on a batch at a time; the samples
+    // wait for its end.
+    bool stored = ContinueOwedRebuild(&error);
+    if (stored && !LogItemEditsHeld()) {
+        // Value fields that items added since the table was built still lack (the values
+        // already logged stay); the waiting samples go in first. An options window's edits are
+        // not the logger's to apply: the samples taken with them wait for its OK or Cancel.
+        const int fields = DataLogFieldCount();
+        if (fields < 0) {
+            // A lock that keeps even the table's layout from being read.
+            error = LogDb().lastError().text();
+            stored = false;
+        } else if (fields < itemCount() + 3 || LogTableChanges != 0) {
+            if (fields < itemCount() + 3) {
+                LogTableChanges |= 1;
+            }
+            stored = ApplyLogTableChanges(&error);
         }
-        stored = ApplyLogTableChanges(&error);
     }
     stored = stored && StoreWaitingDataLogRecords(&error);
     if (!stored) {
         if (!samplesWaiting) {
             samplesWaiting = true;
-            WriteLog(QStringLiteral("[RegistraLog] the database does not take the samples now (") +
-                     error + QStringLiteral("): they wait in memory until it does, at most ") +
-                     QString::number(MaxWaitingRecords));
+            WriteLog(error.isEmpty()
+                         ? QStringLiteral("[RegistraLog] the value fields are being rebuilt: the "
+                                          "samples wait in memory until it is done")
+                         : QStringLiteral("[RegistraLog] the database does not take the samples "
+                                          "now (") +
+                               error +
+                               QStringLiteral("): they wait in memory until it does, at most ") +
+                               QString::number(MaxWaitingRecords));
         }
         return false;
     }

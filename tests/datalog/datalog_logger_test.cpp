@@ -24,7 +24,21 @@ namespace {
 using sim::Family;
 using test::DataLogFixture;
 
-class LoggerTest : public DataLogFixture {};
+class LoggerTest : public DataLogFixture {
+  protected:
+    // One logged item, 30 days kept, and one record a day for the last 60 days; the moment now.
+    QDateTime sixtyDaysOfRecords() {
+        device(1, Family::Pelm)->setRegister32(0x1000, 5);
+        defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+        logItems({{1, 1}});
+        LogSettings.Days = 30;
+        const QDateTime now = sim.clock.now();
+        for (int d = 60; d >= 1; --d) {
+            EXPECT_TRUE(AppendDataLogRecord(now.addDays(-d), {QStringLiteral("old")}));
+        }
+        return now;
+    }
+};
 
 TEST_F(LoggerTest, ASampleIsDueOnlyAfterMoreThanTheInterval) {
     device(1, Family::Pelm)->setRegister32(0x1000, 2301);
@@ -236,7 +250,10 @@ TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain
         sample();  // stored
         const size_t stored = records().size();
         if (c.newField) {
-            ASSERT_TRUE(AddLogItem(1, 1));
+            // As the settings read at start hold it, not an options window's unconfirmed edit.
+            LogSettings.ItemCount = 2;
+            LogSettings.Items[2] = {1, 1};
+            DiscardLogTableChanges();
         }
         c.refusal->begin();
         for (int i = 0; i < 10; ++i) {
@@ -400,15 +417,7 @@ TEST_F(LoggerTest, ADamagedReplyIsNoAnswerForTheSampleNorForTheJobs) {
 // on only with the real time passed, and a log that ends long before the clock's today is
 // counted from its own end.
 TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
-    device(1, Family::Pelm)->setRegister32(0x1000, 5);
-    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
-    logItems({{1, 1}});
-    LogSettings.Days = 30;
-    const QDateTime now = sim.clock.now();
-    // One record a day for the last 60 days.
-    for (int d = 60; d >= 1; --d) {
-        ASSERT_TRUE(AppendDataLogRecord(now.addDays(-d), {QStringLiteral("old")}));
-    }
+    const QDateTime now = sixtyDaysOfRecords();
     const auto left = [] { return CountDataLog({true, {}, {}}); };
     at(11);
     RegistraLog();
@@ -439,6 +448,137 @@ TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
     sim.clock.setNow(now.addYears(2));
     RegistraLog();
     EXPECT_EQ(left(), before + 1);
+}
+
+// A run whose clock jumped a year ahead stamped its last samples with that clock. The next run,
+// with the clock still ahead, counts the purge's today from where the last run left it, moved
+// on by the time passed since, not from those samples: the log's last 30 days stay.
+TEST_F(LoggerTest, ThePurgeAfterARestartCountsFromWhereTheLastRunLeftIt) {
+    const QDateTime now = sixtyDaysOfRecords();
+    const auto left = [] { return CountDataLog({true, {}, {}}); };
+    at(11);
+    RegistraLog();
+    ASSERT_EQ(left(), 30 + 1);
+    // The clock jumps a year ahead; the next sample is stamped with it.
+    sim.clock.setNow(now.addYears(1));
+    at(22);
+    RegistraLog();
+    ASSERT_EQ(left(), 30 + 2);
+    // The program ends and starts again a minute later, the clock still a year ahead.
+    ResetDataLogger();
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+    at(82);
+    RegistraLog();
+    EXPECT_EQ(left(), 30 + 3);
+}
+
+// The options window holds an edit of the item list (item 1 removed), neither confirmed nor
+// owed, when a sample is taken with the edited list. The sample waits for the window's end and
+// goes in under its own items: after OK under the new fields, after Cancel under the fields of
+// the items as they were (item 1's value empty, as it was not read); the values stored before
+// stay under their items either way.
+TEST_F(LoggerTest, ASampleTakenWhileTheOptionsHoldAnEditGoesInUnderItsOwnItems) {
+    sim::SimController* pelm = device(1, Family::Pelm);
+    for (int k = 1; k <= 3; ++k) {
+        pelm->setRegister32(0x1000 + 2 * (k - 1), static_cast<quint32>(k));
+        defineMeasure(1, k, 0x1000 + 2 * (k - 1), 0, 0, QStringLiteral("V"));
+    }
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        LogSettings = {};
+        DiscardLogTableChanges();
+        SvuotaDataLog();
+        ResetDataLogger();
+        logItems({{1, 1}, {1, 2}, {1, 3}});
+        at(11);
+        RegistraLog();
+        ASSERT_EQ(records(), (std::vector<QStringList>{{"1", "2", "3"}}));
+        const LogSettingsRecord stored = LogSettings;
+        RemoveLogItem(1);  // the options window, still open
+        at(22);
+        RegistraLog();
+        if (ok) {
+            RicreaTabellaLog();
+        } else {
+            LogSettings = stored;  // the settings read again
+            DiscardLogTableChanges();
+        }
+        at(33);
+        RegistraLog();
+        if (ok) {
+            EXPECT_EQ(records(), (std::vector<QStringList>{{"2", "3"}, {"2", "3"}, {"2", "3"}}));
+        } else {
+            EXPECT_EQ(records(),
+                      (std::vector<QStringList>{{"1", "2", "3"}, {"", "2", "3"}, {"1", "2", "3"}}));
+        }
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+    }
+}
+
+// A removal refused at the options window's OK (another program read the file) is owed over
+// more records than one step of the logger copies: its passes copy them a batch at a time, the
+// sample taken meanwhile waiting, and the last one puts the new table in place with the sample
+// under its items. A record the operator deletes while the copy goes on does not come back.
+TEST_F(LoggerTest, AnOwedRebuildGoesOnABatchAtATime) {
+    sim::SimController* pelm = device(1, Family::Pelm);
+    for (int k = 1; k <= 3; ++k) {
+        pelm->setRegister32(0x1000 + 2 * (k - 1), static_cast<quint32>(k));
+        defineMeasure(1, k, 0x1000 + 2 * (k - 1), 0, 0, QStringLiteral("V"));
+    }
+    logItems({{1, 1}, {1, 2}, {1, 3}});
+    constexpr int kRecords = 25000;
+    const QDateTime first = sim.clock.now().addDays(-1);
+    ASSERT_TRUE(LogDb().transaction());
+    for (int r = 0; r < kRecords; ++r) {
+        ASSERT_TRUE(AppendDataLogRecord(first.addSecs(r), {"a", "b", "c"}));
+    }
+    ASSERT_TRUE(LogDb().commit());
+    test::LockHolder lock;
+    ASSERT_NO_FATAL_FAILURE(removeItemWhileAnotherProgramReads(1, lock));
+    ASSERT_TRUE(lock.release());
+    ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
+    const auto rows = [](const char* table) {
+        QSqlQuery query(LogDb());
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)) &&
+                       query.next()
+                   ? query.value(0).toLongLong()
+                   : -1;
+    };
+    at(11);
+    RegistraLog();
+    EXPECT_EQ(DataLogFieldCount(), 6) << "one pass copies a batch, not the whole table";
+    EXPECT_EQ(WaitingDataLogRecords(), 1);
+    EXPECT_LT(rows("DataLog_rebuild"), kRecords);
+    ASSERT_TRUE(DeleteDataLogRecords({1}));
+    int passes = 1;
+    for (double second = 11.5; DataLogFieldCount() == 6 && passes < 50; second += 0.5) {
+        at(second);
+        RegistraLog();
+        ++passes;
+    }
+    EXPECT_GT(passes, 2);
+    EXPECT_EQ(DataLogFieldCount(), 5);
+    EXPECT_EQ(WaitingDataLogRecords(), 0);
+    const std::vector<QStringList> stored = records();
+    ASSERT_EQ(stored.size(), size_t{kRecords});
+    EXPECT_EQ(stored.front(), (QStringList{"b", "c"}));
+    EXPECT_EQ(stored.back(), (QStringList{"2", "3"}));
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE ID = 1")) &&
+                query.next());
+    EXPECT_EQ(query.value(0).toInt(), 0) << "the deleted record came back";
+    query.finish();
+    // The table it replaced is emptied a batch at a time by the next samples, then dropped.
+    int samples = 0;
+    while (rows("DataLog_old") >= 0 && samples < 5) {
+        ++samples;
+        at(30.0 + 11.0 * samples);
+        RegistraLog();
+    }
+    EXPECT_EQ(rows("DataLog_old"), -1) << "the replaced table is still in the file";
+    EXPECT_GT(samples, 1) << "emptied at once";
+    EXPECT_EQ(CountDataLog({true, {}, {}}), kRecords + samples);
 }
 
 // The views as the logger sees them.

@@ -90,6 +90,17 @@ class DataLogTableTest : public ::testing::Test {
         }
     }
 
+    // The log started afresh with items 1 to n and that many records, then the file held by
+    // another program that reads it, and the program giving up on it at once.
+    void startAgainWhileAnotherProgramReads(int n, int records, test::LockHolder& lock) {
+        SvuotaDataLog();
+        LogSettings = {};
+        ASSERT_NO_FATAL_FAILURE(startWithItems(n));
+        ASSERT_NO_FATAL_FAILURE(addRecords(records, n));
+        ASSERT_TRUE(lock.hold(ProgramDatabasePath(dir.path()), "read"));
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+    }
+
     // The program's connection gives up at once on a file another program holds, instead of
     // waiting for it.
     static void stopWaitingForTheFile() {
@@ -276,15 +287,10 @@ TEST_F(DataLogTableTest, ARebuildTheDatabaseRefusedIsNotLostAtTheProgramsEnd) {
     ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
     for (const bool heldAtTheEnd : {false, true}) {
         SCOPED_TRACE(heldAtTheEnd ? "still held at the end" : "free at the end");
-        SvuotaDataLog();
-        LogSettings = {};
-        startWithItems(3);
-        addRecords(2, 3);
-        asked.shown.clear();
         const QString path = ProgramDatabasePath(dir.path());
         test::LockHolder lock;
-        ASSERT_TRUE(lock.hold(path, "read"));
-        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+        ASSERT_NO_FATAL_FAILURE(startAgainWhileAnotherProgramReads(3, 2, lock));
+        asked.shown.clear();
         RemoveLogItem(1);
         RicreaTabellaLog();  // the OK of the options window: the settings hold items 2 and 3
         ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
@@ -326,14 +332,9 @@ TEST_F(DataLogTableTest, ASampleWaitingThroughTwoRefusedEditsKeepsItsValuesUnder
     ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
     for (const bool heldAtTheEnd : {false, true}) {
         SCOPED_TRACE(heldAtTheEnd ? "still held at the end" : "free before the end");
-        SvuotaDataLog();
-        LogSettings = {};
-        startWithItems(2);
-        addRecords(1, 2);
         const QString path = ProgramDatabasePath(dir.path());
         test::LockHolder lock;
-        ASSERT_TRUE(lock.hold(path, "read"));
-        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+        ASSERT_NO_FATAL_FAILURE(startAgainWhileAnotherProgramReads(2, 1, lock));
         ASSERT_TRUE(AddLogItem(1, 3));
         RicreaTabellaLog();
         ASSERT_EQ(DataLogFieldCount(), 5) << "the first change was refused";
@@ -355,6 +356,41 @@ TEST_F(DataLogTableTest, ASampleWaitingThroughTwoRefusedEditsKeepsItsValuesUnder
         EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i2", "-"}, {"s2i2", "s2i3"}}));
         EXPECT_EQ(WaitingDataLogRecords(), 0);
         EXPECT_EQ(LogTableChanges, 0);
+    }
+}
+
+// The program killed while samples wait for a file another program holds, with or without a
+// change of the value fields owed: nothing of its closing runs, yet the next start stores every
+// waiting sample under its own items, and only once.
+TEST_F(DataLogTableTest, WaitingSamplesOutliveAKill) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    for (const bool owed : {false, true}) {
+        SCOPED_TRACE(owed ? "a removal owed" : "samples only");
+        const QString path = ProgramDatabasePath(dir.path());
+        test::LockHolder lock;
+        ASSERT_NO_FATAL_FAILURE(startAgainWhileAnotherProgramReads(2, 1, lock));
+        QStringList sample{QStringLiteral("s2i1"), QStringLiteral("s2i2")};
+        if (owed) {
+            RemoveLogItem(1);
+            RicreaTabellaLog();  // the options window's OK: refused
+            ASSERT_EQ(DataLogFieldCount(), 5) << "the rebuild was refused";
+            sample = QStringList{QStringLiteral("s2i2")};
+        }
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), sample));
+        QString error;
+        ASSERT_FALSE(StoreWaitingDataLogRecords(&error));
+        // The kill: what the program held in memory is gone, and no closing path runs.
+        ResetDataLogUpkeep();
+        ASSERT_TRUE(lock.release());
+        CloseProgramDatabase();
+        ASSERT_TRUE(OpenProgramDatabase(path));  // the next start
+        if (owed) {
+            EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i2"}, {"s2i2"}}));
+        } else {
+            EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1", "r1i2"}, {"s2i1", "s2i2"}}));
+        }
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        EXPECT_FALSE(QFile::exists(DataLogBacklogPath(path))) << "nothing may be stored twice";
     }
 }
 

@@ -48,7 +48,8 @@ class frmOptions : public QDialog {
     void SaveAct();
     void ShowLog();
     void RemoveLog();
-    void ResetOptions();
+    // False when the operator kept the records: then nothing changed.
+    bool ResetOptions();
     [[nodiscard]] bool ValidateMdmRecord();
     void EnableInput();
 

@@ -277,13 +277,17 @@ void frmOptions::RemoveLog() {
     RemoveLogItem(r);
 }
 
-void frmOptions::ResetOptions() {
-    // The records go at OK when the operator agrees; the item list is emptied either way.
-    if (const std::optional<DataLogPeriod> records = AskDataLogDeletion(true)) {
-        logDeletions_.push_back(*records);
+bool frmOptions::ResetOptions() {
+    // The records go at OK when the operator agrees. An emptied item list leaves the table no
+    // value field, so the item list goes only with them: No keeps the items and every value.
+    const std::optional<DataLogPeriod> records = AskDataLogDeletion(true);
+    if (!records) {
+        return false;
     }
+    logDeletions_.push_back(*records);
     griLog->setRowCount(0);
     ClearLogItems();
+    return true;
 }
 
 void frmOptions::deleteAgreedLogRecords() {

@@ -127,9 +127,9 @@ void frmOptions::ShowAct() {
 
 void frmOptions::SaveAct() {
     if (editedCount() < CurrentInstrument.SlotCount) {
-        if (prompts().question(GetText(76), QCoreApplication::applicationName())) {
-            ResetOptions();
-        } else {
+        // Fewer slots empty the item list; No to either question undoes the removal.
+        if (!prompts().question(GetText(76), QCoreApplication::applicationName()) ||
+            !ResetOptions()) {
             txtNumN->setText(QString::number(CurrentInstrument.SlotCount));
         }
     }

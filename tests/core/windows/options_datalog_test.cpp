@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -155,6 +156,14 @@ TEST_F(OptionsDataLog, LogRecordsGoOnlyAtOkAfterTheOperatorAgreed) {
             AppendDataLogRecord(today.addSecs(i), {QStringLiteral("0.95"), QString::number(i)}));
     }
     const auto records = [] { return CountDataLog({true, {}, {}}); };
+    // Records that still hold the value of the first item.
+    const auto valued = [] {
+        QSqlQuery query(LogDb());
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE Data1 = '0.95'")) &&
+                       query.next()
+                   ? query.value(0).toLongLong()
+                   : -1;
+    };
     enum class End { Ok, Cancel, Escape, CloseBox };
     struct Case {
         const char* name;
@@ -170,7 +179,7 @@ TEST_F(OptionsDataLog, LogRecordsGoOnlyAtOkAfterTheOperatorAgreed) {
         {"Yes, then Escape", PromptAnswer::Yes, false, End::Escape, 18, 2},
         {"Yes, then the close box", PromptAnswer::Yes, false, End::CloseBox, 18, 2},
         {"slots reduced, Yes, then Cancel", PromptAnswer::Yes, true, End::Cancel, 18, 2},
-        {"slots reduced, No, then OK", PromptAnswer::No, true, End::Ok, 18, 0},
+        {"slots reduced, No, then OK", PromptAnswer::No, true, End::Ok, 18, 2},
         {"Yes, then OK", PromptAnswer::Yes, false, End::Ok, 0, 1},
     };
     for (const Case& c : cases) {
@@ -214,7 +223,9 @@ TEST_F(OptionsDataLog, LogRecordsGoOnlyAtOkAfterTheOperatorAgreed) {
         }
         ASSERT_TRUE(closed());
         EXPECT_EQ(records(), c.left);
+        EXPECT_EQ(valued(), c.left) << "a record kept keeps its values";
         EXPECT_EQ(LogSettings.ItemCount, c.itemsLeft);
+        EXPECT_EQ(CurrentInstrument.SlotCount, 3) << "No to the records undoes the removal";
         delete window.data();
     }
 }
