@@ -31,7 +31,8 @@ bool sameBacklog(const DataLogBacklog& a, const DataLogBacklog& b) {
     };
     return std::equal(a.Records.begin(), a.Records.end(), b.Records.begin(), b.Records.end(),
                       sameRecord) &&
-           a.Changes == b.Changes && sameItems(a.Items, b.Items) && a.Plan == b.Plan;
+           a.Owed.Changes == b.Owed.Changes && sameItems(a.Owed.Items, b.Owed.Items) &&
+           a.Owed.Plan == b.Owed.Plan;
 }
 
 // The items of a JSON list of [slot, entry] pairs, as the file writes them.
@@ -57,7 +58,7 @@ bool takenAsTheFileSays(const QByteArray& bytes, const DataLogBacklog& backlog) 
     const QJsonObject file = QJsonDocument::fromJson(bytes).object();
     const QJsonArray records = file.value(QStringLiteral("records")).toArray();
     if (records.size() != std::ssize(backlog.Records) ||
-        !itemsAre(file.value(QStringLiteral("items")), backlog.Items)) {
+        !itemsAre(file.value(QStringLiteral("items")), backlog.Owed.Items)) {
         return false;
     }
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -77,13 +78,13 @@ bool takenAsTheFileSays(const QByteArray& bytes, const DataLogBacklog& backlog) 
     }
     const QJsonValue plan = file.value(QStringLiteral("plan"));
     if (!plan.isArray()) {
-        return !backlog.Plan;
+        return !backlog.Owed.Plan;
     }
     std::vector<int> fields;
     for (const QJsonValue& field : plan.toArray()) {
         fields.push_back(field.toInt());
     }
-    return backlog.Plan == fields;
+    return backlog.Owed.Plan == fields;
 }
 
 }  // namespace
