@@ -6,12 +6,14 @@
 #include <QPushButton>
 
 #include "base/ControllerPick.h"
+#include "base/Cp1252Validator.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/FitText.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
+#include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
@@ -34,6 +36,8 @@ namespace {
 const QString kFormName = QStringLiteral("frmTest");
 constexpr int kTimerMs = 200;
 constexpr int kCloseQuestion = 355;
+constexpr int kTitleText = 333;
+constexpr int kPathNotHeldText = 8634;
 constexpr int kCtEntriesOld = 101;  // firmware before revision 10
 constexpr int kCtEntries = 109;
 constexpr double kButtonLeft = 5940;
@@ -88,6 +92,9 @@ frmTest::frmTest(QWidget* parent)
     txtParFile_ = new QLineEdit(this);
     txtParFile_->setObjectName(QStringLiteral("txtParFile"));
     placeTw(txtParFile_, 120, 420, 5160, 315);
+    // The path and the notes go into the test report, a Windows-1252 file: what it cannot hold
+    // is refused as it is typed (Test.ini, the program's own, would keep it).
+    KeepToCp1252(txtParFile_);
     cmdBrowse_ = new QPushButton(QStringLiteral("..."), this);
     cmdBrowse_->setObjectName(QStringLiteral("cmdBrowse"));
     placeTw(cmdBrowse_, 5340, 420, 375, 315);
@@ -111,6 +118,7 @@ frmTest::frmTest(QWidget* parent)
         note->setObjectName(arrayName(QStringLiteral("txtNotes"), i));
         placeTw(note, 120, 2340 + i * 300, 5595, 285);
         txtNotes_.at(static_cast<size_t>(i)) = note;
+        KeepToCp1252(note);
     }
 
     labTestResult_ = new Label(this, QStringLiteral("labTestResult"), QStringLiteral(" "));
@@ -224,8 +232,12 @@ void frmTest::cmdBrowse_Click() {
     options.filter = QStringLiteral("*.par|*.par");
     options.defaultSuffix = QStringLiteral("par");
     const QString path = fileDialogs().openFileName(options);
-    // A cancelled dialog keeps the path the window holds.
-    if (FileExists(path)) {
+    // A cancelled dialog keeps the path the window holds; so does a path the report could not
+    // hold, as the box refuses it when typed.
+    if (FileExists(path) && !FitsCp1252(path)) {
+        prompts().message(GetText(kPathNotHeldText) + QLatin1Char('\n') + path, GetText(kTitleText),
+                          PromptIcon::Warning);
+    } else if (FileExists(path)) {
         txtParFile_->setText(path);
     }
     ValidTest();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <array>
 
@@ -196,6 +197,37 @@ TEST_F(BankTestWindow, BrowseTakesAnExistingFileAndACancelKeepsThePath) {
     form->cmdBrowse()->click();
     EXPECT_EQ(form->txtParFile()->text(), chosen);
     EXPECT_EQ(dialogs_.asked.back().options.filter, QStringLiteral("*.par|*.par"));
+}
+
+// The path and the notes go into the test report, a Windows-1252 file: each box refuses, as it
+// is typed, a character the report could not hold, and a file picked under such a path is not
+// taken; the report of what the boxes accept is then always saved.
+TEST_F(BankTestWindow, TheBoxesRefuseWhatTheReportCannotHold) {
+    frmTest* form = OpenTestWindow(Inputs(QStringLiteral("old.par")));
+    ASSERT_NE(form, nullptr);
+    for (QLineEdit* box :
+         {form->txtParFile(), form->txtNotes(0), form->txtNotes(1), form->txtNotes(2)}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->clear();
+        // Typed one character at a time, as a keyboard of any layout gives them.
+        for (const QChar c : QStringLiteral("\u0141\u00f3d\u017a \u041f\u20ac")) {
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        EXPECT_EQ(box->text(), QStringLiteral("\u00f3d \u20ac"));
+    }
+
+    const QString lodz = folder_.file(QStringLiteral("\u0141\u00f3d\u017a.par"));
+    QFile file(lodz);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    form->txtParFile()->setText(QStringLiteral("old.par"));
+    dialogs_.choose(lodz);
+    ClearRecords();
+    form->cmdBrowse()->click();
+    EXPECT_EQ(form->txtParFile()->text(), QStringLiteral("old.par"));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(T(333) + QStringLiteral("|") + T(8634)))
+        << Messages()[0].toStdString();
 }
 
 TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
