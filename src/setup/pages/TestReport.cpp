@@ -7,10 +7,12 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "base/Clock.h"
+#include "base/Cp1252Validator.h"
 #include "base/EventPump.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
@@ -43,6 +45,7 @@ constexpr int kNotJudgedText = 353;
 constexpr int kTitleText = 344;
 constexpr int kOverwriteQuestion = 2138;
 constexpr int kNotWrittenText = 7404;
+constexpr int kNotReadBackText = 8633;
 constexpr int kReportTitle = 342;
 const QString kPower = QStringLiteral("#0.0");
 const QString kRatio = QStringLiteral("#0.0\\%");
@@ -226,9 +229,16 @@ void SaveTestReport() {
     }
     ColumnDocument doc;
     WriteTestReport(doc, kReportFileLeft, kReportFileRule);
-    // Written like every text file of ours: Windows-1252 when it holds every character, UTF-8
-    // behind its mark otherwise, so notes and paths in any script are saved as typed.
     const QStringList lines = PlainLines(doc);
+    // The report file is Windows-1252: a line it cannot hold (notes typed in another script)
+    // would come back changed, so the file is not written and the operator is told which.
+    const auto lost = std::find_if_not(lines.begin(), lines.end(), &FitsCp1252);
+    if (lost != lines.end()) {
+        prompts().message(GetText(kNotReadBackText) + QStringLiteral(" <") + path +
+                              QStringLiteral(">\n") + lost->trimmed(),
+                          GetText(kReportTitle), PromptIcon::Critical);
+        return;
+    }
     if (!writeTextLines(path, lines)) {
         prompts().message(GetText(kNotWrittenText) + QStringLiteral(" <") + path + QLatin1Char('>'),
                           GetText(kReportTitle), PromptIcon::Critical);

@@ -271,17 +271,18 @@ TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
     EXPECT_EQ(Messages(), QStringList{T(342) + QStringLiteral("|") + T(7404) +
                                       QStringLiteral(" <") + nowhere + QLatin1Char('>')});
 
-    // Notes and a path in another script are saved as typed and read back the same.
-    const QString cyrillic = folder_.file(QStringLiteral("\u0141\u00f3d\u017a.rep"));
-    const QString notes = QStringLiteral("\u041f\u0440\u043e\u0431\u0430 \u6771\u4eac");
-    form->txtNotes(0)->setText(notes);
+    // The report file is Windows-1252: notes typed in another script would come back as "?",
+    // so it is not written, and the operator is told which line could not be held.
+    const QString cyrillic = folder_.file(QStringLiteral("cyrillic.rep"));
+    form->txtNotes(0)->setText(QStringLiteral("\u041f\u0440\u043e\u0431\u0430"));
     dialogs_.choose(cyrillic);
     ClearRecords();
     report->cmdSave()->click();
-    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
-    const auto saved = readTextLines(cyrillic);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_TRUE(saved->join('\n').contains(notes)) << saved->join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(cyrillic));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(T(342) + QStringLiteral("|") + T(8633) +
+                                         QStringLiteral(" <") + cyrillic + QStringLiteral(">\n")))
+        << Messages()[0].toStdString();
 
     // The controller's settings are printed as a job of the report window, at once; the
     // windows built for the printout stay hidden.
