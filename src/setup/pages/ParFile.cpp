@@ -248,10 +248,15 @@ void showAbort(const QString& path, const QString& reason) {
 }
 
 // Rows the window does not let the operator set keep what was read from this controller: a
-// file saved from another one must not bring its keypad code or bus address.
+// file saved from another one must not bring its keypad code or bus address. A value the file
+// marks kept lies outside the limits: it was that controller's own, which the operator never
+// entered, so this controller keeps its value there too, as in a locked row.
 void fillPage(const ParFileContent::Page& page) {
     for (qsizetype i = 0; i < page.values.size() && i < kMaxSetupRows; ++i) {
         const int row = static_cast<int>(i) + 1;
+        if (page.kept[i]) {
+            SetupPage.Locked[row] = true;
+        }
         if (SetupRowSettable(row)) {
             SetupPage.Value[row] = page.values[i];
         }
@@ -260,14 +265,20 @@ void fillPage(const ParFileContent::Page& page) {
 
 // Like the pages' rows, an alarm takes from the file only what its row lets the operator set:
 // the flag bits its edit mask locks, those no row shows and a locked delay keep what was read
-// from this controller.
+// from this controller. An alarm the file marks kept is locked whole, and so is an A07 value
+// marked kept: this controller keeps its own.
 void fillAlarms(const ParFileContent& file) {
     for (qsizetype i = 0; i < file.alarms.size() && i < kMaxAlarmRows; ++i) {
-        TakeAlarmSettings(static_cast<int>(i) + 1, file.alarms[i].flags, file.alarms[i].delay);
+        const int alarm = static_cast<int>(i) + 1;
+        if (file.alarms[i].kept) {
+            AlarmTable.EditMask[alarm] = 0;
+        }
+        TakeAlarmSettings(alarm, file.alarms[i].flags, file.alarms[i].delay);
     }
     // A file without the A07 line leaves the controller's value alone, also once it was read.
-    AlarmTable.OvrSteHeld = file.ovrSte.has_value();
-    if (file.ovrSte) {
+    const bool ovrSteTaken = file.ovrSte && !file.ovrSteKept;
+    AlarmTable.OvrSteHeld = ovrSteTaken;
+    if (ovrSteTaken) {
         AlarmTable.OvrSte = *file.ovrSte;
     }
 }
@@ -349,7 +360,8 @@ void lockedRowsKept(const ParFileContent::Page& page, QStringList& kept) {
 }
 
 // The same for the alarms: one whose flags or delay in the file are not those the controller
-// kept (bits and delays an edit mask locks, bits no row shows).
+// kept (bits and delays an edit mask locks, bits no row shows, an alarm marked kept), and an A07
+// value marked kept that is not the controller's.
 void lockedAlarmsKept(const ParFileContent& file, QStringList& kept) {
     for (qsizetype i = 0; i < file.alarms.size() && i < AlarmTable.RowsRead; ++i) {
         const int alarm = static_cast<int>(i) + 1;
@@ -357,6 +369,10 @@ void lockedAlarmsKept(const ParFileContent& file, QStringList& kept) {
             file.alarms[i].delay != AlarmTable.Delay[alarm]) {
             kept << FormatNumber(alarm, QStringLiteral("\\A00"));
         }
+    }
+    if (CurrentInstrument.OvrSteOption && file.ovrSte && file.ovrSteKept &&
+        *file.ovrSte != AlarmTable.OvrSte) {
+        kept << kOvrSteCode;
     }
 }
 

@@ -8,10 +8,12 @@
 // A controller may hold a value outside the limits of its table (a row, an alarm's flags above
 // 255 or its delay above 250, an A07 value above its normal steps). The save writes such a value
 // as it was read and marks its line with "KEPT" after the value fields (column 20 of a row line
-// and of the A07 line, column 30 of an alarm line, which no loader reads as a number); the load
-// takes a marked value as it stands, so that a file saved from a controller loads back into it.
-// An unmarked value outside the limits is refused, and so is every value that its registers
-// cannot hold. A value longer than its field is not saved.
+// and of the A07 line, column 30 of an alarm line, which no loader reads as a number). Such a
+// value was that controller's own, never entered by the operator: the load sends none of it, the
+// controller that loads the file keeps its own value there as in a locked row, and the message
+// of the load names the setting when the two differ. A file so loads back into the controller it
+// was saved from. An unmarked value outside the limits is refused, and so is every value that its
+// registers cannot hold. A value longer than its field is not saved.
 
 #include <QList>
 #include <QString>

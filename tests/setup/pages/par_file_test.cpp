@@ -532,20 +532,25 @@ TEST_F(ParFileTest, SectionsMayComeInAnyOrder) {
 }
 
 // The A07 value keeps the rules of the rows: a value beyond the normal steps is saved with its
-// mark and loads back as it was, unmarked it is refused, and one longer than its field is not
-// saved. A file without the A07 line leaves the controller's value alone.
+// mark and another controller that loads the file keeps its own, unmarked it is refused, and one
+// longer than its field is not saved. A file without the A07 line leaves the controller's value
+// alone.
 TEST_F(ParFileTest, TheA07ValueKeepsTheRulesOfTheRows) {
     CurrentInstrument.OvrSteOption = true;
     pelm_->setRegister(sim::kPelmOvrSte, 20);  // 12 normal steps
     const QString path = Save();
     const QStringList lines = *readTextLines(path);
     EXPECT_EQ(lines.last(), QStringLiteral(">OVRSTE  20        KEPT"));
+    // Loaded into another controller, its own value stays and the load names A07.
     pelm_->setRegister(sim::kPelmOvrSte, 3);
     ClearRecords();
     ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
-    EXPECT_TRUE(Requests().contains(QStringLiteral("6:2015=20")));
+    EXPECT_TRUE(Requests().filter(QStringLiteral("6:2015")).isEmpty());
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmOvrSte), 3);
     ClearRecords();
     EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+    EXPECT_TRUE(Messages().value(0).endsWith(T(9643) + QStringLiteral(" A07")))
+        << Messages().join('\n').toStdString();
 
     QStringList unmarked = lines;
     unmarked.last() = QStringLiteral(">OVRSTE  20");
@@ -583,9 +588,11 @@ TEST_F(ParFileTest, TheA07ValueKeepsTheRulesOfTheRows) {
     EXPECT_TRUE(LoadParFile(without, true)) << Messages().join('\n').toStdString();
 }
 
-// A value the controller holds outside its table's limits is saved as read, with its mark, and
-// the file loads back into the controller as it was saved.
-TEST_F(ParFileTest, ValuesOutsideTheLimitsLoadBackWhenTheFileKeptThem) {
+// A value the controller holds outside its table's limits is saved as read, with its mark. It was
+// that controller's own, never entered: a load sends none of it. The controller it was saved
+// from loads the file back as it was; another one keeps its own values there, as in a locked
+// row, and the message of the load names them.
+TEST_F(ParFileTest, ValuesOutsideTheLimitsAreKeptByTheControllerThatLoadsTheFile) {
     pelm_->setRegister(0x2101, 150);  // P.01, limits 0 to 108
     pelm_->setRegister(sim::kPelmAlarmFlags + 1, 300);
     pelm_->setRegister(sim::kPelmAlarmDelays + 1, 260);
@@ -596,19 +603,38 @@ TEST_F(ParFileTest, ValuesOutsideTheLimitsLoadBackWhenTheFileKeptThem) {
     EXPECT_TRUE(lines.contains(QStringLiteral("A02      300       260       KEPT")));
     EXPECT_TRUE(lines.contains(QStringLiteral("P.02     2500")));
 
-    pelm_->setRegister(0x2101, 30);
-    // A02's edit mask lets enabled, relay and the unit be set: the others of its flag bits come
-    // back only because this controller holds them too.
-    pelm_->setRegister(sim::kPelmAlarmFlags + 1, 192 + 256 + 32 + 4);
-    pelm_->setRegister(sim::kPelmAlarmDelays + 1, 120);
-    ClearRecords();
-    ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
-    EXPECT_TRUE(Requests().contains(QStringLiteral("6:2101=150")));
-    EXPECT_EQ(pelm_->registerValue(0x2101), 150);
-    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags + 1), 300);
-    EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 1), 260);
-    ClearRecords();
-    EXPECT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+    const QString loaded = T(2142) + QStringLiteral("|") + T(2140) + QStringLiteral(" <") + path +
+                           QStringLiteral("> ") + T(2141);
+    struct Case {
+        const char* what;
+        int p01;
+        int a02Flags;
+        int a02Delay;
+        QString named;
+    };
+    // A02's edit mask lets enabled, relay and the unit be set.
+    const Case cases[] = {
+        {"the controller it was saved from", 150, 300, 260, QString()},
+        {"another controller", 30, 192 + 32 + 4, 120, QStringLiteral("P.01, A02")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pelm_->setRegister(0x2101, c.p01);
+        pelm_->setRegister(sim::kPelmAlarmFlags + 1, c.a02Flags);
+        pelm_->setRegister(sim::kPelmAlarmDelays + 1, c.a02Delay);
+        ClearRecords();
+        ASSERT_TRUE(LoadParFile(path, false)) << Messages().join('\n').toStdString();
+        EXPECT_TRUE(Requests().filter(QRegularExpression(QStringLiteral("^6:2101="))).isEmpty())
+            << Requests().join(' ').toStdString();
+        EXPECT_EQ(pelm_->registerValue(0x2101), c.p01);
+        EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags + 1), c.a02Flags);
+        EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 1), c.a02Delay);
+        ASSERT_TRUE(LoadParFile(path, true)) << Messages().join('\n').toStdString();
+        const QString told =
+            c.named.isEmpty() ? loaded
+                              : loaded + QLatin1Char('\n') + T(9643) + QLatin1Char(' ') + c.named;
+        EXPECT_EQ(Messages(), QStringList{told});
+    }
 
     // The file's field holds eight characters: a longer value is not saved cut.
     pelm_->setRegister32(sim::kPelmOperationsLimit, 123456789);
