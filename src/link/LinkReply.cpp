@@ -43,18 +43,20 @@ Progress progressOf(const QByteArray& received, const SentRequest& request) {
 
 // Takes in and drops the rest of a reply already judged wrong, so that none of it becomes the
 // head of the next reply: until as many bytes came as the reply announced, the line stayed
-// quiet for a whole interval, or the time-out passed.
+// quiet for a whole interval, or the time-out passed. What is dropped is wiped, as the rest of a
+// secret's reply may be among it.
 void drainRest(const Reader& read, SignalWait& wait, qsizetype taken, qsizetype announced,
                qint64 deadline) {
     while (taken < announced && clock().monotonicMs() <= deadline) {
         wait.sleep(kDrainQuietMs);
         // Bytes that came as the interval ran out are taken in too.
         eventPump().processEvents();
-        const std::optional<QByteArray> bytes = read();
+        std::optional<QByteArray> bytes = read();
         if (!bytes || bytes->isEmpty()) {
             return;
         }
         taken += bytes->size();
+        WipeBytes(*bytes);
     }
 }
 
@@ -95,11 +97,13 @@ void SettleLink(LinkKind link, const Reader& read) {
     for (int round = 0; round < kSettleRounds; ++round) {
         clock().sleepMs(state.gapMs);
         eventPump().processEvents();
-        const std::optional<QByteArray> bytes = read();
+        std::optional<QByteArray> bytes = read();
         if (!bytes || bytes->isEmpty()) {
             break;
         }
         dropped += bytes->size();
+        // A late reply may be the answer to a secret request that timed out.
+        WipeBytes(*bytes);
     }
     if (dropped > 0) {
         WriteLog(QStringLiteral("[%1] %2 late bytes dropped before the request")

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "base/DebugLog.h"
+#include "base/EventPump.h"
 #include "base/NumberText.h"
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
@@ -10,6 +11,7 @@
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
 #include "link/UsbTransaction.h"
+#include "state/CommandLineOptions.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 
@@ -122,6 +124,13 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
     lastResult = result;
     if (result > 0) {
         return true;
+    }
+    // The line is made only for a log that is on: a secret request shuts it, and the text of a
+    // failed write holds the value written. The window events a log line lets through go on
+    // being let through.
+    if (!CommandLineOptions.DebugLog) {
+        eventPump().processEvents();
+        return false;
     }
     WriteLog(tracePrefix(linkType) + QString::number(result) + QStringLiteral(" (") +
              QString::number(address) + '.' + QString::number(function) + '.' +

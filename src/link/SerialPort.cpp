@@ -4,6 +4,7 @@
 
 #include "link/DirectWrite.h"
 
+#include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
 #include "link/SerialOpenReason.h"
 
@@ -54,7 +55,9 @@ class QtSerialPort final : public SerialPort {
         if (!port_.isOpen()) {
             return;
         }
-        static_cast<void>(port_.readAll());
+        // The rest of a reply too long, or a late one, may be a secret's: wiped as it goes.
+        QByteArray rest = port_.readAll();
+        WipeBytes(rest);
         port_.clear(QSerialPort::Input);
     }
 

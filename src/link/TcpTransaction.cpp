@@ -18,14 +18,18 @@ namespace {
 constexpr int kMaxDiscardRounds = 64;
 
 // Late data of an earlier reply, or of a peer that streams: take in what the system holds,
-// then drop it all. A socket with nothing come needs no round of events for it.
+// then drop it all, wiped, as it may be the late reply to a secret request. A socket with
+// nothing come needs no round of events for it.
 void discardArrived(TcpSocket& socket) {
     if (!socket.mayHaveInput()) {
         return;
     }
     for (int round = 0; round < kMaxDiscardRounds; ++round) {
         eventPump().processEvents();
-        if (socket.readAll().isEmpty()) {
+        QByteArray late = socket.readAll();
+        const bool none = late.isEmpty();
+        WipeBytes(late);
+        if (none) {
             return;
         }
     }

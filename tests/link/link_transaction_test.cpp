@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
@@ -18,6 +19,7 @@
 #include "state/CommandLineOptions.h"
 #include "state/LinkSettings.h"
 #include "support/FakeClock.h"
+#include "support/FreedBytesProbe.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScriptedSlave.h"
@@ -431,6 +433,73 @@ TEST_F(SerialTransactionTest, ASecretLeavesNothingInTheLinksBuffers) {
 TEST_F(TcpTransactionTest, ASecretLeavesNothingInTheLinksBuffers) {
     expectSecretsWiped(script_,
                        [](uint8_t function) { return Modbus_TCP(1, function, 0x2001, 4, 4000); });
+}
+
+// Bytes a link drops rather than take as a reply may carry a secret: the late reply to a secret
+// request that timed out, dropped before the next request, and the rest of a secret's reply too
+// long, drained. Nothing of them is let go unwiped.
+template <typename Link>
+void expectDroppedSecretsWiped(Link& link, test::ReplyScript& script, qint64 timeoutMs,
+                               const std::function<int16_t()>& readTwo) {
+    using Blocks = test::FreedBytesProbe::Blocks;
+    {
+        const SecretRequest secret;
+        script.push(test::ScriptedReply{{{}, timeoutMs + 1}});
+        ASSERT_EQ(readTwo(), QueryResult::TimedOut);
+    }
+    link.arrive(rtu({1, 4, 8, 'L', 'A', 'T', 'E', 'C', 'O', 'D', 'E'}));
+    {
+        const test::FreedBytesProbe probe("LATECODE", Blocks::HandedOut);
+        script.push(kReadReply);
+        EXPECT_EQ(readTwo(), 9);
+        EXPECT_FALSE(probe.found()) << "the late reply";
+    }
+    {
+        const test::FreedBytesProbe probe("RESTCODE", Blocks::HandedOut);
+        const SecretRequest secret;
+        script.push(test::ScriptedReply{{bytesOf({1, 4, 200})}, {QByteArray("RESTCODE")}});
+        EXPECT_EQ(readTwo(), QueryResult::TooLong);
+        EXPECT_FALSE(probe.found()) << "the rest of a reply too long";
+    }
+}
+
+TEST_F(SerialTransactionTest, BytesDroppedAreWiped) {
+    if (!test::FreedBytesProbe::available()) {
+        GTEST_SKIP() << "the probe needs the address sanitizer";
+    }
+    expectDroppedSecretsWiped(port_, script_, 400, [this] { return readTwo(); });
+}
+
+TEST_F(TcpTransactionTest, BytesDroppedAreWiped) {
+    if (!test::FreedBytesProbe::available()) {
+        GTEST_SKIP() << "the probe needs the address sanitizer";
+    }
+    expectDroppedSecretsWiped(socket_, script_, 4000, [this] { return readTwo(); });
+    // Bytes that came between two requests are dropped before the next one.
+    socket_.arrive(QByteArray("STALECODE"));
+    const test::FreedBytesProbe probe("STALECODE", test::FreedBytesProbe::Blocks::HandedOut);
+    script_.push(kReadReply);
+    EXPECT_EQ(readTwo(), 9);
+    EXPECT_FALSE(probe.found());
+}
+
+// A failed request is traced with its value in the log; while the log is shut for a secret, the
+// text of the value written is not even made.
+TEST_F(ModBusQueryTest, AFailedSecretWriteMakesNoTextOfItsValue) {
+    if (!test::FreedBytesProbe::available()) {
+        GTEST_SKIP() << "the probe needs the address sanitizer";
+    }
+    // The value as the text of the trace would hold it, in an array that outlives the probe.
+    const char16_t* text = u".4711)";
+    const QByteArray value(reinterpret_cast<const char*>(text), 6 * sizeof(char16_t));
+    const test::FreedBytesProbe probe(value, test::FreedBytesProbe::Blocks::Any);
+    {
+        const SecretRequest secret;
+        script_.push(test::ScriptedReply{{{}, 401}});
+        EXPECT_FALSE(ModBusQuery(1, 6, 0x212D, 4711));
+    }
+    EXPECT_FALSE(probe.found());
+    EXPECT_TRUE(log_.lines(QStringLiteral("[SER] Err ")).isEmpty());
 }
 
 }  // namespace

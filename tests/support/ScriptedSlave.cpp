@@ -5,8 +5,25 @@
 #include "link/Crc16.h"
 #include "link/LinkBuffers.h"
 #include "support/FakeClock.h"
+#include "support/FreedBytesProbe.h"
 
 namespace pelm::test {
+
+namespace {
+
+// What a link reads is the program's own from then on, as from a real port: a fresh array that
+// shares nothing with the script.
+QByteArray handOut(QByteArray& input) {
+    if (input.isEmpty()) {
+        return {};
+    }
+    QByteArray bytes(input.constData(), input.size());
+    input = QByteArray();
+    FreedBytesProbe::watch(bytes);
+    return bytes;
+}
+
+}  // namespace
 
 void ReplyScript::respond(const QByteArray& request,
                           const std::function<void(const QByteArray&)>& deliver) {
@@ -52,6 +69,10 @@ bool ScriptedSerialPort::open(const QString& path, const SerialSettings& applied
     return open_;
 }
 
+QByteArray ScriptedSerialPort::readAll() {
+    return handOut(input_);
+}
+
 bool ScriptedSerialPort::write(const QByteArray& bytes) {
     script_.respond(bytes, [this](const QByteArray& reply) { arrive(reply); });
     return open_;
@@ -77,6 +98,10 @@ void ScriptedTcpSocket::connectToHost(const QString&, quint16) {
 void ScriptedTcpSocket::abort() {
     state_ = QAbstractSocket::UnconnectedState;
     input_.clear();
+}
+
+QByteArray ScriptedTcpSocket::readAll() {
+    return handOut(input_);
 }
 
 bool ScriptedTcpSocket::write(const QByteArray& bytes) {

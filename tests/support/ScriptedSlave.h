@@ -57,7 +57,7 @@ class ScriptedSerialPort final : public SerialPort {
     bool open(const QString& device, const SerialSettings& settings, QString* error) override;
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
-    QByteArray readAll() override { return std::exchange(input_, {}); }
+    QByteArray readAll() override;
     void discardInput() override { input_.clear(); }
     bool write(const QByteArray& bytes) override;
     bool carrierDetect() const override { return carrier; }
@@ -85,7 +85,7 @@ class ScriptedTcpSocket final : public TcpSocket {
     QAbstractSocket::SocketState state() const override { return state_; }
     void connectToHost(const QString& host, quint16 port) override;
     void abort() override;
-    QByteArray readAll() override { return std::exchange(input_, {}); }
+    QByteArray readAll() override;
     bool write(const QByteArray& bytes) override;
     QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
     quint16 localPort() const override { return 50000; }
