@@ -690,6 +690,8 @@ void SaveParFile() {
         return;
     }
     const WaitPointer busy;
+    // The file holds the keypad code as read; the pages read for it forget it at the end.
+    const SetupSecretsForgotten forget;
     const QString path = chooseSaveFile();
     if (path.isEmpty()) {
         return;
@@ -768,6 +770,7 @@ bool LoadParFile(const QString& path, bool verifyOnly) {
         return false;
     }
     const WaitPointer busy;
+    const SetupSecretsForgotten forget;
     QString unread;
     const auto lines = readTextLines(path, kMaxTextFileBytes, &unread);
     QString error = GetText(kUnreadableText).arg(unread);

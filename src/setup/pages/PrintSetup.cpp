@@ -70,7 +70,10 @@ void printPage(ColumnDocument& doc) {
         }
         doc.at(10, r->PLab->text(), true);
         doc.at(20, r->BasDesc->text().trimmed());
-        doc.at(60, i <= SetupPage.RowsRead ? rowValue(*r, i) : notRead());
+        // An access code is a secret: its row stands without a value.
+        if (!SetupRowSecret(i)) {
+            doc.at(60, i <= SetupPage.RowsRead ? rowValue(*r, i) : notRead());
+        }
         doc.endLine();
     }
 }
@@ -114,6 +117,7 @@ ColumnDocument SetupPrintout() {
     // A controller that stopped answering ends the document: the pages left would be read only
     // to wait out a time-out each.
     const JobSilence silence;
+    const SetupSecretsForgotten forget;
     ColumnDocument doc;
     const QString rule(60, QLatin1Char('='));
     doc.at(10, rule, true);

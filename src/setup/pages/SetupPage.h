@@ -9,6 +9,10 @@ namespace pelm {
 // Rows of a Pelm setup page: 1 to 40; row 0 is not used.
 inline constexpr int kMaxSetupRows = 40;
 
+// The keypad code (P.22 of the advanced page) is an access code: read under a SecretRequest,
+// shown masked, never printed, and forgotten when the window that read it goes.
+inline constexpr int32_t kKeypadCodeRegister = 0x212D;
+
 // The one Pelm setup page built at the moment (ShowSetup), with the values read, edited or
 // loaded into it.
 struct SetupPageRecord {

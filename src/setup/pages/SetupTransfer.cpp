@@ -5,6 +5,7 @@
 #include <QSlider>
 
 #include <array>
+#include <optional>
 
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
@@ -16,6 +17,7 @@
 #include "base/WindowRequests.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
+#include "link/SecretRequest.h"
 #include "setup/pages/PageTable.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
@@ -54,6 +56,20 @@ const frmSetup::Row* formRow(int i) {
     return form != nullptr && validRow(i) ? form->row(i) : nullptr;
 }
 
+// A request for the register of an access code travels as a secret: the log stays shut and the
+// link's buffers are wiped when the guard goes, after the reply was decoded.
+std::optional<SecretRequest> secretFor(int32_t reg) {
+    if (reg != kKeypadCodeRegister) {
+        return std::nullopt;
+    }
+    return std::optional<SecretRequest>(std::in_place);
+}
+
+// The text of an access code's box: a mark per character, as a password box echoes it.
+QString masked(const QString& text) {
+    return QString(text.size(), QChar(0x25CF));
+}
+
 SentSetup& lastSent() {
     static SentSetup sent;
     return sent;
@@ -74,6 +90,7 @@ void checkRevisions(const PageTable& table) {
 }
 
 void takeIntoRecord(const QString& page, const PageTable& table) {
+    ForgetSetupSecrets();
     SetupPage.Kind = page;
     SetupPage.Slot = CurrentInstrument.Slot;
     SetupPage.RowCount = static_cast<int16_t>(table.rows.size());
@@ -127,6 +144,7 @@ QString sliderText(int i, double v) {
 }
 
 [[nodiscard]] bool writeParameter(int i) {
+    const std::optional<SecretRequest> secret = secretFor(SetupPage.Register[i]);
     const int16_t slot = CurrentInstrument.Slot;
     const qint64 whole = RoundHalfEven(SetupPage.Value[i]);
     if (SetupPage.Words[i] == 1) {
@@ -208,10 +226,13 @@ bool ReadSetup(bool show, bool wait) {
             return false;
         }
         const int16_t words = SetupPage.Words[i];
-        if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
-            return false;
+        {
+            const std::optional<SecretRequest> secret = secretFor(SetupPage.Register[i]);
+            if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
+                return false;
+            }
+            SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
         }
-        SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
         SetupPage.RowsRead = static_cast<int16_t>(i);
         DisplaySetup(i);
         SetupWaitStep(i);
@@ -273,7 +294,7 @@ void UpdateSetupValue(int i) {
     } else {
         text = FormatNumber(v, SetupPage.Format[i]);
     }
-    form->SetValueText(i, text);
+    form->SetValueText(i, SetupRowSecret(i) ? masked(text) : text);
     SetupPage.Value[i] = v;
     if (type == 6) {
         SetupPage.Fahrenheit = v > 0;
@@ -296,6 +317,24 @@ bool SetupRowSettable(int i) {
     }
     const uint8_t type = SetupPage.CtlType[i];
     return isSliderType(type) || isListType(type);
+}
+
+bool SetupRowSecret(int i) {
+    return validRow(i) && i <= SetupPage.RowCount && SetupPage.Register[i] == kKeypadCodeRegister;
+}
+
+void ForgetSetupSecrets() {
+    for (int i = 1; i <= SetupPage.RowCount && i <= kMaxSetupRows; ++i) {
+        if (!SetupRowSecret(i)) {
+            continue;
+        }
+        SetupPage.Value[i] = 0;
+        if (const frmSetup::Row* r = formRow(i)) {
+            const QSignalBlocker quiet(r->BasScroll);
+            r->BasScroll->setValue(r->BasScroll->minimum());
+            r->BasVal->setText(QString());
+        }
+    }
 }
 
 void RefreshScaledValues() {
@@ -367,6 +406,7 @@ bool VerifySentSetup(const SentSetup& sent) {
     bool same = true;
     int step = 0;
     for (const SentParameter& p : sent) {
+        const std::optional<SecretRequest> secret = secretFor(p.reg);
         if (SetupTransferEnding() ||
             !loopOps().ModBusQuery(CurrentInstrument.Slot, 4, p.reg, p.words)) {
             same = false;

@@ -52,6 +52,24 @@ void TakeSetupRow(int i);
 // no default, parameter file or bulk action replaces them, and no write sends them.
 [[nodiscard]] bool SetupRowSettable(int i);
 
+// Whether row i of the page holds an access code (the keypad code).
+[[nodiscard]] bool SetupRowSecret(int i);
+
+// Overwrites the access codes the page holds (its value and the text of its row) with zeros: the
+// page's window goes, a page is built over it, or a routine that read the page in a hidden
+// window ends.
+void ForgetSetupSecrets();
+
+// For the routines that read pages in a hidden window (the printout, the parameter file): the
+// access codes are forgotten when the routine ends, however it ends.
+class SetupSecretsForgotten {
+  public:
+    SetupSecretsForgotten() = default;
+    ~SetupSecretsForgotten() { ForgetSetupSecrets(); }
+    SetupSecretsForgotten(const SetupSecretsForgotten&) = delete;
+    SetupSecretsForgotten& operator=(const SetupSecretsForgotten&) = delete;
+};
+
 // UpdateSetupValue for every temperature row (type 5).
 void RefreshScaledValues();
 

@@ -80,6 +80,10 @@ frmSetup::frmSetup(QWidget* parent)
     fitTransferButtons();
 }
 
+frmSetup::~frmSetup() {
+    ForgetSetupSecrets();
+}
+
 void frmSetup::AddRow(const PageTableRow& t) {
     const int i = static_cast<int>(rows_.size());
     const QString n = QString::number(i);
@@ -117,6 +121,8 @@ void frmSetup::AddRow(const PageTableRow& t) {
     r.BasCombo->hide();
 
     r.BasVal->setText(FormatNumber(t.defaultValue, t.format));
+    // The box of an access code shows it masked; a slider would show it by its position.
+    const bool secret = t.reg == kKeypadCodeRegister;
     if (isSliderType(t.ctlType)) {
         const int lo = RoundHalfEvenTo<int>(t.min);
         const int hi = RoundHalfEvenTo<int>(t.max);
@@ -125,7 +131,7 @@ void frmSetup::AddRow(const PageTableRow& t) {
         const int tick = span > 10.0 ? RoundHalfEvenTo<int>(span / 10.0) : 1;
         r.BasScroll->setTickInterval(tick);
         r.BasScroll->setPageStep(tick);
-        r.BasScroll->show();
+        r.BasScroll->setVisible(!secret);
     } else if (isListType(t.ctlType)) {
         r.BasVal->hide();
         r.BasCombo->addItems(t.entries);

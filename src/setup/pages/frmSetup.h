@@ -36,6 +36,8 @@ class frmSetup : public TransferDialog {
     };
 
     explicit frmSetup(QWidget* parent = nullptr);
+    // The access codes the page read go with the window.
+    ~frmSetup() override;
 
     // Builds the next row from a table row, hidden controls as the control type wants them.
     void AddRow(const PageTableRow& row);

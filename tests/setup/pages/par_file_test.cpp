@@ -275,6 +275,36 @@ TEST_F(ParFileTest, AFileOfAnotherControllerLeavesTheLockedAlarmBitsAlone) {
     EXPECT_EQ(Writes(), 0);
 }
 
+// The file holds the keypad code as read, as its format always did; the pages read for the save
+// and for a load do not keep it once they end.
+TEST_F(ParFileTest, TheKeypadCodeIsSavedButNotKept) {
+    pelm_->setRegister(0x212D, 9876);
+    const QString path = Save();
+    EXPECT_TRUE(readTextLines(path)->contains(QStringLiteral("P.22     9876")));
+    EXPECT_EQ(std::count(SetupPage.Value.begin(), SetupPage.Value.end(), 9876.0), 0);
+
+    // The advanced page last, so that no other page is built over it.
+    QStringList lines = *readTextLines(path);
+    const qsizetype advanced = lines.indexOf(QStringLiteral("[ADVANCED SETUP]"));
+    const qsizetype function = lines.indexOf(QStringLiteral("[FUNCTION SETUP]"));
+    const qsizetype errors = lines.indexOf(QStringLiteral("[ERROR PROPERTIES]"));
+    ASSERT_TRUE(advanced > 0 && function > advanced && errors > function);
+    const QStringList page = lines.mid(advanced, function - advanced);
+    lines.remove(advanced, function - advanced);
+    const qsizetype at = lines.indexOf(QStringLiteral("[ERROR PROPERTIES]"));
+    for (qsizetype k = 0; k < page.size(); ++k) {
+        lines.insert(at + k, page[k]);
+    }
+    const QString reordered = folder_.file(QStringLiteral("reordered.par"));
+    ASSERT_TRUE(writeTextLines(reordered, lines));
+    for (const bool verifyOnly : {false, true}) {
+        ClearRecords();
+        ASSERT_TRUE(LoadParFile(reordered, verifyOnly)) << Messages().join('\n').toStdString();
+        EXPECT_EQ(std::count(SetupPage.Value.begin(), SetupPage.Value.end(), 9876.0), 0)
+            << verifyOnly;
+    }
+}
+
 // Every fault of a file is found before the first write, and the message says which in the
 // operator's language.
 TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {

@@ -40,6 +40,20 @@ TEST_F(PrintSetupTest, PrintsEveryPageAndTheAlarms) {
     EXPECT_EQ(lines.filter(QStringLiteral("Undercompensation")).size(), 1);
 }
 
+// The keypad code is an access code: its row is printed without a value, and the pages read for
+// the printout do not keep it.
+TEST_F(PrintSetupTest, TheKeypadCodeIsPrintedWithoutItsValue) {
+    pelm_->setRegister(0x212D, 9876);
+    PrintSetup();
+    const QStringList lines = PrintedLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.22 Keypad code")))
+        << lines.filter(QStringLiteral("P.2")).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("9876")).isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("P.23 Display contrast 5")))
+        << lines.filter(QStringLiteral("P.2")).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(std::count(SetupPage.Value.begin(), SetupPage.Value.end(), 9876.0), 0);
+}
+
 // A page that opens among the rows of a table starts with the table's heading again: no page of
 // the printout shows setup rows or alarms without the heading that names them.
 TEST_F(PrintSetupTest, EveryPageStartsWithTheHeadingOfTheRowsItShows) {
