@@ -61,9 +61,21 @@ QStringList splitTextLines(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// A line end inside a line would shift every line after it: it is written as a blank.
+QString oneLine(QString line) {
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+}  // namespace
+
 QByteArray textFileBytes(const QStringList& lines) {
     QByteArray bytes;
-    for (const QString& line : lines) {
+    for (const QString& text : lines) {
+        const QString line = oneLine(text);
         if (!FitsCp1252(line)) {
             // A character the code page lacks (a name read from a UTF-8 file): the whole file
             // goes in UTF-8, so that nothing read is lost on a save.
@@ -82,7 +94,7 @@ QByteArray textFileBytes(const QStringList& lines) {
 QByteArray utf8FileBytes(const QStringList& lines) {
     QByteArray bytes(kUtf8Mark, kUtf8MarkSize);
     for (const QString& line : lines) {
-        bytes += line.toUtf8();
+        bytes += oneLine(line).toUtf8();
         bytes += "\r\n";
     }
     return bytes;

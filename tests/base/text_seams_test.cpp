@@ -205,6 +205,53 @@ TEST(Cp1252Validator, RefusesWhatTheCodePageOrTheFormatCannotHold) {
     EXPECT_FALSE(FitsCp1252(QString::fromUtf8("Łódź")));
 }
 
+// Only what the operator adds is judged: a text the program put in the box (a value read with a
+// comma) stands and takes keystrokes, while a comma, a line end or a character the code page
+// lacks is refused as typed or pasted. A box of a file pelm alone reads refuses a line end only.
+TEST(Cp1252Validator, JudgesWhatIsAddedAndRefusesLineEnds) {
+    QLineEdit edit;
+    KeepToCp1252(&edit, QStringLiteral(","));
+    edit.setText(QStringLiteral("A,B"));
+    EXPECT_TRUE(edit.hasAcceptableInput());
+    edit.end(false);
+    edit.insert(QStringLiteral("C"));
+    EXPECT_EQ(edit.text(), QStringLiteral("A,BC"));
+    for (const char* refused : {",", "x\ny", "\r", "\u0141"}) {
+        edit.insert(QString::fromUtf8(refused));
+        EXPECT_EQ(edit.text(), QStringLiteral("A,BC")) << refused;
+    }
+    edit.setCursorPosition(1);
+    edit.del();
+    EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
+    edit.insert(QStringLiteral(","));
+    EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
+
+    QLineEdit own;
+    KeepToOneLine(&own);
+    own.insert(QString::fromUtf8("\u0141\u00f3d\u017a, \u8a66"));
+    for (const char* refused : {"first\nsecond", "\r", "\n"}) {
+        own.insert(QString::fromUtf8(refused));
+        EXPECT_EQ(own.text(), QString::fromUtf8("\u0141\u00f3d\u017a, \u8a66")) << refused;
+    }
+}
+
+// A line end inside a line (a text that reached the writer past every box) is written as a
+// blank: no line of the file moves.
+TEST(TextFile, ALineEndInsideALineMovesNoLine) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("lines.ini"));
+    const QStringList lines = {QStringLiteral("first\nsecond"), QStringLiteral("n2"),
+                               QStringLiteral("a\r\nb"), QString::fromUtf8("\u0141\r")};
+    const QStringList back = {QStringLiteral("first second"), QStringLiteral("n2"),
+                              QStringLiteral("a  b"), QString::fromUtf8("\u0141 ")};
+    ASSERT_TRUE(writeOwnTextLines(path, lines));
+    EXPECT_EQ(readOwnTextLines(path), back);
+    ASSERT_TRUE(writeTextLines(path, lines));
+    EXPECT_EQ(readTextLines(path), back);
+    ASSERT_TRUE(writeTextLines(path, QStringList(lines.begin(), lines.end() - 1)));
+    EXPECT_EQ(readTextLines(path), QStringList(back.begin(), back.end() - 1));
+}
+
 TEST(SafePath, RefusesNamesThatLeaveTheFolder) {
     struct Case {
         const char* name;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/Cp1252Validator.h"
 #include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "core/LinkSwitch.h"
@@ -143,6 +144,7 @@ QWidget* frmOptions::buildConnectionPage() {
     chkModem->setObjectName(QStringLiteral("chkModem"));
     txtMdmInit = new QLineEdit(Frame9);
     txtMdmInit->setObjectName(QStringLiteral("txtMdmInit"));
+    KeepToOneLine(txtMdmInit);  // a line of the settings file
     auto* modem = new QFormLayout(Frame9);
     modem->addRow(chkModem);
     modem->addRow(captionLabel(Frame9, 213), txtMdmInit);

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/TextHelpers.h"
@@ -35,6 +36,7 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int width) {
     box->setObjectName(name);
     box->setMaxLength(width);
     box->setEnabled(false);
+    KeepToOneLine(box);  // a line of the settings file
     return box;
 }
 

@@ -64,6 +64,7 @@ QLineEdit* tolerance(QWidget* parent, const QString& name, double top) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(name);
     t->setAlignment(Qt::AlignRight);
+    KeepToOneLine(t);  // a line of Test.ini
     placeTw(t, 2880, top, 1140, 315);
     return t;
 }

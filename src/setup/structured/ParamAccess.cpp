@@ -46,9 +46,19 @@ bool ParametroAccessibileInAlbero(int m, int s, int p) {
            ParametroAccessibile(AccessLevel, ParamTree.node(m, s, p).Access, true, true, true);
 }
 
+bool HasSettableControl(const TreeNode& n) {
+    switch (ControlOfType(n.Type)) {
+        case ValueControl::None:
+            return false;
+        case ValueControl::Text:
+            return true;
+        default:
+            return n.Min != n.Max;
+    }
+}
+
 bool ParametroModificabile(int m, int s, int p) {
-    const TreeNode& n = ParamTree.node(m, s, p);
-    return ParametroAccessibileInAlbero(m, s, p) && (n.Min != n.Max || IsTextType(n.Type));
+    return ParametroAccessibileInAlbero(m, s, p) && HasSettableControl(ParamTree.node(m, s, p));
 }
 
 int ContaParametri(uint8_t m) {

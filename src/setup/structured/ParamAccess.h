@@ -22,9 +22,15 @@ namespace pelm {
 // menu and submenu let it be edited and seen, and none hides it.
 [[nodiscard]] bool ParametroAccessibileInAlbero(int m, int s, int p);
 
+// Whether the editor gives the parameter a control the operator can set: its type has one
+// (ControlOfType) and its limits leave a choice (a text always does). The one rule of the row
+// builder and of every writer (bulk values, value files, transmits).
+[[nodiscard]] bool HasSettableControl(const TreeNode& n);
+
 // Whether the editor lets the operator set the parameter at the logged-in level: it is open to
-// the operator (ParametroAccessibileInAlbero) and has a range (or is a text). Values of the
-// others are what was read from the controller; no default, file or bulk value replaces them.
+// the operator (ParametroAccessibileInAlbero) and has a settable control (HasSettableControl).
+// Values of the others are what was read from the controller; no default, file or bulk value
+// replaces them.
 [[nodiscard]] bool ParametroModificabile(int m, int s, int p);
 
 // Calls perParameter(m, s, p) for every parameter of menu `menu`, or of every menu when it is

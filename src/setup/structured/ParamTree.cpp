@@ -41,6 +41,26 @@ bool IsIdListType(uint8_t type) {
     return type == ParTypeIdList6 || type == ParTypeIdList7 || type == ParTypeIdList30;
 }
 
+ValueControl ControlOfType(uint8_t type) {
+    switch (type) {
+        case ParTypeNumber:
+        case ParTypeNumberOffAtMin:
+        case ParTypeNumberOffAtMax:
+        case ParTypeNumberAutAtMin:
+        case ParTypeCosPhiOff:
+        case ParTypeCosPhi:
+            return ValueControl::Number;
+        case ParTypeIpAddress:
+            return ValueControl::Address;
+        default:
+            break;
+    }
+    if (IsListType(type)) {
+        return ValueControl::List;
+    }
+    return IsTextType(type) ? ValueControl::Text : ValueControl::None;
+}
+
 bool IsTextType(uint8_t type) {
     return TextTypeWidth(type) != 0;
 }

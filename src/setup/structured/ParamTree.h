@@ -43,6 +43,9 @@ inline constexpr uint8_t ParTypeIdList30 = 30;
 [[nodiscard]] bool IsListType(uint8_t type);    // 2, 6, 7, 30
 [[nodiscard]] bool IsIdListType(uint8_t type);  // 6, 7, 30: item texts are device text ids
 [[nodiscard]] bool IsTextType(uint8_t type);    // 25, 26, 27
+// The control the editor gives a parameter of the type: none for a type it does not know.
+enum class ValueControl { None, Number, List, Address, Text };
+[[nodiscard]] ValueControl ControlOfType(uint8_t type);
 // Characters of a text type's value: 6, 16 or 20; 0 for the other types.
 [[nodiscard]] int TextTypeWidth(uint8_t type);
 // A text type's value as shown and printed: empty when the controller never stored it (every

@@ -107,7 +107,10 @@ QList<RecordLine> SplitRecordLines(QByteArrayView all) {
 QByteArray JoinRecordLines(const QList<QByteArray>& lines) {
     QByteArray all;
     for (const QByteArray& line : lines) {
-        all += line;
+        // A line end inside a line would shift the lines after it: it goes as a blank (and the
+        // value file's read-back check finds the text changed).
+        QByteArray one = line;
+        all += one.replace('\r', ' ').replace('\n', ' ');
         all += "\r\n";
     }
     return all;

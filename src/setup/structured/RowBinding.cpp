@@ -25,20 +25,6 @@
 namespace pelm {
 namespace {
 
-bool isNumeric(uint8_t type) {
-    switch (type) {
-        case ParTypeNumber:
-        case ParTypeNumberOffAtMin:
-        case ParTypeNumberOffAtMax:
-        case ParTypeNumberAutAtMin:
-        case ParTypeCosPhiOff:
-        case ParTypeCosPhi:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void hideValueControls(EditorRow& row) {
     for (QWidget* w : {static_cast<QWidget*>(row.BasVal), static_cast<QWidget*>(row.BasScroll),
                        static_cast<QWidget*>(row.BasText), static_cast<QWidget*>(row.BasCombo),
@@ -66,31 +52,42 @@ void bindLook(EditorRow& row, int m, int s, int p) {
     bool visible = ParametroAccessibile(AccessLevel, n.Access, false, true, false);
     const bool shown = ParametroAccessibile(AccessLevel, n.Access, false, false, true);
     row.ImgParLock->setVisible(!editable);
-    if (!shown || (n.Min == n.Max && !IsTextType(n.Type))) {
+    if (!shown || !HasSettableControl(n)) {
         editable = false;
         visible = false;
         row.PLab->hide();
         row.BasDesc->hide();
         row.ImgParLock->hide();
     }
-    if (isNumeric(n.Type)) {
+    const ValueControl control = ControlOfType(n.Type);
+    if (control == ValueControl::Number) {
         showControls({row.BasVal, row.BasScroll, row.UpDown}, visible, editable);
-    } else if (IsListType(n.Type)) {
+    } else if (control == ValueControl::List) {
         showControls({row.BasCombo}, visible, editable);
         const int language = SetupXState.Language;
         for (int i = 0; i <= static_cast<int>(n.Max) && i <= kMaxItem; ++i) {
             row.BasCombo->addItem(TestoLista(m, s, p, i, language));
         }
-    } else if (n.Type == ParTypeIpAddress) {
+    } else if (control == ValueControl::Address) {
         row.BasIp->setVisible(visible);
         row.BasIp->setEnabled(false);
         for (QLineEdit* box : row.BasIP) {
             box->setVisible(visible);
             box->setEnabled(editable);
         }
-    } else if (IsTextType(n.Type)) {
+    } else if (control == ValueControl::Text) {
         showControls({row.BasText}, visible, editable);
         row.BasText->setMaxLength(TextTypeWidth(n.Type));
+    }
+    // An access code is a secret: its box echoes no character, and neither slider nor arrows
+    // show where it stands.
+    const bool secret = IsAccessCodeParameter(ParamTree.Family, m, s, p);
+    const QLineEdit::EchoMode echo = secret ? QLineEdit::Password : QLineEdit::Normal;
+    row.BasVal->setEchoMode(echo);
+    row.BasText->setEchoMode(echo);
+    if (secret) {
+        row.BasScroll->hide();
+        row.UpDown->hide();
     }
     row.PLab->setText(EtichettaParametro(m, s, p, ParamTree.SubmenuCount(m) != 0));
     row.BasDesc->setProperty("charset", CharsetLingua(SetupXState.Language));
@@ -99,17 +96,17 @@ void bindLook(EditorRow& row, int m, int s, int p) {
 
 void bindValue(EditorRow& row, int m, int s, int p) {
     const TreeNode& n = ParamTree.node(m, s, p);
-    if (isNumeric(n.Type)) {
+    if (ControlOfType(n.Type) == ValueControl::Number) {
         if (n.Max <= n.Min) {
             return;
         }
-        const int lo = RoundHalfEvenTo<int>(n.Min);
-        const int hi = RoundHalfEvenTo<int>(n.Max);
+        const int lo = RoundHalfEvenTo<int>(SliderBottom(n));
+        const int hi = RoundHalfEvenTo<int>(SliderTop(n));
         row.ScrollTag = QString::number(n.Type == ParTypeCosPhi ? 2 : n.Decimals);
         row.BasScroll->setRange(lo, hi);
         row.UpDown->setRange(lo, hi);
-        row.BasScroll->setValue(n.Value);
-        row.UpDown->setValue(n.Value);
+        row.BasScroll->setValue(SliderPosition(n, NumericValue(n)));
+        row.UpDown->setValue(row.BasScroll->value());
         const auto mm = static_cast<uint8_t>(m);
         const auto ss = static_cast<uint8_t>(s);
         const auto pp = static_cast<uint8_t>(p);

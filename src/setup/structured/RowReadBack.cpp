@@ -7,7 +7,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
@@ -84,7 +86,23 @@ double addressOf(EditorRow& row) {
     return v;
 }
 
-void refresh(int16_t r, bool store) {
+// A numeric row's slider shows its values as they stand where the limits fit the slider's
+// range; a wider range (a Nesk two-register value reaches 4294967295) is scaled into it.
+constexpr double kWidePositions = 1000000000.0;
+
+double sliderScale(const TreeNode& n) {
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    const double span = n.Max - n.Min;
+    if (n.Min >= kLowest && n.Max <= kHighest && span <= kHighest) {
+        return 1;
+    }
+    return std::ceil(span / kWidePositions);
+}
+
+// exact: the value the row takes as it stands (typed, or the one held), which the slider shows
+// at its nearest position; without it the row takes the slider's value.
+void refresh(int16_t r, bool store, std::optional<double> exact = std::nullopt) {
     const std::optional<Page> page = pageRow(r);
     if (!page) {
         return;
@@ -101,10 +119,16 @@ void refresh(int16_t r, bool store) {
     } else if (n.Type == ParTypeIpAddress) {
         v = addressOf(row);
     } else {
-        v = row.BasScroll->value();
+        if (exact) {
+            v = *exact;
+            const QSignalBlocker quiet(row.BasScroll);
+            row.BasScroll->setValue(SliderPosition(n, v));
+        } else {
+            v = SliderValue(n, row.BasScroll->value());
+        }
         {
             const QSignalBlocker quiet(row.UpDown);
-            row.UpDown->setValue(static_cast<int>(v));
+            row.UpDown->setValue(row.BasScroll->value());
         }
         if (const std::optional<QString> shown = TestoValoreNumerico(n, v)) {
             row.BasVal->setText(*shown);
@@ -125,8 +149,8 @@ void refresh(int16_t r, bool store) {
             differs = v != target.ValueIp;
             target.ValueIp = v;
         } else {
-            differs = v != target.Value;
-            target.Value = RoundHalfEvenTo<int32_t>(v);
+            differs = v != NumericValue(target);
+            SetNumericValue(target, v);
         }
         if (differs) {
             ParamTree.MenuChanged[static_cast<size_t>(page->m)] = true;
@@ -196,6 +220,31 @@ double typedNumber(const QString& text, int decimals) {
 
 }  // namespace
 
+int SliderPosition(const TreeNode& n, double v) {
+    const double scale = sliderScale(n);
+    if (scale == 1) {
+        return RoundHalfEvenTo<int>(v);
+    }
+    return RoundHalfEvenTo<int>(std::clamp((v - n.Min) / scale, 0.0, SliderTop(n)));
+}
+
+double SliderValue(const TreeNode& n, int position) {
+    const double scale = sliderScale(n);
+    if (scale == 1) {
+        return position;
+    }
+    return std::min(n.Min + position * scale, n.Max);
+}
+
+double SliderBottom(const TreeNode& n) {
+    return sliderScale(n) == 1 ? n.Min : 0;
+}
+
+double SliderTop(const TreeNode& n) {
+    const double scale = sliderScale(n);
+    return scale == 1 ? n.Max : std::ceil((n.Max - n.Min) / scale);
+}
+
 std::optional<QString> TestoValoreNumerico(const TreeNode& n, double v) {
     switch (n.Type) {
         case ParTypeCosPhi:
@@ -217,8 +266,23 @@ void Rinfresco_Misura(int16_t row) {
     refresh(row, true);
 }
 
-void MostraRiga(int16_t row) {
-    refresh(row, false);
+void MostraRiga(int16_t r) {
+    // The value held, exactly, where the slider stands at its position (a value beyond the
+    // limits shows where the slider holds it).
+    const std::optional<Page> page = pageRow(r);
+    if (page) {
+        const TreeNode& n = ParamTree.node(page->m, page->s, page->p);
+        const double held = NumericValue(n);
+        if (page->row->BasScroll->value() == SliderPosition(n, held)) {
+            refresh(r, false, held);
+            return;
+        }
+    }
+    refresh(r, false);
+}
+
+void ImpostoValoreRiga(int16_t r, double v) {
+    refresh(r, true, v);
 }
 
 void ValoreDigitato(int16_t r) {
@@ -230,14 +294,9 @@ void ValoreDigitato(int16_t r) {
     row.BasVal->setModified(false);
     const TreeNode& n = ParamTree.node(page->m, page->s, page->p);
     const QString text = row.BasVal->text().trimmed().toUpper();
-    double v = wordValue(n, text).value_or(typedNumber(text, row.ScrollTag.toInt()));
-    v = std::clamp(v, static_cast<double>(row.BasScroll->minimum()),
-                   static_cast<double>(row.BasScroll->maximum()));
-    {
-        const QSignalBlocker quiet(row.BasScroll);
-        row.BasScroll->setValue(static_cast<int>(v));
-    }
-    Rinfresco_Misura(r);
+    const double v = wordValue(n, text).value_or(typedNumber(text, row.ScrollTag.toInt()));
+    WriteLog(QStringLiteral("Rinfresco_Misura ") + QString::number(r));
+    refresh(r, true, std::clamp(v, n.Min, n.Max));
 }
 
 void MarkTypedRowChanged(int16_t r) {

@@ -22,7 +22,7 @@ void MostraRiga(int16_t row);
 
 // The operator left the value box of row r. Only a text the operator edited is taken: the
 // number (with its sign, "," or "." before the decimals), or "OFF", "AUT", or a power factor
-// followed by "IND" or "CAP", becomes the slider position, held within the slider's range.
+// followed by "IND" or "CAP", is taken exactly, held within the parameter's limits.
 void ValoreDigitato(int16_t row);
 
 // The operator typed in the value box of row r: its menu holds an edit from this keystroke on,
@@ -33,6 +33,15 @@ void MarkTypedRowChanged(int16_t row);
 // becomes 255.
 void OttettoDigitato(int16_t row, QLineEdit* box);
 
+// Sets row r of the page shown to raw value v as the operator chose it (a bound of the row's
+// menu), exactly, and takes it into the tree.
+void ImpostoValoreRiga(int16_t row, double v);
+// A numeric row's slider: positions are the values themselves where the limits fit the slider's
+// range, else a scale of the full range (the value box shows and takes the exact value).
+[[nodiscard]] int SliderPosition(const TreeNode& n, double v);
+[[nodiscard]] double SliderValue(const TreeNode& n, int position);
+[[nodiscard]] double SliderBottom(const TreeNode& n);
+[[nodiscard]] double SliderTop(const TreeNode& n);
 // The value text of a numeric parameter at raw value v: "OFF"/"AUT" words, a power factor
 // with " IND" or " CAP", or v / 10^Decimals with the unit; nothing where a power factor is
 // out of its ranges.

@@ -1,6 +1,7 @@
 #include "setup/structured/ValueFile.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,7 @@ constexpr double kMaxAddress = 4294967295.0;
 constexpr int kNotAValueFile = 8260;
 constexpr int kNotReadBack = 8633;
 constexpr int kNotTakenText = 7413;
+constexpr int kLeftOutText = 8654;
 const QByteArray kRule = "',--------------------";
 
 const InstrumentRecord& currentSlot() {
@@ -205,6 +207,7 @@ void ScrivoFile_ValoriParametri(const QString& path) {
     const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
     QList<QByteArray> out;
     QList<LoadedValue> sent;
+    QStringList leftOut;
     out.append(maker ? "',_||_ Nerbis Electric S.p.A. - File valore parametri"
                      : "',File valore parametri");
     out.append("E,BegFile,");
@@ -223,13 +226,24 @@ void ScrivoFile_ValoriParametri(const QString& path) {
                 // the structure's default (so is one the controller held outside the limits):
                 // loaded back, it would go to a controller as entered. An access code is a secret
                 // that outlives no window.
-                if (!ParametroAccessibileInAlbero(m, s, p) || !n.Known || n.Substituted ||
+                // The file holds what a load takes: a value the window lets the operator set.
+                if (!ParametroModificabile(m, s, p) || !n.Known || n.Substituted ||
                     IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
                     continue;
                 }
-                sent.append({m, s, p, 0, {}, 0, {}});
-                out.append("    P," + two(m) + "," + two(s) + "," + two(p) + ",#," + valueText(n) +
-                           ",$," + FieldText(n.Text[0]));
+                const QByteArray line = "    P," + two(m) + "," + two(s) + "," + two(p) + ",#," +
+                                        valueText(n) + ",$," + FieldText(n.Text[0]);
+                const LoadedValue value{m, s, p, 0, {}, 0, {}};
+                // A value that would not read back the same (a text holding the record's
+                // separator or a line end) is left out alone: a load keeps the controller's value
+                // there, and the operator is told which.
+                if (const std::optional<QString> lost =
+                        notReadBack({"E,BegFile,", line, "E,EndFile,"}, {value})) {
+                    leftOut.append(*lost);
+                    continue;
+                }
+                sent.append(value);
+                out.append(line);
             }
         }
         out.append(kRule);
@@ -249,6 +263,13 @@ void ScrivoFile_ValoriParametri(const QString& path) {
     if (!WriteRecordLines(path, out)) {
         WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: not written ") + path);
         ShowFileError(7404, path);
+        return;
+    }
+    if (!leftOut.isEmpty()) {
+        WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: values left out ") + path);
+        prompts().message(GetText(kLeftOutText) + QLatin1Char('\n') +
+                              leftOut.join(QLatin1Char('\n')) + QLatin1Char('\n') + path,
+                          GetText(104), PromptIcon::Warning);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "setup/structured/NodeRows.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/ParamTree.h"
+#include "setup/structured/RowReadBack.h"
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/SetupXPrintout.h"
 #include "setup/structured/StructureFile.h"
@@ -439,7 +440,7 @@ void frmSetupX::setRowToBound(int which) {
     }
     const TreeNode& n = ParamTree.node(SetupXState.SelMenu, SetupXState.SelSubmenu, p);
     const double bound = which == 0 ? n.Min : which == 1 ? n.Default : n.Max;
-    r->BasScroll->setValue(RoundHalfEvenTo<int>(bound));
+    ImpostoValoreRiga(SetupXState.PopupRow, bound);
 }
 
 void frmSetupX::FunzioniDebug(bool show) {

@@ -230,6 +230,25 @@ TEST_F(BankTestWindow, TheBoxesRefuseWhatTheReportCannotHold) {
         << Messages()[0].toStdString();
 }
 
+// Every box of the window is one line of Test.ini or of the report: a pasted line end would
+// shift the lines after it, so each box refuses it.
+TEST_F(BankTestWindow, NoBoxTakesALineEnd) {
+    frmTest* form = OpenTestWindow(Inputs(QStringLiteral("old.par")));
+    ASSERT_NE(form, nullptr);
+    for (QLineEdit* box :
+         {form->txtParFile(), form->txtTestTolerancePlu(), form->txtTestToleranceMin(),
+          form->txtNotes(0), form->txtNotes(1), form->txtNotes(2)}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setText(QStringLiteral("5"));
+        box->end(false);
+        for (const QString& pasted :
+             {QStringLiteral("first\nsecond"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
+            box->insert(pasted);
+            EXPECT_EQ(box->text(), QStringLiteral("5"));
+        }
+    }
+}
+
 TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
     frmTest* form = OpenTestWindow(Inputs(QStringLiteral("bank.par")));
     ASSERT_NE(form, nullptr);

@@ -6,6 +6,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "setup/pages/SetupPrinter.h"
+#include "setup/structured/ClickTreeNode.h"
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/SetupXPrintout.h"
 #include "setup/structured/StructureFile.h"
@@ -60,15 +61,7 @@ class NeverReadValuesTest : public StructuredTest {
         StructuredTest::TearDown();
     }
 
-    void openNode(const char* key) {
-        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-            if ((*it)->data(0, kNodeKeyRole).toString() == QLatin1String(key)) {
-                window->Albero_NodeClick(*it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no node " << key;
-    }
+    void openNode(const char* key) { ClickTreeNode(*window, key); }
 
     // The printed line of a parameter, found by its name.
     [[nodiscard]] QString printedLine(const QString& name) const {

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "setup/structured/ClickTreeNode.h"
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
@@ -40,15 +41,7 @@ class ValueFileAccessCodesTest : public StructuredTest {
         StructuredTest::TearDown();
     }
 
-    void openNode(const char* key) {
-        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-            if ((*it)->data(0, kNodeKeyRole).toString() == QLatin1String(key)) {
-                window->Albero_NodeClick(*it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no node " << key;
-    }
+    void openNode(const char* key) { ClickTreeNode(*window, key); }
 
     SimInstallation sim;
     sim::SimController* device = nullptr;

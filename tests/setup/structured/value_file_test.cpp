@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "setup/structured/BulkValues.h"
+#include "setup/structured/ParamAccess.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/ValueFile.h"
@@ -341,18 +342,67 @@ TEST_F(ValueFileTest, TwoRegisterValuesReadBackOverTheirWholeRange) {
 }
 
 // A text the record format cannot hold (its field separator, a line end) would come back
-// changed: the file is not written, and the operator is told which value it was.
-TEST_F(ValueFileTest, ATextTheFileCannotHoldIsRefusedNotChanged) {
-    for (const QByteArray& text : {QByteArray("A,B"), QByteArray("AB\r\nC")}) {
+// changed: that value alone is left out and the operator told which; the rest of the file is
+// written, and a load keeps the value held there.
+TEST_F(ValueFileTest, ATextTheFileCannotHoldIsLeftOutAndTold) {
+    for (const QByteArray& text : {QByteArray("A,B"), QByteArray("AB\r\nC"), QByteArray("A\nB")}) {
         SCOPED_TRACE(text.toStdString());
         ParamTree.edit(5, 0, 6).ValueText = text;
+        ParamTree.edit(2, 0, 1).Value = 1250;
         prompts.shown.clear();
         const QString path = dir.file(QStringLiteral("text.par"));
         ScrivoFile_ValoriParametri(path);
-        EXPECT_FALSE(QFile::exists(path));
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].startsWith(GetText(8633) + QStringLiteral("\n5.0.6 ")));
+        EXPECT_TRUE(messages()[0].startsWith(GetText(8654) + QStringLiteral("\n5.0.6 ")));
         EXPECT_TRUE(messages()[0].endsWith(path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        EXPECT_FALSE(saved.contains("P,05,00,06,"));
+        EXPECT_TRUE(saved.contains("P,02,00,01,#,1250,"));
+
+        ParamTree.edit(5, 0, 6).ValueText = "HELD";
+        ParamTree.edit(2, 0, 1).Value = 500;
+        prompts.shown.clear();
+        EXPECT_TRUE(LeggoFile_ValoriParametri(path));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        EXPECT_EQ(ParamTree.node(5, 0, 6).ValueText, QByteArray("HELD"));
+        EXPECT_EQ(ParamTree.node(2, 0, 1).Value, 1250);
+    }
+}
+
+// The save writes what a load takes: a parameter whose limits leave no choice, or of a type the
+// editor gives no control, is left out as the load would refuse it.
+TEST_F(ValueFileTest, TheSaveWritesOnlyWhatTheLoadTakes) {
+    TreeNode& fixed = ParamTree.edit(2, 0, 6);
+    fixed.Min = fixed.Max = 60;
+    fixed.Value = 60;
+    TreeNode& unknown = ParamTree.edit(2, 0, 8);
+    unknown.Type = 9;
+    unknown.Value = 230;
+    const QString path = dir.file(QStringLiteral("agree.par"));
+    ScrivoFile_ValoriParametri(path);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_FALSE(saved.contains("P,02,00,06,")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("P,02,00,08,")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("P,02,00,01,"));
+}
+
+// A parameter of a type the editor gives no control keeps what was read through a value file and
+// every bulk value, as a locked row does.
+TEST_F(ValueFileTest, ATypeWithoutAControlKeepsWhatWasRead) {
+    TreeNode& unknown = ParamTree.edit(2, 0, 8);
+    unknown.Type = 9;
+    unknown.Value = 230;
+    EXPECT_FALSE(ParametroModificabile(2, 0, 8));
+    EXPECT_TRUE(LeggoFile_ValoriParametri(valueFile({"    P,02,00,08,#,1,$,X"})));
+    EXPECT_EQ(ParamTree.node(2, 0, 8).Value, 230);
+    for (const auto bulk : {&ImpostoDefault, &ImpostoMin, &ImpostoMax}) {
+        bulk(2);
+        EXPECT_EQ(ParamTree.node(2, 0, 8).Value, 230);
     }
 }
 
