@@ -63,9 +63,10 @@ QStringList splitTextLines(const QString& text) {
 
 namespace {
 
-// A line end inside a line would shift every line after it: it is written as a blank.
+// A line feed inside a line would shift every line after it: it is written as a blank. A
+// carriage return moves no line for the readers (they end a line at the line feed and drop one
+// return before it), so it is written as it stands and reads back the same.
 QString oneLine(QString line) {
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
 }

@@ -235,15 +235,15 @@ TEST(Cp1252Validator, JudgesWhatIsAddedAndRefusesLineEnds) {
     }
 }
 
-// A line end inside a line (a text that reached the writer past every box) is written as a
-// blank: no line of the file moves.
+// A line feed inside a line (a text that reached the writer past every box) is written as a
+// blank: no line of the file moves; a carriage return moves none and reads back as written.
 TEST(TextFile, ALineEndInsideALineMovesNoLine) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("lines.ini"));
     const QStringList lines = {QStringLiteral("first\nsecond"), QStringLiteral("n2"),
                                QStringLiteral("a\r\nb"), QString::fromUtf8("\u0141\r")};
     const QStringList back = {QStringLiteral("first second"), QStringLiteral("n2"),
-                              QStringLiteral("a  b"), QString::fromUtf8("\u0141 ")};
+                              QStringLiteral("a\r b"), QString::fromUtf8("\u0141\r")};
     ASSERT_TRUE(writeOwnTextLines(path, lines));
     EXPECT_EQ(readOwnTextLines(path), back);
     ASSERT_TRUE(writeTextLines(path, lines));
