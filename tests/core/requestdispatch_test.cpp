@@ -296,6 +296,19 @@ TEST_F(SetupJobDispatch, AJobThatAWordRaisesIsServedInTheOrderAsked) {
     }
 }
 
+// What the program raised itself follows from work already done and goes first; what was posted
+// follows in the order posted, wherever each stands in the table.
+TEST_F(SetupJobDispatch, RaisedByTheProgramFirstThenPostedInTheOrderPosted) {
+    PostFor(nullptr, SetupJobs.WriteAlarms, true);
+    PostFor(nullptr, SetupJobs.ReadPage, true);
+    SetupJobs.ReadCustom = true;
+    QStringList served;
+    for (int pass = 0; pass < 3; ++pass) {
+        served << Serve();
+    }
+    EXPECT_EQ(served, QStringList({"LeggoDev_Custom(true,false)", "TxAlarmProp", "RxSetup(true)"}));
+}
+
 TEST_F(SetupJobDispatch, SavingAndPrintingDropPendingReads) {
     for (bool SetupJobsRecord::*job : {&SetupJobsRecord::SaveFile, &SetupJobsRecord::PrintAll}) {
         SetupJobs = {};
