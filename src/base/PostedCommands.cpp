@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <type_traits>
+
 #include "base/WindowRequests.h"
 #include "state/PendingRequests.h"
 
@@ -19,6 +21,20 @@ void RememberOwner(QList<Entry>& earlier, QWidget* owner) {
     });
 }
 
+// Takes the pending request out as an entry of its queue, with its window and controller, and
+// for a word when it was posted.
+template <typename Entry, typename Value>
+Entry TakeEntry(Value& pending) {
+    QWidget* owner = RequestOwner(pending);
+    const std::optional<AskedController> asked = RequestAskedFor(pending);
+    if constexpr (std::is_same_v<Entry, PostedWord>) {
+        const uint64_t order = RequestPostedOrder(pending);
+        return {TakeRequest(pending), owner, asked, order};
+    } else {
+        return {TakeRequest(pending), owner, asked};
+    }
+}
+
 // Moves the pending request, with its window and controller, behind those posted before it.
 template <typename Value, typename Entry>
 void QueuePending(Value& pending, QList<Entry>& earlier) {
@@ -26,8 +42,7 @@ void QueuePending(Value& pending, QList<Entry>& earlier) {
         return;
     }
     QWidget* owner = RequestOwner(pending);
-    const std::optional<AskedController> asked = RequestAskedFor(pending);
-    earlier.append({TakeRequest(pending), owner, asked});
+    earlier.append(TakeEntry<Entry>(pending));
     RememberOwner(earlier, owner);
 }
 
@@ -35,9 +50,7 @@ void QueuePending(Value& pending, QList<Entry>& earlier) {
 template <typename Value, typename Entry>
 Entry TakeNext(Value& pending, QList<Entry>& earlier) {
     if (earlier.isEmpty()) {
-        QWidget* owner = RequestOwner(pending);
-        const std::optional<AskedController> asked = RequestAskedFor(pending);
-        return {TakeRequest(pending), owner, asked};
+        return TakeEntry<Entry>(pending);
     }
     Entry first = earlier.takeFirst();
     if (earlier.isEmpty()) {

@@ -84,14 +84,14 @@ CloseWatch& closeWatch() {
 }  // namespace
 
 void Remember(const void* field, QWidget* window, const AskedController& asked,
-              std::function<void()> drop) {
+              std::function<void()> drop, uint64_t order) {
     Forget(field);
     QWidget* top = window != nullptr ? window->window() : nullptr;
     if (top != nullptr) {
         closeWatch().watch(top);
     }
-    posted().push_back(
-        {field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop), nextOrder()});
+    posted().push_back({field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop),
+                        order != 0 ? order : nextOrder()});
 }
 
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {

@@ -20,8 +20,10 @@ namespace pelm {
 // while that controller is current, so that a pick of another controller (or a switch of link)
 // that comes between the request and its turn does not send it to the controller picked.
 namespace window_requests {
+// An order of 0 takes the next number; another keeps the place of what the request was asked
+// with (a command word posted earlier, served now).
 void Remember(const void* field, QWidget* window, const AskedController& asked,
-              std::function<void()> drop);
+              std::function<void()> drop, uint64_t order = 0);
 // As Remember, for a field that holds requests of several windows (a queue): the records of the
 // other windows stay, and the window's drop takes out only its own entries. The entries record
 // the controller each was asked for themselves.
@@ -53,11 +55,14 @@ template <typename Field>
 
 // Posts the value into the field for the window (its top-level window), asked for the controller
 // given. A window of nullptr posts for no window: the request then outlives any window that
-// posted it before.
+// posted it before. A request that a command word raises as it is served takes the word's place
+// in the order asked (order); 0 posts it as asked now.
 template <typename Field, typename Value>
-void PostAsked(QWidget* window, Field& field, Value value, const AskedController& asked) {
+void PostAsked(QWidget* window, Field& field, Value value, const AskedController& asked,
+               uint64_t order = 0) {
     field = static_cast<Field>(std::move(value));
-    window_requests::Remember(&field, window, asked, [&field] { field = Field{}; });
+    window_requests::Remember(
+        &field, window, asked, [&field] { field = Field{}; }, order);
 }
 
 // A window's request: asked for the controller current now, the one the window shows, whatever
@@ -79,6 +84,13 @@ template <typename Field>
 [[nodiscard]] Field TakeRequest(Field& field) {
     window_requests::Forget(&field);
     return std::exchange(field, Field{});
+}
+
+// Drops the request in the field with its record (window, controller, order), as TakeRequest
+// does: a flag cleared by plain assignment would leave them to a request posted later.
+template <typename Field>
+void DropRequest(Field& field) {
+    static_cast<void>(TakeRequest(field));
 }
 
 }  // namespace pelm

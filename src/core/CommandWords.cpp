@@ -32,6 +32,18 @@
 namespace pelm {
 namespace {
 
+// The word being served: the requests it raises are asked with its controller and keep its place
+// in the order asked, so that a request posted after the word, and served before it by a
+// dispatcher that runs first, does not overtake it.
+PostedWord ServedWord;
+
+// Posts the request that the word being served raises (for the window, when the word opened one).
+template <typename Field, typename Value>
+void PostForWord(QWidget* window, Field& field, Value value) {
+    PostAsked(window, field, std::move(value), ServedWord.asked.value_or(CurrentControllerAsked()),
+              ServedWord.order);
+}
+
 // The guard of a Pelm setup page: the question is asked first in every case, then the page
 // opens only on line and when no job of its kind is pending.
 bool PageGuard(bool SetupJobsRecord::*pendingJob) {
@@ -60,15 +72,15 @@ void Offline() {
     loopOps().GoOffline();
 }
 void Aut() {
-    PendingRequests.AutoMode = true;
+    PostForWord(nullptr, PendingRequests.AutoMode, true);
 }
 // A request the main window posts takes the field over from a window that posted it before: that
 // window's close leaves it in place.
 void Man() {
-    PostFor(nullptr, PendingRequests.ManualMode, true);
+    PostForWord(nullptr, PendingRequests.ManualMode, true);
 }
 void Wave() {
-    PostFor(nullptr, PendingRequests.HarEvents, true);
+    PostForWord(nullptr, PendingRequests.HarEvents, true);
 }
 void BSetup() {
     OpenSetupPage(QStringLiteral("B"));
@@ -106,18 +118,18 @@ void SSetup() {
 }
 
 void Save() {
-    SetupJobs.SaveFile = true;
+    PostForWord(nullptr, SetupJobs.SaveFile, true);
 }
 
 void Load() {
     ParFilePath = ApriFilePar();
     if (!ParFilePath.isEmpty()) {
-        SetupJobs.LoadFile = true;
+        PostForWord(nullptr, SetupJobs.LoadFile, true);
     }
 }
 
 void Print() {
-    SetupJobs.PrintAll = true;
+    PostForWord(nullptr, SetupJobs.PrintAll, true);
 }
 
 void Front() {
@@ -144,19 +156,19 @@ void Log() {
     loopOps().ShowForm(QStringLiteral("frmLog"), FormShow::Owned);
 }
 void Lock() {
-    PendingRequests.KeypadLock = true;
+    PostForWord(nullptr, PendingRequests.KeypadLock, true);
 }
 void Unlock() {
-    PendingRequests.KeypadUnlock = true;
+    PostForWord(nullptr, PendingRequests.KeypadUnlock, true);
 }
 void Reboot() {
-    PendingRequests.Reboot = true;
+    PostForWord(nullptr, PendingRequests.Reboot, true);
 }
 void Autoset() {
-    PendingRequests.Autoset = true;
+    PostForWord(nullptr, PendingRequests.Autoset, true);
 }
 void Recalc() {
-    PendingRequests.Recalc = true;
+    PostForWord(nullptr, PendingRequests.Recalc, true);
 }
 void Password() {
     loopOps().ShowForm(QStringLiteral("frmLogin"), FormShow::Modal);
@@ -183,17 +195,17 @@ void Options() {
 }
 
 void Test() {
-    PendingRequests.TestWindow = true;
+    PostForWord(nullptr, PendingRequests.TestWindow, true);
 }
 
 void RtcSetup() {
     if (CurrentInstrument.Online) {
-        PendingRequests.ShowClock = true;
+        PostForWord(nullptr, PendingRequests.ShowClock, true);
     }
 }
 
 void Fft() {
-    PostFor(nullptr, PendingRequests.LiveFft, true);
+    PostForWord(nullptr, PendingRequests.LiveFft, true);
     loopOps().ShowForm(QStringLiteral("frmFFT"), FormShow::Owned);
 }
 
@@ -217,12 +229,12 @@ void MdmHang() {
 // (nor is the window built again to make it).
 void CSetup() {
     loopOps().ShowForm(QStringLiteral("frmCustom"), FormShow::Owned);
-    PostFor(FindForm(QStringLiteral("frmCustom")), SetupJobs.ReadCustom, true);
+    PostForWord(FindForm(QStringLiteral("frmCustom")), SetupJobs.ReadCustom, true);
 }
 
 void MSetup() {
     loopOps().ShowForm(QStringLiteral("frmMdmPar"), FormShow::Owned);
-    PostFor(FindForm(QStringLiteral("frmMdmPar")), PendingRequests.ModemParameters, true);
+    PostForWord(FindForm(QStringLiteral("frmMdmPar")), PendingRequests.ModemParameters, true);
 }
 
 void MdmWait() {
@@ -341,7 +353,9 @@ void ServeNextCommandWord() {
         std::find_if(kCommandWords.begin(), kCommandWords.end(),
                      [&word](const CommandWord& c) { return word == QLatin1String(c.word); });
     if (found != kCommandWords.end()) {
+        ServedWord = next;
         found->action();
+        ServedWord = {};
         return;
     }
     prompts().message(QStringLiteral("Process toolbar ") + word, QString(), PromptIcon::None);

@@ -89,34 +89,43 @@ void ServeFor(const char* window, void (*serve)()) {
     serve();
 }
 
-// Of the raised items of a table, the one to serve: the first raised, unless one further down
-// was posted by the operator before it (Transmit, then Receive: the write first). Requests the
-// program raised itself keep their place in the table.
+// Of the raised items of a table, the one to serve: the one asked first. What the program raised
+// itself (posted order 0) follows from work already done and comes first, in the order of the
+// table; then what was posted, in the order posted (Transmit, then Receive: the write first).
+// Ordered by (posted order, place in the table), a strict weak order however the two mix.
 template <typename Item, typename Raised, typename Order>
 const Item* NextToServe(std::span<const Item> items, Raised raised, Order order) {
     const Item* next = nullptr;
+    uint64_t nextPosted = 0;
     for (const Item& item : items) {
         if (!raised(item)) {
             continue;
         }
         const uint64_t posted = order(item);
-        if (next == nullptr || (posted != 0 && order(*next) != 0 && posted < order(*next))) {
+        if (next == nullptr || posted < nextPosted) {
             next = &item;
+            nextPosted = posted;
         }
     }
     return next;
 }
 
-// Serves the raised request of a group that was asked first. The request is taken before it is
+// How a group serves its raised requests: the one asked first, or the first of its table
+// whatever the order asked (a priority that the group's table gives).
+enum class Turn { Asked, Table };
+
+// Serves the raised request of a group whose turn it is. The request is taken before it is
 // served: the same request posted while it is served (its window's events run inside the work's
 // waits) waits for the next pass.
-bool ServeFirst(std::span<const Request> group) {
+bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
     const Request* next = NextToServe(
         group,
         [](const Request& r) {
             return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online);
         },
-        [](const Request& r) { return RequestPostedOrder(PendingRequests.*r.flag); });
+        [turn](const Request& r) {
+            return turn == Turn::Table ? 0 : RequestPostedOrder(PendingRequests.*r.flag);
+        });
     if (next == nullptr) {
         return false;
     }
@@ -174,6 +183,8 @@ bool SetpointStillAsked() {
     return false;
 }
 
+// The test outputs go before a harmonic-event read whatever was asked first: the read waits while
+// a test-output write is pending.
 constexpr std::array kTestOutputGroup{
     Request{&PendingRequestsRecord::TestOutputs, [] { loopOps().SendTestOutputs(); }, "frmTest"},
     Request{&PendingRequestsRecord::HarEvents, [] { loopOps().LeggoDev_HarEve(); }, "frmHarEve",
@@ -469,7 +480,7 @@ void GestioneRichieste() {
     ServeKeypad();
     ServeRestartsAndSetpoint();
     ServeModemParameters();
-    ServeFirst(kTestOutputGroup);
+    ServeFirst(kTestOutputGroup, Turn::Table);
     ServeFirst(kClockGroup);
     ServeFirst(kPageInfoGroup);
     ServeFirst(kModemPagesGroup);
@@ -491,7 +502,7 @@ void GestioneSetupFile() {
     // The jobs named with it go with it, also when its own work raised them.
     for (bool SetupJobsRecord::*other : job.alsoCleared) {
         if (other != nullptr) {
-            SetupJobs.*other = false;
+            DropRequest(SetupJobs.*other);
         }
     }
     if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {

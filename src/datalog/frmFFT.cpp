@@ -180,7 +180,7 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
 
 void frmFFT::closeEvent(QCloseEvent* event) {
     // A capture asked for before the close must not open the window again.
-    PendingRequests.LiveFft = false;
+    DropRequest(PendingRequests.LiveFft);
     timer_->stop();
     QDialog::closeEvent(event);
 }

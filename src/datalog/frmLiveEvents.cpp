@@ -103,7 +103,7 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
 void frmLiveEvents::closeEvent(QCloseEvent* event) {
     // No poll is left for a list that is no longer shown.
     timer_->stop();
-    PendingRequests.EventLogPoll = false;
+    DropRequest(PendingRequests.EventLogPoll);
     QDialog::closeEvent(event);
 }
 

@@ -486,8 +486,8 @@ void frmMdmPar::forget() {
 
 void frmMdmPar::closeEvent(QCloseEvent* event) {
     forget();
-    SetupJobs.ReadMdmPar = false;
-    SetupJobs.WriteMdmPar = false;
+    DropRequest(SetupJobs.ReadMdmPar);
+    DropRequest(SetupJobs.WriteMdmPar);
     QDialog::closeEvent(event);
 }
 

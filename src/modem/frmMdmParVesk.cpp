@@ -542,8 +542,8 @@ void frmMdmParVesk::forget() {
 
 void frmMdmParVesk::closeEvent(QCloseEvent* event) {
     forget();
-    PendingRequests.MdmParVeskRx = false;
-    PendingRequests.MdmParVeskTx = false;
+    DropRequest(PendingRequests.MdmParVeskRx);
+    DropRequest(PendingRequests.MdmParVeskTx);
     QDialog::closeEvent(event);
     if (MainWindowLoaded()) {
         MainWindow().setVisible(true);

@@ -24,6 +24,7 @@ struct PostedWord {
     QString word;
     const void* window = nullptr;
     std::optional<AskedController> asked;  // the controller it was asked for; none: the current
+    uint64_t order = 0;  // when it was posted (see RequestPostedOrder); 0: raised by the program
 };
 
 // A Tarv or Nesk front-panel key posted while another one was pending, with the window it was

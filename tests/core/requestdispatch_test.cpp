@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include "base/PostedCommands.h"
+#include "base/WindowRequests.h"
+#include "core/CommandWords.h"
 #include "core/LoopFixture.h"
 #include "core/RequestDispatch.h"
 
@@ -166,6 +169,13 @@ TEST_F(RequestDispatch, ARequestRaisedAgainDuringItsOperationWaitsForTheNextPass
     EXPECT_FALSE(PendingRequests.Reboot);
 }
 
+// The test outputs go before the harmonic-event read whatever was posted first.
+TEST_F(RequestDispatch, TestOutputsBeforeHarmonicEventsWhateverTheOrderPosted) {
+    PostFor(nullptr, PendingRequests.HarEvents, true);
+    PostFor(nullptr, PendingRequests.TestOutputs, true);
+    EXPECT_EQ(Serve(), QStringList({"SendTestOutputs"}));
+}
+
 TEST_F(RequestDispatch, FamilySpecificRequests) {
     struct Case {
         uint8_t family;
@@ -251,6 +261,52 @@ TEST_F(SetupJobDispatch, OneJobPerPassInItsOrder) {
     EXPECT_EQ(Serve(), QStringList({"RxSetup(true)"}));
     SetupJobs.ReadAlarms = true;
     EXPECT_EQ(Serve(), QStringList({"RxAlarmProp(true)"}));
+}
+
+// A job that a menu word raises keeps the word's place among the requests asked: an alarm
+// Transmit or Receive asked before "Save" or "Print" goes first (the save then holds what was
+// sent, the print does not wipe the Receive), one asked after the word follows it, also when the
+// word is served only after it was posted.
+TEST_F(SetupJobDispatch, AJobThatAWordRaisesIsServedInTheOrderAsked) {
+    struct Case {
+        const char* word;
+        bool SetupJobsRecord::*request;
+        bool requestFirst;
+        QStringList served;
+    };
+    const std::vector<Case> cases{
+        {"Save", &SetupJobsRecord::WriteAlarms, true, {"TxAlarmProp", "SaveParFile"}},
+        {"Save", &SetupJobsRecord::WriteAlarms, false, {"SaveParFile", "TxAlarmProp"}},
+        {"Print", &SetupJobsRecord::ReadAlarms, true, {"RxAlarmProp(true)", "PrintSetup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.word).arg(c.requestFirst).toStdString());
+        SetupJobs = {};
+        if (c.requestFirst) {
+            PostFor(nullptr, SetupJobs.*c.request, true);
+        }
+        PostCommandWord(QLatin1String(c.word));
+        if (!c.requestFirst) {
+            PostFor(nullptr, SetupJobs.*c.request, true);
+        }
+        GestioneToolbar();
+        QStringList served = Serve();
+        served << Serve();
+        EXPECT_EQ(served, c.served);
+    }
+}
+
+// What the program raised itself follows from work already done and goes first; what was posted
+// follows in the order posted, wherever each stands in the table.
+TEST_F(SetupJobDispatch, RaisedByTheProgramFirstThenPostedInTheOrderPosted) {
+    PostFor(nullptr, SetupJobs.WriteAlarms, true);
+    PostFor(nullptr, SetupJobs.ReadPage, true);
+    SetupJobs.ReadCustom = true;
+    QStringList served;
+    for (int pass = 0; pass < 3; ++pass) {
+        served << Serve();
+    }
+    EXPECT_EQ(served, QStringList({"LeggoDev_Custom(true,false)", "TxAlarmProp", "RxSetup(true)"}));
 }
 
 TEST_F(SetupJobDispatch, SavingAndPrintingDropPendingReads) {

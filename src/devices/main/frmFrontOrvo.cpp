@@ -437,23 +437,23 @@ bool frmFrontOrvo::postPress(int16_t code) {
     if (r.FrontKey != 0) {
         r.FrontKeysEarlier.append(r.FrontKey);
     }
-    if (r.FrontKeyRelease != 0) {
+    if (TakeRequest(r.FrontKeyRelease) != 0) {
         r.FrontKeysEarlier.append(0);
     }
-    r.FrontKeyRelease = 0;
     PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
     PostFor(this, r.FrontKey, code);
     return true;
 }
 
 // Only a key that this window pressed is released: a click beside the keys, or without a
-// login, sends the device nothing at all.
+// login, sends the device nothing at all. The release belongs to no window: a key sent stays
+// held in the controller until its release comes, whether the panel is still open or not.
 void frmFrontOrvo::releaseHeldKey() {
     if (!keyHeld_) {
         return;
     }
     keyHeld_ = false;
-    PostFor(this, PendingRequests.FrontKeyRelease, 1);
+    PostFor(nullptr, PendingRequests.FrontKeyRelease, 1);
 }
 
 void frmFrontOrvo::paintLedRow(int row, uint16_t value) {

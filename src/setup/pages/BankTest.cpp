@@ -99,10 +99,10 @@ void enable(bool on, QPushButton* (frmTest::*first)() const, Buttons... rest) {
 }
 
 void clearSetupJobs() {
-    SetupJobs.LoadFile = false;
-    SetupJobs.ReadPage = false;
-    SetupJobs.WritePage = false;
-    SetupJobs.ReadAlarms = false;
+    DropRequest(SetupJobs.LoadFile);
+    DropRequest(SetupJobs.ReadPage);
+    DropRequest(SetupJobs.WritePage);
+    DropRequest(SetupJobs.ReadAlarms);
 }
 
 [[nodiscard]] bool delayRunning() {
@@ -585,7 +585,7 @@ void RestoreTestMode(bool now) {
 
 void RestoreTestOnQuit() {
     if (OfferTestRestore()) {
-        SetupJobs.LoadFile = false;
+        DropRequest(SetupJobs.LoadFile);
         static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
     }
     RestoreTestMode(true);

@@ -9,6 +9,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "base/WindowRequests.h"
 #include "link/JobSilence.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
@@ -189,8 +190,8 @@ void PrintSetup() {
     const JobSilence silence;
     const ColumnDocument doc = SetupPrintout();
     // The windows built for the printout are not to be shown.
-    SetupJobs.ReadPage = false;
-    SetupJobs.ReadAlarms = false;
+    DropRequest(SetupJobs.ReadPage);
+    DropRequest(SetupJobs.ReadAlarms);
     // Cut short by the controller's silence, the printout would hold nothing read: it is not
     // printed, and the operator is told why.
     if (silence.silenced()) {

@@ -7,6 +7,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "base/WindowRequests.h"
 #include "devices/main/Nominali.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -105,7 +106,7 @@ void readBasePage() {
     }
     // A failed read leaves the rows it did not reach as they were; the powers follow them.
     static_cast<void>(ReadSetup(false, false));
-    SetupJobs.ReadPage = false;
+    DropRequest(SetupJobs.ReadPage);
     stepPowers();
 }
 

@@ -131,7 +131,7 @@ void frmClock::StartRefresh() {
 void frmClock::StopRefresh() {
     timer_->stop();
     // A read already asked for would overwrite the field being edited.
-    PendingRequests.RtcRead = false;
+    DropRequest(PendingRequests.RtcRead);
     // Enter sends what the operator is editing, not the PC's time.
     chooseDefault(tx_);
 }
@@ -180,7 +180,7 @@ void frmClock::AutoButton_Click() {
     fields_[Minutes]->setText(FormatNumber(t.minute(), two));
     fields_[Seconds]->setText(FormatNumber(t.second(), two));
     PostFor(this, PendingRequests.RtcWrite, true);
-    PendingRequests.RtcRead = false;
+    DropRequest(PendingRequests.RtcRead);
 }
 
 bool frmClock::eventFilter(QObject* watched, QEvent* e) {

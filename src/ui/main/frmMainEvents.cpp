@@ -407,7 +407,7 @@ void frmMainEvents::mnuComandiList_Click(int index) {
 
 void frmMainEvents::mnuParModem_Click() {
     ShowHourglass();
-    PendingRequests.ModemParameters = true;
+    PostForPicked(PendingRequests.ModemParameters, true);
 }
 
 // Ends the program at once, without saving the settings; chosen inside device work under way,

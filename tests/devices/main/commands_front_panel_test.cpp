@@ -244,6 +244,46 @@ TEST_F(FrontPanel, AKeyPressedWhileThePreviousOneIsWrittenFollowsIt) {
     EXPECT_EQ(pelm_->frontKeys(), (QList<quint16>{64, 32}));
 }
 
+// Key sent, then let go and the panel closed before the release's pass.
+TEST_F(FrontPanel, ReleaseLetGoThenClosedBeforeItsPassStillReachesTheController) {
+    UserLogin = true;
+    Press(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), QStringList{"1:300b=16"});
+    ClearRecords();
+    Release(4000, 6480);
+    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1);
+    window_->close();
+    EXPECT_EQ(PendingRequests.FrontKeyRelease, 1) << "release dropped with the panel";
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), QStringList{"1:300b=0"});
+}
+
+// A click whose release and the panel's close land inside the wait of the key's
+// own write.
+TEST_F(FrontPanel, ClickThenCloseDuringTheKeysWriteReleasesTheKey) {
+    UserLogin = true;
+    pelm_->addFault(sim::Fault::delay(20).onFunction(6));
+    bool posted = false;
+    const QMetaObject::Connection hook = QObject::connect(
+        &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
+            if (posted || request.function != 6 || request.reg != 0x300B) {
+                return;
+            }
+            posted = true;
+            QTimer::singleShot(0, [this] {
+                Release(4000, 6480);
+                QTest::keyClick(window_, Qt::Key_Escape);
+            });
+        });
+    Press(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    QObject::disconnect(hook);
+    ASSERT_TRUE(posted);
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+}
+
 // Keys pressed and let go faster than the pass sends them queue up to the most that may wait; a
 // key beyond them is refused with a beep (its frame not shown, no release sent) and the others
 // all reach the controller in the order pressed.

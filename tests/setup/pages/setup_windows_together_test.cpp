@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/PostedCommands.h"
 #include "setup/pages/OperatorsPelms.h"
 #include "setup/pages/TestReport.h"
 #include "setup/pages/frmTest.h"
@@ -167,6 +168,43 @@ TEST(SetupWindowsTogether, TransmitThenReceiveWritesTheEditThenReadsItBack) {
         << pelms.Writes(1).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(SetupPage.Value[1], 40);
     EXPECT_FALSE(SetupPage.Changed);
+}
+
+// Alarm Transmit, then "Save", both inside a wait of a page's Receive job.
+TEST(SetupWindowsTogether, TransmitThenSaveWritesTheAlarmsBeforeTheSave) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes to 102" : "No to 102");
+        OperatorsPelms pelms(8);
+        frmSetup* page = openPage(pelms, "B Setup");
+        ASSERT_NE(page, nullptr);
+        frmAlarmProp* alarms = openAlarms(pelms);
+        ASSERT_NE(alarms, nullptr);
+        editAlarmDelay(alarms);
+        page->RxButton()->click();
+        bool clicked = false;
+        auto hook = std::make_shared<QMetaObject::Connection>();
+        *hook = QObject::connect(&pelms.installation.engine, &sim::SimEngine::requestHandled,
+                                 [hook, alarms, &clicked](const sim::SimRequest&) {
+                                     QObject::disconnect(*hook);
+                                     QTimer::singleShot(0, [alarms, &clicked] {
+                                         alarms->TxButton()->click();
+                                         PostCommandWord(QStringLiteral("Save"));
+                                         clicked = true;
+                                     });
+                                 });
+        pelms.Mark();
+        pelms.Pass();
+        ASSERT_TRUE(clicked);
+        pelms.installation.prompts.shown.clear();
+        if (yes) {
+            pelms.installation.prompts.answer(PromptAnswer::Yes);
+        }
+        pelms.Pass();
+        pelms.Pass();
+        EXPECT_TRUE(pelms.Writes(1).contains(QStringLiteral("2221=30")))
+            << pelms.Writes(1).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(pelms.Questions(), QStringList{}) << "asked about edits already sent";
+    }
 }
 
 // Each window that holds values read from slot 1 refuses to send them once the operator made
