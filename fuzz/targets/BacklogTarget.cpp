@@ -27,12 +27,12 @@ bool sameItems(const std::vector<LogItem>& a, const std::vector<LogItem>& b) {
 bool sameBacklog(const DataLogBacklog& a, const DataLogBacklog& b) {
     const auto sameRecord = [](const DataLogBacklog::Record& x, const DataLogBacklog::Record& y) {
         return x.When.toMSecsSinceEpoch() == y.When.toMSecsSinceEpoch() && x.Values == y.Values &&
-               x.AfterChange == y.AfterChange && sameItems(x.Items, y.Items);
+               x.AfterChange == y.AfterChange && sameItems(x.Items, y.Items) && x.Id == y.Id;
     };
     return std::equal(a.Records.begin(), a.Records.end(), b.Records.begin(), b.Records.end(),
                       sameRecord) &&
            a.Owed.Changes == b.Owed.Changes && sameItems(a.Owed.Items, b.Owed.Items) &&
-           a.Owed.Plan == b.Owed.Plan;
+           a.Owed.Plan == b.Owed.Plan && a.Owed.Id == b.Owed.Id;
 }
 
 // The items of a JSON list of [slot, entry] pairs, as the file writes them.
@@ -52,11 +52,39 @@ bool itemsAre(const QJsonValue& value, const std::vector<LogItem>& items) {
     return true;
 }
 
-// Every record, item and field of the plan taken is the one the file's JSON holds, in its
+// The file's JSON as its form lays it out: the object that names the owed change, and the
+// records. The second form is one object that holds the records; the third has the change on
+// its first line and a record on each further line that ends (a last one cut short is none).
+struct FileJson {
+    QJsonObject Change;
+    QJsonArray Records;
+};
+
+FileJson fileJson(const QByteArray& bytes) {
+    const qsizetype end = bytes.indexOf('\n');
+    const QJsonObject first = QJsonDocument::fromJson(bytes.left(end)).object();
+    if (end < 0 || first.value(QStringLiteral("format")).toInt() != 3) {
+        const QJsonObject whole = QJsonDocument::fromJson(bytes).object();
+        return {whole, whole.value(QStringLiteral("records")).toArray()};
+    }
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    FileJson file{first, {}};
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        file.Records.append(QJsonDocument::fromJson(lines[n]).object());
+    }
+    return file;
+}
+
+// Every record, item, id and field of the plan taken is the one the file's JSON holds, in its
 // order: nothing added, dropped or altered on the way.
 bool takenAsTheFileSays(const QByteArray& bytes, const DataLogBacklog& backlog) {
-    const QJsonObject file = QJsonDocument::fromJson(bytes).object();
-    const QJsonArray records = file.value(QStringLiteral("records")).toArray();
+    const FileJson json = fileJson(bytes);
+    const QJsonObject& file = json.Change;
+    const QJsonArray& records = json.Records;
+    if (static_cast<qint64>(file.value(QStringLiteral("change")).toDouble()) != backlog.Owed.Id) {
+        return false;
+    }
     if (records.size() != std::ssize(backlog.Records) ||
         !itemsAre(file.value(QStringLiteral("items")), backlog.Owed.Items)) {
         return false;
@@ -72,6 +100,7 @@ bool takenAsTheFileSays(const QByteArray& bytes, const DataLogBacklog& backlog) 
                 static_cast<qint64>(said.value(QStringLiteral("when")).toDouble()) ||
             taken.Values != values ||
             taken.AfterChange != said.value(QStringLiteral("afterChange")).toBool() ||
+            taken.Id != static_cast<qint64>(said.value(QStringLiteral("id")).toDouble()) ||
             !itemsAre(said.value(QStringLiteral("items")), taken.Items)) {
             return false;
         }

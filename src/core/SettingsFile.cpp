@@ -654,6 +654,21 @@ bool LeggoOpzioni() {
     return true;
 }
 
+std::optional<QStringList> SettingsSnapshot() {
+    QStringList lines;
+    if (!settingsFileLines(lines)) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
+void RestoreSettings(const QStringList& snapshot) {
+    SettingsFileRefused = false;
+    applySettingsPresets();
+    static_cast<void>(Reader(snapshot).run());
+    finishReading();
+}
+
 bool SalvaOpzioni() {
     QStringList lines;
     if (!settingsFileReplaceable() || !settingsFileLines(lines) ||

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pelm {
 
@@ -71,6 +72,13 @@ inline bool SettingsFileRefused = false;
 // A file that holds none of the keys goes the same way, after a copy is kept, without
 // emptying the data log. False only when the operator ended the program in that window.
 [[nodiscard]] bool LeggoOpzioni();
+
+// The settings in memory, in the form the settings file gives them; nullopt when they cannot be
+// put in it (the password cannot be encrypted).
+[[nodiscard]] std::optional<QStringList> SettingsSnapshot();
+// Puts back settings taken by SettingsSnapshot as reading the file would, without touching any
+// file: never the first-installation window, never an emptied data log.
+void RestoreSettings(const QStringList& snapshot);
 
 // Writes the whole file from the records, through a temporary file, so that a failed write
 // (answered with a beep) leaves the previous file as it was.

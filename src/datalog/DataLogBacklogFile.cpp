@@ -7,8 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "base/DebugLog.h"
@@ -28,9 +31,15 @@ constexpr int UnreadableText = 8158;
 // What a backlog can hold: the samples the logger keeps waiting, each with at most one value
 // per item of the log, and so a file far below this cap. A bigger one is no backlog of ours.
 constexpr qint64 kMaxBacklogBytes = qint64{32} * 1024 * 1024;
-// The form of the file: 2 since every sample names the items it was taken with. A file of
-// another form is not read (the first form was never given out).
-constexpr int kFormat = 2;
+// The forms of the file. 2: one JSON object, the samples in its "records" (every sample names
+// the items it was taken with), still read. 3: one JSON object a line, the first the owed
+// change, then one line per sample, so that a new sample is appended rather than the whole
+// file written again; each sample and the change carry the id the database marks them with
+// once it took them. A file of another form is not read (the first form was never given out).
+constexpr int kWholeFormat = 2;
+constexpr int kFormat = 3;
+// The ids are whole numbers a JSON number holds exactly.
+constexpr double kLargestId = 9007199254740991.0;
 // A sample's moment lies between 1970 and the end of 9999 (UTC milliseconds).
 constexpr double kLatestWhen = 253402300799999.0;
 
@@ -79,10 +88,30 @@ QJsonObject toJson(const DataLogBacklog::Record& record) {
     for (const QString& value : record.Values) {
         values.append(value);
     }
-    return {{QStringLiteral("when"), record.When.toMSecsSinceEpoch()},
-            {QStringLiteral("values"), values},
-            {QStringLiteral("afterChange"), record.AfterChange},
-            {QStringLiteral("items"), toJson(record.Items)}};
+    QJsonObject object{{QStringLiteral("when"), record.When.toMSecsSinceEpoch()},
+                       {QStringLiteral("values"), values},
+                       {QStringLiteral("afterChange"), record.AfterChange},
+                       {QStringLiteral("items"), toJson(record.Items)}};
+    if (record.Id != 0) {
+        object.insert(QStringLiteral("id"), record.Id);
+    }
+    return object;
+}
+
+// An id as the file keeps it: absent (0, the second form), or a whole number from 1.
+std::optional<qint64> idFrom(const QJsonValue& value) {
+    if (value.isUndefined()) {
+        return 0;
+    }
+    const double id = value.toDouble(-1.0);
+    if (!value.isDouble() || !(id >= 1.0) || !(id <= kLargestId) || id != std::floor(id)) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(id);
+}
+
+QByteArray line(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 std::optional<DataLogBacklog::Record> recordFrom(const QJsonValue& value) {
@@ -106,7 +135,114 @@ std::optional<DataLogBacklog::Record> recordFrom(const QJsonValue& value) {
         record.Values << text.toString();
     }
     record.AfterChange = object.value(QStringLiteral("afterChange")).toBool();
+    const std::optional<qint64> id = idFrom(object.value(QStringLiteral("id")));
+    if (!id) {
+        return std::nullopt;
+    }
+    record.Id = *id;
     return record;
+}
+
+// The owed change the object describes (the whole file of the second form, the first line of
+// the third); false with the reason.
+[[nodiscard]] bool changeFrom(const QJsonObject& object, DataLogBacklog::Change* change,
+                              QString* error) {
+    change->Changes = static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
+    std::optional<std::vector<LogItem>> items = itemsFrom(object.value(QStringLiteral("items")));
+    if (!items) {
+        *error = QStringLiteral("an item list that cannot be read");
+        return false;
+    }
+    change->Items = std::move(*items);
+    const std::optional<qint64> id = idFrom(object.value(QStringLiteral("change")));
+    if (!id) {
+        *error = QStringLiteral("a change id out of range");
+        return false;
+    }
+    change->Id = *id;
+    if (const QJsonValue plan = object.value(QStringLiteral("plan")); plan.isArray()) {
+        // Each field of the new table names a field of the old one (0: none).
+        std::vector<int> sources;
+        for (const QJsonValue& source : plan.toArray()) {
+            const int field = source.toInt(-1);
+            if (field < 0 || field > kMaxDataLogItems || std::ssize(sources) >= kMaxDataLogItems) {
+                *error = QStringLiteral("a field plan out of range");
+                return false;
+            }
+            sources.push_back(field);
+        }
+        change->Plan = std::move(sources);
+    }
+    return true;
+}
+
+// The first line of the third form: the form and the owed change.
+QJsonObject headerOf(const DataLogBacklog::Change& owed) {
+    QJsonObject object{{QStringLiteral("format"), kFormat},
+                       {QStringLiteral("changes"), owed.Changes},
+                       {QStringLiteral("items"), toJson(owed.Items)}};
+    if (owed.Id != 0) {
+        object.insert(QStringLiteral("change"), owed.Id);
+    }
+    if (owed.Plan) {
+        object.insert(QStringLiteral("plan"), toJson(*owed.Plan));
+    }
+    return object;
+}
+
+// The second form: one object, its samples in "records".
+std::optional<DataLogBacklog> wholeFormFrom(const QByteArray& bytes, QString* error) {
+    QJsonParseError parse{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+    const QJsonObject object = document.object();
+    if (parse.error != QJsonParseError::NoError ||
+        !object.value(QStringLiteral("records")).isArray()) {
+        *error = parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                         : QStringLiteral("no records");
+        return std::nullopt;
+    }
+    if (object.value(QStringLiteral("format")).toInt() != kWholeFormat) {
+        *error = QStringLiteral("a form of the file this program does not read");
+        return std::nullopt;
+    }
+    DataLogBacklog backlog;
+    for (const QJsonValue& value : object.value(QStringLiteral("records")).toArray()) {
+        std::optional<DataLogBacklog::Record> record = recordFrom(value);
+        if (!record) {
+            *error = QStringLiteral("a record cannot be read");
+            return std::nullopt;
+        }
+        backlog.Records.push_back(std::move(*record));
+    }
+    if (!changeFrom(object, &backlog.Owed, error)) {
+        return std::nullopt;
+    }
+    return backlog;
+}
+
+// The third form: the header line, then a sample a line. A last line without its end is a
+// sample whose appending a kill cut short: it is not taken.
+std::optional<DataLogBacklog> lineFormFrom(const QByteArray& bytes, QString* error) {
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();  // after the last end of line: empty, or a line cut short
+    DataLogBacklog backlog;
+    if (!changeFrom(QJsonDocument::fromJson(lines.front()).object(), &backlog.Owed, error)) {
+        return std::nullopt;
+    }
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        QJsonParseError parse{};
+        const QJsonDocument document = QJsonDocument::fromJson(lines[n], &parse);
+        std::optional<DataLogBacklog::Record> record =
+            parse.error == QJsonParseError::NoError && document.isObject()
+                ? recordFrom(document.object())
+                : std::nullopt;
+        if (!record) {
+            *error = QStringLiteral("a record cannot be read");
+            return std::nullopt;
+        }
+        backlog.Records.push_back(std::move(*record));
+    }
+    return backlog;
 }
 
 // A name beside path that no file has yet: ".unreadable", then ".unreadable.2" and on, so
@@ -132,26 +268,67 @@ void putAside(const QString& path, const QString& error) {
                       PromptIcon::Warning);
 }
 
+// The lock on the backlog file, while this program keeps the file; and the file it locks.
+std::unique_ptr<QLockFile> backlogLock;
+QString lockedPath;
+
 }  // namespace
 
 QString DataLogBacklogPath(const QString& databasePath) {
     return QFileInfo(databasePath).dir().filePath(QStringLiteral("DataLogWaiting.json"));
 }
 
-bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QString* error) {
-    QJsonArray records;
-    for (const DataLogBacklog::Record& record : backlog.Records) {
-        records.append(toJson(record));
+bool HoldDataLogBacklogFile(const QString& path) {
+    if (backlogLock && lockedPath == path) {
+        return true;
     }
-    QJsonObject object{{QStringLiteral("format"), kFormat},
-                       {QStringLiteral("records"), records},
-                       {QStringLiteral("changes"), backlog.Owed.Changes},
-                       {QStringLiteral("items"), toJson(backlog.Owed.Items)}};
-    if (backlog.Owed.Plan) {
-        object.insert(QStringLiteral("plan"), toJson(*backlog.Owed.Plan));
+    ReleaseDataLogBacklogFile();
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // Never taken over from a program that still runs, however long it has held it (one that
+    // ended without letting go, a kill, leaves a lock that is taken over).
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        return false;
+    }
+    backlogLock = std::move(lock);
+    lockedPath = path;
+    return true;
+}
+
+void ReleaseDataLogBacklogFile() {
+    backlogLock.reset();
+    lockedPath.clear();
+}
+
+bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QString* error) {
+    QByteArray bytes = line(headerOf(backlog.Owed));
+    for (const DataLogBacklog::Record& record : backlog.Records) {
+        bytes += line(toJson(record));
     }
     // Replaced whole or not at all, a short write included.
-    return writeWholeFile(path, QJsonDocument(object).toJson(QJsonDocument::Compact), error);
+    return writeWholeFile(path, bytes, error);
+}
+
+bool AppendDataLogBacklog(const QString& path, const std::vector<DataLogBacklog::Record>& records,
+                          QString* error) {
+    // Only to the file written before: never through a link, nor to something else in its
+    // place.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink()) {
+        *error = QStringLiteral("the file is not the one written before");
+        return false;
+    }
+    QByteArray bytes;
+    for (const DataLogBacklog::Record& record : records) {
+        bytes += line(toJson(record));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* error) {
@@ -160,50 +337,14 @@ std::optional<DataLogBacklog> LoadDataLogBacklog(const QString& path, QString* e
     if (!bytes) {
         return std::nullopt;
     }
+    const qsizetype end = bytes->indexOf('\n');
     QJsonParseError parse{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parse);
-    const QJsonObject object = document.object();
-    if (parse.error != QJsonParseError::NoError ||
-        !object.value(QStringLiteral("records")).isArray()) {
-        *error = parse.error != QJsonParseError::NoError ? parse.errorString()
-                                                         : QStringLiteral("no records");
-        return std::nullopt;
+    const QJsonDocument first = QJsonDocument::fromJson(bytes->left(end), &parse);
+    if (end >= 0 && parse.error == QJsonParseError::NoError &&
+        first.object().value(QStringLiteral("format")).toInt() == kFormat) {
+        return lineFormFrom(*bytes, error);
     }
-    if (object.value(QStringLiteral("format")).toInt() != kFormat) {
-        *error = QStringLiteral("a form of the file this program does not read");
-        return std::nullopt;
-    }
-    DataLogBacklog backlog;
-    for (const QJsonValue& value : object.value(QStringLiteral("records")).toArray()) {
-        std::optional<DataLogBacklog::Record> record = recordFrom(value);
-        if (!record) {
-            *error = QStringLiteral("a record cannot be read");
-            return std::nullopt;
-        }
-        backlog.Records.push_back(std::move(*record));
-    }
-    backlog.Owed.Changes =
-        static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
-    std::optional<std::vector<LogItem>> items = itemsFrom(object.value(QStringLiteral("items")));
-    if (!items) {
-        *error = QStringLiteral("an item list that cannot be read");
-        return std::nullopt;
-    }
-    backlog.Owed.Items = std::move(*items);
-    if (const QJsonValue plan = object.value(QStringLiteral("plan")); plan.isArray()) {
-        // Each field of the new table names a field of the old one (0: none).
-        std::vector<int> sources;
-        for (const QJsonValue& source : plan.toArray()) {
-            const int field = source.toInt(-1);
-            if (field < 0 || field > kMaxDataLogItems || std::ssize(sources) >= kMaxDataLogItems) {
-                *error = QStringLiteral("a field plan out of range");
-                return std::nullopt;
-            }
-            sources.push_back(field);
-        }
-        backlog.Owed.Plan = std::move(sources);
-    }
-    return backlog;
+    return wholeFormFrom(*bytes, error);
 }
 
 void OpenDataLogBacklog(const QString& databasePath) {
@@ -211,12 +352,20 @@ void OpenDataLogBacklog(const QString& databasePath) {
     const QString path = DataLogBacklogPath(databasePath);
     SetDataLogBacklogFile(path);
     if (!QFile::exists(path)) {
+        ForgetTakenDataLogBacklog();
+        return;
+    }
+    if (!HoldDataLogBacklogFile(path)) {
+        WriteLog(QStringLiteral("[ApriDatabase] ") + path +
+                 QStringLiteral(" is kept by another program that uses the same database: it is "
+                                "left to that program"));
         return;
     }
     QString error;
     const std::optional<DataLogBacklog> backlog = LoadDataLogBacklog(path, &error);
     if (!backlog) {
         putAside(path, error);
+        ReleaseDataLogBacklogFile();
         return;
     }
     RestoreDataLogBacklog(*backlog);
@@ -236,13 +385,18 @@ void CloseDataLogBacklog() {
     openDatabasePath.clear();
     KeepDataLogPurgeDay();
     QString error;
-    if (StoreWaitingDataLogRecords(&error)) {
-        return;
-    }
+    const bool stored = StoreWaitingDataLogRecords(&error);
     const DataLogBacklog backlog = CurrentDataLogBacklog();
     const QString path = DataLogBacklogPath(database);
-    QString notWritten;
-    if (database.isEmpty() || !SaveDataLogBacklog(path, backlog, &notWritten)) {
+    QString notWritten = QStringLiteral("another program keeps the file");
+    const bool kept = !stored && !database.isEmpty() && HoldDataLogBacklogFile(path) &&
+                      SaveDataLogBacklog(path, backlog, &notWritten);
+    // The lock goes with the program's end, once the file is as it leaves it.
+    ReleaseDataLogBacklogFile();
+    if (stored) {
+        return;
+    }
+    if (!kept) {
         WriteLog(QStringLiteral("[ApriDatabase] ") + QString::number(backlog.Records.size()) +
                  QStringLiteral(" data-log samples not stored (") + error +
                  QStringLiteral(") nor kept in ") + path + QStringLiteral(": ") + notWritten);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
@@ -16,7 +17,6 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
-#include "base/EventPump.h"
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
@@ -49,6 +49,19 @@ std::optional<DataLogBacklog::Change> owedChange;
 
 // The file that keeps the backlog across the program's end (see SetDataLogBacklogFile).
 QString backlogFile;
+
+// How far the file follows the backlog in memory; unset when it is to be written whole (or
+// removed). It holds the Records oldest waiting records, in order, after Dropped older ones
+// that left the memory for newer samples since (a restore drops them again: only the newest
+// MaxWaitingRecords wait).
+struct BacklogFileState {
+    qsizetype Records = 0;
+    qsizetype Dropped = 0;
+};
+std::optional<BacklogFileState> fileState;
+// Beyond this many dropped records the file is written whole again: its size stays bounded,
+// and so does the cost per sample.
+constexpr qsizetype kMostDroppedInFile = MaxWaitingRecords / 4;
 
 // Samples the database has yet to take, oldest first. One taken while a change of the value
 // fields is pending holds the values of the item list of that moment (Items): it goes in after
@@ -83,6 +96,78 @@ qsizetype storableRecords() {
 // The stored records leave the queue; those taken with held edits stay.
 void storableRecordsStored() {
     waitingRecords.erase(waitingRecords.begin(), waitingRecords.begin() + storableRecords());
+    fileState.reset();
+}
+
+// A new id for what the backlog file keeps: a random whole number from 1 that a JSON number
+// holds exactly, so that no two runs give the same.
+qint64 newBacklogId() {
+    constexpr quint64 kIdMask = (quint64{1} << 53) - 1;
+    quint64 id = 0;
+    while (id == 0) {
+        id = QRandomGenerator::system()->generate64() & kIdMask;
+    }
+    return static_cast<qint64>(id);
+}
+
+// The marks of what the database took from the backlog file, each made in the transaction that
+// stored it.
+constexpr const char* kTakenTable = "DataLogTaken";
+// The backlog file was removed: the marks name nothing a file may still hold, and the next
+// transaction that marks anything forgets them first (a kill before it leaves them, which harms
+// nothing: the ids are never given again).
+bool takenMarksObsolete = false;
+
+[[nodiscard]] bool markTaken(qint64 id, QString* error) {
+    QSqlQuery query(LogDb());
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QLatin1String(kTakenTable) +
+                    QStringLiteral(" (ID INTEGER PRIMARY KEY)"))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    if (takenMarksObsolete) {
+        if (!query.exec(QStringLiteral("DELETE FROM ") + QLatin1String(kTakenTable))) {
+            *error = query.lastError().text();
+            return false;
+        }
+        takenMarksObsolete = false;
+    }
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO ") + QLatin1String(kTakenTable) +
+                  QStringLiteral(" (ID) VALUES (?)"));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// Whether the database took what the id names already (false for 0); nullopt when it cannot be
+// asked (another program holds a lock that keeps even reads out).
+std::optional<bool> taken(qint64 id, QString* error) {
+    if (id == 0) {
+        return false;
+    }
+    QSqlQuery query(LogDb());
+    query.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.addBindValue(QLatin1String(kTakenTable));
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    query.finish();
+    query.prepare(QStringLiteral("SELECT 1 FROM ") + QLatin1String(kTakenTable) +
+                  QStringLiteral(" WHERE ID = ?"));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next();
 }
 
 // The purge's notion of today: a moment that moves on with the real time passed since the
@@ -414,8 +499,19 @@ QStringList waitingValues(const WaitingRecord& record, const std::vector<LogItem
         return false;
     }
     for (auto record = waitingRecords.begin(); record != storable; ++record) {
-        if (record->AfterChange == afterChange &&
-            !AppendDataLogRecord(record->When, waitingValues(*record, items), error)) {
+        if (record->AfterChange != afterChange) {
+            continue;
+        }
+        // One the database took already, from a backlog file that outlived the commit.
+        const std::optional<bool> stored = taken(record->Id, error);
+        if (!stored) {
+            return false;
+        }
+        if (*stored) {
+            continue;
+        }
+        if (!AppendDataLogRecord(record->When, waitingValues(*record, items), error) ||
+            (record->Id != 0 && !markTaken(record->Id, error))) {
             return false;
         }
     }
@@ -805,22 +901,49 @@ void LeggoCaptionLog() {
 
 namespace {
 
-[[nodiscard]] bool applyPendingChanges(const std::vector<LogItem>& items, QString* error);
+// changeId: the owed change's id, marked in the same transaction (0: a change of the options
+// window's OK, kept nowhere yet).
+[[nodiscard]] bool applyPendingChanges(const std::vector<LogItem>& items, qint64 changeId,
+                                       QString* error);
+
+// A copy under way was made for the owed change: a change applied or replaced drops it, and the
+// next copy starts from a table built for the change it serves.
+void dropCopyUnderWay() {
+    rebuildCopiedUpTo.reset();
+}
 
 // Nothing is owed any more: the waiting records all went in with the change.
 void changeApplied() {
+    dropCopyUnderWay();
+    if (owedChange) {
+        fileState.reset();
+    }
     owedChange.reset();
     DiscardLogTableChanges();
+}
+
+// Whether the database made the owed change already (a run killed before its backlog file
+// followed): then nothing is owed any more. nullopt when the database cannot be asked.
+std::optional<bool> owedChangeMadeAlready(QString* error) {
+    const std::optional<bool> made = taken(owedChange->Id, error);
+    if (made && *made) {
+        changeApplied();
+    }
+    return made;
 }
 
 // Applies the owed change (the one the settings hold, not an options window's unconfirmed
 // edits) with the waiting records.
 [[nodiscard]] bool completeOwedChange(QString* error) {
+    const std::optional<bool> made = owedChangeMadeAlready(error);
+    if (!made || *made) {
+        return made.has_value();
+    }
     const std::optional<std::vector<int>> edited = columnPlan;
     const uint8_t editedChanges = LogTableChanges;
     columnPlan = owedChange->Plan;
     LogTableChanges = owedChange->Changes;
-    if (!applyPendingChanges(owedChange->Items, error)) {
+    if (!applyPendingChanges(owedChange->Items, owedChange->Id, error)) {
         columnPlan = edited;
         LogTableChanges = editedChanges;
         return false;
@@ -830,24 +953,77 @@ void changeApplied() {
 }
 
 // The file keeps what the database has yet to take as it changes, so that a program killed
-// meanwhile loses none of it: written whole at every change, removed once all is taken, so
-// that nothing is stored twice.
+// meanwhile loses none of it: a new sample is appended, the file is written whole when samples
+// or the change left it, and removed once all is taken.
 void keepBacklogFile() {
     static bool failed = false;  // the debug log has said so, once
     if (backlogFile.isEmpty()) {
         return;
     }
+    static bool leftToAnother = false;  // the debug log has said so, once
     if (waitingRecords.empty() && !owedChange) {
-        if (QFile::exists(backlogFile) && !QFile::remove(backlogFile)) {
-            WriteLog(QStringLiteral("[DataLog] cannot remove ") + backlogFile);
+        fileState.reset();
+        leftToAnother = false;
+        if (!QFile::exists(backlogFile)) {
+            ReleaseDataLogBacklogFile();
+            return;
         }
+        // Another program's file is not this one's to remove.
+        if (!HoldDataLogBacklogFile(backlogFile)) {
+            return;
+        }
+        if (!QFile::remove(backlogFile)) {
+            WriteLog(QStringLiteral("[DataLog] cannot remove ") + backlogFile);
+            return;
+        }
+        ReleaseDataLogBacklogFile();
+        // No file is left that may hold what the marks name.
+        takenMarksObsolete = true;
         return;
     }
+    if (!HoldDataLogBacklogFile(backlogFile)) {
+        fileState.reset();
+        if (!leftToAnother) {
+            WriteLog(
+                QStringLiteral("[DataLog] another program that uses the same database keeps ") +
+                backlogFile +
+                QStringLiteral(": the samples this one cannot store wait in memory only"));
+        }
+        leftToAnother = true;
+        return;
+    }
+    leftToAnother = false;
+    if (fileState && fileState->Dropped > kMostDroppedInFile) {
+        fileState.reset();
+    }
+    const qsizetype from = fileState ? fileState->Records : 0;
+    if (fileState && from == std::ssize(waitingRecords)) {
+        return;
+    }
+    // What the file keeps is named, for the marks of the transaction that stores it.
+    for (auto record = waitingRecords.begin() + from; record != waitingRecords.end(); ++record) {
+        if (record->Id == 0) {
+            record->Id = newBacklogId();
+        }
+    }
     QString error;
-    if (SaveDataLogBacklog(backlogFile, CurrentDataLogBacklog(), &error)) {
+    bool ok = false;
+    if (fileState) {
+        ok = AppendDataLogBacklog(
+            backlogFile,
+            std::vector<WaitingRecord>(waitingRecords.begin() + from, waitingRecords.end()),
+            &error);
+    } else {
+        ok = SaveDataLogBacklog(backlogFile, CurrentDataLogBacklog(), &error);
+    }
+    if (ok) {
+        fileState =
+            BacklogFileState{std::ssize(waitingRecords), fileState ? fileState->Dropped : 0};
         failed = false;
         return;
     }
+    // Written whole at the next attempt (an append may have left a line cut short).
+    fileState.reset();
     if (!failed) {
         WriteLog(QStringLiteral("[DataLog] the waiting samples cannot be kept in ") + backlogFile +
                  QStringLiteral(": ") + error);
@@ -864,8 +1040,10 @@ bool ApplyLogTableChanges(QString* error) {
         return true;
     }
     const std::vector<LogItem> items = loggedItems();
-    if (!applyPendingChanges(items, error)) {
-        owedChange = DataLogBacklog::Change{LogTableChanges, items, columnPlan};
+    if (!applyPendingChanges(items, 0, error)) {
+        owedChange = DataLogBacklog::Change{LogTableChanges, items, columnPlan, newBacklogId()};
+        fileState.reset();
+        dropCopyUnderWay();
         keepBacklogFile();
         return false;
     }
@@ -876,7 +1054,7 @@ bool ApplyLogTableChanges(QString* error) {
 
 namespace {
 
-bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
+bool applyPendingChanges(const std::vector<LogItem>& items, qint64 changeId, QString* error) {
     const int n = static_cast<int>(items.size());
     QSqlDatabase db = LogDb();
     if (DataLogFieldCount() < 0) {
@@ -909,7 +1087,8 @@ bool applyPendingChanges(const std::vector<LogItem>& items, QString* error) {
     } else {
         ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
-    ok = ok && insertWaiting(db, error, true, items);
+    ok = ok && insertWaiting(db, error, true, items) &&
+         (changeId == 0 || markTaken(changeId, error));
     if (ok && !db.commit()) {
         *error = connectionError(db, "the transaction cannot be committed");
         ok = false;
@@ -987,11 +1166,14 @@ void recordsBeforeTheChangeStored() {
     const auto stored = std::stable_partition(
         waitingRecords.begin(), storable, [](const WaitingRecord& r) { return !r.AfterChange; });
     waitingRecords.erase(waitingRecords.begin(), stored);
+    fileState.reset();
 }
 
 }  // namespace
 
-bool ContinueOwedRebuild(QString* error) {
+namespace {
+
+[[nodiscard]] bool continueOwedRebuild(QString* error) {
     error->clear();
     const bool drained = drainOldTable();
     if (!owedChange) {
@@ -1002,6 +1184,10 @@ bool ContinueOwedRebuild(QString* error) {
     if (heldEdits || !drained) {
         return false;
     }
+    const std::optional<bool> made = owedChangeMadeAlready(error);
+    if (!made || *made) {
+        return made.has_value();
+    }
     QSqlDatabase db = LogDb();
     const int present = DataLogFieldCount() - FixedFields;
     if (present < 0) {
@@ -1011,11 +1197,7 @@ bool ContinueOwedRebuild(QString* error) {
     const std::vector<LogItem> items = owedChange->Items;
     const std::vector<int> sources = itemSources(static_cast<int>(items.size()), present);
     if (!copyNeeded(sources, present)) {
-        if (!completeOwedChange(error)) {
-            return false;
-        }
-        keepBacklogFile();
-        return true;
+        return completeOwedChange(error);
     }
     // The write lock first, never waited for: while another program holds the file, nothing is
     // tried (and the debug log has its one line from the logger).
@@ -1054,20 +1236,26 @@ bool ContinueOwedRebuild(QString* error) {
     const bool last = ok && copied < RebuildBatchRows;
     if (last) {
         closeReaderWindows();
-        ok = swapRebuiltTable(query, true, error) && insertWaiting(db, error, true, items);
+        ok = swapRebuiltTable(query, true, error) && insertWaiting(db, error, true, items) &&
+             markTaken(owedChange->Id, error);
     }
+    const bool committing = ok;
     if (ok && !db.commit()) {
         *error = connectionError(db, "the transaction cannot be committed");
         ok = false;
     }
     if (!ok) {
-        // What earlier batches copied stays; this one is tried again.
         db.rollback();
+        // Refused at the commit (a reader came in), the batch is tried again and what earlier
+        // batches copied stays; a batch that failed while the file was ours cannot succeed on
+        // the same half-built table, and the copy starts again from a new one.
+        if (!committing) {
+            dropCopyUnderWay();
+        }
         return false;
     }
     if (first) {
         recordsBeforeTheChangeStored();
-        keepBacklogFile();
     }
     if (!last) {
         rebuildCopiedUpTo = upTo;
@@ -1076,8 +1264,20 @@ bool ContinueOwedRebuild(QString* error) {
     rebuildCopiedUpTo.reset();
     storableRecordsStored();
     changeApplied();
-    keepBacklogFile();
     return true;
+}
+
+}  // namespace
+
+bool ContinueOwedRebuild(QString* error) {
+    const bool owed = owedChange.has_value();
+    const bool done = continueOwedRebuild(error);
+    // The file follows whatever went in with the change, and keeps what still waits for it
+    // (nothing is written for a sample the database may yet take at once).
+    if (owed) {
+        keepBacklogFile();
+    }
+    return done;
 }
 
 DataLogBacklog CurrentDataLogBacklog() {
@@ -1090,6 +1290,7 @@ DataLogBacklog CurrentDataLogBacklog() {
 }
 
 void RestoreDataLogBacklog(const DataLogBacklog& backlog) {
+    fileState.reset();
     waitingRecords.insert(waitingRecords.end(), backlog.Records.begin(), backlog.Records.end());
     const qsizetype dropped = std::ssize(waitingRecords) - MaxWaitingRecords;
     if (dropped > 0) {
@@ -1098,18 +1299,36 @@ void RestoreDataLogBacklog(const DataLogBacklog& backlog) {
                  QStringLiteral(" of the oldest kept data-log samples dropped: at most ") +
                  QString::number(MaxWaitingRecords) + QStringLiteral(" wait"));
     }
-    if (backlog.Owed.Changes == 0) {
-        return;
+    if (backlog.Owed.Changes != 0) {
+        owedChange = backlog.Owed;
+        if (owedChange->Id == 0) {
+            owedChange->Id = newBacklogId();
+        }
+        dropCopyUnderWay();
+        if (std::ssize(owedChange->Items) > MaxItems) {
+            owedChange->Items.resize(MaxItems);
+        }
+        DiscardLogTableChanges();
     }
-    owedChange = backlog.Owed;
-    if (std::ssize(owedChange->Items) > MaxItems) {
-        owedChange->Items.resize(MaxItems);
-    }
-    DiscardLogTableChanges();
+    // Written again before anything is stored: what a file of the second form kept gets the ids
+    // the marks need.
+    keepBacklogFile();
 }
 
 void SetDataLogBacklogFile(const QString& path) {
     backlogFile = path;
+    fileState.reset();
+}
+
+void KeepDataLogBacklogFile() {
+    keepBacklogFile();
+}
+
+void ForgetTakenDataLogBacklog() {
+    const NoLockWait noWait;
+    QSqlQuery query(LogDb());
+    static_cast<void>(
+        query.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(kTakenTable)));
 }
 
 void RicreaTabellaLog() {
@@ -1156,10 +1375,11 @@ bool PurgeDataLog(int16_t days) {
             if (query.numRowsAffected() > 0) {
                 rebuildCopiedUpTo.reset();
             }
+            // No window events between the batches: the purge runs inside the logger's pass,
+            // and a Delete or an export clicked meanwhile would run nested in it.
             if (query.numRowsAffected() < PurgeBatchRows) {
                 break;
             }
-            eventPump().processEvents();
         }
     }
     AggiornaLog();
@@ -1186,12 +1406,19 @@ bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
             heldEdits->Samples =
                 std::min<qsizetype>(heldEdits->Samples, std::ssize(waitingRecords));
         }
+        // The file still holds it: a restore drops it again.
+        if (fileState && fileState->Records > 0) {
+            --fileState->Records;
+            ++fileState->Dropped;
+        }
     }
-    keepBacklogFile();
+    // The file follows only once the database did not take it at once.
     return kept;
 }
 
-bool StoreWaitingDataLogRecords(QString* error) {
+namespace {
+
+[[nodiscard]] bool storeWaitingRecords(QString* error) {
     // Records taken since a change the database refused hold the new item list: they go in
     // with the change, never into the fields as they are.
     if (owedChange) {
@@ -1207,8 +1434,8 @@ bool StoreWaitingDataLogRecords(QString* error) {
             }
             return false;
         }
-        keepBacklogFile();
-        return true;
+        // A change made already (by a run killed before its file followed) leaves the samples
+        // to go in as the table now is.
     }
     if (storableRecords() == 0) {
         return true;
@@ -1227,13 +1454,22 @@ bool StoreWaitingDataLogRecords(QString* error) {
         db.rollback();
     } else {
         storableRecordsStored();
-        keepBacklogFile();
         return true;
     }
     if (error != nullptr) {
         *error = reason;
     }
     return false;
+}
+
+}  // namespace
+
+bool StoreWaitingDataLogRecords(QString* error) {
+    const bool stored = storeWaitingRecords(error);
+    // The file follows what went in, and keeps what still waits (records taken with an options
+    // window's edits included).
+    keepBacklogFile();
+    return stored;
 }
 
 int WaitingDataLogRecords() {
@@ -1253,6 +1489,8 @@ void ResetDataLogUpkeep() {
         DiscardLogTableChanges();
     }
     backlogFile.clear();
+    fileState.reset();
+    takenMarksObsolete = false;
     purgeBase.reset();
     purgeBaseMonotonic = 0;
     rebuildCopiedUpTo.reset();

@@ -139,7 +139,9 @@ struct LocalMoments {
 
 // At most this many records wait; beyond it the oldest is dropped.
 inline constexpr int MaxWaitingRecords = 10000;
-// Puts a record behind those already waiting; false when the oldest had to be dropped for it.
+// Puts a record behind those already waiting (in memory: the backlog file follows at
+// KeepDataLogBacklogFile, and at any attempt to store that fails); false when the oldest had
+// to be dropped for it.
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values);
 // Stores every waiting record, oldest first, in one transaction, adding the value fields they
 // lack; while a change of the value fields is owed (the database refused it), the change goes
@@ -178,6 +180,10 @@ struct DataLogBacklog {
         // in order, and go to the fields of the same items once the change is through.
         bool AfterChange = false;
         std::vector<LogItem> Items;
+        // Names the sample once it is kept in the backlog file (0: not kept there): the
+        // transaction that stores it marks the id in the database, so that a file outliving
+        // the commit (a kill before its update) never stores it twice.
+        qint64 Id = 0;
     };
     // A change of the value fields: its flags (0: none), the items it builds the value fields
     // for and, for each of them, the value field of the stored table its values come from.
@@ -185,6 +191,8 @@ struct DataLogBacklog {
         uint8_t Changes = 0;
         std::vector<LogItem> Items;
         std::optional<std::vector<int>> Plan;
+        // Names the change the same way: the transaction that makes it marks the id.
+        qint64 Id = 0;
     };
     std::vector<Record> Records;
     Change Owed;
@@ -195,10 +203,19 @@ struct DataLogBacklog {
 // Takes a backlog kept by an earlier run: its records wait, its change is owed. Beyond
 // MaxWaitingRecords the oldest are dropped, and the debug log says how many.
 void RestoreDataLogBacklog(const DataLogBacklog& backlog);
-// The file that keeps the backlog across the program's end, a kill included (empty: none): it is
-// written whole at every change of the backlog and removed as soon as the database has taken
-// it all, so that nothing is stored twice.
+// The file that keeps the backlog across the program's end, a kill included (empty: none). A
+// sample is added to it (one line appended) only once the database did not take it at once
+// (KeepDataLogBacklogFile); what the database took leaves it (the file is written whole again),
+// and it is removed as soon as the database has taken it all. What the database took from it
+// is marked in the database in the same transaction, so that a restored file never stores a
+// sample or applies a change twice.
 void SetDataLogBacklogFile(const QString& path);
+// Brings the file up to the backlog in memory: appends the samples it lacks, writes it whole
+// when samples or the change left, removes it when nothing waits.
+void KeepDataLogBacklogFile();
+// Forgets the marks of what the database took from a backlog file (no file is left that may
+// hold it); never waits for a lock.
+void ForgetTakenDataLogBacklog();
 
 // While it lives, no statement on the program database waits for a lock that another program
 // holds: the statement fails at once as busy.
@@ -245,12 +262,12 @@ void RicreaTabellaLog();
 // Deletes every record and rebuilds the value fields for LogSettings.ItemCount.
 void SvuotaDataLog();
 // Deletes the records dated before midnight at the start of the day `days` days before
-// today, in batches of PurgeBatchRows with the window events processed between them, so that
-// a long backlog never freezes the program. Today is the clock's date, but never later than
-// the real time passed since the first purge of the run allows, nor, at that first purge, more
-// than a day after the newest record, nor later than where the last run left it (kept in the
-// database) moved on by what the clock says has passed since: a clock set ahead (by a year,
-// say), in this run or an earlier one, never deletes more than the setting says. It never
+// today, in batches of PurgeBatchRows, processing no window events between them: it runs inside
+// the logger's pass, where a window's Delete or export must not run nested. Today is the clock's
+// date, but never later than the real time passed since the first purge of the run allows, nor, at
+// that first purge, more than a day after the newest record, nor later than where the last run left
+// it (kept in the database) moved on by what the clock says has passed since: a clock set ahead (by
+// a year, say), in this run or an earlier one, never deletes more than the setting says. It never
 // waits for a lock another program holds: a purge the database refuses is written to the debug
 // log and false; the next one catches up.
 [[nodiscard]] bool PurgeDataLog(int16_t days);

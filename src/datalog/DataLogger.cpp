@@ -113,6 +113,8 @@ void purgeOncePerDay() {
     }
     stored = stored && StoreWaitingDataLogRecords(&error);
     if (!stored) {
+        // Kept in the file beside the database, should the program end before it takes them.
+        KeepDataLogBacklogFile();
         if (!samplesWaiting) {
             samplesWaiting = true;
             WriteLog(error.isEmpty()

@@ -24,11 +24,13 @@ inline std::array<LogItemDisplayEntry, 65> LogItemDisplay{};
 // Seconds of the tick count at the last sample; 0 at program start.
 inline double LastLogSample = 0.0;
 
-// The graph window, as the logger needs it: its Auto switch and the append of the newest
-// record. It registers itself with setDataLogGraphWindow while it is open.
+// The graph window, as the logger needs it: its Auto switch and the append of the records
+// stored since its last one. It registers itself with setDataLogGraphWindow while it is open.
 class DataLogGraphView : public DataLogReaderWindow {
   public:
     [[nodiscard]] virtual bool autoRefresh() const = 0;
+    // Draws every record stored since the newest one drawn (several go in together when they
+    // waited for the database).
     virtual void appendNewest() = 0;
 };
 

@@ -499,70 +499,106 @@ void frmGraph::drawRecords(bool fullRedraw) {
     }
 }
 
-bool frmGraph::newestRecord(qint64* moment, std::vector<QVariant>* values) {
+bool frmGraph::recordsToAppend(std::vector<LoggedPoint>* points) {
     const GraphFrame& frame = plotter_.frame();
     const std::vector<GraphChannelPlot>& plots = plotter_.channels();
-    QSqlQuery query(LogDb());
-    query.setForwardOnly(true);
-    // A period confirmed in the past never moves: its own newest record is the newest.
+    // A period confirmed in the past never moves: only its own records count.
     const DataLogPeriod period{false, frame.Start, frame.End};
     const std::vector<qint64> limits = DataLogPeriodValues(period);
-    query.prepare(QStringLiteral("SELECT ") + selectedColumns(plots) +
-                  (GraphPeriodPast
-                       ? QStringLiteral(" FROM DataLog") + DataLogPeriodCondition(period)
-                       : QStringLiteral(" FROM DataLog WHERE Date >= ?")) +
-                  QStringLiteral(" ORDER BY Date DESC, Time DESC LIMIT 1"));
-    if (GraphPeriodPast) {
-        BindDataLogPeriod(query, period);
-    } else {
-        query.addBindValue(limits.front());
-    }
-    if (!query.exec()) {
+    const QString from = GraphPeriodPast
+                             ? QStringLiteral(" FROM DataLog") + DataLogPeriodCondition(period) +
+                                   QStringLiteral(" AND ")
+                             : QStringLiteral(" FROM DataLog WHERE Date >= ? AND ");
+    const auto run = [&](QSqlQuery& query, const QString& rest, bool newer) {
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT ") + selectedColumns(plots) + from + rest);
+        if (GraphPeriodPast) {
+            BindDataLogPeriod(query, period);
+        } else {
+            query.addBindValue(limits.front());
+        }
+        if (newer) {
+            query.addBindValue(lastDrawnMs_);
+        }
+        if (query.exec()) {
+            return true;
+        }
         WriteLog(QStringLiteral("[DrawLogGraph] ") + query.lastError().text());
         failed();
         return false;
-    }
-    if (!query.next()) {
+    };
+    const auto read = [&](QSqlQuery& query) {
+        LoggedPoint point{query.value(0).toLongLong(), std::vector<QVariant>(plots.size())};
+        for (size_t i = 0; i < plots.size(); ++i) {
+            point.Values[i] = query.value(static_cast<int>(i) + 1);
+        }
+        points->push_back(std::move(point));
+    };
+    // Every record stored since the newest one drawn, oldest first: the logger may store
+    // several at once (samples that waited for the database).
+    QSqlQuery query(LogDb());
+    if (!run(query, QStringLiteral("Date > ? ORDER BY Date, Time"), true)) {
         return false;
     }
-    *moment = query.value(0).toLongLong();
-    values->assign(plots.size(), QVariant());
-    for (size_t i = 0; i < plots.size(); ++i) {
-        (*values)[i] = query.value(static_cast<int>(i) + 1);
+    while (query.next()) {
+        read(query);
+    }
+    if (!points->empty()) {
+        return true;
+    }
+    // None: the newest one, drawn already, which may still have to move the period on.
+    QSqlQuery newest(LogDb());
+    if (!run(newest, QStringLiteral("1 ORDER BY Date DESC, Time DESC LIMIT 1"), false)) {
+        return false;
+    }
+    if (newest.next()) {
+        read(newest);
     }
     return true;
 }
 
-// The newest record joins the curves; one that lies at the shift point or beyond the period's
-// end (a logging interval as long as a time-axis step, or longer) moves the period on by as
-// many steps as bring it back before the shift point.
+// The records stored since the last append join the curves, oldest first; a newest one that lies
+// at the shift point or beyond the period's end (a logging interval as long as a time-axis
+// step, or longer) moves the period on by as many steps as bring it back before the shift
+// point, and the redraw of the moved period draws them all.
 void frmGraph::appendRecord() {
     const GraphFrame& frame = plotter_.frame();
-    qint64 moment = 0;
-    std::vector<QVariant> values;
-    if (!newestRecord(&moment, &values)) {
+    std::vector<LoggedPoint> points;
+    if (!recordsToAppend(&points)) {
+        return;
+    }
+    if (points.empty()) {
         scrollToNewest(0);
         return;
     }
     const double shiftPoint = frame.Width * 0.95933;
-    const double x =
-        frame.xScale() * static_cast<double>(moment - DataLogDateValue(frame.Start)) / 1000.0;
     const qint64 step = shiftStepSeconds();
+    // The newest decides: the moved period must bring it back before the shift point.
+    const double x = frame.xScale() *
+                     static_cast<double>(points.back().Moment - DataLogDateValue(frame.Start)) /
+                     1000.0;
     if (x >= shiftPoint && !GraphPeriodPast && step > 0) {
         const double stepTwips = frame.xScale() * static_cast<double>(step);
         const auto steps = static_cast<int>(std::floor((x - shiftPoint) / stepTwips)) + 1;
         ShiftGraphPeriod(steps);
         return;
     }
-    if (moment <= lastDrawnMs_) {
-        return;  // drawn already: the picture stays as it is
-    }
+    bool any = false;
     {
         PictureCanvas canvas(strip_->picture);
-        plotter_.add(moment, values, canvas);
+        for (const LoggedPoint& point : points) {
+            if (point.Moment <= lastDrawnMs_) {
+                continue;  // drawn already: the picture stays as it is
+            }
+            plotter_.add(point.Moment, point.Values, canvas);
+            lastDrawnMs_ = point.Moment;
+            any = true;
+        }
         plotter_.flush(canvas);
     }
-    lastDrawnMs_ = moment;
+    if (!any) {
+        return;
+    }
     strip_->update();
     scrollToNewest(plotter_.lastX());
 }

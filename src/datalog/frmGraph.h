@@ -144,9 +144,15 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     [[nodiscard]] QString selectedColumns(const std::vector<GraphChannelPlot>& plots) const;
     void drawRecords(bool fullRedraw);
     void appendRecord();
-    // The newest record from the start of the period drawn on (none: false), into moment and
-    // values; records beyond the period's end count unless it was confirmed in the past.
-    [[nodiscard]] bool newestRecord(qint64* moment, std::vector<QVariant>* values);
+    // A stored record: its moment and the values of the channels drawn.
+    struct LoggedPoint {
+        qint64 Moment = 0;
+        std::vector<QVariant> Values;
+    };
+    // The records from the start of the period drawn on that are newer than the newest drawn,
+    // oldest first, or else the newest one; records beyond the period's end count unless it
+    // was confirmed in the past. False when the database refuses.
+    [[nodiscard]] bool recordsToAppend(std::vector<LoggedPoint>* points);
     // One time-axis step of the period in the boxes, in seconds (0 when they do not read).
     [[nodiscard]] qint64 shiftStepSeconds() const;
     void scrollToNewest(double x);

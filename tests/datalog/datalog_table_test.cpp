@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "LocalZone.h"
+#include "base/EventPump.h"
+#include "base/ProgramDb.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogBacklogFile.h"
 #include "datalog/DataLogExportRows.h"
@@ -394,6 +397,155 @@ TEST_F(DataLogTableTest, WaitingSamplesOutliveAKill) {
     }
 }
 
+// The program killed after the database took the waiting samples (and the owed change) but
+// before the kept file followed: the next start finds the file as it was before the commit, and
+// still stores nothing twice, nor applies the change again.
+TEST_F(DataLogTableTest, AKeptFileThatOutlivesTheCommitStoresNothingTwice) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    for (const bool owed : {false, true}) {
+        SCOPED_TRACE(owed ? "a removal owed" : "samples only");
+        const QString path = ProgramDatabasePath(dir.path());
+        const QString kept = DataLogBacklogPath(path);
+        test::LockHolder lock;
+        ASSERT_NO_FATAL_FAILURE(startAgainWhileAnotherProgramReads(2, 1, lock));
+        QStringList sample{QStringLiteral("s2i1"), QStringLiteral("s2i2")};
+        if (owed) {
+            RemoveLogItem(1);
+            RicreaTabellaLog();  // the options window's OK: refused
+            sample = QStringList{QStringLiteral("s2i2")};
+        }
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), sample));
+        ASSERT_FALSE(StoreWaitingDataLogRecords());
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray beforeTheCommit = file.readAll();
+        file.close();
+        ASSERT_TRUE(lock.release());
+        ASSERT_TRUE(StoreWaitingDataLogRecords());
+        const std::vector<QStringList> stored = values();
+        ASSERT_FALSE(QFile::exists(kept));
+        // The kill between the commit and the file's removal.
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(beforeTheCommit), beforeTheCommit.size());
+        file.close();
+        ResetDataLogUpkeep();
+        CloseProgramDatabase();
+        ASSERT_TRUE(OpenProgramDatabase(path));  // the next start
+        EXPECT_EQ(values(), stored);
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        EXPECT_FALSE(QFile::exists(kept));
+    }
+}
+
+// A sample the database takes at once is never written to the kept file: the file is written
+// only for what has to wait.
+TEST_F(DataLogTableTest, ASampleTheDatabaseTakesAtOnceIsNotWrittenToTheFile) {
+    const test::LogCapture log;
+    startWithItems(1);
+    // A file that cannot be written: any attempt says so in the debug log.
+    SetDataLogBacklogFile(dir.path() + QStringLiteral("/missing/DataLogWaiting.json"));
+    ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {"s1"}));
+    ASSERT_TRUE(StoreWaitingDataLogRecords());
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"s1"}}));
+    EXPECT_TRUE(log.lines(QStringLiteral("[DataLog] the waiting samples cannot be kept")).isEmpty())
+        << log.all().join(QLatin1Char('\n')).toStdString();
+}
+
+// Each waiting sample costs the file its own line, whatever waits already: what the file held
+// stays as it is and the new sample follows. A line cut short by a kill is not taken; the
+// samples before it are.
+TEST_F(DataLogTableTest, AWaitingSampleIsAppendedToTheKeptFile) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    const QString path = ProgramDatabasePath(dir.path());
+    const QString kept = DataLogBacklogPath(path);
+    test::LockHolder lock;
+    ASSERT_NO_FATAL_FAILURE(startAgainWhileAnotherProgramReads(16, 1, lock));
+    QStringList sample;
+    for (int k = 1; k <= 16; ++k) {
+        sample << QStringLiteral("12345.67");
+    }
+    const QDateTime first(QDate(2026, 12, 13), QTime(9, 0));
+    const auto fileBytes = [&kept] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray before;
+    for (int r = 0; r < 200; ++r) {
+        before = fileBytes();
+        ASSERT_TRUE(KeepDataLogRecord(first.addSecs(r), sample));
+        ASSERT_FALSE(StoreWaitingDataLogRecords());
+    }
+    const QByteArray after = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(after.startsWith(before)) << "the file was written whole again";
+    EXPECT_LT(after.size() - before.size(), 1024) << "more than the new sample was written";
+    QString error;
+    const std::optional<DataLogBacklog> read = LoadDataLogBacklog(kept, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->Records.size(), 200U);
+    // The kill in the middle of the last sample's line.
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.resize(after.size() - 20));
+    }
+    ResetDataLogUpkeep();
+    ASSERT_TRUE(lock.release());
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(path));
+    EXPECT_EQ(values().size(), 1U + 199U);
+    EXPECT_FALSE(QFile::exists(kept));
+}
+
+// A second program started on the same database (no controllers, say) does not share the kept
+// file: the one that holds it keeps it; the other neither takes nor removes nor writes it, and
+// what it cannot store waits in its memory only.
+TEST_F(DataLogTableTest, OnlyTheProgramThatHoldsTheKeptFileKeepsOrRestoresIt) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    startWithItems(1);
+    addRecords(1, 1);
+    const QString path = ProgramDatabasePath(dir.path());
+    const QString kept = DataLogBacklogPath(path);
+    CloseProgramDatabase();
+    // The first program runs and keeps a sample in the file.
+    QLockFile first(kept + QStringLiteral(".lock"));
+    ASSERT_TRUE(first.tryLock(0));
+    DataLogBacklog backlog;
+    backlog.Records.push_back(
+        {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {QStringLiteral("a1")}, false, {{1, 1}}});
+    QString error;
+    ASSERT_TRUE(SaveDataLogBacklog(kept, backlog, &error)) << error.toStdString();
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray firsts = file.readAll();
+    file.close();
+    const auto unchanged = [&] {
+        QFile now(kept);
+        return now.open(QIODevice::ReadOnly) && now.readAll() == firsts;
+    };
+    // The second one starts, and a sample of its own waits for a file another program holds.
+    ASSERT_TRUE(OpenProgramDatabase(path));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1"}}));
+    EXPECT_TRUE(unchanged());
+    {
+        test::LockHolder lock;
+        ASSERT_TRUE(lock.hold(path, "read"));
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), {"b1"}));
+        ASSERT_FALSE(StoreWaitingDataLogRecords());
+        EXPECT_TRUE(unchanged());
+        ASSERT_TRUE(lock.release());
+    }
+    ASSERT_TRUE(StoreWaitingDataLogRecords());
+    EXPECT_TRUE(unchanged()) << "the other program's file is not removed";
+    CloseProgramDatabase();
+    EXPECT_TRUE(unchanged());
+    // The first one ends; its file is taken at the next start.
+    first.unlock();
+    ASSERT_TRUE(OpenProgramDatabase(path));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1"}, {"a1"}, {"b1"}}));
+    EXPECT_FALSE(QFile::exists(kept));
+}
+
 // The file a run kept for the next start, found as a FIFO or far beyond any backlog's size:
 // the start neither waits on it nor takes what it offers; it is put aside, never read again.
 TEST_F(DataLogTableTest, AKeptBacklogThatIsNoRegularFileOfItsSizeIsPutAsideUntaken) {
@@ -549,6 +701,36 @@ TEST_F(DataLogTableTest, PurgeByDays) {
     // Zero days keeps today's records only.
     EliminaLogVecchi(0);
     EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
+}
+
+// The purge runs inside the logger's pass: no window event (a Delete, an export) may run nested
+// in it between its batches.
+TEST_F(DataLogTableTest, APurgeOfManyBatchesProcessesNoWindowEvents) {
+    class CountingPump final : public EventPump {
+      public:
+        int rounds = 0;
+        CountingPump() { setEventPump(this); }
+        ~CountingPump() override { setEventPump(nullptr); }
+        CountingPump(const CountingPump&) = delete;
+        CountingPump& operator=(const CountingPump&) = delete;
+
+      protected:
+        void pump() override { ++rounds; }
+    };
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(0, 30)));
+    startWithItems(1);
+    ASSERT_TRUE(LogDb().transaction());
+    const QDateTime old(QDate(2026, 10, 1), QTime(8, 0));
+    for (int r = 0; r < 3 * PurgeBatchRows + 5; ++r) {
+        ASSERT_TRUE(AppendDataLogRecord(old.addSecs(r), {QStringLiteral("v")}));
+    }
+    ASSERT_TRUE(
+        AppendDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(0, 10)), {QStringLiteral("v")}));
+    ASSERT_TRUE(LogDb().commit());
+    const CountingPump pump;
+    ASSERT_TRUE(PurgeDataLog(30));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
+    EXPECT_EQ(pump.rounds, 0);
 }
 
 TEST_F(DataLogTableTest, DeleteTheShownPeriodAfterConfirmation) {

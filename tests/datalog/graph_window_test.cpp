@@ -198,6 +198,26 @@ TEST_F(GraphWindowTest, NewSamplesAreAppendedAndTheEdgeShiftsTheDay) {
     EXPECT_EQ(w.txtFromHr()->text(), "01:00:00");
 }
 
+// Samples that waited for the database go in together: each of them is drawn, not only the
+// newest.
+TEST_F(GraphWindowTest, EverySampleStoredTogetherIsDrawn) {
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    ASSERT_TRUE(AppendDataLogRecord(today(10), {"230.0"}));
+    frmGraph& w = open();
+    ASSERT_TRUE(AppendDataLogRecord(today(10, 1), {"200.0"}));
+    ASSERT_TRUE(AppendDataLogRecord(today(10, 2), {"230.0"}));
+    w.appendNewest();
+    EXPECT_NEAR(w.plotter().lastX(), 60000.0 * (10 + 2.0 / 60) / 24, 0.01);
+    const double h = w.plotter().frame().Height;
+    const QPoint dip(static_cast<int>(60000.0 * (10 + 1.0 / 60) / 24 / 15),
+                     static_cast<int>((h - 200.0 * h / 400) / 15));
+    const QColor drawn = w.Picture1()->picture.pixelColor(dip);
+    EXPECT_TRUE(drawn == QColor(Qt::red) || drawn == GraphGapColour(0))
+        << drawn.name().toStdString();
+}
+
 // Hourly logging on a day graph: each sample lands a step short of the right edge or beyond the
 // period's end (an hour and a second after the last one). The period moves on by as many steps
 // as bring the newest sample back into the strip, and every sample is drawn once.

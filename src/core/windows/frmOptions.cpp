@@ -177,6 +177,7 @@ void frmOptions::Form_Load() {
     showConnectionPage(ConnectionPageFromSettings());
     LoadPhoneBook(nullptr);
     phoneBookAtOpen_ = Data1->entries();
+    settingsAtOpen_ = SettingsSnapshot();
     AggiornaCaptionModem();
     chkModem_Toggled(chkModem->isChecked());
     loading_ = false;
@@ -257,7 +258,11 @@ void frmOptions::cmdOK_Click() {
     LinkSettings.ComDevice = boundDevice();
     ApplicaOpzioniConnessione(page);
     if (SalvaOpzioni()) {
-        static_cast<void>(LeggoOpzioni());
+        // The settings as the file now has them, from memory (never the first installation,
+        // should the file be gone already).
+        if (const std::optional<QStringList> saved = SettingsSnapshot()) {
+            RestoreSettings(*saved);
+        }
         RetranslateMeasureTables();
         keepSlotInUse(slotInUse);
     } else {
@@ -306,7 +311,11 @@ void frmOptions::cmdCancel_Click() {
 void frmOptions::discardChanges() {
     const uint8_t liveLink = LinkSettings.LinkType;
     const int16_t slotInUse = CurrentInstrument.Slot;
-    static_cast<void>(LeggoOpzioni());
+    // The settings the window opened with, from memory: the file may be gone meanwhile, and
+    // reading it back would then run the first installation, which empties the data log.
+    if (settingsAtOpen_) {
+        RestoreSettings(*settingsAtOpen_);
+    }
     // The language chosen on the language page goes back with the measure names it gave.
     RetranslateMeasureTables();
     keepSlotInUse(slotInUse);

@@ -2,9 +2,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/PhoneBookModel.h"
@@ -209,6 +211,7 @@ class frmOptions : public QDialog {
 
     int shownTab_ = 0;
     std::vector<PhoneBookEntry> phoneBookAtOpen_;  // what Cancel puts back
+    std::optional<QStringList> settingsAtOpen_;    // the settings Cancel puts back
     bool loading_ = true;
     bool unloading_ = false;
     bool usbStatusBusy_ = false;  // a status request of the adapter timer is waiting

@@ -1,6 +1,7 @@
 // The data-log page of the options window: the logged items, kept in the table's columns, and
 // the sampling and days boxes.
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -11,6 +12,8 @@
 
 #include "base/ProgramDb.h"
 #include "core/OptionsFixture.h"
+#include "core/SettingsFile.h"
+#include "datalog/DataLogTable.h"
 #include "datalog/PeriodText.h"
 
 namespace pelm {
@@ -239,6 +242,31 @@ TEST_F(OptionsDataLog, CancelForgetsTheItemChanges) {
     ASSERT_TRUE(closed());
     EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {2, 5}}));
     EXPECT_EQ(LogTableChanges, 0);
+}
+
+// Cancel puts back the settings the window opened with, from memory: a settings file gone
+// meanwhile never brings the first installation, nor an emptied data log.
+TEST_F(OptionsDataLog, CancelWithTheSettingsFileGoneKeepsTheLogAndTheSettings) {
+    int installations = 0;
+    SettingsHooks.firstInstallation = [&installations] {
+        ++installations;
+        return true;
+    };
+    LogTableChanges = 2;
+    RicreaTabellaLog();
+    ASSERT_TRUE(AppendDataLogRecord(fakeClock.now(), {"1", "2"}));
+    frmOptions& w = open();
+    w.cmdAddLog->click();
+    w.txtLogSamp->setText(QStringLiteral("25"));
+    ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+    w.cmdCancel->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(installations, 0);
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {2, 5}}));
+    EXPECT_EQ(LogSettings.Interval, 10);
+    EXPECT_EQ(InstrumentTable[2].SlotName, QStringLiteral("PELM 02"));
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("19200,e,8,1"));
 }
 
 // A language chosen in the window names the measures in that language at once; Cancel takes the
