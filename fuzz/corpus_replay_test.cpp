@@ -57,6 +57,21 @@ TEST(ShippedSeeds, AreTheShippedFiles) {
     EXPECT_GT(compared, 0);
 }
 
+// The settings reader tells of a refused file once: a refusal told before many other messages
+// (those of the customisation file here) is not shown again, and the target's check holds all
+// the same.
+TEST(NonRegularInputTarget, ARefusalToldLongAgoIsNotAskedForAgain) {
+    const auto run = [](uint8_t reader) {
+        const uint8_t input[] = {0, reader};  // a FIFO where the file is expected
+        return NonRegularInput(input, sizeof input);
+    };
+    ASSERT_EQ(run(7), 0);
+    for (int i = 0; i < 70; ++i) {
+        ASSERT_EQ(run(8), 0);
+    }
+    EXPECT_EQ(run(7), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<NamedTarget>& info) {
                              return std::string(info.param.name);

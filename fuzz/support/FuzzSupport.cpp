@@ -124,6 +124,10 @@ QStringList MessagesShown() {
     return shownMessages();
 }
 
+void ForgetMessagesShown() {
+    shownMessages().clear();
+}
+
 QString ScratchFolder() {
     static QTemporaryDir* dir = new QTemporaryDir;
     return dir->path();

@@ -16,6 +16,9 @@ void Prepare();
 // The texts of the last messages the operator would have seen, the latest last.
 [[nodiscard]] QStringList MessagesShown();
 
+// Forgets the messages kept so far, so that MessagesShown() then gives those shown since.
+void ForgetMessagesShown();
+
 // A scratch folder for the whole run (files the targets write their input to).
 [[nodiscard]] QString ScratchFolder();
 

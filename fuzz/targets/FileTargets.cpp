@@ -94,6 +94,7 @@ struct ReadSettings {
     std::array<uint8_t, 4> ip{};
     uint16_t tcpPort = 0;
     QString device;
+    QMap<QString, QString> unreadLinkLines;
     int16_t slotCount = 0;
     QList<std::pair<int16_t, QString>> slots;
     std::array<int16_t, 3> log{};
@@ -121,6 +122,7 @@ ReadSettings readSettings(bool capitals) {
     r.ip = LinkSettings.IpAddress;
     r.tcpPort = LinkSettings.TcpPort;
     r.device = LinkSettings.ComDevice;
+    r.unreadLinkLines = LinkSettings.UnreadLines;
     r.slotCount = CurrentInstrument.SlotCount;
     for (int i = 1; i <= CurrentInstrument.SlotCount; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
@@ -137,18 +139,6 @@ ReadSettings readSettings(bool capitals) {
     std::copy_n(GraphChannels.LogColumn.begin(), 8, r.graphColumns.begin());
     std::copy_n(GraphChannels.Divisions.begin(), 8, r.graphDivisions.begin());
     return r;
-}
-
-// Whether the second reading took what the first did. A first reading that took no "[COM]" line
-// chose no link; the writer then names the port number in place, and only that and the serial
-// settings are the first reading's.
-bool tookTheSame(const ReadSettings& first, ReadSettings second) {
-    if (first.linkType == 0) {
-        second.linkType = 0;
-        second.comPort = first.comPort;
-        second.baudIndex = first.baudIndex;
-    }
-    return second == first;
 }
 
 // The value of the last line that begins with key, as the customisation reader takes it
@@ -222,8 +212,9 @@ int InstallList(const uint8_t* data, std::size_t size) {
 
 // Parse, print, parse: whatever the file held, what the reading took is written by our own
 // writer, and that file reads into the very same settings (the slot names in capitals, as the
-// writer saves them); saved again, the file does not change (the password line aside, whose value
-// is sealed anew at every write).
+// writer saves them; a link line that did not read saved as it stood, so that no link is taken
+// the first reading did not take); saved again, the file does not change (the password line aside,
+// whose value is sealed anew at every write).
 int SettingsFile(const uint8_t* data, std::size_t size) {
     Prepare();
     AppFolders.UserDataDir = folder("user");
@@ -237,7 +228,7 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     const ReadSettings took = readSettings(true);
     const QByteArray first = FileBytes(SettingsFilePath());
     startOfReading();
-    if (!LeggoOpzioni() || !tookTheSame(took, readSettings(false)) || !SalvaOpzioni()) {
+    if (!LeggoOpzioni() || readSettings(false) != took || !SalvaOpzioni()) {
         std::abort();
     }
     if (withoutPassword(FileBytes(SettingsFilePath())) != withoutPassword(first)) {

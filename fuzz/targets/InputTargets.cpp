@@ -173,6 +173,10 @@ bool settingsPresetsKeptAndTold(const QString& path) {
     UserPassword = QStringLiteral("not the preset");
     UseQuietSerialPort();
     serialPort().close();
+    // The reason the reader gives, and so the refusal it tells of.
+    QString why;
+    static_cast<void>(readTextLines(path, kSettingsFileMaxBytes, &why));
+    ForgetMessagesShown();
     if (!LeggoOpzioni()) {
         return false;
     }
@@ -184,9 +188,20 @@ bool settingsPresetsKeptAndTold(const QString& path) {
     const bool linkAsItWas = LinkSettings.LinkType == 3 &&
                              LinkSettings.ComDevice == QStringLiteral("/dev/ttyUSB3") &&
                              LinkSettings.IpAddress == std::array<uint8_t, 4>{10, 1, 2, 3};
+    // Every refusal of the file shown in this run: the reader tells each once, so one told
+    // long ago (however many other messages came since) is not shown again.
+    static QStringList toldBefore;
+    const auto ofThisRefusal = [&path, &why](const QString& text) {
+        return !why.isEmpty() && text.contains(path) && text.contains(why);
+    };
     const QStringList shown = MessagesShown();
-    const bool told = std::any_of(shown.begin(), shown.end(),
-                                  [&path](const QString& text) { return text.contains(path); });
+    const bool toldNow = std::any_of(shown.begin(), shown.end(), ofThisRefusal);
+    const bool told = toldNow || std::any_of(toldBefore.begin(), toldBefore.end(), ofThisRefusal);
+    for (const QString& text : shown) {
+        if (text.contains(path) && !toldBefore.contains(text)) {
+            toldBefore << text;
+        }
+    }
     return presets && linkAsItWas && !serialPort().isOpen() && told;
 }
 
@@ -240,11 +255,13 @@ int NonRegularInput(const uint8_t* data, std::size_t size) {
             AppFolders.UserDataDir = folder;
             SettingsHooks = {};
             SettingsHooks.firstInstallation = [] { return false; };
-            refused = settingsPresetsKeptAndTold(path);
-            refused = refused && !SalvaOpzioni() && !QFileInfo(path).isFile();
-            if (kind == Kind::Oversized) {
-                refused = QFileInfo(path).size() > kMaxTextFileBytes;
-            }
+            // Not replaced: what stands at the path is still not a file, or still the file
+            // beyond the cap.
+            const auto keptAsItWas = [&path, kind] {
+                const QFileInfo info(path);
+                return kind == Kind::Oversized ? info.size() > kMaxTextFileBytes : !info.isFile();
+            };
+            refused = settingsPresetsKeptAndTold(path) && !SalvaOpzioni() && keptAsItWas();
             break;
         }
         default: {

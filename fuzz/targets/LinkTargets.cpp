@@ -35,6 +35,7 @@ struct Request {
     uint8_t address = 1;
     uint8_t function = 4;
     int32_t count = 2;
+    int32_t reg = 0x2001;
 };
 
 Request requestOf(const QByteArray& head) {
@@ -49,6 +50,18 @@ Request requestOf(const QByteArray& head) {
         r.address = static_cast<uint8_t>(head[2]);
     }
     return r;
+}
+
+bool answersTheRequest(const Request& r) {
+    const uint8_t function = r.function == 18 ? 17 : r.function;
+    if (RxBuf[0] != r.address || RxBuf[1] != function) {
+        return false;
+    }
+    if (r.function != 6 && r.function != 16) {
+        return true;
+    }
+    const auto word = [](int at) { return (RxBuf[at] << 8) | RxBuf[at + 1]; };
+    return word(2) == ((r.reg - 1) & 0xFFFF) && word(4) == (r.count & 0xFFFF);
 }
 
 // A sound reply must decode anywhere in its length.
@@ -74,9 +87,14 @@ int checkReply(const uint8_t* data, std::size_t size, bool ascii) {
     const QByteArray reply = input.mid(3);
     AsciiMode = ascii;
     RxBuf.fill(0xFF);
-    const SentRequest sent{r.address, r.function, r.count};
+    const SentRequest sent{r.address, r.function, r.count, r.reg};
     const qsizetype whole = WholeRtuReplyLength(reply, sent);
     const int16_t result = CheckReply(reply, sent);
+    // A reply accepted on any framing is of the slave and the function asked, and the echo of
+    // a write repeats the register and the value or count sent.
+    if (result > 0 && !answersTheRequest(r)) {
+        std::abort();
+    }
     // A reply accepted over RTU is exactly one whole frame of a form the request allows.
     if (!ascii && result > 0 && whole != result) {
         std::abort();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/NumberText.h"
 #include "base/Pause.h"
@@ -171,6 +172,19 @@ void applyTcpChoice(const ConnectionPage& page) {
     LinkSettings.ServerMode = page.server;
 }
 
+// A link that needs a line of the settings file that did not read stays shut: the port or
+// address in place is none the file named. The link is the current one all the same, so
+// that the file keeps it, and the operator (told when the file was read) sets it in Options.
+void keepLinkShut(uint8_t linkType) {
+    WriteLog(QStringLiteral("[CambiaConnessione] link %1 not opened: the settings file does not "
+                            "name it whole")
+                 .arg(linkType));
+    LinkSettings.LinkType = linkType;
+    if (linkType == SerialLink) {
+        LinkSettings.SavedPort = LinkSettings.ComPort;
+    }
+}
+
 }  // namespace
 
 void CambiaConnessione(uint8_t linkType) {
@@ -179,6 +193,11 @@ void CambiaConnessione(uint8_t linkType) {
         return;
     }
     closeActiveLink();
+    if (!LinkNamedByFile(linkType)) {
+        keepLinkShut(linkType);
+        MostraImpostazioniCom();
+        return;
+    }
     switch (linkType) {
         case SerialLink:
             openSerialLink();
@@ -194,6 +213,8 @@ void CambiaConnessione(uint8_t linkType) {
 }
 
 void ApplicaOpzioniConnessione(const ConnectionPage& page) {
+    // The operator sets the link: the lines of it that did not read are replaced now.
+    ForgetUnreadLinkLines(LinkSettings.LinkType);
     LinkSettings.ComPort = static_cast<int16_t>(page.portIndex + 1);
     LinkSettings.ModemMode = false;
     LinkSettings.ServerMode = false;

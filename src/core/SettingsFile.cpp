@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -42,8 +43,6 @@ constexpr int kNoSettingsText = 8707;
 constexpr int kNoSettingsNotKeptText = 8002;
 constexpr int kSettingsRefusedText = 8760;
 constexpr int kLinkLineDamagedText = 8761;
-// The file is a few kilobytes; anything far larger is no settings file and is not read whole.
-constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
 constexpr int ItemLines = 64;
 constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
@@ -138,10 +137,16 @@ class Reader {
             }
         }
         applyIp();
+        // A file of settings that names no link chooses none: no link opens until the operator
+        // chooses one, and the file is saved without one.
+        if (known > 0 && !comSeen_) {
+            LinkSettings.UnreadLines.insert(QStringLiteral("[COM]"), QString());
+            tellLinkLineDamaged(QStringLiteral("[COM]"));
+        }
         // The port opens once the whole file is read, so that the device bound to its
         // number ("[TTY]", further down) is known. A device line that did not read opens
         // nothing: the device in place is none the file named.
-        if (openSerial_ && !deviceUnread_) {
+        if (openSerial_ && LinkNamedByFile(1)) {
             const int16_t override = CommandLineOptions.ComPortOverride;
             ApriCom(override > 0 ? override : LinkSettings.ComPort, LinkSettings.ComSettings);
         }
@@ -149,6 +154,20 @@ class Reader {
     }
 
   private:
+    // A link line that read: the setting is the file's, whatever damaged line came before.
+    void readKey(const QString& key) {
+        LinkSettings.UnreadLines.remove(key);
+        readKeys_.insert(key);
+    }
+
+    // A link line that did not read: the setting stays unread, to be saved back as it stood,
+    // unless an earlier line of the key read (the setting then is that line's).
+    void unreadKey(const QString& key, const QString& line) {
+        if (!readKeys_.contains(key)) {
+            LinkSettings.UnreadLines.insert(key, line);
+        }
+    }
+
     // The next line of a list; nullopt at the end of the file or at a key line, which is
     // left for the main loop.
     std::optional<QString> listLine() {
@@ -165,8 +184,12 @@ class Reader {
             readLanguage(Columns(line, 7, 3));
         } else if (key == QLatin1String("[COM]")) {
             // A damaged line leaves the link as it was, also that of an earlier line.
+            comSeen_ = true;
             if (const std::optional<bool> serial = readCom(line)) {
                 openSerial_ = *serial;
+                readKey(key);
+            } else {
+                unreadKey(key, line);
             }
         } else if (key == QLatin1String("[MOD]")) {
             LinkSettings.ModemMode = number(line, 7, 1) > 0;
@@ -371,9 +394,14 @@ class Reader {
             WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
             return;
         }
+        if (!ipDamaged_.contains(key)) {
+            ipLines_.insert(key, line);
+        }
         const qint64 value = number(line, 7, 4);
         if (value < 0 || value > 255) {
             ipUnread_ = true;
+            ipDamaged_.insert(key);
+            ipLines_.insert(key, line);
             tellLinkLineDamaged(line);
             return;
         }
@@ -384,6 +412,8 @@ class Reader {
     // bytes with the one in place would make an address neither named.
     void applyIp() {
         if (ipUnread_) {
+            // The address is one setting: every line of it is kept as it stood.
+            LinkSettings.UnreadLines.insert(ipLines_);
             return;
         }
         for (size_t b = 0; b < ip_.size(); ++b) {
@@ -393,32 +423,36 @@ class Reader {
         }
     }
 
-    static void readTcpPort(const QString& line) {
+    void readTcpPort(const QString& line) {
         const qint64 port = number(line, 7);
         if (port < 0 || port > 65535) {
+            unreadKey(QStringLiteral("[IPP]"), line);
             tellLinkLineDamaged(line);
             return;
         }
+        readKey(QStringLiteral("[IPP]"));
         LinkSettings.TcpPort = static_cast<uint16_t>(port);
     }
 
     void readDevice(const QString& line) {
         const QString device = textField(Columns(line, 7));
         if (!device.isEmpty() && !QDir::isAbsolutePath(device)) {
-            deviceUnread_ = true;
+            unreadKey(QStringLiteral("[TTY]"), line);
             tellLinkLineDamaged(line);
             return;
         }
-        deviceUnread_ = false;
+        readKey(QStringLiteral("[TTY]"));
         LinkSettings.ComDevice = device;
     }
 
     const QStringList& lines_;
     qsizetype next_ = 0;
     bool openSerial_ = false;
-    // The last "[TTY]" line did not read.
-    bool deviceUnread_ = false;
+    bool comSeen_ = false;
     std::array<std::optional<uint8_t>, 4> ip_{};
+    QMap<QString, QString> ipLines_;  // the last line of each byte, a damaged one kept
+    QSet<QString> ipDamaged_;
+    QSet<QString> readKeys_;
     bool ipUnread_ = false;
 };
 
@@ -525,6 +559,7 @@ bool runFirstInstallation() {
 
 void applySettingsPresets() {
     LinkSettings.ComPort = 1;
+    LinkSettings.UnreadLines.clear();
     LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
     // An edition without a default language speaks English.
     SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
@@ -541,6 +576,21 @@ void applySettingsPresets() {
     LogSettings.Days = 30;
     // A file without a "[LOG]" line logs nothing (rather than 41 items of no instrument).
     LogSettings.ItemCount = 0;
+}
+
+// A link line that did not read goes back as it stood (one that was missing stays missing):
+// what the link holds in its place is nothing the file named.
+void keepUnreadLinkLines(QStringList& lines) {
+    QStringList kept;
+    for (const QString& line : std::as_const(lines)) {
+        const auto unread = LinkSettings.UnreadLines.constFind(line.left(5));
+        if (unread == LinkSettings.UnreadLines.cend()) {
+            kept << line;
+        } else if (!unread->isEmpty()) {
+            kept << oneLine(*unread);
+        }
+    }
+    lines = kept;
 }
 
 [[nodiscard]] bool settingsFileLines(QStringList& lines) {
@@ -603,6 +653,7 @@ void applySettingsPresets() {
     }
     lines << QStringLiteral("[IPP]=") + QString::number(LinkSettings.TcpPort)
           << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice) << QString();
+    keepUnreadLinkLines(lines);
     return true;
 }
 

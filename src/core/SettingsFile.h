@@ -61,6 +61,9 @@ inline SettingsFileHooks SettingsHooks;
 // AppFolders.UserDataDir + "Options.Ini".
 [[nodiscard]] QString SettingsFilePath();
 
+// The file is a few kilobytes; anything far larger is no settings file and is not read whole.
+inline constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
+
 // Set by LeggoOpzioni when the settings file held none of its keys (an empty file, random
 // bytes): the operator was told once, the file was kept beside it as "Options.Ini.bad", and
 // reading went on as at the first start.

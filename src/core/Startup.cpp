@@ -113,7 +113,8 @@ void showInstrumentList(const QStringList& names, bool selectFirst) {
 // port that failed moments ago in the settings reader has been reported (and the options
 // window asked for) already, so it is not reported a second time.
 void openSerialLink() {
-    if (LinkSettings.LinkType != kSerialLink || LinkSettings.ComOpenError) {
+    if (LinkSettings.LinkType != kSerialLink || LinkSettings.ComOpenError ||
+        !LinkNamedByFile(kSerialLink)) {
         return;
     }
     const int16_t override = CommandLineOptions.ComPortOverride;

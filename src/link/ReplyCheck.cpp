@@ -60,6 +60,20 @@ qsizetype allowedLength(const SentRequest& request, qsizetype frameLength) {
     }
 }
 
+// Whether the echo of a write in RxBuf repeats what the request sent: its register, and the
+// value written (6) or the count of registers written (16). A reply of the right slave,
+// function and length that names another register is no answer to this request.
+bool echoMatches(const SentRequest& request) {
+    if (request.function != 6 && request.function != 16) {
+        return true;
+    }
+    const auto word = [](int at) {
+        return static_cast<uint16_t>((RxBuf[at] << 8) | RxBuf[at + 1]);
+    };
+    return word(2) == static_cast<uint16_t>(request.reg - 1) &&
+           word(4) == static_cast<uint16_t>(request.count);
+}
+
 }  // namespace
 
 qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& request) {
@@ -121,6 +135,9 @@ int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk, const SentReques
     }
     if (frameLength != allowedLength(request, frameLength)) {
         return QueryResult::WrongLength;
+    }
+    if (!echoMatches(request)) {
+        return QueryResult::WrongReply;
     }
     return 0;
 }

@@ -11,7 +11,8 @@ namespace pelm {
 struct SentRequest {
     uint8_t address = 0;
     uint8_t function = 0;  // 18 goes out as 17
-    int32_t count = 0;     // register count of a read
+    int32_t count = 0;     // register count of a read, value of a single write, count of a write
+    int32_t reg = 0;       // register as the caller numbers it (sent as reg - 1)
 };
 
 // The longest reply the reply buffer takes: RTU bytes, ASCII characters.
@@ -37,8 +38,9 @@ inline constexpr qsizetype kMaxAsciiReply = 255;
 // LRC count as address to CRC). It checks, in this order, a byte count larger than the request
 // allows (as the links do on the third byte), the checksum (checksumOk for an already-checked
 // LRC), the addressed slave, the exception form and the function sent, the byte count and the
-// length that the request allows. Answers 0 for a sound reply, else the result code: TooLong,
-// BadCrc, WrongReply, WrongLength or Exception(n).
+// length that the request allows, and that the echo of a write repeats the register and the
+// value (function 6) or the register count (function 16) sent. Answers 0 for a sound reply, else
+// the result code: TooLong, BadCrc, WrongReply, WrongLength or Exception(n).
 [[nodiscard]] int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk,
                                       const SentRequest& request);
 

@@ -61,7 +61,7 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
         return QueryResult::NotOpen;
     }
     QByteArray& received = LinkReceived;
-    const SentRequest sent{address, function, countOrValue};
+    const SentRequest sent{address, function, countOrValue, reg};
     const int16_t result = [&] {
         switch (GatherReply(read, wait, sent, timeout, received)) {
             case Gathered::Complete:

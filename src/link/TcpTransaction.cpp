@@ -65,7 +65,7 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return QueryResult::TcpFailure;
     }
     QByteArray& received = LinkReceived;
-    const SentRequest sent{address, function, countOrValue};
+    const SentRequest sent{address, function, countOrValue, reg};
     const int16_t result = [&] {
         switch (GatherReply(read, wait, sent, timeoutMs, received)) {
             case Gathered::TimedOut:

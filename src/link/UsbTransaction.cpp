@@ -40,7 +40,7 @@ int16_t Modbus_USB(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return QueryResult::ShortReply;
     }
     std::copy_n(UsbReplyBuf.begin(), n, RxBuf.begin());
-    const int16_t verdict = CheckRtuReplyInRxBuf(n, {address, function, countOrValue});
+    const int16_t verdict = CheckRtuReplyInRxBuf(n, {address, function, countOrValue, reg});
     // A reply cut short keeps the adapter's own code.
     if (verdict == QueryResult::WrongLength && n < ExpectedLength) {
         return QueryResult::ShortReply;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -19,9 +21,34 @@ struct LinkSettingsRecord {
     bool ModemMode = false;     // modem on the serial port: Modbus ASCII, longer time-outs
     bool ServerMode = false;    // server on the TCP link: Modbus ASCII, longer time-outs
     QString MdmInit;            // modem initialisation string
+    // Link lines of the settings file that did not read, by key ("[COM]", "[IP0]" to "[IP3]",
+    // "[IPP]", "[TTY]"), as they stood; an empty text for a file without a "[COM]" line. Until
+    // the operator sets the link, each is saved back as it stood, and no link opens that needs
+    // one of them (LinkNamedByFile).
+    QMap<QString, QString> UnreadLines;
 };
 
 inline LinkSettingsRecord LinkSettings;
+
+// Whether the settings file named everything the link of this type (1 serial, 2 adapter, 3
+// TCP) needs: the link itself, and the device of a serial port or the address of a TCP link.
+// The lines that the link of this type needs: "[COM]" and its own.
+inline bool LinkLineOf(uint8_t linkType, const QString& key) {
+    return key == QStringLiteral("[COM]") || (linkType == 1 && key == QStringLiteral("[TTY]")) ||
+           (linkType == 3 && key.startsWith(QStringLiteral("[IP")));
+}
+
+inline bool LinkNamedByFile(uint8_t linkType) {
+    const QMap<QString, QString>& unread = LinkSettings.UnreadLines;
+    return std::none_of(unread.keyBegin(), unread.keyEnd(),
+                        [linkType](const QString& key) { return LinkLineOf(linkType, key); });
+}
+
+// The operator has set the link of this type: the lines it needs are the operator's now.
+inline void ForgetUnreadLinkLines(uint8_t linkType) {
+    LinkSettings.UnreadLines.removeIf(
+        [linkType](const auto& entry) { return LinkLineOf(linkType, entry.key()); });
+}
 
 // The VU41 adapter has been reset once in this run.
 inline bool AdapterResetDone = false;

@@ -128,6 +128,62 @@ TEST_F(LinkSwitch, GoesRoundTheThreeLinks) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A link that needs a line of the settings file that did not read stays shut at every switch,
+// start-up's as well: no port or address the file did not name is opened. The link is the
+// current one all the same, with the port number the file gave; a link that needs none of
+// the unread lines opens as ever, and once the operator sets the link it opens.
+TEST_F(LinkSwitch, ALinkTheFileDidNotNameWhollyStaysShut) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* line;
+        std::array<bool, 3> opens;  // serial, adapter, TCP
+    };
+    const Case cases[] = {
+        {"device", "[TTY]", "[TTY]=ttyUSB0", {false, true, true}},
+        {"address byte", "[IP2]", "[IP2]=300", {true, true, false}},
+        {"TCP port", "[IPP]", "[IPP]=70000", {true, true, false}},
+        {"link", "[COM]", "[COM]99,9600,n,8,1", {false, false, false}},
+        {"no link line", "[COM]", "", {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const uint8_t type : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+            SCOPED_TRACE(type);
+            resetState();
+            LinkSettings.IpAddress = {127, 0, 0, 1};
+            LinkSettings.TcpPort = server.serverPort();
+            LinkSettings.ComPort = 5;
+            LinkSettings.UnreadLines.insert(QLatin1String(c.key), QLatin1String(c.line));
+            port.device.clear();
+            CambiaConnessione(type);
+            const bool opens = c.opens[type - 1];
+            EXPECT_EQ(LinkSettings.LinkType, type);
+            EXPECT_EQ(port.isOpen(), type == 1 && opens);
+            EXPECT_EQ(UsbDeviceFound, type == 2 && opens);
+            EXPECT_EQ(Stato_TCP() != TcpState::Closed, type == 3 && opens);
+            if (type == 1 && !opens) {
+                EXPECT_EQ(LinkSettings.SavedPort, 5) << "the port the file named";
+                EXPECT_EQ(port.device, QString());
+            }
+            static_cast<void>(Close_TCP());
+            CloseUSB();
+            port.close();
+        }
+    }
+    // The operator sets the serial link: the lines it needs are the operator's, and it opens.
+    resetState();
+    LinkSettings.UnreadLines.insert(QStringLiteral("[TTY]"), QStringLiteral("[TTY]=ttyUSB0"));
+    LinkSettings.UnreadLines.insert(QStringLiteral("[IP0]"), QStringLiteral("[IP0]=300"));
+    CambiaConnessione(1);
+    ASSERT_FALSE(port.isOpen());
+    ConnectionPage page = ConnectionPageFromSettings();
+    page.portIndex = 2;
+    ApplicaOpzioniConnessione(page);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(LinkSettings.UnreadLines.keys(), QStringList{QStringLiteral("[IP0]")});
+}
+
 TEST_F(LinkSwitch, ServerModeNamesTheServer) {
     LinkSettings.ServerMode = true;
     CambiaConnessione(3);

@@ -728,7 +728,32 @@ TEST_F(SettingsFileTold, ADamagedLinkLineLeavesTheLinkAndTellsOnce) {
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(SettingsFilePath()));
         EXPECT_TRUE(told[0].contains(QLatin1String(line)));
+        // Saved back as it stood, so that the next start takes no link the file did not name.
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(fileLines().value(1), QLatin1String(line));
     }
+    // A file without the line names no link: none is taken, none is saved, and the operator
+    // hears once.
+    writeFileWith({{110, QStringLiteral("[TTY]=")}});
+    QStringList withoutCom = fileLines();
+    withoutCom.removeAt(1);
+    writeFile(withoutCom);
+    // The password line is sealed anew at every save.
+    const auto besidesPassword = [](QStringList lines) {
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]")); });
+        return lines;
+    };
+    for (int reading = 0; reading < 2; ++reading) {
+        LinkSettings.LinkType = 0;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.LinkType, 0);
+        EXPECT_FALSE(port.isOpen());
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(besidesPassword(fileLines()), besidesPassword(withoutCom));
+    }
+    const QStringList told = newMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QLatin1String("[COM]")));
     // A good line after a damaged one is read as ever.
     writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")}});
     ASSERT_TRUE(LeggoOpzioni());
@@ -738,22 +763,23 @@ TEST_F(SettingsFileTold, ADamagedLinkLineLeavesTheLinkAndTellsOnce) {
 
 // A line of the link that does not read changes nothing of the link: the device, the whole
 // address and the TCP port stay as they were, no port opens on a device the file did not name,
-// and the operator hears once, with the file and the line. The next save writes the link as it
-// is then, which is what the operator was told to choose in the Options window.
+// and the operator hears once, with the file and the line. The next save writes the line back
+// as it stood (an address whole), until the operator sets the link in the Options window.
 TEST_F(SettingsFileTold, AnUnreadLinkSettingKeepsWhatTheLinkHadAndTellsOnce) {
     struct Case {
         const char* line;
         int index;
-        const char* saved;  // the line the next save writes
     };
     const Case cases[] = {
-        {"[TTY]=ttyUSB0", 110, "[TTY]=/dev/ttyACM7"},
-        {"[IP0]=300", 105, "[IP0]=192"},
-        {"[IP3]=-1", 108, "[IP3]=4"},
-        {"[IPP]=70000", 109, "[IPP]=10001"},
+        {"[TTY]=ttyUSB0", 110},
+        {"[IP0]=300", 105},
+        {"[IP3]=-1", 108},
+        {"[IPP]=70000", 109},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        // Each case starts from a file of sound link lines.
+        LinkSettings.UnreadLines.clear();
         LinkSettings.IpAddress = {10, 0, 0, 7};
         LinkSettings.TcpPort = 502;
         writeFileWith({{1, QStringLiteral("[COM]=01,9600,n,8,1")},
@@ -780,8 +806,11 @@ TEST_F(SettingsFileTold, AnUnreadLinkSettingKeepsWhatTheLinkHadAndTellsOnce) {
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(SettingsFilePath()));
         EXPECT_TRUE(told[0].contains(QLatin1String(c.line)));
+        const QStringList read = fileLines();
         ASSERT_TRUE(SalvaOpzioni());
-        EXPECT_EQ(fileLines().value(c.index), QLatin1String(c.saved));
+        EXPECT_EQ(fileLines().value(c.index), QLatin1String(c.line));
+        EXPECT_EQ(fileLines().mid(105, 6), read.mid(105, 6)) << "the link lines as they stood";
+        EXPECT_EQ(fileLines().value(1), QStringLiteral("[COM]=01,9600,n,8,1"));
     }
 }
 

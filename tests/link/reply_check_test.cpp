@@ -127,6 +127,57 @@ TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
     EXPECT_EQ(test::rxBytes(9), test::withCrc(cases[0].body));
 }
 
+// The echo of a write answers it only when it repeats the register and the value (6) or the
+// register count (16) sent: a frame of the right slave, function, length and CRC that names
+// another register or value is refused on every link.
+TEST_F(EveryLink, TheEchoOfAWriteMustRepeatWhatWasSent) {
+    struct Case {
+        const char* name;
+        uint8_t function;
+        int32_t countOrValue;
+        QByteArray echo;  // address, function, register, value or count
+        int16_t result;   // 0: accepted
+    };
+    const Case cases[] = {
+        {"single write echoed", 6, 0x1234, bytesOf({1, 6, 0x20, 0x00, 0x12, 0x34}), 0},
+        {"single write, another register", 6, 0x1234, bytesOf({1, 6, 0x20, 0x01, 0x12, 0x34}),
+         QueryResult::WrongReply},
+        {"single write, another value", 6, 0x1234, bytesOf({1, 6, 0x20, 0x00, 0x12, 0x35}),
+         QueryResult::WrongReply},
+        {"negative value echoed", 6, -2, bytesOf({1, 6, 0x20, 0x00, 0xFF, 0xFE}), 0},
+        {"block write echoed", 16, 2, bytesOf({1, 16, 0x20, 0x00, 0x00, 0x02}), 0},
+        {"block write, another register", 16, 2, bytesOf({1, 16, 0x1F, 0x00, 0x00, 0x02}),
+         QueryResult::WrongReply},
+        {"block write, another count", 16, 2, bytesOf({1, 16, 0x20, 0x00, 0x00, 0x01}),
+         QueryResult::WrongReply},
+    };
+    const auto expect = [](const Case& c, int16_t result) {
+        if (c.result == 0) {
+            EXPECT_EQ(result, AsciiMode ? 17 : 8);
+        } else {
+            EXPECT_EQ(result, c.result);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray frame = test::withCrc(c.echo);
+        const auto write = [&c](const auto& transaction, uint16_t timeoutMs) {
+            WriteBuf.assign(static_cast<size_t>(c.function == 16 ? 2 * c.countOrValue : 0), 0);
+            return transaction(1, c.function, 0x2001, c.countOrValue, timeoutMs);
+        };
+        script_.push(frame);
+        expect(c, write(Modbus_Seriale, 400));
+        script_.push(frame);
+        expect(c, write(Modbus_TCP, 4000));
+        adapterAnswer_ = frame;
+        expect(c, write(Modbus_USB, 1000));
+        AsciiMode = true;
+        script_.push(ascii(c.echo));
+        expect(c, write(Modbus_Seriale, 400));
+        AsciiMode = false;
+    }
+}
+
 TEST_F(EveryLink, MoreThanTheReplyBufferTakesIsTooLongAndLeavesRxBufUntouched) {
     const QByteArray stream(100000, '\x01');
     EXPECT_EQ(overSerial(stream), QueryResult::TooLong);

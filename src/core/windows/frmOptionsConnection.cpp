@@ -487,6 +487,8 @@ void frmOptions::applyTcpAddress() {
         LinkSettings.IpAddress[k] = static_cast<uint8_t>(boxNumber(txtIP[k]));
     }
     LinkSettings.TcpPort = static_cast<uint16_t>(port);
+    // The operator has named the TCP link whole.
+    ForgetUnreadLinkLines(kTcpLinkType);
     if (Set_TCP(address, LinkSettings.TcpPort) >= 0) {
         CambiaConnessione(3);
     }

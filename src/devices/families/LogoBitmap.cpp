@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/RegularFile.h"
@@ -67,8 +68,20 @@ bool holdsEveryPixel(const QByteArray& data) {
         width * height > kMaxPixels) {
         return false;
     }
+    // The pixels begin at the stated offset, but never inside the headers, palette or masks:
+    // a decoder reads those first and the rows after them whatever the offset says, so an
+    // offset pointing back into the headers must not shorten the bound.
+    qint64 tables = 0;
+    if (bitsPerPixel <= 8) {
+        const qint64 coloursUsed = headerSize == kCoreHeader ? 0 : littleEndian(data, 46, 4);
+        const qint64 colours = coloursUsed != 0 ? coloursUsed : qint64{1} << bitsPerPixel;
+        tables = colours * (headerSize == kCoreHeader ? 3 : 4);
+    } else if (compression == kBitFields && headerSize == kInfoHeader) {
+        tables = 3 * 4;
+    }
+    const qint64 pixelsAt = std::max(offset, kFileHeader + headerSize + tables);
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return data.size() >= offset + rowBytes * height;
+    return data.size() >= pixelsAt + rowBytes * height;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <optional>
+
 #include "devices/families/LogoBitmap.h"
 #include "support/TempDir.h"
 
@@ -116,7 +118,8 @@ TEST(LogoBitmap, OnlyBitmapsAreLoaded) {
 
 // The bytes of an 8-bit bitmap with a grey palette of 256 colours, its pixels given as stored
 // (compression 1: run-length encoded).
-QByteArray palettedBitmap(int width, int height, uint32_t compression, const QByteArray& pixels) {
+QByteArray palettedBitmap(int width, int height, uint32_t compression, const QByteArray& pixels,
+                          std::optional<uint32_t> statedOffset = std::nullopt) {
     QByteArray header(54, '\0');
     const auto put = [&header](int at, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) {
@@ -127,7 +130,7 @@ QByteArray palettedBitmap(int width, int height, uint32_t compression, const QBy
     header[0] = 'B';
     header[1] = 'M';
     put(2, static_cast<uint32_t>(offset + pixels.size()), 4);
-    put(10, offset, 4);
+    put(10, statedOffset.value_or(offset), 4);
     put(14, 40, 4);
     put(18, static_cast<uint32_t>(width), 4);
     put(22, static_cast<uint32_t>(height), 4);
@@ -158,6 +161,14 @@ TEST(LogoBitmap, BitmapsThatLackPixelsAreRefused) {
     }
     const QByteArray rows(100 * 60, '\0');
     EXPECT_TRUE(LogoSurfaceFromData(palettedBitmap(100, 60, 0, rows)));
+    // An offset that points back into the headers does not shorten what must follow them: the
+    // pixels still come after the palette, and a file cut short there is refused.
+    const QByteArray logoRows(kLogoWidth * kLogoHeight, '\0');
+    EXPECT_TRUE(LogoSurfaceFromData(palettedBitmap(kLogoWidth, kLogoHeight, 0, logoRows, 0)));
+    EXPECT_FALSE(LogoSurfaceFromData(
+        palettedBitmap(kLogoWidth, kLogoHeight, 0, logoRows.left(logoRows.size() - 1024), 0)));
+    EXPECT_FALSE(LogoSurfaceFromData(
+        palettedBitmap(kLogoWidth, kLogoHeight, 0, logoRows.left(logoRows.size() - 1), 0)));
     // Five pixels of grey 1, then the end of the bitmap: the rest is left out.
     EXPECT_FALSE(
         LogoSurfaceFromData(palettedBitmap(100, 60, 1, QByteArray("\x05\x01\x00\x01", 4))));
