@@ -213,14 +213,24 @@ void CambiaConnessione(uint8_t linkType) {
 }
 
 void ApplicaOpzioniConnessione(const ConnectionPage& page) {
-    // The operator sets the link: the lines of it that did not read are replaced now.
-    ForgetUnreadLinkLines(LinkSettings.LinkType);
+    // The operator sets the link chosen: the lines of it that did not read are replaced now.
+    // With no link chosen (a "[COM]" line that did not read) none is set, and the lines are
+    // kept as they stood. A chosen link the unread lines kept shut opens now.
+    const uint8_t type = LinkSettings.LinkType;
+    const bool chosen = type == SerialLink || type == AdapterLink || type == TcpLink;
+    const bool wasShut = chosen && !LinkNamedByFile(type);
+    if (chosen) {
+        ForgetUnreadLinkLines(type);
+    }
     LinkSettings.ComPort = static_cast<int16_t>(page.portIndex + 1);
     LinkSettings.ModemMode = false;
     LinkSettings.ServerMode = false;
     switch (LinkSettings.LinkType) {
         case AdapterLink:
             LinkSettings.SavedPort = kUsbPort;
+            if (wasShut) {
+                openAdapterLink();
+            }
             break;
         case TcpLink:
             applyTcpChoice(page);

@@ -182,6 +182,22 @@ TEST_F(LinkSwitch, ALinkTheFileDidNotNameWhollyStaysShut) {
     ApplicaOpzioniConnessione(page);
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(LinkSettings.UnreadLines.keys(), QStringList{QStringLiteral("[IP0]")});
+
+    // OK in the options with no link chosen (a "[COM]" line that did not read) sets none: the
+    // line is kept as it stood, to be saved back so.
+    resetState();
+    LinkSettings.UnreadLines.insert(QStringLiteral("[COM]"), QStringLiteral("[COM]99,9600,n,8,1"));
+    ApplicaOpzioniConnessione(ConnectionPageFromSettings());
+    EXPECT_EQ(LinkSettings.LinkType, 0);
+    EXPECT_EQ(LinkSettings.UnreadLines.keys(), QStringList{QStringLiteral("[COM]")});
+
+    // The adapter chosen by the operator over such a line opens at the OK.
+    CambiaConnessione(2);
+    ASSERT_FALSE(UsbDeviceFound);
+    ApplicaOpzioniConnessione(ConnectionPageFromSettings());
+    EXPECT_TRUE(UsbDeviceFound);
+    EXPECT_TRUE(LinkSettings.UnreadLines.isEmpty());
+    CloseUSB();
 }
 
 TEST_F(LinkSwitch, ServerModeNamesTheServer) {

@@ -107,10 +107,11 @@ QList<RecordLine> SplitRecordLines(QByteArrayView all) {
 QByteArray JoinRecordLines(const QList<QByteArray>& lines) {
     QByteArray all;
     for (const QByteArray& line : lines) {
-        // A line end inside a line would shift the lines after it: it goes as a blank (and the
-        // value file's read-back check finds the text changed).
+        // A line feed inside a line would shift the lines after it: it goes as a blank (and the
+        // value file's read-back check finds the text changed). A carriage return moves no line
+        // for the reader, so it is written as it stands and reads back the same.
         QByteArray one = line;
-        all += one.replace('\r', ' ').replace('\n', ' ');
+        all += one.replace('\n', ' ');
         all += "\r\n";
     }
     return all;
