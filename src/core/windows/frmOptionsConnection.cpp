@@ -144,7 +144,7 @@ QWidget* frmOptions::buildConnectionPage() {
     chkModem->setObjectName(QStringLiteral("chkModem"));
     txtMdmInit = new QLineEdit(Frame9);
     txtMdmInit->setObjectName(QStringLiteral("txtMdmInit"));
-    KeepToOneLine(txtMdmInit);  // a line of the settings file
+    KeepToCp1252(txtMdmInit);  // a line of the settings file, shared and Windows-1252
     auto* modem = new QFormLayout(Frame9);
     modem->addRow(chkModem);
     modem->addRow(captionLabel(Frame9, 213), txtMdmInit);

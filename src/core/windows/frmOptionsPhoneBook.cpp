@@ -36,7 +36,7 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int width) {
     box->setObjectName(name);
     box->setMaxLength(width);
     box->setEnabled(false);
-    KeepToOneLine(box);  // a line of the settings file
+    KeepToCp1252(box);  // a line of the settings file, shared and Windows-1252
     return box;
 }
 

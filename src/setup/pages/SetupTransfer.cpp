@@ -90,7 +90,6 @@ void checkRevisions(const PageTable& table) {
 }
 
 void takeIntoRecord(const QString& page, const PageTable& table) {
-    ForgetSetupSecrets();
     SetupPage.Kind = page;
     SetupPage.Slot = CurrentInstrument.Slot;
     SetupPage.RowCount = static_cast<int16_t>(table.rows.size());
@@ -174,6 +173,8 @@ void ShowSetup(const QString& page) {
 }
 
 bool BuildSetup(const QString& page) {
+    // The page before goes with its secrets, while its record and rows are still its own.
+    ForgetSetupSecrets();
     frmSetup* form = ReloadSetupForm();
     const PageTable table = LoadPageTable(page);
     checkRevisions(table);
