@@ -96,6 +96,8 @@ int DiscardInputReports(int maxReports) {
     while (dropped < maxReports && device.read(report.data(), report.size(), 0) > 0) {
         ++dropped;
     }
+    // A report dropped may be the late reply to a secret request, whose wipe has already run.
+    report.fill(0);
     return dropped;
 }
 

@@ -176,6 +176,9 @@ int16_t Read_USB(int maxBytes) {
             }
             WriteLog(QStringLiteral("[Read_USB] report %1 of an earlier exchange dropped")
                          .arg(static_cast<int>(in[3])));
+            // It may be the late reply to a secret request, whose wipe has already run.
+            UsbInReport.fill(0);
+            UsbReadReport.fill(0);
             continue;
         }
         const bool more = in[2] != 0;
