@@ -295,6 +295,31 @@ bool HoldDataLogBacklogFile(const QString& path) {
     return true;
 }
 
+bool HoldOwnDataLogBacklogFile(const QString& path) {
+    if (HoldsDataLogBacklogFile(path)) {
+        return true;
+    }
+    if (!HoldDataLogBacklogFile(path)) {
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    ReleaseDataLogBacklogFile();
+    static bool told = false;  // the debug log has said so, once
+    if (!told) {
+        WriteLog(QStringLiteral("[DataLog] ") + path +
+                 QStringLiteral(" was left by another program that used the same database: it "
+                                "is taken at the next start"));
+    }
+    told = true;
+    return false;
+}
+
+bool HoldsDataLogBacklogFile(const QString& path) {
+    return backlogLock && lockedPath == path;
+}
+
 void ReleaseDataLogBacklogFile() {
     backlogLock.reset();
     lockedPath.clear();
@@ -352,7 +377,11 @@ void OpenDataLogBacklog(const QString& databasePath) {
     const QString path = DataLogBacklogPath(databasePath);
     SetDataLogBacklogFile(path);
     if (!QFile::exists(path)) {
-        ForgetTakenDataLogBacklog();
+        // Under the lock, so that no program writes a file meanwhile whose marks this drops.
+        if (HoldDataLogBacklogFile(path) && !QFileInfo::exists(path)) {
+            ForgetTakenDataLogBacklog();
+        }
+        ReleaseDataLogBacklogFile();
         return;
     }
     if (!HoldDataLogBacklogFile(path)) {
@@ -389,7 +418,7 @@ void CloseDataLogBacklog() {
     const DataLogBacklog backlog = CurrentDataLogBacklog();
     const QString path = DataLogBacklogPath(database);
     QString notWritten = QStringLiteral("another program keeps the file");
-    const bool kept = !stored && !database.isEmpty() && HoldDataLogBacklogFile(path) &&
+    const bool kept = !stored && !database.isEmpty() && HoldOwnDataLogBacklogFile(path) &&
                       SaveDataLogBacklog(path, backlog, &notWritten);
     // The lock goes with the program's end, once the file is as it leaves it.
     ReleaseDataLogBacklogFile();

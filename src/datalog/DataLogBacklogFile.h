@@ -34,6 +34,12 @@ namespace pelm {
 // so in memory only, and the debug log says so.
 // Takes the lock of the file at path, never waiting; true when this program holds it.
 [[nodiscard]] bool HoldDataLogBacklogFile(const QString& path);
+// Like HoldDataLogBacklogFile, but newly taken only while no file is there: one found when the
+// lock comes free was left by a program that ended meanwhile, and is taken at the next start,
+// never removed nor written over by a program that did not write it.
+[[nodiscard]] bool HoldOwnDataLogBacklogFile(const QString& path);
+// Whether this program holds the lock of the file at path now.
+[[nodiscard]] bool HoldsDataLogBacklogFile(const QString& path);
 void ReleaseDataLogBacklogFile();
 
 // At the opening of the program database: takes the backlog an earlier run kept and stores

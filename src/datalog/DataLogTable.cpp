@@ -114,8 +114,9 @@ qint64 newBacklogId() {
 // stored it.
 constexpr const char* kTakenTable = "DataLogTaken";
 // The backlog file was removed: the marks name nothing a file may still hold, and the next
-// transaction that marks anything forgets them first (a kill before it leaves them, which harms
-// nothing: the ids are never given again).
+// transaction that marks anything while this program holds the file's lock forgets them first
+// (a kill before it leaves them, which harms nothing: the ids are never given again). Without
+// the lock another program may keep a file whose marks they are.
 bool takenMarksObsolete = false;
 
 [[nodiscard]] bool markTaken(qint64 id, QString* error) {
@@ -125,7 +126,7 @@ bool takenMarksObsolete = false;
         *error = query.lastError().text();
         return false;
     }
-    if (takenMarksObsolete) {
+    if (takenMarksObsolete && HoldsDataLogBacklogFile(backlogFile)) {
         if (!query.exec(QStringLiteral("DELETE FROM ") + QLatin1String(kTakenTable))) {
             *error = query.lastError().text();
             return false;
@@ -969,7 +970,7 @@ void keepBacklogFile() {
             return;
         }
         // Another program's file is not this one's to remove.
-        if (!HoldDataLogBacklogFile(backlogFile)) {
+        if (!HoldOwnDataLogBacklogFile(backlogFile)) {
             return;
         }
         if (!QFile::remove(backlogFile)) {
@@ -981,7 +982,7 @@ void keepBacklogFile() {
         takenMarksObsolete = true;
         return;
     }
-    if (!HoldDataLogBacklogFile(backlogFile)) {
+    if (!HoldOwnDataLogBacklogFile(backlogFile)) {
         fileState.reset();
         if (!leftToAnother) {
             WriteLog(

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -543,6 +544,62 @@ TEST_F(DataLogTableTest, OnlyTheProgramThatHoldsTheKeptFileKeepsOrRestoresIt) {
     first.unlock();
     ASSERT_TRUE(OpenProgramDatabase(path));
     EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1"}, {"a1"}, {"b1"}}));
+    EXPECT_FALSE(QFile::exists(kept));
+}
+
+// The program that kept the file ends while a second one on the same database runs on: the
+// second one finds the lock free at its next passes, yet the file is not its own to write over
+// or remove; it is taken, with what the second one could not store, at the next start.
+TEST_F(DataLogTableTest, AFileLeftByAProgramThatEndedIsNeitherOverwrittenNorRemovedByAnother) {
+    startWithItems(1);
+    addRecords(1, 1);
+    const QString path = ProgramDatabasePath(dir.path());
+    const QString kept = DataLogBacklogPath(path);
+    CloseProgramDatabase();
+    // The second program starts before the first one has a file.
+    ASSERT_TRUE(OpenProgramDatabase(path));
+    auto first = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
+    ASSERT_TRUE(first->tryLock(0));
+    DataLogBacklog backlog;
+    backlog.Records.push_back(
+        {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {QStringLiteral("a1")}, false, {{1, 1}}});
+    QString error;
+    ASSERT_TRUE(SaveDataLogBacklog(kept, backlog, &error)) << error.toStdString();
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray firsts = file.readAll();
+    file.close();
+    const auto unchanged = [&] {
+        QFile now(kept);
+        return now.open(QIODevice::ReadOnly) && now.readAll() == firsts;
+    };
+    // The first one is killed: its lock comes free, its file stays.
+    first.reset();
+    {
+        test::LockHolder lock;
+        ASSERT_TRUE(lock.hold(path, "read"));
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), {"b1"}));
+        ASSERT_FALSE(StoreWaitingDataLogRecords());
+        EXPECT_TRUE(unchanged()) << "the file is not written over";
+        ASSERT_TRUE(lock.release());
+    }
+    ASSERT_TRUE(StoreWaitingDataLogRecords());
+    EXPECT_TRUE(unchanged()) << "the file is not removed";
+    // What the second one could not store at its end is not written over the file either.
+    {
+        test::LockHolder lock;
+        ASSERT_TRUE(lock.hold(path, "read"));
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+        ASSERT_TRUE(KeepDataLogRecord(QDateTime(QDate(2026, 12, 13), QTime(9, 10)), {"b2"}));
+        ASSERT_FALSE(StoreWaitingDataLogRecords());
+        ASSERT_TRUE(lock.release());
+    }
+    ASSERT_TRUE(StoreWaitingDataLogRecords());
+    CloseProgramDatabase();
+    EXPECT_TRUE(unchanged());
+    ASSERT_TRUE(OpenProgramDatabase(path));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1"}, {"a1"}, {"b1"}, {"b2"}}));
     EXPECT_FALSE(QFile::exists(kept));
 }
 
