@@ -159,12 +159,19 @@ int16_t Read_USB(int maxBytes) {
     }
     int offset = 0;
     int stale = 0;
+    // A report not taken as this exchange's may be the late reply to a secret request, whose
+    // wipe has already run: it goes from both report buffers whichever way it is left.
+    const auto dropReport = [] {
+        UsbInReport.fill(0);
+        UsbReadReport.fill(0);
+    };
     for (;;) {
         if (!ReadReport()) {
             return 0;
         }
         const UsbReport& in = UsbInReport;
         if (in[0] != kUsbInReportId) {
+            dropReport();
             return 0;
         }
         // A report of one of the last exchanges (a reply that came after its time-out) answers
@@ -172,13 +179,12 @@ int16_t Read_USB(int maxBytes) {
         // other number is a fault of the adapter's and ends the read at once.
         if (in[3] != UsbExpectedSeq) {
             if (!ofAnEarlierExchange(in[3]) || ++stale > kMaxStaleReports) {
+                dropReport();
                 return 0;
             }
             WriteLog(QStringLiteral("[Read_USB] report %1 of an earlier exchange dropped")
                          .arg(static_cast<int>(in[3])));
-            // It may be the late reply to a secret request, whose wipe has already run.
-            UsbInReport.fill(0);
-            UsbReadReport.fill(0);
+            dropReport();
             continue;
         }
         const bool more = in[2] != 0;
