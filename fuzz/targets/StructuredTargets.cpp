@@ -16,6 +16,7 @@
 #include "setup/structured/HeaderLine.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
+#include "setup/structured/RegisterWindows.h"
 #include "setup/structured/StructureFile.h"
 #include "setup/structured/StructuredSettings.h"
 #include "setup/structured/ValueFile.h"
@@ -146,21 +147,65 @@ bool parametersAsTheFileSays(const QString& path) {
     return true;
 }
 
+// Whether the operator was told of the refused line: its number heads a line of a message, or a
+// message names more refused lines than it shows.
+bool told(const RecordLine& line, const QStringList& shown) {
+    const QString numbered =
+        QLatin1Char('\n') + QString::number(line.lineNumber) + QLatin1String(": ");
+    return std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
+        return text.contains(numbered) || text.endsWith(QLatin1String("\n..."));
+    });
+}
+
+// Every parameter the file gives is in the tree as the last "P" line that names it gives it, or
+// that line was refused where the operator is told: no line is passed over in silence.
+bool everyParameterLineTaken(const QString& path, const QStringList& shown) {
+    const std::optional<QList<RecordLine>> lines = ReadRecordLines(path);
+    if (!lines) {
+        return false;
+    }
+    QHash<quint32, RecordLine> last;
+    for (const RecordLine& line : FramedRecordBody(*lines).lines) {
+        const auto m = line.whole(1, 1, kMaxMenu);
+        const auto s = line.whole(2, 0, kMaxSubmenu);
+        const auto p = line.whole(3, 1, kMaxParam);
+        if (line.kind() == "P" && m && s && p) {
+            last.insert(static_cast<quint32>((*m << 16) | (*s << 8) | *p), line);
+        }
+    }
+    const bool accessRule = CustomSettings.ComName == StructuredSettings.AccessRuleCompany &&
+                            InstrumentTable[CurrentInstrument.Slot].DeviceType == 3;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const int m = static_cast<int>(it.key() >> 16);
+        const int s = static_cast<int>((it.key() >> 8) & 0xFF);
+        const int p = static_cast<int>(it.key() & 0xFF);
+        const bool inTree = m <= ParamTree.MenuCount && s <= ParamTree.SubmenuCount(m) &&
+                            p <= ParamTree.ParamCount(m, s);
+        if (!(inTree && lineGives(*it, m, s, p, ParamTree.node(m, s, p), accessRule)) &&
+            !told(*it, shown)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-// A structure is taken whole or not at all.
+// A structure is taken whole or not at all: what is taken is what the file says, and a line
+// not taken is told.
 int StructureFile(const uint8_t* data, std::size_t size) {
     Prepare();
     useTarv();
     const QString path = WriteScratchFile(QStringLiteral("ParStr_10_01.dat"), Bytes(data, size));
+    ForgetMessagesShown();
     LeggoFile_StrutturaParametri(path);
     if (!ParamTree.Loaded) {
-        if (ParamTree.MenuCount != 0) {
+        if (ParamTree.MenuCount != 0 || MessagesShown().isEmpty()) {
             std::abort();
         }
         return 0;
     }
-    if (!parametersAsTheFileSays(path)) {
+    if (!parametersAsTheFileSays(path) || !everyParameterLineTaken(path, MessagesShown())) {
         std::abort();
     }
     writtenFileReadsTheSame(&ScrivoFile_StrutturaParametri, &LeggoFile_StrutturaParametri,
@@ -173,7 +218,7 @@ int StructureFile(const uint8_t* data, std::size_t size) {
 class AnsweringPrompts final : public Prompts {
   public:
     explicit AnsweringPrompts(bool yes) : yes_(yes) {}
-    void message(const QString&, const QString&, PromptIcon) override {}
+    void message(const QString& text, const QString&, PromptIcon) override { shown << text; }
     bool question(const QString&, const QString&) override { return answer(); }
     PromptAnswer questionWithCancel(const QString&, const QString&) override {
         return answer() ? PromptAnswer::Yes : PromptAnswer::No;
@@ -182,6 +227,7 @@ class AnsweringPrompts final : public Prompts {
     void beep() override {}
 
     int asked = 0;
+    QStringList shown;
 
   private:
     bool answer() {
@@ -282,6 +328,37 @@ bool changedValuesAreTheFilesOwn(const ValueLines& file, const ParamTreeModel& b
     return true;
 }
 
+// Every parameter of the tree that a "P" line of the file names holds what the last such line
+// gives it, or that line was refused where the operator is told; only the Modbus address a file
+// names is kept back without a word (each controller keeps its own).
+bool everyValueLineTaken(const ValueLines& file, const QStringList& shown) {
+    for (auto it = file.byParameter.cbegin(); it != file.byParameter.cend(); ++it) {
+        const RecordLine& line = it->last();
+        const int m = static_cast<int>(it.key() >> 16);
+        const int s = static_cast<int>((it.key() >> 8) & 0xFF);
+        const int p = static_cast<int>(it.key() & 0xFF);
+        if (told(line, shown) || IsIdentityParameter(ParamTree.Family, m, s, p)) {
+            continue;
+        }
+        if (m > ParamTree.MenuCount || s > ParamTree.SubmenuCount(m) ||
+            p > ParamTree.ParamCount(m, s)) {
+            return false;
+        }
+        const TreeNode& n = ParamTree.node(m, s, p);
+        const std::optional<double> number = line.number(5);
+        const std::optional<double> whole =
+            number ? std::optional<double>(static_cast<double>(RoundHalfEven(*number)))
+                   : std::nullopt;
+        const bool holds = IsTextType(n.Type)           ? n.ValueText == line.field(5)
+                           : n.Type == ParTypeIpAddress ? whole == n.ValueIp
+                                                        : whole == static_cast<double>(n.Value);
+        if (!holds) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Values go into the shipped structure of the Tarv, every parameter visible, once with every
 // question answered No and once with Yes (a file that asks nothing goes the same way with either,
 // and is read once). A file of another kind takes no value.
@@ -301,7 +378,9 @@ int ValueFile(const uint8_t* data, std::size_t size) {
         if (!ParamTree.Loaded || ParamTree.MenuCount != shipped.MenuCount ||
             (file.otherKind && (taken || !sameValues(ParamTree, shipped))) ||
             (!taken && !sameValues(ParamTree, shipped)) ||
-            !changedValuesAreTheFilesOwn(file, shipped)) {
+            !changedValuesAreTheFilesOwn(file, shipped) ||
+            (taken && !everyValueLineTaken(file, answers.shown)) ||
+            (!taken && answers.shown.isEmpty() && answers.asked == 0)) {
             std::abort();
         }
         writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &readValues, "values");

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -166,7 +167,8 @@ bool StructureReader::menu(const RecordLine& line) {
     SetupXState.FileSubmenu = 0;
     SetupXState.FileParam = 0;
     haveParameter_ = false;
-    tree.MenuCount = static_cast<uint8_t>(*m);
+    // A line that numbers a menu again, or one before it, takes none of the later ones away.
+    tree.MenuCount = std::max(tree.MenuCount, static_cast<uint8_t>(*m));
     TreeNode& n = tree.edit(*m, 0, 0);
     n.TextId = static_cast<int16_t>(*id);
     setNames(n.Text, line, 4, {*m, 0, 0});
@@ -177,14 +179,15 @@ bool StructureReader::submenu(const RecordLine& line) {
     const auto m = line.whole(1, 1, kMaxMenu);
     const auto s = line.whole(2, 1, kMaxSubmenu);
     const auto id = line.whole(4, kInt16Min, kInt16Max);
-    if (!m || !s || !id) {
+    // A submenu of a menu no line has named yet would stand outside the tree, unseen.
+    if (!m || !s || !id || *m > tree.MenuCount) {
         return false;
     }
     SetupXState.FileMenu = static_cast<uint8_t>(*m);
     SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
     SetupXState.FileParam = 0;
     haveParameter_ = false;
-    tree.SetSubmenuCount(*m, static_cast<uint8_t>(*s));
+    tree.SetSubmenuCount(*m, std::max(tree.SubmenuCount(*m), static_cast<uint8_t>(*s)));
     TreeNode& n = tree.edit(*m, *s, 0);
     n.TextId = static_cast<int16_t>(*id);
     if (*m == kRelayNameMenu) {
@@ -228,6 +231,10 @@ bool StructureReader::parameter(const RecordLine& line) {
         !spareByte || !decimals || !id) {
         return false;
     }
+    // A parameter of a menu or submenu no line has named yet would stand outside the tree.
+    if (*m > tree.MenuCount || *s > tree.SubmenuCount(*m)) {
+        return false;
+    }
     const auto typeCode = static_cast<uint8_t>(*type);
     if (IsListType(typeCode) && (*max < 0 || *max > kMaxItem || *max != static_cast<int>(*max))) {
         return false;
@@ -240,7 +247,8 @@ bool StructureReader::parameter(const RecordLine& line) {
     SetupXState.FileSubmenu = static_cast<uint8_t>(*s);
     SetupXState.FileParam = static_cast<uint8_t>(*p);
     haveParameter_ = true;
-    tree.SetParamCount(*m, *s, static_cast<uint8_t>(*p));
+    // A parameter numbered again, or one before it, takes none of the later ones away.
+    tree.SetParamCount(*m, *s, std::max(tree.ParamCount(*m, *s), static_cast<uint8_t>(*p)));
     given_.insert(static_cast<quint32>((*m << 16) | (*s << 8) | *p));
 
     TreeNode& n = tree.edit(*m, *s, *p);

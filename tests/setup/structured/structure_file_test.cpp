@@ -178,6 +178,9 @@ TEST_F(StructureFileTest, DamagedLinesAreSkippedAndListedWithTheirNumbers) {
          param("01,00,02", "0,10,5", "maybe,0,0,0,False,0,0,$,7,N")},
         {"default beyond the range of numbers", param("01,00,02", "0,10,1e400")},
         {"limit beyond the range of numbers", param("01,00,02", "-1e400,10,5")},
+        {"submenu of a menu no line named", "  S,02,01,$,0,Sub"},
+        {"parameter of a menu no line named", param("02,00,01", "0,10,5")},
+        {"parameter of a submenu no line named", param("01,01,01", "0,10,5")},
         {"item above 128", "      L,129,$,0,Item"},
         {"item without text id", "      L,01"},
     };
@@ -195,6 +198,29 @@ TEST_F(StructureFileTest, DamagedLinesAreSkippedAndListedWithTheirNumbers) {
         EXPECT_TRUE(messages()[0].contains(QStringLiteral("\n6: "))) << what;
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning) << what;
     }
+}
+
+// A menu or parameter numbered again, or one before it, takes the later ones out of the tree
+// in no order of lines: the tree holds every parameter the file gives, the last line of each.
+TEST_F(StructureFileTest, LinesNumberedBackTakeNothingAway) {
+    const QList<QByteArray> body = {
+        "M,01,$,1,Menu",
+        param("01,00,01", "0,10,5"),
+        param("01,00,02", "0,20,5"),
+        param("01,00,01", "0,30,5"),
+        "M,02,$,1,Second",
+        param("02,00,01", "0,40,5"),
+        "M,01,$,1,Menu again",
+    };
+    LeggoFile_StrutturaParametri(writeFile(QStringLiteral("back.dat"), framed(body)));
+    ASSERT_TRUE(ParamTree.Loaded);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(ParamTree.MenuCount, 2);
+    EXPECT_EQ(ParamTree.ParamCount(1, 0), 2);
+    EXPECT_EQ(ParamTree.ParamCount(2, 0), 1);
+    EXPECT_EQ(ParamTree.node(1, 0, 1).Max, 30);
+    EXPECT_EQ(ParamTree.node(1, 0, 2).Max, 20);
+    EXPECT_EQ(ParamTree.node(2, 0, 1).Max, 40);
 }
 
 TEST_F(StructureFileTest, ItemBeforeAnyParameterIsRefused) {
