@@ -82,7 +82,10 @@ bool takenAsTheFileSays(const QByteArray& bytes, const DataLogBacklog& backlog) 
     const FileJson json = fileJson(bytes);
     const QJsonObject& file = json.Change;
     const QJsonArray& records = json.Records;
-    if (static_cast<qint64>(file.value(QStringLiteral("change")).toDouble()) != backlog.Owed.Id) {
+    // The flags of the owed change: absent is none, else the whole number the file gives.
+    const QJsonValue changes = file.value(QStringLiteral("changes"));
+    if (static_cast<qint64>(file.value(QStringLiteral("change")).toDouble()) != backlog.Owed.Id ||
+        (changes.isUndefined() ? 0.0 : changes.toDouble(-1.0)) != backlog.Owed.Changes) {
         return false;
     }
     if (records.size() != std::ssize(backlog.Records) ||

@@ -147,7 +147,15 @@ std::optional<DataLogBacklog::Record> recordFrom(const QJsonValue& value) {
 // the third); false with the reason.
 [[nodiscard]] bool changeFrom(const QJsonObject& object, DataLogBacklog::Change* change,
                               QString* error) {
-    change->Changes = static_cast<uint8_t>(object.value(QStringLiteral("changes")).toInt() & 3);
+    // Flags beyond the two a change has, or no whole number, come from no writer of ours: read
+    // by a mask they could leave a change owed unmade, or make one never owed.
+    const QJsonValue changes = object.value(QStringLiteral("changes"));
+    const int flags = changes.isUndefined() ? 0 : changes.toInt(-1);
+    if (flags < 0 || flags > 3) {
+        *error = QStringLiteral("change flags that cannot be read");
+        return false;
+    }
+    change->Changes = static_cast<uint8_t>(flags);
     std::optional<std::vector<LogItem>> items = itemsFrom(object.value(QStringLiteral("items")));
     if (!items) {
         *error = QStringLiteral("an item list that cannot be read");

@@ -497,6 +497,37 @@ TEST_F(DataLogTableTest, AWaitingSampleIsAppendedToTheKeptFile) {
     EXPECT_FALSE(QFile::exists(kept));
 }
 
+// The owed change's flags are taken as the kept file gives them, or the file is refused with a
+// reason: flags no writer makes are never read into another change (4 into none, 5 into 1).
+TEST_F(DataLogTableTest, TheKeptChangeFlagsAreTakenAsTheFileGivesThem) {
+    const QString kept = DataLogBacklogPath(ProgramDatabasePath(dir.path()));
+    struct Case {
+        const char* flags;
+        int taken;  // -1: refused
+    };
+    const Case cases[] = {{"0", 0},   {"3", 3},    {"2", 2},      {"4", -1},    {"5", -1},
+                          {"-1", -1}, {"1.5", -1}, {"\"1\"", -1}, {"true", -1}, {"null", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        {
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(R"({"format":2,"records":[],"items":[[1,3]],"changes":)") +
+                       c.flags + "}");
+        }
+        QString error;
+        const std::optional<DataLogBacklog> read = LoadDataLogBacklog(kept, &error);
+        if (c.taken < 0) {
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(read->Owed.Changes, c.taken);
+    }
+    QFile::remove(kept);
+}
+
 // A second program started on the same database (no controllers, say) does not share the kept
 // file: the one that holds it keeps it; the other neither takes nor removes nor writes it, and
 // what it cannot store waits in its memory only.
