@@ -296,12 +296,26 @@ int MeasureTable(const uint8_t* data, std::size_t size) {
     DataFolder = folder("tables");
     const QByteArray bytes = Bytes(data, size);
     static_cast<void>(WriteScratchFile(QStringLiteral("tables/Main_MT.DAT"), bytes));
+    MeasureTables = {};
+    std::array<bool, 3> loaded{};
     for (const uint8_t type : {1, 3, 4}) {
-        static_cast<void>(CaricaTabellaMT(type, QStringLiteral("Main_MT.DAT")));
+        loaded[type == 1 ? 0 : type - 2] = CaricaTabellaMT(type, QStringLiteral("Main_MT.DAT"));
     }
     const QStringList lines = LinesOf(bytes);
     MeasureTableRecord read;
     ReadMeasureTableLines(lines, LanguageIndex, read);
+    // Each family's table loaded from the file is the one its lines give; one not loaded is
+    // left as it stood.
+    for (std::size_t f = 0; f < MeasureTables.size(); ++f) {
+        const MeasureTableRecord& table = MeasureTables[f];
+        const MeasureTableRecord& expected = loaded[f] ? read : MeasureTableRecord{};
+        if (table.LoggableCount != expected.LoggableCount ||
+            table.LoggableMeasures != expected.LoggableMeasures ||
+            !std::equal(table.Entries.begin(), table.Entries.end(), expected.Entries.begin(),
+                        sameEntry)) {
+            std::abort();
+        }
+    }
     QStringList crlf = lines;
     for (QString& line : crlf) {
         line += QLatin1Char('\r');
