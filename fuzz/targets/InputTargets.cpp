@@ -21,6 +21,7 @@
 #include "core/MeasureTable.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"
+#include "core/Startup.h"
 #include "datalog/DataLogTable.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
@@ -95,6 +96,27 @@ void unmake(const QString& path) {
     QFile::remove(path + QStringLiteral(".fifo"));
 }
 
+// The same bytes as the program database of the start: the message that refuses it names the
+// file, so the operator knows which one to move aside (a start that takes it after all, once
+// compacted, says nothing).
+bool refusalNamesTheFile(const QByteArray& bytes) {
+    static const bool texts = OpenTextDatabaseIn(DataPath());
+    static_cast<void>(texts);
+    const QString before = AppFolders.UserDataDir;
+    AppFolders.UserDataDir = QDir(ScratchFolder()).filePath(QStringLiteral("start/"));
+    QDir().mkpath(AppFolders.UserDataDir);
+    const QString path = ProgramDatabasePath(AppFolders.UserDataDir);
+    static_cast<void>(WriteScratchFile(QStringLiteral("start/pelm.db"), bytes));
+    ForgetMessagesShown();
+    const bool opened = ApriDatabase();
+    AppFolders.UserDataDir = before;
+    if (opened) {
+        return true;
+    }
+    const QStringList shown = MessagesShown();
+    return !shown.isEmpty() && shown.last().contains(path);
+}
+
 }  // namespace
 
 // Any reply to the identification request: accepted only as a whole frame of the slave and the
@@ -148,7 +170,8 @@ int ProgramDb(const uint8_t* data, std::size_t size) {
         if (CountDataLog({true, {}, {}}) < 0) {
             std::abort();
         }
-    } else if (FileBytes(path) != Bytes(data, size) || error.isEmpty()) {
+    } else if (FileBytes(path) != Bytes(data, size) || error.isEmpty() ||
+               !refusalNamesTheFile(Bytes(data, size))) {
         std::abort();
     }
     CloseProgramDatabase();
