@@ -162,6 +162,24 @@ bool withinLimits(const TreeNode& n) {
     return v >= (IsListType(n.Type) ? 0 : n.Min) && v <= n.Max;
 }
 
+// Whether the operator may set the parameter in the window, read from the structure's own bytes
+// apart from the window's rule: with the edition's access control on, the menu, the submenu and
+// the parameter each open at the level (the edit bit 1 asks for the advanced level, the view bit 4
+// too, the hidden bit 2 shuts it), and its row has a control that leaves a choice (a text always,
+// a number, address or list only between two different limits).
+bool operatorMaySet(const ParamTreeModel& tree, const Param& x) {
+    const auto open = [](uint8_t access) {
+        return !CustomSettings.CtrlDir || ((access & 1) <= AccessLevel &&
+                                           (access & 4) <= 4 * AccessLevel && (access & 2) == 0);
+    };
+    const TreeNode& n = tree.node(x.m, x.s, x.p);
+    const bool rows = open(tree.node(x.m, 0, 0).Access) &&
+                      (x.s == 0 || open(tree.node(x.m, x.s, 0).Access)) && open(n.Access);
+    const ValueControl control = ControlOfType(n.Type);
+    return rows && control != ValueControl::None &&
+           (control == ValueControl::Text || n.Min != n.Max);
+}
+
 // Answers every question with Yes and shows nothing.
 class YesPrompts final : public Prompts {
   public:
@@ -257,9 +275,10 @@ std::map<std::tuple<int, int, int>, std::vector<QList<quint16>>> valuesOfTheFile
 // parameter of the menus written that the level may edit and see, and whose value was not
 // substituted for one outside the limits, holds the tree's value in the controller afterwards;
 // every other parameter keeps the controller's own. No value written lies outside its limits.
-// When the value file was taken and no bulk command followed, every parameter written that the
-// file gives a value it can take holds one of the values the file gives it (the address that
-// names the controller and the access codes excepted: no file sets them).
+// Which parameters the level may set is read from the structure's bytes apart from the window's
+// rule. When the value file was taken and no bulk command followed, every parameter written that
+// the file gives a value it can take holds the last such value the file gives it (the address
+// that names the controller and the access codes excepted: no file sets them).
 int ParamWrite(const uint8_t* data, std::size_t size) {
     Prepare();
     static const bool ready = [] {
@@ -342,7 +361,7 @@ int ParamWrite(const uint8_t* data, std::size_t size) {
         // Sent: what the level may edit and see, and the operator had (read, entered or loaded
         // from a file); every other parameter keeps the controller's own value.
         const bool written = x.m >= first && x.m <= last && !n.Substituted && n.Known &&
-                             ParametroModificabile(x.m, x.s, x.p) && deviceKey(f.deviceType, x).has_value();
+                             operatorMaySet(sent, x) && deviceKey(f.deviceType, x).has_value();
         if (!written) {
             if (now != deviceWords(before, f.deviceType, x)) {
                 std::abort();
@@ -352,10 +371,10 @@ int ParamWrite(const uint8_t* data, std::size_t size) {
         if (!withinLimits(n) || now != treeWords(n, NumeroRegistri(x.m, x.s, x.p))) {
             std::abort();
         }
+        // The last value the file gives that the parameter can take is the one the load took.
         const auto said = fileValues.find({x.m, x.s, x.p});
         if (said != fileValues.end() && !IsIdentityParameter(sent.Family, x.m, x.s, x.p) &&
-            !IsAccessCodeParameter(sent.Family, x.m, x.s, x.p) &&
-            std::find(said->second.begin(), said->second.end(), now) == said->second.end()) {
+            !IsAccessCodeParameter(sent.Family, x.m, x.s, x.p) && now != said->second.back()) {
             std::abort();
         }
     }
