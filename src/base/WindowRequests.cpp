@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/OwnRequests.h"
+
 namespace pelm::window_requests {
 namespace {
 
@@ -85,6 +87,7 @@ CloseWatch& closeWatch() {
 
 void Remember(const void* field, QWidget* window, const AskedController& asked,
               std::function<void()> drop, uint64_t order) {
+    NoteRequestPosted(field);
     Forget(field);
     QWidget* top = window != nullptr ? window->window() : nullptr;
     if (top != nullptr) {
@@ -95,6 +98,7 @@ void Remember(const void* field, QWidget* window, const AskedController& asked,
 }
 
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {
+    NoteRequestPosted(field);
     QWidget* top = window->window();
     std::erase_if(posted(),
                   [field, top](const Posted& p) { return p.field == field && p.window == top; });

@@ -13,6 +13,7 @@
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/OwnRequests.h"
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CommandLineOptions.h"
@@ -498,11 +499,13 @@ void GestioneSetupFile() {
     }
     const SetupJob& job = *next;
     static_cast<void>(TakeRequest(SetupJobs.*job.job));
+    const OwnRequests own;
     ServeFor(job.window, job.run);
-    // The jobs named with it go with it, also when its own work raised them.
+    // The jobs named with it go with it, also when its own work raised them; one the operator
+    // asked during its waits waits for its turn.
     for (bool SetupJobsRecord::*other : job.alsoCleared) {
         if (other != nullptr) {
-            DropRequest(SetupJobs.*other);
+            own.dropOwn(SetupJobs.*other);
         }
     }
     if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {

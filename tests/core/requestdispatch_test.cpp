@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <QCoreApplication>
 
+#include <functional>
+#include <utility>
+
+#include "base/EventPump.h"
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "core/CommandWords.h"
@@ -321,6 +325,61 @@ TEST_F(SetupJobDispatch, SavingAndPrintingDropPendingReads) {
         EXPECT_FALSE(SetupJobs.ReadPage);
         EXPECT_FALSE(SetupJobs.ReadAlarms);
         EXPECT_TRUE(SetupJobs.WriteAlarms);
+    }
+}
+
+// A Receive or Transmit the operator clicks in another window while a Save, Load or Print waits
+// for the controller is served after the job; the reads the job's own work raised go with it.
+TEST_F(SetupJobDispatch, ARequestClickedDuringASetupJobsWaitIsServedAfterIt) {
+    using Job = bool SetupJobsRecord::*;
+    struct Case {
+        Job job;
+        Job clicked;
+        const char* served;
+    };
+    const std::vector<Case> cases{
+        {&SetupJobsRecord::SaveFile, &SetupJobsRecord::ReadAlarms, "RxAlarmProp(true)"},
+        {&SetupJobsRecord::SaveFile, &SetupJobsRecord::ReadPage, "RxSetup(true)"},
+        {&SetupJobsRecord::SaveFile, &SetupJobsRecord::WritePage, "TxSetup"},
+        {&SetupJobsRecord::LoadFile, &SetupJobsRecord::ReadAlarms, "RxAlarmProp(true)"},
+        {&SetupJobsRecord::LoadFile, &SetupJobsRecord::ReadPage, "RxSetup(true)"},
+        {&SetupJobsRecord::LoadFile, &SetupJobsRecord::WritePage, "TxSetup"},
+        {&SetupJobsRecord::PrintAll, &SetupJobsRecord::ReadAlarms, "RxAlarmProp(true)"},
+        {&SetupJobsRecord::PrintAll, &SetupJobsRecord::ReadPage, "RxSetup(true)"},
+        {&SetupJobsRecord::PrintAll, &SetupJobsRecord::WritePage, "TxSetup"},
+    };
+    // The job's own work raises the reads of the windows it builds, waits for the controller
+    // (window events run), and raises them again for the windows it builds after.
+    const auto work = [] {
+        PostFor(nullptr, SetupJobs.ReadPage, true);
+        PostFor(nullptr, SetupJobs.ReadAlarms, true);
+        eventPump().processEvents();
+        PostFor(nullptr, SetupJobs.ReadPage, true);
+        PostFor(nullptr, SetupJobs.ReadAlarms, true);
+    };
+    rec_.ops.SaveParFile = rec_.ops.PrintSetup = work;
+    rec_.ops.LoadParFile = [work](const QString&, bool) {
+        work();
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.served);
+        SetupJobs = {};
+        PostFor(nullptr, SetupJobs.*c.job, true);
+        // The click comes as a window event, delivered inside the job's first wait.
+        bool clicked = false;
+        rec_.onEvents = [&clicked, &c](int) {
+            if (!std::exchange(clicked, true)) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [&c] { PostFor(nullptr, SetupJobs.*c.clicked, true); }, Qt::QueuedConnection);
+                QCoreApplication::processEvents();
+            }
+        };
+        (void)Serve();
+        rec_.onEvents = {};
+        EXPECT_EQ(Serve(), QStringList({c.served}));
+        EXPECT_EQ(Serve(), QStringList());
     }
 }
 

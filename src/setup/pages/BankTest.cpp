@@ -11,6 +11,7 @@
 #include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
+#include "base/OwnRequests.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "link/JobSilence.h"
@@ -98,11 +99,11 @@ void enable(bool on, QPushButton* (frmTest::*first)() const, Buttons... rest) {
     ((form->*rest)()->setEnabled(on), ...);
 }
 
-void clearSetupJobs() {
-    DropRequest(SetupJobs.LoadFile);
-    DropRequest(SetupJobs.ReadPage);
-    DropRequest(SetupJobs.WritePage);
-    DropRequest(SetupJobs.ReadAlarms);
+void clearSetupJobs(const OwnRequests& own) {
+    own.dropOwn(SetupJobs.LoadFile);
+    own.dropOwn(SetupJobs.ReadPage);
+    own.dropOwn(SetupJobs.WritePage);
+    own.dropOwn(SetupJobs.ReadAlarms);
 }
 
 [[nodiscard]] bool delayRunning() {
@@ -222,10 +223,11 @@ Next checkCounters() {
 // failed is neither offered nor named as the file to write back.
 [[nodiscard]] bool loadTestFile(const QString& file) {
     const DeviceJob job(FindTestForm());
+    const OwnRequests own;
     if (!loopOps().LoadParFile(file, false)) {
         return false;
     }
-    clearSetupJobs();
+    clearSetupJobs(own);
     TestWrittenParFile = file;
     TestCtStored = false;
     return true;

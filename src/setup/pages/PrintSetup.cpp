@@ -7,9 +7,9 @@
 #include <QPrinter>
 
 #include "base/NumberText.h"
+#include "base/OwnRequests.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
-#include "base/WindowRequests.h"
 #include "link/JobSilence.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
@@ -179,6 +179,7 @@ ColumnDocument SetupPrintout() {
 
 void PrintSetup() {
     // The printout reads every page and the alarms into windows of its own.
+    const OwnRequests own;
     if (!MayDropSetupWindowsEdits()) {
         return;
     }
@@ -190,8 +191,8 @@ void PrintSetup() {
     const JobSilence silence;
     const ColumnDocument doc = SetupPrintout();
     // The windows built for the printout are not to be shown.
-    DropRequest(SetupJobs.ReadPage);
-    DropRequest(SetupJobs.ReadAlarms);
+    own.dropOwn(SetupJobs.ReadPage);
+    own.dropOwn(SetupJobs.ReadAlarms);
     // Cut short by the controller's silence, the printout would hold nothing read: it is not
     // printed, and the operator is told why.
     if (silence.silenced()) {

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "base/NumberText.h"
+#include "base/OwnRequests.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
-#include "base/WindowRequests.h"
 #include "devices/main/Nominali.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -100,13 +100,14 @@ bool keptPageIsThisControllers(int16_t slot) {
 }
 
 void readBasePage() {
+    const OwnRequests own;
     if (!BuildSetup(QStringLiteral("B"))) {
         unknownStepPowers();
         return;
     }
     // A failed read leaves the rows it did not reach as they were; the powers follow them.
     static_cast<void>(ReadSetup(false, false));
-    DropRequest(SetupJobs.ReadPage);
+    own.dropOwn(SetupJobs.ReadPage);
     stepPowers();
 }
 
