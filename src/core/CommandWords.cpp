@@ -189,6 +189,7 @@ void Options() {
         }
     }
     OnlineBeforeOptions = CurrentInstrument.Online;
+    ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
     loopOps().CaricaOpzioniConnessione();
     loopOps().ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
@@ -213,15 +214,18 @@ void EventLog() {
     loopOps().ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Owned);
 }
 
-// A call or a hang-up moves off the station a bank test runs on: the test's restores go first.
+// A call or a hang-up moves off the station a bank test runs on, or a key is held in: the test's
+// restores and the key's release go first.
 void MdmCall() {
     EndTestBeforeLinkSwitch();
+    ReleaseKeyBeforeSwitch();
     ModemState.CallRequest = true;
     InitialConnectionDone = false;
 }
 
 void MdmHang() {
     EndTestBeforeLinkSwitch();
+    ReleaseKeyBeforeSwitch();
     loopOps().ModemHangUp();
 }
 
@@ -243,9 +247,11 @@ void MdmWait() {
     loopOps().ModemAnswerLoop();
 }
 
-// The loader may take the link elsewhere: a bank test that holds its controller ends first.
+// The loader may take the link elsewhere: a bank test that holds its controller ends first, and a
+// key held in it is released.
 void UpdateFw() {
     EndTestBeforeLinkSwitch();
+    ReleaseKeyBeforeSwitch();
     RestoreDefaultPointer();
     loopOps().GoOffline();
     ApriAggiornamentoFw(0);
