@@ -9,6 +9,7 @@
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
@@ -122,9 +123,10 @@ void Save() {
 }
 
 void Load() {
-    ParFilePath = ApriFilePar();
-    if (!ParFilePath.isEmpty()) {
-        PostForWord(nullptr, SetupJobs.LoadFile, true);
+    const QString path = ApriFilePar();
+    if (!path.isEmpty()) {
+        PostParFileLoad(path, ServedWord.asked.value_or(CurrentControllerAsked()),
+                        ServedWord.order);
     }
 }
 

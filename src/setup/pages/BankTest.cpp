@@ -11,6 +11,7 @@
 #include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
+#include "base/ParFileLoads.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "link/JobSilence.h"
@@ -548,22 +549,35 @@ void WhiteStepLabels() {
     }
 }
 
-bool OfferTestRestore() {
+namespace {
+
+// The file to write back, when the test left its test CT in the current controller and the
+// operator wants it back.
+std::optional<QString> askTestRestore() {
     if (!TestCtStored) {
-        return false;
+        return std::nullopt;
     }
     TestCtStored = false;
     const QString file = fileToWriteBack();
     // Only the controller the test wrote into takes its file back; another one picked since (or
     // reached over another link) is left alone, and the operator told what the first still holds.
     if (tellLeftInTestElsewhere(file)) {
-        return false;
+        return std::nullopt;
     }
     if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + file, false)) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+}  // namespace
+
+bool OfferTestRestore() {
+    const std::optional<QString> file = askTestRestore();
+    if (!file) {
         return false;
     }
-    ParFilePath = file;
-    SetupJobs.LoadFile = true;
+    PostParFileLoad(*file, CurrentControllerAsked());
     return true;
 }
 
@@ -584,9 +598,8 @@ void RestoreTestMode(bool now) {
 }
 
 void RestoreTestOnQuit() {
-    if (OfferTestRestore()) {
-        DropRequest(SetupJobs.LoadFile);
-        static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
+    if (const std::optional<QString> file = askTestRestore()) {
+        static_cast<void>(loopOps().LoadParFile(*file, false));
     }
     RestoreTestMode(true);
 }
