@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/LoopOperations.h"
+#include "base/WindowRequests.h"
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
@@ -50,6 +53,27 @@ void HoldForTestRestores() {
     restoresOwed = true;
 }
 
+void ReleaseKeyBeforeSwitch() {
+    PendingRequestsRecord& r = PendingRequests;
+    const bool releaseWaits = r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0});
+    if (!releaseWaits) {
+        return;
+    }
+    // A release of another controller (reached over a link left since) cannot reach it from here:
+    // the pass drops it with the others.
+    const std::optional<AskedController> asked = r.FrontKeyRelease != 0
+                                                     ? RequestAskedFor(r.FrontKeyRelease)
+                                                     : RequestAskedFor(r.FrontKeysEarlier);
+    if (asked && *asked != CurrentControllerAsked()) {
+        return;
+    }
+    DropRequest(r.FrontKeyRelease);
+    // One release lets go of whatever key the controller holds; the keys not sent yet stay, and
+    // the pass drops them as asked for another controller.
+    WriteLog(QStringLiteral("CambioStrumento: the front-panel key is released first"));
+    loopOps().Comando_Tasto(0, true);
+}
+
 void SwitchToRequestedSlot() {
     CurrentInstrumentRecord& current = CurrentInstrument;
     if (current.Slot == current.RequestedSlot || ControllerHeld()) {
@@ -62,6 +86,7 @@ void SwitchToRequestedSlot() {
         current.RequestedSlot = current.Slot;
         return;
     }
+    ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
     current.Slot = current.RequestedSlot;
     loopOps().GoOnline();

@@ -27,6 +27,11 @@ void AskPick(int16_t slot);
 // restart, the mode): the controller stays held until the pass has served them.
 void HoldForTestRestores();
 
+// A Pelm front-panel key written to the current controller stays held there until its release is
+// written: a release that waits goes to it now, before a pick or a switch of link takes the
+// program to another controller.
+void ReleaseKeyBeforeSwitch();
+
 // Switches to the requested slot when it differs from the current one and the controller is
 // not held: off line, the slot, on line. A slot outside the table is refused.
 void SwitchToRequestedSlot();

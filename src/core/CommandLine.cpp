@@ -6,12 +6,12 @@
 #include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
+#include "base/ParFileLoads.h"
 #include "base/Prompts.h"
 #include "base/SafePath.h"
 #include "core/SingleInstance.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
-#include "state/SetupJobs.h"
 
 namespace pelm {
 namespace {
@@ -139,8 +139,7 @@ std::optional<CommandLineSwitches> LeggoCommandLine(const QString& line) {
                    QString(), PromptIcon::None);
             return std::nullopt;
         }
-        ParFilePath = *path;
-        SetupJobs.LoadFile = true;
+        PostParFileLoad(*path, CurrentControllerAsked());
         CommandLineOptions.LoadFileMode = true;
     }
     if (CommandLineOptions.DebugLog) {

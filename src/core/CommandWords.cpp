@@ -9,6 +9,7 @@
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
@@ -122,9 +123,10 @@ void Save() {
 }
 
 void Load() {
-    ParFilePath = ApriFilePar();
-    if (!ParFilePath.isEmpty()) {
-        PostForWord(nullptr, SetupJobs.LoadFile, true);
+    const QString path = ApriFilePar();
+    if (!path.isEmpty()) {
+        PostParFileLoad(path, ServedWord.asked.value_or(CurrentControllerAsked()),
+                        ServedWord.order);
     }
 }
 
@@ -189,6 +191,7 @@ void Options() {
         }
     }
     OnlineBeforeOptions = CurrentInstrument.Online;
+    ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
     loopOps().CaricaOpzioniConnessione();
     loopOps().ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
@@ -213,15 +216,18 @@ void EventLog() {
     loopOps().ShowForm(QStringLiteral("frmLiveEvents"), FormShow::Owned);
 }
 
-// A call or a hang-up moves off the station a bank test runs on: the test's restores go first.
+// A call or a hang-up moves off the station a bank test runs on, or a key is held in: the test's
+// restores and the key's release go first.
 void MdmCall() {
     EndTestBeforeLinkSwitch();
+    ReleaseKeyBeforeSwitch();
     ModemState.CallRequest = true;
     InitialConnectionDone = false;
 }
 
 void MdmHang() {
     EndTestBeforeLinkSwitch();
+    ReleaseKeyBeforeSwitch();
     loopOps().ModemHangUp();
 }
 
@@ -243,9 +249,11 @@ void MdmWait() {
     loopOps().ModemAnswerLoop();
 }
 
-// The loader may take the link elsewhere: a bank test that holds its controller ends first.
+// The loader may take the link elsewhere: a bank test that holds its controller ends first, and a
+// key held in it is released.
 void UpdateFw() {
     EndTestBeforeLinkSwitch();
+    ReleaseKeyBeforeSwitch();
     RestoreDefaultPointer();
     loopOps().GoOffline();
     ApriAggiornamentoFw(0);

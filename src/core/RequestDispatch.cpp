@@ -14,6 +14,7 @@
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
 #include "base/OwnRequests.h"
+#include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CommandLineOptions.h"
@@ -367,13 +368,17 @@ constexpr std::array kSetupJobs{
     SetupJob{
         &SetupJobsRecord::LoadFile,
         [] {
+            // The file is taken with the request: a load asked inside the write's waits names
+            // its own file, for its own turn.
+            const QString path = ParFilePath;
             // A write pass that failed has shown why; a comparison would only say it again.
-            const bool written = loopOps().LoadParFile(ParFilePath, false);
-            const bool checked = written && loopOps().LoadParFile(ParFilePath, true);
+            const bool written = loopOps().LoadParFile(path, false);
+            const bool checked = written && loopOps().LoadParFile(path, true);
             // A load named on the command line tells its caller whether it succeeded.
             if (CommandLineOptions.LoadFileMode && !(written && checked)) {
                 ExitStatus = kExitFailure;
             }
+            RaiseNextParFileLoad();
         },
         {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms},
         "frmSetup"},

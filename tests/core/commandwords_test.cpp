@@ -353,7 +353,8 @@ TEST_F(CommandWordDispatch, LoadTakesOnlyAnExistingParameterFile) {
         ParFilePath = QStringLiteral("old.par");
         dialogs_.choose(c.chosen);
         (void)Execute(QStringLiteral("Load"));
-        EXPECT_EQ(ParFilePath, c.path);
+        // A Load cancelled or refused leaves the file of a load already asked for as it was.
+        EXPECT_EQ(ParFilePath, c.path.isEmpty() ? QStringLiteral("old.par") : c.path);
         EXPECT_EQ(SetupJobs.LoadFile, !c.path.isEmpty());
     }
     ASSERT_EQ(dialogs_.asked.size(), 3U);

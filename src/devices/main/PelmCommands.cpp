@@ -4,13 +4,12 @@
 #include <QScrollBar>
 #include <QString>
 
-#include <utility>
-
 #include "base/DebugLog.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
+#include "base/WindowRequests.h"
 #include "devices/main/ResetWords.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentDevice.h"
@@ -79,7 +78,7 @@ int32_t StepOutRegister(uint8_t family) {
 // The absolute code is used up here, so that it is not taken for a change when a Tarv or
 // Nesk becomes current.
 void SetpointPelm() {
-    const int16_t code = std::exchange(PendingRequests.SetpointValue, 0);
+    const int16_t code = TakeRequest(PendingRequests.SetpointValue);
     if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
         ShowSetpointOutOfRange();
         return;
@@ -94,14 +93,14 @@ void SetpointPelm() {
         return;
     }
     (void)WriteRegister(PelmRegister::Setpoint, code);
-    PendingRequests.ReadSetpoint = true;
+    PostFor(nullptr, PendingRequests.ReadSetpoint, true);
 }
 
 // The change is taken before the write: a change clicked while it is written waits for the next
 // pass, and steps from the code this write asks for (until the set-point is read again), not
 // from the one read before it.
 void SetpointFamily(uint8_t family) {
-    const int16_t change = std::exchange(PendingRequests.SetpointValue, 0);
+    const int16_t change = TakeRequest(PendingRequests.SetpointValue);
     if (change == 0) {
         return;
     }
@@ -118,7 +117,7 @@ void SetpointFamily(uint8_t family) {
                       code)) {
         data.SetpointWritten = static_cast<int16_t>(code);
     }
-    PendingRequests.ReadSetpoint = true;
+    PostFor(nullptr, PendingRequests.ReadSetpoint, true);
 }
 
 }  // namespace

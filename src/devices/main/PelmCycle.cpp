@@ -5,12 +5,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <utility>
-
 #include "base/Clock.h"
 #include "base/EventPump.h"
 #include "base/NumberText.h"
 #include "base/Pause.h"
+#include "base/WindowRequests.h"
 #include "devices/main/PelmMeasures.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "link/LinkBuffers.h"
@@ -131,13 +130,13 @@ void LeggoDev_Ciclo() {
     const QString minute = clock().now().toString(QStringLiteral("mm"));
     if (all || LoopTimes.LastMinute != minute) {
         LoopTimes.LastMinute = minute;
-        PendingRequests.StepTimes = true;
+        PostFor(nullptr, PendingRequests.StepTimes, true);
     }
     // Each request is taken before its read: one raised during the read waits for the next cycle.
-    if (std::exchange(PendingRequests.ReadSetpoint, false) || all) {
+    if (TakeRequest(PendingRequests.ReadSetpoint) || all) {
         LeggoDev_SetCosfi();
     }
-    if (std::exchange(PendingRequests.ReadPeaks, false) || all) {
+    if (TakeRequest(PendingRequests.ReadPeaks) || all) {
         LeggoDev_MisureMax();
     }
     CurrentInstrument.RefreshAll = false;

@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "base/Temperature.h"
 #include "base/Twips.h"
+#include "base/WindowRequests.h"
 #include "devices/main/PelmCommands.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
@@ -149,7 +150,7 @@ void showSteps(int16_t states, bool all) {
         }
         w.picStep(i)->setPicture(w.ImageList2()->image(on ? pair : pair + 1));
     }
-    PendingRequests.StepCounters = true;
+    PostFor(nullptr, PendingRequests.StepCounters, true);
     PelmViewCache.StepBitmap = states;
 }
 

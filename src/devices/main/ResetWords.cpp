@@ -41,13 +41,13 @@ const ResetWord* FindResetWord(const QString& word) {
 void RaiseResetFollowUp(const ResetWord& reset) {
     switch (reset.followUp) {
         case ResetFollowUp::ReadPeaks:
-            PendingRequests.ReadPeaks = true;
+            PostFor(nullptr, PendingRequests.ReadPeaks, true);
             return;
         case ResetFollowUp::StepCounters:
-            PendingRequests.StepCounters = true;
+            PostFor(nullptr, PendingRequests.StepCounters, true);
             return;
         case ResetFollowUp::StepTimes:
-            PendingRequests.StepTimes = true;
+            PostFor(nullptr, PendingRequests.StepTimes, true);
             return;
         case ResetFollowUp::EventLogRestart:
             EventLogHead = -1;

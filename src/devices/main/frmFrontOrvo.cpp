@@ -437,7 +437,12 @@ bool frmFrontOrvo::postPress(int16_t code) {
     if (r.FrontKey != 0) {
         r.FrontKeysEarlier.append(r.FrontKey);
     }
-    if (TakeRequest(r.FrontKeyRelease) != 0) {
+    // A release waiting for a controller left since (over another link) cannot reach it: it does
+    // not join this controller's keys.
+    const bool releaseHere =
+        RequestAskedFor(r.FrontKeyRelease).value_or(CurrentControllerAsked()) ==
+        CurrentControllerAsked();
+    if (TakeRequest(r.FrontKeyRelease) != 0 && releaseHere) {
         r.FrontKeysEarlier.append(0);
     }
     PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);

@@ -12,6 +12,7 @@
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OwnRequests.h"
+#include "base/ParFileLoads.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "link/JobSilence.h"
@@ -101,6 +102,11 @@ void enable(bool on, QPushButton* (frmTest::*first)() const, Buttons... rest) {
 
 void clearSetupJobs(const OwnRequests& own) {
     own.dropOwn(SetupJobs.LoadFile);
+    // A load that waited behind the one dropped (a restore, the command line's file) keeps its
+    // turn: it becomes the load job's request now, not at some later load's end.
+    if (!SetupJobs.LoadFile) {
+        RaiseNextParFileLoad();
+    }
     own.dropOwn(SetupJobs.ReadPage);
     own.dropOwn(SetupJobs.WritePage);
     own.dropOwn(SetupJobs.ReadAlarms);
@@ -550,22 +556,35 @@ void WhiteStepLabels() {
     }
 }
 
-bool OfferTestRestore() {
+namespace {
+
+// The file to write back, when the test left its test CT in the current controller and the
+// operator wants it back.
+std::optional<QString> askTestRestore() {
     if (!TestCtStored) {
-        return false;
+        return std::nullopt;
     }
     TestCtStored = false;
     const QString file = fileToWriteBack();
     // Only the controller the test wrote into takes its file back; another one picked since (or
     // reached over another link) is left alone, and the operator told what the first still holds.
     if (tellLeftInTestElsewhere(file)) {
-        return false;
+        return std::nullopt;
     }
     if (!loopOps().AskConfirm(GetText(kRestoreQuestion) + QLatin1Char(' ') + file, false)) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+}  // namespace
+
+bool OfferTestRestore() {
+    const std::optional<QString> file = askTestRestore();
+    if (!file) {
         return false;
     }
-    ParFilePath = file;
-    SetupJobs.LoadFile = true;
+    PostParFileLoad(*file, CurrentControllerAsked());
     return true;
 }
 
@@ -586,9 +605,8 @@ void RestoreTestMode(bool now) {
 }
 
 void RestoreTestOnQuit() {
-    if (OfferTestRestore()) {
-        DropRequest(SetupJobs.LoadFile);
-        static_cast<void>(loopOps().LoadParFile(ParFilePath, false));
+    if (const std::optional<QString> file = askTestRestore()) {
+        static_cast<void>(loopOps().LoadParFile(*file, false));
     }
     RestoreTestMode(true);
 }

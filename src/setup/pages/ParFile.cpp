@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <optional>
 
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
@@ -15,6 +15,7 @@
 #include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
+#include "base/WindowRequests.h"
 #include "devices/main/PelmCommands.h"
 #include "link/JobSilence.h"
 #include "setup/pages/AlarmTable.h"
@@ -286,11 +287,17 @@ void fillAlarms(const ParFileContent& file) {
 // The file's set-point goes through the main loop's set-point write, which takes its value from
 // the request. A set-point the operator asked for before, or while the file's is written, stays
 // asked for: it is written after the file's, never dropped.
+// The operator's request goes back with its record (the controller asked for, its place in the
+// order asked), not as a value the program raised.
 void writeFileSetpoint(int16_t code) {
-    const int16_t asked = std::exchange(PendingRequests.SetpointValue, code);
+    int16_t& field = PendingRequests.SetpointValue;
+    const std::optional<AskedController> askedFor = RequestAskedFor(field);
+    const uint64_t order = RequestPostedOrder(field);
+    const int16_t asked = TakeRequest(field);
+    PostFor(nullptr, field, code);
     loopOps().ScrivoDev_SetCosfi();
-    if (PendingRequests.SetpointValue == 0) {
-        PendingRequests.SetpointValue = asked;
+    if (asked != 0 && field == 0) {
+        PostAsked(nullptr, field, asked, askedFor.value_or(CurrentControllerAsked()), order);
     }
 }
 

@@ -128,7 +128,7 @@ void LeggoDev_SetupBase(int16_t slot) {
     } else if (!keptPageIsThisControllers(slot)) {
         unknownStepPowers();
     }
-    PendingRequests.StepPower = true;
+    PostFor(nullptr, PendingRequests.StepPower, true);
     labelPhases(slot);
     ScalaTensione(slot);
 }

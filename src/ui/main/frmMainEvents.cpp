@@ -288,9 +288,9 @@ void frmMainEvents::Timer1_Timer() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    PendingRequests.StepPower = true;
-    PendingRequests.ReadPeaks = true;
-    PendingRequests.ReadSetpoint = true;
+    PostFor(nullptr, PendingRequests.StepPower, true);
+    PostFor(nullptr, PendingRequests.ReadPeaks, true);
+    PostFor(nullptr, PendingRequests.ReadSetpoint, true);
 }
 
 void frmMainEvents::barSetPoint_Change() {

@@ -284,6 +284,38 @@ TEST_F(FrontPanel, ClickThenCloseDuringTheKeysWriteReleasesTheKey) {
     EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
 }
 
+// The key let go and another controller picked in the list, both while the key is written: the
+// key's controller is released before the switch, and nothing of the key reaches the one picked.
+TEST_F(FrontPanel, APickWhileTheKeyIsWrittenStillReleasesTheKeysController) {
+    UserLogin = true;
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    pelm_->addFault(sim::Fault::delay(20).onFunction(6));
+    bool posted = false;
+    const QMetaObject::Connection hook = QObject::connect(
+        &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
+            if (posted || request.function != 6 || request.reg != 0x300B) {
+                return;
+            }
+            posted = true;
+            QTimer::singleShot(0, [this] {
+                Release(4000, 6480);
+                MainWindow().InstList()->setCurrentIndex(1);
+            });
+        });
+    Press(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    QObject::disconnect(hook);
+    ASSERT_TRUE(posted);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // Keys pressed and let go faster than the pass sends them queue up to the most that may wait; a
 // key beyond them is refused with a beep (its frame not shown, no release sent) and the others
 // all reach the controller in the order pressed.

@@ -2,6 +2,9 @@
 // its own work writes: what the window posted goes with it, and a close asked during the
 // restore comes once the restore has recorded that the parameter file is back.
 
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -99,6 +102,57 @@ TEST_F(BankTestClose, ACloseDuringTheRestoreDoesNotWriteTheFileAgain) {
         EXPECT_EQ(Writes({0x200D}).size(), 1) << Writes({0x200D}).join(' ').toStdString();
         EXPECT_FALSE(SetupJobs.LoadFile);
         EXPECT_FALSE(TestCtStored);
+        TestState = TestStates::None;
+        delete form.data();
+    }
+}
+
+// "Load" chosen while a pass waits for the controller, then the window closed with Yes to writing
+// the test's file back: before the word's turn, or while the chosen file is written. Each file is
+// written (and compared) with its own path, in the order asked, and the test's file is back in
+// the controller at the end.
+TEST_F(BankTestClose, ALoadChosenBeforeTheCloseStillLetsTheTestsFileGoBack) {
+    const QString parFile = SaveParameterFile();
+    const QString chosen = folder_.file(QStringLiteral("chosen.par"));
+    ASSERT_TRUE(QFile::copy(parFile, chosen));
+    enum class CloseAt { BeforeTheWordsTurn, WhileTheChosenFileIsWritten };
+    for (const CloseAt at : {CloseAt::BeforeTheWordsTurn, CloseAt::WhileTheChosenFileIsWritten}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        const QPointer<frmTest> form = TestAtItsFinish(parFile);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(TestCtStored);
+        QStringList loads;
+        rec_.ops.LoadParFile = [&](const QString& path, bool compare) {
+            if (at == CloseAt::WhileTheChosenFileIsWritten && !compare && path == chosen) {
+                QTimer::singleShot(0, [&form] { form->close(); });
+            }
+            loads << QFileInfo(path).fileName() +
+                         (compare ? QStringLiteral(" compared") : QString());
+            return pelm::LoadParFile(path, compare);
+        };
+        prompts_.defaultAnswer = PromptAnswer::Yes;
+        dialogs_.choose(chosen);
+        ClearRecords();
+        bool chose = false;
+        DuringTheNextRequest(4, [&] {
+            chose = true;
+            QAction* load = MainWindow().menuItem(QStringLiteral("mnuParLoad"));
+            load->setEnabled(true);
+            load->trigger();
+        });
+        for (int t = 0; t < 3000 && !chose; t += 100) {
+            Tick();
+        }
+        ASSERT_TRUE(chose);
+        if (at == CloseAt::BeforeTheWordsTurn) {
+            form->close();
+        }
+        RunFor(5000);
+        EXPECT_TRUE(form == nullptr || !form->isVisible());
+        EXPECT_EQ(loads, (QStringList{"chosen.par", "chosen.par compared", "bank.par",
+                                      "bank.par compared"}));
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        rec_.ops.LoadParFile = &pelm::LoadParFile;
         TestState = TestStates::None;
         delete form.data();
     }

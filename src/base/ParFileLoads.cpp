@@ -1,0 +1,72 @@
+#include "base/ParFileLoads.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "base/WindowRequests.h"
+#include "state/CommandLineOptions.h"
+#include "state/SetupJobs.h"
+
+namespace pelm {
+namespace {
+
+struct Load {
+    QString path;
+    AskedController asked;
+    uint64_t order = 0;
+};
+
+// The loads behind the job's request, the earliest asked first.
+std::vector<Load>& waiting() {
+    static std::vector<Load> loads;
+    return loads;
+}
+
+void wait(Load load) {
+    std::vector<Load>& loads = waiting();
+    const auto later = std::find_if(loads.begin(), loads.end(),
+                                    [&load](const Load& l) { return l.order > load.order; });
+    loads.insert(later, std::move(load));
+}
+
+// The load posted as the job's request; it is given its number in the order asked.
+Load raise(const Load& load) {
+    ParFilePath = load.path;
+    PostAsked(nullptr, SetupJobs.LoadFile, true, load.asked, load.order);
+    return {load.path, load.asked, RequestPostedOrder(SetupJobs.LoadFile)};
+}
+
+}  // namespace
+
+void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t order) {
+    std::optional<Load> pending;
+    if (SetupJobs.LoadFile) {
+        pending = Load{ParFilePath,
+                       RequestAskedFor(SetupJobs.LoadFile).value_or(CurrentControllerAsked()),
+                       RequestPostedOrder(SetupJobs.LoadFile)};
+    }
+    const Load posted = raise({path, asked, order});
+    if (!pending) {
+        return;
+    }
+    // The one asked first stays the job's request; the other waits for it.
+    if (pending->order < posted.order) {
+        static_cast<void>(raise(*pending));
+        wait(posted);
+        return;
+    }
+    wait(*pending);
+}
+
+void RaiseNextParFileLoad() {
+    std::vector<Load>& loads = waiting();
+    if (loads.empty()) {
+        return;
+    }
+    const Load next = loads.front();
+    loads.erase(loads.begin());
+    PostParFileLoad(next.path, next.asked, next.order);
+}
+
+}  // namespace pelm

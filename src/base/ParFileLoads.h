@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "state/ControllerIdentity.h"
+
+namespace pelm {
+
+// A parameter file to write into the controller. Each load asked keeps its own file: one asked
+// while another waits (the Load word's file, a bank test's restore, the file named on the command
+// line) is served after it, in the order asked, rather than taking its place. The earliest is the
+// load job's request (SetupJobs.LoadFile, with its file in ParFilePath); the others wait here.
+// An order of 0 posts the load as asked now; another keeps the place of what it was asked with.
+void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t order = 0);
+
+// Once the load job has taken its request: the earliest load that waits becomes the job's.
+void RaiseNextParFileLoad();
+
+}  // namespace pelm
