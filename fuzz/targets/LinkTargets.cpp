@@ -9,6 +9,7 @@
 
 #include "FuzzTargets.h"
 #include "base/Clock.h"
+#include "link/Crc16.h"
 #include "link/HidDevice.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
@@ -120,8 +121,10 @@ constexpr int kSequence = 4;
 constexpr uint16_t kTcpTimeoutMs = 4000;
 
 // One piece of what the peer sends: for which request, and when. A piece "late" comes after
-// its request timed out, within the quiet gap that the link keeps after a time-out; any other
-// piece comes while its request waits (or never, once the request ended).
+// its request timed out (on the serial port within the quiet gap that the link keeps after a
+// time-out or beyond it; over TCP up to beyond the next request's time-out, on the connection
+// its request went out on); any other piece comes while its request waits (or never, once the
+// request ended).
 struct ScheduledPiece {
     int request = 0;
     bool late = false;
@@ -131,26 +134,39 @@ struct ScheduledPiece {
 };
 
 // The schedule byte that leads each piece after the first: bits 0-1 the request, bit 2 late,
-// bits 3-7 the delay in 100 ms steps (on time, below the time-out) or in 30 ms steps (late,
-// below the quiet gap).
+// bits 3-7 the delay in 100 ms steps (on time, below the time-out) or in 150 ms steps (late:
+// within the quiet gap a serial link keeps, beyond it, and beyond the next time-out).
 ScheduledPiece scheduledPiece(const QByteArray& piece) {
     ScheduledPiece p;
     const auto b = piece.isEmpty() ? uint8_t{0} : static_cast<uint8_t>(piece[0]);
     p.request = b & 3;
     p.late = (b & 4) != 0;
     const int step = b >> 3;
-    p.delayMs = p.late ? 1 + step * 30 : std::min<qint64>(step * 100, kTcpTimeoutMs - 1);
+    p.delayMs = p.late ? 1 + step * 150 : std::min<qint64>(step * 100, kTcpTimeoutMs - 1);
     p.bytes = piece.mid(1);
     return p;
 }
 
-// A TCP peer on the virtual clock: each piece arrives at its time. While a request waits, a
-// look that finds nothing due moves the clock on to the next arrival, or past the time-out.
+// A TCP peer on the virtual clock: each piece arrives at its time, on the connection its
+// request went out on. While a request waits, a look that finds nothing due moves the clock on
+// to the next arrival, or past the time-out. A connection attempt stands at once.
 class ScheduledSocket final : public TcpSocket {
   public:
-    QAbstractSocket::SocketState state() const override { return QAbstractSocket::ConnectedState; }
-    void connectToHost(const QString&, quint16) override {}
-    void abort() override {}
+    QAbstractSocket::SocketState state() const override { return state_; }
+    void connectToHost(const QString&, quint16) override {
+        ++connects;
+        state_ = QAbstractSocket::ConnectedState;
+        Q_EMIT connected();
+    }
+    // What the requests sent so far would still send goes with their connection.
+    void abort() override {
+        state_ = QAbstractSocket::UnconnectedState;
+        for (ScheduledPiece& p : pieces) {
+            if (p.request < current) {
+                p.arrival = -2;
+            }
+        }
+    }
     bool mayHaveInput() override { return dueNow(); }
     QByteArray readAll() override {
         QByteArray due;
@@ -211,8 +227,10 @@ class ScheduledSocket final : public TcpSocket {
     std::array<QByteArray, kSequence> arrived;  // what came of each request's pieces
     QList<QByteArray> sent;
     int current = 0;
+    int connects = 0;
 
   private:
+    QAbstractSocket::SocketState state_ = QAbstractSocket::ConnectedState;
     bool dueNow() const {
         const qint64 now = clock().monotonicMs();
         return std::any_of(pieces.begin(), pieces.end(), [now](const ScheduledPiece& p) {
@@ -283,6 +301,7 @@ class ScheduledSerialPort final : public SerialPort {
     bool write(const QByteArray& bytes) override {
         const qint64 now = clock().monotonicMs();
         sent.append(bytes);
+        sentAt = now;
         waiting_ = true;
         looked_ = false;
         deadline_ = now + timeoutMs;
@@ -323,11 +342,14 @@ class ScheduledSerialPort final : public SerialPort {
     bool withinGap = false;  // some of it was an earlier request's, come within the gap
     int current = 0;
     qint64 timeoutMs = kSerialTimeoutMs;
+    qint64 sentAt = -1;  // when the last request went out
 
-  private:
     // The quiet gap the link keeps after a time-out.
     qint64 gapMs() const { return std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs); }
+    // When the request before the one under way ended.
+    qint64 previousEnd() const { return current > 0 ? endedAt[current - 1] : -1; }
 
+  private:
     void notePiece(const ScheduledPiece& p) {
         if (p.request == current) {
             return;
@@ -375,8 +397,10 @@ class SequencedHid final : public HidDevice {
     bool open(const QString&) override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
-    int write(const uint8_t*, std::size_t size) override {
+    int write(const uint8_t* data, std::size_t size) override {
         written_ = true;
+        frame += frameBytesOf(QByteArray(reinterpret_cast<const char*>(data),
+                                         static_cast<qsizetype>(std::min<std::size_t>(size, 64))));
         return static_cast<int>(size);
     }
     int read(uint8_t* data, std::size_t size, int timeoutMs) override {
@@ -413,6 +437,7 @@ class SequencedHid final : public HidDevice {
         previousSeq_ = UsbExpectedSeq;
         written_ = false;
         ownData.clear();
+        frame.clear();
         // What is left of an earlier request's reports never comes.
         pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                                     [this](const Piece& p) {
@@ -425,9 +450,27 @@ class SequencedHid final : public HidDevice {
 
     std::vector<Piece> pieces;
     QByteArray ownData;  // the data of the reports of the exchange under way
+    QByteArray frame;    // the request frame the reports written since the last ended() carry
     int current = 0;
 
   private:
+    // The frame bytes an output report carries: a whole frame or a part of one (a part before
+    // the last is full); a command or a bare "next" carries none.
+    static QByteArray frameBytesOf(const QByteArray& report) {
+        if (report.size() < 4) {
+            return {};
+        }
+        const auto count = static_cast<uint8_t>(report[1]);
+        const auto kind = static_cast<uint8_t>(report[2]);
+        if (kind == kUsbKindData) {
+            return report.mid(4, count);
+        }
+        if (kind == kUsbKindPart) {
+            return report.mid(4, count == 0 ? kUsbReportData : count);
+        }
+        return {};
+    }
+
     bool open_ = false;
     bool written_ = false;
     bool previousAnswered_ = true;
@@ -435,6 +478,44 @@ class SequencedHid final : public HidDevice {
 };
 
 }  // namespace
+
+// The frame written for a request through the adapter: the slave, the function (18 goes out
+// as 17), the register and the count or value asked, a CRC that matches. A request that could
+// not be built writes nothing.
+bool requestSentAsAsked(const QByteArray& frame, const Request& r, int16_t result) {
+    if (frame.isEmpty() || result == QueryResult::AdapterNotBuilt) {
+        return frame.isEmpty() && (result == QueryResult::AdapterNotBuilt ||
+                                   result == QueryResult::NotOpen || result == QueryResult::Busy);
+    }
+    const auto byte = [&frame](int at) { return static_cast<uint8_t>(frame[at]); };
+    if (frame.size() < 4 || !CrcMatches(static_cast<int>(frame.size()),
+                                        reinterpret_cast<const quint8*>(frame.constData()))) {
+        return false;
+    }
+    const uint8_t wire = r.function == 18 ? 17 : r.function;
+    if (byte(0) != r.address || byte(1) != wire) {
+        return false;
+    }
+    if (wire == 7 || wire == 17) {
+        return frame.size() == 4;
+    }
+    // The register goes out one below the number asked, as every link sends it.
+    const auto word = [&byte](int at) { return (byte(at) << 8) | byte(at + 1); };
+    return frame.size() >= 8 && word(2) == ((r.reg - 1) & 0xFFFF) && word(4) == (r.count & 0xFFFF);
+}
+
+// Whether a request's result leaves a reply possibly on its way, so that the link settles
+// before the next request (the serial port: a quiet gap; TCP: a new connection): silence, or a
+// reply that is not this request's. A Pelm's answer to function 17 is its own.
+bool leavesLinkUnsettled(int16_t result, const Request& r) {
+    if (result == QueryResult::WrongLength &&
+        IsPelmAnswerTo17({r.address, r.function, r.count, 1})) {
+        return false;
+    }
+    return result == QueryResult::TimedOut || result == QueryResult::WrongReply ||
+           result == QueryResult::WrongLength || result == QueryResult::BadCrc ||
+           result == QueryResult::BadLrc || result == QueryResult::TooLong;
+}
 
 int RtuReply(const uint8_t* data, std::size_t size) {
     return checkReply(data, size, false);
@@ -468,9 +549,18 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
     }
     setSerialPort(&port);
     qsizetype writes = 0;
+    bool unsettled = false;
     for (int k = 0; k < kSequence; ++k) {
         AsciiMode = ascii;
+        const qsizetype writesBefore = port.sent.size();
         const int16_t result = Modbus_Seriale(r.address, r.function, 1, r.count, timeout);
+        // After a request that left a reply possibly on its way (its own, late, or an earlier
+        // one's that came after the gap: foreign), the next one goes out only after a quiet gap.
+        if (unsettled && port.sent.size() > writesBefore &&
+            port.sentAt - port.previousEnd() < port.gapMs()) {
+            std::abort();
+        }
+        unsettled = leavesLinkUnsettled(result, r);
         const qint16 built = Costruisci_Frame(r.address, r.function, 1, r.count);
         writes += built > 0 ? 1 : 0;
         if (port.sent.size() != writes ||
@@ -504,10 +594,11 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
 }
 
 // A sequence of alike requests over TCP, the peer's pieces each for one of them, some after
-// their request gave up. Every request goes out as the frame its arguments build, and a reply
-// taken for a request is made of that request's own pieces only: never of a late reply to the
-// one before. (RTU framing; in ASCII framing the text is decoded, so only the frames are
-// compared.)
+// their request gave up, as late as beyond the next request's time-out. Every request goes out
+// as the frame its arguments build, and a reply taken for a request is made of that request's
+// own pieces only: never of a late reply to one before (RTU framing; in ASCII framing the text
+// is decoded, so only the frames are compared). The connection is made anew only after a
+// request that left a reply possibly on its way.
 int TcpTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
@@ -519,9 +610,15 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
     setTcpSocket(&socket);
     const bool ascii = pieces.front().size() > 3 && (pieces.front()[3] & 1) != 0;
     qsizetype writes = 0;
+    bool unsettled = false;
     for (int k = 0; k < kSequence; ++k) {
         AsciiMode = ascii;
+        const int connects = socket.connects;
         const int16_t result = Modbus_TCP(r.address, r.function, 1, r.count, kTcpTimeoutMs);
+        if ((socket.connects != connects) != unsettled) {
+            std::abort();
+        }
+        unsettled = leavesLinkUnsettled(result, r);
         socket.ended(result == QueryResult::TimedOut);
         // The request on the wire is the one its arguments build; one that cannot be built
         // sends nothing.
@@ -565,7 +662,10 @@ int AdapterTransaction(const uint8_t* data, std::size_t size) {
     UsbSeq = 0;
     if (FindTheHid()) {
         for (int k = 0; k < kSequence; ++k) {
-            const int16_t result = Modbus_USB(r.address, r.function, 1, r.count, 1000);
+            const int16_t result = Modbus_USB(r.address, r.function, r.reg, r.count, 1000);
+            if (!requestSentAsAsked(hid.frame, r, result)) {
+                std::abort();
+            }
             if (result > 0 && hid.ownData.left(result) !=
                                   QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
                 std::abort();

@@ -176,7 +176,10 @@ void scanSlot(int16_t slot, bool show, QComboBox* list) {
     if (ModemState.MultiStation) {
         r.SlotEnable = 1;
     }
-    if (LinkSettings.LinkType == kTcpLink) {
+    // A link the settings file kept shut stays shut whatever the scan does, until the operator
+    // sets it: one try per scan is enough (each try logs why the link stays shut).
+    const bool linkMayOpen = slot == 1 || LinkNamedByFile(kTcpLink);
+    if (LinkSettings.LinkType == kTcpLink && linkMayOpen) {
         KeepTcpLinkUp();
     }
     if (r.SlotEnable < 1) {

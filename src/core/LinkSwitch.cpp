@@ -234,6 +234,9 @@ void ApplicaOpzioniConnessione(const ConnectionPage& page) {
             break;
         case TcpLink:
             applyTcpChoice(page);
+            if (wasShut) {
+                openTcpLink();
+            }
             break;
         case SerialLink:
             applySerialChoice(page);

@@ -85,6 +85,23 @@ bool isExceptionResult(int16_t result) {
     return result <= QueryResult::Exception(0) && result >= QueryResult::Exception(255);
 }
 
+// Silence, or a reply that is not this request's: the reply of an earlier request, or the rest
+// of one, may still be on its way. A wrong slave or function, a wrong length, a bad check or a
+// write echo naming another register or value all are what a late reply looks like.
+bool leavesReplyOnItsWay(int16_t result) {
+    switch (result) {
+        case QueryResult::TimedOut:
+        case QueryResult::BadCrc:
+        case QueryResult::TooLong:
+        case QueryResult::WrongReply:
+        case QueryResult::WrongLength:
+        case QueryResult::BadLrc:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void SettleLink(LinkKind link, const Reader& read) {
@@ -113,18 +130,24 @@ void SettleLink(LinkKind link, const Reader& read) {
     }
 }
 
-void NoteLinkResult(LinkKind link, int16_t result, qint64 timeoutMs) {
+bool LinkUnsettled(LinkKind link) {
+    return stateOf(link).unsettled;
+}
+
+void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, qint64 timeoutMs) {
     LinkState& state = stateOf(link);
-    if (result > 0 || isExceptionResult(result)) {
+    // A Pelm answers every identification of function 17 so: the scan's routine, and no sign
+    // of a late reply.
+    const bool pelmAnswer = result == QueryResult::WrongLength && IsPelmAnswerTo17(request);
+    if (result > 0 || isExceptionResult(result) || pelmAnswer) {
         state.unsettled = false;
         return;
     }
-    // Only silence leaves a reply possibly on its way: a reply judged wrong was the peer's
-    // answer (and the rest of one too long is drained), so the next request goes out at once.
-    if (result == QueryResult::TimedOut) {
-        state.unsettled = true;
-        state.gapMs = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
+    if (!leavesReplyOnItsWay(result)) {
+        return;
     }
+    state.unsettled = true;
+    state.gapMs = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
 }
 
 void ForgetLinkState(LinkKind link) {

@@ -26,22 +26,27 @@ enum class Gathered { Complete, TimedOut, LinkDown, TooLong };
 
 // The links without transaction ids (the serial port and TCP) cannot tell a reply from the
 // reply to an earlier request that came after its time-out: the address, function and length
-// may all fit. So a request that timed out leaves its link unsettled, and the next request on
-// that link first waits until the line has been quiet for a gap as long as that time-out (at
-// most kSettleGapMaxMs), dropping whatever comes meanwhile. A peer that never falls quiet is
-// waited for kSettleRounds gaps.
+// may all fit. So a request that timed out, or that got a reply judged wrong (itself the sign
+// of a late reply, or of the rest of one), leaves its link unsettled. Before the next request
+// the serial link waits until the line has been quiet for a gap as long as that time-out (at
+// most kSettleGapMaxMs), dropping whatever comes meanwhile; a peer that never falls quiet is
+// waited for kSettleRounds gaps. The TCP link instead makes its connection anew, and a late
+// reply dies with the old one.
 enum class LinkKind { Serial, Tcp };
 
 inline constexpr qint64 kSettleGapMaxMs = 1000;
 inline constexpr int kSettleRounds = 4;
 
+// Whether the next request on the link must first settle it.
+[[nodiscard]] bool LinkUnsettled(LinkKind link);
+
 // Before a request: waits for the quiet gap when the link is unsettled. The caller then drops
 // what has arrived, as before every request.
 void SettleLink(LinkKind link, const std::function<std::optional<QByteArray>()>& read);
 
-// After a request: notes whether it timed out (a reply may be on its way) or was answered;
-// results that sent nothing change nothing.
-void NoteLinkResult(LinkKind link, int16_t result, qint64 timeoutMs);
+// After a request: notes whether a reply may still be on its way (a time-out, a reply judged
+// wrong) or the request was answered; results that sent nothing change nothing.
+void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, qint64 timeoutMs);
 
 // Forgets what a link was waiting out (a port opened or a connection made anew).
 void ForgetLinkState(LinkKind link);

@@ -112,6 +112,11 @@ bool ByteCountTooLarge(std::span<const uint8_t> head, const SentRequest& request
     return limit >= 0 && head.size() >= 3 && head[1] == request.function && head[2] > limit;
 }
 
+bool IsPelmAnswerTo17(const SentRequest& request) {
+    return request.function == 17 && RxBuf[0] == request.address && RxBuf[1] == 17 &&
+           isPelmIdCode(RxBuf[2]);
+}
+
 int16_t JudgeReplyFrame(qsizetype frameLength, bool checksumOk, const SentRequest& request) {
     const uint8_t function = functionSent(request);
     if (frameLength >= 3 && ByteCountTooLarge(std::span<const uint8_t>(RxBuf).first(3), request)) {

@@ -27,6 +27,11 @@ inline constexpr qsizetype kMaxAsciiReply = 255;
 // is judged on its own last byte. 0 while too few bytes are in to tell.
 [[nodiscard]] qsizetype WholeRtuReplyLength(const QByteArray& received, const SentRequest& request);
 
+// Whether RxBuf holds a Pelm's 8-byte identification as the answer to function 17 (a Pelm
+// knows only the form of function 18): the controller's own answer to this very request, judged
+// of the wrong length all the same.
+[[nodiscard]] bool IsPelmAnswerTo17(const SentRequest& request);
+
 // True when the first bytes of a reply (three are enough) head a normal reply to the request
 // whose byte count asks for more than the request allows: more than the registers of a read,
 // more than the reply buffer takes for an identification. Such a reply is wrong whatever

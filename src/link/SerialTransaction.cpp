@@ -73,7 +73,7 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
                 return QueryResult::TimedOut;
         }
     }();
-    NoteLinkResult(LinkKind::Serial, result, timeout);
+    NoteLinkResult(LinkKind::Serial, result, sent, timeout);
     return result;
 }
 

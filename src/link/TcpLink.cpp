@@ -158,6 +158,12 @@ int16_t Close_TCP() {
     return 1;
 }
 
+void Reconnect_TCP() {
+    static_cast<void>(Close_TCP());
+    ForgetLinkState(LinkKind::Tcp);
+    socket().connectToHost(link.remoteHost, link.remotePort);
+}
+
 int16_t Set_TCP(const QString& host, int32_t port) {
     if (currentState() != TcpState::Closed) {
         return TcpWrongState;

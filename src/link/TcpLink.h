@@ -56,6 +56,10 @@ int16_t Connect_TCP();
 // Drops the connection: 1.
 int16_t Close_TCP();
 
+// Drops the connection and starts making it anew to the host and port it was made to, so that
+// nothing still on its way on the old one can arrive.
+void Reconnect_TCP();
+
 // Sets the remote host (a dotted IPv4 address) and port: 1, -1 unless closed,
 // -9 for a port outside 0 to 65535.
 int16_t Set_TCP(const QString& host, int32_t port);

@@ -22,8 +22,10 @@ class QtTcpSocket final : public TcpSocket {
         connect(&socket_, &QTcpSocket::readyRead, this, &TcpSocket::readyRead);
         connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpSocket::failed);
         // Small request frames go out at once.
-        connect(&socket_, &QTcpSocket::connected, this,
-                [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+        connect(&socket_, &QTcpSocket::connected, this, [this] {
+            socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            Q_EMIT connected();
+        });
     }
 
     QAbstractSocket::SocketState state() const override { return socket_.state(); }
@@ -46,8 +48,8 @@ class QtTcpSocket final : public TcpSocket {
     }
 
     bool write(const QByteArray& bytes) override {
-        const bool connected = socket_.state() == QAbstractSocket::ConnectedState;
-        const auto descriptor = connected ? static_cast<int>(socket_.socketDescriptor()) : -1;
+        const bool standing = socket_.state() == QAbstractSocket::ConnectedState;
+        const auto descriptor = standing ? static_cast<int>(socket_.socketDescriptor()) : -1;
         return WriteRequest(socket_, descriptor, DescriptorKind::Socket, bytes);
     }
 

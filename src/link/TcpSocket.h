@@ -17,7 +17,8 @@ class TcpSocket : public QObject {
     ~TcpSocket() override = default;
 
     [[nodiscard]] virtual QAbstractSocket::SocketState state() const = 0;
-    // Starts connecting; the outcome comes later, as a state change or failed().
+    // Starts connecting; the outcome comes later, as connected() or failed(). A socket that
+    // connects at once may be connected on return, without the signal.
     virtual void connectToHost(const QString& host, quint16 port) = 0;
     // Drops the connection at once, with whatever was not sent yet.
     virtual void abort() = 0;
@@ -34,6 +35,8 @@ class TcpSocket : public QObject {
 
   Q_SIGNALS:
     void readyRead();
+    // The connection stands (the state is now ConnectedState).
+    void connected();
     // The connection failed or the peer closed it.
     void failed(QAbstractSocket::SocketError error);
 };

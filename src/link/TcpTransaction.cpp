@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
@@ -35,6 +36,34 @@ void discardArrived(TcpSocket& socket) {
     }
 }
 
+bool connecting(const TcpSocket& socket) {
+    const QAbstractSocket::SocketState state = socket.state();
+    return state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
+}
+
+// A reply may still be on its way on this connection, and raw RTU frames carry nothing to tell
+// it from the next request's reply: the connection is dropped, and the late reply with it, and
+// made anew. The operator sees the link stay up; only the log tells. Answers whether the new
+// connection stands within the time-out.
+[[nodiscard]] bool connectAnew(TcpSocket& socket, qint64 timeoutMs) {
+    WriteLog(QStringLiteral("[Modbus_TCP] connection made anew: a reply may still be on its way"));
+    // What came already goes wiped, not with the socket's buffer.
+    discardArrived(socket);
+    Reconnect_TCP();
+    if (connecting(socket)) {
+        // Only the outcome wakes the wait: still connecting after it, the time-out has passed.
+        SignalWait wait;
+        wait.wakeOn(&socket, &TcpSocket::connected);
+        wait.wakeOn(&socket, &TcpSocket::failed);
+        wait.sleep(timeoutMs);
+    }
+    if (TcpConnected()) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[Modbus_TCP] the connection made anew does not stand"));
+    return false;
+}
+
 }  // namespace
 
 int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
@@ -50,7 +79,9 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         }
         return bytes;
     };
-    SettleLink(LinkKind::Tcp, read);
+    if (LinkUnsettled(LinkKind::Tcp) && !connectAnew(socket, timeoutMs)) {
+        return QueryResult::TcpFailure;
+    }
     discardArrived(socket);
     RxBuf.fill(0xFF);
     const int16_t length = Costruisci_Frame(address, function, reg, countOrValue);
@@ -79,7 +110,7 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         }
         return CheckReply(received, sent);
     }();
-    NoteLinkResult(LinkKind::Tcp, result, timeoutMs);
+    NoteLinkResult(LinkKind::Tcp, result, sent, timeoutMs);
     return result;
 }
 

@@ -198,6 +198,19 @@ TEST_F(LinkSwitch, ALinkTheFileDidNotNameWhollyStaysShut) {
     EXPECT_TRUE(UsbDeviceFound);
     EXPECT_TRUE(LinkSettings.UnreadLines.isEmpty());
     CloseUSB();
+
+    // So does the TCP link kept shut by an address line that did not read, once the operator
+    // has set the address.
+    resetState();
+    LinkSettings.IpAddress = {127, 0, 0, 1};
+    LinkSettings.TcpPort = server.serverPort();
+    LinkSettings.UnreadLines.insert(QStringLiteral("[IP2]"), QStringLiteral("[IP2]=300"));
+    CambiaConnessione(3);
+    ASSERT_EQ(Stato_TCP(), TcpState::Closed);
+    ApplicaOpzioniConnessione(ConnectionPageFromSettings());
+    EXPECT_TRUE(LinkSettings.UnreadLines.isEmpty());
+    EXPECT_NE(Stato_TCP(), TcpState::Closed);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.hasPendingConnections(); }, kConnectWaitMs));
 }
 
 TEST_F(LinkSwitch, ServerModeNamesTheServer) {

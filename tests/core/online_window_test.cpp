@@ -374,7 +374,8 @@ TEST_F(OnlineTest, GoingOnLineDecidesOnTheCurrentSlotsOwnRequests) {
     connect(1);
     EXPECT_TRUE(CurrentInstrument.Online);
     EXPECT_EQ(w().lblStatusLine()->text(), QStringLiteral("ON-LINE"));
-    EXPECT_EQ(sim_.socket.connects, 1);
+    // Once made anew after the silent slot's first time-out, once reopened to go on line.
+    EXPECT_EQ(sim_.socket.connects, 2);
     // The nominal data came from the device, not the defaults of a closed link.
     EXPECT_EQ(InstrumentTable[1].CtPrimary, 500);
 

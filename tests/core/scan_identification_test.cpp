@@ -182,8 +182,9 @@ TEST_F(ScanTest, ASilentSlotIsAbsentAndPutsTheProgramOffLine) {
     EXPECT_EQ(panel("Online"), QStringLiteral("ONLINE: 2 - OFFLINE: 1"));
     EXPECT_FALSE(CurrentInstrument.Online);
     EXPECT_EQ(MainWindow().lblStatusLine()->text(), QStringLiteral("OFF-LINE"));
-    // Going off line closed the TCP link.
-    EXPECT_EQ(sim_.socket.aborts, 1);
+    // The connection was made anew after the silent slot's first time-out (its reply might
+    // still come), and going off line closed the TCP link.
+    EXPECT_EQ(sim_.socket.aborts, 2);
     EXPECT_EQ(Stato_TCP(), TcpState::Closed);
 }
 
@@ -192,8 +193,9 @@ TEST_F(ScanTest, TheScanReopensALinkThatIsClosedClosedByThePeerOrFailed) {
     sim_.add(2, Family::Tarv)->setSilent(true);
     sim_.add(3, Family::Nesk, 12);
     ScanDevice(false);
-    // The silent slot closed the link; the next slot found it closed and reopened it.
-    EXPECT_EQ(sim_.socket.connects, 1);
+    // The silent slot's first time-out made the connection anew before its second request, and
+    // the slot closed the link; the next slot found it closed and reopened it.
+    EXPECT_EQ(sim_.socket.connects, 2);
     EXPECT_EQ(slot(3).Present, 1);
     EXPECT_EQ(InstrumentsFound, 2);
 
@@ -219,6 +221,22 @@ TEST_F(ScanTest, TheScanReopensALinkThatIsClosedClosedByThePeerOrFailed) {
         EXPECT_EQ(InstrumentsFound, 3);
         EXPECT_EQ(identificationRequests(sim_.engine, 1), 1);
     }
+}
+
+// A TCP link the settings file kept shut (its address line did not read) stays shut whatever
+// the scan does: it is tried once per scan, not at every slot.
+TEST_F(ScanTest, ALinkTheFileKeptShutIsTriedOncePerScan) {
+    sim_.add(1, Family::Tarv);
+    sim_.add(2, Family::Tarv);
+    sim_.add(3, Family::Nesk, 12);
+    LinkSettings.UnreadLines.insert(QStringLiteral("[IP2]"), QStringLiteral("[IP2]=300"));
+    static_cast<void>(Close_TCP());
+    test::LogCapture log;
+    ScanDevice(false);
+    EXPECT_EQ(log.lines(QStringLiteral("[CambiaConnessione] link 3 not opened")).size(), 1);
+    EXPECT_EQ(sim_.socket.connects, 0);
+    EXPECT_EQ(InstrumentsFound, 0);
+    LinkSettings.UnreadLines.clear();
 }
 
 TEST_F(ScanTest, DisabledSlotsAreNeverQueried) {

@@ -5,6 +5,7 @@
 // the next one. (The adapter link's case is in usb_transaction_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,15 +107,23 @@ class LateTcpPeer : public LatePeer {
     LateTcpPeer() {
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             peer_ = server_.nextPendingConnection();
-            QObject::connect(peer_, &QTcpSocket::readyRead, [this] {
-                static_cast<void>(peer_->readAll());
-                onRequest([this](const QByteArray& bytes) { peer_->write(bytes); });
+            ++connections;
+            QTcpSocket* const connection = peer_;
+            QObject::connect(connection, &QTcpSocket::readyRead, [this, connection] {
+                static_cast<void>(connection->readAll());
+                // The reply goes back on the connection its request came on, if it still stands.
+                onRequest([connection = QPointer<QTcpSocket>(connection)](const QByteArray& bytes) {
+                    if (connection != nullptr) {
+                        connection->write(bytes);
+                    }
+                });
             });
         });
     }
     [[nodiscard]] bool listen() { return server_.listen(QHostAddress::LocalHost); }
     [[nodiscard]] quint16 port() const { return server_.serverPort(); }
     [[nodiscard]] bool connected() const { return peer_ != nullptr; }
+    int connections = 0;
 
   private:
     QTcpServer server_;
@@ -177,6 +186,54 @@ TEST_F(LateReply, OnTheTcpLinkIsNotTakenForTheNextRequestsReply) {
     ASSERT_TRUE(test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); }));
     expectEachReplyTakenForItsOwnRequestOnly(
         peer, [] { return Modbus_TCP(1, 4, 0x2001, 2, kLateTimeoutMs); });
+}
+
+// A reply judged wrong is what a late reply looks like when the next request differs from the
+// one it answers, and the request's own reply may then still be on its way. Request 1 times out;
+// its reply comes during request 2 (another length), which refuses it; request 2's own reply
+// comes after request 3 would have gone out at once, and before request 3's own. The line is
+// let fall quiet first, and request 3 takes its own reply.
+TEST_F(LateReply, OnTheSerialLinkAReplyJudgedWrongLeavesTheLineToFallQuiet) {
+    constexpr uint16_t kTimeoutMs = 1000;  // the quiet gap is as long
+    LatePtyPeer peer;
+    ASSERT_TRUE(peer.open());
+    LinkSettings.ComPort = 1;
+    LinkSettings.ComDevice = peer.device();
+    ApriCom(1, QStringLiteral("9600,n,8,1"));
+    ASSERT_TRUE(serialPort().isOpen());
+    // Request 2 goes out a gap after request 1 timed out; reply 1 comes half a time-out later.
+    peer.push({kTimeoutMs * 2 + 500, replyTo(1)});
+    peer.push({kTimeoutMs * 4 / 5, rtu({1, 4, 6, 0, 2, 0, 2, 0, 2})});
+    peer.push({kTimeoutMs / 2, replyTo(3)});
+    EXPECT_EQ(Modbus_Seriale(1, 4, 0x2001, 2, kTimeoutMs), QueryResult::TimedOut);
+    EXPECT_EQ(Modbus_Seriale(1, 4, 0x2001, 3, kTimeoutMs), QueryResult::WrongLength);
+    EXPECT_EQ(Modbus_Seriale(1, 4, 0x2001, 2, kTimeoutMs), 9);
+    EXPECT_EQ(rxBytes(9), replyTo(3));
+    EXPECT_EQ(peer.requests, 3);
+}
+
+// A TCP reply later than the quiet gap a time-out leaves: it comes while the next request of the
+// same form waits, and would be taken for that request's reply. After a time-out the link makes
+// its connection anew, and the late reply goes to the connection that is gone.
+TEST_F(LateReply, OnTheTcpLinkLaterThanAQuietGapDiesWithItsConnection) {
+    constexpr uint16_t kTimeoutMs = 1000;
+    LateTcpPeer peer;
+    ASSERT_TRUE(peer.listen());
+    ASSERT_TRUE(test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); }));
+    const auto query = [] { return Modbus_TCP(1, 4, 0x2001, 2, kTimeoutMs); };
+    // Past the time-out and a whole gap as long as it; the next request's own reply comes well
+    // within its time-out.
+    peer.push({kTimeoutMs * 2 + 300, replyTo(1)});
+    peer.push({kTimeoutMs / 2, replyTo(2)});
+    peer.push({0, replyTo(3)});
+    EXPECT_EQ(query(), QueryResult::TimedOut);
+    EXPECT_EQ(query(), 9);
+    EXPECT_EQ(rxBytes(9), replyTo(2)) << (rxBytes(9) == replyTo(1) ? "took the late reply" : "");
+    test::runEvents(kTimeoutMs);  // the late reply has come by now, wherever it went
+    EXPECT_EQ(query(), 9);
+    EXPECT_EQ(rxBytes(9), replyTo(3));
+    EXPECT_EQ(peer.connections, 2) << "one connection made anew, after the time-out only";
+    EXPECT_EQ(Stato_TCP(), TcpState::Connected);
 }
 
 }  // namespace

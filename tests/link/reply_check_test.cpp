@@ -11,6 +11,7 @@
 
 #include "UsbFixture.h"
 #include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
 #include "link/ModbusAscii.h"
 #include "link/QueryResult.h"
 #include "link/SerialTransaction.h"
@@ -81,6 +82,14 @@ class EveryLink : public test::UsbFixture {
     QTimer watchdog_;
 };
 
+// The quiet gap the serial line keeps before its next request after an ASCII request with this
+// result (0: accepted): a reply judged wrong may be a late one, or be followed by one. The ASCII
+// time-out is longer than the longest gap.
+qint64 serialGapAfterAscii(int16_t result) {
+    const bool settled = result == 0 || result <= QueryResult::Exception(0);
+    return settled ? 0 : kSettleGapMaxMs;
+}
+
 TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
     struct Case {
         const char* name;
@@ -100,6 +109,7 @@ TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
         {"exception with a bad CRC", bytesOf({1, 0x84, 2}), QueryResult::BadCrc, true},
         {"read with a bad CRC", bytesOf({1, 4, 4, 0, 1, 0, 10}), QueryResult::BadCrc, true},
     };
+    qint64 gap = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray frame = c.spoil ? spoilLast(test::withCrc(c.body)) : test::withCrc(c.body);
@@ -114,13 +124,15 @@ TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
         expect(overSerial(frame));
         expect(overTcp(frame));
         expect(overAdapter(frame));
-        // No reply of these waits for the time-out on any link: the serial pause is all.
-        EXPECT_EQ(fakeClock.monotonicMs() - before, 15);
+        // No reply of these waits for the time-out on any link: the serial pause is all, with
+        // the quiet gap that the case before left.
+        EXPECT_EQ(fakeClock.monotonicMs() - before, 15 + gap);
         if (!c.spoil) {
             expect(overAscii(ascii(c.body)));
         } else {
             EXPECT_EQ(overAscii(spoilLast(ascii(c.body).chopped(2)) + "\r\n"), QueryResult::BadLrc);
         }
+        gap = serialGapAfterAscii(c.result);
     }
     // The sound reply is left in RxBuf, the same from every link.
     EXPECT_EQ(overAdapter(test::withCrc(cases[0].body)), 9);
@@ -244,6 +256,7 @@ TEST_F(EveryLink, EveryReplyIsJudgedOnTheByteThatDecidesIt) {
         {"long identification", 17, bytesOf({1, 17, 60, 'H', 5, 1, 1, 0, 0, 8}) + filler(53), 0},
     };
     const QByteArray good = rtu({1, 4, 4, 0, 2, 0, 20});
+    qint64 gap = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto expect = [&c](int16_t result) {
@@ -263,7 +276,7 @@ TEST_F(EveryLink, EveryReplyIsJudgedOnTheByteThatDecidesIt) {
         qint64 before = fakeClock.monotonicMs();
         script_.push(pieces);
         expect(Modbus_Seriale(1, c.function, 0x2001, 2, 400));
-        EXPECT_EQ(fakeClock.monotonicMs() - before, 15 + pieceTime);
+        EXPECT_EQ(fakeClock.monotonicMs() - before, gap + 15 + pieceTime);
         script_.push(good);
         EXPECT_EQ(Modbus_Seriale(1, 4, 0x2001, 2, 400), 9);
         EXPECT_EQ(test::rxBytes(9), good);
@@ -285,6 +298,7 @@ TEST_F(EveryLink, EveryReplyIsJudgedOnTheByteThatDecidesIt) {
         script_.push(ascii(c.body));
         expect(Modbus_Seriale(1, c.function, 0x2001, 2, 400));
         AsciiMode = false;
+        gap = serialGapAfterAscii(c.result);
     }
 }
 

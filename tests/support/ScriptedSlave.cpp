@@ -92,12 +92,24 @@ ScriptedTcpSocket::~ScriptedTcpSocket() {
 }
 
 void ScriptedTcpSocket::connectToHost(const QString&, quint16) {
+    ++connects;
     state_ = QAbstractSocket::ConnectingState;
+    // The peer takes the connection on the next round of events, as a real one on this machine.
+    QTimer::singleShot(0, this, [this, connection = connection_] {
+        if (connection != connection_ || state_ != QAbstractSocket::ConnectingState) {
+            return;
+        }
+        state_ = QAbstractSocket::ConnectedState;
+        Q_EMIT connected();
+    });
 }
 
 void ScriptedTcpSocket::abort() {
+    ++aborts;
     state_ = QAbstractSocket::UnconnectedState;
     input_.clear();
+    // A connection dropped takes its attempt, and the replies still on their way, with it.
+    ++connection_;
 }
 
 QByteArray ScriptedTcpSocket::readAll() {
@@ -105,7 +117,12 @@ QByteArray ScriptedTcpSocket::readAll() {
 }
 
 bool ScriptedTcpSocket::write(const QByteArray& bytes) {
-    script_.respond(bytes, [this](const QByteArray& reply) { arrive(reply); });
+    // A reply comes on the connection its request went out on, or not at all.
+    script_.respond(bytes, [this, connection = connection_](const QByteArray& reply) {
+        if (connection == connection_) {
+            arrive(reply);
+        }
+    });
     return state_ == QAbstractSocket::ConnectedState;
 }
 

@@ -76,7 +76,9 @@ class ScriptedSerialPort final : public SerialPort {
     QByteArray input_;
 };
 
-// A TCP client whose peer is a ReplyScript. Installs itself; connected from the start.
+// A TCP client whose peer is a ReplyScript. Installs itself; connected from the start; a
+// connection attempt stands on the next round of events. A reply goes only to the connection
+// its request came on.
 class ScriptedTcpSocket final : public TcpSocket {
   public:
     explicit ScriptedTcpSocket(ReplyScript& script);
@@ -93,9 +95,13 @@ class ScriptedTcpSocket final : public TcpSocket {
     void setState(QAbstractSocket::SocketState state) { state_ = state; }
     void arrive(const QByteArray& bytes);
 
+    int connects = 0;
+    int aborts = 0;
+
   private:
     ReplyScript& script_;
     QAbstractSocket::SocketState state_ = QAbstractSocket::ConnectedState;
+    int connection_ = 0;  // counts the connections dropped
     QByteArray input_;
 };
 

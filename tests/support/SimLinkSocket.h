@@ -36,9 +36,11 @@ class SimLinkSocket final : public TcpSocket {
         const auto routed = routes_.find(port);
         reached_ = routed != routes_.end() ? routed->second : &engine_;
         state_ = QAbstractSocket::ConnectedState;
+        Q_EMIT connected();
     }
     void abort() override {
         ++aborts;
+        ++connection_;
         state_ = QAbstractSocket::UnconnectedState;
         input_.clear();
     }
@@ -69,21 +71,27 @@ class SimLinkSocket final : public TcpSocket {
 
   private:
     void deliver(QList<sim::ReplyPiece> pieces, qsizetype index, qsizetype received, int expected) {
-        QTimer::singleShot(
-            0, this, [this, pieces = std::move(pieces), index, received, expected]() mutable {
-                if (index >= pieces.size()) {
-                    if (received < expected) {
-                        clock_.advance(kTimeOutPassMs);
-                        Q_EMIT readyRead();
-                    }
-                    return;
-                }
-                const sim::ReplyPiece& piece = pieces[index];
-                clock_.advance(piece.delayMs);
-                input_ += piece.bytes;
-                Q_EMIT readyRead();
-                deliver(std::move(pieces), index + 1, received + piece.bytes.size(), expected);
-            });
+        QTimer::singleShot(0, this,
+                           [this, pieces = std::move(pieces), index, received, expected,
+                            connection = connection_]() mutable {
+                               // What is still on its way dies with the connection it was sent on.
+                               if (connection != connection_) {
+                                   return;
+                               }
+                               if (index >= pieces.size()) {
+                                   if (received < expected) {
+                                       clock_.advance(kTimeOutPassMs);
+                                       Q_EMIT readyRead();
+                                   }
+                                   return;
+                               }
+                               const sim::ReplyPiece& piece = pieces[index];
+                               clock_.advance(piece.delayMs);
+                               input_ += piece.bytes;
+                               Q_EMIT readyRead();
+                               deliver(std::move(pieces), index + 1, received + piece.bytes.size(),
+                                       expected);
+                           });
     }
 
     sim::SimEngine& engine_;
@@ -92,6 +100,7 @@ class SimLinkSocket final : public TcpSocket {
     FakeClock& clock_;
     QAbstractSocket::SocketState state_ = QAbstractSocket::ConnectedState;
     QByteArray input_;
+    int connection_ = 0;  // counts the connections dropped
 };
 
 }  // namespace pelm::test

@@ -3,7 +3,6 @@
 
 #include "base/TextFile.h"
 #include "devices/main/PelmCommands.h"
-#include "link/LinkReply.h"
 #include "setup/pages/PagesFixture.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/SetupCommands.h"
@@ -187,9 +186,9 @@ TEST_F(SetupTransferTest, TheTimeOutHelperFaultsOnlyTheRequestItNames) {
     ClearRecords();
     EXPECT_TRUE(ReadSetup(false, false));
     EXPECT_EQ(Requests().size(), 8);
-    // No request waits out a time-out again: only the quiet gap that follows a time-out, so
-    // that a late reply is not taken for the next request's.
-    EXPECT_EQ(clock_.monotonicMs() - before, waited + kSettleGapMaxMs);
+    // No request waits out a time-out again, nor a quiet gap: after the time-out the TCP link
+    // made its connection anew, so that a late reply is not taken for the next request's.
+    EXPECT_EQ(clock_.monotonicMs() - before, waited);
 }
 
 TEST_F(SetupTransferTest, ReadJobWithUnsentEditsAsksFirst) {
