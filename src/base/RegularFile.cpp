@@ -4,15 +4,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/DebugLog.h"
+#include "base/LowerTexts.h"
 
 namespace pelm {
 namespace {
+
+// The reasons, in the operator's language (LowerTexts.h).
+constexpr int kFolderText = 8762;
+constexpr int kNotRegularText = 8763;
+constexpr int kTooLargeText = 8764;
+constexpr int kGrewText = 8765;
+constexpr int kNotOpenedText = 8766;
+constexpr int kNotReadText = 8767;
 
 bool refuse(const QString& path, const QString& reason, QString* why) {
     WriteLog(QStringLiteral("[ReadFile] ") + path + QStringLiteral(" refused: ") + reason);
@@ -22,8 +32,14 @@ bool refuse(const QString& path, const QString& reason, QString* why) {
     return false;
 }
 
+// The system's own words for an error, behind the reader's.
 QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return LowerText(kNotOpenedText, "it cannot be opened: %1")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString notRead(const QString& detail) {
+    return LowerText(kNotReadText, "it cannot be read: %1").arg(detail);
 }
 
 }  // namespace
@@ -38,7 +54,7 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
         // A file that is not there is not refused: its readers tell the operator in their words.
         if (error == ENOENT) {
             if (why != nullptr) {
-                *why = systemReason(error);
+                *why = QString::fromLocal8Bit(std::strerror(error));
             }
             return false;
         }
@@ -52,19 +68,20 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
     }
     if (S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return refuse(path, QStringLiteral("a folder, not a file"), why);
+        return refuse(path, LowerText(kFolderText, "a folder, not a file"), why);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return refuse(path, QStringLiteral("not a regular file"), why);
+        return refuse(path, LowerText(kNotRegularText, "not a regular file"), why);
     }
     if (info.st_size > maxBytes) {
         ::close(fd);
-        return refuse(path,
-                      QStringLiteral("%1 bytes, more than the %2 bytes such a file may have")
-                          .arg(info.st_size)
-                          .arg(maxBytes),
-                      why);
+        return refuse(
+            path,
+            LowerText(kTooLargeText, "%1 bytes, more than the %2 bytes such a file may have")
+                .arg(info.st_size)
+                .arg(maxBytes),
+            why);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -74,9 +91,33 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return refuse(path, file.errorString(), why);
+        return refuse(path, notRead(file.errorString()), why);
     }
     return true;
+}
+
+bool NothingAt(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
+}
+
+std::optional<QByteArray> ReadOpenedFile(QFile& file, const QString& path, qint64 maxBytes,
+                                         QString* why) {
+    // Its size was checked on opening; a file that grew meanwhile is read no further than one
+    // byte beyond the cap, which is enough to refuse it.
+    const qint64 wanted = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
+    QByteArray bytes = file.read(wanted);
+    if (file.error() != QFileDevice::NoError) {
+        refuse(path, notRead(file.errorString()), why);
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        refuse(path,
+               LowerText(kGrewText, "more than the %1 bytes such a file may have").arg(maxBytes),
+               why);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* why) {
@@ -84,18 +125,7 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, 
     if (!OpenRegularFile(file, path, maxBytes, why)) {
         return std::nullopt;
     }
-    // Its size was checked on opening; one that grew beyond the cap meanwhile is refused.
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        refuse(path, file.errorString(), why);
-        return std::nullopt;
-    }
-    if (bytes.size() > maxBytes) {
-        refuse(path, QStringLiteral("more than the %1 bytes such a file may have").arg(maxBytes),
-               why);
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadOpenedFile(file, path, maxBytes, why);
 }
 
 }  // namespace pelm

@@ -19,9 +19,21 @@ inline constexpr qint64 kMaxTextFileBytes = qint64{16} * 1024 * 1024;
 
 // Opens path for reading into file when it is a regular file of at most maxBytes. False
 // otherwise, with the reason (for the operator and the log) in why when given; the
-// refusal is also written to the debug log with the file's name.
+// refusal is also written to the debug log with the file's name. The reason is in the operator's
+// language (LowerTexts.h); a file that is not there is no refusal, and why then holds the
+// system's words.
 [[nodiscard]] bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes,
                                    QString* why = nullptr);
+
+// True when nothing at all stands at path, not even a link: a file that is not there, which its
+// readers tell in their own words (or not at all), where anything else in its place is refused.
+[[nodiscard]] bool NothingAt(const QString& path);
+
+// The bytes of a file that OpenRegularFile opened, when it still holds at most maxBytes: one
+// that grew since is read no further than a byte beyond the cap. nullopt otherwise (why as
+// above).
+[[nodiscard]] std::optional<QByteArray> ReadOpenedFile(QFile& file, const QString& path,
+                                                       qint64 maxBytes, QString* why = nullptr);
 
 // The bytes of a regular file of at most maxBytes; nullopt otherwise (why as above).
 [[nodiscard]] std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes,

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/EventPump.h"
+#include "base/LowerTexts.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/SafePath.h"
@@ -29,6 +30,17 @@ namespace pelm {
 namespace {
 
 const QString kFirstInstallation = QStringLiteral("FIRST INSTALLATION");
+// The customisation and defaults files are read before the translations open: where no text
+// of the language is there yet, the English one stands.
+constexpr int kDefaultsRefusedText = 8769;
+constexpr char kDefaultsRefusedEnglish[] =
+    "The defaults file %1 cannot be read (%2). The program goes on with its built-in defaults.";
+constexpr int kCustomRefusedText = 8773;
+constexpr char kCustomRefusedEnglish[] = "The customisation file cannot be read: %1 (%2)";
+constexpr int kNoCustomLinesText = 8774;
+constexpr char kNoCustomLinesEnglish[] =
+    "The customisation file %1 is no customisation file: none of its lines begins with one of "
+    "its keys. The program goes on without it.";
 
 // The value from column 12, blanks around it removed.
 QString valueOf(const QString& line) {
@@ -183,7 +195,14 @@ void readDefaults(const QString& dataFolder) {
         {"[UPD_SERV]", &CustomSettingsRecord::UpdateServer},
         {"[UPD_COMP]", &CustomSettingsRecord::UpdateCompany},
     }};
-    const auto lines = readTextLines(QDir(dataFolder).filePath(kDefaultsFileName));
+    const QString path = QDir(dataFolder).filePath(kDefaultsFileName);
+    QString why;
+    const auto lines = readTextLines(path, kMaxTextFileBytes, &why);
+    // Anything else in its place is refused as the file not there, and the operator hears why.
+    if (!lines && !NothingAt(path)) {
+        prompts().message(LowerText(kDefaultsRefusedText, kDefaultsRefusedEnglish).arg(path, why),
+                          kDefaultsFileName, PromptIcon::Warning);
+    }
     for (const QString& line : lines.value_or(QStringList())) {
         for (const auto& [key, field] : keys) {
             if (line.left(10) == QLatin1String(key)) {
@@ -253,8 +272,7 @@ void ReadCustomization(const QString& dataFolder) {
         QString why;
         const auto lines = readTextLines(path, kMaxTextFileBytes, &why);
         if (!lines) {
-            prompts().message(QStringLiteral("The customisation file cannot be read: ") + path +
-                                  QStringLiteral(" (") + why + QLatin1Char(')'),
+            prompts().message(LowerText(kCustomRefusedText, kCustomRefusedEnglish).arg(path, why),
                               kCustomFileName, PromptIcon::Warning);
         }
         int keyLines = 0;
@@ -270,10 +288,7 @@ void ReadCustomization(const QString& dataFolder) {
         // product and family names empty: they are refused, and the program goes on as
         // without the file.
         if (keyLines == 0 && otherLines > 0) {
-            prompts().message(QStringLiteral("The customisation file %1 is no customisation "
-                                             "file: none of its lines begins with one of its "
-                                             "keys. The program goes on without it.")
-                                  .arg(path),
+            prompts().message(LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path),
                               kCustomFileName, PromptIcon::Warning);
         }
     }

@@ -11,8 +11,10 @@
 
 #include "base/DebugLog.h"
 #include "base/Files.h"
+#include "base/LowerTexts.h"
 #include "base/NumberText.h"
 #include "base/SafePath.h"
+#include "base/TellOnce.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
 #include "core/SettingsFile.h"
@@ -25,6 +27,9 @@ namespace pelm {
 namespace {
 
 constexpr int MaxDecimals = 9;
+constexpr int kMeasureTableRefusedText = 8768;
+constexpr char kMeasureTableRefusedEnglish[] =
+    "The measure table %1 cannot be read (%2). The measures keep the table loaded before.";
 
 std::optional<size_t> familyIndex(uint8_t deviceType) {
     const std::optional<int> index = FamilyIndex(deviceType);
@@ -128,6 +133,14 @@ bool CaricaTabellaMT(uint8_t deviceType, const QString& fileName) {
     if (!lines) {
         WriteLog(QStringLiteral("[CaricaTabellaMT] cannot read ") + path.value_or(fileName) +
                  QStringLiteral(": ") + why);
+        // A table that is not there leaves the measures as they were; one refused (a folder or
+        // a FIFO in its place, a file far too large) does the same, and the operator hears of
+        // it once, not at every identification.
+        if (path && !NothingAt(*path)) {
+            TellOnce(
+                QStringLiteral("[CaricaTabellaMT]"),
+                LowerText(kMeasureTableRefusedText, kMeasureTableRefusedEnglish).arg(*path, why));
+        }
         return false;
     }
     ReadMeasureTableLines(*lines, LanguageIndex, MeasureTables[*index]);

@@ -1,13 +1,16 @@
 #include "core/ProgramDatabase.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
+#include <limits>
+
 #include "base/DebugLog.h"
+#include "base/RegularFile.h"
 #include "datalog/DataLogBacklogFile.h"
 #include "datalog/DataLogTable.h"
 
@@ -86,6 +89,17 @@ QString damage(QSqlDatabase& db) {
                                           : QStringLiteral("The file is damaged: %1.").arg(verdict);
 }
 
+// SQLite opens whatever stands at the path: a FIFO there would hang the first read for ever, a
+// folder or a device would mean nothing. Only a regular file (or none, to be created) is taken;
+// why receives the reason otherwise.
+[[nodiscard]] bool regularOrNone(const QString& path, QString* why) {
+    if (NothingAt(path)) {
+        return true;
+    }
+    QFile probe;
+    return OpenRegularFile(probe, path, std::numeric_limits<qint64>::max(), why);
+}
+
 bool createSchema(QSqlDatabase& db, QString* errorText) {
     if (!db.transaction()) {
         if (errorText != nullptr) {
@@ -125,7 +139,8 @@ bool CompactionPays(qint64 pageCount, qint64 freePages) {
 }
 
 bool CompactProgramDatabase(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    // What is no regular file is left for the opening to refuse by name.
+    if (NothingAt(path) || !regularOrNone(path, nullptr)) {
         return false;
     }
     bool ok = false;
@@ -158,6 +173,9 @@ bool CompactProgramDatabase(const QString& path) {
 bool OpenProgramDatabase(const QString& path, QString* errorText) {
     CloseProgramDatabase();
     ResetDataLogUpkeep();
+    if (!regularOrNone(path, errorText)) {
+        return false;
+    }
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ProgramDbConnection));
     db.setDatabaseName(path);

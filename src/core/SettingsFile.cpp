@@ -16,6 +16,7 @@
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/TellOnce.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
 #include "core/PasswordStore.h"
@@ -100,21 +101,8 @@ bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
 
-// Tells the operator a text once for each file and cause: the file is read again whenever the
-// options window closes, and the same fault needs no second box.
 void tellOnce(const QString& text) {
-    // The last few, so that a long session with ever other faults keeps no growing list.
-    constexpr qsizetype kRemembered = 16;
-    static QStringList told;
-    WriteLog(QStringLiteral("[LeggoOpzioni] ") + text);
-    if (told.contains(text)) {
-        return;
-    }
-    if (told.size() >= kRemembered) {
-        told.removeFirst();
-    }
-    told << text;
-    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Warning);
+    TellOnce(QStringLiteral("[LeggoOpzioni]"), text);
 }
 
 // Tells the operator once that a line of the link does not read: what the link had stays, and
@@ -475,13 +463,8 @@ bool unreadableFileNotKept = false;
 // Copies the file that holds no settings to path + ".bad"; true only when the whole copy lies
 // there. A copy kept at an earlier start is replaced only by a whole one.
 [[nodiscard]] bool keepUnreadableFile(const QString& path, const QString& copy, QString& why) {
-    QFile source;
-    if (!OpenRegularFile(source, path, kSettingsFileMaxBytes, &why)) {
-        return false;
-    }
-    const QByteArray content = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        why = source.errorString();
+    const std::optional<QByteArray> content = ReadRegularFile(path, kSettingsFileMaxBytes, &why);
+    if (!content) {
         return false;
     }
     QSaveFile target(copy);
@@ -490,7 +473,7 @@ bool unreadableFileNotKept = false;
         target.cancelWriting();
         return false;
     }
-    if (target.write(content) != content.size()) {
+    if (target.write(*content) != content->size()) {
         why = target.errorString();
         target.cancelWriting();
         return false;

@@ -11,6 +11,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "base/LowerTexts.h"
 #include "state/CustomSettings.h"
 #include "texts/ToolkitTexts.h"
 
@@ -71,6 +72,7 @@ void SetLanguage(const QString& code) {
 void CloseTextDatabase() {
     texts.clear();
     loaded = false;
+    SetLowerTextLookup(nullptr);
 }
 
 bool OpenTextDatabase(const QString& path) {
@@ -85,8 +87,11 @@ bool OpenTextDatabase(const QString& path) {
     QSqlDatabase::removeDatabase(kConnection);
     if (!loaded) {
         texts.clear();
+        return false;
     }
-    return loaded;
+    // The floors below compose texts too (why a file was refused): they take them from here.
+    SetLowerTextLookup(&GetText);
+    return true;
 }
 
 bool OpenTextDatabaseIn(const QString& dataFolder) {

@@ -48,6 +48,7 @@ TEST(RegularFile, OnlyARegularFileWithinItsSizeIsRead) {
         {"a device, by a link",
          [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); },
          "not a regular file"},
+        {"a link to itself", [&] { ASSERT_TRUE(QFile::link(path, path)); }, "cannot be opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +73,55 @@ TEST(RegularFile, OnlyARegularFileWithinItsSizeIsRead) {
         fifo.reset();
         QDir(dir.path()).rmdir(QStringLiteral("table.dat"));
         QFile::remove(path);
+    }
+}
+
+// A file that grows after its size was checked (another program still writing it) is read no
+// further than a byte beyond the cap: refused without its whole being taken into memory.
+TEST(RegularFile, AFileThatGrewAfterItsCheckIsReadNoFurtherThanTheCap) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("table.dat"));
+    const QByteArray first("[LAN]=ITA\r\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(first), first.size());
+    }
+    struct Case {
+        const char* what;
+        qint64 grownTo;
+        bool read;
+    };
+    const Case cases[] = {
+        {"grew up to the cap", 64, true},
+        {"grew a byte beyond the cap", 65, false},
+        {"grew to 4 MiB", qint64{4} * 1024 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file;
+        ASSERT_TRUE(OpenRegularFile(file, path, 64));
+        {
+            QFile writer(path);
+            ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(writer.resize(c.grownTo));
+        }
+        const test::LogCapture log;
+        QString why;
+        const auto bytes = ReadOpenedFile(file, path, 64, &why);
+        EXPECT_LE(file.pos(), 65) << "read beyond the cap";
+        if (c.read) {
+            ASSERT_TRUE(bytes.has_value()) << why.toStdString();
+            EXPECT_EQ(bytes->size(), 64);
+            EXPECT_TRUE(bytes->startsWith(first));
+        } else {
+            EXPECT_FALSE(bytes.has_value());
+            EXPECT_TRUE(why.contains(QLatin1String("more than the 64 bytes"))) << why.toStdString();
+            EXPECT_TRUE(
+                log.all().join(QLatin1Char('\n')).contains(path + QStringLiteral(" refused: ")));
+        }
+        file.close();
+        ASSERT_TRUE(QFile::resize(path, first.size()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <functional>
+#include <memory>
 
 #include "base/ModelName.h"
 #include "base/TextFile.h"
@@ -12,6 +13,7 @@
 #include "state/CommandLineOptions.h"
 #include "state/CustomSettings.h"
 #include "support/CustomFile.h"
+#include "support/FifoInPlace.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -261,6 +263,56 @@ TEST_F(Customization, AnUnreadableFileIsReported) {
     ASSERT_EQ(prompts_.messages(), 1);
     EXPECT_TRUE(prompts_.shown[0].text.contains(kCustomFileName));
     EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("EXPERT"));
+}
+
+// A defaults file that cannot be read (a folder or a FIFO in its place, a file far too large)
+// is refused as one not there: the built-in defaults stand, and the operator hears which file and
+// why. One not there is no refusal.
+TEST_F(Customization, ARefusedDefaultsFileIsToldWithItsNameAndWhy) {
+    const QString path = dir_.file(kDefaultsFileName);
+    std::unique_ptr<test::FifoInPlace> fifo;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;  // empty: nothing told
+    };
+    const Case cases[] = {
+        {"missing", [] {}, ""},
+        {"a folder", [&] { ASSERT_TRUE(QDir(dir_.path()).mkdir(kDefaultsFileName)); }, "folder"},
+        {"a FIFO",
+         [&] {
+             fifo = std::make_unique<test::FifoInPlace>(path, "[EXP_PASS] FROMFIFO\r\n");
+             ASSERT_TRUE(fifo->made());
+         },
+         "not a regular file"},
+        {"16 MiB and a byte",
+         [&] {
+             ASSERT_TRUE(writeTextLines(path, {customLine(QStringLiteral("[EXP_PASS]"), "BIG")}));
+             ASSERT_TRUE(QFile::resize(path, qint64{16} * 1024 * 1024 + 1));
+         },
+         "bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(path));
+        c.make();
+        prompts_.shown.clear();
+        ReadCustomization(dir_.path());
+        EXPECT_EQ(CustomSettings.ExpPass, CustomSettingsRecord{}.ExpPass);
+        if (*c.reason == 0) {
+            EXPECT_EQ(prompts_.messages(), 0);
+        } else {
+            ASSERT_EQ(prompts_.messages(), 1);
+            EXPECT_TRUE(prompts_.shown[0].text.contains(path))
+                << prompts_.shown[0].text.toStdString();
+            EXPECT_TRUE(prompts_.shown[0].text.contains(QLatin1String(c.reason)))
+                << prompts_.shown[0].text.toStdString();
+        }
+        fifo.reset();
+        QDir(dir_.path()).rmdir(kDefaultsFileName);
+        QFile::remove(path);
+        ASSERT_TRUE(writeTextLines(path, {QStringLiteral("Defaults")}));
+    }
 }
 
 TEST(CustomizationModels, ModelCodesOfTheIdentificationBytes) {

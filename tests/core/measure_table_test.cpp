@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <functional>
+#include <memory>
+
 #include "base/TextFile.h"
 #include "core/MeasureTable.h"
 #include "core/SettingsFile.h"
@@ -11,6 +14,7 @@
 #include "state/InstrumentTable.h"
 #include "support/FifoInPlace.h"
 #include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "texts/Texts.h"
 
@@ -289,6 +293,7 @@ TEST(MeasureTable, ATableThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
     test::TempDir dir;
     DataFolder = dir.path() + QLatin1Char('/');
     const test::LogCapture log;
+    const test::RecordingPrompts told;  // the operator hears of it too
     {
         const test::FifoInPlace fifo(dir.file(QStringLiteral("Main_MT.DAT")), "004 000C 02\r\n");
         ASSERT_TRUE(fifo.made());
@@ -308,6 +313,68 @@ TEST(MeasureTable, ATableThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
     EXPECT_TRUE(logText.contains(dir.file(QStringLiteral("Main_MT.DAT")) +
                                  QStringLiteral(" refused: not a regular file")));
     EXPECT_TRUE(logText.contains(QStringLiteral("more than the")));
+    DataFolder.clear();
+}
+
+// A table refused (a folder, a FIFO or a file far too large in its place, or one that cannot be
+// opened) leaves the measures as a missing one does; the operator hears once, with the file and
+// why, not at every identification. A missing table is no refusal.
+TEST(MeasureTable, ARefusedTableIsToldOnceWithTheFileAndWhy) {
+    test::TempDir dir;
+    DataFolder = dir.path() + QLatin1Char('/');
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    SetLanguage(QStringLiteral("ENG"));
+    const QString path = dir.file(QStringLiteral("Main_MT.DAT"));
+    std::unique_ptr<test::FifoInPlace> fifo;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int reason;  // the text of the reason
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Main_MT.DAT"))); },
+         8762},
+        {"a FIFO",
+         [&] {
+             fifo = std::make_unique<test::FifoInPlace>(path, "004 000C 02\r\n");
+             ASSERT_TRUE(fifo->made());
+         },
+         8763},
+        {"16 MiB and a byte",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(qint64{16} * 1024 * 1024 + 1));  // sparse: no disk taken
+         },
+         8764},
+        {"a link to itself", [&] { ASSERT_TRUE(QFile::link(path, path)); }, 8766},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeasureTables = {};
+        ASSERT_TRUE(writeTextLines(path, {Line{}.text()}));
+        ASSERT_TRUE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
+        ASSERT_TRUE(QFile::remove(path));
+        c.make();
+        const test::RecordingPrompts shown;
+        for (int identification = 0; identification < 2; ++identification) {
+            EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
+        }
+        EXPECT_EQ(MeasureEntry(1, 4).Register, 0x0C) << "the table loaded before stays";
+        ASSERT_EQ(shown.messages(), 1);
+        const QString told = shown.shown[0].text;
+        EXPECT_TRUE(told.contains(path)) << told.toStdString();
+        const QString reason = GetText(c.reason).section(QLatin1Char('%'), 0, 0);
+        EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+        fifo.reset();
+        QDir(dir.path()).rmdir(QStringLiteral("Main_MT.DAT"));
+        QFile::remove(path);
+    }
+    const test::RecordingPrompts shown;
+    EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
+    EXPECT_EQ(shown.messages(), 0) << "a missing table";
+    CloseTextDatabase();
+    MeasureTables = {};
     DataFolder.clear();
 }
 

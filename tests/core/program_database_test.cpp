@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -7,9 +8,13 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 #include "base/ProgramDb.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogTable.h"
+#include "support/FifoInPlace.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 
@@ -123,6 +128,40 @@ TEST_F(ProgramDatabaseTest, FilesThatAreNoDatabase) {
 
 // A file of the program's schema version that lacks a table of it (made by hand, damaged) is
 // refused with the table named, rather than opened to fail on every data-log sample.
+// What is no regular file in the database's place (a FIFO would hang the first read for ever) is
+// neither compacted nor opened: the opening is refused with the reason, and the thing is left as
+// it is.
+TEST_F(ProgramDatabaseTest, WhatIsNoRegularFileIsRefusedBeforeTheDatabaseTouchesIt) {
+    std::unique_ptr<test::FifoInPlace> fifo;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pelm.db"))); },
+         "a folder, not a file"},
+        {"a FIFO",
+         [&] {
+             fifo = std::make_unique<test::FifoInPlace>(path(), QByteArray(4096, '\0'));
+             ASSERT_TRUE(fifo->made());
+         },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_FALSE(CompactProgramDatabase(path()));
+        QString error;
+        EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path()));
+        EXPECT_FALSE(QFileInfo(path()).isFile());
+        fifo.reset();
+        QDir(dir.path()).rmdir(QStringLiteral("pelm.db"));
+    }
+}
+
 TEST_F(ProgramDatabaseTest, AFileOfTheSchemaVersionWithoutItsTablesIsRefused) {
     ASSERT_TRUE(OpenProgramDatabase(path()));
     {

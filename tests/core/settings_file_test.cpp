@@ -880,6 +880,26 @@ TEST_F(SettingsFileTold, AFileThatCannotBeReadIsRefusedAtOnceAndNotReplaced) {
     }
 }
 
+// The reason a file was refused is told in the operator's language, as the message around it:
+// here that of the edition, the settings that would name another being unread.
+TEST_F(SettingsFileTold, TheReasonOfARefusalIsInTheOperatorsLanguage) {
+    struct Case {
+        const char* language;
+        int column;
+    };
+    const Case cases[] = {{"ITA", 2}, {"FRA", 3}, {"DEU", 4}, {"ESP", 5}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Options.Ini")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        CustomSettings.DefLang = QLatin1String(c.language);
+        ASSERT_TRUE(LeggoOpzioni());
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(GetTextLang(8762, c.column))) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains(QLatin1String("folder"))) << told[0].toStdString();
+    }
+}
+
 // Slot names keep every character the file's code page holds: upper case only where the code
 // page has the upper-case letter (not µ, ƒ or ß), and a name of the field's full 50 characters
 // whole.

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "base/LowerTexts.h"
 #include "support/FifoInPlace.h"
 
 namespace pelm::test {
@@ -33,9 +34,10 @@ class RefusedInPlace {
     RefusedInPlace& operator=(const RefusedInPlace&) = delete;
 
     [[nodiscard]] bool made() const { return made_; }
+    // In the language of the texts open, as the reader tells it.
     [[nodiscard]] QString reason() const {
-        return kind_ == Kind::Fifo ? QStringLiteral("not a regular file")
-                                   : QStringLiteral("a folder, not a file");
+        return kind_ == Kind::Fifo ? LowerText(8763, "not a regular file")
+                                   : LowerText(8762, "a folder, not a file");
     }
     [[nodiscard]] static const char* name(Kind kind) {
         return kind == Kind::Fifo ? "FIFO" : "folder";

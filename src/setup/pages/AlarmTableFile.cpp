@@ -1,5 +1,6 @@
 #include "setup/pages/AlarmTableFile.h"
 
+#include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
@@ -48,7 +49,15 @@ QString alarmText(const QString& line) {
 
 AlarmTableFile ParseAlarmTable(const QStringList& lines) {
     AlarmTableFile t;
+    // The first fault stops the reading; the operator is told the line, the debug log also what
+    // is wrong with it.
+    int lineNumber = 0;
+    const auto fail = [&t, &lineNumber](const QString& why) {
+        WriteLog(QStringLiteral("[LoadAlarmTable] line %1: ").arg(lineNumber) + why);
+        t.error = TableLineFault(lineNumber);
+    };
     for (const QString& line : lines) {
+        ++lineNumber;
         if (line.startsWith(QLatin1Char('\''))) {
             continue;
         }
@@ -61,14 +70,14 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
             }
             const QString title = GetLangText(line, kTitleTextLength).trimmed();
             if (title.size() < 2) {
-                t.error = QStringLiteral("title too short");
+                fail(QStringLiteral("title too short"));
                 return t;
             }
             t.title = title.mid(1, title.size() - 2);
             continue;
         }
         if (t.rows.size() >= kMaxAlarmRows) {
-            t.error = QStringLiteral("more than 16 alarms");
+            fail(QStringLiteral("more than 16 alarms"));
             return t;
         }
         AlarmTableRow r;
@@ -78,7 +87,7 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
         const auto flagsReg = tableRegister(field(line, 65, 4));
         const auto delayReg = tableRegister(field(line, 95, 4));
         if (!flags || !delay || !flagsReg || !delayReg) {
-            t.error = QStringLiteral("alarm %1: bad number").arg(t.rows.size() + 1);
+            fail(QStringLiteral("alarm %1: bad number").arg(t.rows.size() + 1));
             return t;
         }
         r.defFlags = RoundHalfEvenTo<int16_t>(*flags);
@@ -94,14 +103,15 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
 }
 
 AlarmTableFile LoadAlarmTable(const QString& page) {
-    const auto lines =
-        readTextLines(DataPath() + QLatin1Char('/') + page + QStringLiteral("S.DAT"));
-    if (!lines) {
-        AlarmTableFile table;
-        table.error = QStringLiteral("no table");
-        return table;
+    const QString name = page + QStringLiteral("S.DAT");
+    AlarmTableFile table;
+    if (const auto lines = ReadTableFile(name, table.error)) {
+        table = ParseAlarmTable(*lines);
     }
-    return ParseAlarmTable(*lines);
+    if (!table.error.isEmpty()) {
+        table.error = TableFault(name, table.error);
+    }
+    return table;
 }
 
 }  // namespace pelm

@@ -32,7 +32,8 @@ struct AlarmTableFile {
 [[nodiscard]] AlarmTableFile ParseAlarmTable(const QStringList& lines);
 
 // The table of the page ("E": ES.DAT) in the data folder; a file that cannot be read gives a
-// table with no rows whose error says so.
+// table with no rows whose error says so; the error of a table that failed names the file and
+// why, for the operator.
 [[nodiscard]] AlarmTableFile LoadAlarmTable(const QString& page);
 
 }  // namespace pelm

@@ -161,7 +161,9 @@ bool BuildAlarmProp(const QString& page) {
     }
     if (!table.error.isEmpty()) {
         prompts().beep();
-        prompts().message(QStringLiteral("Error in ShowAlarmProp"), QString(), PromptIcon::None);
+        // The table's error names its file and why.
+        prompts().message(QStringLiteral("Error in ShowAlarmProp\n") + table.error, QString(),
+                          PromptIcon::None);
         return false;
     }
     form->FitScrollBar(table.lastY);

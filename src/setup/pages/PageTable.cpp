@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "base/DebugLog.h"
 #include "base/Files.h"
+#include "base/LowerTexts.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
 #include "setup/pages/SetupCommands.h"
@@ -13,6 +15,10 @@
 namespace pelm {
 
 namespace {
+
+constexpr int kTableRefusedText = 8770;
+constexpr int kTableLineText = 8771;
+constexpr int kTableMissingText = 8772;
 
 // 1-based columns and widths of a parameter row.
 QString field(const QString& line, int column, int width) {
@@ -55,7 +61,12 @@ class Reader {
     }
 
   private:
-    void fail(const QString& why) { table_.error = why; }
+    // The first fault stops the reading; the operator is told the line (next_ has passed it),
+    // the debug log also what is wrong with it.
+    void fail(const char* why) {
+        WriteLog(QStringLiteral("[LoadPageTable] line %1: ").arg(next_) + QLatin1String(why));
+        table_.error = TableLineFault(static_cast<int>(next_));
+    }
 
     void line(const QString& text) {
         if (text.startsWith(QLatin1Char('\''))) {
@@ -85,7 +96,7 @@ class Reader {
         }
         const QString title = GetLangText(text, kTitleTextLength).trimmed();
         if (title.size() < 2) {
-            fail(QStringLiteral("title too short"));
+            fail("title too short");
             return;
         }
         table_.title = title.mid(1, title.size() - 2);
@@ -93,7 +104,7 @@ class Reader {
 
     void row(const QString& text) {
         if (table_.rows.size() >= kMaxTableRows) {
-            fail(QStringLiteral("more than 40 rows"));
+            fail("more than 40 rows");
             return;
         }
         PageTableRow r;
@@ -104,11 +115,11 @@ class Reader {
         const auto reg = tableRegister(field(text, 95, 4));
         const int words = static_cast<int>(Val(field(text, 100, 1)));
         if (!min || !max || !def) {
-            fail(QStringLiteral("row %1: bad limit or default").arg(table_.rows.size() + 1));
+            fail("bad limit or default");
             return;
         }
         if (!reg || (words != 1 && words != 2)) {
-            fail(QStringLiteral("row %1: bad register").arg(table_.rows.size() + 1));
+            fail("bad register");
             return;
         }
         r.min = *min;
@@ -134,13 +145,12 @@ class Reader {
             // A list below its own minimum has no entries: its value would go out as one below
             // the minimum.
             if (n < 0) {
-                fail(QStringLiteral("row %1: list maximum below its minimum")
-                         .arg(table_.rows.size() + 1));
+                fail("list maximum below its minimum");
                 return;
             }
             for (qint64 k = 0; k <= n; ++k) {
                 if (next_ >= lines_.size()) {
-                    fail(QStringLiteral("row %1: list ends early").arg(table_.rows.size() + 1));
+                    fail("list ends early");
                     return;
                 }
                 r.entries.append(GetLangText(lines_[next_++], kEntryTextLength));
@@ -184,15 +194,35 @@ QString PageTableName(const QString& page, int stepCount) {
     return page + QStringLiteral("S.DAT");
 }
 
-PageTable LoadPageTable(const QString& page) {
-    const auto lines = readTextLines(DataPath() + QLatin1Char('/') +
-                                     PageTableName(page, CurrentInstrument.StepCount));
+QString TableLineFault(int lineNumber) {
+    return LowerText(kTableLineText, "line %1 does not read").arg(lineNumber);
+}
+
+std::optional<QStringList> ReadTableFile(const QString& name, QString& error) {
+    const QString path = DataPath() + QLatin1Char('/') + name;
+    QString why;
+    auto lines = readTextLines(path, kMaxTextFileBytes, &why);
     if (!lines) {
-        PageTable table;
-        table.error = QStringLiteral("no table");
-        return table;
+        error = NothingAt(path) ? LowerText(kTableMissingText, "the file is missing") : why;
     }
-    return ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
+    return lines;
+}
+
+QString TableFault(const QString& name, const QString& why) {
+    const QString path = DataPath() + QLatin1Char('/') + name;
+    return LowerText(kTableRefusedText, "The table %1 cannot be used (%2).").arg(path, why);
+}
+
+PageTable LoadPageTable(const QString& page) {
+    const QString name = PageTableName(page, CurrentInstrument.StepCount);
+    PageTable table;
+    if (const auto lines = ReadTableFile(name, table.error)) {
+        table = ParsePageTable(*lines, {CurrentInstrument.StaticSetup});
+    }
+    if (!table.error.isEmpty()) {
+        table.error = TableFault(name, table.error);
+    }
+    return table;
 }
 
 }  // namespace pelm

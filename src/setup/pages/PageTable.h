@@ -56,8 +56,20 @@ inline constexpr int kMaxTableRows = 40;
 [[nodiscard]] QString PageTableName(const QString& page, int stepCount);
 
 // The page's table in the data folder, for the current instrument's step count and model; a
-// file that cannot be read gives a table with no rows whose error says so.
+// file that cannot be read gives a table with no rows whose error says so. The error of a table
+// that failed names the file and why, for the operator.
 [[nodiscard]] PageTable LoadPageTable(const QString& page);
+
+// The tables' own readers (this and the alarm table's): the error of a table whose line
+// lineNumber (from 1) does not read, in the operator's language.
+[[nodiscard]] QString TableLineFault(int lineNumber);
+
+// The lines of the named table file of the data folder; nullopt when it cannot be read, with
+// why in error (the file missing, or the reason it was refused).
+[[nodiscard]] std::optional<QStringList> ReadTableFile(const QString& name, QString& error);
+
+// What the operator is told of the named table file that failed for why.
+[[nodiscard]] QString TableFault(const QString& name, const QString& why);
 
 // A number of a limit or default column: blank or not a number gives nullopt.
 [[nodiscard]] std::optional<double> TableNumber(const QString& field);

@@ -197,7 +197,7 @@ Unfit valueCheck(const QString& code, double v, bool kept, int words, double min
 Unfit pageCheck(const ParFileContent::Page& page) {
     const PageTable table = LoadPageTable(page.letter);
     if (!table.error.isEmpty()) {
-        return GetText(kNoTableText).arg(page.letter);
+        return GetText(kNoTableText).arg(page.letter) + QLatin1Char(' ') + table.error;
     }
     if (table.rows.size() != page.values.size()) {
         return GetText(kRowCountText)
@@ -219,8 +219,8 @@ Unfit pageCheck(const ParFileContent::Page& page) {
 }
 
 Unfit alarmCheck(const ParFileContent& file) {
-    if (!LoadAlarmTable(QStringLiteral("E")).error.isEmpty()) {
-        return GetText(kNoTableText).arg(QLatin1Char('E'));
+    if (const QString error = LoadAlarmTable(QStringLiteral("E")).error; !error.isEmpty()) {
+        return GetText(kNoTableText).arg(QLatin1Char('E')) + QLatin1Char(' ') + error;
     }
     if (file.alarms.size() != AlarmCount) {
         return GetText(kAlarmCountText).arg(file.alarms.size()).arg(AlarmCount);

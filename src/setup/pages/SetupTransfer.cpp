@@ -75,9 +75,10 @@ SentSetup& lastSent() {
     return sent;
 }
 
-void showSetupError() {
+// The table's error names its file and why.
+void showSetupError(const QString& error) {
     prompts().beep();
-    prompts().message(QStringLiteral("Error in ShowSetup"), QString(), PromptIcon::None);
+    prompts().message(QStringLiteral("Error in ShowSetup\n") + error, QString(), PromptIcon::None);
 }
 
 void checkRevisions(const PageTable& table) {
@@ -188,7 +189,7 @@ bool BuildSetup(const QString& page) {
         form->SetTitle(*table.title, instrumentText());
     }
     if (!table.error.isEmpty()) {
-        showSetupError();
+        showSetupError(table.error);
         return false;
     }
     form->FitScrollBar(table.lastY);

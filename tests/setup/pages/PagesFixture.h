@@ -55,6 +55,18 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
         }
         rows.push_back(taggedRow(id, word));
     }
+    // Why a table file was refused, and the message that names it.
+    for (const auto& [id, word] : std::map<int, const char*>{{8762, "T8762"},
+                                                             {8763, "T8763"},
+                                                             {8764, "T8764 %1 %2"},
+                                                             {8765, "T8765 %1"},
+                                                             {8766, "T8766 %1"},
+                                                             {8767, "T8767 %1"},
+                                                             {8770, "T8770 %1 %2"},
+                                                             {8771, "T8771 %1"},
+                                                             {8772, "T8772"}}) {
+        rows.push_back(taggedRow(id, QLatin1String(word)));
+    }
     rows.push_back(taggedRow(8633, QStringLiteral("T8633")));  // a file that would not read back
     rows.push_back(taggedRow(8634, QStringLiteral("T8634")));  // a path the test report cannot hold
     rows.push_back(taggedRow(9642, QStringLiteral("T9642 %1 %2")));  // a fraction in a field

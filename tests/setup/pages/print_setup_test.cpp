@@ -150,7 +150,9 @@ TEST_F(PrintSetupTest, TableThatFailsEndsThePrintout) {
 
     UseDamagedTable(QStringLiteral("AS.DAT"));
     QStringList lines = texts(SetupPrintout());
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("|Error in ShowSetup")});
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("|Error in ShowSetup\n")));
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("AS.DAT"))) << "the table named";
     EXPECT_EQ(lines.mid(lines.indexOf(T(2130).toUpper())),
               (QStringList{T(2130).toUpper(), QString(80, QLatin1Char('-')), QString()}))
         << lines.join(QLatin1Char('\n')).toStdString();

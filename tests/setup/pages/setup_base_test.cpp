@@ -97,7 +97,9 @@ TEST_F(SetupBaseTest, BaseTableThatFailsLeavesThePowersUnknown) {
     EXPECT_EQ(StepKvar[12], 0);
     EXPECT_TRUE(Requests().isEmpty());
     EXPECT_TRUE(PendingRequests.StepPower);
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("|Error in ShowSetup")});
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("|Error in ShowSetup\n")));
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("12_BS.DAT"))) << "the table named";
 }
 
 }  // namespace

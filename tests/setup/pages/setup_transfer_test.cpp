@@ -289,7 +289,10 @@ TEST_F(SetupTransferTest, TablesThatCannotBeLoadedRaiseNoRead) {
     EXPECT_FALSE(SetupJobs.ReadPage);
     EXPECT_EQ(SetupPage.RowCount, 3);
     EXPECT_EQ(prompts_.beeps(), 1);
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("|Error in ShowSetup")});
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("|Error in ShowSetup\n")));
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("AS.DAT"))) << "the table named";
+    EXPECT_TRUE(Messages()[0].contains(GetText(8772))) << "and why";
 
     // An empty page reads nothing and writes only the store command.
     ASSERT_TRUE(writeTextLines(data.file(QStringLiteral("FS.DAT")), {QStringLiteral("[Empty]")}));
