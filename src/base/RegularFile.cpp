@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -106,10 +107,21 @@ std::optional<QByteArray> ReadOpenedFile(QFile& file, const QString& path, qint6
     // Its size was checked on opening; a file that grew meanwhile is read no further than one
     // byte beyond the cap, which is enough to refuse it.
     const qint64 wanted = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
-    QByteArray bytes = file.read(wanted);
-    if (file.error() != QFileDevice::NoError) {
-        refuse(path, notRead(file.errorString()), why);
-        return std::nullopt;
+    // Read in pieces: one read of the whole allowance would set aside the cap's bytes for
+    // every small file.
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size() + 1, 1, kPiece)));
+    while (bytes.size() < wanted) {
+        const QByteArray piece = file.read(std::min<qint64>(kPiece, wanted - bytes.size()));
+        if (file.error() != QFileDevice::NoError) {
+            refuse(path, notRead(file.errorString()), why);
+            return std::nullopt;
+        }
+        if (piece.isEmpty()) {
+            break;
+        }
+        bytes.append(piece);
     }
     if (bytes.size() > maxBytes) {
         refuse(path,
