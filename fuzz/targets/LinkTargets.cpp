@@ -122,9 +122,10 @@ constexpr uint16_t kTcpTimeoutMs = 4000;
 
 // One piece of what the peer sends: for which request, and when. A piece "late" comes after
 // its request timed out (on the serial port within the quiet gap that the link keeps after a
-// time-out or beyond it; over TCP up to beyond the next request's time-out, on the connection
-// its request went out on); any other piece comes while its request waits (or never, once the
-// request ended).
+// time-out or beyond it; over TCP also after a reply judged wrong, up to beyond the next
+// request's time-out, on the connection its request went out on or, through a bridge, on the
+// one that stands when it comes); any other piece comes while its request waits (or never, once
+// the request ended).
 struct ScheduledPiece {
     int request = 0;
     bool late = false;
@@ -148,8 +149,9 @@ ScheduledPiece scheduledPiece(const QByteArray& piece) {
 }
 
 // A TCP peer on the virtual clock: each piece arrives at its time, on the connection its
-// request went out on. While a request waits, a look that finds nothing due moves the clock on
-// to the next arrival, or past the time-out. A connection attempt stands at once.
+// request went out on, or (a bridge to the controller's line) on whichever connection stands
+// then. While a request waits, a look that finds nothing due moves the clock on to the next
+// arrival, or past the time-out. A connection attempt stands at once.
 class ScheduledSocket final : public TcpSocket {
   public:
     QAbstractSocket::SocketState state() const override { return state_; }
@@ -158,11 +160,12 @@ class ScheduledSocket final : public TcpSocket {
         state_ = QAbstractSocket::ConnectedState;
         Q_EMIT connected();
     }
-    // What the requests sent so far would still send goes with their connection.
+    // What the requests sent so far would still send goes with their connection; a bridge
+    // passes their late pieces on to the next one.
     void abort() override {
         state_ = QAbstractSocket::UnconnectedState;
         for (ScheduledPiece& p : pieces) {
-            if (p.request < current) {
+            if (p.request < current && !(bridge && p.late)) {
                 p.arrival = -2;
             }
         }
@@ -175,6 +178,7 @@ class ScheduledSocket final : public TcpSocket {
             if (p.arrival >= 0 && p.arrival <= now) {
                 due += p.bytes;
                 arrived[static_cast<std::size_t>(p.request)] += p.bytes;
+                notePiece(p);
                 p.arrival = -2;  // taken
             }
         }
@@ -199,6 +203,7 @@ class ScheduledSocket final : public TcpSocket {
         const qint64 now = clock().monotonicMs();
         sent.append(bytes);
         deadline_ = now + kTcpTimeoutMs;
+        waiting_ = true;
         for (ScheduledPiece& p : pieces) {
             if (p.request == current && !p.late) {
                 p.arrival = now + p.delayMs;
@@ -207,17 +212,22 @@ class ScheduledSocket final : public TcpSocket {
         QTimer::singleShot(0, this, &TcpSocket::readyRead);
         return true;
     }
-    // The request ended: after a time-out its late pieces come within the quiet gap; after a
-    // reply (even one judged wrong) the peer sends nothing more of it.
-    void ended(bool timedOut) {
+    // The request ended: after a time-out or a reply judged wrong (the rest of a reply, or a
+    // late one) its late pieces follow, within the quiet gap or beyond it; after a reply taken
+    // the peer sends nothing more of it.
+    void ended(bool unsettled) {
         const qint64 now = clock().monotonicMs();
+        endedAt[static_cast<std::size_t>(current)] = now;
         for (ScheduledPiece& p : pieces) {
             if (p.request != current || p.arrival == -2) {
                 continue;
             }
-            p.arrival = timedOut && p.late ? now + p.delayMs : -2;
+            p.arrival = unsettled && p.late ? now + p.delayMs : -2;
         }
         deadline_ = -1;
+        waiting_ = false;
+        foreign = false;
+        withinGap = false;
         ++current;
     }
     QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
@@ -228,8 +238,21 @@ class ScheduledSocket final : public TcpSocket {
     QList<QByteArray> sent;
     int current = 0;
     int connects = 0;
+    bool bridge = false;     // late pieces come on the connection made anew
+    bool foreign = false;    // an earlier request's piece reached the wait, come after the gap
+    bool withinGap = false;  // an earlier request's piece reached the wait, come within the gap
 
   private:
+    // The quiet gap the link keeps after a request that left a reply on its way.
+    static qint64 gapMs() { return std::clamp<qint64>(kTcpTimeoutMs, 1, kSettleGapMaxMs); }
+    void notePiece(const ScheduledPiece& p) {
+        if (!waiting_ || p.request == current) {
+            return;
+        }
+        const qint64 after = p.arrival - endedAt[static_cast<std::size_t>(p.request)];
+        (after <= gapMs() ? withinGap : foreign) = true;
+    }
+
     QAbstractSocket::SocketState state_ = QAbstractSocket::ConnectedState;
     bool dueNow() const {
         const qint64 now = clock().monotonicMs();
@@ -239,6 +262,8 @@ class ScheduledSocket final : public TcpSocket {
     }
 
     qint64 deadline_ = -1;
+    bool waiting_ = false;
+    std::array<qint64, kSequence> endedAt{};
 };
 
 // The serial link's time-outs: RTU the one a caller gives (the usual one, or one longer than
@@ -594,11 +619,14 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
 }
 
 // A sequence of alike requests over TCP, the peer's pieces each for one of them, some after
-// their request gave up, as late as beyond the next request's time-out. Every request goes out
-// as the frame its arguments build, and a reply taken for a request is made of that request's
-// own pieces only: never of a late reply to one before (RTU framing; in ASCII framing the text
-// is decoded, so only the frames are compared). The connection is made anew only after a
-// request that left a reply possibly on its way.
+// their request gave up, as late as beyond the next request's time-out (the head's fourth byte:
+// bit 0 ASCII, bit 1 the peer is a bridge, whose late pieces come on the connection made anew).
+// Every request goes out as the frame its arguments build. The connection is made anew only
+// after a request that left a reply possibly on its way, and nothing that a bridge passes on
+// within the quiet gap after it reaches the next request's wait. A reply taken for a request is
+// made of that request's own pieces only (RTU framing; in ASCII framing the text is decoded,
+// so only the frames are compared), unless a late piece came through a bridge after the gap,
+// once the next request was on the wire: alike requests, no transaction ids, nothing tells.
 int TcpTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
@@ -608,7 +636,9 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
         socket.pieces.push_back(scheduledPiece(pieces[i]));
     }
     setTcpSocket(&socket);
-    const bool ascii = pieces.front().size() > 3 && (pieces.front()[3] & 1) != 0;
+    const auto mode = pieces.front().size() > 3 ? static_cast<uint8_t>(pieces.front()[3]) : 0;
+    const bool ascii = (mode & 1) != 0;
+    socket.bridge = (mode & 2) != 0;
     qsizetype writes = 0;
     bool unsettled = false;
     for (int k = 0; k < kSequence; ++k) {
@@ -619,7 +649,13 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         unsettled = leavesLinkUnsettled(result, r);
-        socket.ended(result == QueryResult::TimedOut);
+        // The link kept its quiet gap on the connection made anew: nothing a bridge passed on
+        // within it reached this wait.
+        if (socket.withinGap) {
+            std::abort();
+        }
+        const bool foreign = socket.foreign;
+        socket.ended(unsettled);
         // The request on the wire is the one its arguments build; one that cannot be built
         // sends nothing.
         const qint16 built = Costruisci_Frame(r.address, r.function, 1, r.count);
@@ -630,7 +666,7 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         const QByteArray& own = socket.arrived[static_cast<std::size_t>(k)];
-        if (result > 0 && !ascii &&
+        if (result > 0 && !ascii && !foreign &&
             own.left(result) != QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
             std::abort();
         }

@@ -104,15 +104,10 @@ bool leavesReplyOnItsWay(int16_t result) {
 
 }  // namespace
 
-void SettleLink(LinkKind link, const Reader& read) {
-    LinkState& state = stateOf(link);
-    if (!state.unsettled) {
-        return;
-    }
-    state.unsettled = false;
+void WaitQuietGap(LinkKind link, qint64 gapMs, const Reader& read) {
     qsizetype dropped = 0;
     for (int round = 0; round < kSettleRounds; ++round) {
-        clock().sleepMs(state.gapMs);
+        clock().sleepMs(gapMs);
         eventPump().processEvents();
         std::optional<QByteArray> bytes = read();
         if (!bytes || bytes->isEmpty()) {
@@ -130,8 +125,22 @@ void SettleLink(LinkKind link, const Reader& read) {
     }
 }
 
+void SettleLink(LinkKind link, const Reader& read) {
+    LinkState& state = stateOf(link);
+    if (!state.unsettled) {
+        return;
+    }
+    state.unsettled = false;
+    WaitQuietGap(link, state.gapMs, read);
+}
+
 bool LinkUnsettled(LinkKind link) {
     return stateOf(link).unsettled;
+}
+
+qint64 LinkSettleGapMs(LinkKind link) {
+    const LinkState& state = stateOf(link);
+    return state.unsettled ? state.gapMs : 0;
 }
 
 void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, qint64 timeoutMs) {

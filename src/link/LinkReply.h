@@ -28,10 +28,11 @@ enum class Gathered { Complete, TimedOut, LinkDown, TooLong };
 // reply to an earlier request that came after its time-out: the address, function and length
 // may all fit. So a request that timed out, or that got a reply judged wrong (itself the sign
 // of a late reply, or of the rest of one), leaves its link unsettled. Before the next request
-// the serial link waits until the line has been quiet for a gap as long as that time-out (at
-// most kSettleGapMaxMs), dropping whatever comes meanwhile; a peer that never falls quiet is
-// waited for kSettleRounds gaps. The TCP link instead makes its connection anew, and a late
-// reply dies with the old one.
+// the link waits until it has been quiet for a gap as long as that time-out (at most
+// kSettleGapMaxMs), dropping whatever comes meanwhile; a peer that never falls quiet is waited
+// for kSettleRounds gaps. The TCP link first makes its connection anew, so that what was still
+// on its way on the old one dies with it, and then waits the gap on the new one: a peer that is
+// a bridge to the controller's line passes a late reply to whichever connection stands.
 enum class LinkKind { Serial, Tcp };
 
 inline constexpr qint64 kSettleGapMaxMs = 1000;
@@ -40,9 +41,18 @@ inline constexpr int kSettleRounds = 4;
 // Whether the next request on the link must first settle it.
 [[nodiscard]] bool LinkUnsettled(LinkKind link);
 
+// The quiet gap an unsettled link waits before its next request (0 when settled). Taken before
+// the link forgets its state, as a connection made anew does.
+[[nodiscard]] qint64 LinkSettleGapMs(LinkKind link);
+
 // Before a request: waits for the quiet gap when the link is unsettled. The caller then drops
 // what has arrived, as before every request.
 void SettleLink(LinkKind link, const std::function<std::optional<QByteArray>()>& read);
+
+// Waits until read() has given nothing for a whole gap of gapMs (at most kSettleRounds gaps),
+// dropping, wiped, whatever it gives meanwhile.
+void WaitQuietGap(LinkKind link, qint64 gapMs,
+                  const std::function<std::optional<QByteArray>()>& read);
 
 // After a request: notes whether a reply may still be on its way (a time-out, a reply judged
 // wrong) or the request was answered; results that sent nothing change nothing.

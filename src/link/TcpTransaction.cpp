@@ -18,6 +18,8 @@ namespace {
 // of them dropped per request, so the window stays live while the stream lasts.
 constexpr int kMaxDiscardRounds = 64;
 
+using Reader = std::function<std::optional<QByteArray>()>;
+
 // Late data of an earlier reply, or of a peer that streams: take in what the system holds,
 // then drop it all, wiped, as it may be the late reply to a secret request. A socket with
 // nothing come needs no round of events for it.
@@ -43,10 +45,14 @@ bool connecting(const TcpSocket& socket) {
 
 // A reply may still be on its way on this connection, and raw RTU frames carry nothing to tell
 // it from the next request's reply: the connection is dropped, and the late reply with it, and
-// made anew. The operator sees the link stay up; only the log tells. Answers whether the new
-// connection stands within the time-out.
-[[nodiscard]] bool connectAnew(TcpSocket& socket, qint64 timeoutMs) {
+// made anew. A peer that is a bridge to the controller's line (the Wi-Fi adapter, a relay in
+// server mode) still passes a late reply on to the new connection, so the new one is then let
+// fall quiet for the gap the link keeps, as the serial port is. The operator sees the link stay
+// up; only the log tells. Answers whether the new connection stands within the time-out.
+[[nodiscard]] bool connectAnew(TcpSocket& socket, qint64 timeoutMs, const Reader& read) {
     WriteLog(QStringLiteral("[Modbus_TCP] connection made anew: a reply may still be on its way"));
+    // Making the connection anew forgets the link's state, the gap with it.
+    const qint64 gapMs = LinkSettleGapMs(LinkKind::Tcp);
     // What came already goes wiped, not with the socket's buffer.
     discardArrived(socket);
     Reconnect_TCP();
@@ -57,11 +63,12 @@ bool connecting(const TcpSocket& socket) {
         wait.wakeOn(&socket, &TcpSocket::failed);
         wait.sleep(timeoutMs);
     }
-    if (TcpConnected()) {
-        return true;
+    if (!TcpConnected()) {
+        WriteLog(QStringLiteral("[Modbus_TCP] the connection made anew does not stand"));
+        return false;
     }
-    WriteLog(QStringLiteral("[Modbus_TCP] the connection made anew does not stand"));
-    return false;
+    WaitQuietGap(LinkKind::Tcp, gapMs, read);
+    return true;
 }
 
 }  // namespace
@@ -72,14 +79,14 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return QueryResult::NotOpen;
     }
     TcpSocket& socket = tcpSocket();
-    const auto read = [&socket]() -> std::optional<QByteArray> {
+    const Reader read = [&socket]() -> std::optional<QByteArray> {
         QByteArray bytes = socket.readAll();
         if (bytes.isEmpty() && socket.state() != QAbstractSocket::ConnectedState) {
             return std::nullopt;
         }
         return bytes;
     };
-    if (LinkUnsettled(LinkKind::Tcp) && !connectAnew(socket, timeoutMs)) {
+    if (LinkUnsettled(LinkKind::Tcp) && !connectAnew(socket, timeoutMs, read)) {
         return QueryResult::TcpFailure;
     }
     discardArrived(socket);
