@@ -125,8 +125,9 @@ TEST_F(EveryLink, TheSameRepliesGiveTheSameResultsOnEveryLink) {
         expect(overTcp(frame));
         expect(overAdapter(frame));
         // No reply of these waits for the time-out on any link: the serial pause is all, with
-        // the quiet gap that the case before left.
-        EXPECT_EQ(fakeClock.monotonicMs() - before, 15 + gap);
+        // the quiet gaps that the case before left: the serial line's (after its ASCII request)
+        // and the TCP connection's, made anew (after its own request, judged the same).
+        EXPECT_EQ(fakeClock.monotonicMs() - before, 15 + 2 * gap);
         if (!c.spoil) {
             expect(overAscii(ascii(c.body)));
         } else {
