@@ -23,7 +23,9 @@ class LockHolder {
         process_.waitForFinished(5000);
     }
     // Starts /usr/bin/python3 holding a read ("read") or an exclusive ("write") lock on the
-    // file; true once it holds it. It lets go when released, or after 60 s at the latest.
+    // file; true once it holds it. It lets go when released, when this program ends (its input
+    // closes), or after 15 minutes at the latest: a test on a busy machine may hold it for longer
+    // than a minute.
     [[nodiscard]] bool hold(const QString& path, const char* kind) {
         static const char* script = R"(
 import select, sqlite3, sys
@@ -34,7 +36,7 @@ else:
     db.execute("BEGIN")
     db.execute("SELECT COUNT(*) FROM DataLog").fetchall()
 print("LOCKED", flush=True)
-select.select([sys.stdin], [], [], 60)
+select.select([sys.stdin], [], [], 900)
 db.execute("ROLLBACK")
 print("RELEASED", flush=True)
 )";

@@ -3,6 +3,7 @@
 
 #include "base/TextFile.h"
 #include "devices/main/PelmCommands.h"
+#include "link/LinkReply.h"
 #include "setup/pages/PagesFixture.h"
 #include "setup/pages/SetupBase.h"
 #include "setup/pages/SetupCommands.h"
@@ -186,9 +187,10 @@ TEST_F(SetupTransferTest, TheTimeOutHelperFaultsOnlyTheRequestItNames) {
     ClearRecords();
     EXPECT_TRUE(ReadSetup(false, false));
     EXPECT_EQ(Requests().size(), 8);
-    // No request waits out a time-out again, nor a quiet gap: after the time-out the TCP link
-    // made its connection anew, so that a late reply is not taken for the next request's.
-    EXPECT_EQ(clock_.monotonicMs() - before, waited);
+    // No request waits out a time-out again: after the time-out the TCP link made its
+    // connection anew and kept one quiet gap on it (a bridge passes a late reply to whichever
+    // connection is open), so that a late reply is not taken for the next request's.
+    EXPECT_EQ(clock_.monotonicMs() - before, waited + kSettleGapMaxMs);
 }
 
 TEST_F(SetupTransferTest, ReadJobWithUnsentEditsAsksFirst) {
