@@ -95,6 +95,17 @@ bool isRowLine(const QString& line) {
     return !line.startsWith(QLatin1Char('\'')) && !line.startsWith(QLatin1Char('['));
 }
 
+// A row line beyond the rows read: only a table read with an error may stop short of it.
+[[nodiscard]] bool pastTheRowsRead(qsizetype rows, qsizetype read, const QString& error) {
+    if (rows < read) {
+        return false;
+    }
+    if (error.isEmpty()) {
+        std::abort();
+    }
+    return true;
+}
+
 // Every row read is the one its line gives, column by column, with as many list entries as its
 // range holds, taken from the lines under it; a table read without an error holds a row for
 // every row line.
@@ -106,10 +117,7 @@ void rowsAsTheLinesSay(const QStringList& lines, const PageTable& table, bool st
         if (!isRowLine(line)) {
             continue;
         }
-        if (rows == table.rows.size()) {
-            if (table.error.isEmpty()) {
-                std::abort();
-            }
+        if (pastTheRowsRead(rows, table.rows.size(), table.error)) {
             return;
         }
         const PageTableRow& r = table.rows[rows++];
@@ -153,10 +161,7 @@ void alarmsAsTheLinesSay(const QStringList& lines, const AlarmTableFile& table) 
         if (!isRowLine(line)) {
             continue;
         }
-        if (rows == table.rows.size()) {
-            if (table.error.isEmpty()) {
-                std::abort();
-            }
+        if (pastTheRowsRead(rows, table.rows.size(), table.error)) {
             return;
         }
         const AlarmTableRow& r = table.rows[rows++];
