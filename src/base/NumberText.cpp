@@ -134,6 +134,29 @@ double Val(const QString& text) {
     return 0;
 }
 
+std::optional<qint64> WholeNumber(const QString& text, int base) {
+    const QString t = text.trimmed();
+    qsizetype first = 0;
+    if (base == 10 && !t.isEmpty() &&
+        (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
+        first = 1;
+    }
+    if (first == t.size()) {
+        return std::nullopt;
+    }
+    for (qsizetype i = first; i < t.size(); ++i) {
+        if (digitValue(t.at(i), base) < 0) {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const qint64 value = t.toLongLong(&ok, base);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 qint64 RoundHalfEven(double value) {
     if (std::isnan(value)) {
         return 0;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace pelm {
@@ -15,6 +16,11 @@ namespace pelm {
 // "&H" and "&O" give hexadecimal and octal numbers; reading stops at the first
 // other character; a text without a number gives 0.
 [[nodiscard]] double Val(const QString& text);
+
+// A whole number that is all the text holds, blanks at either end aside: digits of the base,
+// a sign only in base 10. Anything else gives nullopt, so a damaged field is refused rather than
+// read as its first digits (Qt's own integer reading ends at a NUL and still says it read).
+[[nodiscard]] std::optional<qint64> WholeNumber(const QString& text, int base = 10);
 
 // The nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // NaN gives 0; values beyond the range saturate.

@@ -400,8 +400,15 @@ class Reader {
     // bytes with the one in place would make an address neither named.
     void applyIp() {
         if (ipUnread_) {
-            // The address is one setting: every line of it is kept as it stood.
+            // The address is one setting: every line of it is kept as it stood, and a byte line
+            // the file lacked stays missing (the byte in place is nothing the file named).
             LinkSettings.UnreadLines.insert(ipLines_);
+            for (size_t b = 0; b < ip_.size(); ++b) {
+                const QString key = QStringLiteral("[IP%1]").arg(b);
+                if (!ipLines_.contains(key)) {
+                    LinkSettings.UnreadLines.insert(key, QString());
+                }
+            }
             return;
         }
         for (size_t b = 0; b < ip_.size(); ++b) {

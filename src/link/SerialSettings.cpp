@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <limits>
+
+#include "base/NumberText.h"
+
 namespace pelm {
 namespace {
 
@@ -26,12 +30,11 @@ std::optional<QSerialPort::Parity> parityOf(const QString& letter) {
 }
 
 std::optional<QSerialPort::DataBits> dataBitsOf(const QString& text) {
-    bool ok = false;
-    const int bits = text.toInt(&ok);
-    if (!ok || bits < 5 || bits > 8) {
+    const auto bits = WholeNumber(text);
+    if (!bits || *bits < 5 || *bits > 8) {
         return std::nullopt;
     }
-    return static_cast<QSerialPort::DataBits>(bits);
+    return static_cast<QSerialPort::DataBits>(*bits);
 }
 
 // 1.5 stop bits exist only on Windows ports.
@@ -52,15 +55,15 @@ std::optional<SerialSettings> ParseSerialSettings(const QString& text) {
     if (fields.size() != 4) {
         return std::nullopt;
     }
-    bool ok = false;
-    const qint32 baud = fields.at(0).trimmed().toInt(&ok);
+    const auto baud = WholeNumber(fields.at(0));
     const auto parity = parityOf(fields.at(1).trimmed());
     const auto dataBits = dataBitsOf(fields.at(2).trimmed());
     const auto stopBits = stopBitsOf(fields.at(3).trimmed());
-    if (!ok || baud <= 0 || !parity || !dataBits || !stopBits) {
+    if (!baud || *baud <= 0 || *baud > std::numeric_limits<qint32>::max() || !parity || !dataBits ||
+        !stopBits) {
         return std::nullopt;
     }
-    return SerialSettings{baud, *parity, *dataBits, *stopBits};
+    return SerialSettings{static_cast<qint32>(*baud), *parity, *dataBits, *stopBits};
 }
 
 }  // namespace pelm

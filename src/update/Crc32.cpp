@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/NumberText.h"
 #include "base/RegularFile.h"
 
 namespace pelm {
@@ -82,13 +83,11 @@ bool ParseCrcText(const QString& text, uint32_t& value) {
     if (t.isEmpty() || t.size() > 8) {
         return false;
     }
-    bool ok = false;
-    const uint v = t.toUInt(&ok, 16);
-    if (!ok || t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')) ||
-        t.contains(QLatin1Char('x'), Qt::CaseInsensitive)) {
+    const auto v = WholeNumber(t, 16);
+    if (!v) {
         return false;
     }
-    value = v;
+    value = static_cast<uint32_t>(*v);
     return true;
 }
 

@@ -26,11 +26,9 @@ constexpr qint64 kChunk = 1024;
 constexpr qint64 kLargestFirmwareFile = kMaxTextFileBytes;
 
 bool sameChecksum(const QString& published, const QString& found) {
-    bool okPublished = false;
-    bool okFound = false;
-    const qint64 a = published.trimmed().toLongLong(&okPublished);
-    const qint64 b = found.toLongLong(&okFound);
-    return okPublished && okFound && a == b;
+    const auto a = WholeNumber(published);
+    const auto b = WholeNumber(found);
+    return a && b && *a == *b;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -812,6 +813,29 @@ TEST_F(SettingsFileTold, AnUnreadLinkSettingKeepsWhatTheLinkHadAndTellsOnce) {
         EXPECT_EQ(fileLines().mid(105, 6), read.mid(105, 6)) << "the link lines as they stood";
         EXPECT_EQ(fileLines().value(1), QStringLiteral("[COM]=01,9600,n,8,1"));
     }
+}
+
+// An address with a byte that does not read is kept as it stood, and so is a byte line the file
+// lacks: the save writes no line of a byte the file did not name (the byte in place would
+// otherwise become part of the address the file gives once the damaged line is mended), and the
+// saved file reads back as the first one did.
+TEST_F(SettingsFileTold, AnAddressWithADamagedByteSavesNoByteTheFileLacked) {
+    writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")}, {105, QStringLiteral("[IP0]=300")}});
+    QStringList lines = fileLines();
+    ASSERT_TRUE(lines.value(108).startsWith(QLatin1String("[IP3]=")));
+    lines.removeAt(108);
+    writeFile(lines);
+    LinkSettings.IpAddress = {192, 168, 3, 4};
+    ASSERT_TRUE(LeggoOpzioni());
+    const QMap<QString, QString> unread = LinkSettings.UnreadLines;
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList saved = fileLines();
+    EXPECT_FALSE(std::any_of(saved.begin(), saved.end(), [](const QString& line) {
+        return line.startsWith(QLatin1String("[IP3]"));
+    })) << "a byte the file did not name";
+    LinkSettings.IpAddress = {192, 168, 3, 4};
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LinkSettings.UnreadLines, unread);
 }
 
 // A settings file that cannot be read as one (a folder or a FIFO in its place, a file far too

@@ -17,19 +17,6 @@ QString field(const QString& line, int column, int width) {
     return line.mid(column - 1, width);
 }
 
-std::optional<int32_t> tableRegister(const QString& text) {
-    bool ok = false;
-    const uint hex = text.toUInt(&ok, 16);
-    if (text.size() != 4 || !ok) {
-        return std::nullopt;
-    }
-    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(hex));
-    if (reg < 1) {
-        return std::nullopt;
-    }
-    return reg;
-}
-
 // The alarm texts have no fall-back: a line that ends before the column gives no text.
 QString alarmText(const QString& line) {
     int column = 1;
@@ -84,8 +71,8 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
         r.text = alarmText(line);
         const auto flags = TableNumber(field(line, 50, 15));
         const auto delay = TableNumber(field(line, 80, 15));
-        const auto flagsReg = tableRegister(field(line, 65, 4));
-        const auto delayReg = tableRegister(field(line, 95, 4));
+        const auto flagsReg = TableRegister(field(line, 65, 4));
+        const auto delayReg = TableRegister(field(line, 95, 4));
         if (!flags || !delay || !flagsReg || !delayReg) {
             fail(QStringLiteral("alarm %1: bad number").arg(t.rows.size() + 1));
             return t;

@@ -25,22 +25,6 @@ QString field(const QString& line, int column, int width) {
     return line.mid(column - 1, width);
 }
 
-std::optional<int32_t> tableRegister(const QString& text) {
-    if (text.size() != 4) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const uint hex = text.toUInt(&ok, 16);
-    if (!ok) {
-        return std::nullopt;
-    }
-    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(hex));
-    if (reg < 1) {
-        return std::nullopt;
-    }
-    return reg;
-}
-
 uint8_t controlType(const QString& text) {
     if (text.size() != 1 || !text[0].isDigit()) {
         return 0;
@@ -112,7 +96,7 @@ class Reader {
         const auto min = TableNumber(field(text, 50, 15));
         const auto max = TableNumber(field(text, 65, 15));
         const auto def = TableNumber(field(text, 80, 15));
-        const auto reg = tableRegister(field(text, 95, 4));
+        const auto reg = TableRegister(field(text, 95, 4));
         const int words = static_cast<int>(Val(field(text, 100, 1)));
         if (!min || !max || !def) {
             fail("bad limit or default");
@@ -166,6 +150,21 @@ class Reader {
 };
 
 }  // namespace
+
+std::optional<int32_t> TableRegister(const QString& field) {
+    if (field.size() != 4) {
+        return std::nullopt;
+    }
+    const auto hex = WholeNumber(field, 16);
+    if (!hex) {
+        return std::nullopt;
+    }
+    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(*hex));
+    if (reg < 1) {
+        return std::nullopt;
+    }
+    return reg;
+}
 
 std::optional<double> TableNumber(const QString& field) {
     const QString text = field.trimmed();

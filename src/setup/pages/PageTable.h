@@ -71,6 +71,10 @@ inline constexpr int kMaxTableRows = 40;
 // What the operator is told of the named table file that failed for why.
 [[nodiscard]] QString TableFault(const QString& name, const QString& why);
 
+// The register of a register column: four hexadecimal digits naming a register from 1 to 7FFF;
+// anything else (a NUL or other junk among the digits) gives nullopt.
+[[nodiscard]] std::optional<int32_t> TableRegister(const QString& field);
+
 // A number of a limit or default column: blank or not a number gives nullopt.
 [[nodiscard]] std::optional<double> TableNumber(const QString& field);
 

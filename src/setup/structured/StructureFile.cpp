@@ -383,9 +383,9 @@ void failLoad(int textId, const QString& path, const QString& reason = QString()
 // The parameter revision a structure file describes: its "I" line's, else (a line without one)
 // that of the instrument it was chosen for.
 uint8_t structureRevision(const FileHeaderRecord& header) {
-    bool ok = false;
-    const uint revision = header.ParRevision.trimmed().toUInt(&ok);
-    return ok && revision <= 255 ? static_cast<uint8_t>(revision) : currentSlot().ParRevision;
+    const auto revision = WholeNumber(header.ParRevision);
+    return revision && *revision >= 0 && *revision <= 255 ? static_cast<uint8_t>(*revision)
+                                                          : currentSlot().ParRevision;
 }
 
 // A node's numbers as the placeholder names and the messages show them: "3.2.5".
