@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "base/NumberText.h"
 #include "base/RegularFile.h"
 
 namespace pelm {
@@ -233,12 +234,11 @@ QString Inverti_Hex(const QString& text, bool asDecimal) {
     if (!asDecimal) {
         return swapped;
     }
-    bool ok = false;
-    const uint value = swapped.toUInt(&ok, 16);
-    if (!ok) {
+    const auto value = WholeNumber(swapped, 16);
+    if (!value) {
         return {};
     }
-    return QString::number(static_cast<int32_t>(value));
+    return QString::number(static_cast<int32_t>(static_cast<uint32_t>(*value)));
 }
 
 }  // namespace pelm

@@ -94,6 +94,10 @@ TEST(InvertiHexTest, ByteOrderAndSignedDecimal) {
     EXPECT_EQ(Inverti_Hex(QStringLiteral("FFFFFFFF"), true), QStringLiteral("-1"));
     EXPECT_EQ(Inverti_Hex(QStringLiteral("0000AB80"), true), QString::number(int32_t(0x80AB0000)));
     EXPECT_EQ(Inverti_Hex(QStringLiteral("1234567"), true), QString());
+    // Digits damaged in the file are no checksum, not the digits before the damage.
+    EXPECT_EQ(Inverti_Hex(QStringLiteral("123") + QChar(0) + QStringLiteral("5678"), true),
+              QString());
+    EXPECT_EQ(Inverti_Hex(QStringLiteral("1234 678"), true), QString());
 }
 
 }  // namespace
