@@ -148,11 +148,12 @@ class Reader {
         readKeys_.insert(key);
     }
 
-    // A link line that did not read: the setting stays unread, to be saved back as it stood,
-    // unless an earlier line of the key read (the setting then is that line's).
+    // A link line that did not read: the setting stays unread, to be saved back as it stood
+    // (its control characters blanks, as the writer saves every line), unless an earlier line of
+    // the key read (the setting then is that line's).
     void unreadKey(const QString& key, const QString& line) {
         if (!readKeys_.contains(key)) {
-            LinkSettings.UnreadLines.insert(key, line);
+            LinkSettings.UnreadLines.insert(key, oneLine(line));
         }
     }
 
@@ -383,13 +384,13 @@ class Reader {
             return;
         }
         if (!ipDamaged_.contains(key)) {
-            ipLines_.insert(key, line);
+            ipLines_.insert(key, oneLine(line));
         }
         const qint64 value = number(line, 7, 4);
         if (value < 0 || value > 255) {
             ipUnread_ = true;
             ipDamaged_.insert(key);
-            ipLines_.insert(key, line);
+            ipLines_.insert(key, oneLine(line));
             tellLinkLineDamaged(line);
             return;
         }

@@ -838,6 +838,21 @@ TEST_F(SettingsFileTold, AnAddressWithADamagedByteSavesNoByteTheFileLacked) {
     EXPECT_EQ(LinkSettings.UnreadLines, unread);
 }
 
+// A damaged link line with control characters in it goes back as the writer saves every line
+// (blanks in their place), and that saved line reads back as the same damaged line.
+TEST_F(SettingsFileTold, ADamagedLinkLineWithControlCharactersReadsTheSameOnceSaved) {
+    const QString damaged =
+        QStringLiteral("[COM]=99,960") + QChar(0) + QChar(6) + QStringLiteral("0,n,8,1");
+    writeFileWith({{1, damaged}});
+    ASSERT_TRUE(LeggoOpzioni());
+    const QMap<QString, QString> unread = LinkSettings.UnreadLines;
+    ASSERT_TRUE(unread.contains(QStringLiteral("[COM]")));
+    ASSERT_TRUE(SalvaOpzioni());
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LinkSettings.UnreadLines, unread);
+    EXPECT_TRUE(fileLines().contains(QStringLiteral("[COM]=99,960  0,n,8,1")));
+}
+
 // A settings file that cannot be read as one (a folder or a FIFO in its place, a file far too
 // large) is refused at once with the file and the reason: no hang, no 150 MB read whole. The
 // presets stand, the file is not replaced, and the operator hears once.
