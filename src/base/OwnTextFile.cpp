@@ -4,9 +4,9 @@
 #include "base/TextFile.h"
 
 namespace pelm {
-std::optional<QStringList> readOwnTextLines(const QString& path) {
+std::optional<QStringList> readOwnTextLines(const QString& path, QString* why) {
     // Like every reader, only a regular file of a sane size: a FIFO in its place would hang.
-    const std::optional<QByteArray> read = ReadRegularFile(path, kMaxTextFileBytes);
+    const std::optional<QByteArray> read = ReadRegularFile(path, kMaxTextFileBytes, why);
     if (!read) {
         return std::nullopt;
     }

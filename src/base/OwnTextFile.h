@@ -13,8 +13,10 @@ namespace pelm {
 // lines are written as they are behind the one mark, and read back the same, a U+FEFF that
 // begins them included.
 
-// The lines of the file, without their line ends; nullopt when it cannot be read.
-[[nodiscard]] std::optional<QStringList> readOwnTextLines(const QString& path);
+// The lines of the file, without their line ends; nullopt when it cannot be read, with the
+// reason in why when given (RegularFile.h).
+[[nodiscard]] std::optional<QStringList> readOwnTextLines(const QString& path,
+                                                          QString* why = nullptr);
 
 // Writes the lines through a temporary file renamed into place: on failure the previous file is
 // left as it was.

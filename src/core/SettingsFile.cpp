@@ -14,6 +14,7 @@
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/Files.h"
+#include "base/LowerTexts.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/TellOnce.h"
@@ -44,6 +45,11 @@ constexpr int kNoSettingsText = 8707;
 constexpr int kNoSettingsNotKeptText = 8002;
 constexpr int kSettingsRefusedText = 8760;
 constexpr int kLinkLineDamagedText = 8761;
+constexpr int kPasswordUnreadableText = 9671;
+constexpr const char* kPasswordUnreadableEnglish =
+    "The stored user password cannot be read (its key %1 is missing or unreadable, or the stored "
+    "value is damaged). It is kept as it is; no user login is possible until a new password is "
+    "set after an expert login.";
 constexpr int ItemLines = 64;
 constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
@@ -348,21 +354,11 @@ class Reader {
     // Neither the default nor a new key may take the place of a password that cannot be
     // read: the stored value stays for the operator to recover, and the operator hears once.
     static void keepUnreadablePassword(const QString& stored) {
-        static bool told = false;
         UnreadableStoredPassword = stored;
         SetOperatorUserPassword(QString());
-        const QString text =
-            QStringLiteral(
-                "The stored user password cannot be read (its key %1 is missing or unreadable, or "
-                "the stored value is damaged). It is kept as it is; no user login is possible "
-                "until "
-                "a new password is set after an expert login.")
-                .arg(PasswordKeyPath(AppFolders.UserDataDir));
-        WriteLog(QStringLiteral("[LeggoOpzioni] ") + text);
-        if (!told) {
-            told = true;
-            prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Warning);
-        }
+        // Told in English where no texts are open: a locked-out operator must hear why.
+        tellOnce(LowerText(kPasswordUnreadableText, kPasswordUnreadableEnglish)
+                     .arg(PasswordKeyPath(AppFolders.UserDataDir)));
     }
 
     static void readGraph(const QString& line) {

@@ -18,6 +18,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/TellOnce.h"
 #include "base/Twips.h"
 #include "base/WaitPointer.h"
 #include "base/WindowClose.h"
@@ -41,6 +42,7 @@ namespace {
 constexpr int kNoText = 237;
 constexpr int kYesText = 238;
 constexpr int kLogNotSavedText = 8291;
+constexpr int kLogRefusedText = 9673;
 constexpr int kBarMax = 35;
 constexpr int32_t kCallAckRegister = 0x2F09;
 
@@ -175,9 +177,8 @@ void frmMdmWait::LoadCallLog() {
     const std::optional<QList<CallLogRow>> read = ReadCallLog(CallLogPath(), &why);
     loadFailed_ = !read.has_value();
     if (!read) {
-        WriteLog(QStringLiteral("[LoadCallLog] ") + CallLogPath() +
-                 QStringLiteral(" unreadable: ") + why);
-        prompts().beep();
+        // The window reloads the log after every call: the same refusal is told once.
+        TellOnce(QStringLiteral("[LoadCallLog]"), GetText(kLogRefusedText).arg(CallLogPath(), why));
         fitNarrowColumns();
         return;
     }

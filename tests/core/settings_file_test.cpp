@@ -702,6 +702,26 @@ class SettingsFileTold : public SettingsFileTest {
     std::size_t seen_ = 0;
 };
 
+// A stored password that cannot be read is told in the operator's language, with its key file.
+TEST_F(SettingsFileTold, AnUnreadablePasswordIsToldInTheOperatorsLanguage) {
+    const QString keyPath = PasswordKeyPath(dir.path());
+    for (const char* language : {"ITA", "DEU"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(QLatin1String(language));
+        UserPassword = QStringLiteral("MINE");
+        writeFileWith({});
+        ASSERT_TRUE(QFile::remove(keyPath));
+        ASSERT_TRUE(LeggoOpzioni());
+        ASSERT_EQ(LanguageCode, QLatin1String(language));
+        ASSERT_TRUE(UnreadableStoredPassword.has_value());
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0], GetText(9671).arg(keyPath));
+        EXPECT_NE(GetText(9671), GetTextLang(9671, 1));
+        UnreadableStoredPassword.reset();
+    }
+}
+
 // A "[COM]" line that does not read as a whole changes no link: the TCP installation of the
 // first case would otherwise poll COM1 at the speed "600,n,8,1". The operator is told once,
 // with the file and the line, not at every reading.

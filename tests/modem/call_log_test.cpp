@@ -14,6 +14,7 @@
 #include "state/ModemState.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingPrompts.h"
+#include "support/RefusedInPlace.h"
 #include "support/SimInstallation.h"
 #include "texts/Texts.h"
 
@@ -155,13 +156,32 @@ TEST_F(CallLogWindowTest, CheckedAndDeleteRewriteTheFile) {
 TEST_F(CallLogWindowTest, ALogThatCouldNotBeLoadedIsNeverRewritten) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Modemcal.txt")));
     frmMdmWait window;
-    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(prompts.messages(), 1);
     // The obstacle goes and a log appears behind the window's back: it must stay as it is.
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("Modemcal.txt")));
     ASSERT_TRUE(writeTextLines(CallLogPath(), {kLine}));
     ModemState.CallerId = QStringLiteral("Caller");
     window.LogIncomingCall(true);
     EXPECT_EQ(fileLines(), QStringList({kLine}));
+}
+
+// A FIFO or a folder in the log's place is not waited on: the operator is told the file and why,
+// in the texts' language, once, and the grid stays empty.
+TEST_F(CallLogWindowTest, ALogThatIsNoRegularFileIsToldWithTheFileAndWhy) {
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        prompts.shown.clear();
+        const RefusedInPlace refused(kind, CallLogPath());
+        ASSERT_TRUE(refused.made());
+        frmMdmWait window;
+        EXPECT_EQ(window.CallGrid()->rowCount(), 0);
+        ASSERT_EQ(prompts.messages(), 1);
+        EXPECT_EQ(prompts.shown.back().text, GetText(9673).arg(CallLogPath(), refused.reason()));
+        EXPECT_FALSE(GetText(9673).isEmpty());
+        // The window reloads the log after every call: the same refusal is not told again.
+        window.LoadCallLog();
+        EXPECT_EQ(prompts.messages(), 1);
+    }
 }
 
 // A rewrite that fails (a full disk) keeps the grid as it was and the window says so; the next

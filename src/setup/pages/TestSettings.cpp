@@ -4,6 +4,7 @@
 
 #include "base/NumberText.h"
 #include "base/OwnTextFile.h"
+#include "base/RegularFile.h"
 #include "state/AppFolders.h"
 
 namespace pelm {
@@ -50,9 +51,17 @@ QStringList TestIniLines(const TestSettings& s) {
     return lines;
 }
 
-TestSettings ReadTestIni(const QString& path, int ctEntries) {
-    const auto lines = readOwnTextLines(path);
-    return lines ? ParseTestIni(*lines, ctEntries) : TestSettings{};
+TestSettings ReadTestIni(const QString& path, int ctEntries, QString* refused) {
+    QString why;
+    const auto lines = readOwnTextLines(path, &why);
+    if (lines) {
+        return ParseTestIni(*lines, ctEntries);
+    }
+    // A file that is not there yet is the first run of the test, no refusal.
+    if (refused != nullptr && !NothingAt(path)) {
+        *refused = why;
+    }
+    return TestSettings{};
 }
 
 bool WriteTestIni(const QString& path, const TestSettings& settings) {

@@ -31,8 +31,10 @@ struct TestSettings {
 
 [[nodiscard]] QStringList TestIniLines(const TestSettings& settings);
 
-// Empty settings when the file is missing or unreadable.
-[[nodiscard]] TestSettings ReadTestIni(const QString& path, int ctEntries);
+// Empty settings when the file is missing or unreadable. refused, when given, holds why a file
+// that is there was refused (in the operator's language), and stays empty otherwise.
+[[nodiscard]] TestSettings ReadTestIni(const QString& path, int ctEntries,
+                                       QString* refused = nullptr);
 [[nodiscard]] bool WriteTestIni(const QString& path, const TestSettings& settings);
 
 }  // namespace pelm

@@ -14,6 +14,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/TellOnce.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
@@ -38,6 +39,7 @@ constexpr int kTimerMs = 200;
 constexpr int kCloseQuestion = 355;
 constexpr int kTitleText = 333;
 constexpr int kPathNotHeldText = 8634;
+constexpr int kIniRefusedText = 9672;
 constexpr int kCtEntriesOld = 101;  // firmware before revision 10
 constexpr int kCtEntries = 109;
 constexpr double kButtonLeft = 5940;
@@ -175,12 +177,23 @@ frmTest::frmTest(QWidget* parent)
         txtTestCT_->addItem(QString::number(TabellaCT(static_cast<int16_t>(i))));
     }
     txtTestCT_->setCurrentIndex(-1);
-    ApplySettings(ReadTestIni(TestIniPath(), txtTestCT_->count()));
+    loadSettings();
     ValidTest();
     timer1_.start(kTimerMs);
 }
 
 frmTest::~frmTest() = default;
+
+// A file refused in the settings' place (a folder, a FIFO, one too large or unreadable) is told
+// once and kept: writing the inputs over it would replace what the operator has to look at.
+void frmTest::loadSettings() {
+    QString refused;
+    ApplySettings(ReadTestIni(TestIniPath(), txtTestCT_->count(), &refused));
+    iniRefused_ = !refused.isEmpty();
+    if (iniRefused_) {
+        TellOnce(QStringLiteral("[frmTest]"), GetText(kIniRefusedText).arg(TestIniPath(), refused));
+    }
+}
 
 TestSettings frmTest::Settings() const {
     TestSettings s;
@@ -301,7 +314,9 @@ void frmTest::closeEvent(QCloseEvent* e) {
     }
     unloading_ = true;
     timer1_.stop();
-    static_cast<void>(WriteTestIni(TestIniPath(), Settings()));
+    if (!iniRefused_) {
+        static_cast<void>(WriteTestIni(TestIniPath(), Settings()));
+    }
     QDialog::closeEvent(e);
 }
 

@@ -75,6 +75,8 @@ class frmTest : public QDialog {
   private:
     // Every way of closing: while a test is active it asks first. False keeps the window.
     [[nodiscard]] bool QueryUnload();
+    // The inputs from "Test.ini"; a file refused in its place is told and kept.
+    void loadSettings();
 
     Label* label1_ = nullptr;
     Label* labTestCT_ = nullptr;
@@ -99,6 +101,7 @@ class frmTest : public QDialog {
     QTimer timer1_;
     bool unloading_ = false;   // the close was accepted
     bool closeAsked_ = false;  // the test's own close: no question
+    bool iniRefused_ = false;  // "Test.ini" was there but refused: it is not written over
 };
 
 [[nodiscard]] frmTest* FindTestForm();

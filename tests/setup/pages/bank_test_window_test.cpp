@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "base/TextFile.h"
 #include "setup/pages/BankTestFixture.h"
 #include "support/RefusedInPlace.h"
+#include "texts/Texts.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -120,15 +122,34 @@ TEST_F(BankTestWindow, SettingsFileReaderKeepsWhatItCanRead) {
     EXPECT_EQ(ReadTestIni(user_.file(QStringLiteral("missing.ini")), 109), TestSettings{});
 }
 
-// The settings file is read without a message when it cannot be: a FIFO or a folder in its place
-// is not waited on and leaves the inputs empty (the refusal goes to the log with its reason).
-TEST_F(BankTestWindow, ASettingsFileThatIsNoRegularFileLeavesTheInputsEmpty) {
+// A FIFO or a folder in the settings file's place is not waited on: the inputs start empty, the
+// operator is told the file and why (once, not at every opening), and the close leaves the thing
+// in its place as it was.
+TEST_F(BankTestWindow, ASettingsFileThatIsNoRegularFileIsToldAndKept) {
     for (const RefusedInPlace::Kind kind : kRefusedKinds) {
         SCOPED_TRACE(RefusedInPlace::name(kind));
-        const QString path = user_.file(QStringLiteral("refused.ini"));
+        ClearRecords();
+        const QString path = TestIniPath();
         const RefusedInPlace refused(kind, path);
         ASSERT_TRUE(refused.made());
         EXPECT_EQ(ReadTestIni(path, 109), TestSettings{});
+        const QStringList told{QCoreApplication::applicationName() + QLatin1Char('|') +
+                               GetText(9672).arg(path, refused.reason())};
+        for (const int opening : {1, 2}) {
+            SCOPED_TRACE(opening);
+            ShowForm(QStringLiteral("frmTest"), FormShow::Owned);
+            frmTest* form = FindTestForm();
+            ASSERT_NE(form, nullptr);
+            form->Timer1()->stop();
+            EXPECT_EQ(form->Settings(), TestSettings{});
+            EXPECT_EQ(Messages(), told);
+            form->txtParFile()->setText(QStringLiteral("typed.par"));
+            form->close();
+            delete form;
+            const QFileInfo after(path);
+            EXPECT_FALSE(after.isFile()) << "written over";
+            EXPECT_EQ(after.isDir(), kind == RefusedInPlace::Kind::Folder);
+        }
     }
 }
 
