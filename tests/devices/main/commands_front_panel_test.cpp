@@ -316,6 +316,28 @@ TEST_F(FrontPanel, APickWhileTheKeyIsWrittenStillReleasesTheKeysController) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// A key pressed and let go, then Options chosen, all before the pass: the release that Options
+// writes first must not leave the key, written after it, held in the controller when Options is
+// cancelled and the same controller stays current.
+TEST_F(FrontPanel, AKeyLetGoBeforeOptionsIsCancelledIsNotLeftHeld) {
+    UserLogin = true;
+    // The Options window closes with Cancel as soon as it is shown.
+    rec_.ops.ShowForm = [](const QString& name, FormShow how) {
+        if (name != QLatin1String("frmOptions")) {
+            pelm::ShowForm(name, how);
+        }
+    };
+    Press(4000, 6480);
+    Release(4000, 6480);
+    MainWindow().menuItem(QStringLiteral("mnuConfOptions"))->trigger();
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    const QStringList writes = Writes();
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes.last(), QStringLiteral("1:300b=0"))
+        << writes.join(QLatin1Char(' ')).toStdString();
+}
+
 // Keys pressed and let go faster than the pass sends them queue up to the most that may wait; a
 // key beyond them is refused with a beep (its frame not shown, no release sent) and the others
 // all reach the controller in the order pressed.

@@ -67,6 +67,29 @@ TEST_F(BankTestClose, AnOutputClickedBeforeTheWindowClosedIsNotWritten) {
     EXPECT_EQ(Writes({0x3003}), QStringList{});
 }
 
+// Fan on clicked, then the window closed before the pass served the click: the click goes with
+// the window, so a relay switched on in the next test window does not turn the fan on with it.
+TEST_F(BankTestClose, AnOutputClickDroppedWithItsWindowIsNotSentByTheNextWindow) {
+    const QString parFile = SaveParameterFile();
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    form->cmdFanOn()->setEnabled(true);
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    TestCtStored = false;
+    form->cmdFanOn()->click();
+    form->close();
+    RunFor(3000);
+    ASSERT_TRUE(form == nullptr || !form->isVisible());
+    ASSERT_EQ(Writes({0x3003}), QStringList{});
+    frmTest* again = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(again, nullptr);
+    ClearRecords();
+    again->cmdRelOn()->setEnabled(true);
+    again->cmdRelOn()->click();
+    RunFor(500);
+    EXPECT_EQ(Writes({0x3003}), QStringList{"3003=4"});
+}
+
 // Finish writes the parameter file back; the window closed, or Exit chosen, while it is written
 // waits for the restore, which by then has recorded that the file is back: question 3790 is not
 // asked again and the file is written once.

@@ -1,0 +1,68 @@
+// Setup-file jobs that wait behind another one while the operator picks another controller: the
+// work asked for the controller current then (a parameter file's load, a page's write) never goes
+// to the controller picked.
+
+#include <QComboBox>
+#include <QTimer>
+
+#include <vector>
+
+#include "base/ParFileLoads.h"
+#include "base/WindowRequests.h"
+#include "core/MainLoop.h"
+#include "devices/main/CommandsFixture.h"
+#include "link/ModBusQuery.h"
+#include "state/InstrumentTable.h"
+#include "state/SetupJobs.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm {
+namespace {
+
+class SetupJobAfterPick : public test::CommandsFixture {
+  protected:
+    void SetUp() override {
+        CommandsFixture::SetUp();
+        InstrumentTable[2].DeviceType = 1;
+        InstrumentTable[2].ModelCode = 2;
+        InstrumentTable[2].SlotEnable = 1;
+        MainWindow().InstList()->addItem(QStringLiteral("Bank A"));
+        MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+        // The page read that goes first waits for the controller, and the operator picks the
+        // second controller in the list inside that wait.
+        rec_.ops.RxSetup = [](bool) {
+            QTimer::singleShot(0, [] { MainWindow().InstList()->setCurrentIndex(1); });
+            static_cast<void>(pelm::ModBusQuery(kPelm, 3, 0x2000, 1));
+        };
+    }
+};
+
+TEST_F(SetupJobAfterPick, ALoadAskedForTheFirstControllerIsNotWrittenIntoTheOnePicked) {
+    std::vector<int16_t> loadedInto;
+    rec_.ops.LoadParFile = [&loadedInto](const QString&, bool) {
+        loadedInto.push_back(CurrentInstrument.Slot);
+        return true;
+    };
+    PostFor(nullptr, SetupJobs.ReadPage, true);
+    PostParFileLoad(QStringLiteral("first.par"), CurrentControllerAsked());
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(loadedInto, std::vector<int16_t>{});
+}
+
+TEST_F(SetupJobAfterPick, APageWriteAskedForTheFirstControllerIsNotSentToTheOnePicked) {
+    std::vector<int16_t> writtenTo;
+    rec_.ops.TxSetup = [&writtenTo] { writtenTo.push_back(CurrentInstrument.Slot); };
+    PostFor(nullptr, SetupJobs.ReadPage, true);
+    PostFor(nullptr, SetupJobs.WritePage, true);
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(writtenTo, std::vector<int16_t>{});
+}
+
+}  // namespace
+}  // namespace pelm
