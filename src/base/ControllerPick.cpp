@@ -67,9 +67,12 @@ void ReleaseKeyBeforeSwitch() {
     if (asked && *asked != CurrentControllerAsked()) {
         return;
     }
+    // One release lets go of whatever key the controller holds. The keys not sent yet go with it,
+    // as pressed for the controller being left: written after it, with no release behind them,
+    // they would stay held when the same controller comes back (Options cancelled).
     DropRequest(r.FrontKeyRelease);
-    // One release lets go of whatever key the controller holds; the keys not sent yet stay, and
-    // the pass drops them as asked for another controller.
+    DropRequest(r.FrontKey);
+    DropRequest(r.FrontKeysEarlier);
     WriteLog(QStringLiteral("CambioStrumento: the front-panel key is released first"));
     loopOps().Comando_Tasto(0, true);
 }

@@ -45,6 +45,9 @@ void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t
         pending = Load{ParFilePath,
                        RequestAskedFor(SetupJobs.LoadFile).value_or(CurrentControllerAsked()),
                        RequestPostedOrder(SetupJobs.LoadFile)};
+        // The new load is a request of its own, with its own place, not the pending one posted
+        // again.
+        DropRequest(SetupJobs.LoadFile);
     }
     const Load posted = raise({path, asked, order});
     if (!pending) {
@@ -57,6 +60,15 @@ void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t
         return;
     }
     wait(*pending);
+}
+
+void DropParFileLoadsAskedBy(uint64_t order) {
+    std::erase_if(waiting(), [order](const Load& l) { return l.order <= order; });
+    if (!SetupJobs.LoadFile || RequestPostedOrder(SetupJobs.LoadFile) > order) {
+        return;
+    }
+    DropRequest(SetupJobs.LoadFile);
+    RaiseNextParFileLoad();
 }
 
 void RaiseNextParFileLoad() {

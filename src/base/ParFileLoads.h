@@ -15,6 +15,10 @@ namespace pelm {
 // An order of 0 posts the load as asked now; another keeps the place of what it was asked with.
 void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t order = 0);
 
+// Drops the loads asked up to the posting numbered order (the load job's request and those that
+// wait behind it); a load asked later keeps its turn.
+void DropParFileLoadsAskedBy(uint64_t order);
+
 // Once the load job has taken its request: the earliest load that waits becomes the job's.
 void RaiseNextParFileLoad();
 

@@ -24,9 +24,13 @@ struct Posted {
 };
 
 // Requests posted take increasing numbers, in the order posted.
-uint64_t nextOrder() {
+uint64_t& lastOrder() {
     static uint64_t order = 0;
-    return ++order;
+    return order;
+}
+
+uint64_t nextOrder() {
+    return ++lastOrder();
 }
 
 std::vector<Posted>& posted() {
@@ -88,6 +92,13 @@ CloseWatch& closeWatch() {
 void Remember(const void* field, QWidget* window, const AskedController& asked,
               std::function<void()> drop, uint64_t order) {
     NoteRequestPosted(field);
+    // Posted again while it waits, the request keeps its first place: it is still the one asked
+    // then, ahead of what was asked since.
+    const auto waiting = std::find_if(posted().begin(), posted().end(),
+                                      [field](const Posted& p) { return p.field == field; });
+    if (order == 0 && waiting != posted().end()) {
+        order = waiting->order;
+    }
     Forget(field);
     QWidget* top = window != nullptr ? window->window() : nullptr;
     if (top != nullptr) {
@@ -111,6 +122,10 @@ void Forget(const void* field) {
     std::erase_if(posted(), [field](const Posted& p) { return p.field == field; });
 }
 
+void ForgetAll() {
+    posted().clear();
+}
+
 namespace {
 
 const Posted* find(const void* field) {
@@ -120,6 +135,10 @@ const Posted* find(const void* field) {
 }
 
 }  // namespace
+
+uint64_t LastPostedOrder() {
+    return lastOrder();
+}
 
 QWidget* Owner(const void* field) {
     const Posted* p = find(field);

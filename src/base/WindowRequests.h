@@ -29,9 +29,14 @@ void Remember(const void* field, QWidget* window, const AskedController& asked,
 // the controller each was asked for themselves.
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop);
 void Forget(const void* field);
+// Every record goes, with no drop run: the request fields are cleared together with it (a fresh
+// set of shared records).
+void ForgetAll();
 [[nodiscard]] QWidget* Owner(const void* field);
 [[nodiscard]] std::optional<AskedController> AskedFor(const void* field);
 [[nodiscard]] uint64_t PostedOrder(const void* field);
+// The number of the request posted last: what is posted from now on takes a greater one.
+[[nodiscard]] uint64_t LastPostedOrder();
 }  // namespace window_requests
 
 // The window the request in the field was posted for; nullptr when none.

@@ -134,7 +134,9 @@ void RunPass() {
     if (TickFlags.FastPoll) {
         RunFamilyCycle();
     }
-    if (IsPelmFamily(CurrentDeviceType())) {
+    // A setup job too is meant for the controller current when it was asked: it waits for the
+    // pick, which then drops it if it was asked for the controller left.
+    if (IsPelmFamily(CurrentDeviceType()) && !PickWaiting()) {
         GestioneSetupFile();
     }
 }

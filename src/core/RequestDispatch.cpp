@@ -350,23 +350,28 @@ void ServeEventLogPoll() {
     }
 }
 
-// A setup-file job, its operation, the jobs cleared with it and the window it works for.
+// A setup-file job, its name in the log, its operation, the jobs cleared with it and the window
+// it works for.
 struct SetupJob {
     bool SetupJobsRecord::*job;
+    const char* name;
     void (*run)();
     std::array<bool SetupJobsRecord::*, 3> alsoCleared;
     const char* window = nullptr;
 };
 
 constexpr std::array kSetupJobs{
-    SetupJob{&SetupJobsRecord::ReadPage, [] { loopOps().RxSetup(true); }, {}, "frmSetup"},
-    SetupJob{&SetupJobsRecord::WritePage, [] { loopOps().TxSetup(); }, {}, "frmSetup"},
+    SetupJob{
+        &SetupJobsRecord::ReadPage, "ReadPage", [] { loopOps().RxSetup(true); }, {}, "frmSetup"},
+    SetupJob{&SetupJobsRecord::WritePage, "WritePage", [] { loopOps().TxSetup(); }, {}, "frmSetup"},
     SetupJob{&SetupJobsRecord::SaveFile,
+             "SaveFile",
              [] { loopOps().SaveParFile(); },
              {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms},
              "frmSetup"},
     SetupJob{
         &SetupJobsRecord::LoadFile,
+        "LoadFile",
         [] {
             // The file is taken with the request: a load asked inside the write's waits names
             // its own file, for its own turn.
@@ -383,19 +388,37 @@ constexpr std::array kSetupJobs{
         {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms},
         "frmSetup"},
     SetupJob{&SetupJobsRecord::PrintAll,
+             "PrintAll",
              [] { loopOps().PrintSetup(); },
              {&SetupJobsRecord::ReadPage, &SetupJobsRecord::ReadAlarms},
              "frmSetup"},
-    SetupJob{&SetupJobsRecord::ReadAlarms, [] { loopOps().RxAlarmProp(true); }, {}, "frmAlarmProp"},
-    SetupJob{&SetupJobsRecord::WriteAlarms, [] { loopOps().TxAlarmProp(); }, {}, "frmAlarmProp"},
+    SetupJob{&SetupJobsRecord::ReadAlarms,
+             "ReadAlarms",
+             [] { loopOps().RxAlarmProp(true); },
+             {},
+             "frmAlarmProp"},
+    SetupJob{&SetupJobsRecord::WriteAlarms,
+             "WriteAlarms",
+             [] { loopOps().TxAlarmProp(); },
+             {},
+             "frmAlarmProp"},
     SetupJob{&SetupJobsRecord::ReadCustom,
+             "ReadCustom",
              [] { loopOps().LeggoDev_Custom(true, false); },
              {},
              "frmCustom"},
-    SetupJob{&SetupJobsRecord::WriteCustom, [] { loopOps().TxCustom(true); }, {}, "frmCustom"},
-    SetupJob{
-        &SetupJobsRecord::ReadMdmPar, [] { loopOps().LeggoDev_ParamModem(); }, {}, "frmMdmPar"},
+    SetupJob{&SetupJobsRecord::WriteCustom,
+             "WriteCustom",
+             [] { loopOps().TxCustom(true); },
+             {},
+             "frmCustom"},
+    SetupJob{&SetupJobsRecord::ReadMdmPar,
+             "ReadMdmPar",
+             [] { loopOps().LeggoDev_ParamModem(); },
+             {},
+             "frmMdmPar"},
     SetupJob{&SetupJobsRecord::WriteMdmPar,
+             "WriteMdmPar",
              [] { loopOps().ScrivoDev_ParamModem(true); },
              {},
              "frmMdmPar"},
@@ -495,6 +518,23 @@ void GestioneRichieste() {
     ServeEventLogPoll();
 }
 
+namespace {
+
+// What a dropped job leaves: the load queued behind a dropped load takes its turn, and a load
+// named on the command line ends the program as failed.
+void DropSetupJob(const SetupJob& job) {
+    if (job.job != &SetupJobsRecord::LoadFile) {
+        return;
+    }
+    RaiseNextParFileLoad();
+    if (CommandLineOptions.LoadFileMode) {
+        ExitStatus = kExitFailure;
+        loopOps().EndProcess();
+    }
+}
+
+}  // namespace
+
 void GestioneSetupFile() {
     const SetupJob* next = NextToServe(
         std::span<const SetupJob>(kSetupJobs), [](const SetupJob& j) { return SetupJobs.*j.job; },
@@ -503,7 +543,11 @@ void GestioneSetupFile() {
         return;
     }
     const SetupJob& job = *next;
-    static_cast<void>(TakeRequest(SetupJobs.*job.job));
+    // A job asked for the controller shown before a pick is dropped, as the other requests are.
+    if (!TakeForItsController(SetupJobs.*job.job, job.name)) {
+        DropSetupJob(job);
+        return;
+    }
     const OwnRequests own;
     ServeFor(job.window, job.run);
     // The jobs named with it go with it, also when its own work raised them; one the operator

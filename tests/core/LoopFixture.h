@@ -4,6 +4,11 @@
 
 #include <QDateTime>
 
+#include <limits>
+
+#include "base/ParFileLoads.h"
+#include "base/WindowRequests.h"
+
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
@@ -32,6 +37,10 @@ class LoopFixture : public ::testing::Test {
     ~LoopFixture() override { ResetSharedState(); }
 
     static void ResetSharedState() {
+        // A request a test left posted takes its record with it: the next test's requests are
+        // set afresh, asked for no controller of an earlier test.
+        DropParFileLoadsAskedBy(std::numeric_limits<uint64_t>::max());
+        window_requests::ForgetAll();
         PendingRequests = {};
         SetupJobs = {};
         TestState = 0;

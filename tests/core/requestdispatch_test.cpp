@@ -313,6 +313,32 @@ TEST_F(SetupJobDispatch, RaisedByTheProgramFirstThenPostedInTheOrderPosted) {
     EXPECT_EQ(served, QStringList({"LeggoDev_Custom(true,false)", "TxAlarmProp", "RxSetup(true)"}));
 }
 
+// A read posted again while it waits keeps its first place: clicked before a Save or Print and
+// again after it, it is still served before the job rather than dropped by it.
+TEST_F(SetupJobDispatch, ARequestPostedAgainWhileItWaitsKeepsItsFirstPlace) {
+    struct Case {
+        bool SetupJobsRecord::*read;
+        bool SetupJobsRecord::*job;
+        QStringList served;
+    };
+    const std::vector<Case> cases{
+        {&SetupJobsRecord::ReadPage, &SetupJobsRecord::SaveFile, {"RxSetup(true)", "SaveParFile"}},
+        {&SetupJobsRecord::ReadAlarms,
+         &SetupJobsRecord::PrintAll,
+         {"RxAlarmProp(true)", "PrintSetup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.served.join(QLatin1Char(' ')).toStdString());
+        SetupJobs = {};
+        PostFor(nullptr, SetupJobs.*c.read, true);
+        PostFor(nullptr, SetupJobs.*c.job, true);
+        PostFor(nullptr, SetupJobs.*c.read, true);
+        QStringList served = Serve();
+        served << Serve();
+        EXPECT_EQ(served, c.served);
+    }
+}
+
 TEST_F(SetupJobDispatch, SavingAndPrintingDropPendingReads) {
     for (bool SetupJobsRecord::*job : {&SetupJobsRecord::SaveFile, &SetupJobsRecord::PrintAll}) {
         SetupJobs = {};

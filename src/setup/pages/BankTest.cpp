@@ -100,13 +100,10 @@ void enable(bool on, QPushButton* (frmTest::*first)() const, Buttons... rest) {
     ((form->*rest)()->setEnabled(on), ...);
 }
 
-void clearSetupJobs(const OwnRequests& own) {
-    own.dropOwn(SetupJobs.LoadFile);
-    // A load that waited behind the one dropped (a restore, the command line's file) keeps its
-    // turn: it becomes the load job's request now, not at some later load's end.
-    if (!SetupJobs.LoadFile) {
-        RaiseNextParFileLoad();
-    }
+// The test's file replaces what the loads asked before it began would write: they all go. A load
+// asked during its waits keeps its turn, as do the reads and writes asked then.
+void clearSetupJobs(const OwnRequests& own, uint64_t loadBegan) {
+    DropParFileLoadsAskedBy(loadBegan);
     own.dropOwn(SetupJobs.ReadPage);
     own.dropOwn(SetupJobs.WritePage);
     own.dropOwn(SetupJobs.ReadAlarms);
@@ -230,10 +227,11 @@ Next checkCounters() {
 [[nodiscard]] bool loadTestFile(const QString& file) {
     const DeviceJob job(FindTestForm());
     const OwnRequests own;
+    const uint64_t began = window_requests::LastPostedOrder();
     if (!loopOps().LoadParFile(file, false)) {
         return false;
     }
-    clearSetupJobs(own);
+    clearSetupJobs(own, began);
     TestWrittenParFile = file;
     TestCtStored = false;
     return true;
@@ -497,12 +495,31 @@ void SendTestCT(int16_t index) {
     QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestCtRegister, index);
 }
 
+namespace {
+
+// The outputs that the click waiting to be served asks for. They become the outputs only as the
+// request is served: a click dropped with its window (or asked for another controller) leaves
+// them as last sent, and the next test window does not send it.
+int16_t askedOutputs = 0;
+
+}  // namespace
+
+void PostTestOutput(QWidget* window, bool fan, bool on) {
+    const int16_t bit = fan ? kFanBit : kAlarmBit;
+    const int16_t sent =
+        static_cast<int16_t>((TestFanOn ? kFanBit : 0) + (TestAlarmOn ? kAlarmBit : 0));
+    const int16_t outputs = PendingRequests.TestOutputs ? askedOutputs : sent;
+    askedOutputs = static_cast<int16_t>(on ? (outputs | bit) : (outputs & ~bit));
+    PostFor(window, PendingRequests.TestOutputs, true);
+}
+
 void SendTestOutputs() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    const int16_t value =
-        static_cast<int16_t>((TestFanOn ? kFanBit : 0) + (TestAlarmOn ? kAlarmBit : 0));
+    const int16_t value = askedOutputs;
+    TestFanOn = (value & kFanBit) != 0;
+    TestAlarmOn = (value & kAlarmBit) != 0;
     QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestOutputsRegister, value);
 }
 

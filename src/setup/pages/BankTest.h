@@ -14,6 +14,8 @@
 #include "state/ControllerIdentity.h"
 #include "state/SetupJobs.h"
 
+class QWidget;
+
 namespace pelm {
 
 inline constexpr int kTestSteps = 13;  // steps 0 to 12
@@ -77,7 +79,12 @@ void TestStep();
 // Register 0x1600 := the position of the test CT in the CT list.
 void SendTestCT(int16_t index);
 
-// Pelm only: register 0x3003 := 2 for the fan plus 4 for the alarm relay.
+// A test window's output click: the fan (or the alarm relay) on or off, with the other output as
+// last asked, for the pass to send.
+void PostTestOutput(QWidget* window, bool fan, bool on);
+
+// Pelm only: register 0x3003 := 2 for the fan plus 4 for the alarm relay, as the click served
+// asked; TestFanOn and TestAlarmOn then hold them.
 void SendTestOutputs();
 
 // Reads the measured step powers (registers 0x300 and 0x30C) into MeasuredStepKvar; true when

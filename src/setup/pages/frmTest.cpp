@@ -272,8 +272,7 @@ void frmTest::cmdTestRep_Click() {
 }
 
 void frmTest::SetOutput(bool fan, bool on) {
-    (fan ? TestFanOn : TestAlarmOn) = on;
-    PostFor(this, PendingRequests.TestOutputs, true);
+    PostTestOutput(this, fan, on);
 }
 
 void frmTest::CloseFromTest() {

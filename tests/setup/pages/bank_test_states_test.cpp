@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "base/NestedWait.h"
+#include "base/ParFileLoads.h"
+#include "base/WindowRequests.h"
 #include "link/JobSilence.h"
 #include "setup/pages/BankTestFixture.h"
 #include "sim/SimFault.h"
@@ -271,6 +274,29 @@ TEST_F(BankTestStates, RefusedCommandsStopTheTestThroughTheRestore) {
         TestState = 0;
         delete FindTestForm();
     }
+}
+
+// The test's own file replaces what the loads asked before it began would write: they all go,
+// the one pending and the one queued behind it; a load asked during its write keeps its turn.
+TEST_F(BankTestStates, TheTestsLoadDropsTheLoadsAskedBeforeItAndKeepsOneAskedDuringIt) {
+    frmTest* form = WindowInState(4);
+    ASSERT_NE(form, nullptr);
+    PostParFileLoad(QStringLiteral("/nowhere/first.par"), CurrentControllerAsked());
+    PostParFileLoad(QStringLiteral("/nowhere/second.par"), CurrentControllerAsked());
+    rec_.ops.LoadParFile = [](const QString&, bool) {
+        const NestedWait wait(WaitKind::Work);
+        PostParFileLoad(QStringLiteral("/nowhere/during.par"), CurrentControllerAsked());
+        return true;
+    };
+    TestStep();
+    EXPECT_EQ(TestState, 5);
+    ASSERT_TRUE(SetupJobs.LoadFile);
+    EXPECT_EQ(ParFilePath, QStringLiteral("/nowhere/during.par"));
+    DropRequest(SetupJobs.LoadFile);
+    RaiseNextParFileLoad();
+    EXPECT_FALSE(SetupJobs.LoadFile) << ParFilePath.toStdString();
+    TestState = 0;
+    delete FindTestForm();
 }
 
 TEST_F(BankTestStates, FinishActsOnlyWhileTheTestWaitsForIt) {
