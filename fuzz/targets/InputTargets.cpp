@@ -1,5 +1,6 @@
 // The identification reply, the program database as any bytes, and inputs that are no regular
 // file where a reader expects one.
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -228,16 +229,110 @@ bool settingsPresetsKeptAndTold(const QString& path) {
     return presets && linkAsItWas && !serialPort().isOpen() && told;
 }
 
+// Whether a message shown since ForgetMessagesShown names path.
+bool toldOf(const QString& path) {
+    const QStringList shown = MessagesShown();
+    return std::any_of(shown.begin(), shown.end(),
+                       [&path](const QString& text) { return text.contains(path); });
+}
+
+// The translations database with kind in its place, or beside a sound copy in a companion's:
+// refused before SQLite reads it, with the reason (naming the companion). A file beyond the cap
+// in the database's place is a regular file, SQLite's to refuse; in a companion's it is SQLite's
+// to read. The program's own database is opened again afterwards.
+bool textsDatabaseRefused(Kind kind, const QString& folder, const char* companion) {
+    const QString path = folder + QStringLiteral("translations.db");
+    const QString standing = path + QLatin1String(companion);
+    unmake(path);
+    unmake(standing);
+    const bool companionCase = companion[0] != '\0';
+    if (companionCase &&
+        (kind == Kind::Oversized ||
+         !QFile::copy(QDir(DataPath()).filePath(QStringLiteral("translations.db")), path))) {
+        unmake(path);
+        return true;
+    }
+    bool refused = true;
+    if (make(kind, standing)) {
+        QString why;
+        refused = !OpenTextDatabase(path, &why) &&
+                  (kind == Kind::Oversized ||
+                   (!why.isEmpty() && (!companionCase || why.contains(standing))));
+    }
+    unmake(standing);
+    unmake(path);
+    static_cast<void>(OpenTextDatabaseIn(DataPath()));
+    return refused;
+}
+
+// The program database sound, with kind in a companion's place: refused before SQLite reads
+// it, with the companion named.
+bool programDatabaseCompanionRefused(Kind kind, const QString& folder, const char* companion) {
+    const QString path = folder + QStringLiteral("pelm.db");
+    const QString standing = path + QLatin1String(companion);
+    unmake(standing);
+    if (kind == Kind::Oversized || !OpenProgramDatabase(path)) {
+        CloseProgramDatabase();
+        return true;
+    }
+    CloseProgramDatabase();
+    bool refused = true;
+    if (make(kind, standing)) {
+        QString error;
+        refused = !OpenProgramDatabase(path, &error) && error.contains(standing);
+        CloseProgramDatabase();
+    }
+    unmake(standing);
+    return refused;
+}
+
+// A file within its cap when it was opened that then grows beyond it: read or copied no further
+// than the cap, and refused with the reason.
+bool grownFileRefused(const QString& folder) {
+    const QString path = folder + QStringLiteral("grows.dat");
+    constexpr qint64 kCap = 4096;
+    const auto grownAfterItsCheck = [&path](QFile& file, qint64 cap) {
+        {
+            QFile writer(path);
+            if (!writer.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                writer.write("[LAN]=ITA\r\n") <= 0) {
+                return false;
+            }
+        }
+        return OpenRegularFile(file, path, cap) && QFile::resize(path, cap + 1);
+    };
+    bool refused = true;
+    {
+        QFile file;
+        QString why;
+        refused = grownAfterItsCheck(file, kCap) && !ReadOpenedFile(file, path, kCap, &why) &&
+                  !why.isEmpty();
+    }
+    {
+        QFile file;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString why;
+        refused = refused && grownAfterItsCheck(file, kCap) &&
+                  !CopyOpenedFile(file, path, out, kCap, &why) && !why.isEmpty() &&
+                  out.size() <= kCap;
+    }
+    QFile::remove(path);
+    return refused;
+}
+
 // A FIFO without a writer, a folder, a device, a file beyond the cap or a link to a FIFO where
 // a file is expected: every reader refuses it at once (libFuzzer's time-out catches a hang),
-// takes nothing from it, and the settings reader leaves its presets.
+// takes nothing from it, and the settings reader leaves its presets. The same for the
+// translations database and the companions SQLite reads beside it and the program database,
+// and for a file that grows beyond its cap after it was opened.
 int NonRegularInput(const uint8_t* data, std::size_t size) {
     Prepare();
     if (size < 2) {
         return 0;
     }
     const auto kind = static_cast<Kind>(data[0] % static_cast<int>(Kind::Count));
-    const int reader = data[1] % 9;
+    const int reader = data[1] % 12;
     const QString folder = QDir(ScratchFolder()).filePath(QStringLiteral("nonregular/"));
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("Options.Ini");
@@ -287,18 +382,36 @@ int NonRegularInput(const uint8_t* data, std::size_t size) {
             refused = settingsPresetsKeptAndTold(path) && !SalvaOpzioni() && keptAsItWas();
             break;
         }
-        default: {
-            // The customisation file and the defaults file under the same kinds.
-            const QString custom = folder + QStringLiteral("CUSTOM.DAT");
-            unmake(custom);
-            if (make(kind, custom)) {
-                CustomSettings = {};
-                ReadCustomization(folder);
-                refused = CustomSettings.ComName.isEmpty();
+        case 8: {
+            // The customisation file and the defaults file under the same kinds: each is
+            // refused (no product names taken from the first) and told by name.
+            for (const QString& name :
+                 {QStringLiteral("CUSTOM.DAT"), QStringLiteral("DEFAULTS.DAT")}) {
+                const QString file = folder + name;
+                unmake(file);
+                if (make(kind, file)) {
+                    CustomSettings = {};
+                    ForgetMessagesShown();
+                    ReadCustomization(folder);
+                    refused = refused && CustomSettings.ComName.isEmpty() && toldOf(file);
+                }
+                unmake(file);
             }
-            unmake(custom);
             break;
         }
+        case 9:
+            for (const char* companion : {"", "-journal", "-wal", "-shm"}) {
+                refused = refused && textsDatabaseRefused(kind, folder, companion);
+            }
+            break;
+        case 10:
+            for (const char* companion : {"-journal", "-wal", "-shm"}) {
+                refused = refused && programDatabaseCompanionRefused(kind, folder, companion);
+            }
+            break;
+        default:
+            refused = grownFileRefused(folder);
+            break;
     }
     unmake(path);
     if (!refused) {

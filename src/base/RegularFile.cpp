@@ -1,6 +1,7 @@
 #include "base/RegularFile.h"
 
 #include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +42,13 @@ QString systemReason(int error) {
 
 QString notRead(const QString& detail) {
     return LowerText(kNotReadText, "it cannot be read: %1").arg(detail);
+}
+
+// A file that grew beyond its cap after its size was checked on opening.
+bool grew(const QString& path, qint64 maxBytes, QString* why) {
+    return refuse(path,
+                  LowerText(kGrewText, "more than the %1 bytes such a file may have").arg(maxBytes),
+                  why);
 }
 
 }  // namespace
@@ -102,6 +110,34 @@ bool NothingAt(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
+bool DatabaseFilesRegular(const QString& path, QString* why) {
+    const auto regularOrNothing = [&path, why](const QString& file) {
+        if (NothingAt(file)) {
+            return true;
+        }
+        // Only its type is judged here; SQLite reads it afterwards, of whatever size.
+        QFile probe;
+        QString reason;
+        if (OpenRegularFile(probe, file, std::numeric_limits<qint64>::max(), &reason)) {
+            return true;
+        }
+        if (why != nullptr) {
+            // A companion is named, the database itself is the one its caller names.
+            *why = file == path ? reason : file + QStringLiteral(": ") + reason;
+        }
+        return false;
+    };
+    if (!regularOrNothing(path)) {
+        return false;
+    }
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        if (!regularOrNothing(path + QLatin1String(companion))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QByteArray> ReadOpenedFile(QFile& file, const QString& path, qint64 maxBytes,
                                          QString* why) {
     // Its size was checked on opening; a file that grew meanwhile is read no further than one
@@ -124,12 +160,37 @@ std::optional<QByteArray> ReadOpenedFile(QFile& file, const QString& path, qint6
         bytes.append(piece);
     }
     if (bytes.size() > maxBytes) {
-        refuse(path,
-               LowerText(kGrewText, "more than the %1 bytes such a file may have").arg(maxBytes),
-               why);
+        grew(path, maxBytes, why);
         return std::nullopt;
     }
     return bytes;
+}
+
+bool CopyOpenedFile(QIODevice& in, const QString& path, QIODevice& out, qint64 maxBytes,
+                    QString* why) {
+    constexpr qint64 kPiece = qint64{1} << 20;
+    QByteArray piece(static_cast<qsizetype>(kPiece), Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const qint64 got = in.read(piece.data(), kPiece);
+        if (got < 0) {
+            return refuse(path, notRead(in.errorString()), why);
+        }
+        // Not atEnd(): a file's size as last seen may be more than what is still there.
+        if (got == 0) {
+            return true;
+        }
+        copied += got;
+        if (copied > maxBytes) {
+            return grew(path, maxBytes, why);
+        }
+        if (out.write(piece.constData(), got) != got) {
+            if (why != nullptr) {
+                *why = out.errorString();
+            }
+            return false;
+        }
+    }
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* why) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QFile;
+class QIODevice;
 
 namespace pelm {
 
@@ -29,11 +30,24 @@ inline constexpr qint64 kMaxTextFileBytes = qint64{16} * 1024 * 1024;
 // readers tell in their own words (or not at all), where anything else in its place is refused.
 [[nodiscard]] bool NothingAt(const QString& path);
 
+// An SQLite database file and its companions ("-journal", "-wal", "-shm") before SQLite opens
+// them: SQLite opens whatever stands at those paths, and a FIFO there would hang its first read
+// for ever. True when path and each companion is a regular file or nothing at all; false
+// otherwise, with why as for OpenRegularFile (a companion named in it).
+[[nodiscard]] bool DatabaseFilesRegular(const QString& path, QString* why = nullptr);
+
 // The bytes of a file that OpenRegularFile opened, when it still holds at most maxBytes: one
 // that grew since is read no further than a byte beyond the cap. nullopt otherwise (why as
 // above).
 [[nodiscard]] std::optional<QByteArray> ReadOpenedFile(QFile& file, const QString& path,
                                                        qint64 maxBytes, QString* why = nullptr);
+
+// Copies what is left of in (a file that OpenRegularFile opened, named path) into out, at most
+// maxBytes in all. It ends at the first read that brings nothing, for a file cut short meanwhile
+// may still look unfinished. False on an error of either side, or when the file grew beyond
+// maxBytes; why as above (out's own words for an error writing).
+[[nodiscard]] bool CopyOpenedFile(QIODevice& in, const QString& path, QIODevice& out,
+                                  qint64 maxBytes, QString* why = nullptr);
 
 // The bytes of a regular file of at most maxBytes; nullopt otherwise (why as above).
 [[nodiscard]] std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes,

@@ -264,7 +264,12 @@ InstallFolderChooser DialogInstallFolderChooser() {
     };
 }
 
-void ReadCustomization(const QString& dataFolder) {
+namespace {
+
+// ReadCustomization's work; false when a file stands in the customisation file's place but is
+// refused (the operator was told why), true when it was read or is not there.
+[[nodiscard]] bool readCustomization(const QString& dataFolder) {
+    bool refused = false;
     CustomSettings = CustomSettingsRecord{};
     readDefaults(dataFolder);
     const QString path = QDir(dataFolder).filePath(kCustomFileName);
@@ -274,6 +279,7 @@ void ReadCustomization(const QString& dataFolder) {
         if (!lines) {
             prompts().message(LowerText(kCustomRefusedText, kCustomRefusedEnglish).arg(path, why),
                               kCustomFileName, PromptIcon::Warning);
+            refused = true;
         }
         int keyLines = 0;
         int otherLines = 0;
@@ -290,6 +296,7 @@ void ReadCustomization(const QString& dataFolder) {
         if (keyLines == 0 && otherLines > 0) {
             prompts().message(LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path),
                               kCustomFileName, PromptIcon::Warning);
+            refused = true;
         }
     }
     CustomSettingsRecord& c = CustomSettings;
@@ -299,15 +306,28 @@ void ReadCustomization(const QString& dataFolder) {
     c.CustPar = UnscrambleCustomNumber(c.CustPar);
     c.CustCod = UnscrambleCustomNumber(c.CustCod);
     AlarmCount = c.CustCod == 1 ? 11 : 12;
+    return !refused;
+}
+
+}  // namespace
+
+void ReadCustomization(const QString& dataFolder) {
+    static_cast<void>(readCustomization(dataFolder));
 }
 
 bool LoadCustomization(const QString& dataFolder, const InstallFolderChooser& chooseFolder) {
-    if (!QFileInfo::exists(QDir(dataFolder).filePath(kCustomFileName)) &&
-        !installFiles(dataFolder, chooseFolder)) {
+    if (QFileInfo::exists(QDir(dataFolder).filePath(kCustomFileName)) &&
+        readCustomization(dataFolder)) {
+        return true;
+    }
+    // A refused file (told why) is taken as a missing one: run without the product names, the
+    // per-user folder would move elsewhere, away from the installation's settings, program
+    // database and password. The installation files bring a sound one.
+    if (!installFiles(dataFolder, chooseFolder)) {
         return false;
     }
-    ReadCustomization(dataFolder);
-    return true;
+    // Still refused after the copy (it could not replace what stands there): no start.
+    return readCustomization(dataFolder);
 }
 
 uint8_t ModelCodeFromId(uint8_t id) {

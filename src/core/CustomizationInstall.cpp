@@ -26,18 +26,10 @@ QString copyAtomically(const QString& source, const QString& target) {
     if (!out.open(QIODevice::WriteOnly)) {
         return out.errorString();
     }
-    constexpr qint64 kChunk = 1 << 16;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return in.errorString();
-        }
-        if (out.write(chunk) != chunk.size()) {
-            const QString reason = out.errorString();
-            out.cancelWriting();
-            return reason;
-        }
+    // The cap holds for a file that grows while it is copied, as on opening.
+    if (!CopyOpenedFile(in, source, out, kMaxInstallFileBytes, &why)) {
+        out.cancelWriting();
+        return why;
     }
     QString reason;
     if (!commitWhole(out, &reason)) {

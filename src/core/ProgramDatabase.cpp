@@ -89,17 +89,6 @@ QString damage(QSqlDatabase& db) {
                                           : QStringLiteral("The file is damaged: %1.").arg(verdict);
 }
 
-// SQLite opens whatever stands at the path: a FIFO there would hang the first read for ever, a
-// folder or a device would mean nothing. Only a regular file (or none, to be created) is taken;
-// why receives the reason otherwise.
-[[nodiscard]] bool regularOrNone(const QString& path, QString* why) {
-    if (NothingAt(path)) {
-        return true;
-    }
-    QFile probe;
-    return OpenRegularFile(probe, path, std::numeric_limits<qint64>::max(), why);
-}
-
 bool createSchema(QSqlDatabase& db, QString* errorText) {
     if (!db.transaction()) {
         if (errorText != nullptr) {
@@ -140,7 +129,7 @@ bool CompactionPays(qint64 pageCount, qint64 freePages) {
 
 bool CompactProgramDatabase(const QString& path) {
     // What is no regular file is left for the opening to refuse by name.
-    if (NothingAt(path) || !regularOrNone(path, nullptr)) {
+    if (NothingAt(path) || !DatabaseFilesRegular(path)) {
         return false;
     }
     bool ok = false;
@@ -173,7 +162,9 @@ bool CompactProgramDatabase(const QString& path) {
 bool OpenProgramDatabase(const QString& path, QString* errorText) {
     CloseProgramDatabase();
     ResetDataLogUpkeep();
-    if (!regularOrNone(path, errorText)) {
+    // SQLite opens whatever stands at the path and beside it: a FIFO there would hang the first
+    // read for ever, a folder or a device would mean nothing.
+    if (!DatabaseFilesRegular(path, errorText)) {
         return false;
     }
     QSqlDatabase db =

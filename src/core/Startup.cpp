@@ -179,9 +179,9 @@ bool ApriDatabase() {
         cannotOpen(QStringLiteral("program database"), program, reason);
         return false;
     }
-    if (!OpenTextDatabaseIn(DataPath())) {
+    if (!OpenTextDatabaseIn(DataPath(), &reason)) {
         cannotOpen(QStringLiteral("translations database"),
-                   QDir(DataPath()).filePath(QStringLiteral("translations.db")), QString());
+                   QDir(DataPath()).filePath(QStringLiteral("translations.db")), reason);
         return false;
     }
     warnIfUserFolderFull();

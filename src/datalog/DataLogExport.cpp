@@ -211,18 +211,7 @@ class ProgressScope {
     if (!OpenRegularFile(in, path, std::numeric_limits<qint64>::max(), error)) {
         return false;
     }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = in.errorString();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            *error = out.errorString();
-            return false;
-        }
-    }
-    return true;
+    return CopyOpenedFile(in, path, out, std::numeric_limits<qint64>::max(), error);
 }
 
 // Makes a finished file's content durable before it is renamed over an earlier one.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "base/LowerTexts.h"
+#include "base/RegularFile.h"
 #include "state/CustomSettings.h"
 #include "texts/ToolkitTexts.h"
 
@@ -75,8 +76,13 @@ void CloseTextDatabase() {
     SetLowerTextLookup(nullptr);
 }
 
-bool OpenTextDatabase(const QString& path) {
+bool OpenTextDatabase(const QString& path, QString* why) {
     CloseTextDatabase();
+    // A FIFO in the file's place or a companion's would hang SQLite's first read, and start-up
+    // with it, before any window. A missing file is left for SQLite to fail on, as before.
+    if (!DatabaseFilesRegular(path, why)) {
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         db.setDatabaseName(path);
@@ -94,8 +100,8 @@ bool OpenTextDatabase(const QString& path) {
     return true;
 }
 
-bool OpenTextDatabaseIn(const QString& dataFolder) {
-    return OpenTextDatabase(QDir(dataFolder).filePath(QStringLiteral("translations.db")));
+bool OpenTextDatabaseIn(const QString& dataFolder, QString* why) {
+    return OpenTextDatabase(QDir(dataFolder).filePath(QStringLiteral("translations.db")), why);
 }
 
 bool TextDatabaseOpen() {

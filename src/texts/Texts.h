@@ -25,11 +25,13 @@ void SetLanguage(const QString& code);
 // Reads every text of the translations database (opened read-only) into memory
 // for the rest of the run, replacing those read before. False when the file
 // cannot be opened or holds no table Texts; lookups then fail until a later
-// open succeeds.
-[[nodiscard]] bool OpenTextDatabase(const QString& path);
+// open succeeds. Anything but a regular file in its place or its companions'
+// ("-journal", "-wal", "-shm") is refused before SQLite sees it, with the
+// reason in why when given.
+[[nodiscard]] bool OpenTextDatabase(const QString& path, QString* why = nullptr);
 
 // The translations database in the data folder ("translations.db").
-[[nodiscard]] bool OpenTextDatabaseIn(const QString& dataFolder);
+[[nodiscard]] bool OpenTextDatabaseIn(const QString& dataFolder, QString* why = nullptr);
 
 void CloseTextDatabase();
 

@@ -142,6 +142,15 @@ HexImage refuse(int lineNumber, HexFault fault) {
     return r;
 }
 
+HexImage tooLarge(int lineNumber) {
+    HexImage r;
+    r.Fault = HexFault::Unreadable;
+    r.Error = QStringLiteral("line %1: more than the %2 bytes a HEX file may have")
+                  .arg(lineNumber)
+                  .arg(kMaxTextFileBytes);
+    return r;
+}
+
 }  // namespace
 
 HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAddress) {
@@ -150,9 +159,21 @@ HexImage ReadIntelHex(QIODevice& in, uint32_t checksumAddress, uint32_t startAdd
     QByteArray image;
     int lineNumber = 0;
     bool ended = false;
+    qint64 bytesRead = 0;
     while (!in.atEnd()) {
         QByteArray line = in.readLine(kLongestLine + 3);
+        // A read that brings nothing ends the file, though the size last seen may say otherwise
+        // (a file cut short meanwhile).
+        if (line.isEmpty()) {
+            break;
+        }
         ++lineNumber;
+        // Its size was checked on opening; one that keeps growing (blank lines add nothing to
+        // the image) is read no further than the cap.
+        bytesRead += line.size();
+        if (bytesRead > kMaxTextFileBytes) {
+            return tooLarge(lineNumber);
+        }
         if (!line.endsWith('\n') && !in.atEnd()) {
             return refuse(lineNumber, HexFault::LineTooLong);
         }

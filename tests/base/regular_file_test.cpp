@@ -2,6 +2,7 @@
 // caller names, and says which file it refused and why.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,6 +123,67 @@ TEST(RegularFile, AFileThatGrewAfterItsCheckIsReadNoFurtherThanTheCap) {
         }
         file.close();
         ASSERT_TRUE(QFile::resize(path, first.size()));
+    }
+}
+
+// Where a copy goes: it refuses to go on once as many writes came as no copy of these files
+// needs, so a copy that spins on a source cut short ends (with an error) instead of hanging.
+class CopyTarget : public QBuffer {
+  public:
+    int writes = 0;
+
+  protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        if (++writes > 1000) {
+            setErrorString(QStringLiteral("the copy spins"));
+            return -1;
+        }
+        return QBuffer::writeData(data, len);
+    }
+};
+
+// A file copied while another program cuts it short or lets it grow: the copy ends where the
+// file now ends (its size as seen before says more), and a file grown beyond the cap is refused.
+TEST(RegularFile, ACopyEndsWhereTheFileNowEndsAndHoldsItsCap) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("export.csv"));
+    const QByteArray bytes = QByteArray("a;b;c\r\n").repeated(512);
+    constexpr qint64 kCap = 8192;
+    struct Case {
+        const char* what;
+        qint64 sizeNow;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"cut to half", bytes.size() / 2, true},
+        {"cut to nothing", 0, true},
+        {"as it was", bytes.size(), true},
+        {"grown beyond the cap", kCap + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        QFile in;
+        ASSERT_TRUE(OpenRegularFile(in, path, kCap));
+        // Its size is seen (as any reader asking whether it is at the end sees it), then changed.
+        ASSERT_FALSE(in.atEnd());
+        ASSERT_TRUE(QFile::resize(path, c.sizeNow));
+        CopyTarget out;
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QString why;
+        EXPECT_EQ(CopyOpenedFile(in, path, out, kCap, &why), c.copied) << why.toStdString();
+        EXPECT_LT(out.writes, 1000) << "the copy spun on a file cut short";
+        if (c.copied) {
+            EXPECT_EQ(out.data(), bytes.left(c.sizeNow).leftJustified(c.sizeNow, '\0'));
+        } else {
+            EXPECT_TRUE(why.contains(QLatin1String("more than the 8192 bytes")))
+                << why.toStdString();
+            EXPECT_LE(out.data().size(), kCap);
+        }
     }
 }
 

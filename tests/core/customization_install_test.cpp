@@ -194,5 +194,42 @@ TEST_F(InstallFiles, AnInstalledCustomisationNeedsNoInstallation) {
     EXPECT_EQ(choices_, 0);
 }
 
+// A customisation file that is refused is told and then taken as a missing one: the installation
+// files are copied in and read, so the product names (and with them the per-user folder, its
+// settings, database and password) stay the installation's. One the copy cannot replace ends
+// the start rather than run without the names.
+TEST_F(InstallFiles, ARefusedCustomisationIsToldAndTakenFromTheInstallation) {
+    struct Case {
+        const char* what;
+        void (*make)(const QString& path);
+        const char* told;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"bytes of another kind",
+         [](const QString& path) { writeBytes(path, QByteArray("\x01\xfe\x7f junk\r\n\x02\x03")); },
+         "no customisation file", true},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         "a folder, not a file", false},
+    };
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    CommandLineOptions.InstallSource = source_.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(dataFolder_).filePath(kCustomFileName);
+        ASSERT_TRUE(QDir().mkpath(dataFolder_));
+        c.make(path);
+        prompts_.shown.clear();
+        EXPECT_EQ(LoadCustomization(dataFolder_, chooser({})), c.starts);
+        ASSERT_GE(prompts_.messages(), 1);
+        EXPECT_TRUE(prompts_.shown[0].text.contains(QLatin1String(c.told)))
+            << prompts_.shown[0].text.toStdString();
+        if (c.starts) {
+            EXPECT_EQ(CustomSettings.ComName, QStringLiteral("Installed"));
+        }
+        ASSERT_TRUE(QDir(dataFolder_).removeRecursively());
+    }
+}
+
 }  // namespace
 }  // namespace pelm

@@ -162,6 +162,26 @@ TEST_F(ProgramDatabaseTest, WhatIsNoRegularFileIsRefusedBeforeTheDatabaseTouches
     }
 }
 
+// A FIFO beside a sound file, where SQLite looks for the file's journal, write-ahead log or
+// shared memory, is refused as one in the file's place, without being opened: the first read of
+// it would hang start-up for ever.
+TEST_F(ProgramDatabaseTest, AFifoInACompanionsPlaceIsRefusedBeforeTheDatabaseTouchesIt) {
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    CloseProgramDatabase();
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(companion);
+        const QString fifoPath = path() + QLatin1String(companion);
+        const test::FifoInPlace fifo(fifoPath, QByteArray(4096, '\x01'));
+        ASSERT_TRUE(fifo.made());
+        EXPECT_FALSE(CompactProgramDatabase(path()));
+        QString error;
+        EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+        EXPECT_FALSE(fifo.opened()) << "the FIFO was opened: without a writer this hangs";
+        EXPECT_TRUE(error.contains(fifoPath)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("not a regular file"))) << error.toStdString();
+    }
+}
+
 TEST_F(ProgramDatabaseTest, AFileOfTheSchemaVersionWithoutItsTablesIsRefused) {
     ASSERT_TRUE(OpenProgramDatabase(path()));
     {

@@ -15,9 +15,10 @@
 namespace pelm::test {
 
 // A FIFO made where a file is expected, with a writer that stays bounded in time: for at most
-// writerMs it offers content to whatever opens the FIFO for reading, then gives up. A reader
-// that opens any path and waits for a writer would otherwise hang the test for ever; with this
-// one it takes the content and reads something it must not, which the test can see.
+// writerMs it offers content to whatever opens the FIFO for reading (each time it is opened),
+// then gives up. A reader that opens any path and waits for a writer would otherwise hang the
+// test for ever; with this one it takes the content and reads something it must not, which the
+// test can see.
 class FifoInPlace {
   public:
     FifoInPlace(const QString& path, QByteArray content, int writerMs = 3000)
@@ -37,6 +38,8 @@ class FifoInPlace {
     FifoInPlace& operator=(const FifoInPlace&) = delete;
 
     [[nodiscard]] bool made() const { return made_; }
+    // Whether something opened the FIFO for reading while the writer offered its content.
+    [[nodiscard]] bool opened() const { return opened_; }
 
   private:
     void offer(int writerMs) {
@@ -46,10 +49,11 @@ class FifoInPlace {
             // Without a reader this fails at once (ENXIO) instead of waiting for one.
             const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
+                opened_ = true;
                 static_cast<void>(
                     ::write(fd, content_.constData(), static_cast<std::size_t>(content_.size())));
                 ::close(fd);
-                return;
+                // Offered again: a reader that opens it once more must not hang either.
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -59,6 +63,7 @@ class FifoInPlace {
     QByteArray content_;
     bool made_ = false;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> opened_{false};
     void (*previous_)(int) = nullptr;
     std::thread writer_;
 };

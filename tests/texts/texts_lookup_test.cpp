@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "state/CustomSettings.h"
+#include "support/FifoInPlace.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/TextDatabase.h"
@@ -127,6 +128,32 @@ TEST_F(TextsLookup, RefusesFilesThatAreNoTranslationsDatabase) {
     junk.close();
     EXPECT_FALSE(OpenTextDatabase(other));
     EXPECT_EQ(LookupText(27, 1), std::nullopt);
+}
+
+// The translations database in the data folder is read like any file there: a FIFO in its place,
+// or in a companion's that SQLite reads beside it, is refused without being opened (the
+// database's first read would wait for a writer for ever, and start-up with it: no window, no
+// word), and the reason names what stands there.
+TEST(TextsDatabaseInPlace, AFifoInItsPlaceIsRefusedWithoutBeingOpened) {
+    for (const char* fifoName : {"translations.db", "translations.db-journal",
+                                 "translations.db-wal", "translations.db-shm"}) {
+        SCOPED_TRACE(fifoName);
+        CloseTextDatabase();
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("translations.db"));
+        if (QLatin1String(fifoName) != QLatin1String("translations.db")) {
+            ASSERT_TRUE(test::writeTextDatabase(path, {test::taggedRow(1, QStringLiteral("One"))}));
+        }
+        {
+            const test::FifoInPlace fifo(dir.file(QLatin1String(fifoName)), QByteArray(4096, '\0'));
+            ASSERT_TRUE(fifo.made());
+            QString why;
+            EXPECT_FALSE(OpenTextDatabase(path, &why));
+            EXPECT_FALSE(fifo.opened()) << "the FIFO was opened: without a writer this hangs";
+            EXPECT_TRUE(why.contains(QLatin1String("not a regular file"))) << why.toStdString();
+        }
+        EXPECT_FALSE(TextDatabaseOpen());
+    }
 }
 
 }  // namespace

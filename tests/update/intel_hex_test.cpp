@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 
+#include <utility>
+
+#include "base/RegularFile.h"
 #include "state/CurrentInstrument.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -43,6 +46,67 @@ TEST(IntelHexTest, LowerCaseLfAndBlankLinesRead) {
     const HexImage hex = read(text);
     ASSERT_TRUE(hex.Ok) << hex.Error.toStdString();
     EXPECT_EQ(hex.Image, QByteArray("\x01\x02\xAB"));
+}
+
+// A HEX file another program still writes: first head, then either more lines without end (up to
+// twice the cap of a text file, so that a reader without a cap still ends) or, cut short, no
+// more bytes though it does not say it has ended (until a reader spun on it a thousand times).
+class StillWritten : public QIODevice {
+  public:
+    StillWritten(QByteArray head, QByteArray moreLine)
+        : head_(std::move(head)), moreLine_(std::move(moreLine)) {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 given = 0;
+    int emptyReads = 0;
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] bool atEnd() const override {
+        const bool ended = moreLine_.isEmpty() ? emptyReads > 1000 : given >= total();
+        return ended && QIODevice::bytesAvailable() == 0;
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        qint64 n = 0;
+        while (n < maxSize && given < total()) {
+            const QByteArray& from = given < head_.size() ? head_ : moreLine_;
+            const qint64 at =
+                given < head_.size() ? given : (given - head_.size()) % moreLine_.size();
+            data[n++] = from[static_cast<qsizetype>(at)];
+            ++given;
+        }
+        if (n == 0) {
+            ++emptyReads;
+        }
+        return n;
+    }
+    qint64 writeData(const char* /*data*/, qint64 /*len*/) override { return -1; }
+
+  private:
+    [[nodiscard]] qint64 total() const {
+        return head_.size() + (moreLine_.isEmpty() ? 0 : 2 * kMaxTextFileBytes);
+    }
+    QByteArray head_;
+    QByteArray moreLine_;
+};
+
+// Blank lines add nothing to the image, so only the cap of a text file ends a file that keeps
+// growing with them; a file cut short ends at the first read that brings nothing.
+TEST(IntelHexTest, AFileStillWrittenIsReadNoFurtherThanItsCapNorSpunOn) {
+    const QByteArray head = HexText().data(0x1800, "\x01\x02").end().text();
+    StillWritten growing(head, QByteArray(63, ' ') + '\n');
+    const HexImage grown = ReadIntelHex(growing, kTarvChecksumAddress);
+    EXPECT_FALSE(grown.Ok);
+    EXPECT_EQ(grown.Fault, HexFault::Unreadable);
+    EXPECT_TRUE(grown.Error.contains(QLatin1String("more than the"))) << grown.Error.toStdString();
+    EXPECT_LE(growing.given, kMaxTextFileBytes + 1024 * 1024) << "read on beyond the cap";
+
+    StillWritten cutShort(head, QByteArray());
+    const HexImage cut = ReadIntelHex(cutShort, kTarvChecksumAddress);
+    EXPECT_LT(cutShort.emptyReads, 10) << "spun on a file cut short";
+    ASSERT_TRUE(cut.Ok) << cut.Error.toStdString();
+    EXPECT_EQ(cut.Image, QByteArray("\x01\x02"));
 }
 
 TEST(IntelHexTest, DamagedFilesAreRefusedWithTheirLine) {
