@@ -64,5 +64,31 @@ TEST_F(SetupJobAfterPick, APageWriteAskedForTheFirstControllerIsNotSentToTheOneP
     EXPECT_EQ(writtenTo, std::vector<int16_t>{});
 }
 
+// The same load, with a Tarv picked inside the read's wait: while the Tarv is current no setup job
+// is served, so the load asked for the first controller waits. When the operator later picks the
+// first controller again, that old load must not be written into it.
+TEST_F(SetupJobAfterPick, ALoadAskedBeforeATarvWasPickedIsNotWrittenWhenTheFirstComesBack) {
+    InstrumentTable[2].DeviceType = 3;
+    InstrumentTable[2].ModelCode = 10;
+    std::vector<int16_t> loadedInto;
+    rec_.ops.LoadParFile = [&loadedInto](const QString&, bool) {
+        loadedInto.push_back(CurrentInstrument.Slot);
+        return true;
+    };
+    PostFor(nullptr, SetupJobs.ReadPage, true);
+    PostParFileLoad(QStringLiteral("first.par"), CurrentControllerAsked());
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    rec_.ops.RxSetup = [](bool) {};
+    MainWindow().InstList()->setCurrentIndex(0);
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_EQ(loadedInto, std::vector<int16_t>{}) << "the load asked before the pick was written";
+}
+
 }  // namespace
 }  // namespace pelm
