@@ -135,8 +135,8 @@ void RunPass() {
         RunFamilyCycle();
     }
     // A setup job too is meant for the controller current when it was asked: it waits for the
-    // pick, which then drops it if it was asked for the controller left.
-    if (IsPelmFamily(CurrentDeviceType()) && !PickWaiting()) {
+    // pick, after which one asked for the controller left is dropped; only a Pelm serves them.
+    if (!PickWaiting()) {
         GestioneSetupFile();
     }
 }

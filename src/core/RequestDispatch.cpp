@@ -535,7 +535,30 @@ void DropSetupJob(const SetupJob& job) {
 
 }  // namespace
 
+namespace {
+
+// Every job asked for a controller no longer current goes at the first pass after the pick,
+// whatever the family picked: a Tarv or a Nesk serves no setup job, and a job left waiting would
+// be written into its controller when the operator comes back to it.
+void dropSetupJobsOfControllersLeft() {
+    for (const SetupJob& job : kSetupJobs) {
+        bool& field = SetupJobs.*job.job;
+        // A load dropped raises the one that waited behind it, which may be asked for the
+        // controller left too.
+        while (field && !StillAsked(RequestAskedFor(field), job.name)) {
+            static_cast<void>(TakeRequest(field));
+            DropSetupJob(job);
+        }
+    }
+}
+
+}  // namespace
+
 void GestioneSetupFile() {
+    dropSetupJobsOfControllersLeft();
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
     const SetupJob* next = NextToServe(
         std::span<const SetupJob>(kSetupJobs), [](const SetupJob& j) { return SetupJobs.*j.job; },
         [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
@@ -543,11 +566,7 @@ void GestioneSetupFile() {
         return;
     }
     const SetupJob& job = *next;
-    // A job asked for the controller shown before a pick is dropped, as the other requests are.
-    if (!TakeForItsController(SetupJobs.*job.job, job.name)) {
-        DropSetupJob(job);
-        return;
-    }
+    static_cast<void>(TakeRequest(SetupJobs.*job.job));
     const OwnRequests own;
     ServeFor(job.window, job.run);
     // The jobs named with it go with it, also when its own work raised them; one the operator

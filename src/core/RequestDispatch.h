@@ -22,7 +22,8 @@ void GestioneRichieste();
 
 // Runs the Pelm setup-file job of SetupJobs asked first (the first raised in the table, unless
 // a window posted one further down before it) and clears it with the jobs it makes pointless.
-// The main loop calls it only while a Pelm instrument is current.
+// Only a Pelm serves them; first, whatever family is current, the jobs asked for a controller no
+// longer current are dropped and the operator told.
 void GestioneSetupFile();
 
 // Sends the Tarv and Nesk front-panel keys that wait, in the order pressed.

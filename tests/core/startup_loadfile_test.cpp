@@ -12,6 +12,8 @@ namespace {
 class CommandLineLoad : public test::LoopFixture {
   protected:
     CommandLineLoad() {
+        // The load job is a Pelm's.
+        UseInstrument(1, 1);
         ExitStatus = kExitOk;
         ParFilePath = QStringLiteral("/data/line7.par");
     }
