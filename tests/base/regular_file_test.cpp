@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -56,10 +55,9 @@ TEST(RegularFile, OnlyARegularFileWithinItsSizeIsRead) {
         c.make();
         const test::LogCapture log;
         QString why;
-        QElapsedTimer took;
-        took.start();
         const auto lines = readTextLines(path, 64, &why);
-        EXPECT_LT(took.elapsed(), 2000);
+        // Refused without being opened: a FIFO opened would wait for its writer.
+        EXPECT_FALSE(fifo && fifo->opened());
         if (*c.reason == 0) {
             ASSERT_TRUE(lines.has_value()) << why.toStdString();
             EXPECT_EQ(lines->value(0), QStringLiteral("[LAN]=ITA"));

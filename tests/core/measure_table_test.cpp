@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -297,10 +296,8 @@ TEST(MeasureTable, ATableThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
     {
         const test::FifoInPlace fifo(dir.file(QStringLiteral("Main_MT.DAT")), "004 000C 02\r\n");
         ASSERT_TRUE(fifo.made());
-        QElapsedTimer took;
-        took.start();
         EXPECT_FALSE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
-        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_FALSE(fifo.opened()) << "the reader opened the FIFO and waited for it";
     }
     {
         QFile file(dir.file(QStringLiteral("Main_MT.DAT")));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -914,10 +913,8 @@ TEST_F(SettingsFileTold, AFileThatCannotBeReadIsRefusedAtOnceAndNotReplaced) {
         SCOPED_TRACE(c.what);
         resetRecords();
         c.make();
-        QElapsedTimer took;
-        took.start();
         ASSERT_TRUE(LeggoOpzioni());
-        EXPECT_LT(took.elapsed(), 2000) << "the reader waited for the file";
+        EXPECT_FALSE(fifo && fifo->opened()) << "the reader opened the FIFO and waited for it";
         EXPECT_EQ(LinkSettings.LinkType, 0) << "the presets stand";
         EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
         EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("Device 01"));

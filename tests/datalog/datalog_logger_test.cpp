@@ -308,6 +308,19 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
         RegistraLog();
     };
     sample();  // the day's purge is behind us
+    // The connection's busy time-out made long: a pass that waited it out would take a minute,
+    // far beyond any slowness of a busy machine.
+    constexpr int kLongBusyMs = 60000;
+    const auto busyTimeout = [] {
+        QSqlQuery query(LogDb());
+        return query.exec(QStringLiteral("PRAGMA busy_timeout")) && query.next()
+                   ? query.value(0).toInt()
+                   : -1;
+    };
+    {
+        QSqlQuery query(LogDb());
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kLongBusyMs)));
+    }
     for (const char* kind : {"read", "write"}) {
         SCOPED_TRACE(kind);
         test::LogCapture log;
@@ -320,8 +333,9 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
             QElapsedTimer pass;
             pass.start();
             sample();
-            // The database's busy time-out is 5 s: a pass that waited for the lock took that.
-            EXPECT_LT(pass.elapsed(), 2500) << "sample " << i;
+            EXPECT_LT(pass.elapsed(), kLongBusyMs / 2) << "sample " << i << " waited for the lock";
+            // The pass gives the connection its own time-out back for the other readers.
+            EXPECT_EQ(busyTimeout(), kLongBusyMs) << "sample " << i;
         }
         EXPECT_EQ(sim.prompts.shown.size(), 0U) << "no box from the logger";
         EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] the database does not take")).size(), 1);
