@@ -316,12 +316,15 @@ int MeasureTable(const uint8_t* data, std::size_t size) {
             std::abort();
         }
     }
-    QStringList crlf = lines;
-    for (QString& line : crlf) {
-        line += QLatin1Char('\r');
+    // The same bytes with a return before every line feed (its encoding, BOM and all, kept).
+    QList<QByteArray> crlf = bytes.split('\n');
+    for (QByteArray& line : crlf) {
+        if (!line.endsWith('\r')) {
+            line += '\r';
+        }
     }
     MeasureTableRecord withCr;
-    ReadMeasureTableLines(LinesOf(toCp1252(crlf.join(QLatin1Char('\n')))), LanguageIndex, withCr);
+    ReadMeasureTableLines(LinesOf(crlf.join('\n')), LanguageIndex, withCr);
     const int language = std::clamp<int>(LanguageIndex, 1, 5);
     QStringList printed;
     std::array<bool, MeasureEntryCount> listed{};
