@@ -285,6 +285,12 @@ class Reader {
             }
             ++read;
             if (i > CurrentInstrument.SlotCount) {
+                // Beyond the count a slot is none, whatever an earlier "[ADD]" line of a damaged
+                // file gave it: the last line names the slots, and they save and read back so.
+                InstrumentRecord& beyond = InstrumentTable[static_cast<size_t>(i)];
+                beyond.SlotEnable = 0;
+                beyond.Present = 0;
+                beyond.SlotName.clear();
                 continue;
             }
             InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];

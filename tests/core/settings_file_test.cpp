@@ -1087,6 +1087,43 @@ TEST_F(SettingsFileTest, ControlCharactersInTextFieldsReadAsTheyAreSaved) {
 
 // Of two "[PAS]" lines the last is the one used, and the one written back: a plain password
 // after a value that cannot be read leaves the user a password.
+// Of two "[ADD]" lines the last names the slots: one the earlier gave beyond the last one's
+// count is none, and the file saved reads back the same slots.
+TEST_F(SettingsFileTest, OfTwoSlotListsTheLastNamesTheSlots) {
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    QStringList lines = fileLines();
+    const qsizetype add =
+        std::find_if(lines.cbegin(), lines.cend(),
+                     [](const QString& l) { return l.startsWith(QLatin1String("[ADD]=")); }) -
+        lines.cbegin();
+    ASSERT_LT(add, lines.size());
+    QStringList earlier{QStringLiteral("[ADD]=04 001")};
+    for (int i = 1; i <= 32; ++i) {
+        earlier << (i <= 4 ? QStringLiteral("001 EARLIER %1").arg(i) : QStringLiteral("000 "));
+    }
+    for (qsizetype i = 0; i < earlier.size(); ++i) {
+        lines.insert(add + i, earlier.at(i));
+    }
+    writeFile(lines);
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(CurrentInstrument.SlotCount, 3);
+    EXPECT_EQ(InstrumentTable[4].SlotEnable, 0);
+    EXPECT_TRUE(InstrumentTable[4].SlotName.isEmpty());
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList saved = fileLines();
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(fileLines().filter(QStringLiteral("[PAS]=")).size(), 1);
+    QStringList again = fileLines();
+    QStringList first = saved;
+    again.removeIf([](const QString& l) { return l.startsWith(QLatin1String("[PAS]=")); });
+    first.removeIf([](const QString& l) { return l.startsWith(QLatin1String("[PAS]=")); });
+    EXPECT_EQ(again, first);
+}
+
 TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
     const QString unreadable =
         QString::fromLatin1(ProtectedPasswordMark) + QStringLiteral("AAAAnotAnEncryptedValue");
