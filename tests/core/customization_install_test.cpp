@@ -231,5 +231,49 @@ TEST_F(InstallFiles, ARefusedCustomisationIsToldAndTakenFromTheInstallation) {
     }
 }
 
+// A customisation file with nothing in it (cut to nothing by a crash or a full disk, or blank
+// lines only) leaves the product and family names empty as surely as bytes of another kind do:
+// the per-user folder would move away from the installation's settings, program database and
+// password without a word. It is refused as those bytes are: told, and taken from the
+// installation.
+TEST_F(InstallFiles, AnEmptyCustomisationIsToldAndTakenFromTheInstallation) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"blank lines", QByteArray("\r\n   \r\n\r\n")},
+    };
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    CommandLineOptions.InstallSource = source_.path();
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        const QString path = QDir(dataFolder_).filePath(kCustomFileName);
+        ASSERT_TRUE(QDir().mkpath(dataFolder_));
+        writeBytes(path, content);
+        prompts_.shown.clear();
+        EXPECT_TRUE(LoadCustomization(dataFolder_, chooser({})));
+        EXPECT_GE(prompts_.messages(), 1) << "the names went empty without a word";
+        EXPECT_EQ(CustomSettings.ComName, QStringLiteral("Installed"));
+        ASSERT_TRUE(QDir(dataFolder_).removeRecursively());
+    }
+}
+
+// A customisation file refused for bytes of another kind is written over by the installation's
+// copy: what the operator was told about is gone, where the settings file refused so is kept
+// aside first ("Options.Ini.bad"). The refused bytes must still be found in the data folder.
+TEST_F(InstallFiles, ARefusedCustomisationIsNotWrittenOverWithoutACopyKeptAside) {
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    CommandLineOptions.InstallSource = source_.path();
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    const QByteArray refused("\x01\xfe\x7f junk\r\n\x02\x03");
+    writeBytes(QDir(dataFolder_).filePath(kCustomFileName), refused);
+    ASSERT_TRUE(LoadCustomization(dataFolder_, chooser({})));
+    ASSERT_GE(prompts_.messages(), 1);
+    bool kept = false;
+    for (const QString& name : dataFiles()) {
+        kept = kept || readBytes(QDir(dataFolder_).filePath(name)) == refused;
+    }
+    EXPECT_TRUE(kept) << "the refused file was written over; the data folder holds "
+                      << dataFiles().join(QLatin1Char(' ')).toStdString();
+}
+
 }  // namespace
 }  // namespace pelm

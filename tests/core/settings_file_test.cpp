@@ -781,6 +781,60 @@ TEST_F(SettingsFileTold, ADamagedLinkLineLeavesTheLinkAndTellsOnce) {
     EXPECT_TRUE(newMessages().isEmpty());
 }
 
+// A "[COM]" line whose port field holds a control character does not read, and is saved back
+// with the character blanked: "0" plus a blank, or a blank plus "9". Read again, that saved line
+// must not name a link the first reading refused: the TCP link for port 0, COM9 for port 9.
+TEST_F(SettingsFileTold, ADamagedPortFieldSavedBackNamesNoLinkOnTheNextStart) {
+    const QString damaged[] = {
+        QStringLiteral("[COM]=0") + QChar(1) + QStringLiteral(",9600,n,8,1"),
+        QStringLiteral("[COM]=") + QChar(1) + QStringLiteral("9,9600,n,8,1"),
+    };
+    for (const QString& line : damaged) {
+        SCOPED_TRACE(line.toStdString());
+        writeFileWith({{1, line}, {110, QStringLiteral("[TTY]=")}});
+        port.close();
+        port.device.clear();
+        LinkSettings.LinkType = 3;
+        ASSERT_TRUE(LeggoOpzioni());
+        ASSERT_EQ(LinkSettings.LinkType, 3) << "the damaged line changed the link";
+        ASSERT_TRUE(LinkSettings.UnreadLines.contains(QStringLiteral("[COM]")));
+        ASSERT_TRUE(SalvaOpzioni());
+        LinkSettings.LinkType = 3;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.LinkType, 3)
+            << "the line saved back reads as a link: " << fileLines().value(1).toStdString();
+        EXPECT_TRUE(LinkSettings.UnreadLines.contains(QStringLiteral("[COM]")));
+        EXPECT_FALSE(port.isOpen()) << "a port the file did not name";
+    }
+}
+
+// Numbers of the link read whole, as the speed is: a TCP port or an address byte with a NUL
+// inside is no port 50 or byte 19 (the digits before the damage), but a line that does not read,
+// told, and the link keeps what it had.
+TEST_F(SettingsFileTold, ALinkNumberWithANulInsideIsNotItsFirstDigits) {
+    struct Case {
+        QString line;
+        int index;
+    };
+    const Case cases[] = {
+        {QStringLiteral("[IPP]=50") + QChar(0) + QStringLiteral("2"), 109},
+        {QStringLiteral("[IP0]=19") + QChar(0) + QStringLiteral("2"), 105},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        writeFileWith({{c.index, c.line}});
+        LinkSettings.TcpPort = 7;
+        LinkSettings.IpAddress = {10, 0, 0, 1};
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.TcpPort, c.index == 109 ? 7 : LinkSettings.TcpPort)
+            << "took the digits before the NUL";
+        if (c.index == 105) {
+            EXPECT_EQ(LinkSettings.IpAddress[0], 10) << "took the digits before the NUL";
+        }
+        EXPECT_EQ(newMessages().size(), 1U) << "the damaged line was not told";
+    }
+}
+
 // A line of the link that does not read changes nothing of the link: the device, the whole
 // address and the TCP port stay as they were, no port opens on a device the file did not name,
 // and the operator hears once, with the file and the line. The next save writes the line back
