@@ -60,6 +60,12 @@ qint64 number(const QString& line, int first, int count = -1) {
     return RoundHalfEven(Val(Columns(line, first, count)));
 }
 
+// A number of the link, read whole: a field with anything but its digits (a NUL among them)
+// gives -1, a line that does not read, rather than the digits before the damage.
+qint64 linkNumber(const QString& line, int first, int count = -1) {
+    return WholeNumber(TrimBlanks(Columns(line, first, count))).value_or(-1);
+}
+
 int16_t clampedNumber(const QString& line, int first, int count, int low, int high) {
     return static_cast<int16_t>(std::clamp<qint64>(number(line, first, count), low, high));
 }
@@ -154,12 +160,11 @@ class Reader {
         readKeys_.insert(key);
     }
 
-    // A link line that did not read: the setting stays unread, to be saved back as it stood
-    // (its control characters blanks, as the writer saves every line), unless an earlier line of
-    // the key read (the setting then is that line's).
+    // A link line that did not read: the setting stays unread, to be saved back as it stood,
+    // unless an earlier line of the key read (the setting then is that line's).
     void unreadKey(const QString& key, const QString& line) {
         if (!readKeys_.contains(key)) {
-            LinkSettings.UnreadLines.insert(key, oneLine(line));
+            LinkSettings.UnreadLines.insert(key, line);
         }
     }
 
@@ -386,13 +391,13 @@ class Reader {
             return;
         }
         if (!ipDamaged_.contains(key)) {
-            ipLines_.insert(key, oneLine(line));
+            ipLines_.insert(key, line);
         }
-        const qint64 value = number(line, 7, 4);
+        const qint64 value = linkNumber(line, 7, 4);
         if (value < 0 || value > 255) {
             ipUnread_ = true;
             ipDamaged_.insert(key);
-            ipLines_.insert(key, oneLine(line));
+            ipLines_.insert(key, line);
             tellLinkLineDamaged(line);
             return;
         }
@@ -422,7 +427,7 @@ class Reader {
     }
 
     void readTcpPort(const QString& line) {
-        const qint64 port = number(line, 7);
+        const qint64 port = linkNumber(line, 7);
         if (port < 0 || port > 65535) {
             unreadKey(QStringLiteral("[IPP]"), line);
             tellLinkLineDamaged(line);
@@ -580,7 +585,7 @@ void keepUnreadLinkLines(QStringList& lines) {
         if (unread == LinkSettings.UnreadLines.cend()) {
             kept << line;
         } else if (!unread->isEmpty()) {
-            kept << oneLine(*unread);
+            kept << *unread;
         }
     }
     lines = kept;

@@ -911,8 +911,8 @@ TEST_F(SettingsFileTold, AnAddressWithADamagedByteSavesNoByteTheFileLacked) {
     EXPECT_EQ(LinkSettings.UnreadLines, unread);
 }
 
-// A damaged link line with control characters in it goes back as the writer saves every line
-// (blanks in their place), and that saved line reads back as the same damaged line.
+// A damaged link line with control characters in it goes back as it stood, and that saved line
+// reads back as the same damaged line (blanked, "0" and a blank would read as port 0).
 TEST_F(SettingsFileTold, ADamagedLinkLineWithControlCharactersReadsTheSameOnceSaved) {
     const QString damaged =
         QStringLiteral("[COM]=99,960") + QChar(0) + QChar(6) + QStringLiteral("0,n,8,1");
@@ -923,7 +923,7 @@ TEST_F(SettingsFileTold, ADamagedLinkLineWithControlCharactersReadsTheSameOnceSa
     ASSERT_TRUE(SalvaOpzioni());
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(LinkSettings.UnreadLines, unread);
-    EXPECT_TRUE(fileLines().contains(QStringLiteral("[COM]=99,960  0,n,8,1")));
+    EXPECT_TRUE(fileLines().contains(damaged));
 }
 
 // A settings file that cannot be read as one (a folder or a FIFO in its place, a file far too
