@@ -281,6 +281,14 @@ class Reader {
         CurrentInstrument.SlotCount = clampedNumber(line, 7, 2, 1, SlotLines);
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
+        // Beyond the count a slot is none, whatever an earlier "[ADD]" line of a damaged file gave
+        // it: the last line names the slots, and they save and read back so.
+        for (int i = CurrentInstrument.SlotCount + 1; i <= SlotLines; ++i) {
+            InstrumentRecord& beyond = InstrumentTable[static_cast<size_t>(i)];
+            beyond.SlotEnable = 0;
+            beyond.Present = 0;
+            beyond.SlotName.clear();
+        }
         QStringList names;
         int read = 0;
         for (int i = 1; i <= SlotLines; ++i) {
@@ -290,12 +298,6 @@ class Reader {
             }
             ++read;
             if (i > CurrentInstrument.SlotCount) {
-                // Beyond the count a slot is none, whatever an earlier "[ADD]" line of a damaged
-                // file gave it: the last line names the slots, and they save and read back so.
-                InstrumentRecord& beyond = InstrumentTable[static_cast<size_t>(i)];
-                beyond.SlotEnable = 0;
-                beyond.Present = 0;
-                beyond.SlotName.clear();
                 continue;
             }
             InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
