@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "base/ParFileLoads.h"
 #include "core/EndProcess.h"
 #include "core/LoopFixture.h"
+#include "core/MainLoop.h"
 #include "core/RequestDispatch.h"
 
 namespace pelm {
@@ -62,6 +64,35 @@ TEST_F(CommandLineLoad, TheExitStatusTellsWhetherTheLoadSucceeded) {
         EXPECT_EQ(ExitStatus, c.status);
         EXPECT_FALSE(SetupJobs.LoadFile);
     }
+}
+
+// The file named on the command line is asked while the command line is read: before the
+// settings and the scan, when no controller is known yet. It is meant for the controller the
+// program then goes on line to: the first pass with that Pelm current writes and checks it, and the
+// program ends as succeeded, with no message that it was asked for another controller.
+TEST_F(CommandLineLoad, TheFileNamedOnTheCommandLineIsWrittenIntoTheControllerFoundAtStart) {
+    InstrumentTable = {};
+    PostParFileLoad(ParFilePath, CurrentControllerAsked());  // as the command line posts it
+    CommandLineOptions.LoadFileMode = true;
+    UseInstrument(1, 1);  // the scan found a Pelm at slot 1, and the program went on line
+    ops.ops.LoadParFile = [&](const QString& path, bool verifyOnly) {
+        ops.record(path + (verifyOnly ? QStringLiteral(" check") : QStringLiteral(" write")));
+        return true;
+    };
+
+    ASSERT_TRUE(pelm::MainLoopPass());
+
+    QStringList loads;
+    for (const QString& op : ops.operations()) {
+        if (op.startsWith(QStringLiteral("/data/")) || op == QLatin1String("EndProcess")) {
+            loads << op;
+        }
+    }
+    EXPECT_EQ(loads,
+              QStringList({QStringLiteral("/data/line7.par write"),
+                           QStringLiteral("/data/line7.par check"), QStringLiteral("EndProcess")}));
+    EXPECT_EQ(ExitStatus, kExitOk);
+    EXPECT_TRUE(prompts_.shown.empty());
 }
 
 TEST(EndProcess, EndsWithTheExitStatusThroughItsSeam) {

@@ -304,6 +304,76 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
     }
 }
 
+// A pass writes a step switch the operator asked for slot 1; inside the write's wait the operator
+// picks slot 2, then asks a write from the main window. That write is asked for slot 2: the pass
+// under way leaves it to the pick, and once slot 2 is current it is written there, with no
+// message that it was asked for another controller.
+TEST_F(PickAndCommand, ARequestAskedAfterAPickThatWaitsReachesTheControllerPicked) {
+    struct Case {
+        const char* name;
+        int reg;
+        std::function<void(frmMainEvents*)> ask;
+    };
+    const std::vector<Case> cases{
+        {"Pelm set-point bar", PelmRegister::Setpoint,
+         [](frmMainEvents*) {
+             MainWindow().barSetPoint()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+         }},
+        {"voltage peaks reset", PelmRegister::Reset,
+         [](frmMainEvents*) {
+             MainWindow().menuItem(QStringLiteral("mnuResetVoltPeak"))->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+        ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+        SlotOneCurrentAndOnLine();
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        installation.engine.clearRequests();
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        // The write the pass serves first, before the writes asked from the main window.
+        events->cmdStepIn_Click(0);
+        const bool inside = PassWithTheOperator(installation, [&] {
+            events->InstList_Click(1);
+            c.ask(events);
+        });
+        EXPECT_TRUE(inside);
+        for (int pass = 0; pass < 3; ++pass) {
+            LoopTimes = {};
+            EXPECT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        QStringList stepIn;
+        QStringList written;
+        for (const sim::SimRequest& r : installation.engine.requests()) {
+            if (r.function == 6 && r.reg == PelmRegister::StepIn) {
+                stepIn << r.trace();
+            }
+            if (r.function == 6 && r.reg == c.reg) {
+                written << r.trace();
+            }
+        }
+        QStringList messages;
+        for (const auto& prompt : installation.prompts.shown) {
+            if (prompt.kind == RecordingPrompts::Kind::Message) {
+                messages << prompt.text;
+            }
+        }
+        ASSERT_EQ(stepIn.size(), 1);
+        EXPECT_TRUE(stepIn[0].startsWith(QStringLiteral("1."))) << stepIn[0].toStdString();
+        EXPECT_EQ(written.size(), 1) << written.join(' ').toStdString();
+        EXPECT_TRUE(written.value(0).startsWith(QStringLiteral("2.")))
+            << written.join(' ').toStdString();
+        EXPECT_EQ(messages.join('|').toStdString(), std::string());
+        PendingRequests = {};
+    }
+}
+
 // The same numbered command chosen for the Tarv at slot 1, the Tarv at slot 2 picked, and the
 // command chosen again, all inside one wait of a pass: each choice is a command of its own
 // controller, so slot 1 gets it and slot 2 gets it after the pick.
