@@ -13,7 +13,7 @@ namespace {
 
 struct Load {
     QString path;
-    AskedController asked;
+    std::optional<AskedController> asked;
     uint64_t order = 0;
 };
 
@@ -39,11 +39,11 @@ Load raise(const Load& load) {
 
 }  // namespace
 
-void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t order) {
+void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
+                     uint64_t order) {
     std::optional<Load> pending;
     if (SetupJobs.LoadFile) {
-        pending = Load{ParFilePath,
-                       RequestAskedFor(SetupJobs.LoadFile).value_or(CurrentControllerAsked()),
+        pending = Load{ParFilePath, RequestAskedFor(SetupJobs.LoadFile),
                        RequestPostedOrder(SetupJobs.LoadFile)};
         // The new load is a request of its own, with its own place, not the pending one posted
         // again.

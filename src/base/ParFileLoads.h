@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "state/ControllerIdentity.h"
 
@@ -13,7 +14,10 @@ namespace pelm {
 // line) is served after it, in the order asked, rather than taking its place. The earliest is the
 // load job's request (SetupJobs.LoadFile, with its file in ParFilePath); the others wait here.
 // An order of 0 posts the load as asked now; another keeps the place of what it was asked with.
-void PostParFileLoad(const QString& path, const AskedController& asked, uint64_t order = 0);
+// A load asked for no controller (the command line's, read before any controller is found) is
+// written into whichever controller is current when its turn comes.
+void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
+                     uint64_t order = 0);
 
 // Drops the loads asked up to the posting numbered order (the load job's request and those that
 // wait behind it); a load asked later keeps its turn.

@@ -18,7 +18,7 @@ struct Posted {
     const void* field;
     QPointer<QWidget> window;
     bool hasWindow;
-    AskedController asked;
+    std::optional<AskedController> asked;  // none: meant for whichever controller serves it
     std::function<void()> drop;
     uint64_t order = 0;
 };
@@ -89,7 +89,7 @@ CloseWatch& closeWatch() {
 
 }  // namespace
 
-void Remember(const void* field, QWidget* window, const AskedController& asked,
+void Remember(const void* field, QWidget* window, const std::optional<AskedController>& asked,
               std::function<void()> drop, uint64_t order) {
     NoteRequestPosted(field);
     // Posted again while it waits, the request keeps its first place: it is still the one asked
@@ -152,7 +152,7 @@ uint64_t PostedOrder(const void* field) {
 
 std::optional<AskedController> AskedFor(const void* field) {
     const Posted* p = find(field);
-    return p != nullptr ? std::optional<AskedController>(p->asked) : std::nullopt;
+    return p != nullptr ? p->asked : std::nullopt;
 }
 
 }  // namespace pelm::window_requests

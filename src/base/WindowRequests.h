@@ -22,7 +22,7 @@ namespace pelm {
 namespace window_requests {
 // An order of 0 takes the next number; another keeps the place of what the request was asked
 // with (a command word posted earlier, served now).
-void Remember(const void* field, QWidget* window, const AskedController& asked,
+void Remember(const void* field, QWidget* window, const std::optional<AskedController>& asked,
               std::function<void()> drop, uint64_t order = 0);
 // As Remember, for a field that holds requests of several windows (a queue): the records of the
 // other windows stay, and the window's drop takes out only its own entries. The entries record
@@ -59,12 +59,13 @@ template <typename Field>
 }
 
 // Posts the value into the field for the window (its top-level window), asked for the controller
-// given. A window of nullptr posts for no window: the request then outlives any window that
-// posted it before. A request that a command word raises as it is served takes the word's place
-// in the order asked (order); 0 posts it as asked now.
+// given (none: for whichever controller is current when it is served). A window of nullptr posts
+// for no window: the request then outlives any window that posted it before. A request that a
+// command word raises as it is served takes the word's place in the order asked (order); 0 posts it
+// as asked now.
 template <typename Field, typename Value>
-void PostAsked(QWidget* window, Field& field, Value value, const AskedController& asked,
-               uint64_t order = 0) {
+void PostAsked(QWidget* window, Field& field, Value value,
+               const std::optional<AskedController>& asked, uint64_t order = 0) {
     field = static_cast<Field>(std::move(value));
     window_requests::Remember(
         &field, window, asked, [&field] { field = Field{}; }, order);

@@ -139,7 +139,9 @@ std::optional<CommandLineSwitches> LeggoCommandLine(const QString& line) {
                    QString(), PromptIcon::None);
             return std::nullopt;
         }
-        PostParFileLoad(*path, CurrentControllerAsked());
+        // Read before the settings and the scan: the file is meant for the controller that
+        // start-up connects to, not for the none current now.
+        PostParFileLoad(*path, std::nullopt);
         CommandLineOptions.LoadFileMode = true;
     }
     if (CommandLineOptions.DebugLog) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <vector>
 
 #include "base/ParFileLoads.h"
+#include "core/CommandLine.h"
 #include "core/EndProcess.h"
 #include "core/LoopFixture.h"
 #include "core/MainLoop.h"
 #include "core/RequestDispatch.h"
+#include "support/TempDir.h"
 
 namespace pelm {
 namespace {
@@ -72,8 +77,18 @@ TEST_F(CommandLineLoad, TheExitStatusTellsWhetherTheLoadSucceeded) {
 // program ends as succeeded, with no message that it was asked for another controller.
 TEST_F(CommandLineLoad, TheFileNamedOnTheCommandLineIsWrittenIntoTheControllerFoundAtStart) {
     InstrumentTable = {};
-    PostParFileLoad(ParFilePath, CurrentControllerAsked());  // as the command line posts it
-    CommandLineOptions.LoadFileMode = true;
+    test::TempDir data;
+    {
+        QFile file(data.file(QStringLiteral("line7.par")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray dataDirBefore = qgetenv("PELM_DATA_DIR");
+    qputenv("PELM_DATA_DIR", QFile::encodeName(data.path()));
+    const auto read = LeggoCommandLine(QStringLiteral("/NO_PI /LOADFILE line7.par"));
+    qputenv("PELM_DATA_DIR", dataDirBefore);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(CommandLineOptions.LoadFileMode);
+    const QString written = QDir(data.path()).filePath(QStringLiteral("line7.par"));
     UseInstrument(1, 1);  // the scan found a Pelm at slot 1, and the program went on line
     ops.ops.LoadParFile = [&](const QString& path, bool verifyOnly) {
         ops.record(path + (verifyOnly ? QStringLiteral(" check") : QStringLiteral(" write")));
@@ -84,13 +99,13 @@ TEST_F(CommandLineLoad, TheFileNamedOnTheCommandLineIsWrittenIntoTheControllerFo
 
     QStringList loads;
     for (const QString& op : ops.operations()) {
-        if (op.startsWith(QStringLiteral("/data/")) || op == QLatin1String("EndProcess")) {
+        if (op.startsWith(written) || op == QLatin1String("EndProcess")) {
             loads << op;
         }
     }
     EXPECT_EQ(loads,
-              QStringList({QStringLiteral("/data/line7.par write"),
-                           QStringLiteral("/data/line7.par check"), QStringLiteral("EndProcess")}));
+              QStringList({written + QStringLiteral(" write"), written + QStringLiteral(" check"),
+                           QStringLiteral("EndProcess")}));
     EXPECT_EQ(ExitStatus, kExitOk);
     EXPECT_TRUE(prompts_.shown.empty());
 }
