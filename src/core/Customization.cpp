@@ -40,7 +40,14 @@ constexpr char kCustomRefusedEnglish[] = "The customisation file cannot be read:
 constexpr int kNoCustomLinesText = 8774;
 constexpr char kNoCustomLinesEnglish[] =
     "The customisation file %1 is no customisation file: none of its lines begins with one of "
-    "its keys. The program goes on without it.";
+    "its keys. It is kept as %1.bad, and the customisation is taken from the installation files; "
+    "without them the program ends.";
+constexpr int kNotKeptAsideText = 9680;
+constexpr char kNotKeptAsideEnglish[] =
+    "The customisation file %1 cannot be kept as %2 (%3), so the installation's copy does not "
+    "replace it. The program ends.";
+constexpr int kListRefusedText = 9681;
+constexpr char kListRefusedEnglish[] = "The installation list %1 cannot be read (%2).";
 
 // The value from column 12, blanks around it removed.
 QString valueOf(const QString& line) {
@@ -242,6 +249,14 @@ bool installFiles(const QString& dataFolder, const InstallFolderChooser& chooseF
                 reportCopyFailures(result);
                 return true;
             }
+            // A list that stands there but is refused is told with its reason, not only as a
+            // folder without the installation files.
+            if (!result.listRefused.isEmpty()) {
+                prompts().message(
+                    LowerText(kListRefusedText, kListRefusedEnglish)
+                        .arg(QDir(source).filePath(kInstallListName), result.listRefused),
+                    kFirstInstallation, PromptIcon::Warning);
+            }
         }
         if (!prompts().okCancel(QStringLiteral("PLEASE INSERT INSTALLATION DISK No. 2 "),
                                 kFirstInstallation, PromptIcon::Warning)) {
@@ -266,6 +281,25 @@ InstallFolderChooser DialogInstallFolderChooser() {
 
 namespace {
 
+// A refused customisation file that is a regular file is copied aside before the installation's
+// copy replaces it, so its bytes stay for whoever looks into what went wrong. False (the operator
+// told why) when the copy could not be made: the file is then not replaced. Anything else in its
+// place (a folder, a FIFO, a link) holds no bytes of its own to keep.
+[[nodiscard]] bool refusedFileKept(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile()) {
+        return true;
+    }
+    const QString copy = path + kKeptAsideSuffix;
+    const QString why = CopyFileWhole(path, copy);
+    if (why.isEmpty()) {
+        return true;
+    }
+    prompts().message(LowerText(kNotKeptAsideText, kNotKeptAsideEnglish).arg(path, copy, why),
+                      kCustomFileName, PromptIcon::Warning);
+    return false;
+}
+
 // ReadCustomization's work; false when a file stands in the customisation file's place but is
 // refused (the operator was told why), true when it was read or is not there.
 [[nodiscard]] bool readCustomization(const QString& dataFolder) {
@@ -282,18 +316,15 @@ namespace {
             refused = true;
         }
         int keyLines = 0;
-        int otherLines = 0;
         for (const QString& line : lines.value_or(QStringList())) {
             if (applyLine(line, dataFolder)) {
                 ++keyLines;
-            } else if (!TrimBlanks(line).isEmpty()) {
-                ++otherLines;
             }
         }
-        // Bytes of another kind (a damaged copy, another file under this name) would leave the
-        // product and family names empty: they are refused, and the program goes on as
-        // without the file.
-        if (keyLines == 0 && otherLines > 0) {
+        // Bytes of another kind (a damaged copy, another file under this name) or none at all (cut
+        // to nothing by a crash or a full disk) would leave the product and family names empty:
+        // they are refused, and the file is taken from the installation.
+        if (lines && keyLines == 0) {
             prompts().message(LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path),
                               kCustomFileName, PromptIcon::Warning);
             refused = true;
@@ -316,14 +347,15 @@ void ReadCustomization(const QString& dataFolder) {
 }
 
 bool LoadCustomization(const QString& dataFolder, const InstallFolderChooser& chooseFolder) {
-    if (QFileInfo::exists(QDir(dataFolder).filePath(kCustomFileName)) &&
-        readCustomization(dataFolder)) {
+    const QString path = QDir(dataFolder).filePath(kCustomFileName);
+    if (QFileInfo::exists(path) && readCustomization(dataFolder)) {
         return true;
     }
     // A refused file (told why) is taken as a missing one: run without the product names, the
     // per-user folder would move elsewhere, away from the installation's settings, program
-    // database and password. The installation files bring a sound one.
-    if (!installFiles(dataFolder, chooseFolder)) {
+    // database and password. The installation files bring a sound one, once the refused one is
+    // kept aside.
+    if (!refusedFileKept(path) || !installFiles(dataFolder, chooseFolder)) {
         return false;
     }
     // Still refused after the copy (it could not replace what stands there): no start.

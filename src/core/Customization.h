@@ -26,12 +26,16 @@ using InstallFolderChooser = std::function<QString()>;
 
 // Fills CustomSettings and AlarmCount from the customisation file of
 // dataFolder, once at start-up. When the file is missing (the first start from
-// the installation files) or refused (the operator is told why) the files of
-// the installation list are copied into the data folder first: from
+// the installation files) or refused (the operator is told why; a file with no
+// key line at all, an empty one too, is refused) the files of the installation
+// list are copied into the data folder first: from
 // CommandLineOptions.InstallSource when given, else from a folder the operator
-// chooses, until a folder holds the list or the operator cancels. Files that
-// could not be copied are reported. False when the operator cancelled, or the
-// file is still refused after the copy: start-up then ends the program.
+// chooses, until a folder holds the list or the operator cancels. A refused
+// regular file is kept beside it as "CUSTOM.DAT.bad" before the copy; when it
+// cannot be kept, it is not replaced. Files that could not be copied are
+// reported. False when the operator cancelled, the refused file could not be
+// kept, or the file is still refused after the copy: start-up then ends the
+// program.
 [[nodiscard]] bool LoadCustomization(const QString& dataFolder,
                                      const InstallFolderChooser& chooseFolder);
 

@@ -15,8 +15,9 @@ namespace {
 // Far above any installation file (the translations database is the largest).
 constexpr qint64 kMaxInstallFileBytes = qint64{256} * 1024 * 1024;
 
-// Copies source to target through a temporary file; the reason when it fails.
-QString copyAtomically(const QString& source, const QString& target) {
+}  // namespace
+
+QString CopyFileWhole(const QString& source, const QString& target) {
     QFile in;
     QString why;
     if (!OpenRegularFile(in, source, kMaxInstallFileBytes, &why)) {
@@ -38,12 +39,15 @@ QString copyAtomically(const QString& source, const QString& target) {
     return QString();
 }
 
-}  // namespace
-
 InstallCopyResult CopyInstallFiles(const QString& sourceFolder, const QString& dataFolder) {
     InstallCopyResult result;
-    const auto lines = readTextLines(QDir(sourceFolder).filePath(kInstallListName));
+    const QString listPath = QDir(sourceFolder).filePath(kInstallListName);
+    QString why;
+    const auto lines = readTextLines(listPath, kMaxTextFileBytes, &why);
     if (!lines) {
+        if (!NothingAt(listPath)) {
+            result.listRefused = why;
+        }
         return result;
     }
     result.listFound = true;
@@ -74,7 +78,7 @@ InstallCopyResult CopyInstallFiles(const QString& sourceFolder, const QString& d
             result.copied << name;  // already in place
             continue;
         }
-        const QString reason = copyAtomically(*source, *target);
+        const QString reason = CopyFileWhole(*source, *target);
         if (reason.isEmpty()) {
             result.copied << name;
         } else {

@@ -15,7 +15,15 @@ struct InstallCopyResult {
     QStringList copied;      // names copied into the data folder
     QStringList missing;     // names listed but not present in the source folder
     QStringList failed;      // "name: reason" for each name refused or not copied
+    QString listRefused;     // why a list standing there was refused (a folder, a FIFO, too large)
 };
+
+// What a refused file is kept as beside it: its name with this ending, as the settings file's.
+inline const QString kKeptAsideSuffix = QStringLiteral(".bad");
+
+// Copies the regular file source to target through a temporary file, so that target is replaced
+// only by a whole copy; the reason when it fails, the empty text otherwise.
+[[nodiscard]] QString CopyFileWhole(const QString& source, const QString& target);
 
 // Copies each file named in the installation list of sourceFolder into
 // dataFolder, replacing a file of that name. A listed name must be a plain file

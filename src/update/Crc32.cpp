@@ -9,7 +9,6 @@
 namespace pelm {
 namespace {
 
-constexpr qint64 kChunk = 2048;
 // Far above any controller's firmware image.
 constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 
@@ -24,6 +23,22 @@ std::array<uint32_t, 256> buildTable() {
     }
     return table;
 }
+
+// A device that folds whatever is written into it into a running CRC.
+class Crc32Sink : public QIODevice {
+  public:
+    Crc32Sink() { open(QIODevice::WriteOnly); }
+    uint32_t running = 0xFFFFFFFFU;
+
+  protected:
+    qint64 readData(char* /*data*/, qint64 /*maxSize*/) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        running = CRC32_Update(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data),
+                                                        static_cast<std::size_t>(len)),
+                               running, false);
+        return len;
+    }
+};
 
 }  // namespace
 
@@ -55,18 +70,17 @@ bool Crc32OfFile(const QString& path, uint32_t& crc) {
     if (!OpenRegularFile(file, path, kMaxImageFileBytes)) {
         return false;
     }
-    uint32_t running = 0xFFFFFFFFU;
-    for (;;) {
-        const QByteArray chunk = file.read(kChunk);
-        if (chunk.isEmpty()) {
-            break;
-        }
-        running = CRC32_Update(chunk, running, false);
-    }
-    if (file.error() != QFileDevice::NoError) {
+    return Crc32OfOpenedFile(file, path, crc);
+}
+
+bool Crc32OfOpenedFile(QIODevice& in, const QString& path, uint32_t& crc) {
+    // Folded as the copy of any file is made, under the same cap: a file still written while it
+    // is read ends its reading there instead of keeping it going.
+    Crc32Sink sink;
+    if (!CopyOpenedFile(in, path, sink, kMaxImageFileBytes)) {
         return false;
     }
-    crc = CRC32_Update(QByteArray(), running, true);
+    crc = CRC32_Update(QByteArray(), sink.running, true);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+class QIODevice;
+
 namespace pelm {
 
 // CRC-32 (ISO-HDLC, reflected polynomial 0xEDB88320), the fingerprint that the firmware
@@ -20,9 +22,14 @@ namespace pelm {
 [[nodiscard]] uint32_t CRC32_Update(std::span<const uint8_t> chunk, uint32_t crc, bool final);
 [[nodiscard]] uint32_t CRC32_Update(const QByteArray& chunk, uint32_t crc, bool final);
 
-// The CRC-32 of a whole file, read in 2048-byte chunks; false when it names a folder or cannot
-// be read.
+// The CRC-32 of a whole file, of at most the size of any firmware image; false when it names a
+// folder or cannot be read.
 [[nodiscard]] bool Crc32OfFile(const QString& path, uint32_t& crc);
+
+// The CRC-32 of what is left of in (a file that OpenRegularFile opened, named path), read up to
+// the first read that brings nothing; false on an error, or when it grew beyond the cap of
+// Crc32OfFile.
+[[nodiscard]] bool Crc32OfOpenedFile(QIODevice& in, const QString& path, uint32_t& crc);
 
 // The CRC-32 of a file as upper-case hexadecimal without leading zeros ("0" for zero); the
 // empty text for a folder or a file that cannot be read.

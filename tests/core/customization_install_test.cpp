@@ -14,6 +14,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingPrompts.h"
+#include "support/RefusedInPlace.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -273,6 +274,43 @@ TEST_F(InstallFiles, ARefusedCustomisationIsNotWrittenOverWithoutACopyKeptAside)
     }
     EXPECT_TRUE(kept) << "the refused file was written over; the data folder holds "
                       << dataFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+// Where the refused file cannot be kept aside (something else stands at its ".bad" name), the
+// installation's copy does not replace it: the operator is told why, and the start ends with the
+// file as it was.
+TEST_F(InstallFiles, ARefusedCustomisationThatCannotBeKeptAsideIsNotReplaced) {
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    CommandLineOptions.InstallSource = source_.path();
+    const QString path = QDir(dataFolder_).filePath(kCustomFileName);
+    const QString copy = path + QStringLiteral(".bad");
+    ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/inside")));
+    const QByteArray refused("\x01\xfe\x7f junk\r\n");
+    writeBytes(path, refused);
+    EXPECT_FALSE(LoadCustomization(dataFolder_, chooser({})));
+    EXPECT_EQ(readBytes(path), refused);
+    EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::OkCancel), 0);
+    ASSERT_EQ(prompts_.messages(), 2);
+    EXPECT_TRUE(prompts_.shown[1].text.contains(copy)) << prompts_.shown[1].text.toStdString();
+}
+
+// An installation list that stands in the folder but cannot be read (a FIFO, a folder) is told
+// with its reason, before the operator is asked for the installation disk.
+TEST_F(InstallFiles, ARefusedInstallationListIsToldWithItsReason) {
+    CommandLineOptions.InstallSource = source_.path();
+    for (const test::RefusedInPlace::Kind kind : test::kRefusedKinds) {
+        SCOPED_TRACE(test::RefusedInPlace::name(kind));
+        const test::RefusedInPlace list(kind, source_.file(kInstallListName));
+        ASSERT_TRUE(list.made());
+        prompts_.shown.clear();
+        prompts_.answer(PromptAnswer::Cancel);
+        EXPECT_FALSE(LoadCustomization(dataFolder_, chooser({})));
+        ASSERT_EQ(prompts_.shown.size(), 2U);
+        EXPECT_TRUE(prompts_.shown[0].text.contains(source_.file(kInstallListName)));
+        EXPECT_TRUE(prompts_.shown[0].text.contains(list.reason()))
+            << prompts_.shown[0].text.toStdString();
+        EXPECT_EQ(prompts_.shown[1].text, QStringLiteral("PLEASE INSERT INSTALLATION DISK No. 2 "));
+    }
 }
 
 }  // namespace

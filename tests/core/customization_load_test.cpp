@@ -346,8 +346,8 @@ TEST(CustomizationModels, ModelNamesFromPatternsOrFamilyNames) {
 }
 
 // Bytes of another kind under the customisation file's name (a damaged copy) would leave the
-// product and family names empty: they are refused, with the file named, and the program goes
-// on as without the file. An empty file or blank lines are no refusal.
+// product and family names empty: they are refused, with the file named. Blank lines alone
+// leave them as empty, and are refused as well.
 TEST_F(Customization, AFileOfNoCustomisationLinesIsRefusedWithItsName) {
     QByteArray noise(2048, '\0');
     for (int i = 0; i < noise.size(); ++i) {
@@ -364,7 +364,8 @@ TEST_F(Customization, AFileOfNoCustomisationLinesIsRefusedWithItsName) {
     EXPECT_TRUE(prompts_.shown[0].text.contains(QStringLiteral("no customisation file")));
     EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("EXPERT"));
     read({QString(), QStringLiteral("   ")});
-    EXPECT_EQ(prompts_.messages(), 1);
+    ASSERT_EQ(prompts_.messages(), 2);
+    EXPECT_TRUE(prompts_.shown[1].text.contains(QStringLiteral("no customisation file")));
 }
 
 }  // namespace

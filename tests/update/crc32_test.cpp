@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
 
 #include "support/TempDir.h"
 #include "update/Crc32.h"
@@ -55,6 +59,38 @@ TEST_F(Crc32Test, ChunkBoundariesNeitherRepeatNorDropBytes) {
         EXPECT_EQ(pieces, whole);
     }
     EXPECT_EQ(CRC32_Update(QByteArray(), 0x12345678U, false), 0x12345678U);
+}
+
+// A firmware file another program still writes: its bytes keep coming, up to twice the cap of a
+// firmware image so that a reader without a cap still ends.
+class FirmwareStillWritten : public QIODevice {
+  public:
+    FirmwareStillWritten() { open(QIODevice::ReadOnly); }
+    static constexpr qint64 kTotal = qint64{128} * 1024 * 1024;
+    qint64 given = 0;
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, kTotal - given);
+        if (n <= 0) {
+            return 0;
+        }
+        std::memset(data, 'x', static_cast<std::size_t>(n));
+        given += n;
+        return n;
+    }
+    qint64 writeData(const char* /*data*/, qint64 /*len*/) override { return -1; }
+};
+
+// Its fingerprint is no fingerprint of a firmware image: the reading ends at the cap it had on
+// opening and gives none.
+TEST_F(Crc32Test, AFileStillWrittenIsReadNoFurtherThanTheCap) {
+    FirmwareStillWritten growing;
+    uint32_t crc = 0;
+    EXPECT_FALSE(Crc32OfOpenedFile(growing, QStringLiteral("growing.hex"), crc));
+    EXPECT_LT(growing.given, FirmwareStillWritten::kTotal) << "read on beyond the cap";
 }
 
 TEST_F(Crc32Test, FolderAndMissingFileGiveNoCrc) {

@@ -26,6 +26,7 @@ constexpr int kReloadQuestion = 3610;
 constexpr int kNoBitmapText = 8320;
 constexpr int kNoPaintProgramText = 8321;
 constexpr int kUnreadableText = 8322;
+constexpr int kPaintPathRefusedText = 9682;
 constexpr double kEditorStartWait = 2.0;
 const QString kProposedName = QStringLiteral("Logo.bmp");
 
@@ -66,10 +67,20 @@ QString proposedName() {
 }
 
 // The paint program named in PaintPath.ini; empty (and the file removed) when it names nothing
-// that exists.
-QString configuredEditor() {
-    const std::optional<QStringList> lines = readTextLines(PaintPathFile());
-    EditorPath = lines && !lines->isEmpty() ? TrimBlanks(lines->first()) : QString();
+// that exists. A file that cannot be read (a folder, a FIFO, too large) is no choice of program
+// to forget: it is left in place, and the operator is told why; refused is then set.
+QString configuredEditor(bool& refused) {
+    QString why;
+    const std::optional<QStringList> lines =
+        readTextLines(PaintPathFile(), kMaxTextFileBytes, &why);
+    refused = !lines;
+    if (refused) {
+        EditorPath.clear();
+        prompts().message(GetText(kPaintPathRefusedText).arg(PaintPathFile(), why),
+                          GetText(kLogoCaption), PromptIcon::Warning);
+        return {};
+    }
+    EditorPath = !lines->isEmpty() ? TrimBlanks(lines->first()) : QString();
     if (EditorPath.isEmpty() || !FileExists(EditorPath)) {
         QFile::remove(PaintPathFile());
         return {};
@@ -119,7 +130,11 @@ void EditLogo() {
     }
     const QString file = LogoFileName;
     if (FileExists(PaintPathFile())) {
-        const QString editor = configuredEditor();
+        bool refused = false;
+        const QString editor = configuredEditor(refused);
+        if (refused) {
+            return;
+        }
         if (editor.isEmpty() || !paintProgram().start(editor, {file})) {
             tell(kNoPaintProgramText, EditorPath, GetText(kLogoCaption), PromptIcon::Warning);
             return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -552,6 +553,24 @@ TEST_F(DisplayLogoTest, AProgramThatIsGoneIsForgotten) {
     ASSERT_EQ(installation.prompts.messages(), 2);
     EXPECT_EQ(shown().back().text, GetText(7404) + "\r\n" + PaintPathFile());
     EXPECT_EQ(installation.prompts.beeps(), 0);
+}
+
+// A file naming the paint program that cannot be read (a FIFO, a folder) is no program to
+// forget: it stays where it is, and the operator is told which file and why; nothing starts.
+TEST_F(DisplayLogoTest, AnUnreadableChoiceOfProgramIsToldAndKept) {
+    for (const RefusedInPlace::Kind kind : kRefusedKinds) {
+        SCOPED_TRACE(RefusedInPlace::name(kind));
+        const RefusedInPlace refused(kind, PaintPathFile());
+        ASSERT_TRUE(refused.made());
+        installation.prompts.shown.clear();
+        window->cmdEdit_Click();
+        EXPECT_TRUE(QFileInfo::exists(PaintPathFile()));
+        ASSERT_EQ(shown().size(), 1U);
+        EXPECT_EQ(shown().back().text, GetText(9682).arg(PaintPathFile(), refused.reason()));
+        EXPECT_EQ(shown().back().icon, PromptIcon::Warning);
+        EXPECT_TRUE(paint.started.isEmpty());
+        EXPECT_TRUE(paint.opened.isEmpty());
+    }
 }
 
 TEST_F(DisplayLogoTest, WithoutAChosenProgramTheDesktopOpensTheFile) {
