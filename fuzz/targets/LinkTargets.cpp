@@ -182,6 +182,7 @@ class ScheduledSocket final : public TcpSocket {
                 p.arrival = -2;  // taken
             }
         }
+        staleBefore = staleBefore || (!waiting_ && !due.isEmpty());
         if (now > deadline_) {
             return due;
         }
@@ -228,6 +229,7 @@ class ScheduledSocket final : public TcpSocket {
         waiting_ = false;
         foreign = false;
         withinGap = false;
+        staleBefore = false;
         ++current;
     }
     QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
@@ -238,9 +240,10 @@ class ScheduledSocket final : public TcpSocket {
     QList<QByteArray> sent;
     int current = 0;
     int connects = 0;
-    bool bridge = false;     // late pieces come on the connection made anew
-    bool foreign = false;    // an earlier request's piece reached the wait, come after the gap
-    bool withinGap = false;  // an earlier request's piece reached the wait, come within the gap
+    bool bridge = false;       // late pieces come on the connection made anew
+    bool foreign = false;      // an earlier request's piece reached the wait, come after the gap
+    bool withinGap = false;    // an earlier request's piece reached the wait, come within the gap
+    bool staleBefore = false;  // bytes were waiting before the request under way went out
 
   private:
     // The quiet gap the link keeps after a request that left a reply on its way.
@@ -309,6 +312,7 @@ class ScheduledSerialPort final : public SerialPort {
             }
             p->arrival = -2;  // taken
         }
+        staleBefore = staleBefore || (!waiting_ && !due.isEmpty());
         // The wait that follows a look is woken at once: the next look moves the clock on.
         if (waiting_) {
             QTimer::singleShot(0, this, &SerialPort::readyRead);
@@ -357,14 +361,16 @@ class ScheduledSerialPort final : public SerialPort {
         duringWait.clear();
         foreign = false;
         withinGap = false;
+        staleBefore = false;
         ++current;
     }
 
     std::vector<ScheduledPiece> pieces;  // delayMs: the schedule byte's step (0-31)
     QList<QByteArray> sent;
-    QByteArray duringWait;   // what arrived while the request under way waited
-    bool foreign = false;    // some of it was an earlier request's, come after the quiet gap
-    bool withinGap = false;  // some of it was an earlier request's, come within the gap
+    QByteArray duringWait;     // what arrived while the request under way waited
+    bool foreign = false;      // some of it was an earlier request's, come after the quiet gap
+    bool withinGap = false;    // some of it was an earlier request's, come within the gap
+    bool staleBefore = false;  // bytes were waiting before the request under way went out
     int current = 0;
     qint64 timeoutMs = kSerialTimeoutMs;
     qint64 sentAt = -1;  // when the last request went out
@@ -580,8 +586,9 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
         const qsizetype writesBefore = port.sent.size();
         const int16_t result = Modbus_Seriale(r.address, r.function, 1, r.count, timeout);
         // After a request that left a reply possibly on its way (its own, late, or an earlier
-        // one's that came after the gap: foreign), the next one goes out only after a quiet gap.
-        if (unsettled && port.sent.size() > writesBefore &&
+        // one's that came after the gap: foreign), or with bytes found waiting before it (a peer
+        // out of step), a request goes out only after a quiet gap.
+        if ((unsettled || port.staleBefore) && port.sent.size() > writesBefore &&
             port.sentAt - port.previousEnd() < port.gapMs()) {
             std::abort();
         }
@@ -622,7 +629,8 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
 // their request gave up, as late as beyond the next request's time-out (the head's fourth byte:
 // bit 0 ASCII, bit 1 the peer is a bridge, whose late pieces come on the connection made anew).
 // Every request goes out as the frame its arguments build. The connection is made anew only
-// after a request that left a reply possibly on its way, and nothing that a bridge passes on
+// after a request that left a reply possibly on its way, or when bytes were found waiting
+// before a request, and nothing that a bridge passes on
 // within the quiet gap after it reaches the next request's wait. A reply taken for a request is
 // made of that request's own pieces only (RTU framing; in ASCII framing the text is decoded,
 // so only the frames are compared), unless a late piece came through a bridge after the gap,
@@ -645,7 +653,9 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
         AsciiMode = ascii;
         const int connects = socket.connects;
         const int16_t result = Modbus_TCP(r.address, r.function, 1, r.count, kTcpTimeoutMs);
-        if ((socket.connects != connects) != unsettled) {
+        // The connection is made anew exactly when a reply may be on its way: the request
+        // before left one possibly so, or bytes were found waiting before this one.
+        if ((socket.connects != connects) != (unsettled || socket.staleBefore)) {
             std::abort();
         }
         unsettled = leavesLinkUnsettled(result, r);

@@ -41,6 +41,20 @@ Progress progressOf(const QByteArray& received, const SentRequest& request) {
     return whole > 0 && received.size() >= whole ? Progress::Whole : Progress::Partial;
 }
 
+// Takes in what a round of events brings and drops it, wiped: what a link drops may be the late
+// reply to a secret request, or the rest of one. Answers how many bytes went (0: none came, or
+// the link is gone).
+qsizetype dropWhatCame(const Reader& read) {
+    eventPump().processEvents();
+    std::optional<QByteArray> bytes = read();
+    if (!bytes) {
+        return 0;
+    }
+    const qsizetype n = bytes->size();
+    WipeBytes(*bytes);
+    return n;
+}
+
 // Takes in and drops the rest of a reply already judged wrong, so that none of it becomes the
 // head of the next reply: until as many bytes came as the reply announced, the line stayed
 // quiet for a whole interval, or the time-out passed. What is dropped is wiped, as the rest of a
@@ -50,13 +64,11 @@ void drainRest(const Reader& read, SignalWait& wait, qsizetype taken, qsizetype 
     while (taken < announced && clock().monotonicMs() <= deadline) {
         wait.sleep(kDrainQuietMs);
         // Bytes that came as the interval ran out are taken in too.
-        eventPump().processEvents();
-        std::optional<QByteArray> bytes = read();
-        if (!bytes || bytes->isEmpty()) {
+        const qsizetype n = dropWhatCame(read);
+        if (n == 0) {
             return;
         }
-        taken += bytes->size();
-        WipeBytes(*bytes);
+        taken += n;
     }
 }
 
@@ -102,25 +114,57 @@ bool leavesReplyOnItsWay(int16_t result) {
     }
 }
 
+QString linkName(LinkKind link) {
+    return link == LinkKind::Serial ? QStringLiteral("Modbus_Seriale")
+                                    : QStringLiteral("Modbus_TCP");
+}
+
+void unsettle(LinkState& state, qint64 timeoutMs) {
+    state.unsettled = true;
+    state.gapMs = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
+}
+
 }  // namespace
+
+qsizetype DropArrived(const Reader& read) {
+    qsizetype dropped = 0;
+    for (int round = 0; round < kDropRounds; ++round) {
+        const qsizetype n = dropWhatCame(read);
+        if (n == 0) {
+            break;
+        }
+        dropped += n;
+    }
+    return dropped;
+}
+
+void NoteBytesBeforeRequest(LinkKind link, qsizetype dropped, qint64 timeoutMs) {
+    if (dropped == 0) {
+        return;
+    }
+    WriteLog(QStringLiteral("[%1] %2 bytes waited before the request: the peer is out of step")
+                 .arg(linkName(link))
+                 .arg(dropped));
+    LinkState& state = stateOf(link);
+    // A link already unsettled keeps the gap its time-out set.
+    if (!state.unsettled) {
+        unsettle(state, timeoutMs);
+    }
+}
 
 void WaitQuietGap(LinkKind link, qint64 gapMs, const Reader& read) {
     qsizetype dropped = 0;
     for (int round = 0; round < kSettleRounds; ++round) {
         clock().sleepMs(gapMs);
-        eventPump().processEvents();
-        std::optional<QByteArray> bytes = read();
-        if (!bytes || bytes->isEmpty()) {
+        const qsizetype n = dropWhatCame(read);
+        if (n == 0) {
             break;
         }
-        dropped += bytes->size();
-        // A late reply may be the answer to a secret request that timed out.
-        WipeBytes(*bytes);
+        dropped += n;
     }
     if (dropped > 0) {
         WriteLog(QStringLiteral("[%1] %2 late bytes dropped before the request")
-                     .arg(link == LinkKind::Serial ? QStringLiteral("Modbus_Seriale")
-                                                   : QStringLiteral("Modbus_TCP"))
+                     .arg(linkName(link))
                      .arg(dropped));
     }
 }

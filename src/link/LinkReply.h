@@ -27,7 +27,8 @@ enum class Gathered { Complete, TimedOut, LinkDown, TooLong };
 // The links without transaction ids (the serial port and TCP) cannot tell a reply from the
 // reply to an earlier request that came after its time-out: the address, function and length
 // may all fit. So a request that timed out, or that got a reply judged wrong (itself the sign
-// of a late reply, or of the rest of one), leaves its link unsettled. Before the next request
+// of a late reply, or of the rest of one), leaves its link unsettled; so do bytes found waiting
+// before a request on a link that took its last reply (a reply sent twice). Before the next request
 // the link waits until it has been quiet for a gap as long as that time-out (at most
 // kSettleGapMaxMs), dropping whatever comes meanwhile; a peer that never falls quiet is waited
 // for kSettleRounds gaps. The TCP link first makes its connection anew, so that what was still
@@ -53,6 +54,18 @@ void SettleLink(LinkKind link, const std::function<std::optional<QByteArray>()>&
 // dropping, wiped, whatever it gives meanwhile.
 void WaitQuietGap(LinkKind link, qint64 gapMs,
                   const std::function<std::optional<QByteArray>()>& read);
+
+// Before a request: takes in what has arrived and drops it, wiped; answers how many bytes went.
+// A link that streams gets at most kDropRounds rounds of events for it, so the window stays live.
+inline constexpr int kDropRounds = 64;
+[[nodiscard]] qsizetype DropArrived(const std::function<std::optional<QByteArray>()>& read);
+
+// Before a request: bytes found waiting on a link that took its last reply are a reply no
+// request is owed (sent twice, or the rest of a late one), and the peer is out of step: more of
+// the kind may come once this request is on the wire. The link is left unsettled as by a
+// time-out of timeoutMs, so that this request first waits the quiet gap (TCP: on a connection
+// made anew).
+void NoteBytesBeforeRequest(LinkKind link, qsizetype dropped, qint64 timeoutMs);
 
 // After a request: notes whether a reply may still be on its way (a time-out, a reply judged
 // wrong) or the request was answered; results that sent nothing change nothing.

@@ -38,7 +38,9 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     if (!port.isOpen()) {
         return QueryResult::NotOpen;
     }
+    const qint64 timeout = AsciiMode ? kAsciiTimeoutMs : timeoutMs;
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
+    NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read), timeout);
     SettleLink(LinkKind::Serial, read);
     // Bytes of a late reply must not become the head of this one.
     port.discardInput();
@@ -48,7 +50,6 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     if (length <= 0) {
         return QueryResult::NotBuilt;
     }
-    const qint64 timeout = AsciiMode ? kAsciiTimeoutMs : timeoutMs;
     LinkSent = QByteArray(reinterpret_cast<const char*>(TxBuf.data()), length);
     // Built only for a log that is on: a secret request shuts it, and no text copy of it is made.
     if (CommandLineOptions.DebugLog) {

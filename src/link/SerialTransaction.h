@@ -5,8 +5,9 @@
 namespace pelm {
 
 // One Modbus request over the serial port, RTU or (AsciiMode) ASCII framing:
-// pauses 15 ms (plus the "/DT" pause), throws away whatever waits on the port,
-// sends the request and waits up to timeoutMs (6000 ms in ASCII framing) for the
+// pauses 15 ms (plus the "/DT" pause), throws away whatever waits on the port
+// (when anything did, or the last request left a reply on its way, after a quiet
+// gap), sends the request and waits up to timeoutMs (6000 ms in ASCII framing) for the
 // reply, which it leaves in RxBuf. Answers a result code (QueryResult.h).
 [[nodiscard]] int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg,
                                      int32_t countOrValue, uint16_t timeoutMs);

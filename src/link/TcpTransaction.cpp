@@ -14,28 +14,18 @@
 namespace pelm {
 namespace {
 
-// The socket holds at most a few kilobytes (TcpSocket.cpp); a peer that streams gets this many
-// of them dropped per request, so the window stays live while the stream lasts.
-constexpr int kMaxDiscardRounds = 64;
-
 using Reader = std::function<std::optional<QByteArray>()>;
 
 // Late data of an earlier reply, or of a peer that streams: take in what the system holds,
 // then drop it all, wiped, as it may be the late reply to a secret request. A socket with
-// nothing come needs no round of events for it.
-void discardArrived(TcpSocket& socket) {
+// nothing come needs no round of events for it. Answers how many bytes went. The socket holds
+// at most a few kilobytes (TcpSocket.cpp): a peer that streams gets a bounded number of them
+// dropped per request, so the window stays live while the stream lasts.
+qsizetype discardArrived(TcpSocket& socket, const Reader& read) {
     if (!socket.mayHaveInput()) {
-        return;
+        return 0;
     }
-    for (int round = 0; round < kMaxDiscardRounds; ++round) {
-        eventPump().processEvents();
-        QByteArray late = socket.readAll();
-        const bool none = late.isEmpty();
-        WipeBytes(late);
-        if (none) {
-            return;
-        }
-    }
+    return DropArrived(read);
 }
 
 bool connecting(const TcpSocket& socket) {
@@ -54,7 +44,7 @@ bool connecting(const TcpSocket& socket) {
     // Making the connection anew forgets the link's state, the gap with it.
     const qint64 gapMs = LinkSettleGapMs(LinkKind::Tcp);
     // What came already goes wiped, not with the socket's buffer.
-    discardArrived(socket);
+    discardArrived(socket, read);
     Reconnect_TCP();
     if (connecting(socket)) {
         // Only the outcome wakes the wait: still connecting after it, the time-out has passed.
@@ -86,10 +76,13 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         }
         return bytes;
     };
-    if (LinkUnsettled(LinkKind::Tcp) && !connectAnew(socket, timeoutMs, read)) {
-        return QueryResult::TcpFailure;
+    NoteBytesBeforeRequest(LinkKind::Tcp, discardArrived(socket, read), timeoutMs);
+    if (LinkUnsettled(LinkKind::Tcp)) {
+        if (!connectAnew(socket, timeoutMs, read)) {
+            return QueryResult::TcpFailure;
+        }
+        discardArrived(socket, read);
     }
-    discardArrived(socket);
     RxBuf.fill(0xFF);
     const int16_t length = Costruisci_Frame(address, function, reg, countOrValue);
     if (length <= 0) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
 #include "link/ModBusQuery.h"
 #include "link/ModbusAscii.h"
 #include "link/QueryResult.h"
@@ -237,13 +238,46 @@ class TcpTransactionTest : public LinkTransactionTest {
     test::ScriptedTcpSocket socket_{script_};
 };
 
-TEST_F(TcpTransactionTest, StaleBytesAreDroppedAndNothingIsPaused) {
+// Bytes waiting before a request show a peer out of step: they are dropped, and the request goes
+// out on a connection made anew, once the link has been quiet for a gap as long as its time-out.
+TEST_F(TcpTransactionTest, StaleBytesAreDroppedAndTheConnectionIsMadeAnew) {
     socket_.arrive(QByteArrayLiteral("\x01\x04\x04stale"));
     script_.push(kReadReply);
     EXPECT_EQ(readTwo(), 9);
     EXPECT_EQ(rxBytes(9), kReadReply);
-    EXPECT_TRUE(clock_.sleeps.empty());
+    EXPECT_EQ(socket_.connects, 1);
+    EXPECT_EQ(clock_.sleeps, std::vector<qint64>{kSettleGapMaxMs});
     EXPECT_FALSE(log_.contains(QStringLiteral(">> ")));
+}
+
+// A peer out of step sends its reply again: once at once, found waiting before the next request,
+// and once more a few rounds of events later, when that request would be on the wire; its own
+// reply to that request comes later still. The copies have the form of the next request's reply.
+// Found waiting, they leave the link unsettled as a time-out does, and the next request takes
+// its own reply, never the copy.
+template <typename Query>
+void expectTheRequestAfterARepeatedReplyTakesItsOwn(test::ReplyScript& script, Query query) {
+    const QByteArray first = rtu({1, 4, 4, 0, 1, 0, 1});
+    const QByteArray second = rtu({1, 4, 4, 0, 1, 0, 2});
+    script.push({{first}, {first}, {}, {}, {first}});
+    script.push({{}, {}, {}, {second}});
+    ASSERT_EQ(query(), 9);
+    ASSERT_EQ(rxBytes(9), first);
+    const int16_t result = query();
+    EXPECT_EQ(result, 9);
+    EXPECT_EQ(rxBytes(9), second) << (rxBytes(9) == first ? "took the copy" : "");
+    EXPECT_EQ(script.requests.size(), 2U);
+}
+
+TEST_F(SerialTransactionTest, TheRequestAfterARepeatedReplyTakesItsOwn) {
+    expectTheRequestAfterARepeatedReplyTakesItsOwn(script_, [this] { return readTwo(); });
+    // The quiet gap after the copy was found: as long as the time-out.
+    EXPECT_NE(std::find(clock_.sleeps.begin(), clock_.sleeps.end(), 400), clock_.sleeps.end());
+}
+
+TEST_F(TcpTransactionTest, TheRequestAfterARepeatedReplyTakesItsOwn) {
+    expectTheRequestAfterARepeatedReplyTakesItsOwn(script_, [this] { return readTwo(); });
+    EXPECT_EQ(socket_.connects, 1);
 }
 
 TEST_F(TcpTransactionTest, RepliesAndTheirResults) {
