@@ -257,6 +257,9 @@ class Reader {
         }
         static const char* const speeds[] = {"1200", "2400", "4800", "9600",
                                              "1920", "3840", "5760", "1152"};
+        // The speed is this line's: one off the list has no place in it, whatever an earlier
+        // "[COM]" line named.
+        LinkSettings.BaudIndex = 0;
         for (int i = 0; i < 8; ++i) {
             if (LinkSettings.ComSettings.left(4) == QLatin1String(speeds[i])) {
                 LinkSettings.BaudIndex = static_cast<int16_t>(i + 1);

@@ -1141,6 +1141,21 @@ TEST_F(SettingsFileTest, ControlCharactersInTextFieldsReadAsTheyAreSaved) {
 
 // Of two "[PAS]" lines the last is the one used, and the one written back: a plain password
 // after a value that cannot be read leaves the user a password.
+// Of two "[COM]" lines the last names the speed: one off the list of speeds has no place in it,
+// as when the file is read afresh, whatever place the earlier line's speed had.
+TEST_F(SettingsFileTest, OfTwoPortLinesTheLastNamesTheSpeed) {
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    QStringList lines = fileLines();
+    lines.insert(1, QStringLiteral("[COM]=02,9600,n,8,1"));
+    lines[2] = QStringLiteral("[COM]=01,9300,n,8,1");
+    writeFile(lines);
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("9300,n,8,1"));
+    EXPECT_EQ(LinkSettings.BaudIndex, 0);
+}
+
 // Of two "[ADD]" lines the last names the slots: one the earlier gave beyond the last one's
 // count is none, and the file saved reads back the same slots.
 TEST_F(SettingsFileTest, OfTwoSlotListsTheLastNamesTheSlots) {
