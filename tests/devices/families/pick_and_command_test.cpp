@@ -17,6 +17,7 @@
 
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
+#include "base/WindowRequests.h"
 #include "core/MainLoop.h"
 #include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/frmComandiMultipli.h"
@@ -372,6 +373,38 @@ TEST_F(PickAndCommand, ARequestAskedAfterAPickThatWaitsReachesTheControllerPicke
         EXPECT_EQ(messages.join('|').toStdString(), std::string());
         PendingRequests = {};
     }
+}
+
+// The keypad lock chosen for slot 1 and a step-counter read asked before a pass: the pass serves
+// the Lock word, then the read; inside the read's wait the operator picks slot 2. The lock was
+// asked for slot 1: it goes there, or is dropped with the message; it never reaches slot 2.
+TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherController) {
+    SimInstallation installation;
+    ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    SlotOneCurrentAndOnLine();
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    MainWindow().menuItem(QStringLiteral("mnuLock"))->trigger();
+    PostForPicked(PendingRequests.StepCounters, true);
+    const bool inside = PassWithTheOperator(installation, [&] { events->InstList_Click(1); });
+    EXPECT_TRUE(inside);
+    for (int pass = 0; pass < 3; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    QStringList locks;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 && r.reg == PelmRegister::KeypadLock) {
+            locks << r.trace();
+        }
+    }
+    EXPECT_FALSE(locks.join(' ').contains(QStringLiteral("2.")))
+        << "the lock asked for slot 1 was written into slot 2: " << locks.join(' ').toStdString();
 }
 
 // The same numbered command chosen for the Tarv at slot 1, the Tarv at slot 2 picked, and the
