@@ -15,7 +15,7 @@
 namespace pelm {
 namespace {
 
-int picksWaiting = 0;
+bool picksWaiting = false;
 bool restoresOwed = false;
 
 bool restoresPending() {
@@ -34,15 +34,19 @@ void AskPick(int16_t slot) {
     if (!WorkWaitsForJob()) {
         return;
     }
-    ++picksWaiting;
-    RunDeviceJob(static_cast<QWidget*>(nullptr), [] {
-        --picksWaiting;
+    // After the outermost job, not the innermost: a pick asked inside a request's wait within a
+    // pass would else switch in the middle of the pass, and the rest of the pass would serve the
+    // work asked for the controller left to the one picked. Picks asked again while one waits are
+    // one: the switch goes to the slot requested last.
+    picksWaiting = true;
+    RunAfterJobs(QStringLiteral("CambioStrumento"), [] {
+        picksWaiting = false;
         SwitchToRequestedSlot();
     });
 }
 
 bool PickWaiting() {
-    return picksWaiting > 0;
+    return picksWaiting;
 }
 
 bool ControllerHeld() {

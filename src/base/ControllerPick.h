@@ -10,8 +10,8 @@ namespace pelm {
 //
 // The operator's pick of the slot in the instrument list. The choice is the requested slot at
 // once (work asked after it is meant for that controller); the switch itself runs as a job: at
-// the next pass when no job runs, else once the job under way (and the work asked before the
-// pick) has ended.
+// the next pass when no job runs, else once the outermost job under way (the pass itself when it
+// was asked inside a request's wait) and the work asked before the pick have ended.
 void AskPick(int16_t slot);
 
 // True while a pick asked inside a job's wait still waits for its turn: the pass leaves the

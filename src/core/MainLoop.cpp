@@ -116,11 +116,13 @@ void RunPass() {
     ConnessioneIniziale();
     CambioStrumento();
     // What the windows posted after a pick that waits for this pass's end is meant for the
-    // controller picked: it is served once the pick has made that one current.
-    if (!PickWaiting()) {
-        GestioneToolbar();
-        GestioneRichieste();
-        PressionePulsante();
+    // controller picked: it is served once the pick has made that one current, also when the
+    // pick was asked inside the wait of a step of this very pass.
+    for (void (*step)() : {GestioneToolbar, GestioneRichieste, PressionePulsante}) {
+        if (PickWaiting()) {
+            break;
+        }
+        step();
     }
     if (TickFlags.SlowPoll) {
         TaskOrario();

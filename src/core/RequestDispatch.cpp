@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ControllerPick.h"
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
@@ -73,6 +74,8 @@ constexpr std::array kWriteRequests{
     WriteRequest{&PendingRequestsRecord::PageInfoWrite, "PageInfoWrite"},
     WriteRequest{&PendingRequestsRecord::LogoWrite, "LogoWrite"},
     WriteRequest{&PendingRequestsRecord::MdmParVeskTx, "MdmParVeskTx"},
+    // The bank test it opens writes its controller's parameters and outputs.
+    WriteRequest{&PendingRequestsRecord::TestWindow, "TestWindow"},
 };
 
 const char* WriteName(bool PendingRequestsRecord::*flag) {
@@ -263,9 +266,13 @@ void ServeStepCommands() {
 void ServeKeypad() {
     PendingRequestsRecord& r = PendingRequests;
     if (r.KeypadLock || r.KeypadUnlock) {
+        const std::optional<AskedController> asked =
+            r.KeypadLock ? RequestAskedFor(r.KeypadLock) : RequestAskedFor(r.KeypadUnlock);
         const bool lock = TakeRequest(r.KeypadLock);
         static_cast<void>(TakeRequest(r.KeypadUnlock));
-        loopOps().Comando_Lock(lock);
+        if (StillAsked(asked, lock ? "KeypadLock" : "KeypadUnlock")) {
+            loopOps().Comando_Lock(lock);
+        }
         return;
     }
     if (r.FrontKey == 0 && r.FrontKeyRelease == 0 && r.FrontKeysEarlier.isEmpty()) {
@@ -503,19 +510,30 @@ bool StillAsked(const std::optional<AskedController>& asked, const QString& logP
 }
 
 void GestioneRichieste() {
-    ServeFirst(kModeGroup);
-    ServeStepCommands();
-    ServeFirst(kStepReadGroup);
-    ServeKeypad();
-    ServeRestartsAndSetpoint();
-    ServeModemParameters();
-    ServeFirst(kTestOutputGroup, Turn::Table);
-    ServeFirst(kClockGroup);
-    ServeFirst(kPageInfoGroup);
-    ServeFirst(kModemPagesGroup);
-    ServeFirst(kLiveFftGroup);
-    ServeEventDetail();
-    ServeEventLogPoll();
+    static constexpr std::array<void (*)(), 13> kGroups{
+        [] { ServeFirst(kModeGroup); },
+        ServeStepCommands,
+        [] { ServeFirst(kStepReadGroup); },
+        ServeKeypad,
+        ServeRestartsAndSetpoint,
+        ServeModemParameters,
+        [] { ServeFirst(kTestOutputGroup, Turn::Table); },
+        [] { ServeFirst(kClockGroup); },
+        [] { ServeFirst(kPageInfoGroup); },
+        [] { ServeFirst(kModemPagesGroup); },
+        [] { ServeFirst(kLiveFftGroup); },
+        ServeEventDetail,
+        ServeEventLogPoll,
+    };
+    // A pick asked inside a request's wait switches once the pass has ended: what waits after it
+    // is left for the next pass, asked for the controller the pick makes current or dropped then
+    // as asked for the one left, never served to the controller left meanwhile.
+    for (void (*group)() : kGroups) {
+        if (PickWaiting()) {
+            return;
+        }
+        group();
+    }
 }
 
 namespace {
