@@ -60,6 +60,12 @@ qint64 number(const QString& line, int first, int count = -1) {
     return RoundHalfEven(Val(Columns(line, first, count)));
 }
 
+// A link line names its value after "=" in column 6; without it the columns after hold some
+// other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
+bool keyed(const QString& line) {
+    return line.mid(5, 1) == QLatin1String("=");
+}
+
 // A number of the link, read whole: a field with anything but its digits (a NUL among them)
 // gives -1, a line that does not read, rather than the digits before the damage.
 qint64 linkNumber(const QString& line, int first, int count = -1) {
@@ -160,6 +166,20 @@ class Reader {
         readKeys_.insert(key);
     }
 
+    // The flag of a link line ("[MOD]", "[SER]"): a digit after the "=", more than 0 for on.
+    // nullopt for a line that does not read: the setting keeps what it had, and the operator hears.
+    std::optional<bool> linkFlag(const QString& key, const QString& line) {
+        const QString flag = line.mid(6, 1);
+        if (!keyed(line) || flag.isEmpty() || flag.at(0) < QLatin1Char('0') ||
+            flag.at(0) > QLatin1Char('9')) {
+            unreadKey(key, line);
+            tellLinkLineDamaged(line);
+            return std::nullopt;
+        }
+        readKey(key);
+        return flag.at(0).digitValue() > 0;
+    }
+
     // A link line that did not read: the setting stays unread, to be saved back as it stood,
     // unless an earlier line of the key read (the setting then is that line's).
     void unreadKey(const QString& key, const QString& line) {
@@ -192,13 +212,19 @@ class Reader {
                 unreadKey(key, line);
             }
         } else if (key == QLatin1String("[MOD]")) {
-            LinkSettings.ModemMode = number(line, 7, 1) > 0;
+            const std::optional<bool> modem = linkFlag(key, line);
+            if (!modem) {
+                return true;
+            }
+            LinkSettings.ModemMode = *modem;
             LinkSettings.MdmInit = textField(Columns(line, 9));
             if (SettingsHooks.countPhoneBook) {
                 SettingsHooks.countPhoneBook();
             }
         } else if (key == QLatin1String("[SER]")) {
-            LinkSettings.ServerMode = number(line, 7, 1) > 0;
+            if (const std::optional<bool> server = linkFlag(key, line)) {
+                LinkSettings.ServerMode = *server;
+            }
         } else if (key == QLatin1String("[ADD]")) {
             readSlots(line);
         } else if (key == QLatin1String("[LOG]")) {
@@ -398,7 +424,7 @@ class Reader {
         if (!ipDamaged_.contains(key)) {
             ipLines_.insert(key, line);
         }
-        const qint64 value = linkNumber(line, 7, 4);
+        const qint64 value = keyed(line) ? linkNumber(line, 7, 4) : -1;
         if (value < 0 || value > 255) {
             ipUnread_ = true;
             ipDamaged_.insert(key);
@@ -432,7 +458,7 @@ class Reader {
     }
 
     void readTcpPort(const QString& line) {
-        const qint64 port = linkNumber(line, 7);
+        const qint64 port = keyed(line) ? linkNumber(line, 7) : -1;
         if (port < 0 || port > 65535) {
             unreadKey(QStringLiteral("[IPP]"), line);
             tellLinkLineDamaged(line);
@@ -444,7 +470,7 @@ class Reader {
 
     void readDevice(const QString& line) {
         const QString device = textField(Columns(line, 7));
-        if (!device.isEmpty() && !QDir::isAbsolutePath(device)) {
+        if (!keyed(line) || (!device.isEmpty() && !QDir::isAbsolutePath(device))) {
             unreadKey(QStringLiteral("[TTY]"), line);
             tellLinkLineDamaged(line);
             return;

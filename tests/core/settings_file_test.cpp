@@ -808,6 +808,50 @@ TEST_F(SettingsFileTold, ADamagedPortFieldSavedBackNamesNoLinkOnTheNextStart) {
     }
 }
 
+// A link line that lost its "=" (or holds no flag digit) names nothing: the columns after the key
+// are not read as the value ("[IPP]5020" is no port 20, "[IP0]1127" no byte 127), the setting
+// keeps what it had, the operator hears once, and the line goes back as it stood.
+TEST_F(SettingsFileTold, ALinkLineWithoutItsEqualsSignNamesNothing) {
+    struct Case {
+        int index;
+        QString line;
+        std::function<void()> preset;  // what the setting has before the reading
+        std::function<bool()> kept;    // and still has after it
+    };
+    const Case cases[] = {
+        {109, QStringLiteral("[IPP]5020"), [] { LinkSettings.TcpPort = 7; },
+         [] { return LinkSettings.TcpPort == 7; }},
+        {105, QStringLiteral("[IP0]1127"),
+         [] {
+             LinkSettings.IpAddress = {10, 0, 0, 1};
+         },
+         [] { return LinkSettings.IpAddress[0] == 10; }},
+        {110, QStringLiteral("[TTY]x/dev/ttyUSB0"),
+         [] { LinkSettings.ComDevice = QStringLiteral("/dev/kept"); },
+         [] { return LinkSettings.ComDevice == QLatin1String("/dev/kept"); }},
+        {3, QStringLiteral("[SER]1"), [] { LinkSettings.ServerMode = false; },
+         [] { return !LinkSettings.ServerMode; }},
+        {3, QStringLiteral("[SER]=x"), [] { LinkSettings.ServerMode = true; },
+         [] { return LinkSettings.ServerMode; }},
+        {2, QStringLiteral("[MOD]1 AT&F"),
+         [] {
+             LinkSettings.ModemMode = false;
+             LinkSettings.MdmInit = QStringLiteral("ATZ");
+         },
+         [] { return !LinkSettings.ModemMode && LinkSettings.MdmInit == QLatin1String("ATZ"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        writeFileWith({{c.index, c.line}});
+        c.preset();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(c.kept()) << "the line was read as a value";
+        EXPECT_EQ(newMessages().size(), 1U) << "the damaged line was not told";
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_TRUE(fileLines().contains(c.line)) << "not saved back as it stood";
+    }
+}
+
 // Numbers of the link read whole, as the speed is: a TCP port or an address byte with a NUL
 // inside is no port 50 or byte 19 (the digits before the damage), but a line that does not read,
 // told, and the link keeps what it had.
