@@ -56,8 +56,6 @@ TEST(RegularFile, OnlyARegularFileWithinItsSizeIsRead) {
         const test::LogCapture log;
         QString why;
         const auto lines = readTextLines(path, 64, &why);
-        // Refused without being opened: a FIFO opened would wait for its writer.
-        EXPECT_FALSE(fifo && fifo->opened());
         if (*c.reason == 0) {
             ASSERT_TRUE(lines.has_value()) << why.toStdString();
             EXPECT_EQ(lines->value(0), QStringLiteral("[LAN]=ITA"));

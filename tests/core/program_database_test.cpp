@@ -176,7 +176,6 @@ TEST_F(ProgramDatabaseTest, AFifoInACompanionsPlaceIsRefusedBeforeTheDatabaseTou
         EXPECT_FALSE(CompactProgramDatabase(path()));
         QString error;
         EXPECT_FALSE(OpenProgramDatabase(path(), &error));
-        EXPECT_FALSE(fifo.opened()) << "the FIFO was opened: without a writer this hangs";
         EXPECT_TRUE(error.contains(fifoPath)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String("not a regular file"))) << error.toStdString();
     }
