@@ -416,8 +416,11 @@ class Reader {
 
     // The address bytes are taken together once the whole file is read (applyIp).
     void readIp(const QString& key, const QString& line) {
-        const int index = key.at(3).digitValue();
-        if (index < 0 || index > 3) {
+        // The digit of the key's own four lines: "[IP²]" or another Unicode digit names none.
+        const QChar digit = key.at(3);
+        const int index =
+            digit >= QLatin1Char('0') && digit <= QLatin1Char('3') ? digit.digitValue() : -1;
+        if (index < 0) {
             WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
             return;
         }
