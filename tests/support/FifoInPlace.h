@@ -38,8 +38,6 @@ class FifoInPlace {
     FifoInPlace& operator=(const FifoInPlace&) = delete;
 
     [[nodiscard]] bool made() const { return made_; }
-    // Whether something opened the FIFO for reading while the writer offered its content.
-    [[nodiscard]] bool opened() const { return opened_; }
 
   private:
     void offer(int writerMs) {
@@ -49,7 +47,6 @@ class FifoInPlace {
             // Without a reader this fails at once (ENXIO) instead of waiting for one.
             const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
-                opened_ = true;
                 static_cast<void>(
                     ::write(fd, content_.constData(), static_cast<std::size_t>(content_.size())));
                 ::close(fd);
@@ -63,7 +60,6 @@ class FifoInPlace {
     QByteArray content_;
     bool made_ = false;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> opened_{false};
     void (*previous_)(int) = nullptr;
     std::thread writer_;
 };
