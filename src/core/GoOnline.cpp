@@ -35,6 +35,7 @@
 #include "texts/Texts.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/FamilyControls.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/MeasureDisplay.h"
@@ -338,6 +339,9 @@ void GoOnline() {
     }
     CurrentInstrument.RefreshAll = true;
     beginInstrument(record->DeviceType);
+    // At every switch, not only at a scan: the controls the last controller left are not this
+    // one's.
+    ShowFamilyControls(record->DeviceType);
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     if (CurrentInstrument.Online) {
