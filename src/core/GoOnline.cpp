@@ -40,6 +40,7 @@
 #include "ui/main/Label.h"
 #include "ui/main/MeasureDisplay.h"
 #include "ui/main/Panel3D.h"
+#include "ui/main/PhaseDial.h"
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
@@ -342,6 +343,7 @@ void GoOnline() {
     // At every switch, not only at a scan: the controls the last controller left are not this
     // one's.
     ShowFamilyControls(record->DeviceType);
+    ShowFirstPhaseOnly();
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     if (CurrentInstrument.Online) {

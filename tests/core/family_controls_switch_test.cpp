@@ -12,11 +12,18 @@
 #include "core/MainLoop.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/FamilyData.h"
+#include "state/GaugeSelection.h"
 #include "state/LoopTimes.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
+#include "ui/main/LineShape.h"
+#include "ui/main/MeasureDisplay.h"
 #include "ui/main/Panel3D.h"
+#include "ui/main/Shape.h"
+#include "ui/main/Theme.h"
 #include "ui/main/UpDown.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -103,6 +110,52 @@ TEST_F(FamilyControls, SuitTheCurrentControllerAfterEverySwitch) {
             EXPECT_EQ(Describe(OnScreen()), Describe(Expected(slot)))
                 << "after a pick of slot " << slot;
         }
+    }
+}
+
+// The dial as it stands: which angle labels and which marks of phases 2 and 3 are shown, the
+// swatch's colour and the phase whose angle is chosen.
+std::string Dial() {
+    frmMain& w = MainWindow();
+    std::string out = "labels";
+    for (int k = 0; k < 3; ++k) {
+        out += w.labSfas(k)->isHidden() ? " -" : " " + std::to_string(k + 1);
+    }
+    out += ", marks";
+    for (int k = 1; k < 3; ++k) {
+        const bool shown = !w.shpActDpf(k)->isHidden() || !w.linRadius(k)->isHidden();
+        out += shown ? " " + std::to_string(k + 1) : " -";
+    }
+    out += w.Shape2()->fillColor() == theme::kPhase1 ? ", swatch 1" : ", swatch other";
+    return out + ", chosen " + std::to_string(GaugeSelection.Angle + 1);
+}
+
+TEST_F(FamilyControls, TheDialOfTheNextControllerShowsTheFirstPhaseAlone) {
+    // From a three-phase Tarv whose phase 2 the operator chose.
+    const int targets[] = {kPelm, kNesk};
+    for (const int target : targets) {
+        SCOPED_TRACE(target);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, kPelm, sim::Family::Pelm), nullptr);
+        ASSERT_NE(InstrumentAt(installation, kTarv, sim::Family::Tarv), nullptr);
+        ASSERT_NE(InstrumentAt(installation, kNesk, sim::Family::Nesk), nullptr);
+        SlotOneCurrentAndOnLine();
+        CurrentInstrument.Slot = kTarv;
+        CurrentInstrument.RequestedSlot = kTarv;
+        CurrentInstrument.Online = false;
+        InitialConnectionDone = false;
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+        ASSERT_EQ(CurrentInstrument.Slot, kTarv);
+        TarvData.ThreePhaseCurrent = true;  // as its status tells
+        MostraFasi();                       // as its display shows it
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        events->labSfas_Click(0);
+        ASSERT_EQ(Dial(), "labels - 2 -, marks 2 3, swatch other, chosen 2");
+
+        PickInstrument(target);
+        EXPECT_EQ(Dial(), "labels 1 - -, marks - -, swatch 1, chosen 1");
     }
 }
 
