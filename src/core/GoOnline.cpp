@@ -35,10 +35,12 @@
 #include "texts/Texts.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/AccessTables.h"
+#include "ui/main/FamilyControls.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/MeasureDisplay.h"
 #include "ui/main/Panel3D.h"
+#include "ui/main/PhaseDial.h"
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
@@ -338,6 +340,10 @@ void GoOnline() {
     }
     CurrentInstrument.RefreshAll = true;
     beginInstrument(record->DeviceType);
+    // At every switch, not only at a scan: the controls the last controller left are not this
+    // one's.
+    ShowFamilyControls(record->DeviceType);
+    ShowFirstPhaseOnly();
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     if (CurrentInstrument.Online) {

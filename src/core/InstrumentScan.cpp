@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QPointer>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -31,9 +30,8 @@
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
+#include "ui/main/FamilyControls.h"
 #include "ui/main/Label.h"
-#include "ui/main/Panel3D.h"
-#include "ui/main/UpDown.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -247,19 +245,7 @@ void MostraSetPoint() {
     if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
         return;
     }
-    const uint8_t family = InstrumentTable[static_cast<size_t>(slot)].DeviceType;
-    if (family < 1 || family > 4) {
-        return;
-    }
-    frmMain& window = MainWindow();
-    const bool pelm = family <= 2;
-    window.barSetPoint()->setVisible(pelm);
-    window.udSetPoint()->setVisible(!pelm);
-    if (family == 4) {
-        return;
-    }
-    window.Label9()->setVisible(pelm);
-    window.sspWeek()->setVisible(pelm);
+    ShowFamilyControls(InstrumentTable[static_cast<size_t>(slot)].DeviceType);
 }
 
 void RiconDevice(int16_t slot) {

@@ -55,7 +55,7 @@ void ScriviGrigliaScan(int row, int column, const QString& text);
 // The text of the main window's status-bar panel with the key.
 void ScriviStatusBar(const QString& key, const QString& text);
 
-// Shows the set-point controls that suit the current slot's family.
+// Shows the controls that suit the current slot's family (ShowFamilyControls).
 void MostraSetPoint();
 
 // The scan window while a scan shows it; nullptr otherwise.

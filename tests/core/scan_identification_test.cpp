@@ -381,12 +381,11 @@ TEST_F(ScanTest, TheSetPointControlsFollowTheCurrentFamily) {
         uint8_t family;
         bool bar, upDown, weekCaption, weekDigits;
     };
-    // Nesk leaves the weekly power factor as it was (here: as the Pelm left it).
-    const Case cases[] = {{1, true, false, true, true},
-                          {3, false, true, false, false},
-                          {2, true, false, true, true},
-                          {4, false, true, true, true},
-                          {0, false, true, true, true}};
+    // A Nesk has a weekly power factor of its own, also after a Tarv hid it; an unknown family
+    // leaves every control as it was (here: as the Tarv left it).
+    const Case cases[] = {{1, true, false, true, true},   {3, false, true, false, false},
+                          {4, false, true, true, true},   {2, true, false, true, true},
+                          {3, false, true, false, false}, {0, false, true, false, false}};
     frmMain& w = MainWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.family));

@@ -5,10 +5,12 @@
 #include "base/Angles.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
+#include "state/GaugeSelection.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Shape.h"
+#include "ui/main/Theme.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -77,6 +79,22 @@ void DisegnaAngoli(int16_t angle, uint8_t mode) {
 // the minus sign before the blank ("- 11°").
 QString AngleText(int degrees) {
     return QLatin1Char(' ') + FormatNumber(degrees, QStringLiteral("#0\\°"));
+}
+
+// The angle of another phase, or its mark, chosen or shown for the controller before would stand
+// on this one's dial: a Pelm's has one angle, and a Tarv's or Nesk's wiring is not known before
+// its first status read.
+void ShowFirstPhaseOnly() {
+    frmMain& window = MainWindow();
+    for (int k = 0; k < 3; ++k) {
+        window.labSfas(k)->setVisible(k == 0);
+    }
+    for (int k = 1; k < 3; ++k) {
+        window.shpActDpf(k)->hide();
+        window.linRadius(k)->hide();
+    }
+    window.Shape2()->setFillColor(theme::kPhase1);
+    GaugeSelection.Angle = 0;
 }
 
 }  // namespace pelm
