@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "FuzzTargets.h"
+#include "SettingsInputCheck.h"
 #include "base/Cp1252.h"
 #include "base/TextHelpers.h"
 #include "core/Customization.h"
@@ -17,6 +18,7 @@
 #include "core/MeasureTable.h"
 #include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
+#include "core/Startup.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CommandLineOptions.h"
@@ -66,8 +68,10 @@ QByteArray withoutPassword(const QByteArray& file) {
     return lines.join('\n');
 }
 
-// The records the settings reader fills, as they stand before every reading.
+// The records the settings reader fills, as they stand before every reading; the edition one
+// without a default language or password, so that the presets are known.
 void startOfReading() {
+    CustomSettings = {};
     LinkSettings = {};
     CurrentInstrument = {};
     InstrumentTable = {};
@@ -210,11 +214,12 @@ int InstallList(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Parse, print, parse: whatever the file held, what the reading took is written by our own
-// writer, and that file reads into the very same settings (the slot names in capitals, as the
-// writer saves them; a link line that did not read saved as it stood, so that no link is taken
-// the first reading did not take); saved again, the file does not change (the password line aside,
-// whose value is sealed anew at every write).
+// What the reading took is what the input says (CheckSettingsTakenFromInput: each setting the
+// value of its governing line, or its preset). Parse, print, parse: whatever the file held, what
+// the reading took is written by our own writer, and that file reads into the very same settings
+// (the slot names in capitals, as the writer saves them; a link line that did not read saved as it
+// stood, so that no link is taken the first reading did not take); saved again, the file does not
+// change (the password line aside, whose value is sealed anew at every write).
 int SettingsFile(const uint8_t* data, std::size_t size) {
     Prepare();
     AppFolders.UserDataDir = folder("user");
@@ -222,7 +227,11 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     SettingsHooks.firstInstallation = [] { return false; };
     static_cast<void>(WriteScratchFile(QStringLiteral("user/Options.Ini"), Bytes(data, size)));
     startOfReading();
-    if (!LeggoOpzioni() || !SalvaOpzioni()) {
+    if (!LeggoOpzioni()) {
+        return 0;
+    }
+    CheckSettingsTakenFromInput(LinesOf(Bytes(data, size)));
+    if (!SalvaOpzioni()) {
         return 0;
     }
     const ReadSettings took = readSettings(true);
@@ -237,15 +246,24 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Every key the file gives a plain value takes the value of its last line.
+// Every key the file gives a plain value takes the value of its last line. The file is refused,
+// and the operator told, exactly when it does not name both the company and the product, after
+// which the per-user folder is named.
 int CustomFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("custom");
     const QByteArray bytes = Bytes(data, size);
     static_cast<void>(WriteScratchFile(QStringLiteral("custom/CUSTOM.DAT"), bytes));
     CustomSettings = {};
+    ForgetMessagesShown();
     ReadCustomization(dir);
     const QStringList lines = LinesOf(bytes);
+    const bool named =
+        !FolderNameOf(lastValue(lines, "[COM_NAME]").value_or(QString())).isEmpty() &&
+        !FolderNameOf(lastValue(lines, "[PRO_NAMS]").value_or(QString())).isEmpty();
+    if (MessagesShown().isEmpty() != named) {
+        std::abort();
+    }
     static const std::pair<const char*, QString CustomSettingsRecord::*> keys[] = {
         {"[DEF_PASS]", &CustomSettingsRecord::DefPass},
         {"[DEF_LANG]", &CustomSettingsRecord::DefLang},

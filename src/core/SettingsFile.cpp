@@ -119,6 +119,25 @@ bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
 
+// The first slot as no line of the file names it: the edition's one.
+void presetFirstSlot() {
+    InstrumentTable[1].SlotName = CustomSettings.ComName == CustomSettings.FendraComName
+                                      ? QStringLiteral("Pfc 01")
+                                      : QStringLiteral("Device 01");
+    InstrumentTable[1].SlotEnable = 1;
+}
+
+// The slots as no line of the file names them: the first the edition's one, the others none.
+void presetSlots() {
+    for (int i = 1; i <= SlotLines; ++i) {
+        InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
+        slot.SlotEnable = 0;
+        slot.Present = 0;
+        slot.SlotName.clear();
+    }
+    presetFirstSlot();
+}
+
 void tellOnce(const QString& text) {
     TellOnce(QStringLiteral("[LeggoOpzioni]"), text);
 }
@@ -310,14 +329,10 @@ class Reader {
         CurrentInstrument.SlotCount = clampedNumber(line, 7, 2, 1, SlotLines);
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
-        // Beyond the count a slot is none, whatever an earlier "[ADD]" line of a damaged file gave
-        // it: the last line names the slots, and they save and read back so.
-        for (int i = CurrentInstrument.SlotCount + 1; i <= SlotLines; ++i) {
-            InstrumentRecord& beyond = InstrumentTable[static_cast<size_t>(i)];
-            beyond.SlotEnable = 0;
-            beyond.Present = 0;
-            beyond.SlotName.clear();
-        }
+        // The last "[ADD]" line and its list name the slots, and they save and read back so: a
+        // slot beyond the count, or one the list does not reach (a file cut short), is the one no
+        // line names, whatever an earlier "[ADD]" line of a damaged file gave it.
+        presetSlots();
         QStringList names;
         int read = 0;
         for (int i = 1; i <= SlotLines; ++i) {
@@ -471,9 +486,11 @@ class Reader {
         LinkSettings.TcpPort = static_cast<uint16_t>(port);
     }
 
+    // A device is a path from the root of the file system, or none: Qt would take ":/dev/ttyS0",
+    // which it counts absolute, for one of the program's own resources.
     void readDevice(const QString& line) {
         const QString device = textField(Columns(line, 7));
-        if (!keyed(line) || (!device.isEmpty() && !QDir::isAbsolutePath(device))) {
+        if (!keyed(line) || (!device.isEmpty() && !device.startsWith(QLatin1Char('/')))) {
             unreadKey(QStringLiteral("[TTY]"), line);
             tellLinkLineDamaged(line);
             return;
@@ -598,10 +615,7 @@ void applySettingsPresets() {
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
     CurrentInstrument.SlotCount = 1;
-    InstrumentTable[1].SlotName = CustomSettings.ComName == CustomSettings.FendraComName
-                                      ? QStringLiteral("Pfc 01")
-                                      : QStringLiteral("Device 01");
-    InstrumentTable[1].SlotEnable = 1;
+    presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     LogSettings.Interval = 10;
     LogSettings.Store = 60;

@@ -331,6 +331,9 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
         {"a serial device that is no absolute path",
          {{110, QStringLiteral("[TTY]=ttyUSB0")}},
          [] { EXPECT_EQ(LinkSettings.ComDevice, QString()); }},
+        {"a serial device named as one of the program's own resources",
+         {{110, QStringLiteral("[TTY]=:/dev/ttyS0")}},
+         [] { EXPECT_EQ(LinkSettings.ComDevice, QString()); }},
         {"an unknown language code keeps the preset",
          {{0, QStringLiteral("[LAN]=XX")}},
          [] { EXPECT_EQ(LanguageCode, QStringLiteral("ENG")); }},
@@ -1234,6 +1237,45 @@ TEST_F(SettingsFileTest, OfTwoSlotListsTheLastNamesTheSlots) {
     again.removeIf([](const QString& l) { return l.startsWith(QLatin1String("[PAS]=")); });
     first.removeIf([](const QString& l) { return l.startsWith(QLatin1String("[PAS]=")); });
     EXPECT_EQ(again, first);
+}
+
+// A file cut short in its last slot list (or damaged after it) gives fewer slot lines than the
+// list's count: a slot the last list does not reach is the one no line names, never the one an
+// earlier list gave it. The same last list reads the same slots with an earlier list before it
+// or without.
+TEST_F(SettingsFileTest, ASlotTheLastListDoesNotReachIsNotTheEarlierLists) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"one line of three", {QStringLiteral("002 LAST 1")}},
+        {"two lines of three", {QStringLiteral("002 LAST 1"), QStringLiteral("000 LAST 2")}},
+        {"no line", {}},
+    };
+    QStringList earlier{QStringLiteral("[ADD]=04 001")};
+    for (int i = 1; i <= 32; ++i) {
+        earlier << QStringLiteral("001 EARLIER %1").arg(i);
+    }
+    const auto slots = [] {
+        QStringList read{QString::number(CurrentInstrument.SlotCount)};
+        for (size_t i = 1; i <= 32; ++i) {
+            read << QString::number(InstrumentTable[i].SlotEnable) + QLatin1Char(' ') +
+                        InstrumentTable[i].SlotName;
+        }
+        return read;
+    };
+    for (const auto& [what, list] : cases) {
+        SCOPED_TRACE(what);
+        const QStringList last = QStringList{QStringLiteral("[ADD]=03 001")} + list +
+                                 QStringList{QStringLiteral("[LOG]=010030       060")};
+        const QStringList head{QStringLiteral("[LAN]=ENG"), QStringLiteral("[COM]=99,9600,n,8,1")};
+        writeFile(head + last);
+        resetRecords();
+        ASSERT_TRUE(LeggoOpzioni());
+        const QStringList alone = slots();
+        writeFile(head + earlier + last);
+        resetRecords();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(slots(), alone);
+        EXPECT_FALSE(slots().join(QLatin1Char('|')).contains(QLatin1String("EARLIER")));
+    }
 }
 
 TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {

@@ -1,0 +1,454 @@
+// What a settings file says, worked out from its lines apart from the reader: the fixed columns
+// of each key (SettingsFile.h), the last line of a key that reads governing it.
+#include "SettingsInputCheck.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "core/PasswordStore.h"
+#include "core/SettingsFile.h"
+#include "link/SerialSettings.h"
+#include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/GraphChannels.h"
+#include "state/InstrumentTable.h"
+#include "state/Language.h"
+#include "state/LinkSettings.h"
+#include "state/LogSettings.h"
+
+namespace pelm::fuzz {
+namespace {
+
+constexpr int kSlotLines = 32;
+constexpr int kItemLines = 64;
+
+[[noreturn]] void differs(const char* what) {
+    std::fprintf(stderr, "settings_file: %s is not what the input says\n", what);
+    std::abort();
+}
+
+void expect(bool same, const char* what) {
+    if (!same) {
+        differs(what);
+    }
+}
+
+// Columns first.. of a line, counted from 1; count -1 for the rest of the line.
+QString cols(const QString& line, int first, int count = -1) {
+    return line.mid(first - 1, count);
+}
+
+QString blanksTrimmed(QString text) {
+    while (text.startsWith(QLatin1Char(' '))) {
+        text.remove(0, 1);
+    }
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+// Half a character pair at either end of the columns is no character of the file.
+QString wholeChars(QString text) {
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        text.chop(1);
+    }
+    if (!text.isEmpty() && text.front().isLowSurrogate()) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+// A text field: control characters read as blanks, blanks at either end dropped.
+QString textOf(const QString& columns) {
+    QString text = wholeChars(columns);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return blanksTrimmed(text);
+}
+
+bool asciiDigits(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+// A number field of plain digits between blanks (an empty field reads 0); nullopt for any other
+// field, whose value follows the reader's lenient number rules, which this check leaves alone.
+std::optional<qint64> plainNumber(const QString& columns) {
+    const QString text = blanksTrimmed(columns);
+    if (text.isEmpty()) {
+        return 0;
+    }
+    if (!asciiDigits(text) || text.size() > 9) {
+        return std::nullopt;
+    }
+    return text.toLongLong();
+}
+
+// A link number: whole, an optional sign and digits, white space around it; nullopt otherwise
+// (and for a number too long to be any the link takes).
+std::optional<qint64> wholeNumber(const QString& columns) {
+    QString text = columns.trimmed();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+'))) {
+        text.remove(0, 1);
+    }
+    if (!asciiDigits(text) || text.size() > 12) {
+        return std::nullopt;
+    }
+    return negative ? -text.toLongLong() : text.toLongLong();
+}
+
+// A colour field: hexadecimal digits between blanks; nullopt for any other field.
+std::optional<qint64> plainHex(const QString& columns) {
+    const QString text = blanksTrimmed(columns);
+    if (text.isEmpty() || text.size() > 8 || !std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                   (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+        })) {
+        return std::nullopt;
+    }
+    return text.toLongLong(nullptr, 16);
+}
+
+bool keyed(const QString& line) {
+    return cols(line, 6, 1) == QLatin1String("=");
+}
+
+QStringList linesOfKey(const QStringList& lines, const char* key) {
+    QStringList found;
+    for (const QString& line : lines) {
+        if (line.left(5) == QLatin1String(key)) {
+            found << line;
+        }
+    }
+    return found;
+}
+
+// The lines of the list after the key's last line: up to most of them, up to the next key line.
+QStringList listAfterLast(const QStringList& lines, const char* key, int most) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).left(5) == QLatin1String(key)) {
+            at = i;
+        }
+    }
+    QStringList list;
+    if (at < 0) {
+        return list;
+    }
+    for (qsizetype i = at + 1; i < lines.size() && list.size() < most; ++i) {
+        if (lines.at(i).startsWith(QLatin1Char('['))) {
+            break;
+        }
+        list << lines.at(i);
+    }
+    return list;
+}
+
+// A link key: the last of its lines that reads governs; with none, the last line that does not
+// read is kept to go back as it stood.
+struct LinkKey {
+    std::optional<QString> governing;
+    std::optional<QString> unread;
+};
+
+template <typename Reads>
+LinkKey linkKey(const QStringList& lines, const char* key, Reads reads) {
+    LinkKey k;
+    for (const QString& line : linesOfKey(lines, key)) {
+        if (reads(line)) {
+            k.governing = line;
+        } else {
+            k.unread = line;
+        }
+    }
+    if (k.governing) {
+        k.unread.reset();
+    }
+    return k;
+}
+
+// The four address bytes go together: a line of any of them that does not read keeps the address
+// in place whole, and each byte goes back as its lines stood (its last damaged line, else its last
+// line, else none), into unread; otherwise each byte is its last line's.
+void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
+    const LinkSettingsRecord preset;
+    const auto byteOf = [](const QString& line) {
+        const auto value = keyed(line) ? wholeNumber(cols(line, 7, 4)) : std::nullopt;
+        return value && *value >= 0 && *value <= 255 ? value : std::nullopt;
+    };
+    std::array<std::optional<QString>, 4> damaged;
+    std::array<std::optional<QString>, 4> last;
+    bool addressRead = true;
+    for (size_t b = 0; b < 4; ++b) {
+        const QByteArray key = QStringLiteral("[IP%1]").arg(b).toLatin1();
+        for (const QString& line : linesOfKey(lines, key.constData())) {
+            last[b] = line;
+            if (!byteOf(line)) {
+                damaged[b] = line;
+            }
+        }
+        addressRead = addressRead && !damaged[b];
+    }
+    for (size_t b = 0; b < 4; ++b) {
+        const uint8_t expected =
+            addressRead && last[b] ? static_cast<uint8_t>(*byteOf(*last[b])) : preset.IpAddress[b];
+        expect(LinkSettings.IpAddress[b] == expected, "an address byte");
+        if (!addressRead) {
+            unread.insert(QStringLiteral("[IP%1]").arg(b),
+                          damaged[b].value_or(last[b].value_or(QString())));
+        }
+    }
+}
+
+void checkLink(const QStringList& lines) {
+    const LinkSettingsRecord preset;
+    QMap<QString, QString> unread;
+
+    const auto comSettings = [](const QString& line) { return textOf(cols(line, 10)); };
+    // The port in columns 7-8, a comma in column 9, then settings a serial port takes (or none).
+    const auto comReads = [&comSettings](const QString& line) {
+        const QString settings = comSettings(line);
+        return keyed(line) && asciiDigits(blanksTrimmed(cols(line, 7, 2))) &&
+               (line.size() < 9 || line.at(8) == QLatin1Char(',')) &&
+               (settings.isEmpty() || ParseSerialSettings(settings).has_value());
+    };
+    const LinkKey com = linkKey(lines, "[COM]", comReads);
+    // A line that reads without settings keeps those named before it.
+    QString settings = preset.ComSettings;
+    for (const QString& line : linesOfKey(lines, "[COM]")) {
+        if (comReads(line) && !comSettings(line).isEmpty()) {
+            settings = comSettings(line);
+        }
+    }
+    if (com.governing) {
+        const int port = blanksTrimmed(cols(*com.governing, 7, 2)).toInt();
+        expect(LinkSettings.ComPort == port && LinkSettings.SavedPort == port, "the port");
+        expect(LinkSettings.LinkType == (port == 0 ? 2 : port == 99 ? 3 : 1), "the link");
+        expect(LinkSettings.ComSettings == settings, "the serial settings");
+        static const char* const speeds[] = {"1200", "2400", "4800", "9600",
+                                             "1920", "3840", "5760", "1152"};
+        int baud = 0;
+        for (int i = 0; i < 8; ++i) {
+            baud = settings.left(4) == QLatin1String(speeds[i]) ? i + 1 : baud;
+        }
+        expect(LinkSettings.BaudIndex == baud, "the speed");
+    } else {
+        expect(LinkSettings.ComPort == preset.ComPort &&
+                   LinkSettings.SavedPort == preset.SavedPort &&
+                   LinkSettings.LinkType == preset.LinkType &&
+                   LinkSettings.ComSettings == preset.ComSettings &&
+                   LinkSettings.BaudIndex == preset.BaudIndex,
+               "the link of a file whose port line does not read");
+        // A file of settings that names no link chooses none.
+        unread.insert(QStringLiteral("[COM]"), com.unread.value_or(QString()));
+    }
+
+    const auto flagReads = [](const QString& line) {
+        const QString flag = cols(line, 7, 1);
+        return keyed(line) && asciiDigits(flag);
+    };
+    const LinkKey modem = linkKey(lines, "[MOD]", flagReads);
+    expect(LinkSettings.ModemMode == (modem.governing && cols(*modem.governing, 7, 1) != "0"),
+           "the modem flag");
+    expect(LinkSettings.MdmInit ==
+               (modem.governing ? textOf(cols(*modem.governing, 9)) : preset.MdmInit),
+           "the modem's initialisation");
+    const LinkKey server = linkKey(lines, "[SER]", flagReads);
+    expect(LinkSettings.ServerMode == (server.governing && cols(*server.governing, 7, 1) != "0"),
+           "the server flag");
+
+    const auto portOf = [](const QString& line) {
+        return keyed(line) ? wholeNumber(cols(line, 7)) : std::nullopt;
+    };
+    const LinkKey tcp = linkKey(lines, "[IPP]", [&portOf](const QString& line) {
+        const auto port = portOf(line);
+        return port && *port >= 0 && *port <= 65535;
+    });
+    expect(LinkSettings.TcpPort == (tcp.governing ? *portOf(*tcp.governing) : preset.TcpPort),
+           "the TCP port");
+
+    // A device is a path from the root of the file system, or none.
+    const LinkKey device = linkKey(lines, "[TTY]", [](const QString& line) {
+        const QString path = textOf(cols(line, 7));
+        return keyed(line) && (path.isEmpty() || path.startsWith(QLatin1Char('/')));
+    });
+    expect(LinkSettings.ComDevice ==
+               (device.governing ? textOf(cols(*device.governing, 7)) : preset.ComDevice),
+           "the device");
+
+    checkAddress(lines, unread);
+
+    for (const auto& [key, k] : {std::pair{"[MOD]", modem}, std::pair{"[SER]", server},
+                                 std::pair{"[IPP]", tcp}, std::pair{"[TTY]", device}}) {
+        if (k.unread) {
+            unread.insert(QLatin1String(key), *k.unread);
+        }
+    }
+    expect(LinkSettings.UnreadLines == unread, "the link lines kept as they stood");
+}
+
+void checkSlots(const QStringList& lines) {
+    const QStringList add = linesOfKey(lines, "[ADD]");
+    if (add.isEmpty()) {
+        expect(CurrentInstrument.SlotCount == 1 && InstrumentTable[1].SlotEnable == 1 &&
+                   InstrumentTable[1].SlotName == QLatin1String("Device 01"),
+               "the preset slot");
+        return;
+    }
+    const auto count = plainNumber(cols(add.last(), 7, 2));
+    expect(CurrentInstrument.SlotCount >= 1 && CurrentInstrument.SlotCount <= kSlotLines,
+           "the slot count's range");
+    if (!count) {
+        return;
+    }
+    expect(CurrentInstrument.SlotCount == std::clamp<qint64>(*count, 1, kSlotLines),
+           "the slot count");
+    const QStringList list = listAfterLast(lines, "[ADD]", kSlotLines);
+    for (int i = 1; i <= CurrentInstrument.SlotCount; ++i) {
+        const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
+        if (i > list.size()) {
+            // No line of the list names the slot: it is the preset one.
+            const bool first = i == 1;
+            expect(slot.SlotEnable == (first ? 1 : 0) &&
+                       slot.SlotName == (first ? QStringLiteral("Device 01") : QString()),
+                   "a slot the list does not name");
+            continue;
+        }
+        const QString& line = list.at(i - 1);
+        expect(slot.SlotName == textOf(cols(line, 5, 50)), "a slot name");
+        if (const auto enable = plainNumber(cols(line, 1, 3))) {
+            expect(slot.SlotEnable == std::clamp<qint64>(*enable, 0, 255), "a slot's enable value");
+        }
+    }
+}
+
+void checkLog(const QStringList& lines) {
+    const QStringList log = linesOfKey(lines, "[LOG]");
+    if (log.isEmpty()) {
+        expect(LogSettings.Interval == 10 && LogSettings.Days == 30 && LogSettings.Store == 60 &&
+                   LogSettings.ItemCount == 0,
+               "the preset data log");
+        return;
+    }
+    const QString& line = log.last();
+    const std::array<std::pair<int16_t, int>, 3> fields = {
+        {{LogSettings.Interval, 7}, {LogSettings.Days, 10}, {LogSettings.Store, 20}}};
+    for (const auto& [value, column] : fields) {
+        const auto said = plainNumber(cols(line, column, 3));
+        expect(said ? value == std::clamp<qint64>(*said, 1, 999) : value >= 1 && value <= 999,
+               "a data-log period");
+    }
+    QList<std::pair<qint64, qint64>> items;
+    for (const QString& itemLine : listAfterLast(lines, "[LOG]", kItemLines)) {
+        const auto slot = plainNumber(cols(itemLine, 1, 3));
+        const auto entry = plainNumber(cols(itemLine, 7, 3));
+        if (!slot || !entry) {
+            return;  // a number this check does not read: the items are the reader's to say
+        }
+        if (*slot >= 1 && *slot <= kSlotLines && *entry <= 150) {
+            items.append({*slot, *entry});
+        }
+    }
+    expect(LogSettings.ItemCount == items.size(), "the number of data-log items");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const LogItem& item = LogSettings.Items[static_cast<size_t>(i + 1)];
+        expect(item.Slot == items.at(i).first && item.Entry == items.at(i).second,
+               "a data-log item");
+    }
+}
+
+void checkColours(const QStringList& lines) {
+    const StoredColoursRecord preset;
+    for (const auto& [column, colour, start] :
+         {std::tuple{7, StoredColours.Colour1, preset.Colour1},
+          std::tuple{20, StoredColours.Colour2, preset.Colour2}}) {
+        std::optional<qint64> said = start;
+        for (const QString& line : linesOfKey(lines, "[COL]")) {
+            const auto value = plainHex(cols(line, column, 10));
+            if (!value) {
+                said.reset();  // the reader's number rules say: unknown here
+            } else if (*value <= 0xFFFFFF) {
+                said = value;
+            }
+        }
+        expect(!said || colour == *said, "a colour");
+    }
+}
+
+void checkGraph(const QStringList& lines) {
+    const QStringList graph = linesOfKey(lines, "[GRA]");
+    for (int c = 0; c < 8; ++c) {
+        const int16_t column = GraphChannels.LogColumn[static_cast<size_t>(c)];
+        const int32_t divisions = GraphChannels.Divisions[static_cast<size_t>(c)];
+        if (graph.isEmpty()) {
+            expect(column == 0 && divisions == 10, "a preset graph channel");
+            continue;
+        }
+        const auto saidColumn = plainNumber(cols(graph.last(), 7 + 4 * c, 3));
+        expect(saidColumn ? column == std::clamp<qint64>(*saidColumn, 0, kItemLines)
+                          : column >= 0 && column <= kItemLines,
+               "a graph channel's column");
+        const auto saidDivisions = plainNumber(cols(graph.last(), 50 + 4 * c, 3));
+        expect(saidDivisions
+                   ? divisions == (*saidDivisions < 1 || *saidDivisions > 999 ? 10 : *saidDivisions)
+                   : divisions >= 1 && divisions <= 999,
+               "a graph channel's divisions");
+    }
+}
+
+void checkPassword(const QStringList& lines) {
+    const QStringList password = linesOfKey(lines, "[PAS]");
+    if (password.isEmpty()) {
+        expect(UserPassword.isEmpty() && !UnreadableStoredPassword, "the preset password");
+        return;
+    }
+    const QString stored = wholeChars(cols(password.last(), 7));
+    if (!stored.startsWith(QLatin1String(ProtectedPasswordMark))) {
+        expect(UserPassword == stored && !UnreadableStoredPassword, "a plain password");
+        return;
+    }
+    // Sealed with the key of this folder it reads; with another it is kept as it stood.
+    expect(!UnreadableStoredPassword ||
+               (*UnreadableStoredPassword == stored && UserPassword.isEmpty()),
+           "a sealed password");
+}
+
+void checkLanguage(const QStringList& lines) {
+    static const QStringList codes = {QStringLiteral("ENG"), QStringLiteral("ITA"),
+                                      QStringLiteral("FRA"), QStringLiteral("DEU"),
+                                      QStringLiteral("ESP")};
+    QString said = QStringLiteral("ENG");
+    for (const QString& line : linesOfKey(lines, "[LAN]")) {
+        if (codes.contains(cols(line, 7, 3))) {
+            said = cols(line, 7, 3);
+        }
+    }
+    expect(LanguageCode == said, "the language");
+}
+
+}  // namespace
+
+void CheckSettingsTakenFromInput(const QStringList& lines) {
+    checkLanguage(lines);
+    checkLink(lines);
+    checkSlots(lines);
+    checkLog(lines);
+    checkColours(lines);
+    checkGraph(lines);
+    checkPassword(lines);
+}
+
+}  // namespace pelm::fuzz
