@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
 #include "base/WindowRequests.h"
 #include "state/CurrentInstrument.h"
@@ -57,11 +59,11 @@ void HoldForTestRestores() {
     restoresOwed = true;
 }
 
-void ReleaseKeyBeforeSwitch() {
+bool ReleaseKeyBeforeSwitch() {
     PendingRequestsRecord& r = PendingRequests;
     const bool releaseWaits = r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0});
     if (!releaseWaits) {
-        return;
+        return false;
     }
     // A release of another controller (reached over a link left since) cannot reach it from here:
     // the pass drops it with the others.
@@ -69,16 +71,20 @@ void ReleaseKeyBeforeSwitch() {
                                                      ? RequestAskedFor(r.FrontKeyRelease)
                                                      : RequestAskedFor(r.FrontKeysEarlier);
     if (asked && *asked != CurrentControllerAsked()) {
-        return;
+        return false;
     }
     // One release lets go of whatever key the controller holds. The keys not sent yet go with it,
     // as pressed for the controller being left: written after it, with no release behind them,
     // they would stay held when the same controller comes back (Options cancelled).
+    const bool keysDropped =
+        r.FrontKey != 0 || std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
+                                       [](int16_t write) { return write != 0; });
     DropRequest(r.FrontKeyRelease);
     DropRequest(r.FrontKey);
     DropRequest(r.FrontKeysEarlier);
     WriteLog(QStringLiteral("CambioStrumento: the front-panel key is released first"));
     loopOps().Comando_Tasto(0, true);
+    return keysDropped;
 }
 
 void SwitchToRequestedSlot() {
@@ -93,10 +99,18 @@ void SwitchToRequestedSlot() {
         current.RequestedSlot = current.Slot;
         return;
     }
-    ReleaseKeyBeforeSwitch();
+    const bool keysDropped = ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
     current.Slot = current.RequestedSlot;
     loopOps().GoOnline();
+    TellKeysDroppedAtSwitch(keysDropped);
+}
+
+void TellKeysDroppedAtSwitch(bool dropped) {
+    NewDropOccasion();
+    if (dropped) {
+        TellDropped(DroppedWork::AskedForControllerLeft);
+    }
 }
 
 }  // namespace pelm

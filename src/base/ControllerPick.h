@@ -29,8 +29,14 @@ void HoldForTestRestores();
 
 // A Pelm front-panel key written to the current controller stays held there until its release is
 // written: a release that waits goes to it now, before a pick or a switch of link takes the
-// program to another controller.
-void ReleaseKeyBeforeSwitch();
+// program to another controller. The keys pressed after it that wait go with it: answers whether
+// any did, for the caller to tell the operator once the change has begun (TellDropped).
+[[nodiscard]] bool ReleaseKeyBeforeSwitch();
+
+// The change of controller begins (what is dropped from now on is told again), and the keys that
+// went with the release are told as asked for the controller left. Called once the program has
+// gone off line, so that the keys share one box with what the change itself drops.
+void TellKeysDroppedAtSwitch(bool dropped);
 
 // Switches to the requested slot when it differs from the current one and the controller is
 // not held: off line, the slot, on line. A slot outside the table is refused.

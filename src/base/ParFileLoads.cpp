@@ -62,13 +62,15 @@ void PostParFileLoad(const QString& path, const std::optional<AskedController>& 
     wait(*pending);
 }
 
-void DropParFileLoadsAskedBy(uint64_t order) {
-    std::erase_if(waiting(), [order](const Load& l) { return l.order <= order; });
+int DropParFileLoadsAskedBy(uint64_t order) {
+    auto dropped = static_cast<int>(
+        std::erase_if(waiting(), [order](const Load& l) { return l.order <= order; }));
     if (!SetupJobs.LoadFile || RequestPostedOrder(SetupJobs.LoadFile) > order) {
-        return;
+        return dropped;
     }
     DropRequest(SetupJobs.LoadFile);
     RaiseNextParFileLoad();
+    return dropped + 1;
 }
 
 void RaiseNextParFileLoad() {

@@ -20,8 +20,8 @@ void PostParFileLoad(const QString& path, const std::optional<AskedController>& 
                      uint64_t order = 0);
 
 // Drops the loads asked up to the posting numbered order (the load job's request and those that
-// wait behind it); a load asked later keeps its turn.
-void DropParFileLoadsAskedBy(uint64_t order);
+// wait behind it); a load asked later keeps its turn. Answers how many were dropped.
+int DropParFileLoadsAskedBy(uint64_t order);
 
 // Once the load job has taken its request: the earliest load that waits becomes the job's.
 void RaiseNextParFileLoad();

@@ -191,8 +191,9 @@ void Options() {
         }
     }
     OnlineBeforeOptions = CurrentInstrument.Online;
-    ReleaseKeyBeforeSwitch();
+    const bool keysDropped = ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
+    TellKeysDroppedAtSwitch(keysDropped);
     loopOps().CaricaOpzioniConnessione();
     loopOps().ShowForm(QStringLiteral("frmOptions"), FormShow::Modal);
 }
@@ -220,14 +221,14 @@ void EventLog() {
 // restores and the key's release go first.
 void MdmCall() {
     EndTestBeforeLinkSwitch();
-    ReleaseKeyBeforeSwitch();
+    TellKeysDroppedAtSwitch(ReleaseKeyBeforeSwitch());
     ModemState.CallRequest = true;
     InitialConnectionDone = false;
 }
 
 void MdmHang() {
     EndTestBeforeLinkSwitch();
-    ReleaseKeyBeforeSwitch();
+    TellKeysDroppedAtSwitch(ReleaseKeyBeforeSwitch());
     loopOps().ModemHangUp();
 }
 
@@ -253,9 +254,10 @@ void MdmWait() {
 // key held in it is released.
 void UpdateFw() {
     EndTestBeforeLinkSwitch();
-    ReleaseKeyBeforeSwitch();
+    const bool keysDropped = ReleaseKeyBeforeSwitch();
     RestoreDefaultPointer();
     loopOps().GoOffline();
+    TellKeysDroppedAtSwitch(keysDropped);
     ApriAggiornamentoFw(0);
     loopOps().CambiaConnessione(LinkSettings.LinkType);
     loopOps().GoOnline();

@@ -9,6 +9,7 @@
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
@@ -367,6 +368,7 @@ void GoOnline() {
 
 void GoOffline() {
     WriteLog(QStringLiteral("################## GO OFFLINE ##"));
+    NewDropOccasion();
     frmMain& w = MainWindow();
     blankStepPanels(w);
     for (int k = 0; k < 9; ++k) {

@@ -11,6 +11,7 @@
 #include "base/ControllerPick.h"
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
@@ -477,18 +478,21 @@ struct KeyToSend {
 
 // Writes the key; false when the write failed.
 bool SendKey(const KeyToSend& key) {
+    // Its window closed under the keys sent before it: the key goes with it. A key pressed for a
+    // controller left since (one of another family too) is told as such, not as a key this one
+    // has no code for.
+    if (key.windowClosed() || !StillAsked(key.asked, "FamilyFrontKey")) {
+        return true;
+    }
     if (!CurrentInstrument.Online) {
         WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: off line"));
+        TellDropped(DroppedWork::KeyOffLine);
         return true;
     }
     const std::optional<KeyCode> code =
         FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key.key);
     if (!code) {
         WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: no code for this device"));
-        return true;
-    }
-    // Its window closed under the keys sent before it: the key goes with it.
-    if (key.windowClosed() || !StillAsked(key.asked, "FamilyFrontKey")) {
         return true;
     }
     WriteLog(KeyLogLine(key.key));
@@ -600,8 +604,9 @@ void GestioneSetupFile() {
 }
 
 // A key that cannot reach the device is dropped with one log line rather than kept waiting for
-// ever: a key pressed or left waiting while off line, and a key that the current family and model
-// have no code for. The keys that wait as the pass comes are taken before they are written, and
+// ever: a key pressed or left waiting while off line (the operator is told, once for the keys
+// dropped until the controller changes), and a key that the current family and model have no
+// code for. The keys that wait as the pass comes are taken before they are written, and
 // written in the order pressed, so that a key pressed meanwhile waits for the next pass. A key
 // whose write fails goes back in front of the keys that wait, with those taken after it, for the
 // next pass, unless its window has closed.

@@ -1,5 +1,6 @@
 #include "texts/OtherController.h"
 
+#include "base/DroppedWork.h"
 #include "base/Prompts.h"
 #include "state/CurrentDevice.h"
 #include "texts/Texts.h"
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kReadFromAnotherController = 8001;
-constexpr int kAskedForAnotherController = 8601;
 
 }  // namespace
 
@@ -30,8 +30,7 @@ bool StillAskedController(const AskedController& asked) {
     if (asked == CurrentControllerAsked()) {
         return true;
     }
-    prompts().message(GetText(kAskedForAnotherController), GetText(kErrorTitle),
-                      PromptIcon::Critical);
+    TellDropped(DroppedWork::AskedForControllerLeft);
     return false;
 }
 

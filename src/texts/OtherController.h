@@ -16,7 +16,8 @@ namespace pelm {
 
 // True when work asked for that controller may run now: it is the current one, of the same
 // family, on the same link. Otherwise tells the operator that the work was not done, since the
-// controller it was asked for is not the one in use, and answers false.
+// controller it was asked for is not the one in use (once for all that one change of controller
+// drops), and answers false.
 [[nodiscard]] bool StillAskedController(const AskedController& asked);
 
 }  // namespace pelm

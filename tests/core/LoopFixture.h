@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "base/DroppedWork.h"
 #include "base/ParFileLoads.h"
 #include "base/WindowRequests.h"
 
@@ -41,6 +42,8 @@ class LoopFixture : public ::testing::Test {
         // set afresh, asked for no controller of an earlier test.
         DropParFileLoadsAskedBy(std::numeric_limits<uint64_t>::max());
         window_requests::ForgetAll();
+        // What an earlier test dropped and told does not silence this one's.
+        NewDropOccasion();
         PendingRequests = {};
         SetupJobs = {};
         TestState = 0;

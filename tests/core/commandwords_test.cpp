@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "base/ControllerPick.h"
 #include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/LoopFixture.h"
@@ -329,6 +330,41 @@ TEST_F(CommandWordDispatch, OptionsNeedALoginExceptAfterAPortFailureOrAtTheFirst
         const bool opens = c.windows.contains(QStringLiteral("frmOptions"));
         EXPECT_EQ(CurrentInstrument.Online, !opens);
         EXPECT_EQ(prompts_.beeps(), 0);
+    }
+}
+
+// A key pressed on the Pelm's panel after the held one, still waiting when the program leaves
+// the controller, goes with the held key's release, which is written first: the operator is told
+// once that it was not sent, whichever way the program left.
+TEST_F(CommandWordDispatch, AKeyLeftBehindAHeldKeysReleaseIsToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases{
+        {"Options", [this] { (void)Execute(QStringLiteral("Options")); }},
+        {"a modem hang-up", [this] { (void)Execute(QStringLiteral("MdmHang")); }},
+        {"a pick",
+         [] {
+             CurrentInstrument.RequestedSlot = 2;
+             SwitchToRequestedSlot();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSharedState();
+        UseInstrument(1, 1);
+        UserLogin = true;
+        prompts_.shown.clear();
+        rec_.clear();
+        // The held key's release, then a key pressed after it, both waiting.
+        PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<int16_t>{0});
+        PostFor(nullptr, PendingRequests.FrontKey, int16_t{64});
+        c.leave();
+        EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Tasto(0,true)")));
+        EXPECT_EQ(PendingRequests.FrontKey, 0);
+        // One box: what it says is pinned where the texts are open (the families' pick tests).
+        EXPECT_EQ(prompts_.shown.size(), 1U);
     }
 }
 

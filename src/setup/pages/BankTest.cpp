@@ -9,6 +9,7 @@
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OwnRequests.h"
@@ -100,10 +101,13 @@ void enable(bool on, QPushButton* (frmTest::*first)() const, Buttons... rest) {
     ((form->*rest)()->setEnabled(on), ...);
 }
 
-// The test's file replaces what the loads asked before it began would write: they all go. A load
-// asked during its waits keeps its turn, as do the reads and writes asked then.
+// The test's file replaces what the loads asked before it began would write: they all go, and the
+// operator is told, once for them all. A load asked during its waits keeps its turn, as do the
+// reads and writes asked then.
 void clearSetupJobs(const OwnRequests& own, uint64_t loadBegan) {
-    DropParFileLoadsAskedBy(loadBegan);
+    if (DropParFileLoadsAskedBy(loadBegan) > 0) {
+        TellDropped(DroppedWork::LoadsReplacedByTestFile);
+    }
     own.dropOwn(SetupJobs.ReadPage);
     own.dropOwn(SetupJobs.WritePage);
     own.dropOwn(SetupJobs.ReadAlarms);

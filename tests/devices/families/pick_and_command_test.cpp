@@ -74,6 +74,28 @@ bool PassWithTheOperator(SimInstallation& installation, const std::function<void
     return asked && inside;
 }
 
+// The Tarv front-panel key writes that reached any controller, joined.
+std::string TarvKeyWrites(const SimInstallation& installation) {
+    QStringList keys;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 && r.reg == 0x2200) {
+            keys << r.trace();
+        }
+    }
+    return keys.join(' ').toStdString();
+}
+
+// The messages the operator was shown, joined.
+std::string MessagesShown(const SimInstallation& installation) {
+    QStringList messages;
+    for (const auto& prompt : installation.prompts.shown) {
+        if (prompt.kind == RecordingPrompts::Kind::Message) {
+            messages << prompt.text;
+        }
+    }
+    return messages.join('|').toStdString();
+}
+
 class PickAndCommand : public ::testing::Test {
   protected:
     ~PickAndCommand() override {
@@ -405,6 +427,60 @@ TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherCont
     }
     EXPECT_FALSE(locks.join(' ').contains(QStringLiteral("2.")))
         << "the lock asked for slot 1 was written into slot 2: " << locks.join(' ').toStdString();
+}
+
+// Three keys pressed on the Tarv's front panel during a pass's wait that can no longer be sent
+// (another controller picked in the same wait, or the controller gone off line): no key reaches
+// any controller, and the operator is told once, not once a key, nor never.
+TEST_F(PickAndCommand, KeysPressedBeforeAPickAreDroppedWithOneMessage) {
+    struct Case {
+        const char* name;
+        Family second;  // the family at slot 2
+        bool pick;      // slot 2 is picked after the keys
+        bool offLine;   // the controller goes off line after the keys
+        int text;       // what the operator is told, once
+    };
+    const Case cases[] = {
+        {"a Tarv picked", Family::Tarv, true, false, 8601},
+        {"a Pelm picked", Family::Pelm, true, false, 8601},
+        {"the controller off line", Family::Tarv, false, true, 8602},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        TarvOnLineAtSlotOne(installation);
+        ASSERT_NE(InstrumentAt(installation, 2, c.second), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
+        auto* panel = qobject_cast<FamilyFrontWindow*>(FindForm(QStringLiteral("frmFrontTarv8")));
+        ASSERT_NE(panel, nullptr);
+        installation.engine.clearRequests();
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        const bool inside = PassWithTheOperator(installation, [&] {
+            for (const int key : {0, 1, 2}) {
+                panel->Puls_MouseDown(key);
+                panel->Puls_MouseUp(key);
+            }
+            if (c.pick) {
+                events->InstList_Click(1);
+            }
+            if (c.offLine) {
+                CurrentInstrument.Online = false;
+            }
+        });
+        EXPECT_TRUE(inside);
+        for (int pass = 0; pass < 3; ++pass) {
+            LoopTimes = {};
+            EXPECT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, c.pick ? 2 : 1);
+        EXPECT_EQ(TarvKeyWrites(installation), std::string());
+        ASSERT_FALSE(GetText(c.text).isEmpty());
+        EXPECT_EQ(MessagesShown(installation), GetText(c.text).toStdString());
+        delete FindForm(QStringLiteral("frmFrontTarv8"));
+        PendingRequests = {};
+    }
 }
 
 // The same numbered command chosen for the Tarv at slot 1, the Tarv at slot 2 picked, and the

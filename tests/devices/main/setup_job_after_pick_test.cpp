@@ -14,6 +14,7 @@
 #include "link/ModBusQuery.h"
 #include "state/InstrumentTable.h"
 #include "state/SetupJobs.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -88,6 +89,31 @@ TEST_F(SetupJobAfterPick, ALoadAskedBeforeATarvWasPickedIsNotWrittenWhenTheFirst
     }
     ASSERT_EQ(CurrentInstrument.Slot, 1);
     EXPECT_EQ(loadedInto, std::vector<int16_t>{}) << "the load asked before the pick was written";
+}
+
+// Work asked together for the first controller (a page write and two parameter files) that waits
+// behind the page read while the second controller is picked: none of it reaches either
+// controller, and the operator is told once that it was asked for another controller.
+TEST_F(SetupJobAfterPick, SetupJobsAskedBeforeAPickAreDroppedWithOneMessage) {
+    std::vector<int16_t> loadedInto;
+    rec_.ops.LoadParFile = [&loadedInto](const QString&, bool) {
+        loadedInto.push_back(CurrentInstrument.Slot);
+        return true;
+    };
+    PostFor(nullptr, SetupJobs.ReadPage, true);
+    PostFor(nullptr, SetupJobs.WritePage, true);
+    PostParFileLoad(QStringLiteral("first.par"), CurrentControllerAsked());
+    PostParFileLoad(QStringLiteral("second.par"), CurrentControllerAsked());
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(loadedInto, std::vector<int16_t>{});
+    int told = 0;
+    for (const auto& shown : prompts_.shown) {
+        told += shown.text == GetText(8601) ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace

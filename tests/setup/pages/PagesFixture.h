@@ -67,6 +67,8 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
                                                              {8772, "T8772"}}) {
         rows.push_back(taggedRow(id, QLatin1String(word)));
     }
+    rows.push_back(
+        taggedRow(8603, QStringLiteral("T8603")));  // loads the bank test's file replaced
     rows.push_back(taggedRow(8633, QStringLiteral("T8633")));  // a file that would not read back
     rows.push_back(taggedRow(8634, QStringLiteral("T8634")));  // a path the test report cannot hold
     rows.push_back(taggedRow(9642, QStringLiteral("T9642 %1 %2")));  // a fraction in a field

@@ -299,6 +299,41 @@ TEST_F(BankTestStates, TheTestsLoadDropsTheLoadsAskedBeforeItAndKeepsOneAskedDur
     delete FindTestForm();
 }
 
+// The loads the test's file replaces are not done without a word: the operator is told once
+// for all of them, and not at all when none was asked.
+TEST_F(BankTestStates, TheLoadsTheTestsFileReplacesAreToldOnce) {
+    struct Case {
+        const char* name;
+        int loadsAsked;
+        QStringList told;
+    };
+    const std::vector<Case> cases{
+        {"none asked", 0, {}},
+        {"two asked", 2, {T(8603)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTest* form = WindowInState(4);
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < c.loadsAsked; ++i) {
+            PostParFileLoad(QStringLiteral("/nowhere/asked%1.par").arg(i),
+                            CurrentControllerAsked());
+        }
+        rec_.ops.LoadParFile = [](const QString&, bool) { return true; };
+        prompts_.shown.clear();
+        TestStep();
+        EXPECT_EQ(TestState, 5);
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        QStringList told;
+        for (const auto& shown : prompts_.shown) {
+            told << shown.text;
+        }
+        EXPECT_EQ(told, c.told);
+        TestState = 0;
+        delete FindTestForm();
+    }
+}
+
 TEST_F(BankTestStates, FinishActsOnlyWhileTheTestWaitsForIt) {
     frmTest* form = WindowInState(0);
     ASSERT_NE(form, nullptr);
