@@ -108,6 +108,11 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
         e.Unit = TrimBlanks(Columns(line, 19, 9));
         e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(decimalField(line, 32, 1), 0, 255));
         const bool loggable = line.size() < 35 || line.at(34) != QLatin1Char(' ');
+        // An entry the table names twice is its later line's, whether it can be logged too: the
+        // list of loggable measures names it once, where that line stands.
+        const auto listed = table.LoggableMeasures.begin();
+        const auto end = std::remove(listed, listed + count, n);
+        count = static_cast<int16_t>(end - listed);
         if (loggable && count < MeasureEntryCount) {
             table.LoggableMeasures[static_cast<size_t>(count)] = n;
             ++count;

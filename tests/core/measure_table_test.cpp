@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/TextFile.h"
 #include "core/MeasureTable.h"
@@ -157,15 +158,35 @@ TEST(MeasureTable, CommentsBlankLinesAndOutOfRangeEntries) {
     EXPECT_EQ(table.LoggableMeasures[0], 0);
 }
 
-TEST(MeasureTable, LaterLineWinsAndStandsTwiceInTheLoggableList) {
+// An entry named twice is the later line's, its mark included, and the list of loggable
+// measures names it once, where the later line stands.
+TEST(MeasureTable, AnEntryNamedTwiceIsTheLaterLinesAndListedOnce) {
     Line first;
     Line second;
     second.reg = QStringLiteral("0020");
-    const MeasureTableRecord table = read({first.text(), second.text()});
-    EXPECT_EQ(table.Entries[4].Register, 0x20);
-    EXPECT_EQ(table.LoggableCount, 2);
-    EXPECT_EQ(table.LoggableMeasures[0], 4);
-    EXPECT_EQ(table.LoggableMeasures[1], 4);
+    Line other;
+    other.number = QStringLiteral("007");
+    Line unmarked = second;
+    unmarked.mark = QStringLiteral(" ");
+    struct Case {
+        const char* what;
+        QStringList lines;
+        std::vector<int16_t> listed;
+    };
+    const Case cases[] = {
+        {"both marked", {first.text(), second.text()}, {4}},
+        {"both marked, another between", {first.text(), other.text(), second.text()}, {7, 4}},
+        {"the later one unmarked", {first.text(), other.text(), unmarked.text()}, {7}},
+        {"the earlier one unmarked", {unmarked.text(), other.text(), second.text()}, {7, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MeasureTableRecord table = read(c.lines);
+        EXPECT_EQ(table.Entries[4].Register, 0x20);
+        const std::vector<int16_t> listed(table.LoggableMeasures.begin(),
+                                          table.LoggableMeasures.begin() + table.LoggableCount);
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 TEST(MeasureTable, ReloadingKeepsEntriesTheNewFileLacks) {
