@@ -127,7 +127,11 @@ void rowsAsTheLinesSay(const QStringList& lines, const PageTable& table, bool st
         const std::optional<double> def = fixed ? 1.0 : numberColumn(line, 80);
         const QString lock = column(line, 115, 1);
         const QString type = column(line, 102, 1);
-        const int expectedType = type.size() == 1 && type[0].isDigit() ? type[0].digitValue() : 0;
+        // A blank is a plain box, a digit 0-9 its type; a row with anything else is not read.
+        const bool digit =
+            type.size() == 1 && type[0] >= QLatin1Char('0') && type[0] <= QLatin1Char('9');
+        const int expectedType =
+            type.trimmed().isEmpty() ? 0 : (digit ? type[0].unicode() - '0' : -1);
         if (!same(min, r.min) || !same(max, r.max) || !same(def, r.defaultValue) ||
             registerColumn(line, 95) != r.reg || Val(column(line, 100, 1)) != r.words ||
             expectedType != r.ctlType || column(line, 105, 10).trimmed() != r.format ||
@@ -153,6 +157,17 @@ void rowsAsTheLinesSay(const QStringList& lines, const PageTable& table, bool st
     }
 }
 
+// The edit mask of an alarm line: a blank field locks every bit; an alarm whose field holds
+// anything but a whole number is not read.
+std::optional<int16_t> maskColumn(const QString& line) {
+    const QString field = column(line, 110, 3);
+    if (field.trimmed().isEmpty()) {
+        return 0;
+    }
+    const std::optional<qint64> mask = WholeNumber(field);
+    return mask ? std::optional<int16_t>(static_cast<int16_t>(*mask)) : std::nullopt;
+}
+
 // Every alarm read is the one its line gives, column by column; a table read without an error
 // holds an alarm for every alarm line.
 void alarmsAsTheLinesSay(const QStringList& lines, const AlarmTableFile& table) {
@@ -170,8 +185,7 @@ void alarmsAsTheLinesSay(const QStringList& lines, const AlarmTableFile& table) 
         };
         if (word(numberColumn(line, 50)) != r.defFlags ||
             word(numberColumn(line, 80)) != r.defDelay || registerColumn(line, 65) != r.flagsReg ||
-            registerColumn(line, 95) != r.delayReg ||
-            RoundHalfEvenTo<int16_t>(Val(column(line, 110, 3))) != r.editMask) {
+            registerColumn(line, 95) != r.delayReg || maskColumn(line) != r.editMask) {
             std::abort();
         }
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -165,9 +166,30 @@ bool pageWritesAreTheFiles(const ParFileContent& file) {
     return true;
 }
 
+// Columns 10-17 of every line after the set-point that is no section header hold a value
+// field (a row's value, an alarm's flags, the A07 value): in a file that was read they hold
+// nothing but what a number is written with, never a letter, a control character or another
+// script's digit before or after its digits.
+bool valueFieldsHoldOnlyNumbers(const QStringList& lines) {
+    for (qsizetype n = 3; n < lines.size(); ++n) {
+        if (lines[n].startsWith(QLatin1Char('['))) {
+            continue;
+        }
+        const QString field = lines[n].mid(9, 8);
+        const bool number = std::all_of(field.cbegin(), field.cend(), [](QChar c) {
+            return QStringLiteral(" 0123456789+-.").contains(c);
+        });
+        if (!number) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-// A file that the reader or the check refuses sends nothing to the instrument: not the
+// A file whose value fields hold anything but a number is refused by the reader. A file that
+// the reader or the check refuses sends nothing to the instrument: not the
 // set-point, not a page, not the restart. A file that fits is written and compared, and every
 // value its pass writes into a page row is the one the file gives that row. Whatever the
 // Pelm holds afterwards (the file's values, those kept beyond their limits included, or its own)
@@ -193,6 +215,9 @@ int ParFile(const uint8_t* data, std::size_t size) {
     const auto lines = readTextLines(path);
     QString why;
     const std::optional<ParFileContent> file = lines ? ReadParFile(*lines, why) : std::nullopt;
+    if (file && !valueFieldsHoldOnlyNumbers(*lines)) {
+        std::abort();
+    }
     const bool fits = file && !CheckParFile(*file);
 
     SimDevices().clearRequests();

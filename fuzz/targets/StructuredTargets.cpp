@@ -96,7 +96,7 @@ const ParamTreeModel& shippedTree() {
 
 // Whether the "P" line gives the parameter m, s, p of the tree exactly the attributes it holds:
 // its limits, type, unit, access (or the access the company's rule gives its menu), flags,
-// decimals, text and its default (a text for the text types, else a number).
+// decimals, text and its default (a text for the text types, else the number the field holds).
 bool lineGives(const RecordLine& line, int m, int s, int p, const TreeNode& n, bool accessRule) {
     if (line.kind() != "P" || line.whole(1, 1, kMaxMenu) != m ||
         line.whole(2, 0, kMaxSubmenu) != s || line.whole(3, 1, kMaxParam) != p) {
@@ -115,7 +115,9 @@ bool lineGives(const RecordLine& line, int m, int s, int p, const TreeNode& n, b
     if (IsTextType(n.Type)) {
         return line.field(7) == n.DefaultText && n.ValueText == n.DefaultText;
     }
-    const double given = line.has(7) ? Val(line.text(7)) : 0;
+    // A blank default is 0; any other is the number the field holds, nothing else in it.
+    const bool blank = !line.has(7) || line.text(7).trimmed().isEmpty();
+    const std::optional<double> given = blank ? 0.0 : line.number(7);
     return given == n.Default &&
            (n.Type == ParTypeIpAddress ? n.ValueIp == n.Default
                                        : n.Value == RoundHalfEvenTo<int32_t>(n.Default));

@@ -1,6 +1,7 @@
 // The capacitor-bank test's settings file "Test.ini".
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "FuzzTargets.h"
@@ -10,10 +11,21 @@
 
 namespace pelm::fuzz {
 
+namespace {
+
+// A line that holds a character no number is written with (a letter, a control character,
+// another script's digit) names no position.
+bool onlyNumberCharacters(const QString& line) {
+    return std::all_of(line.cbegin(), line.cend(),
+                       [](QChar c) { return QStringLiteral(" \t0123456789+-.").contains(c); });
+}
+
+}  // namespace
+
 // What was read is what the file's lines say: the parameter file, the tolerances and the notes
-// each its whole line, the CT position the number its line begins with when that is a position
-// of the list. Written back by our own writer, it reads again the same, for both lengths of the
-// CT list.
+// each its whole line, the CT position the number its line holds when that is a position of the
+// list and the line holds nothing else. Written back by our own writer, it reads again the same,
+// for both lengths of the CT list.
 int TestIni(const uint8_t* data, std::size_t size) {
     Prepare();
     const QByteArray bytes = Bytes(data, size);
@@ -31,7 +43,7 @@ int TestIni(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         const qint64 ct = RoundHalfEven(Val(line(1)));
-        if (read.ctPosition >= 0 && ct != read.ctPosition) {
+        if (read.ctPosition >= 0 && (ct != read.ctPosition || !onlyNumberCharacters(line(1)))) {
             std::abort();
         }
         const QString again = QDir(ScratchFolder()).filePath(QStringLiteral("Test-again.ini"));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -36,8 +37,18 @@ std::optional<size_t> familyIndex(uint8_t deviceType) {
     return index ? std::optional<size_t>(static_cast<size_t>(*index)) : std::nullopt;
 }
 
-int16_t decimalField(const QString& line, int first, int count) {
-    return RoundHalfEvenTo<int16_t>(Val(Columns(line, first, count)));
+// A whole-number field of a line: a blank one is 0; one with damage inside ("1x2", another
+// script's digit) is no number, not the digits before the damage.
+std::optional<qint64> wholeField(const QString& line, int first, int count, int base = 10) {
+    const QString field = Columns(line, first, count);
+    if (TrimBlanks(field).isEmpty()) {
+        return 0;
+    }
+    return WholeNumber(field, base);
+}
+
+int16_t word(qint64 n) {
+    return static_cast<int16_t>(std::clamp<qint64>(n, INT16_MIN, INT16_MAX));
 }
 
 QString displayFormat(int digits, int decimals) {
@@ -92,22 +103,35 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
             line.startsWith(QLatin1Char('\''))) {
             continue;
         }
-        const int16_t n = decimalField(line, 1, 3);
+        const std::optional<qint64> number = wholeField(line, 1, 3);
+        const std::optional<qint64> reg = wholeField(line, 5, 4, 16);
+        const std::optional<qint64> registers = wholeField(line, 10, 2);
+        const std::optional<qint64> digits = wholeField(line, 13, 2);
+        const std::optional<qint64> decimals = wholeField(line, 16, 2);
+        const std::optional<qint64> type = wholeField(line, 32, 1);
+        if (!number || !reg || !registers || !digits || !decimals || !type) {
+            WriteLog(QStringLiteral("[CaricaTabellaMT] not a number: ") + line.left(40));
+            continue;
+        }
+        const int16_t n = word(*number);
         if (n < 0 || n >= MeasureEntryCount) {
             WriteLog(QStringLiteral("[CaricaTabellaMT] entry out of range: ") + QString::number(n));
             continue;
         }
         MeasureEntryRecord& e = table.Entries[static_cast<size_t>(n)];
         // Registers are read unsigned: 8000 hexadecimal and above stay positive.
-        const qint64 reg =
-            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, 5, 4))));
-        e.Register = static_cast<int32_t>(std::clamp<qint64>(reg, 0, 0xFFFF));
-        e.Number = decimalField(line, 10, 2);
-        e.Digits = std::max<int16_t>(1, decimalField(line, 13, 2));
-        e.Decimals = std::clamp<int16_t>(decimalField(line, 16, 2), 0, MaxDecimals);
+        e.Register = static_cast<int32_t>(std::clamp<qint64>(*reg, 0, 0xFFFF));
+        e.Number = word(*registers);
+        e.Digits = std::max<int16_t>(1, word(*digits));
+        e.Decimals = std::clamp<int16_t>(word(*decimals), 0, MaxDecimals);
         e.Unit = TrimBlanks(Columns(line, 19, 9));
-        e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(decimalField(line, 32, 1), 0, 255));
+        e.ValueType = static_cast<uint8_t>(std::clamp<qint64>(*type, 0, 255));
         const bool loggable = line.size() < 35 || line.at(34) != QLatin1Char(' ');
+        // An entry the table names twice is its later line's, whether it can be logged too: the
+        // list of loggable measures names it once, where that line stands.
+        const auto listed = table.LoggableMeasures.begin();
+        const auto end = std::remove(listed, listed + count, n);
+        count = static_cast<int16_t>(end - listed);
         if (loggable && count < MeasureEntryCount) {
             table.LoggableMeasures[static_cast<size_t>(count)] = n;
             ++count;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/TextFile.h"
 #include "core/MeasureTable.h"
@@ -150,22 +151,72 @@ TEST(MeasureTable, CommentsBlankLinesAndOutOfRangeEntries) {
         QString(),
         QStringLiteral("      "),
         out.text(),
-        QStringLiteral(" ; read as entry 0"),
+        // Not a comment, and its entry field holds no number: no entry 0 of zeros.
+        QStringLiteral(" ; not read as entry 0"),
     };
     const MeasureTableRecord table = read(lines);
-    EXPECT_EQ(table.LoggableCount, 1);
-    EXPECT_EQ(table.LoggableMeasures[0], 0);
+    EXPECT_EQ(table.LoggableCount, 0);
+    EXPECT_EQ(table.Entries[0].Format, MeasureTableRecord{}.Entries[0].Format);
 }
 
-TEST(MeasureTable, LaterLineWinsAndStandsTwiceInTheLoggableList) {
+// A line with damage inside a number field is not read: not as the digits before the damage,
+// not as another script's digit. The table's other lines are.
+TEST(MeasureTable, ALineWithDamageInsideANumberFieldIsNotRead) {
+    const auto with = [](auto change) {
+        Line l;
+        change(l);
+        return l;
+    };
+    const std::vector<std::pair<const char*, Line>> damaged = {
+        {"entry number", with([](Line& l) { l.number = QStringLiteral("0x4"); })},
+        {"entry number of another script",
+         with([](Line& l) { l.number = QStringLiteral("00") + QChar(0x0664); })},
+        {"register", with([](Line& l) { l.reg = QStringLiteral("00G1"); })},
+        {"register count", with([](Line& l) { l.count = QStringLiteral("2x"); })},
+        {"digits", with([](Line& l) { l.digits = QStringLiteral("3") + QChar(1); })},
+        {"decimals", with([](Line& l) { l.decimals = QStringLiteral("1-"); })},
+        {"value type", with([](Line& l) { l.type = QString(QChar(0xFF13)); })},
+    };
+    Line other;
+    other.number = QStringLiteral("007");
+    for (const auto& [what, line] : damaged) {
+        SCOPED_TRACE(what);
+        const MeasureTableRecord table = read({line.text(), other.text()});
+        EXPECT_EQ(table.Entries[4].Register, 0);
+        EXPECT_EQ(table.LoggableCount, 1);
+        EXPECT_EQ(table.LoggableMeasures[0], 7);
+    }
+}
+
+// An entry named twice is the later line's, its mark included, and the list of loggable
+// measures names it once, where the later line stands.
+TEST(MeasureTable, AnEntryNamedTwiceIsTheLaterLinesAndListedOnce) {
     Line first;
     Line second;
     second.reg = QStringLiteral("0020");
-    const MeasureTableRecord table = read({first.text(), second.text()});
-    EXPECT_EQ(table.Entries[4].Register, 0x20);
-    EXPECT_EQ(table.LoggableCount, 2);
-    EXPECT_EQ(table.LoggableMeasures[0], 4);
-    EXPECT_EQ(table.LoggableMeasures[1], 4);
+    Line other;
+    other.number = QStringLiteral("007");
+    Line unmarked = second;
+    unmarked.mark = QStringLiteral(" ");
+    struct Case {
+        const char* what;
+        QStringList lines;
+        std::vector<int16_t> listed;
+    };
+    const Case cases[] = {
+        {"both marked", {first.text(), second.text()}, {4}},
+        {"both marked, another between", {first.text(), other.text(), second.text()}, {7, 4}},
+        {"the later one unmarked", {first.text(), other.text(), unmarked.text()}, {7}},
+        {"the earlier one unmarked", {unmarked.text(), other.text(), second.text()}, {7, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MeasureTableRecord table = read(c.lines);
+        EXPECT_EQ(table.Entries[4].Register, 0x20);
+        const std::vector<int16_t> listed(table.LoggableMeasures.begin(),
+                                          table.LoggableMeasures.begin() + table.LoggableCount);
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 TEST(MeasureTable, ReloadingKeepsEntriesTheNewFileLacks) {

@@ -1,5 +1,8 @@
 #include "setup/pages/AlarmTableFile.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
@@ -81,7 +84,16 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
         r.defDelay = RoundHalfEvenTo<int16_t>(*delay);
         r.flagsReg = *flagsReg;
         r.delayReg = *delayReg;
-        r.editMask = RoundHalfEvenTo<int16_t>(Val(field(line, 110, 3)));
+        // A line that ends before the mask lets the operator change nothing; a mask with damage
+        // inside is refused, not read as the digits before it.
+        const QString maskField = field(line, 110, 3);
+        const std::optional<qint64> mask =
+            maskField.trimmed().isEmpty() ? std::optional<qint64>(0) : WholeNumber(maskField);
+        if (!mask) {
+            fail(QStringLiteral("alarm %1: bad edit mask").arg(t.rows.size() + 1));
+            return t;
+        }
+        r.editMask = static_cast<int16_t>(std::clamp<qint64>(*mask, -32768, 32767));
         r.top = count * kSetupRowPitch + 200.0;
         t.lastY = r.top;
         t.rows.append(r);

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 #include "base/DebugLog.h"
 #include "base/Files.h"
@@ -25,11 +26,17 @@ QString field(const QString& line, int column, int width) {
     return line.mid(column - 1, width);
 }
 
-uint8_t controlType(const QString& text) {
-    if (text.size() != 1 || !text[0].isDigit()) {
+// The control type: a digit 0-9, or a blank for a plain box. Anything else (a letter, a
+// control character, another script's digit) is no type.
+std::optional<uint8_t> controlType(const QString& text) {
+    if (text.trimmed().isEmpty()) {
         return 0;
     }
-    return static_cast<uint8_t>(text[0].digitValue());
+    const std::optional<qint64> type = WholeNumber(text);
+    if (!type || *type < 0 || *type > 9) {
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>(*type);
 }
 
 class Reader {
@@ -97,13 +104,18 @@ class Reader {
         const auto max = TableNumber(field(text, 65, 15));
         const auto def = TableNumber(field(text, 80, 15));
         const auto reg = TableRegister(field(text, 95, 4));
-        const int words = static_cast<int>(Val(field(text, 100, 1)));
+        const std::optional<qint64> words = WholeNumber(field(text, 100, 1));
+        const std::optional<uint8_t> type = controlType(field(text, 102, 1));
         if (!min || !max || !def) {
             fail("bad limit or default");
             return;
         }
         if (!reg || (words != 1 && words != 2)) {
             fail("bad register");
+            return;
+        }
+        if (!type) {
+            fail("bad control type");
             return;
         }
         r.min = *min;
@@ -115,8 +127,8 @@ class Reader {
             r.defaultValue = 1.0;
         }
         r.reg = *reg;
-        r.words = static_cast<int16_t>(words);
-        r.ctlType = controlType(field(text, 102, 1));
+        r.words = static_cast<int16_t>(*words);
+        r.ctlType = *type;
         r.format = field(text, 105, 10).trimmed();
         const QString lock = field(text, 115, 1);
         r.locked = lock == QLatin1String("L") || lock == QLatin1String("l");

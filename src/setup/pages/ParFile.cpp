@@ -108,6 +108,7 @@ constexpr int kAlarmLimitsText = 8236;
 constexpr int kNotReadBackText = 8633;
 constexpr int kNotWholeText = 9642;
 constexpr int kNotAppliedText = 9643;
+constexpr int kNotNumberText = 9690;
 
 bool outsideLimits(double value, double min, double max) {
     return value < min || value > max;
@@ -140,19 +141,27 @@ bool runsPast(const QString& line, int lastColumn) {
     return line.size() > lastColumn && !line[lastColumn].isSpace();
 }
 
+// Whether test holds for any value field of the line: the A07 value, a row's value, or an
+// alarm's flags and delay.
+template <typename Test>
+bool anyValueField(const QString& line, bool ovrSte, bool alarm, Test test) {
+    if (ovrSte) {
+        return test(line, 10, kOvrSteEnd);
+    }
+    return test(line, 10, kRowValueEnd) || (alarm && test(line, 20, kAlarmDelayEnd));
+}
+
+// A field with anything but its number in it (a letter, a control character, another script's
+// digit, nothing at all) is no value: it is not read as the digits before the damage, nor as 0.
+bool holdsNoNumber(const QString& line, int firstColumn, int lastColumn) {
+    return !ParFieldNumber(line, firstColumn, lastColumn);
+}
+
 // Registers hold whole numbers: a fraction typed into a field would be written rounded, and the
 // comparison after the write would find the controller holding another value than the file.
 bool holdsFraction(const QString& line, int firstColumn, int lastColumn) {
-    const double v = ParFieldNumber(line, firstColumn, lastColumn);
+    const double v = ParFieldNumber(line, firstColumn, lastColumn).value_or(0.0);
     return v != std::floor(v);
-}
-
-bool lineHoldsFraction(const QString& line, bool ovrSte, bool alarm) {
-    if (ovrSte) {
-        return holdsFraction(line, 10, kOvrSteEnd);
-    }
-    return holdsFraction(line, 10, kRowValueEnd) ||
-           (alarm && holdsFraction(line, 20, kAlarmDelayEnd));
 }
 
 // The code of a set-point line as the save writes it from what the main window shows ("0.95 IND",
@@ -164,7 +173,8 @@ std::optional<int16_t> setpointCode(const QString& line) {
     if (!m.hasMatch()) {
         return std::nullopt;
     }
-    const int16_t shown = RoundHalfEvenTo<int16_t>(ParFieldNumber(m.captured(1), 1, 4) * 100.0);
+    const int16_t shown =
+        RoundHalfEvenTo<int16_t>(ParFieldNumber(m.captured(1), 1, 4).value_or(0.0) * 100.0);
     const QString kind = m.captured(2);
     if (shown > 100 || (shown == 100) != (kind == QLatin1String("---"))) {
         return std::nullopt;
@@ -550,29 +560,17 @@ QString chooseSaveFile() {
 
 }  // namespace
 
-double ParFieldNumber(const QString& line, int firstColumn, int lastColumn) {
+std::optional<double> ParFieldNumber(const QString& line, int firstColumn, int lastColumn) {
     QString field = line.mid(firstColumn - 1, lastColumn - firstColumn + 1);
     field.remove(QLatin1Char(' '));
-    QString number;
-    qsizetype i = 0;
-    if (i < field.size() && (field[i] == QLatin1Char('-') || field[i] == QLatin1Char('+'))) {
-        number += field[i++];
-    }
-    bool point = false;
-    for (; i < field.size(); ++i) {
-        const QChar c = field[i];
-        if (c.isDigit()) {
-            number += c;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-            number += c;
-        } else {
-            break;
-        }
+    // Only the digits 0-9: a digit of another script is no number the writer puts there.
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?$"));
+    if (!number.match(field).hasMatch()) {
+        return std::nullopt;
     }
     bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok ? v : 0.0;
+    const double v = field.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
 }
 
 std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& error) {
@@ -606,12 +604,16 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             error = GetText(kLongerThanFieldText).arg(n + 1).arg(line);
             return std::nullopt;
         }
-        if (lineHoldsFraction(line, ovrSte, alarm)) {
+        if (anyValueField(line, ovrSte, alarm, holdsNoNumber)) {
+            error = GetText(kNotNumberText).arg(n + 1).arg(line);
+            return std::nullopt;
+        }
+        if (anyValueField(line, ovrSte, alarm, holdsFraction)) {
             error = GetText(kNotWholeText).arg(n + 1).arg(line);
             return std::nullopt;
         }
         if (ovrSte) {
-            file.ovrSte = RoundHalfEvenTo<int16_t>(ParFieldNumber(line, 10, kOvrSteEnd));
+            file.ovrSte = RoundHalfEvenTo<int16_t>(*ParFieldNumber(line, 10, kOvrSteEnd));
             file.ovrSteKept = markedKept(line, kRowMarkColumn);
             continue;
         }
@@ -620,8 +622,8 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
                 error = GetText(kTooManyLinesText).arg(QLatin1Char('E'));
                 return std::nullopt;
             }
-            file.alarms.append({RoundHalfEvenTo<int32_t>(ParFieldNumber(line, 10, kRowValueEnd)),
-                                RoundHalfEvenTo<int32_t>(ParFieldNumber(line, 20, kAlarmDelayEnd)),
+            file.alarms.append({RoundHalfEvenTo<int32_t>(*ParFieldNumber(line, 10, kRowValueEnd)),
+                                RoundHalfEvenTo<int32_t>(*ParFieldNumber(line, 20, kAlarmDelayEnd)),
                                 markedKept(line, kAlarmMarkColumn)});
             continue;
         }
@@ -635,7 +637,7 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             return std::nullopt;
         }
         page.codes << line.left(9).trimmed();
-        page.values << ParFieldNumber(line, 10, kRowValueEnd);
+        page.values << *ParFieldNumber(line, 10, kRowValueEnd);
         page.kept << markedKept(line, kRowMarkColumn);
     }
     return file;

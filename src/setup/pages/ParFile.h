@@ -44,8 +44,10 @@ struct ParFileContent {
 };
 
 // The number in a fixed field of a line as the loader reads it: blanks ignored, an optional
-// sign, digits and a "." with decimals, up to the first other character; 0 without one.
-[[nodiscard]] double ParFieldNumber(const QString& line, int firstColumn, int lastColumn);
+// sign, the digits 0-9 and a "." with decimals. A field that holds anything else, or nothing,
+// gives nullopt: it is no value.
+[[nodiscard]] std::optional<double> ParFieldNumber(const QString& line, int firstColumn,
+                                                   int lastColumn);
 
 // Reads the lines of a file; on a fault error tells why and nothing is returned.
 [[nodiscard]] std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& error);

@@ -13,9 +13,11 @@ namespace {
 
 enum Line { ParFile, CtPosition, ToleranceMin, TolerancePlu, Note0, Note1, Note2, LineCount };
 
-// A CT line names a position only when it starts with a number.
+// A CT line names a position only when it holds a number and nothing else, blanks around it
+// aside: a line with damage inside ("2x3") is not read as the digits before the damage.
 int ctPosition(const QString& line, int ctEntries) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d|\\.\\d)"));
+    static const QRegularExpression number(
+        QStringLiteral("^[ \\t]*[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)[ \\t]*$"));
     if (!number.match(line).hasMatch()) {
         return -1;
     }

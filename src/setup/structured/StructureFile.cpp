@@ -239,8 +239,11 @@ bool StructureReader::parameter(const RecordLine& line) {
     if (IsListType(typeCode) && (*max < 0 || *max > kMaxItem || *max != static_cast<int>(*max))) {
         return false;
     }
-    const double defaultNumber = line.has(7) && !IsTextType(typeCode) ? Val(line.text(7)) : 0;
-    if (!std::isfinite(defaultNumber)) {
+    // A blank default is 0; one with damage inside is no number, not the digits before it.
+    const bool numberDefault =
+        line.has(7) && !IsTextType(typeCode) && !line.text(7).trimmed().isEmpty();
+    const std::optional<double> defaultNumber = numberDefault ? line.number(7) : 0.0;
+    if (!defaultNumber) {
         return false;
     }
     SetupXState.FileMenu = static_cast<uint8_t>(*m);
@@ -265,7 +268,7 @@ bool StructureReader::parameter(const RecordLine& line) {
         n.DefaultText = line.field(7);
         n.ValueText = n.DefaultText;
     } else {
-        n.Default = defaultNumber;
+        n.Default = *defaultNumber;
         if (typeCode == ParTypeIpAddress) {
             n.ValueIp = n.Default;
         } else {

@@ -73,6 +73,7 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
     rows.push_back(taggedRow(8634, QStringLiteral("T8634")));  // a path the test report cannot hold
     rows.push_back(taggedRow(9642, QStringLiteral("T9642 %1 %2")));  // a fraction in a field
     rows.push_back(taggedRow(9643, QStringLiteral("T9643")));        // file settings not applied
+    rows.push_back(taggedRow(9690, QStringLiteral("T9690 %1 %2")));  // a field that is no number
     rows.push_back(taggedRow(9672, QStringLiteral("T9672 %1 %2")));  // the bank test's file refused
 }
 

@@ -101,6 +101,24 @@ TEST_F(AlarmTransferTest, TableRowsSeparatorsAndLimits) {
     EXPECT_TRUE(t.rows[0].text.isEmpty());
 }
 
+// An edit mask with damage inside is refused, not read as the digits before the damage: it would
+// let the operator change bits the table locks. A line ending before the mask locks every bit.
+TEST_F(AlarmTransferTest, AnEditMaskWithDamageInsideIsRefused) {
+    const QString sound = AlarmLine(1, 224, 5, 236);
+    const QString damaged[] = {
+        sound.left(109) + QStringLiteral("2x6"),
+        sound.left(109) + QStringLiteral("2") + QChar(1) + QStringLiteral("6"),
+        sound.left(109) + QStringLiteral("23") + QChar(0x0666),
+    };
+    for (const QString& line : damaged) {
+        SCOPED_TRACE(line.mid(109).toStdString());
+        EXPECT_FALSE(ParseAlarmTable({line}).error.isEmpty());
+    }
+    const AlarmTableFile cut = ParseAlarmTable({sound.left(109)});
+    ASSERT_TRUE(cut.error.isEmpty());
+    EXPECT_EQ(cut.rows[0].editMask, 0);
+}
+
 TEST_F(AlarmTransferTest, ReadFillsEveryRowWithTheA07Value) {
     CurrentInstrument.OvrSteOption = true;
     pelm_->setRegister(sim::kPelmOvrSte, 4);

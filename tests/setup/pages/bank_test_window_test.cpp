@@ -106,6 +106,11 @@ TEST_F(BankTestWindow, SettingsFileReaderKeepsWhatItCanRead) {
         {QStringList{"p.par", "-1 "} + tail, 109, -1, "10"},
         {QStringList{"p.par", "abc"} + tail, 109, -1, "10"},
         {QStringList{"p.par", ""} + tail, 109, -1, "10"},
+        // A position with damage inside is none, not the digits before the damage.
+        {QStringList{"p.par", " 2x3 "} + tail, 109, -1, "10"},
+        {QStringList{"p.par", QStringLiteral(" 23") + QChar(1)} + tail, 109, -1, "10"},
+        {QStringList{"p.par", QStringLiteral(" 2") + QChar(0xFF13)} + tail, 109, -1, "10"},
+        {QStringList{"p.par", " 23 5 "} + tail, 109, -1, "10"},
         {QStringList{"p.par", " 2 ", "5"}, 109, 2, ""},
         {QStringList{}, 109, -1, ""},
     };

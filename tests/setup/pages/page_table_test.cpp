@@ -111,6 +111,14 @@ TEST_F(PageTableTest, RefusesBrokenTablesAtTheFirstFault) {
         {"list cut short", {Row("P.01 x", "0", "3", "0", "2101", "1", "2"), "a", "b"}, 0},
         {"list maximum below its minimum", {Row("P.01 x", "5", "1", "5", "2101", "1", "2")}, 0},
         {"title of one character", {QStringLiteral("[")}, 0},
+        // A control type with damage is no type, not a plain box.
+        {"control type a letter", {Plain(1), Row("P.02 x", "0", "9", "1", "2101", "1", "x")}, 1},
+        {"control type a control character",
+         {Row("P.01 x", "0", "9", "1", "2101", "1", QString(QChar(1)))},
+         0},
+        {"control type of another script",
+         {Row("P.01 x", "0", "9", "1", "2101", "1", QString(QChar(0xFF13)))},
+         0},
         {"41st row", fortyOne, 40},
     };
     for (const Case& c : cases) {

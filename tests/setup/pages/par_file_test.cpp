@@ -392,6 +392,20 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
          replaced(QStringLiteral("A03"), QStringLiteral("A03      127.6     005")),
          T(9642) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
              QStringLiteral(" A03      127.6     005")},
+        // A field with damage inside is no value, in every field the loader reads.
+        {"a row without its value", replaced(QStringLiteral("P.11"), QStringLiteral("P.11")),
+         T(9690) + QLatin1Char(' ') + at(QStringLiteral("P.11")) + QStringLiteral(" P.11")},
+        {"a letter in the flags",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      1x8       005")),
+         T(9690) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
+             QStringLiteral(" A03      1x8       005")},
+        {"a delay of another script's digits",
+         replaced(QStringLiteral("A03"), QStringLiteral("A03      128       ") + QChar(0xFF15)),
+         T(9690) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
+             QStringLiteral(" A03      128       ") + QChar(0xFF15)},
+        {"a sign after the digits",
+         replaced(QStringLiteral("P.11"), QStringLiteral("P.11     60-")),
+         T(9690) + QLatin1Char(' ') + at(QStringLiteral("P.11")) + QStringLiteral(" P.11     60-")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,6 +432,34 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("|") + T(2203) + QStringLiteral(" PELM"),
                                        T(2142) + QStringLiteral("|") + T(2143) +
                                            QStringLiteral(" <") + path + QStringLiteral("> ")}));
+}
+
+// A value field that holds anything but its number (a letter, a control character, another
+// script's digit) is no value: the file is refused before any write, not loaded with the digits
+// before the damage ("6x0" is no 6) or with 0.
+TEST_F(ParFileTest, AValueFieldWithDamageInsideIsRefusedBeforeAnyWrite) {
+    const QString good = Save();
+    const QStringList lines = *readTextLines(good);
+    const QString damaged[] = {
+        QStringLiteral("P.11     6x0"),
+        QStringLiteral("P.11     6") + QChar(1) + QStringLiteral("0"),
+        QStringLiteral("P.11     6") + QChar(0x0660),
+    };
+    for (const QString& value : damaged) {
+        SCOPED_TRACE(value.toStdString());
+        QStringList out = lines;
+        for (QString& l : out) {
+            if (l.startsWith(QLatin1String("P.11"))) {
+                l = value;
+                break;
+            }
+        }
+        const QString path = folder_.file(QStringLiteral("bad.par"));
+        ASSERT_TRUE(writeTextLines(path, out));
+        ClearRecords();
+        EXPECT_FALSE(LoadParFile(path, false)) << "loaded a value the file does not hold";
+        EXPECT_EQ(Writes(), 0);
+    }
 }
 
 // A FIFO or a folder where the operator chose a parameter file is refused without waiting on it,
@@ -732,7 +774,9 @@ TEST_F(ParFileTest, ShortHeaderAndSetpointCodes) {
     EXPECT_EQ(Requests().first(), QStringLiteral("6:200d=105"));
     EXPECT_EQ(ParFieldNumber(QStringLiteral("P.18     12345678 9"), 10, 17), 12345678.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6 8"), 10, 17), 168.0);
-    EXPECT_EQ(ParFieldNumber(QStringLiteral("x"), 10, 17), 0.0);
+    EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      -12"), 10, 17), -12.0);
+    EXPECT_EQ(ParFieldNumber(QStringLiteral("x"), 10, 17), std::nullopt);
+    EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6x8"), 10, 17), std::nullopt);
 }
 
 TEST_F(ParFileTest, CommandLineLoadEndsWithItsStatus) {

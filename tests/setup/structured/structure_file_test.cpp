@@ -177,6 +177,7 @@ TEST_F(StructureFileTest, DamagedLinesAreSkippedAndListedWithTheirNumbers) {
         {"flag neither Boolean nor number",
          param("01,00,02", "0,10,5", "maybe,0,0,0,False,0,0,$,7,N")},
         {"default beyond the range of numbers", param("01,00,02", "0,10,1e400")},
+        {"default with damage inside", param("01,00,02", "0,10,5x0")},
         {"limit beyond the range of numbers", param("01,00,02", "-1e400,10,5")},
         {"submenu of a menu no line named", "  S,02,01,$,0,Sub"},
         {"parameter of a menu no line named", param("02,00,01", "0,10,5")},
