@@ -127,11 +127,10 @@ void rowsAsTheLinesSay(const QStringList& lines, const PageTable& table, bool st
         const std::optional<double> def = fixed ? 1.0 : numberColumn(line, 80);
         const QString lock = column(line, 115, 1);
         const QString type = column(line, 102, 1);
-        // A blank is a plain box, a digit 0-9 its type; a row with anything else is not read.
+        // A digit 0-9 is its type; a blank or any other character a plain box.
         const bool digit =
             type.size() == 1 && type[0] >= QLatin1Char('0') && type[0] <= QLatin1Char('9');
-        const int expectedType =
-            type.trimmed().isEmpty() ? 0 : (digit ? type[0].unicode() - '0' : -1);
+        const int expectedType = digit ? type[0].unicode() - '0' : 0;
         if (!same(min, r.min) || !same(max, r.max) || !same(def, r.defaultValue) ||
             registerColumn(line, 95) != r.reg || Val(column(line, 100, 1)) != r.words ||
             expectedType != r.ctlType || column(line, 105, 10).trimmed() != r.format ||

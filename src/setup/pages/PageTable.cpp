@@ -26,17 +26,13 @@ QString field(const QString& line, int column, int width) {
     return line.mid(column - 1, width);
 }
 
-// The control type: a digit 0-9, or a blank for a plain box. Anything else (a letter, a
-// control character, another script's digit) is no type.
-std::optional<uint8_t> controlType(const QString& text) {
-    if (text.trimmed().isEmpty()) {
+// The control type: a digit 0-9 is its type; a blank or any other character (a letter, a
+// control character, another script's digit) is a plain box.
+uint8_t controlType(const QString& text) {
+    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9')) {
         return 0;
     }
-    const std::optional<qint64> type = WholeNumber(text);
-    if (!type || *type < 0 || *type > 9) {
-        return std::nullopt;
-    }
-    return static_cast<uint8_t>(*type);
+    return static_cast<uint8_t>(text[0].unicode() - u'0');
 }
 
 class Reader {
@@ -105,17 +101,12 @@ class Reader {
         const auto def = TableNumber(field(text, 80, 15));
         const auto reg = TableRegister(field(text, 95, 4));
         const std::optional<qint64> words = WholeNumber(field(text, 100, 1));
-        const std::optional<uint8_t> type = controlType(field(text, 102, 1));
         if (!min || !max || !def) {
             fail("bad limit or default");
             return;
         }
         if (!reg || (words != 1 && words != 2)) {
             fail("bad register");
-            return;
-        }
-        if (!type) {
-            fail("bad control type");
             return;
         }
         r.min = *min;
@@ -128,7 +119,7 @@ class Reader {
         }
         r.reg = *reg;
         r.words = static_cast<int16_t>(*words);
-        r.ctlType = *type;
+        r.ctlType = controlType(field(text, 102, 1));
         r.format = field(text, 105, 10).trimmed();
         const QString lock = field(text, 115, 1);
         r.locked = lock == QLatin1String("L") || lock == QLatin1String("l");

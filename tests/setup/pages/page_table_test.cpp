@@ -78,6 +78,27 @@ TEST_F(PageTableTest, ReadsEveryColumnOfARow) {
     EXPECT_DOUBLE_EQ(r.top, 100.0);
 }
 
+// Only the digits 0 to 9 name a control type: a blank or any other character, another
+// script's digit too, is a plain box (a fullwidth three was taken as a list of type 3).
+TEST_F(PageTableTest, ControlTypeIsADigitZeroToNineOrAPlainBox) {
+    const struct {
+        QString type;
+        uint8_t expected;
+    } cases[] = {
+        {QStringLiteral("7"), 7}, {QStringLiteral(" "), 0},    {QStringLiteral("x"), 0},
+        {QString(QChar(1)), 0},   {QString(QChar(0xFF13)), 0}, {QString(QChar(0x0663)), 0},
+    };
+    for (const auto& c : cases) {
+        const PageTable t = ParsePageTable(
+            {Row(QStringLiteral("P.01 x"), QStringLiteral("0"), QStringLiteral("9"),
+                 QStringLiteral("1"), QStringLiteral("2101"), QStringLiteral("1"), c.type)},
+            {});
+        ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+        ASSERT_EQ(t.rows.size(), 1);
+        EXPECT_EQ(t.rows[0].ctlType, c.expected) << c.type.toStdString();
+    }
+}
+
 // The limit columns are read with a point first; a table written with the PC's own decimal
 // separator is read as well.
 TEST_F(PageTableTest, LimitColumnsTakeThePointThenThePcsSeparator) {
@@ -111,14 +132,6 @@ TEST_F(PageTableTest, RefusesBrokenTablesAtTheFirstFault) {
         {"list cut short", {Row("P.01 x", "0", "3", "0", "2101", "1", "2"), "a", "b"}, 0},
         {"list maximum below its minimum", {Row("P.01 x", "5", "1", "5", "2101", "1", "2")}, 0},
         {"title of one character", {QStringLiteral("[")}, 0},
-        // A control type with damage is no type, not a plain box.
-        {"control type a letter", {Plain(1), Row("P.02 x", "0", "9", "1", "2101", "1", "x")}, 1},
-        {"control type a control character",
-         {Row("P.01 x", "0", "9", "1", "2101", "1", QString(QChar(1)))},
-         0},
-        {"control type of another script",
-         {Row("P.01 x", "0", "9", "1", "2101", "1", QString(QChar(0xFF13)))},
-         0},
         {"41st row", fortyOne, 40},
     };
     for (const Case& c : cases) {
