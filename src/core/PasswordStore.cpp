@@ -119,7 +119,8 @@ std::optional<QString> UnprotectPassword(const QString& stored, const QString& k
             nonce, key.data()) != 0) {
         return std::nullopt;
     }
-    QString plain = QString::fromUtf8(message);
+    // The password as it was sealed, a leading U+FEFF too (QString::fromUtf8 would drop it).
+    QString plain = fromUtf8BehindMark(message);
     sodium_memzero(message.data(), static_cast<size_t>(message.size()));
     return plain;
 }
