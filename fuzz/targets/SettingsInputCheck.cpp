@@ -83,21 +83,9 @@ bool asciiDigits(const QString& text) {
     });
 }
 
-// A number field of plain digits between blanks (an empty field reads 0); nullopt for any other
-// field, whose value follows the reader's lenient number rules, which this check leaves alone.
-std::optional<qint64> plainNumber(const QString& columns) {
-    const QString text = blanksTrimmed(columns);
-    if (text.isEmpty()) {
-        return 0;
-    }
-    if (!asciiDigits(text) || text.size() > 9) {
-        return std::nullopt;
-    }
-    return text.toLongLong();
-}
-
-// A link number: whole, an optional sign and digits, white space around it; nullopt otherwise
-// (and for a number too long to be any the link takes).
+// A number field: whole, an optional sign and digits, white space around it; nullopt otherwise
+// (a field that does not read, which leaves its setting as it was; also a number too long to be
+// any a field holds).
 std::optional<qint64> wholeNumber(const QString& columns) {
     QString text = columns.trimmed();
     const bool negative = text.startsWith(QLatin1Char('-'));
@@ -110,9 +98,9 @@ std::optional<qint64> wholeNumber(const QString& columns) {
     return negative ? -text.toLongLong() : text.toLongLong();
 }
 
-// A colour field: hexadecimal digits between blanks; nullopt for any other field.
-std::optional<qint64> plainHex(const QString& columns) {
-    const QString text = blanksTrimmed(columns);
+// A colour field: hexadecimal digits, white space around them; nullopt for any other field.
+std::optional<qint64> wholeHex(const QString& columns) {
+    const QString text = columns.trimmed();
     if (text.isEmpty() || text.size() > 8 || !std::all_of(text.begin(), text.end(), [](QChar c) {
             return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
                    (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
@@ -238,11 +226,13 @@ void checkLink(const QStringList& lines) {
         expect(LinkSettings.ComPort == port && LinkSettings.SavedPort == port, "the port");
         expect(LinkSettings.LinkType == (port == 0 ? 2 : port == 99 ? 3 : 1), "the link");
         expect(LinkSettings.ComSettings == settings, "the serial settings");
-        static const char* const speeds[] = {"1200", "2400", "4800", "9600",
-                                             "1920", "3840", "5760", "1152"};
+        // The whole speed: 96000 is none of the list.
+        static const char* const speeds[] = {"1200",  "2400",  "4800",  "9600",
+                                             "19200", "38400", "57600", "115200"};
         int baud = 0;
         for (int i = 0; i < 8; ++i) {
-            baud = settings.left(4) == QLatin1String(speeds[i]) ? i + 1 : baud;
+            baud =
+                settings.section(QLatin1Char(','), 0, 0) == QLatin1String(speeds[i]) ? i + 1 : baud;
         }
         expect(LinkSettings.BaudIndex == baud, "the speed");
     } else {
@@ -300,6 +290,9 @@ void checkLink(const QStringList& lines) {
     expect(LinkSettings.UnreadLines == unread, "the link lines kept as they stood");
 }
 
+// The last "[ADD]" line and its list name the slots. A count that does not read is the last
+// slot of the list that names something (at least 1); a slot's enable value that does not read is
+// its preset one.
 void checkSlots(const QStringList& lines) {
     const QStringList add = linesOfKey(lines, "[ADD]");
     if (add.isEmpty()) {
@@ -308,57 +301,55 @@ void checkSlots(const QStringList& lines) {
                "the preset slot");
         return;
     }
-    const auto count = plainNumber(cols(add.last(), 7, 2));
-    expect(CurrentInstrument.SlotCount >= 1 && CurrentInstrument.SlotCount <= kSlotLines,
-           "the slot count's range");
-    if (!count) {
-        return;
-    }
-    expect(CurrentInstrument.SlotCount == std::clamp<qint64>(*count, 1, kSlotLines),
-           "the slot count");
+    const auto count = wholeNumber(cols(add.last(), 7, 2));
     const QStringList list = listAfterLast(lines, "[ADD]", kSlotLines);
-    for (int i = 1; i <= CurrentInstrument.SlotCount; ++i) {
+    const qsizetype reach = count ? std::clamp<qint64>(*count, 1, kSlotLines) : kSlotLines;
+    qint64 named = 1;
+    for (int i = 1; i <= reach; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
+        const bool first = i == 1;
         if (i > list.size()) {
             // No line of the list names the slot: it is the preset one.
-            const bool first = i == 1;
             expect(slot.SlotEnable == (first ? 1 : 0) &&
                        slot.SlotName == (first ? QStringLiteral("Device 01") : QString()),
                    "a slot the list does not name");
             continue;
         }
         const QString& line = list.at(i - 1);
-        expect(slot.SlotName == textOf(cols(line, 5, 50)), "a slot name");
-        if (const auto enable = plainNumber(cols(line, 1, 3))) {
-            expect(slot.SlotEnable == std::clamp<qint64>(*enable, 0, 255), "a slot's enable value");
+        const QString name = textOf(cols(line, 5, 50));
+        const auto said = wholeNumber(cols(line, 1, 3));
+        const qint64 enable = said ? std::clamp<qint64>(*said, 0, 255) : (first ? 1 : 0);
+        expect(slot.SlotName == name, "a slot name");
+        expect(slot.SlotEnable == enable, "a slot's enable value");
+        if (enable != 0 || !name.isEmpty()) {
+            named = i;
         }
     }
+    expect(CurrentInstrument.SlotCount == (count ? reach : named), "the slot count");
 }
 
+// The periods of the last "[LOG]" line whose three read (else the presets); the items of the list
+// after the last "[LOG]" line, those whose two numbers read and name an entry of a slot.
 void checkLog(const QStringList& lines) {
     const QStringList log = linesOfKey(lines, "[LOG]");
-    if (log.isEmpty()) {
-        expect(LogSettings.Interval == 10 && LogSettings.Days == 30 && LogSettings.Store == 60 &&
-                   LogSettings.ItemCount == 0,
-               "the preset data log");
-        return;
+    std::array<qint64, 3> periods = {10, 30, 60};
+    for (const QString& line : log) {
+        const auto interval = wholeNumber(cols(line, 7, 3));
+        const auto days = wholeNumber(cols(line, 10, 3));
+        const auto store = wholeNumber(cols(line, 20, 3));
+        if (interval && days && store) {
+            periods = {std::clamp<qint64>(*interval, 1, 999), std::clamp<qint64>(*days, 1, 999),
+                       std::clamp<qint64>(*store, 1, 999)};
+        }
     }
-    const QString& line = log.last();
-    const std::array<std::pair<int16_t, int>, 3> fields = {
-        {{LogSettings.Interval, 7}, {LogSettings.Days, 10}, {LogSettings.Store, 20}}};
-    for (const auto& [value, column] : fields) {
-        const auto said = plainNumber(cols(line, column, 3));
-        expect(said ? value == std::clamp<qint64>(*said, 1, 999) : value >= 1 && value <= 999,
-               "a data-log period");
-    }
+    expect(LogSettings.Interval == periods[0] && LogSettings.Days == periods[1] &&
+               LogSettings.Store == periods[2],
+           "a data-log period");
     QList<std::pair<qint64, qint64>> items;
     for (const QString& itemLine : listAfterLast(lines, "[LOG]", kItemLines)) {
-        const auto slot = plainNumber(cols(itemLine, 1, 3));
-        const auto entry = plainNumber(cols(itemLine, 7, 3));
-        if (!slot || !entry) {
-            return;  // a number this check does not read: the items are the reader's to say
-        }
-        if (*slot >= 1 && *slot <= kSlotLines && *entry <= 150) {
+        const auto slot = wholeNumber(cols(itemLine, 1, 3));
+        const auto entry = wholeNumber(cols(itemLine, 7, 3));
+        if (slot && entry && *slot >= 1 && *slot <= kSlotLines && *entry >= 0 && *entry <= 150) {
             items.append({*slot, *entry});
         }
     }
@@ -370,42 +361,40 @@ void checkLog(const QStringList& lines) {
     }
 }
 
+// Each colour and each field of the graph: the last line whose field reads, else the preset.
 void checkColours(const QStringList& lines) {
     const StoredColoursRecord preset;
     for (const auto& [column, colour, start] :
          {std::tuple{7, StoredColours.Colour1, preset.Colour1},
           std::tuple{20, StoredColours.Colour2, preset.Colour2}}) {
-        std::optional<qint64> said = start;
+        qint64 said = start;
         for (const QString& line : linesOfKey(lines, "[COL]")) {
-            const auto value = plainHex(cols(line, column, 10));
-            if (!value) {
-                said.reset();  // the reader's number rules say: unknown here
-            } else if (*value <= 0xFFFFFF) {
-                said = value;
+            const auto value = wholeHex(cols(line, column, 10));
+            if (value && *value <= 0xFFFFFF) {
+                said = *value;
             }
         }
-        expect(!said || colour == *said, "a colour");
+        expect(colour == said, "a colour");
     }
 }
 
 void checkGraph(const QStringList& lines) {
-    const QStringList graph = linesOfKey(lines, "[GRA]");
-    for (int c = 0; c < 8; ++c) {
-        const int16_t column = GraphChannels.LogColumn[static_cast<size_t>(c)];
-        const int32_t divisions = GraphChannels.Divisions[static_cast<size_t>(c)];
-        if (graph.isEmpty()) {
-            expect(column == 0 && divisions == 10, "a preset graph channel");
-            continue;
+    const GraphChannelsRecord preset;
+    for (size_t c = 0; c < 9; ++c) {
+        qint64 column = preset.LogColumn[c];
+        qint64 divisions = preset.Divisions[c];
+        // The file keeps channels 0 to 7; the ninth is the graph window's own.
+        for (const QString& line : c < 8 ? linesOfKey(lines, "[GRA]") : QStringList{}) {
+            const int offset = 4 * static_cast<int>(c);
+            if (const auto said = wholeNumber(cols(line, 7 + offset, 3))) {
+                column = std::clamp<qint64>(*said, 0, kItemLines);
+            }
+            if (const auto said = wholeNumber(cols(line, 50 + offset, 3))) {
+                divisions = *said < 1 || *said > 999 ? 10 : *said;
+            }
         }
-        const auto saidColumn = plainNumber(cols(graph.last(), 7 + 4 * c, 3));
-        expect(saidColumn ? column == std::clamp<qint64>(*saidColumn, 0, kItemLines)
-                          : column >= 0 && column <= kItemLines,
-               "a graph channel's column");
-        const auto saidDivisions = plainNumber(cols(graph.last(), 50 + 4 * c, 3));
-        expect(saidDivisions
-                   ? divisions == (*saidDivisions < 1 || *saidDivisions > 999 ? 10 : *saidDivisions)
-                   : divisions >= 1 && divisions <= 999,
-               "a graph channel's divisions");
+        expect(GraphChannels.LogColumn[c] == column, "a graph channel's column");
+        expect(GraphChannels.Divisions[c] == divisions, "a graph channel's divisions");
     }
 }
 

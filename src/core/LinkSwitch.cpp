@@ -221,6 +221,7 @@ void ApplicaOpzioniConnessione(const ConnectionPage& page) {
     const bool wasShut = chosen && !LinkNamedByFile(type);
     if (chosen) {
         ForgetUnreadLinkLines(type);
+        ForgetUnreadFlagLines();
     }
     LinkSettings.ComPort = static_cast<int16_t>(page.portIndex + 1);
     LinkSettings.ModemMode = false;

@@ -45,6 +45,7 @@ constexpr int kNoSettingsText = 8707;
 constexpr int kNoSettingsNotKeptText = 8002;
 constexpr int kSettingsRefusedText = 8760;
 constexpr int kLinkLineDamagedText = 8761;
+constexpr int kLinesDamagedText = 9683;
 constexpr int kPasswordUnreadableText = 9671;
 constexpr const char* kPasswordUnreadableEnglish =
     "The stored user password cannot be read (its key %1 is missing or unreadable, or the stored "
@@ -55,25 +56,31 @@ constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
 constexpr int MaxEntry = 150;
 
-// The number at the start of the field, rounded halves to even.
-qint64 number(const QString& line, int first, int count = -1) {
-    return RoundHalfEven(Val(Columns(line, first, count)));
-}
-
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
 bool keyed(const QString& line) {
     return line.mid(5, 1) == QLatin1String("=");
 }
 
-// A number of the link, read whole: a field with anything but its digits (a NUL among them)
-// gives -1, a line that does not read, rather than the digits before the damage.
-qint64 linkNumber(const QString& line, int first, int count = -1) {
-    return WholeNumber(TrimBlanks(Columns(line, first, count))).value_or(-1);
+// A number field read whole: its digits between blanks. A field with anything else (a NUL among
+// the digits, letters, a field cut short to nothing) gives nullopt, a field that does not read,
+// rather than the digits before the damage or 0.
+std::optional<qint64> wholeField(const QString& line, int first, int count = -1, int base = 10) {
+    return WholeNumber(TrimBlanks(Columns(line, first, count)), base);
 }
 
-int16_t clampedNumber(const QString& line, int first, int count, int low, int high) {
-    return static_cast<int16_t>(std::clamp<qint64>(number(line, first, count), low, high));
+// A number of the link, read whole; -1 for a field that does not read.
+qint64 linkNumber(const QString& line, int first, int count = -1) {
+    return wholeField(line, first, count).value_or(-1);
+}
+
+// A number field read whole, a value beyond [low, high] taken at the nearest limit.
+std::optional<int16_t> clampedField(const QString& line, int first, int count, int low, int high) {
+    const std::optional<qint64> value = wholeField(line, first, count);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(std::clamp<qint64>(*value, low, high));
 }
 
 // value with leading zeros to width digits (negative values as 0, too large ones cut to
@@ -162,6 +169,7 @@ class Reader {
             }
         }
         applyIp();
+        tellUnreadLines();
         // A file of settings that names no link chooses none: no link opens until the operator
         // chooses one, and the file is saved without one.
         if (known > 0 && !comSeen_) {
@@ -179,6 +187,22 @@ class Reader {
     }
 
   private:
+    // A line of a setting (not of the link) that did not read: the setting keeps what it had,
+    // and the operator hears of all such lines of the file at once, when it has been read.
+    void unreadLine(const QString& line) {
+        const QString shown = QStringLiteral("\n\"") + oneLine(line) + QLatin1Char('"');
+        if (!unreadLines_.contains(shown)) {
+            unreadLines_ << shown;
+        }
+    }
+
+    void tellUnreadLines() const {
+        if (!unreadLines_.isEmpty()) {
+            tellOnce(
+                GetText(kLinesDamagedText).arg(SettingsFilePath(), unreadLines_.join(QString())));
+        }
+    }
+
     // A link line that read: the setting is the file's, whatever damaged line came before.
     void readKey(const QString& key) {
         LinkSettings.UnreadLines.remove(key);
@@ -220,7 +244,7 @@ class Reader {
     bool handleKey(const QString& line) {
         const QString key = line.left(5);
         if (key == QLatin1String("[LAN]")) {
-            readLanguage(Columns(line, 7, 3));
+            readLanguage(line);
         } else if (key == QLatin1String("[COM]")) {
             // A damaged line leaves the link as it was, also that of an earlier line.
             comSeen_ = true;
@@ -258,7 +282,7 @@ class Reader {
         } else if (key == QLatin1String("[IPP]")) {
             readTcpPort(line);
         } else if (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'))) {
-            readIp(key, line);
+            return readIp(key, line);
         } else if (key == QLatin1String("[TTY]")) {
             readDevice(line);
         } else {
@@ -267,12 +291,13 @@ class Reader {
         return true;
     }
 
-    static void readLanguage(const QString& code) {
+    void readLanguage(const QString& line) {
+        const QString code = Columns(line, 7, 3);
         static const QStringList codes = {QStringLiteral("ENG"), QStringLiteral("ITA"),
                                           QStringLiteral("FRA"), QStringLiteral("DEU"),
                                           QStringLiteral("ESP")};
         if (!codes.contains(code)) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] unknown language code: ") + code);
+            unreadLine(line);
             return;
         }
         SetLanguage(code);
@@ -300,13 +325,14 @@ class Reader {
         if (!settings.isEmpty()) {
             LinkSettings.ComSettings = settings;
         }
-        static const char* const speeds[] = {"1200", "2400", "4800", "9600",
-                                             "1920", "3840", "5760", "1152"};
+        static const char* const speeds[] = {"1200",  "2400",  "4800",  "9600",
+                                             "19200", "38400", "57600", "115200"};
         // The speed is this line's: one off the list has no place in it, whatever an earlier
-        // "[COM]" line named.
+        // "[COM]" line named (nor one that only starts like a speed of the list: 96000).
+        const QString speed = LinkSettings.ComSettings.section(QLatin1Char(','), 0, 0);
         LinkSettings.BaudIndex = 0;
         for (int i = 0; i < 8; ++i) {
-            if (LinkSettings.ComSettings.left(4) == QLatin1String(speeds[i])) {
+            if (speed == QLatin1String(speeds[i])) {
                 LinkSettings.BaudIndex = static_cast<int16_t>(i + 1);
             }
         }
@@ -326,7 +352,14 @@ class Reader {
     }
 
     void readSlots(const QString& line) {
-        CurrentInstrument.SlotCount = clampedNumber(line, 7, 2, 1, SlotLines);
+        // A count that does not read drops no slot the list names: the count is then the last
+        // slot that names something (at least the preset one), and it saves and reads back so.
+        const std::optional<int16_t> count = clampedField(line, 7, 2, 1, SlotLines);
+        if (!count) {
+            unreadLine(line);
+        }
+        const int reach = count.value_or(SlotLines);
+        int16_t named = 1;
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
         // The last "[ADD]" line and its list name the slots, and they save and read back so: a
@@ -341,14 +374,25 @@ class Reader {
                 break;
             }
             ++read;
-            if (i > CurrentInstrument.SlotCount) {
+            if (i > reach) {
                 continue;
             }
             InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
-            slot.SlotEnable = clampedNumber(*slotLine, 1, 3, 0, 255);
+            if (const std::optional<int16_t> enable = clampedField(*slotLine, 1, 3, 0, 255)) {
+                slot.SlotEnable = *enable;
+            } else {
+                unreadLine(*slotLine);
+            }
             slot.Present = static_cast<uint8_t>(slot.SlotEnable);
             slot.SlotName = textField(Columns(*slotLine, 5, NameWidth));
-            names << slot.SlotName;
+            if (slot.SlotEnable != 0 || !slot.SlotName.isEmpty()) {
+                named = static_cast<int16_t>(i);
+            }
+        }
+        CurrentInstrument.SlotCount = count.value_or(named);
+        // The names the list gave the slots in use.
+        for (int i = 1; i <= std::min<int>(CurrentInstrument.SlotCount, read); ++i) {
+            names << InstrumentTable[static_cast<size_t>(i)].SlotName;
         }
         if (SettingsHooks.showInstrumentList) {
             SettingsHooks.showInstrumentList(names, read == SlotLines);
@@ -356,9 +400,18 @@ class Reader {
     }
 
     void readLog(const QString& line) {
-        LogSettings.Interval = clampedNumber(line, 7, 3, 1, 999);
-        LogSettings.Days = clampedNumber(line, 10, 3, 1, 999);
-        LogSettings.Store = clampedNumber(line, 20, 3, 1, 999);
+        // The three periods are one setting: a line of which one does not read keeps them all
+        // (the days read as 1 would purge the data log's older samples at the next sample).
+        const std::optional<int16_t> interval = clampedField(line, 7, 3, 1, 999);
+        const std::optional<int16_t> days = clampedField(line, 10, 3, 1, 999);
+        const std::optional<int16_t> store = clampedField(line, 20, 3, 1, 999);
+        if (interval && days && store) {
+            LogSettings.Interval = *interval;
+            LogSettings.Days = *days;
+            LogSettings.Store = *store;
+        } else {
+            unreadLine(line);
+        }
         // The items in use fill the first places, whatever lines lie between them.
         std::array<LogItem, 65> items{};
         int16_t count = 0;
@@ -367,8 +420,14 @@ class Reader {
             if (!itemLine) {
                 break;
             }
-            const qint64 slot = number(*itemLine, 1, 3);
-            const qint64 entry = number(*itemLine, 7, 3);
+            const std::optional<qint64> slotRead = wholeField(*itemLine, 1, 3);
+            const std::optional<qint64> entryRead = wholeField(*itemLine, 7, 3);
+            if (!slotRead || !entryRead) {
+                unreadLine(*itemLine);
+                continue;
+            }
+            const qint64 slot = *slotRead;
+            const qint64 entry = *entryRead;
             if (slot < 1) {
                 continue;
             }
@@ -384,12 +443,14 @@ class Reader {
         LogSettings.ItemCount = count;
     }
 
-    static void readColour(const QString& line, int first, int32_t& colour) {
-        const qint64 value =
-            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, first, 10))));
-        if (value >= 0 && value <= 0xFFFFFF) {
-            colour = static_cast<int32_t>(value);
+    // A colour in hexadecimal digits, read whole.
+    void readColour(const QString& line, int first, int32_t& colour) {
+        const std::optional<qint64> value = wholeField(line, first, 10, 16);
+        if (!value || *value > 0xFFFFFF) {
+            unreadLine(line);
+            return;
         }
+        colour = static_cast<int32_t>(*value);
     }
 
     // The last "[PAS]" line is the one used, and so the one written back.
@@ -418,26 +479,35 @@ class Reader {
                      .arg(PasswordKeyPath(AppFolders.UserDataDir)));
     }
 
-    static void readGraph(const QString& line) {
-        for (int c = 0; c <= GraphChannelsKept; ++c) {
-            GraphChannels.LogColumn[static_cast<size_t>(c)] =
-                clampedNumber(line, 7 + 4 * c, 3, 0, ItemLines);
-            const qint64 divisions = number(line, 50 + 4 * c, 3);
-            // Three columns hold 999 at most: a larger count ("1E3") could not be saved.
-            GraphChannels.Divisions[static_cast<size_t>(c)] =
-                divisions < 1 || divisions > 999 ? 10 : static_cast<int32_t>(divisions);
+    // The channels the file keeps; a field that does not read keeps the channel's preset.
+    void readGraph(const QString& line) {
+        for (int c = 0; c < GraphChannelsKept; ++c) {
+            const std::optional<int16_t> column = clampedField(line, 7 + 4 * c, 3, 0, ItemLines);
+            const std::optional<qint64> divisions = wholeField(line, 50 + 4 * c, 3);
+            if (!column || !divisions) {
+                unreadLine(line);
+            }
+            if (column) {
+                GraphChannels.LogColumn[static_cast<size_t>(c)] = *column;
+            }
+            if (divisions) {
+                // Three columns hold 999 at most: a larger count could not be saved.
+                GraphChannels.Divisions[static_cast<size_t>(c)] =
+                    *divisions < 1 || *divisions > 999 ? 10 : static_cast<int32_t>(*divisions);
+            }
         }
     }
 
-    // The address bytes are taken together once the whole file is read (applyIp).
-    void readIp(const QString& key, const QString& line) {
+    // The address bytes are taken together once the whole file is read (applyIp). False for a
+    // key of no byte ("[IP9]"): the line holds no key of the file.
+    bool readIp(const QString& key, const QString& line) {
         // The digit of the key's own four lines: "[IP²]" or another Unicode digit names none.
         const QChar digit = key.at(3);
         const int index =
             digit >= QLatin1Char('0') && digit <= QLatin1Char('3') ? digit.digitValue() : -1;
         if (index < 0) {
             WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
-            return;
+            return false;
         }
         if (!ipDamaged_.contains(key)) {
             ipLines_.insert(key, line);
@@ -448,9 +518,10 @@ class Reader {
             ipDamaged_.insert(key);
             ipLines_.insert(key, line);
             tellLinkLineDamaged(line);
-            return;
+            return true;
         }
         ip_[static_cast<size_t>(index)] = static_cast<uint8_t>(value);
+        return true;
     }
 
     // An address of which a byte does not read keeps the address in place whole: its other
@@ -508,6 +579,7 @@ class Reader {
     QSet<QString> ipDamaged_;
     QSet<QString> readKeys_;
     bool ipUnread_ = false;
+    QStringList unreadLines_;  // setting lines that did not read, as the operator is told them
 };
 
 enum class FileRead { Failed, Read, NoSettings };
@@ -607,9 +679,17 @@ bool runFirstInstallation() {
 }
 
 void applySettingsPresets() {
-    LinkSettings.ComPort = 1;
+    // The port, its settings and the modem and server flags are their presets until a line
+    // reads: one that does not read keeps them (Cancel in Options reads back the lines the window
+    // opened with, so a server flag ticked meanwhile goes back also after a damaged line). The
+    // device, the address and the TCP port stay as the link had them (the link stays shut).
+    const LinkSettingsRecord linkPresets;
+    LinkSettings.ComPort = linkPresets.ComPort;
     LinkSettings.UnreadLines.clear();
-    LinkSettings.ComSettings = QStringLiteral("9600,n,8,1");
+    LinkSettings.ComSettings = linkPresets.ComSettings;
+    LinkSettings.ModemMode = linkPresets.ModemMode;
+    LinkSettings.MdmInit = linkPresets.MdmInit;
+    LinkSettings.ServerMode = linkPresets.ServerMode;
     // An edition without a default language speaks English.
     SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
     SetOperatorUserPassword(CustomSettings.DefPass);
@@ -617,6 +697,7 @@ void applySettingsPresets() {
     CurrentInstrument.SlotCount = 1;
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
+    GraphChannels = GraphChannelsRecord{};
     LogSettings.Interval = 10;
     LogSettings.Store = 60;
     LogSettings.Days = 30;

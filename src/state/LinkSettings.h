@@ -21,10 +21,10 @@ struct LinkSettingsRecord {
     bool ModemMode = false;     // modem on the serial port: Modbus ASCII, longer time-outs
     bool ServerMode = false;    // server on the TCP link: Modbus ASCII, longer time-outs
     QString MdmInit;            // modem initialisation string
-    // Link lines of the settings file that did not read, by key ("[COM]", "[IP0]" to "[IP3]",
-    // "[IPP]", "[TTY]"), as they stood; an empty text for a file without a "[COM]" line. Until
-    // the operator sets the link, each is saved back as it stood, and no link opens that needs
-    // one of them (LinkNamedByFile).
+    // Link lines of the settings file that did not read, by key ("[COM]", "[MOD]", "[SER]",
+    // "[IP0]" to "[IP3]", "[IPP]", "[TTY]"), as they stood; an empty text for a file without a
+    // "[COM]" line. Until the operator sets the link, each is saved back as it stood, and no link
+    // opens that needs one of them (LinkNamedByFile).
     QMap<QString, QString> UnreadLines;
 };
 
@@ -48,6 +48,13 @@ inline bool LinkNamedByFile(uint8_t linkType) {
 inline void ForgetUnreadLinkLines(uint8_t linkType) {
     LinkSettings.UnreadLines.removeIf(
         [linkType](const auto& entry) { return LinkLineOf(linkType, entry.key()); });
+}
+
+// The operator has set the modem and server flags (every choice of a link sets both): their
+// lines are the operator's now, not the damaged ones the file held.
+inline void ForgetUnreadFlagLines() {
+    LinkSettings.UnreadLines.remove(QStringLiteral("[MOD]"));
+    LinkSettings.UnreadLines.remove(QStringLiteral("[SER]"));
 }
 
 // The VU41 adapter has been reset once in this run.

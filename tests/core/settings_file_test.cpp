@@ -322,11 +322,19 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
              EXPECT_EQ(LogSettings.Items[2].Entry, 7);
              EXPECT_EQ(LogSettings.Items[3].Slot, 0);
          }},
-        {"log interval 0 and blank days",
-         {{37, QStringLiteral("[LOG]=000   ")}},
+        {"log interval 0",
+         {{37, QStringLiteral("[LOG]=000045       120")}},
          [] {
              EXPECT_EQ(LogSettings.Interval, 1);
-             EXPECT_EQ(LogSettings.Days, 1);
+             EXPECT_EQ(LogSettings.Days, 45);
+             EXPECT_EQ(LogSettings.Store, 120);
+         }},
+        {"blank days: the line does not read, and the periods keep their presets",
+         {{37, QStringLiteral("[LOG]=000   ")}},
+         [] {
+             EXPECT_EQ(LogSettings.Interval, 10);
+             EXPECT_EQ(LogSettings.Days, 30);
+             EXPECT_EQ(LogSettings.Store, 60);
          }},
         {"a serial device that is no absolute path",
          {{110, QStringLiteral("[TTY]=ttyUSB0")}},
@@ -388,6 +396,7 @@ TEST_F(SettingsFileTest, AFileWithoutSettingsIsKeptAsideAndStartsAsAtFirstStart)
         {"empty", QByteArray()},
         {"random bytes", noise},
         {"another program's file", QByteArray("[General]\r\nwidth=3\r\n")},
+        {"lines of address keys of no byte", QByteArray("[IP9]=1\r\n[IP]]=2\r\n[IPx]=3\r\n")},
     };
     for (const auto& [what, content] : cases) {
         SCOPED_TRACE(what);
@@ -704,6 +713,66 @@ class SettingsFileTold : public SettingsFileTest {
     std::size_t seen_ = 0;
 };
 
+// A number field of a setting that does not read whole (a NUL among its digits, letters, a line
+// cut short), a colour that does not read and a language code the program does not know leave
+// their settings as they were (the presets), never the digits before the damage or 0; the
+// operator hears once for the file, with every such line. Each line below damages one field of
+// a file whose fields all differ from the presets.
+TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
+    const QString nul(QChar(0));
+    const std::vector<std::pair<int, QString>> damaged = {
+        {0, QStringLiteral("[LAN]=XYZ")},
+        {4, QStringLiteral("[ADD]=0") + nul + QStringLiteral(" 002")},
+        {6, QStringLiteral("x02 CABIN 2")},
+        {37, QStringLiteral("[LOG]=015") + nul + QStringLiteral("45       120")},
+        {39, QStringLiteral("0 2   017")},
+        {102, QStringLiteral("[COL]=12G456       ABCDEF")},
+        {104, QStringLiteral("[GRA]=0") + nul + QStringLiteral("0 001 002 003 004 005 006 007") +
+                  QString(12, QLatin1Char(' ')) +
+                  QStringLiteral("0X5 010 015 020 025 030 035 040")},
+    };
+    fillRecords();
+    writeFileWith(damaged);
+    newMessages();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
+    // The count does not drop the slots the list names: all 32 of them name a cabin.
+    EXPECT_EQ(CurrentInstrument.SlotCount, 32);
+    EXPECT_EQ(InstrumentTable[3].SlotName, QStringLiteral("CABIN 3"));
+    EXPECT_EQ(InstrumentTable[2].SlotEnable, 0);
+    EXPECT_EQ(InstrumentTable[2].SlotName, QStringLiteral("CABIN 2"));
+    EXPECT_EQ(InstrumentTable[3].SlotEnable, 0);
+    EXPECT_EQ(InstrumentTable[4].SlotEnable, 1);
+    EXPECT_EQ(LogSettings.Interval, 10);
+    EXPECT_EQ(LogSettings.Days, 30);
+    EXPECT_EQ(LogSettings.Store, 60);
+    ASSERT_EQ(LogSettings.ItemCount, 2) << "the item that does not read is none";
+    EXPECT_EQ(LogSettings.Items[1].Entry, 4);
+    EXPECT_EQ(LogSettings.Items[2].Entry, 150);
+    EXPECT_EQ(StoredColours.Colour1, StoredColoursRecord{}.Colour1);
+    EXPECT_EQ(StoredColours.Colour2, 0xABCDEF);
+    EXPECT_EQ(GraphChannels.LogColumn[0], 0);
+    EXPECT_EQ(GraphChannels.LogColumn[1], 1);
+    EXPECT_EQ(GraphChannels.Divisions[0], 10);
+    EXPECT_EQ(GraphChannels.Divisions[1], 10);
+    EXPECT_EQ(GraphChannels.Divisions[7], 40);
+    const QStringList told = newMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(SettingsFilePath()));
+    for (const auto& [index, line] : damaged) {
+        EXPECT_TRUE(told[0].contains(QString(line).replace(QChar(0), QLatin1Char(' '))))
+            << "not named: " << index;
+    }
+    // Read again (Cancel in Options), the same file is not told twice; saved, it reads as saved.
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_TRUE(newMessages().isEmpty());
+    ASSERT_TRUE(SalvaOpzioni());
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_TRUE(newMessages().isEmpty());
+    EXPECT_EQ(LogSettings.Days, 30);
+    EXPECT_EQ(CurrentInstrument.SlotCount, 32);
+}
+
 // A stored password that cannot be read is told in the operator's language, with its key file.
 TEST_F(SettingsFileTold, AnUnreadablePasswordIsToldInTheOperatorsLanguage) {
     const QString keyPath = PasswordKeyPath(dir.path());
@@ -813,7 +882,8 @@ TEST_F(SettingsFileTold, ADamagedPortFieldSavedBackNamesNoLinkOnTheNextStart) {
 
 // A link line that lost its "=" (or holds no flag digit) names nothing: the columns after the key
 // are not read as the value ("[IPP]5020" is no port 20, "[IP0]1127" no byte 127), the setting
-// keeps what it had, the operator hears once, and the line goes back as it stood.
+// keeps what it had (the flags their presets), the operator hears once, and the line goes back as
+// it stood.
 TEST_F(SettingsFileTold, ALinkLineWithoutItsEqualsSignNamesNothing) {
     struct Case {
         int index;
@@ -834,14 +904,16 @@ TEST_F(SettingsFileTold, ALinkLineWithoutItsEqualsSignNamesNothing) {
          [] { return LinkSettings.ComDevice == QLatin1String("/dev/kept"); }},
         {3, QStringLiteral("[SER]1"), [] { LinkSettings.ServerMode = false; },
          [] { return !LinkSettings.ServerMode; }},
+        // The flags and the modem's string are their presets (a flag ticked in Options before a
+        // reading goes back).
         {3, QStringLiteral("[SER]=x"), [] { LinkSettings.ServerMode = true; },
-         [] { return LinkSettings.ServerMode; }},
+         [] { return !LinkSettings.ServerMode; }},
         {2, QStringLiteral("[MOD]1 AT&F"),
          [] {
              LinkSettings.ModemMode = false;
              LinkSettings.MdmInit = QStringLiteral("ATZ");
          },
-         [] { return !LinkSettings.ModemMode && LinkSettings.MdmInit == QLatin1String("ATZ"); }},
+         [] { return !LinkSettings.ModemMode && LinkSettings.MdmInit.isEmpty(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());

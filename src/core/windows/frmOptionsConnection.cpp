@@ -381,6 +381,8 @@ void frmOptions::chkModem_Toggled(bool ticked) {
 
 void frmOptions::chkServer_Click() {
     LinkSettings.ServerMode = chkServer->isChecked();
+    // The operator's flag is saved, not a damaged "[SER]" line the file held.
+    LinkSettings.UnreadLines.remove(QStringLiteral("[SER]"));
 }
 
 void frmOptions::showUsbState(const QString& caption, const QColor& colour) {
