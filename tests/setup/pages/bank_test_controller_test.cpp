@@ -2,6 +2,7 @@
 // second Pelm picked in the instrument list meanwhile waits for the test's end, and nothing of
 // the test (its verdicts, its Finish) goes to the controller picked.
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -176,6 +177,34 @@ TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
     EXPECT_EQ(RequestsTo(2, true), QStringList{});
     EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
     EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+// A test waits for Finish; slot 2 is picked (its switch waits for the test's end), then the
+// operator chooses the manual mode from the main window. That is asked for slot 2, the controller
+// picked: it waits with the pick and reaches slot 2 once the test has ended; it is neither written
+// into slot 1 nor dropped as asked for another controller.
+TEST_F(BankTestOfOneController, WorkAskedForTheControllerPickedDuringATestWaitsForThePick) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ClearRecords();
+
+    PickDuringAPass(2);
+    QAction* manual = MainWindow().menuItem(QStringLiteral("mnuModeMan"));
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(manual->isEnabled());
+    manual->trigger();
+    RunFor(2000);
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    RunFor(3000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    const QString manualToSlotTwo = QStringLiteral("2.6.%1.1").arg(PelmRegister::Mode);
+    EXPECT_TRUE(RequestsTo(2, true).contains(manualToSlotTwo))
+        << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
+    EXPECT_FALSE(RequestsTo(1, true).contains(QStringLiteral("1.6.%1.1").arg(PelmRegister::Mode)))
+        << "slot 1 got: " << RequestsTo(1, true).join(' ').toStdString();
+    EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
 }
 
 // A test waits for Finish; the operator opens the options window and chooses another link on its
