@@ -60,6 +60,12 @@ bool ControllerHeld() {
     return TestSlot != 0 || restoresPending();
 }
 
+bool WaitsForHeldPick(const std::optional<AskedController>& asked) {
+    const CurrentInstrumentRecord& current = CurrentInstrument;
+    return asked && current.RequestedSlot != current.Slot && asked->Slot == current.RequestedSlot &&
+           ControllerHeld();
+}
+
 void HoldForTestRestores() {
     restoresOwed = true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "state/ControllerIdentity.h"
 
 namespace pelm {
 
@@ -22,6 +25,11 @@ void AskPick(int16_t slot);
 // until its Finish or its window's close has been served (the restores that close posted
 // included). A pick asked meanwhile waits for its end.
 [[nodiscard]] bool ControllerHeld();
+
+// True when work asked for the controller given waits with a pick that a held controller keeps
+// from switching: asked for the controller picked, it is served once the switch has run, neither
+// sent to the held controller nor dropped as asked for another one.
+[[nodiscard]] bool WaitsForHeldPick(const std::optional<AskedController>& asked);
 
 // The test window's close posted restores for the test's controller (the parameter file, the
 // restart, the mode): the controller stays held until the pass has served them.

@@ -123,6 +123,12 @@ QString NextCommandWord() {
     return r.CommandsEarlier.isEmpty() ? r.ToolbarCommand : r.CommandsEarlier.first().word;
 }
 
+std::optional<AskedController> NextCommandWordAskedFor() {
+    const PendingRequestsRecord& r = PendingRequests;
+    return r.CommandsEarlier.isEmpty() ? RequestAskedFor(r.ToolbarCommand)
+                                       : r.CommandsEarlier.first().asked;
+}
+
 int FamilyFrontKeysWaiting() {
     const PendingRequestsRecord& r = PendingRequests;
     return static_cast<int>(r.FamilyFrontKeysEarlier.size()) + (r.FamilyFrontKey != 0 ? 1 : 0);

@@ -5,6 +5,7 @@
 #include "state/PendingRequests.h"
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -40,6 +41,9 @@ void PostProgramCommandWord(const QString& word);
 
 // The command word that the next TakeNextCommandWord takes; empty when none is pending.
 [[nodiscard]] QString NextCommandWord();
+
+// The controller that word was asked for; none when the program raised it or none is pending.
+[[nodiscard]] std::optional<AskedController> NextCommandWordAskedFor();
 
 // Tarv and Nesk front-panel keys: each key pressed goes to the controller, in the order pressed.
 // At most kMostFrontKeysWaiting wait at one time.

@@ -127,7 +127,8 @@ bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
     const Request* next = NextToServe(
         group,
         [](const Request& r) {
-            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online);
+            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online) &&
+                   !WaitsForHeldPick(RequestAskedFor(PendingRequests.*r.flag));
         },
         [turn](const Request& r) {
             return turn == Turn::Table ? 0 : RequestPostedOrder(PendingRequests.*r.flag);

@@ -7,14 +7,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "base/DeviceJob.h"
+#include "base/OpenWindows.h"
+#include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/windows/frmOptions.h"
 #include "setup/pages/BankTestFixture.h"
+#include "setup/pages/SetupTransfer.h"
+#include "state/PendingRequests.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -205,6 +210,51 @@ TEST_F(BankTestOfOneController, WorkAskedForTheControllerPickedDuringATestWaitsF
     EXPECT_FALSE(RequestsTo(1, true).contains(QStringLiteral("1.6.%1.1").arg(PelmRegister::Mode)))
         << "slot 1 got: " << RequestsTo(1, true).join(' ').toStdString();
     EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
+}
+
+// As above, for a request the main window posts as a flag (the manual mode asked for the
+// controller picked): it waits with the pick too, while the test's own restores for slot 1 are
+// served meanwhile.
+TEST_F(BankTestOfOneController, ARequestPostedForTheControllerPickedDuringATestWaitsForThePick) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ClearRecords();
+
+    PickDuringAPass(2);
+    PostForPicked(PendingRequests.ManualMode, true);
+    RunFor(2000);
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    RunFor(3000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_TRUE(RequestsTo(2, true).contains(QStringLiteral("2.6.%1.1").arg(PelmRegister::Mode)))
+        << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
+    EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
+}
+
+// A test waits for Finish and slot 2 is picked: the list shows slot 2 at once, while slot 1 stays
+// current until the test's end. A setup page built meanwhile holds slot 1's values and is titled
+// with slot 1's name, so that what it shows and what its Transmit writes are named alike.
+TEST_F(BankTestOfOneController, ASetupPageBuiltWhileAPickWaitsIsTitledWithTheCurrentController) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    PickDuringAPass(2);
+    {
+        // The list shows the entry the operator chose (the pick above came as its click).
+        const QSignalBlocker quiet(MainWindow().InstList());
+        MainWindow().InstList()->setCurrentIndex(1);
+    }
+    ASSERT_EQ(MainWindow().InstList()->currentText(), QStringLiteral("PELM02"));
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    ASSERT_TRUE(BuildSetup(QStringLiteral("B")));
+    const QWidget* page = FindForm(QStringLiteral("frmSetup"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->windowTitle().endsWith(QStringLiteral(" - PELM01")))
+        << page->windowTitle().toStdString();
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
 }
 
 // A test waits for Finish; the operator opens the options window and chooses another link on its
