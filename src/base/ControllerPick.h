@@ -9,7 +9,10 @@ namespace pelm {
 
 // A pick of another controller waits in the queue of device jobs like any other work: it never
 // takes effect inside a job, so that every request of a job goes to the controller the job began
-// with, and work asked before the pick goes to the controller that was current when it was asked.
+// with. Work asked before the pick goes to the controller that was current when it was asked, as
+// far as it is served before the switch: what the pass leaves for later once the pick waits is
+// dropped at its turn as asked for the controller left, and the operator is told once. Work asked
+// after the pick waits behind it.
 //
 // The operator's pick of the slot in the instrument list. The choice is the requested slot at
 // once (work asked after it is meant for that controller); the switch itself runs as a job: at
