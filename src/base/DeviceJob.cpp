@@ -213,9 +213,13 @@ bool holdsAfterJobsWork(const WorkList& list) {
 
 // Where work asked now waits: behind work the program asked of itself after the jobs (a pick, the
 // modem carrier check) that waits in an outer list, so that it runs after that in the order asked;
-// else for the end of the innermost job. The lists from the outermost in: each job's own, and
-// before it the work that drains around it.
-WorkList& waitingPlace() {
+// else for the end of the innermost job. Work of a window whose job runs (its live Cancel or
+// Break) belongs to that job and waits for its end. The lists from the outermost in: each job's
+// own, and before it the work that drains around it.
+WorkList& waitingPlace(const QueuedWork& work) {
+    if (work.hasWindow && windowBusy(work.window)) {
+        return jobs().back().queued;
+    }
     const std::vector<DrainingList>& drained = draining();
     size_t next = 0;
     for (RunningJob& job : jobs()) {
@@ -240,7 +244,8 @@ void queue(QueuedWork work) {
     if (work.order == 0) {
         work.order = nextOrder();
     }
-    waitingPlace().push_back(std::move(work));
+    WorkList& place = waitingPlace(work);
+    place.push_back(std::move(work));
 }
 
 bool closeMustWait(const AskedClose& close) {

@@ -273,6 +273,27 @@ TEST(DeviceJob, WorkAskedAfterTheProgramsOwnWorkWaitsBehindIt) {
                                   QStringLiteral("command")}));
 }
 
+// A pick waits for the pass while a window's job runs inside it; the window's live Break clicked
+// after the pick belongs to that job: it runs as the window's job ends, not after the switch.
+TEST(DeviceJob, AWindowsLiveControlAskedAfterTheProgramsOwnWorkStaysWithItsJob) {
+    JobWindow window;
+    window.show();
+    QStringList order;
+    {
+        const DeviceJob pass;
+        const NestedWait modal(WaitKind::User);
+        RunDeviceJob(&window, [&]() {
+            const NestedWait reply(WaitKind::Work);
+            RunAfterJobs(QStringLiteral("pick"), [&order]() { order << QStringLiteral("pick"); });
+            RunDeviceJob(window.cancel, [&order]() { order << QStringLiteral("hang-up"); });
+            order << QStringLiteral("dial");
+        });
+        order << QStringLiteral("window's job over");
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("dial"), QStringLiteral("hang-up"),
+                                  QStringLiteral("window's job over"), QStringLiteral("pick")}));
+}
+
 // The program's end asked while the program's own work waits for the jobs: that work starts
 // already ended, also when it is asked after the end.
 TEST(DeviceJob, TheProgramsOwnWorkWaitingAtTheEndStartsEnded) {
