@@ -514,6 +514,28 @@ TEST_F(PickAndCommand, TheSameCommandForEachOfTwoControllersReachesBoth) {
 namespace pelm::test {
 namespace {
 
+// The operator picks the Tarv at slot 2 and then chooses a numbered command while no job runs (the
+// switch is left to the next pass): the command, chosen for slot 2, waits for the switch and
+// reaches slot 2; it is not dropped as asked for another controller.
+TEST_F(PickAndCommand, ACommandChosenAfterAPickBetweenPassesReachesTheControllerPicked) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    ASSERT_FALSE(DeviceJob::Running());
+    events->InstList_Click(1);
+    events->mnuComandiList_Click(kTarvCommandTwelve);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(CommandsTo(installation, 1), std::string());
+    EXPECT_FALSE(CommandsTo(installation, 2).empty())
+        << "the command chosen for slot 2 was dropped";
+    EXPECT_EQ(MessagesShown(installation), std::string());
+}
+
 // A request the pass serves as a job of its own (the manual mode asked before the pass): inside
 // that request's wait the operator picks the Tarv at slot 2, then chooses a numbered command.
 // The command is chosen after the pick, for slot 2: it goes there once the pick has run, as it
