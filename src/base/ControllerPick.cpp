@@ -60,10 +60,9 @@ bool ControllerHeld() {
     return TestSlot != 0 || restoresPending();
 }
 
-bool WaitsForHeldPick(const std::optional<AskedController>& asked) {
+bool WaitsForPick(const std::optional<AskedController>& asked) {
     const CurrentInstrumentRecord& current = CurrentInstrument;
-    return asked && current.RequestedSlot != current.Slot && asked->Slot == current.RequestedSlot &&
-           ControllerHeld();
+    return asked && current.RequestedSlot != current.Slot && asked->Slot == current.RequestedSlot;
 }
 
 void HoldForTestRestores() {

@@ -29,10 +29,11 @@ void AskPick(int16_t slot);
 // included). A pick asked meanwhile waits for its end.
 [[nodiscard]] bool ControllerHeld();
 
-// True when work asked for the controller given waits with a pick that a held controller keeps
-// from switching: asked for the controller picked, it is served once the switch has run, neither
-// sent to the held controller nor dropped as asked for another one.
-[[nodiscard]] bool WaitsForHeldPick(const std::optional<AskedController>& asked);
+// True when work asked for the controller given waits for a pick: asked for the controller picked
+// while the switch to it has still to run (the next pass runs it, or a held controller keeps it
+// waiting until its test ends), it is served once the switch has run, neither sent to the
+// controller current meanwhile nor dropped as asked for another one.
+[[nodiscard]] bool WaitsForPick(const std::optional<AskedController>& asked);
 
 // The test window's close posted restores for the test's controller (the parameter file, the
 // restart, the mode): the controller stays held until the pass has served them.

@@ -27,6 +27,9 @@ void PostReset(QWidget* window, const QString& word);
 // none is pending.
 [[nodiscard]] PostedWord TakeNextReset();
 
+// The controller the reset that TakeNextReset takes was asked for; none when none is pending.
+[[nodiscard]] std::optional<AskedController> NextResetAskedFor();
+
 // Posts a command word of the main window (its menus, toolbar, keys and status bar), asked for
 // the controller picked last; a word still pending goes before it, with its own controller. The
 // same word chosen twice in a row, for the same controller, before the pass serves it is one.

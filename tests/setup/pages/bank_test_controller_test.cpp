@@ -12,11 +12,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/windows/frmOptions.h"
+#include "devices/main/PelmCommands.h"
 #include "setup/pages/BankTestFixture.h"
 #include "setup/pages/SetupTransfer.h"
 #include "state/PendingRequests.h"
@@ -103,6 +107,25 @@ class BankTestOfOneController : public BankTestFixture {
         EXPECT_EQ(TestSlot, 0);
         EXPECT_EQ(Messages(),
                   QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
+    }
+
+    // A test waits for Finish; slot 2 is picked, then post() asks work for it: the work reaches
+    // slot 2 as the write given once the test has ended, and no message says it was dropped.
+    void ExpectWaitingForThePick(const std::function<void()>& post, const QString& write) {
+        const QString parFile = SaveParameterFile();
+        frmTest* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+        ClearRecords();
+        PickDuringAPass(2);
+        post();
+        RunFor(2000);
+        form->cmdFinish()->click();
+        ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+        RunFor(3000);
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_TRUE(RequestsTo(2, true).contains(write))
+            << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
+        EXPECT_EQ(Messages(), QStringList{}) << "a message said the work was not done";
     }
 
     sim::SimController* second_ = nullptr;
@@ -212,25 +235,18 @@ TEST_F(BankTestOfOneController, WorkAskedForTheControllerPickedDuringATestWaitsF
     EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
 }
 
-// As above, for a request the main window posts as a flag (the manual mode asked for the
-// controller picked): it waits with the pick too, while the test's own restores for slot 1 are
-// served meanwhile.
-TEST_F(BankTestOfOneController, ARequestPostedForTheControllerPickedDuringATestWaitsForThePick) {
-    const QString parFile = SaveParameterFile();
-    frmTest* form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
-    ClearRecords();
+// As above, for the requests the main window posts for the controller picked other than command
+// words: each waits with the pick and reaches slot 2 (the write given) once the test has ended,
+// while the test's own restores for slot 1 are served meanwhile.
+TEST_F(BankTestOfOneController, AModeRequestedForTheControllerPickedDuringATestWaitsForThePick) {
+    ExpectWaitingForThePick([] { PostForPicked(PendingRequests.ManualMode, true); },
+                            QStringLiteral("2.6.%1.1").arg(PelmRegister::Mode));
+}
 
-    PickDuringAPass(2);
-    PostForPicked(PendingRequests.ManualMode, true);
-    RunFor(2000);
-    form->cmdFinish()->click();
-    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
-    RunFor(3000);
-    EXPECT_EQ(CurrentInstrument.Slot, 2);
-    EXPECT_TRUE(RequestsTo(2, true).contains(QStringLiteral("2.6.%1.1").arg(PelmRegister::Mode)))
-        << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
-    EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
+TEST_F(BankTestOfOneController, AStepSwitchedForTheControllerPickedDuringATestWaitsForThePick) {
+    loopOps().Comando_StepIn = &pelm::Comando_StepIn;
+    ExpectWaitingForThePick([] { PostStepSwitch(true, 3); },
+                            QStringLiteral("2.6.%1.2").arg(PelmRegister::StepIn));
 }
 
 // A test waits for Finish and slot 2 is picked: the list shows slot 2 at once, while slot 1 stays
