@@ -43,6 +43,11 @@ void AskPick(int16_t slot) {
     picksWaiting = true;
     RunAfterJobs(QStringLiteral("CambioStrumento"), [] {
         picksWaiting = false;
+        // Asked in the same wait as the program's end: going on line to the controller picked
+        // would only keep the operator waiting for the end.
+        if (DeviceJob::ProgramEndAsked()) {
+            return;
+        }
         SwitchToRequestedSlot();
     });
 }
@@ -53,6 +58,11 @@ bool PickWaiting() {
 
 bool ControllerHeld() {
     return TestSlot != 0 || restoresPending();
+}
+
+bool WaitsForPick(const std::optional<AskedController>& asked) {
+    const CurrentInstrumentRecord& current = CurrentInstrument;
+    return asked && current.RequestedSlot != current.Slot && asked->Slot == current.RequestedSlot;
 }
 
 void HoldForTestRestores() {

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "state/ControllerIdentity.h"
 
 namespace pelm {
 
 // A pick of another controller waits in the queue of device jobs like any other work: it never
 // takes effect inside a job, so that every request of a job goes to the controller the job began
-// with, and work asked before the pick goes to the controller that was current when it was asked.
+// with. Work asked before the pick goes to the controller that was current when it was asked, as
+// far as it is served before the switch: what the pass leaves for later once the pick waits is
+// dropped at its turn as asked for the controller left, and the operator is told once. Work asked
+// after the pick waits behind it.
 //
 // The operator's pick of the slot in the instrument list. The choice is the requested slot at
 // once (work asked after it is meant for that controller); the switch itself runs as a job: at
@@ -22,6 +28,12 @@ void AskPick(int16_t slot);
 // until its Finish or its window's close has been served (the restores that close posted
 // included). A pick asked meanwhile waits for its end.
 [[nodiscard]] bool ControllerHeld();
+
+// True when work asked for the controller given waits for a pick: asked for the controller picked
+// while the switch to it has still to run (the next pass runs it, or a held controller keeps it
+// waiting until its test ends), it is served once the switch has run, neither sent to the
+// controller current meanwhile nor dropped as asked for another one.
+[[nodiscard]] bool WaitsForPick(const std::optional<AskedController>& asked);
 
 // The test window's close posted restores for the test's controller (the parameter file, the
 // restart, the mode): the controller stays held until the pass has served them.

@@ -32,6 +32,10 @@ struct QueuedWork {
     QString name;
     std::function<void()> work;
     uint64_t order = 0;
+    // Work the program asks of itself after the jobs (RunAfterJobs): work asked after it waits
+    // behind it, and the program's end ends it before it starts.
+    bool afterJobs = false;
+    bool endAsked = false;
 };
 using WorkList = std::vector<QueuedWork>;
 
@@ -57,9 +61,15 @@ std::vector<RunningJob>& jobs() {
     return list;
 }
 
-// The work of jobs that have ended, while it runs in turn.
-std::vector<WorkList*>& draining() {
-    static std::vector<WorkList*> lists;
+// The work of a job that has ended, while it runs in turn: depth is the number of jobs that
+// still ran then, all of them outer to it; the jobs its work runs as come inside it.
+struct DrainingList {
+    WorkList* list = nullptr;
+    size_t depth = 0;
+};
+
+std::vector<DrainingList>& draining() {
+    static std::vector<DrainingList> lists;
     return lists;
 }
 
@@ -150,8 +160,8 @@ void forEachWaiting(Visit visit) {
     for (RunningJob& job : jobs()) {
         std::for_each(job.queued.begin(), job.queued.end(), visit);
     }
-    for (WorkList* list : draining()) {
-        std::for_each(list->begin(), list->end(), visit);
+    for (const DrainingList& drained : draining()) {
+        std::for_each(drained.list->begin(), drained.list->end(), visit);
     }
 }
 
@@ -196,6 +206,36 @@ void watchClosing(QWidget* window) {
     window->installEventFilter(watch);
 }
 
+bool holdsAfterJobsWork(const WorkList& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [](const QueuedWork& queued) { return queued.work && queued.afterJobs; });
+}
+
+// Where work asked now waits: behind work the program asked of itself after the jobs (a pick, the
+// modem carrier check) that waits in an outer list, so that it runs after that in the order asked;
+// else for the end of the innermost job. Work of a window whose job runs (its live Cancel or
+// Break) belongs to that job and waits for its end. The lists from the outermost in: each job's
+// own, and before it the work that drains around it.
+WorkList& waitingPlace(const QueuedWork& work) {
+    if (work.hasWindow && windowBusy(work.window)) {
+        return jobs().back().queued;
+    }
+    const std::vector<DrainingList>& drained = draining();
+    size_t next = 0;
+    for (RunningJob& job : jobs()) {
+        const auto depth = static_cast<size_t>(&job - jobs().data());
+        for (; next < drained.size() && drained[next].depth <= depth; ++next) {
+            if (holdsAfterJobsWork(*drained[next].list)) {
+                return *drained[next].list;
+            }
+        }
+        if (holdsAfterJobsWork(job.queued)) {
+            return job.queued;
+        }
+    }
+    return jobs().back().queued;
+}
+
 void queue(QueuedWork work) {
     if (work.hasWindow) {
         watchClosing(work.window);
@@ -204,7 +244,8 @@ void queue(QueuedWork work) {
     if (work.order == 0) {
         work.order = nextOrder();
     }
-    jobs().back().queued.push_back(std::move(work));
+    WorkList& place = waitingPlace(work);
+    place.push_back(std::move(work));
 }
 
 bool closeMustWait(const AskedClose& close) {
@@ -247,8 +288,9 @@ bool keptFrozen(RunningJob& job) {
     return true;
 }
 
-void runJob(QWidget* owner, const std::function<void()>& work) {
+void runJob(QWidget* owner, const std::function<void()>& work, bool endAsked = false) {
     const DeviceJob job(owner);
+    jobs().back().endAsked = endAsked;
     work();
 }
 
@@ -257,18 +299,18 @@ void runOrQueue(QueuedWork next) {
         queue(std::move(next));
         return;
     }
-    runJob(next.window, next.work);
+    runJob(next.window, next.work, next.endAsked);
 }
 
 // The work asked inside the ended job's waits, in the order asked, each after the closes asked
 // before it; work whose window closed meanwhile (also under work that ran before it) is
-// dropped.
+// dropped. Work asked meanwhile behind work of the list is added to its end.
 void runQueued(WorkList& list) {
-    draining().push_back(&list);
-    for (QueuedWork& queued : list) {
-        closeAsked(queued.order);
-        QueuedWork next{queued.window, queued.hasWindow, queued.name,
-                        std::exchange(queued.work, {}), queued.order};
+    draining().push_back({&list, jobs().size()});
+    for (size_t i = 0; i < list.size(); ++i) {
+        closeAsked(list[i].order);
+        QueuedWork next = list[i];
+        list[i].work = nullptr;
         if (!next.work || (next.hasWindow && next.window == nullptr)) {
             continue;
         }
@@ -378,6 +420,10 @@ void AskEndOfJobs() {
     for (RunningJob& job : jobs()) {
         job.endAsked = true;
     }
+    // What the program asked of itself after the jobs is a job of the program's end too: it
+    // starts already ended.
+    forEachWaiting(
+        [](QueuedWork& queued) { queued.endAsked = queued.endAsked || queued.afterJobs; });
 }
 
 void RunDeviceJob(QWidget* owner, std::function<void()> work) {
@@ -406,6 +452,8 @@ void RunAfterJobs(const QString& name, std::function<void()> work) {
         return;
     }
     asked.order = nextOrder();
+    asked.afterJobs = true;
+    asked.endAsked = DeviceJob::ProgramEndAsked();
     jobs().front().queued.push_back(std::move(asked));
 }
 

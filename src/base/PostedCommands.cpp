@@ -123,6 +123,24 @@ QString NextCommandWord() {
     return r.CommandsEarlier.isEmpty() ? r.ToolbarCommand : r.CommandsEarlier.first().word;
 }
 
+namespace {
+
+// The controller the request that TakeNext takes was asked for.
+template <typename Value, typename Entry>
+std::optional<AskedController> NextAskedFor(const Value& pending, const QList<Entry>& earlier) {
+    return earlier.isEmpty() ? RequestAskedFor(pending) : earlier.first().asked;
+}
+
+}  // namespace
+
+std::optional<AskedController> NextCommandWordAskedFor() {
+    return NextAskedFor(PendingRequests.ToolbarCommand, PendingRequests.CommandsEarlier);
+}
+
+std::optional<AskedController> NextResetAskedFor() {
+    return NextAskedFor(PendingRequests.ResetCommand, PendingRequests.ResetsEarlier);
+}
+
 int FamilyFrontKeysWaiting() {
     const PendingRequestsRecord& r = PendingRequests;
     return static_cast<int>(r.FamilyFrontKeysEarlier.size()) + (r.FamilyFrontKey != 0 ? 1 : 0);

@@ -5,6 +5,7 @@
 #include "state/PendingRequests.h"
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -26,6 +27,9 @@ void PostReset(QWidget* window, const QString& word);
 // none is pending.
 [[nodiscard]] PostedWord TakeNextReset();
 
+// The controller the reset that TakeNextReset takes was asked for; none when none is pending.
+[[nodiscard]] std::optional<AskedController> NextResetAskedFor();
+
 // Posts a command word of the main window (its menus, toolbar, keys and status bar), asked for
 // the controller picked last; a word still pending goes before it, with its own controller. The
 // same word chosen twice in a row, for the same controller, before the pass serves it is one.
@@ -40,6 +44,9 @@ void PostProgramCommandWord(const QString& word);
 
 // The command word that the next TakeNextCommandWord takes; empty when none is pending.
 [[nodiscard]] QString NextCommandWord();
+
+// The controller that word was asked for; none when the program raised it or none is pending.
+[[nodiscard]] std::optional<AskedController> NextCommandWordAskedFor();
 
 // Tarv and Nesk front-panel keys: each key pressed goes to the controller, in the order pressed.
 // At most kMostFrontKeysWaiting wait at one time.

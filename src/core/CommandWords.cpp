@@ -350,7 +350,9 @@ bool WaitsForTestRestores(const QString& word) {
 // One word a pass, the earliest posted first. The word is taken before it is served: a word posted
 // meanwhile (a window event inside its waits), the same one too, waits for the next pass.
 void ServeNextCommandWord() {
-    if (WaitsForTestRestores(NextCommandWord())) {
+    // Words in the order asked: one asked for a controller picked waits for the switch to it (a
+    // bank test may hold its own controller meanwhile), and those asked after it with it.
+    if (WaitsForTestRestores(NextCommandWord()) || WaitsForPick(NextCommandWordAskedFor())) {
         return;
     }
     const PostedWord next = TakeNextCommandWord();

@@ -127,7 +127,8 @@ bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
     const Request* next = NextToServe(
         group,
         [](const Request& r) {
-            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online);
+            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online) &&
+                   !WaitsForPick(RequestAskedFor(PendingRequests.*r.flag));
         },
         [turn](const Request& r) {
             return turn == Turn::Table ? 0 : RequestPostedOrder(PendingRequests.*r.flag);
@@ -178,8 +179,13 @@ constexpr std::array kSetpointGroup{
     Request{&PendingRequestsRecord::WriteSetpoint, [] { loopOps().ScrivoDev_SetCosfi(); }},
 };
 
-// A set-point write asked for another controller is dropped with its value.
+// A set-point write asked for another controller is dropped with its value; one asked for a
+// controller picked waits for the switch.
 bool SetpointStillAsked() {
+    if (PendingRequests.WriteSetpoint &&
+        WaitsForPick(RequestAskedFor(PendingRequests.WriteSetpoint))) {
+        return false;
+    }
     if (!PendingRequests.WriteSetpoint ||
         StillAsked(RequestAskedFor(PendingRequests.WriteSetpoint), "WriteSetpoint")) {
         return true;
@@ -241,9 +247,22 @@ constexpr std::array kLiveFftGroup{
             /*onlineOnly=*/true},
 };
 
-// One switch a pass, the earliest posted first.
+// The controller the next step switch was asked for.
+std::optional<AskedController> NextStepAskedFor() {
+    const PendingRequestsRecord& r = PendingRequests;
+    if (!r.StepsEarlier.isEmpty()) {
+        return r.StepsEarlier.first().asked;
+    }
+    return r.StepIn != 0 ? RequestAskedFor(r.StepIn) : RequestAskedFor(r.StepOut);
+}
+
+// One switch a pass, the earliest posted first; one asked for a controller picked waits for the
+// switch to it, with those asked after it.
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
+    if (WaitsForPick(NextStepAskedFor())) {
+        return;
+    }
     if (!r.StepsEarlier.isEmpty()) {
         const StepSwitch first = r.StepsEarlier.takeFirst();
         if (!StillAsked(first.asked, first.in ? "StepIn" : "StepOut")) {
@@ -269,6 +288,9 @@ void ServeKeypad() {
     if (r.KeypadLock || r.KeypadUnlock) {
         const std::optional<AskedController> asked =
             r.KeypadLock ? RequestAskedFor(r.KeypadLock) : RequestAskedFor(r.KeypadUnlock);
+        if (WaitsForPick(asked)) {
+            return;
+        }
         const bool lock = TakeRequest(r.KeypadLock);
         static_cast<void>(TakeRequest(r.KeypadUnlock));
         if (StillAsked(asked, lock ? "KeypadLock" : "KeypadUnlock")) {
@@ -300,6 +322,9 @@ void ServeRestartsAndSetpoint() {
         return;
     }
     // One reset a pass, the earliest posted first.
+    if (WaitsForPick(NextResetAskedFor())) {
+        return;
+    }
     if (const PostedWord next = TakeNextReset(); !next.word.isEmpty()) {
         if (StillAsked(next.asked, "ResetCommand")) {
             loopOps().Comando_Reset(next.word);

@@ -1,15 +1,14 @@
 #include "datalog/EventViewHelpers.h"
 
-#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "ui/main/frmMain.h"
+#include "ui/main/CurrentControllerName.h"
 
 namespace pelm {
 
 QString CurrentInstrumentName() {
-    return MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
+    return CurrentControllerName();
 }
 
 QString Digits(qint64 value, int digits) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/DeviceJob.h"
 #include "base/NestedWait.h"
@@ -235,6 +236,79 @@ TEST(DeviceJob, TheProgramsOwnWorkRunsAfterTheOutermostJob) {
                                   QStringLiteral("watch")}));
     RunAfterJobs(QStringLiteral("watch"), watch);  // no job under way: at once
     EXPECT_EQ(order.size(), 4);
+}
+
+// The program's own work (a pick's switch) waits for the outermost job; work the operator asks
+// after it waits behind it, wherever it was asked: inside a job the pass runs of its own (a
+// request it serves), or inside work that ran after the pass and before the pick.
+TEST(DeviceJob, WorkAskedAfterTheProgramsOwnWorkWaitsBehindIt) {
+    QStringList order;
+    const auto note = [&order](const char* what) {
+        return [&order, what]() { order << QString::fromLatin1(what); };
+    };
+    {
+        const DeviceJob pass;
+        {
+            const DeviceJob request;
+            const NestedWait reply(WaitKind::Work);
+            RunAfterJobs(QStringLiteral("pick"), note("pick"));
+            RunDeviceJob(QStringLiteral("command"), note("command"));
+        }
+        order << QStringLiteral("pass over");
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("pass over"), QStringLiteral("pick"),
+                                  QStringLiteral("command")}));
+    order.clear();
+    {
+        const DeviceJob pass;
+        const NestedWait reply(WaitKind::Work);
+        RunDeviceJob(QStringLiteral("transfer"), [&]() {
+            const NestedWait transferReply(WaitKind::Work);
+            RunDeviceJob(QStringLiteral("command"), note("command"));
+            order << QStringLiteral("transfer");
+        });
+        RunAfterJobs(QStringLiteral("pick"), note("pick"));
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("transfer"), QStringLiteral("pick"),
+                                  QStringLiteral("command")}));
+}
+
+// A pick waits for the pass while a window's job runs inside it; the window's live Break clicked
+// after the pick belongs to that job: it runs as the window's job ends, not after the switch.
+TEST(DeviceJob, AWindowsLiveControlAskedAfterTheProgramsOwnWorkStaysWithItsJob) {
+    JobWindow window;
+    window.show();
+    QStringList order;
+    {
+        const DeviceJob pass;
+        const NestedWait modal(WaitKind::User);
+        RunDeviceJob(&window, [&]() {
+            const NestedWait reply(WaitKind::Work);
+            RunAfterJobs(QStringLiteral("pick"), [&order]() { order << QStringLiteral("pick"); });
+            RunDeviceJob(window.cancel, [&order]() { order << QStringLiteral("hang-up"); });
+            order << QStringLiteral("dial");
+        });
+        order << QStringLiteral("window's job over");
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("dial"), QStringLiteral("hang-up"),
+                                  QStringLiteral("window's job over"), QStringLiteral("pick")}));
+}
+
+// The program's end asked while the program's own work waits for the jobs: that work starts
+// already ended, also when it is asked after the end.
+TEST(DeviceJob, TheProgramsOwnWorkWaitingAtTheEndStartsEnded) {
+    std::vector<bool> endedAtStart;
+    const auto watch = [&endedAtStart]() { endedAtStart.push_back(DeviceJob::ProgramEndAsked()); };
+    {
+        const DeviceJob pass;
+        const NestedWait reply(WaitKind::Work);
+        RunAfterJobs(QStringLiteral("pick"), watch);
+        AskEndOfJobs();
+        RunAfterJobs(QStringLiteral("modem carrier"), watch);
+    }
+    EXPECT_EQ(endedAtStart, (std::vector<bool>{true, true}));
+    RunAfterJobs(QStringLiteral("pick"), watch);  // the next run of the program's own work
+    EXPECT_EQ(endedAtStart, (std::vector<bool>{true, true, false}));
 }
 
 TEST(DeviceJob, OwnerIsFrozenUnderItsJobAndARefreshCannotWakeIt) {

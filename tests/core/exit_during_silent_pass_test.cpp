@@ -110,5 +110,52 @@ TEST_F(ExitDuringASilentPass, EndsTheProgramWithinOneLinkTimeOut) {
     }
 }
 
+// The operator picks slot 2 while the pass waits for the silent Pelm at slot 1, then chooses Exit
+// in the same wait. The pick is the main loop's own work: the program's end ends it as it ends
+// the pass, so no more than one request goes out after Exit (going on line to slot 2, silent too,
+// would wait out a time-out for each of its reads before the program ends).
+TEST_F(ExitDuringASilentPass, APickAskedInTheSameWaitEndsWithTheProgram) {
+    SimInstallation installation;
+    std::vector<sim::SimController*> controllers;
+    for (int slot = 1; slot <= 2; ++slot) {
+        controllers.push_back(InstrumentAt(installation, slot, sim::Family::Pelm));
+        ASSERT_NE(controllers.back(), nullptr);
+    }
+    SlotOneCurrentAndOnLine();
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    for (sim::SimController* c : controllers) {
+        c->addFault(sim::Fault::silence());
+    }
+    installation.engine.clearRequests();
+    qsizetype askedAt = -1;
+    const QMetaObject::Connection hook =
+        QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                         &installation.engine, [&](const sim::SimRequest&) {
+                             if (askedAt >= 0) {
+                                 return;
+                             }
+                             askedAt = installation.engine.requests().size();
+                             QTimer::singleShot(0, [] {
+                                 MainEvents(MainWindow())->InstList_Click(1);
+                                 MainEvents(MainWindow())->mnuExit_Click();
+                             });
+                         });
+    TicksDue(true, false);
+    const qint64 start = clock().monotonicMs();
+    EXPECT_TRUE(MainLoopPass());
+    QObject::disconnect(hook);
+    ASSERT_GE(askedAt, 1) << "the pass sent nothing";
+    QStringList after;
+    for (qsizetype i = askedAt; i < installation.engine.requests().size(); ++i) {
+        after << installation.engine.requests().at(i).trace();
+    }
+    EXPECT_LE(after.size(), 1) << "requests sent after Exit was chosen: "
+                               << after.join(' ').toStdString() << ", "
+                               << (clock().monotonicMs() - start) / 1000 << " s of time-outs";
+    EXPECT_EQ(ended, 1);
+}
+
 }  // namespace
 }  // namespace pelm::test

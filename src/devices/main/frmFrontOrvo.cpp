@@ -1,7 +1,6 @@
 #include "devices/main/frmFrontOrvo.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -29,9 +28,10 @@
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
+#include "ui/main/CurrentControllerName.h"
+#include "ui/main/frmMain.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
-#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -515,8 +515,7 @@ void LeggoDev_Front() {
     if (window == nullptr) {
         return;
     }
-    const QString instrument =
-        MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
+    const QString instrument = CurrentControllerName();
     window->setWindowTitle(GetText(2158) + QStringLiteral(" - ") + instrument);
 
     const int16_t slot = CurrentInstrument.Slot;

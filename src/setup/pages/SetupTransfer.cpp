@@ -28,8 +28,8 @@
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
 #include "texts/Texts.h"
+#include "ui/main/CurrentControllerName.h"
 #include "ui/main/Label.h"
-#include "ui/main/frmMain.h"
 
 namespace pelm {
 
@@ -110,7 +110,7 @@ void takeIntoRecord(const QString& page, const PageTable& table) {
 }
 
 QString instrumentText() {
-    return MainWindowLoaded() ? MainWindow().InstList()->currentText() : QString();
+    return CurrentControllerName();
 }
 
 void markRow(const frmSetup::Row& r, int i) {

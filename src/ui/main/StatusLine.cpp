@@ -12,6 +12,7 @@
 #include "base/SafePath.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
+#include "ui/main/CurrentControllerName.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Picture.h"
@@ -84,7 +85,7 @@ void MostraDispositivo(uint8_t deviceType) {
     // The model panel of the status bar names the model too, and a saved parameter file
     // carries it as the instrument's ID.
     window.statusPanel(QStringLiteral("PELMModel"))->setText(model.toUpper());
-    const QString installation = window.InstList()->currentText();
+    const QString installation = CurrentControllerName();
     window.lblDeviceUserName()->setText(installation);
     window.lblDeviceUserName2()->setText(installation);
     const QPixmap picture = modelPicture(model);

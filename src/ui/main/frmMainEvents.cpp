@@ -135,6 +135,11 @@ void runMenuCommand(uint8_t command) {
                              .arg(asked.LinkType)
                              .arg(asked.LinkAddress);
     RunDeviceJob(name, [command, asked]() {
+        // A pick chosen outside any job is left to the next pass; chosen before the command, it
+        // switches first, as it does when both are chosen inside a job's wait.
+        if (asked.Slot == CurrentInstrument.RequestedSlot) {
+            SwitchToRequestedSlot();
+        }
         if (StillAskedController(asked)) {
             loopOps().Comando_Menu(command, true);
         }

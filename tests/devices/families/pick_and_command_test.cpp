@@ -510,3 +510,105 @@ TEST_F(PickAndCommand, TheSameCommandForEachOfTwoControllersReachesBoth) {
 
 }  // namespace
 }  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// The operator picks the Tarv at slot 2 and then chooses a numbered command while no job runs (the
+// switch is left to the next pass): the command, chosen for slot 2, waits for the switch and
+// reaches slot 2; it is not dropped as asked for another controller.
+TEST_F(PickAndCommand, ACommandChosenAfterAPickBetweenPassesReachesTheControllerPicked) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    ASSERT_FALSE(DeviceJob::Running());
+    events->InstList_Click(1);
+    events->mnuComandiList_Click(kTarvCommandTwelve);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(CommandsTo(installation, 1), std::string());
+    EXPECT_FALSE(CommandsTo(installation, 2).empty())
+        << "the command chosen for slot 2 was dropped";
+    EXPECT_EQ(MessagesShown(installation), std::string());
+}
+
+// A request the pass serves as a job of its own (the manual mode asked before the pass): inside
+// that request's wait the operator picks the Tarv at slot 2, then chooses a numbered command.
+// The command is chosen after the pick, for slot 2: it goes there once the pick has run, as it
+// does when chosen inside a wait of the pass itself; it is not dropped as asked for another
+// controller.
+TEST_F(PickAndCommand, ACommandChosenAfterAPickInsideARequestsWaitReachesTheControllerPicked) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    PostForPicked(PendingRequests.ManualMode, true);
+    installation.engine.clearRequests();
+    bool insideRequest = false;
+    const bool inside = PassWithTheOperator(installation, [&] {
+        insideRequest = CurrentInstrument.Slot == 1 && PendingRequests.ManualMode == false;
+        events->InstList_Click(1);
+        events->mnuComandiList_Click(kTarvCommandTwelve);
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(insideRequest);
+    for (int pass = 0; pass < 2; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    QStringList modes;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 && r.reg == PelmRegister::Mode) {
+            modes << r.trace();
+        }
+    }
+    EXPECT_EQ(modes.join(' ').toStdString(),
+              QStringLiteral("1.6.%1.1").arg(PelmRegister::Mode).toStdString());
+    EXPECT_EQ(CommandsTo(installation, 1), std::string());
+    EXPECT_FALSE(CommandsTo(installation, 2).empty())
+        << "the command chosen for slot 2 was dropped";
+    QStringList shown;
+    for (const auto& prompt : installation.prompts.shown) {
+        shown << prompt.text.left(60);
+    }
+    EXPECT_FALSE(shown.contains(GetText(8601).left(60))) << shown.join('|').toStdString();
+}
+
+// The multiple-command window's Execute clicked after a pick of a Nesk, both inside the wait of a
+// request the pass serves as a job of its own (the manual mode asked before the pass): as when
+// clicked inside a wait of the pass itself, the Tarv's boxes go to no controller; Execute does not
+// run before the pick and send them to the Tarv left.
+TEST_F(PickAndCommand, CommandsCheckedBeforeAPickInsideARequestsWaitGoToNoController) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    ASSERT_NE(window, nullptr);
+    for (const int box : {0, 9, 12}) {
+        window->chkComando(box)->setChecked(true);
+    }
+    PostForPicked(PendingRequests.ManualMode, true);
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    const bool inside = PassWithTheOperator(installation, [&] {
+        events->InstList_Click(1);
+        window->cmdEsegui()->click();
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(CommandsTo(installation, 1), std::string()) << "sent to the Tarv left";
+    EXPECT_EQ(CommandsTo(installation, 2), std::string());
+    delete window;
+}
+
+}  // namespace
+}  // namespace pelm::test

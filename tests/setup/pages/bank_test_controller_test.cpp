@@ -2,18 +2,28 @@
 // second Pelm picked in the instrument list meanwhile waits for the test's end, and nothing of
 // the test (its verdicts, its Finish) goes to the controller picked.
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "base/DeviceJob.h"
+#include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
+#include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/windows/frmOptions.h"
+#include "devices/main/PelmCommands.h"
 #include "setup/pages/BankTestFixture.h"
+#include "setup/pages/SetupTransfer.h"
+#include "state/PendingRequests.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -99,6 +109,25 @@ class BankTestOfOneController : public BankTestFixture {
                   QStringList{T(104) + QLatin1Char('|') + T(8027) + QLatin1Char(' ') + parFile});
     }
 
+    // A test waits for Finish; slot 2 is picked, then post() asks work for it: the work reaches
+    // slot 2 as the write given once the test has ended, and no message says it was dropped.
+    void ExpectWaitingForThePick(const std::function<void()>& post, const QString& write) {
+        const QString parFile = SaveParameterFile();
+        frmTest* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+        ClearRecords();
+        PickDuringAPass(2);
+        post();
+        RunFor(2000);
+        form->cmdFinish()->click();
+        ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+        RunFor(3000);
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_TRUE(RequestsTo(2, true).contains(write))
+            << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
+        EXPECT_EQ(Messages(), QStringList{}) << "a message said the work was not done";
+    }
+
     sim::SimController* second_ = nullptr;
 };
 
@@ -176,6 +205,72 @@ TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
     EXPECT_EQ(RequestsTo(2, true), QStringList{});
     EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
     EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+// A test waits for Finish; slot 2 is picked (its switch waits for the test's end), then the
+// operator chooses the manual mode from the main window. That is asked for slot 2, the controller
+// picked: it waits with the pick and reaches slot 2 once the test has ended; it is neither written
+// into slot 1 nor dropped as asked for another controller.
+TEST_F(BankTestOfOneController, WorkAskedForTheControllerPickedDuringATestWaitsForThePick) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ClearRecords();
+
+    PickDuringAPass(2);
+    QAction* manual = MainWindow().menuItem(QStringLiteral("mnuModeMan"));
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(manual->isEnabled());
+    manual->trigger();
+    RunFor(2000);
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    RunFor(3000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    const QString manualToSlotTwo = QStringLiteral("2.6.%1.1").arg(PelmRegister::Mode);
+    EXPECT_TRUE(RequestsTo(2, true).contains(manualToSlotTwo))
+        << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
+    EXPECT_FALSE(RequestsTo(1, true).contains(QStringLiteral("1.6.%1.1").arg(PelmRegister::Mode)))
+        << "slot 1 got: " << RequestsTo(1, true).join(' ').toStdString();
+    EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
+}
+
+// As above, for the requests the main window posts for the controller picked other than command
+// words: each waits with the pick and reaches slot 2 (the write given) once the test has ended,
+// while the test's own restores for slot 1 are served meanwhile.
+TEST_F(BankTestOfOneController, AModeRequestedForTheControllerPickedDuringATestWaitsForThePick) {
+    ExpectWaitingForThePick([] { PostForPicked(PendingRequests.ManualMode, true); },
+                            QStringLiteral("2.6.%1.1").arg(PelmRegister::Mode));
+}
+
+TEST_F(BankTestOfOneController, AStepSwitchedForTheControllerPickedDuringATestWaitsForThePick) {
+    loopOps().Comando_StepIn = &pelm::Comando_StepIn;
+    ExpectWaitingForThePick([] { PostStepSwitch(true, 3); },
+                            QStringLiteral("2.6.%1.2").arg(PelmRegister::StepIn));
+}
+
+// A test waits for Finish and slot 2 is picked: the list shows slot 2 at once, while slot 1 stays
+// current until the test's end. A setup page built meanwhile holds slot 1's values and is titled
+// with slot 1's name, so that what it shows and what its Transmit writes are named alike.
+TEST_F(BankTestOfOneController, ASetupPageBuiltWhileAPickWaitsIsTitledWithTheCurrentController) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    PickDuringAPass(2);
+    {
+        // The list shows the entry the operator chose (the pick above came as its click).
+        const QSignalBlocker quiet(MainWindow().InstList());
+        MainWindow().InstList()->setCurrentIndex(1);
+    }
+    ASSERT_EQ(MainWindow().InstList()->currentText(), QStringLiteral("PELM02"));
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    ASSERT_TRUE(BuildSetup(QStringLiteral("B")));
+    const QWidget* page = FindForm(QStringLiteral("frmSetup"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->windowTitle().endsWith(QStringLiteral(" - PELM01")))
+        << page->windowTitle().toStdString();
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
 }
 
 // A test waits for Finish; the operator opens the options window and chooses another link on its
