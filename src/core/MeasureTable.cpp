@@ -131,6 +131,8 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
         // list of loggable measures names it once, where that line stands.
         const auto listed = table.LoggableMeasures.begin();
         const auto end = std::remove(listed, listed + count, n);
+        // The place it leaves is cleared, so the list holds nothing past its count.
+        std::fill(end, listed + count, int16_t{0});
         count = static_cast<int16_t>(end - listed);
         if (loggable && count < MeasureEntryCount) {
             table.LoggableMeasures[static_cast<size_t>(count)] = n;
