@@ -18,7 +18,6 @@
 #include "core/MeasureTable.h"
 #include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
-#include "core/Startup.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CommandLineOptions.h"
@@ -246,24 +245,15 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Every key the file gives a plain value takes the value of its last line. The file is refused,
-// and the operator told, exactly when it does not name both the company and the product, after
-// which the per-user folder is named.
+// Every key the file gives a plain value takes the value of its last line.
 int CustomFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("custom");
     const QByteArray bytes = Bytes(data, size);
     static_cast<void>(WriteScratchFile(QStringLiteral("custom/CUSTOM.DAT"), bytes));
     CustomSettings = {};
-    ForgetMessagesShown();
     ReadCustomization(dir);
     const QStringList lines = LinesOf(bytes);
-    const bool named =
-        !FolderNameOf(lastValue(lines, "[COM_NAME]").value_or(QString())).isEmpty() &&
-        !FolderNameOf(lastValue(lines, "[PRO_NAMS]").value_or(QString())).isEmpty();
-    if (MessagesShown().isEmpty() != named) {
-        std::abort();
-    }
     static const std::pair<const char*, QString CustomSettingsRecord::*> keys[] = {
         {"[DEF_PASS]", &CustomSettingsRecord::DefPass},
         {"[DEF_LANG]", &CustomSettingsRecord::DefLang},

@@ -23,7 +23,6 @@
 #include "base/WaitPointer.h"
 #include "core/CustomizationInstall.h"
 #include "core/CustomizationScramble.h"
-#include "core/Startup.h"
 #include "state/CommandLineOptions.h"
 #include "state/CustomSettings.h"
 
@@ -43,11 +42,6 @@ constexpr char kNoCustomLinesEnglish[] =
     "The customisation file %1 is no customisation file: none of its lines begins with one of "
     "its keys. It is kept as %1.bad, and the customisation is taken from the installation files; "
     "without them the program ends.";
-constexpr int kNoCustomNamesText = 8775;
-constexpr char kNoCustomNamesEnglish[] =
-    "The customisation file %1 does not name both the company ([COM_NAME]) and the product "
-    "([PRO_NAMS]), which the per-user folder is named after. It is kept as %1.bad, and the "
-    "customisation is taken from the installation files; without them the program ends.";
 constexpr int kNotKeptAsideText = 9680;
 constexpr char kNotKeptAsideEnglish[] =
     "The customisation file %1 cannot be kept as %2 (%3), so the installation's copy does not "
@@ -306,11 +300,6 @@ namespace {
     return false;
 }
 
-// True when the file named both parts the per-user folder is made of (ImpostaPercorsi).
-bool namesUserFolder(const CustomSettingsRecord& c) {
-    return !FolderNameOf(c.ComName).isEmpty() && !FolderNameOf(c.ProNams).isEmpty();
-}
-
 // ReadCustomization's work; false when a file stands in the customisation file's place but is
 // refused (the operator was told why), true when it was read or is not there.
 [[nodiscard]] bool readCustomization(const QString& dataFolder) {
@@ -332,15 +321,11 @@ bool namesUserFolder(const CustomSettingsRecord& c) {
                 ++keyLines;
             }
         }
-        // Bytes of another kind (a damaged copy, another file under this name), none at all (cut
-        // to nothing by a crash or a full disk) or a file cut short before its names would leave
-        // the company or product name empty, and the per-user folder would move away from the
-        // installation's settings, program database and password: the file is refused, told
-        // why, and taken from the installation.
-        if (lines && !namesUserFolder(CustomSettings)) {
-            prompts().message(keyLines == 0
-                                  ? LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path)
-                                  : LowerText(kNoCustomNamesText, kNoCustomNamesEnglish).arg(path),
+        // Bytes of another kind (a damaged copy, another file under this name) or none at all (cut
+        // to nothing by a crash or a full disk) would leave the product and family names empty:
+        // they are refused, and the file is taken from the installation.
+        if (lines && keyLines == 0) {
+            prompts().message(LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path),
                               kCustomFileName, PromptIcon::Warning);
             refused = true;
         }

@@ -26,11 +26,9 @@ using InstallFolderChooser = std::function<QString()>;
 
 // Fills CustomSettings and AlarmCount from the customisation file of
 // dataFolder, once at start-up. When the file is missing (the first start from
-// the installation files) or refused (the operator is told why; a file that
-// does not name both the company and the product, "[COM_NAME]" and
-// "[PRO_NAMS]", after which the per-user folder is named, is refused: an empty
-// one, one of no key line, one cut short before its names) the files of the
-// installation list are copied into the data folder first: from
+// the installation files) or refused (the operator is told why; a file with no
+// key line at all, an empty one too, is refused) the files of the installation
+// list are copied into the data folder first: from
 // CommandLineOptions.InstallSource when given, else from a folder the operator
 // chooses, until a folder holds the list or the operator cancels. A refused
 // regular file is kept beside it as "CUSTOM.DAT.bad" before the copy; when it
