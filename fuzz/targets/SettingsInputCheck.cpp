@@ -290,9 +290,8 @@ void checkLink(const QStringList& lines) {
     expect(LinkSettings.UnreadLines == unread, "the link lines kept as they stood");
 }
 
-// The last "[ADD]" line and its list name the slots. A count that does not read is the last
-// slot of the list that names something (at least 1); a slot's enable value that does not read is
-// its preset one.
+// The last "[ADD]" line and its list name the slots. A count that does not read is the preset
+// one (1); a slot's enable value that does not read is its preset one.
 void checkSlots(const QStringList& lines) {
     const QStringList add = linesOfKey(lines, "[ADD]");
     if (add.isEmpty()) {
@@ -303,8 +302,7 @@ void checkSlots(const QStringList& lines) {
     }
     const auto count = wholeNumber(cols(add.last(), 7, 2));
     const QStringList list = listAfterLast(lines, "[ADD]", kSlotLines);
-    const qsizetype reach = count ? std::clamp<qint64>(*count, 1, kSlotLines) : kSlotLines;
-    qint64 named = 1;
+    const qsizetype reach = count ? std::clamp<qint64>(*count, 1, kSlotLines) : 1;
     for (int i = 1; i <= reach; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
         const bool first = i == 1;
@@ -321,14 +319,11 @@ void checkSlots(const QStringList& lines) {
         const qint64 enable = said ? std::clamp<qint64>(*said, 0, 255) : (first ? 1 : 0);
         expect(slot.SlotName == name, "a slot name");
         expect(slot.SlotEnable == enable, "a slot's enable value");
-        if (enable != 0 || !name.isEmpty()) {
-            named = i;
-        }
     }
-    expect(CurrentInstrument.SlotCount == (count ? reach : named), "the slot count");
+    expect(CurrentInstrument.SlotCount == reach, "the slot count");
 }
 
-// The periods of the last "[LOG]" line whose three read (else the presets); the items of the list
+// Each period of the last "[LOG]" line that reads it (else its preset); the items of the list
 // after the last "[LOG]" line, those whose two numbers read and name an entry of a slot.
 void checkLog(const QStringList& lines) {
     const QStringList log = linesOfKey(lines, "[LOG]");
@@ -337,9 +332,11 @@ void checkLog(const QStringList& lines) {
         const auto interval = wholeNumber(cols(line, 7, 3));
         const auto days = wholeNumber(cols(line, 10, 3));
         const auto store = wholeNumber(cols(line, 20, 3));
-        if (interval && days && store) {
-            periods = {std::clamp<qint64>(*interval, 1, 999), std::clamp<qint64>(*days, 1, 999),
-                       std::clamp<qint64>(*store, 1, 999)};
+        const std::optional<qint64> read[] = {interval, days, store};
+        for (std::size_t k = 0; k < periods.size(); ++k) {
+            if (read[k]) {
+                periods[k] = std::clamp<qint64>(*read[k], 1, 999);
+            }
         }
     }
     expect(LogSettings.Interval == periods[0] && LogSettings.Days == periods[1] &&

@@ -344,7 +344,13 @@ void GoOnline() {
     // At every switch, not only at a scan: the controls the last controller left are not this
     // one's.
     ShowFamilyControls(record->DeviceType);
-    ShowFirstPhaseOnly();
+    // The dial starts afresh for another controller; the same one back on line (Options,
+    // a reconnection, the loader) keeps the phase the operator chose.
+    static ControllerIdentity dialShownFor;
+    if (CurrentController() != dialShownFor) {
+        ShowFirstPhaseOnly();
+        dialShownFor = CurrentController();
+    }
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     if (CurrentInstrument.Online) {

@@ -52,6 +52,7 @@ constexpr const char* kPasswordUnreadableEnglish =
     "value is damaged). It is kept as it is; no user login is possible until a new password is "
     "set after an expert login.";
 constexpr int ItemLines = 64;
+constexpr int16_t PresetSlotCount = 1;
 constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
 constexpr int MaxEntry = 150;
@@ -352,14 +353,14 @@ class Reader {
     }
 
     void readSlots(const QString& line) {
-        // A count that does not read drops no slot the list names: the count is then the last
-        // slot that names something (at least the preset one), and it saves and reads back so.
+        // A count that does not read is the preset one: the slots the list names beyond it may
+        // be ones the operator removed (removing lowers only the count), so none is taken as an
+        // instrument installed; the operator hears of the line.
         const std::optional<int16_t> count = clampedField(line, 7, 2, 1, SlotLines);
         if (!count) {
             unreadLine(line);
         }
-        const int reach = count.value_or(SlotLines);
-        int16_t named = 1;
+        const int16_t reach = count.value_or(PresetSlotCount);
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
         // The last "[ADD]" line and its list name the slots, and they save and read back so: a
@@ -385,11 +386,8 @@ class Reader {
             }
             slot.Present = static_cast<uint8_t>(slot.SlotEnable);
             slot.SlotName = textField(Columns(*slotLine, 5, NameWidth));
-            if (slot.SlotEnable != 0 || !slot.SlotName.isEmpty()) {
-                named = static_cast<int16_t>(i);
-            }
         }
-        CurrentInstrument.SlotCount = count.value_or(named);
+        CurrentInstrument.SlotCount = reach;
         // The names the list gave the slots in use.
         for (int i = 1; i <= std::min<int>(CurrentInstrument.SlotCount, read); ++i) {
             names << InstrumentTable[static_cast<size_t>(i)].SlotName;
@@ -400,16 +398,16 @@ class Reader {
     }
 
     void readLog(const QString& line) {
-        // The three periods are one setting: a line of which one does not read keeps them all
-        // (the days read as 1 would purge the data log's older samples at the next sample).
+        // Each period is a setting of its own: one that does not read keeps what it had, its
+        // preset or an earlier line's (days read as 1 would purge the data log's older
+        // samples); the others are the file's.
         const std::optional<int16_t> interval = clampedField(line, 7, 3, 1, 999);
         const std::optional<int16_t> days = clampedField(line, 10, 3, 1, 999);
         const std::optional<int16_t> store = clampedField(line, 20, 3, 1, 999);
-        if (interval && days && store) {
-            LogSettings.Interval = *interval;
-            LogSettings.Days = *days;
-            LogSettings.Store = *store;
-        } else {
+        LogSettings.Interval = interval.value_or(LogSettings.Interval);
+        LogSettings.Days = days.value_or(LogSettings.Days);
+        LogSettings.Store = store.value_or(LogSettings.Store);
+        if (!interval || !days || !store) {
             unreadLine(line);
         }
         // The items in use fill the first places, whatever lines lie between them.
@@ -694,7 +692,7 @@ void applySettingsPresets() {
     SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
-    CurrentInstrument.SlotCount = 1;
+    CurrentInstrument.SlotCount = PresetSlotCount;
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LoopOperations.h"
 #include "core/MainLoop.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -157,6 +158,35 @@ TEST_F(FamilyControls, TheDialOfTheNextControllerShowsTheFirstPhaseAlone) {
         PickInstrument(target);
         EXPECT_EQ(Dial(), "labels 1 - -, marks - -, swatch 1, chosen 1");
     }
+}
+
+// The operator's choice of phase on the dial stays until their next click: the same controller
+// going on line again (off line and on line, Options cancelled) keeps it.
+TEST_F(FamilyControls, TheSameControllerBackOnLineKeepsThePhaseChosen) {
+    SimInstallation installation;
+    ASSERT_NE(InstrumentAt(installation, kPelm, sim::Family::Pelm), nullptr);
+    ASSERT_NE(InstrumentAt(installation, kTarv, sim::Family::Tarv), nullptr);
+    SlotOneCurrentAndOnLine();
+    CurrentInstrument.Slot = kTarv;
+    CurrentInstrument.RequestedSlot = kTarv;
+    CurrentInstrument.Online = false;
+    InitialConnectionDone = false;
+    LoopTimes = {};
+    EXPECT_TRUE(MainLoopPass());
+    ASSERT_EQ(CurrentInstrument.Slot, kTarv);
+    TarvData.ThreePhaseCurrent = true;
+    MostraFasi();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->labSfas_Click(0);
+    ASSERT_EQ(GaugeSelection.Angle, 1);
+
+    loopOps().GoOffline();
+    loopOps().GoOnline();
+    ASSERT_EQ(CurrentInstrument.Slot, kTarv);
+    EXPECT_EQ(GaugeSelection.Angle, 1);
+    EXPECT_TRUE(MainWindow().labSfas(0)->isHidden());
+    EXPECT_FALSE(MainWindow().labSfas(1)->isHidden());
 }
 
 }  // namespace

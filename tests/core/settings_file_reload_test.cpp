@@ -72,7 +72,9 @@ QString settingsState() {
     }
     s << QString::number(StoredColours.Colour1) << QString::number(StoredColours.Colour2);
     for (size_t c = 0; c < 8; ++c) {
-        s << QStringLiteral("%1/%2").arg(GraphChannels.LogColumn[c]).arg(GraphChannels.Divisions[c]);
+        s << QStringLiteral("%1/%2")
+                 .arg(GraphChannels.LogColumn[c])
+                 .arg(GraphChannels.Divisions[c]);
     }
     s << OperatorUserPassword.value_or(QStringLiteral("-")) << UserPassword
       << UnreadableStoredPassword.value_or(QStringLiteral("-"));
@@ -216,7 +218,8 @@ TEST_F(SettingsFileReload, TheServerFlagSetInOptionsIsSavedAfterADamagedLine) {
     ASSERT_FALSE(LinkSettings.ServerMode);
     LinkSettings.LinkType = 3;
     ConnectionPage page = ConnectionPageFromSettings();
-    page.ip = {QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")};
+    page.ip = {QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"),
+               QStringLiteral("1")};
     page.tcpPort = QStringLiteral("10001");
     page.server = true;
     ApplicaOpzioniConnessione(page);
@@ -268,29 +271,34 @@ TEST_F(SettingsFileReload, ASpeedOffTheListHasNoPlaceInIt) {
     }
 }
 
-// A "[LOG]" line that does not read leaves the presets: a line cut short or with a NUL in its
+// A "[LOG]" period that does not read keeps its preset: a line cut short or with a NUL in its
 // days is not "keep one day", which purges the data log's older samples at the first sample.
+// The periods that do read are the file's.
 TEST_F(SettingsFileReload, ALogLineThatDoesNotReadLeavesThePresets) {
-    const QString damaged[] = {
-        QStringLiteral("[LOG]=015"),
-        QStringLiteral("[LOG]=015") + QChar(0) + QStringLiteral("45       120"),
-        QStringLiteral("[LOG]=xx0xx       zzz"),
+    const struct {
+        QString line;
+        int16_t interval, days, store;
+    } cases[] = {
+        {QStringLiteral("[LOG]=015"), 15, 30, 60},
+        {QStringLiteral("[LOG]=015") + QChar(0) + QStringLiteral("45       120"), 15, 30, 120},
+        {QStringLiteral("[LOG]=xx0xx       zzz"), 10, 30, 60},
     };
-    for (const QString& line : damaged) {
-        SCOPED_TRACE(line.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
         QStringList lines = soundFile();
-        lines[lineOf(lines, "[LOG]")] = line;
+        lines[lineOf(lines, "[LOG]")] = c.line;
         ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
         ASSERT_TRUE(LeggoOpzioni());
-        EXPECT_EQ(LogSettings.Days, 30) << "records older than this many days are purged";
-        EXPECT_EQ(LogSettings.Interval, 10);
-        EXPECT_EQ(LogSettings.Store, 60);
+        EXPECT_EQ(LogSettings.Days, c.days) << "records older than this many days are purged";
+        EXPECT_EQ(LogSettings.Interval, c.interval);
+        EXPECT_EQ(LogSettings.Store, c.store);
     }
 }
 
-// An "[ADD]" line whose count does not read does not drop the slots the file lists: the names
-// of slots 2 and 3 are not lost at the next save.
-TEST_F(SettingsFileReload, ASlotCountThatDoesNotReadKeepsTheSlotsListed) {
+// An "[ADD]" line whose count does not read names the preset count: the slots the list names
+// beyond it may be ones the operator removed, so none is taken for an instrument installed;
+// the first slot is the list's.
+TEST_F(SettingsFileReload, ASlotCountThatDoesNotReadIsThePresetCount) {
     const QString damaged[] = {
         QStringLiteral("[ADD]=") + QChar(0) + QStringLiteral("3 001"),
         QStringLiteral("[ADD]=x3 001"),
@@ -301,8 +309,10 @@ TEST_F(SettingsFileReload, ASlotCountThatDoesNotReadKeepsTheSlotsListed) {
         lines[lineOf(lines, "[ADD]")] = line;
         ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
         ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(CurrentInstrument.SlotCount, 1);
         ASSERT_TRUE(SalvaOpzioni());
-        EXPECT_TRUE(fileLines().contains(QStringLiteral("001 CABIN 3"))) << "slot 3 lost";
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(CurrentInstrument.SlotCount, 1);
     }
 }
 

@@ -52,6 +52,8 @@ class SettingsFileTest : public ::testing::Test {
     void SetUp() override {
         resetRecords();
         CustomSettings = {};
+        // A file an earlier test had refused is not this test's.
+        SettingsFileRefused = false;
         CustomSettings.DefPass = QStringLiteral("0000");
         CustomSettings.DefLang = QStringLiteral("ENG");
         AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
@@ -329,10 +331,10 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
              EXPECT_EQ(LogSettings.Days, 45);
              EXPECT_EQ(LogSettings.Store, 120);
          }},
-        {"blank days: the line does not read, and the periods keep their presets",
+        {"blank days: the days and the store keep their presets",
          {{37, QStringLiteral("[LOG]=000   ")}},
          [] {
-             EXPECT_EQ(LogSettings.Interval, 10);
+             EXPECT_EQ(LogSettings.Interval, 1);
              EXPECT_EQ(LogSettings.Days, 30);
              EXPECT_EQ(LogSettings.Store, 60);
          }},
@@ -723,7 +725,7 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     const std::vector<std::pair<int, QString>> damaged = {
         {0, QStringLiteral("[LAN]=XYZ")},
         {4, QStringLiteral("[ADD]=0") + nul + QStringLiteral(" 002")},
-        {6, QStringLiteral("x02 CABIN 2")},
+        {5, QStringLiteral("x01 CABIN 1")},
         {37, QStringLiteral("[LOG]=015") + nul + QStringLiteral("45       120")},
         {39, QStringLiteral("0 2   017")},
         {102, QStringLiteral("[COL]=12G456       ABCDEF")},
@@ -736,16 +738,15 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     newMessages();
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
-    // The count does not drop the slots the list names: all 32 of them name a cabin.
-    EXPECT_EQ(CurrentInstrument.SlotCount, 32);
-    EXPECT_EQ(InstrumentTable[3].SlotName, QStringLiteral("CABIN 3"));
-    EXPECT_EQ(InstrumentTable[2].SlotEnable, 0);
-    EXPECT_EQ(InstrumentTable[2].SlotName, QStringLiteral("CABIN 2"));
-    EXPECT_EQ(InstrumentTable[3].SlotEnable, 0);
-    EXPECT_EQ(InstrumentTable[4].SlotEnable, 1);
-    EXPECT_EQ(LogSettings.Interval, 10);
+    // A count that does not read is the preset one; the first slot keeps the name its line
+    // gives, and its preset enable value.
+    EXPECT_EQ(CurrentInstrument.SlotCount, 1);
+    EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("CABIN 1"));
+    EXPECT_EQ(InstrumentTable[1].SlotEnable, 1);
+    EXPECT_EQ(InstrumentTable[2].SlotName, QString());
+    EXPECT_EQ(LogSettings.Interval, 15);
     EXPECT_EQ(LogSettings.Days, 30);
-    EXPECT_EQ(LogSettings.Store, 60);
+    EXPECT_EQ(LogSettings.Store, 120);
     ASSERT_EQ(LogSettings.ItemCount, 2) << "the item that does not read is none";
     EXPECT_EQ(LogSettings.Items[1].Entry, 4);
     EXPECT_EQ(LogSettings.Items[2].Entry, 150);
@@ -770,7 +771,7 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_TRUE(newMessages().isEmpty());
     EXPECT_EQ(LogSettings.Days, 30);
-    EXPECT_EQ(CurrentInstrument.SlotCount, 32);
+    EXPECT_EQ(CurrentInstrument.SlotCount, 1);
 }
 
 // A stored password that cannot be read is told in the operator's language, with its key file.
@@ -791,6 +792,42 @@ TEST_F(SettingsFileTold, AnUnreadablePasswordIsToldInTheOperatorsLanguage) {
         EXPECT_NE(GetText(9671), GetTextLang(9671, 1));
         UnreadableStoredPassword.reset();
     }
+}
+
+// The store period has no use beyond the file and the Options window: a "[LOG]" line of which
+// only that field does not read still names the sampling interval and the days the data log
+// keeps. Taking the presets for all three would purge every sample older than 30 days at the
+// next midnight from a log kept for 45.
+TEST_F(SettingsFileTold, ALogLineWithOnlyItsStoreDamagedKeepsItsDaysAndInterval) {
+    for (const QString& line :
+         {QStringLiteral("[LOG]=015045       1x0"), QStringLiteral("[LOG]=015045")}) {
+        SCOPED_TRACE(line.toStdString());
+        fillRecords();
+        writeFileWith({{37, line}});
+        newMessages();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LogSettings.Days, 45);
+        EXPECT_EQ(LogSettings.Interval, 15);
+        EXPECT_EQ(LogSettings.Store, 60);
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(line));
+    }
+}
+
+// Slots the operator removed in Options keep their names and enable values in memory, and the
+// file holds them beyond its count. A count that does not read brings none of them back: they
+// are not scanned, polled or listed as instruments.
+TEST_F(SettingsFileTold, ASlotCountThatDoesNotReadBringsBackNoRemovedSlot) {
+    fillRecords();
+    CurrentInstrument.SlotCount = 3;  // slots 4 to 32 still named and some enabled
+    writeFileWith({{4, QStringLiteral("[ADD]=0x 001")}});
+    newMessages();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_LE(CurrentInstrument.SlotCount, 3);
+    EXPECT_LE(listed.size(), 3);
+    EXPECT_FALSE(listed.contains(QStringLiteral("CABIN 4")));
+    EXPECT_EQ(newMessages().size(), 1);
 }
 
 // A "[COM]" line that does not read as a whole changes no link: the TCP installation of the
