@@ -236,6 +236,16 @@ WorkList& waitingPlace(const QueuedWork& work) {
     return jobs().back().queued;
 }
 
+// The list that runs last of those waiting now: the work of an ended job that drains with no job
+// around it, else the outermost job's own. Work added at its end runs after all asked before it.
+WorkList& outermostWaiting() {
+    const std::vector<DrainingList>& drained = draining();
+    if (!drained.empty() && drained.front().depth == 0) {
+        return *drained.front().list;
+    }
+    return jobs().front().queued;
+}
+
 void queue(QueuedWork work) {
     if (work.hasWindow) {
         watchClosing(work.window);
@@ -454,7 +464,7 @@ void RunAfterJobs(const QString& name, std::function<void()> work) {
     asked.order = nextOrder();
     asked.afterJobs = true;
     asked.endAsked = DeviceJob::ProgramEndAsked();
-    jobs().front().queued.push_back(std::move(asked));
+    outermostWaiting().push_back(std::move(asked));
 }
 
 bool WorkWaitsForJob() {

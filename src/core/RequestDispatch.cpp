@@ -336,8 +336,14 @@ void ServeRestartsAndSetpoint() {
     }
 }
 
+// Asked through the main window for the controller picked: it waits for the switch to that
+// controller, and one asked for a controller left since is dropped, as the other requests are.
 void ServeModemParameters() {
-    if (!TakeRequest(PendingRequests.ModemParameters)) {
+    bool& asked = PendingRequests.ModemParameters;
+    if (!asked || WaitsForPick(RequestAskedFor(asked))) {
+        return;
+    }
+    if (!TakeForItsController(asked, "ModemParameters")) {
         return;
     }
     const uint8_t family = CurrentDeviceType();

@@ -273,6 +273,28 @@ TEST(DeviceJob, WorkAskedAfterTheProgramsOwnWorkWaitsBehindIt) {
                                   QStringLiteral("command")}));
 }
 
+// Work asked during the pass's wait runs after the pass, in the order asked. A pick asked inside
+// the wait of the first of them comes after the rest, which were asked before it: it does not
+// overtake them because they wait in the list that drains around the job it was asked in.
+TEST(DeviceJob, TheProgramsOwnWorkAskedWhileEarlierWorkDrainsComesAfterThatWork) {
+    QStringList order;
+    const auto note = [&order](const char* what) {
+        return [&order, what]() { order << QString::fromLatin1(what); };
+    };
+    {
+        const DeviceJob pass;
+        const NestedWait reply(WaitKind::Work);
+        RunDeviceJob(QStringLiteral("first command"), [&]() {
+            const NestedWait commandReply(WaitKind::Work);
+            RunAfterJobs(QStringLiteral("pick"), note("pick"));
+            order << QStringLiteral("first command");
+        });
+        RunDeviceJob(QStringLiteral("second command"), note("second command"));
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first command"), QStringLiteral("second command"),
+                                  QStringLiteral("pick")}));
+}
+
 // A pick waits for the pass while a window's job runs inside it; the window's live Break clicked
 // after the pick belongs to that job: it runs as the window's job ends, not after the switch.
 TEST(DeviceJob, AWindowsLiveControlAskedAfterTheProgramsOwnWorkStaysWithItsJob) {

@@ -249,6 +249,26 @@ TEST_F(BankTestOfOneController, AStepSwitchedForTheControllerPickedDuringATestWa
                             QStringLiteral("2.6.%1.2").arg(PelmRegister::StepIn));
 }
 
+// The modem-parameters menu item asks for the controller picked too: while the test holds slot 1
+// and slot 2's switch waits, its window does not open for slot 1; it opens once slot 2 is current.
+TEST_F(BankTestOfOneController, ModemParametersAskedForTheControllerPickedDuringATestWaitForThePick) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ClearRecords();
+
+    PickDuringAPass(2);
+    MainEvents(MainWindow())->mnuParModem_Click();
+    RunFor(2000);
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_FALSE(IsFormShown(QStringLiteral("frmMdmPar")))
+        << "slot 2's modem parameters opened while slot 1 is current";
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    RunFor(3000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
 // A test waits for Finish and slot 2 is picked: the list shows slot 2 at once, while slot 1 stays
 // current until the test's end. A setup page built meanwhile holds slot 1's values and is titled
 // with slot 1's name, so that what it shows and what its Transmit writes are named alike.
