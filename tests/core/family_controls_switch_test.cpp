@@ -131,6 +131,24 @@ std::string Dial() {
     return out + ", chosen " + std::to_string(GaugeSelection.Angle + 1);
 }
 
+// The Tarv current and on line, three-phase as its status tells, with phase 2 chosen on the dial.
+void TarvOnLineWithPhaseTwoChosen() {
+    SlotOneCurrentAndOnLine();
+    CurrentInstrument.Slot = kTarv;
+    CurrentInstrument.RequestedSlot = kTarv;
+    CurrentInstrument.Online = false;
+    InitialConnectionDone = false;
+    LoopTimes = {};
+    EXPECT_TRUE(MainLoopPass());
+    ASSERT_EQ(CurrentInstrument.Slot, kTarv);
+    TarvData.ThreePhaseCurrent = true;  // as its status tells
+    MostraFasi();                       // as its display shows it
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->labSfas_Click(0);
+    ASSERT_EQ(GaugeSelection.Angle, 1);
+}
+
 TEST_F(FamilyControls, TheDialOfTheNextControllerShowsTheFirstPhaseAlone) {
     // From a three-phase Tarv whose phase 2 the operator chose.
     const int targets[] = {kPelm, kNesk};
@@ -140,19 +158,7 @@ TEST_F(FamilyControls, TheDialOfTheNextControllerShowsTheFirstPhaseAlone) {
         ASSERT_NE(InstrumentAt(installation, kPelm, sim::Family::Pelm), nullptr);
         ASSERT_NE(InstrumentAt(installation, kTarv, sim::Family::Tarv), nullptr);
         ASSERT_NE(InstrumentAt(installation, kNesk, sim::Family::Nesk), nullptr);
-        SlotOneCurrentAndOnLine();
-        CurrentInstrument.Slot = kTarv;
-        CurrentInstrument.RequestedSlot = kTarv;
-        CurrentInstrument.Online = false;
-        InitialConnectionDone = false;
-        LoopTimes = {};
-        EXPECT_TRUE(MainLoopPass());
-        ASSERT_EQ(CurrentInstrument.Slot, kTarv);
-        TarvData.ThreePhaseCurrent = true;  // as its status tells
-        MostraFasi();                       // as its display shows it
-        frmMainEvents* events = MainEvents(MainWindow());
-        ASSERT_NE(events, nullptr);
-        events->labSfas_Click(0);
+        ASSERT_NO_FATAL_FAILURE(TarvOnLineWithPhaseTwoChosen());
         ASSERT_EQ(Dial(), "labels - 2 -, marks 2 3, swatch other, chosen 2");
 
         PickInstrument(target);
@@ -166,20 +172,7 @@ TEST_F(FamilyControls, TheSameControllerBackOnLineKeepsThePhaseChosen) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, kPelm, sim::Family::Pelm), nullptr);
     ASSERT_NE(InstrumentAt(installation, kTarv, sim::Family::Tarv), nullptr);
-    SlotOneCurrentAndOnLine();
-    CurrentInstrument.Slot = kTarv;
-    CurrentInstrument.RequestedSlot = kTarv;
-    CurrentInstrument.Online = false;
-    InitialConnectionDone = false;
-    LoopTimes = {};
-    EXPECT_TRUE(MainLoopPass());
-    ASSERT_EQ(CurrentInstrument.Slot, kTarv);
-    TarvData.ThreePhaseCurrent = true;
-    MostraFasi();
-    frmMainEvents* events = MainEvents(MainWindow());
-    ASSERT_NE(events, nullptr);
-    events->labSfas_Click(0);
-    ASSERT_EQ(GaugeSelection.Angle, 1);
+    ASSERT_NO_FATAL_FAILURE(TarvOnLineWithPhaseTwoChosen());
 
     loopOps().GoOffline();
     loopOps().GoOnline();
