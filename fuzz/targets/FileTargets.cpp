@@ -312,16 +312,6 @@ int MeasureTable(const uint8_t* data, std::size_t size) {
     const QStringList lines = LinesOf(bytes);
     MeasureTableRecord read;
     ReadMeasureTableLines(lines, LanguageIndex, read);
-    // The list of loggable measures names each entry once, however often the file names it.
-    std::array<bool, MeasureEntryCount> once{};
-    for (int i = 0; i < read.LoggableCount; ++i) {
-        bool& seen =
-            once[static_cast<std::size_t>(read.LoggableMeasures[static_cast<std::size_t>(i)])];
-        if (seen) {
-            std::abort();
-        }
-        seen = true;
-    }
     // Each family's table loaded from the file is the one its lines give; one not loaded is
     // left as it stood.
     for (std::size_t f = 0; f < MeasureTables.size(); ++f) {

@@ -37,11 +37,21 @@ std::optional<size_t> familyIndex(uint8_t deviceType) {
     return index ? std::optional<size_t>(static_cast<size_t>(*index)) : std::nullopt;
 }
 
-// A whole-number field of a line: a blank one is 0; one with damage inside ("1x2", another
-// script's digit) is no number, not the digits before the damage.
+bool isDigitOf(QChar c, int base) {
+    if (c.isDigit()) {
+        return true;
+    }
+    const char16_t u = c.unicode();
+    return base == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
+}
+
+// A whole-number field of a line. One without digits is 0, as the table's readers have always
+// taken it (a line that looks like a comment but begins with a blank is entry 0). One with
+// digits and damage beside them ("1x2", another script's digit) is no number, not the digits
+// before the damage.
 std::optional<qint64> wholeField(const QString& line, int first, int count, int base = 10) {
     const QString field = Columns(line, first, count);
-    if (TrimBlanks(field).isEmpty()) {
+    if (std::none_of(field.begin(), field.end(), [base](QChar c) { return isDigitOf(c, base); })) {
         return 0;
     }
     return WholeNumber(field, base);
@@ -127,13 +137,8 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
         e.Unit = TrimBlanks(Columns(line, 19, 9));
         e.ValueType = static_cast<uint8_t>(std::clamp<qint64>(*type, 0, 255));
         const bool loggable = line.size() < 35 || line.at(34) != QLatin1Char(' ');
-        // An entry the table names twice is its later line's, whether it can be logged too: the
-        // list of loggable measures names it once, where that line stands.
-        const auto listed = table.LoggableMeasures.begin();
-        const auto end = std::remove(listed, listed + count, n);
-        // The place it leaves is cleared, so the list holds nothing past its count.
-        std::fill(end, listed + count, int16_t{0});
-        count = static_cast<int16_t>(end - listed);
+        // An entry named on two marked lines stands twice in the list, as the data-log window
+        // has always offered it; its fields are the later line's.
         if (loggable && count < MeasureEntryCount) {
             table.LoggableMeasures[static_cast<size_t>(count)] = n;
             ++count;

@@ -151,12 +151,27 @@ TEST(MeasureTable, CommentsBlankLinesAndOutOfRangeEntries) {
         QString(),
         QStringLiteral("      "),
         out.text(),
-        // Not a comment, and its entry field holds no number: no entry 0 of zeros.
-        QStringLiteral(" ; not read as entry 0"),
     };
     const MeasureTableRecord table = read(lines);
     EXPECT_EQ(table.LoggableCount, 0);
     EXPECT_EQ(table.Entries[0].Format, MeasureTableRecord{}.Entries[0].Format);
+}
+
+// A comment that begins with a blank is no comment: its fields hold no digits, so it is entry
+// 0 of zeros, and loggable, for it ends before the mark's column.
+TEST(MeasureTable, ACommentBeginningWithABlankIsEntryZero) {
+    Line zero;
+    zero.number = QStringLiteral("000");
+    zero.reg = QStringLiteral("0040");
+    const MeasureTableRecord table =
+        read({zero.text(), QStringLiteral(" ; no, not this: it is read")});
+    EXPECT_EQ(table.Entries[0].Register, 0);
+    EXPECT_EQ(table.Entries[0].Digits, 1);
+    EXPECT_EQ(table.Entries[0].Decimals, 0);
+    EXPECT_EQ(table.Entries[0].Format, QStringLiteral("0"));
+    const std::vector<int16_t> listed(table.LoggableMeasures.begin(),
+                                      table.LoggableMeasures.begin() + table.LoggableCount);
+    EXPECT_EQ(listed, (std::vector<int16_t>{0, 0}));
 }
 
 // A line with damage inside a number field is not read: not as the digits before the damage,
@@ -188,9 +203,9 @@ TEST(MeasureTable, ALineWithDamageInsideANumberFieldIsNotRead) {
     }
 }
 
-// An entry named twice is the later line's, its mark included, and the list of loggable
-// measures names it once, where the later line stands.
-TEST(MeasureTable, AnEntryNamedTwiceIsTheLaterLinesAndListedOnce) {
+// An entry named twice is the later line's; the list of loggable measures names it for each
+// marked line, where that line stands.
+TEST(MeasureTable, AnEntryNamedTwiceIsTheLaterLinesAndListedForEachMarkedLine) {
     Line first;
     Line second;
     second.reg = QStringLiteral("0020");
@@ -204,9 +219,9 @@ TEST(MeasureTable, AnEntryNamedTwiceIsTheLaterLinesAndListedOnce) {
         std::vector<int16_t> listed;
     };
     const Case cases[] = {
-        {"both marked", {first.text(), second.text()}, {4}},
-        {"both marked, another between", {first.text(), other.text(), second.text()}, {7, 4}},
-        {"the later one unmarked", {first.text(), other.text(), unmarked.text()}, {7}},
+        {"both marked", {first.text(), second.text()}, {4, 4}},
+        {"both marked, another between", {first.text(), other.text(), second.text()}, {4, 7, 4}},
+        {"the later one unmarked", {first.text(), other.text(), unmarked.text()}, {4, 7}},
         {"the earlier one unmarked", {unmarked.text(), other.text(), second.text()}, {7, 4}},
     };
     for (const Case& c : cases) {
