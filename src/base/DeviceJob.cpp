@@ -220,6 +220,12 @@ WorkList& waitingPlace(const QueuedWork& work) {
     if (work.hasWindow && windowBusy(work.window)) {
         return jobs().back().queued;
     }
+    // Once the program's end is asked, what waits behind a pick would start ended anyway; the
+    // end itself (and what is asked with it) runs as the job it was asked in ends, not after the
+    // rest of the pass and the work asked before it.
+    if (DeviceJob::ProgramEndAsked()) {
+        return jobs().back().queued;
+    }
     const std::vector<DrainingList>& drained = draining();
     size_t next = 0;
     for (RunningJob& job : jobs()) {

@@ -333,6 +333,44 @@ TEST(DeviceJob, TheProgramsOwnWorkWaitingAtTheEndStartsEnded) {
     EXPECT_EQ(endedAtStart, (std::vector<bool>{true, true, false}));
 }
 
+// Exit chosen inside the wait of a job the pass runs of its own (a request it serves) ends the
+// program as that job ends, whether or not a pick waits for the pass: the pick starts ended
+// anyway, and the end does not wait behind it for the rest of the pass and for a window's work
+// asked before, which would start only after Exit and run whole.
+TEST(DeviceJob, ExitAskedWhileAPickWaitsComesAsTheJobItWasAskedInEnds) {
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "a pick waits" : "no pick");
+        JobWindow window;
+        window.show();
+        QStringList order;
+        const auto note = [&order](const char* what) {
+            return [&order, what]() {
+                order << QString::fromLatin1(what) +
+                             (DeviceJob::EndAsked() ? QStringLiteral(" ended") : QString());
+            };
+        };
+        {
+            const DeviceJob pass;
+            {
+                const NestedWait reply(WaitKind::Work);
+                RunDeviceJob(&window, QStringLiteral("transmit all"), note("transmit all"));
+                if (pick) {
+                    RunAfterJobs(QStringLiteral("pick"), note("pick"));
+                }
+            }
+            {
+                const DeviceJob request;
+                const NestedWait reply(WaitKind::Work);
+                AskEndOfJobs();
+                RunDeviceJob(QStringLiteral("quit"), note("quit"));
+            }
+            order << QStringLiteral("rest of the pass");
+        }
+        EXPECT_TRUE(order.value(0).startsWith(QStringLiteral("quit")))
+            << order.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 TEST(DeviceJob, OwnerIsFrozenUnderItsJobAndARefreshCannotWakeIt) {
     JobWindow window;
     window.show();
