@@ -173,6 +173,13 @@ std::optional<qint64> WholeNumber(const QString& text, int base) {
     return value;
 }
 
+std::optional<qint64> BlankOrWholeNumber(const QString& text, int base) {
+    if (text.trimmed().isEmpty()) {
+        return 0;
+    }
+    return WholeNumber(text, base);
+}
+
 qint64 RoundHalfEven(double value) {
     if (std::isnan(value)) {
         return 0;

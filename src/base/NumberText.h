@@ -28,6 +28,10 @@ namespace pelm {
 // read as its first digits (Qt's own integer reading ends at a NUL and still says it read).
 [[nodiscard]] std::optional<qint64> WholeNumber(const QString& text, int base = 10);
 
+// WholeNumber of a fixed field in which a text of blanks only, or none (a line that ends before
+// the field), holds no digits and reads 0.
+[[nodiscard]] std::optional<qint64> BlankOrWholeNumber(const QString& text, int base = 10);
+
 // The nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // NaN gives 0; values beyond the range saturate.
 [[nodiscard]] qint64 RoundHalfEven(double value);

@@ -77,6 +77,22 @@ TEST(NumberText, WholeValTakesOnlyAFieldThatIsOneNumber) {
               std::nullopt);
 }
 
+// A fixed field of blanks, or one a line ends before, reads 0; any other field only whole.
+TEST(NumberText, BlankOrWholeNumberReadsABlankFieldAsZero) {
+    const struct {
+        const char* text;
+        int base;
+        std::optional<qint64> value;
+    } cases[] = {
+        {"", 10, 0},     {"   ", 10, 0}, {" \t ", 16, 0}, {" 12 ", 10, 12},
+        {"1x2", 10, {}}, {"x", 10, {}},  {" - ", 10, {}}, {"FF", 16, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(BlankOrWholeNumber(QString::fromLatin1(c.text), c.base), c.value);
+    }
+}
+
 TEST(NumberText, ValIgnoresTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(Val(QStringLiteral("2.25")), 2.25);
