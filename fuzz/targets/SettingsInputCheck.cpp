@@ -375,6 +375,12 @@ void checkColours(const QStringList& lines) {
     }
 }
 
+// A graph field: a field of white space only, or none, holds no digits and is 0; any other
+// field as a number field.
+std::optional<qint64> graphNumber(const QString& columns) {
+    return columns.trimmed().isEmpty() ? std::optional<qint64>(0) : wholeNumber(columns);
+}
+
 void checkGraph(const QStringList& lines) {
     const GraphChannelsRecord preset;
     for (size_t c = 0; c < 9; ++c) {
@@ -383,10 +389,10 @@ void checkGraph(const QStringList& lines) {
         // The file keeps channels 0 to 7; the ninth is the graph window's own.
         for (const QString& line : c < 8 ? linesOfKey(lines, "[GRA]") : QStringList{}) {
             const int offset = 4 * static_cast<int>(c);
-            if (const auto said = wholeNumber(cols(line, 7 + offset, 3))) {
+            if (const auto said = graphNumber(cols(line, 7 + offset, 3))) {
                 column = std::clamp<qint64>(*said, 0, kItemLines);
             }
-            if (const auto said = wholeNumber(cols(line, 50 + offset, 3))) {
+            if (const auto said = graphNumber(cols(line, 50 + offset, 3))) {
                 divisions = *said < 1 || *said > 999 ? 10 : *said;
             }
         }

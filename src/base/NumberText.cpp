@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -115,10 +116,7 @@ double readDecimal(Reader& r) {
     return value;
 }
 
-}  // namespace
-
-double Val(const QString& text) {
-    Reader r(text);
+double readNumber(Reader& r) {
     if (!r.peekIs('&')) {
         return readDecimal(r);
     }
@@ -132,6 +130,24 @@ double Val(const QString& text) {
         return readRadix(r, 8);
     }
     return 0;
+}
+
+}  // namespace
+
+double Val(const QString& text) {
+    Reader r(text);
+    return readNumber(r);
+}
+
+std::optional<double> WholeVal(const QString& text) {
+    const bool numberMarks = std::any_of(
+        text.begin(), text.end(), [](QChar c) { return isDigit(c) || c == QLatin1Char('&'); });
+    Reader r(text);
+    const double value = readNumber(r);
+    if (r.atEnd() || !numberMarks) {
+        return value;
+    }
+    return std::nullopt;
 }
 
 std::optional<qint64> WholeNumber(const QString& text, int base) {
@@ -155,6 +171,13 @@ std::optional<qint64> WholeNumber(const QString& text, int base) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<qint64> BlankOrWholeNumber(const QString& text, int base) {
+    if (text.trimmed().isEmpty()) {
+        return 0;
+    }
+    return WholeNumber(text, base);
 }
 
 qint64 RoundHalfEven(double value) {

@@ -54,10 +54,15 @@ QString valueOf(const QString& line) {
     return TrimBlanks(Columns(line, 12));
 }
 
-// A number at the start of the text, rounded half to even; 0 when it does not
-// fit 32 bits.
+// A number of the file, rounded half to even; 0 when it does not fit 32 bits, and when the
+// value has damage after or inside its number: a colour or code is not read as the digits
+// before the damage.
 int32_t numberOf(const QString& text) {
-    const qint64 whole = RoundHalfEven(Val(text));
+    const std::optional<double> read = WholeVal(text);
+    if (!read) {
+        return 0;
+    }
+    const qint64 whole = RoundHalfEven(*read);
     if (whole < std::numeric_limits<int32_t>::min() ||
         whole > std::numeric_limits<int32_t>::max()) {
         return 0;

@@ -477,16 +477,20 @@ class Reader {
                      .arg(PasswordKeyPath(AppFolders.UserDataDir)));
     }
 
-    // The channels the file keeps; a field that does not read keeps the channel's preset.
+    // The channels the file keeps; a field that does not read keeps the channel's preset. A
+    // field of blanks (or one the line ends before) holds no digits and reads 0: no column, and
+    // 10 divisions.
     void readGraph(const QString& line) {
         for (int c = 0; c < GraphChannelsKept; ++c) {
-            const std::optional<int16_t> column = clampedField(line, 7 + 4 * c, 3, 0, ItemLines);
-            const std::optional<qint64> divisions = wholeField(line, 50 + 4 * c, 3);
+            const std::optional<qint64> column = BlankOrWholeNumber(Columns(line, 7 + 4 * c, 3));
+            const std::optional<qint64> divisions =
+                BlankOrWholeNumber(Columns(line, 50 + 4 * c, 3));
             if (!column || !divisions) {
                 unreadLine(line);
             }
             if (column) {
-                GraphChannels.LogColumn[static_cast<size_t>(c)] = *column;
+                GraphChannels.LogColumn[static_cast<size_t>(c)] =
+                    static_cast<int16_t>(std::clamp<qint64>(*column, 0, ItemLines));
             }
             if (divisions) {
                 // Three columns hold 999 at most: a larger count could not be saved.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -772,6 +773,48 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     EXPECT_TRUE(newMessages().isEmpty());
     EXPECT_EQ(LogSettings.Days, 30);
     EXPECT_EQ(CurrentInstrument.SlotCount, 1);
+}
+
+// A "[GRA]" line of blanks with the given fields at their columns.
+QString graphLine(const std::vector<std::pair<int, const char*>>& fields) {
+    QString line = QStringLiteral("[GRA]=").leftJustified(81);
+    for (const auto& [column, text] : fields) {
+        line.replace(column - 1, 3, QLatin1String(text));
+    }
+    return line;
+}
+
+// A graph field of blanks only, or one the line ends before, holds no digits and reads 0: no
+// column, and a division count of 0, which is 10. Nothing of it is told; a field with damage
+// beside its digits is (above).
+TEST_F(SettingsFileTold, BlankGraphFieldsReadZeroAndAreNotTold) {
+    const struct {
+        const char* what;
+        QString line;
+        std::array<int16_t, 8> columns;
+        std::array<int32_t, 8> divisions;
+    } cases[] = {
+        {"a line that ends before the division counts",
+         QStringLiteral("[GRA]=001 002 003 004 005 006 007 008"),
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {10, 10, 10, 10, 10, 10, 10, 10}},
+        {"blank columns and counts between read ones",
+         graphLine({{7, "001"}, {15, "003"}, {50, "005"}, {58, "015"}, {62, "020"}}),
+         {1, 0, 3, 0, 0, 0, 0, 0},
+         {5, 10, 15, 20, 10, 10, 10, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillRecords();
+        writeFileWith({{104, c.line}});
+        newMessages();
+        ASSERT_TRUE(LeggoOpzioni());
+        for (std::size_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(GraphChannels.LogColumn[k], c.columns[k]) << k;
+            EXPECT_EQ(GraphChannels.Divisions[k], c.divisions[k]) << k;
+        }
+        EXPECT_TRUE(newMessages().isEmpty()) << newMessages().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A stored password that cannot be read is told in the operator's language, with its key file.

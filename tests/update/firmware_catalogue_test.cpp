@@ -75,6 +75,10 @@ TEST_F(FirmwareCatalogueTest, FailuresLogTheirStageAndKeepTheEarlierEntries) {
         {"revision out of range", "[START]\r\n[SW_I] 1\r\n[HWRV] 256\r\n", 20},
         {"size beyond 32 bits", "[START]\r\n[SW_I] 1\r\n[SIZE] 3000000000\r\n", 24},
         {"first revision out of range", "[START]\r\n[SW_I] -1\r\n", 16},
+        {"first revision followed by letters", "[START]\r\n[SW_I] 1x\r\n", 16},
+        {"last revision with damage inside", "[START]\r\n[SW_I] 1\r\n[SW_F] 1x6\r\n", 18},
+        {"hardware revision after a letter", "[START]\r\n[SW_I] 1\r\n[HWRV] v2\r\n", 20},
+        {"size with a unit", "[START]\r\n[SW_I] 1\r\n[SIZE] 12 kB\r\n", 24},
         {"second entry out of range",
          "[START]\r\n[SW_I] 10\r\n[HWRV] 5\r\n[FILE] NEW.hex\r\n[SIZE] 99\r\n"
          "[SW_I] 1\r\n[SW_F] 300\r\n",
@@ -194,6 +198,13 @@ TEST_F(FirmwareCatalogueTest, GateOfTheFamily) {
     EXPECT_EQ(GateResult("[]", version), 1);
     EXPECT_EQ(GateResult("[]20105", version), 1);
     EXPECT_EQ(GateResult("[]99999", version), -2);
+    EXPECT_EQ(GateResult("[]20105\r\n", version), 1);
+    EXPECT_EQ(GateResult("[] 99999 ", version), -2);
+    EXPECT_EQ(GateResult("[]x", version), 1) << "no number counts as 0";
+    // A required version with damage after or inside it is no version: the gate is closed.
+    EXPECT_EQ(GateResult("[]1x", version), 0);
+    EXPECT_EQ(GateResult("[]2x0105", version), 0);
+    EXPECT_EQ(GateResult("[]20105\r\nmore", version), 0);
     EXPECT_EQ(GateResult("open", version), 0);
     EXPECT_EQ(GateResult("", version), 0);
 

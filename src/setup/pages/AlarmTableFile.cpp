@@ -87,8 +87,7 @@ AlarmTableFile ParseAlarmTable(const QStringList& lines) {
         // A line that ends before the mask lets the operator change nothing; a mask with damage
         // inside is refused, not read as the digits before it.
         const QString maskField = field(line, 110, 3);
-        const std::optional<qint64> mask =
-            maskField.trimmed().isEmpty() ? std::optional<qint64>(0) : WholeNumber(maskField);
+        const std::optional<qint64> mask = BlankOrWholeNumber(maskField);
         if (!mask) {
             fail(QStringLiteral("alarm %1: bad edit mask").arg(t.rows.size() + 1));
             return t;

@@ -152,7 +152,7 @@ bool anyValueField(const QString& line, bool ovrSte, bool alarm, Test test) {
 }
 
 // A field with anything but its number in it (a letter, a control character, another script's
-// digit, nothing at all) is no value: it is not read as the digits before the damage, nor as 0.
+// digit) is no value: it is not read as the digits before the damage, nor as 0.
 bool holdsNoNumber(const QString& line, int firstColumn, int lastColumn) {
     return !ParFieldNumber(line, firstColumn, lastColumn);
 }
@@ -563,6 +563,10 @@ QString chooseSaveFile() {
 std::optional<double> ParFieldNumber(const QString& line, int firstColumn, int lastColumn) {
     QString field = line.mid(firstColumn - 1, lastColumn - firstColumn + 1);
     field.remove(QLatin1Char(' '));
+    // A field of blanks, or one the line ends before, holds no number and reads 0.
+    if (field.isEmpty()) {
+        return 0.0;
+    }
     // Only the digits 0-9: a digit of another script is no number the writer puts there.
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?$"));
     if (!number.match(field).hasMatch()) {

@@ -44,8 +44,8 @@ struct ParFileContent {
 };
 
 // The number in a fixed field of a line as the loader reads it: blanks ignored, an optional
-// sign, the digits 0-9 and a "." with decimals. A field that holds anything else, or nothing,
-// gives nullopt: it is no value.
+// sign, the digits 0-9 and a "." with decimals. A field of blanks only (or one the line ends
+// before) reads 0; a field that holds anything else gives nullopt: it is no value.
 [[nodiscard]] std::optional<double> ParFieldNumber(const QString& line, int firstColumn,
                                                    int lastColumn);
 

@@ -393,8 +393,9 @@ TEST_F(ParFileTest, DamagedFilesAreRefusedBeforeAnyWrite) {
          T(9642) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
              QStringLiteral(" A03      127.6     005")},
         // A field with damage inside is no value, in every field the loader reads.
-        {"a row without its value", replaced(QStringLiteral("P.11"), QStringLiteral("P.11")),
-         T(9690) + QLatin1Char(' ') + at(QStringLiteral("P.11")) + QStringLiteral(" P.11")},
+        {"a row whose value is a letter",
+         replaced(QStringLiteral("P.11"), QStringLiteral("P.11     x")),
+         T(9690) + QLatin1Char(' ') + at(QStringLiteral("P.11")) + QStringLiteral(" P.11     x")},
         {"a letter in the flags",
          replaced(QStringLiteral("A03"), QStringLiteral("A03      1x8       005")),
          T(9690) + QLatin1Char(' ') + at(QStringLiteral("A03")) +
@@ -775,8 +776,56 @@ TEST_F(ParFileTest, ShortHeaderAndSetpointCodes) {
     EXPECT_EQ(ParFieldNumber(QStringLiteral("P.18     12345678 9"), 10, 17), 12345678.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6 8"), 10, 17), 168.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      -12"), 10, 17), -12.0);
-    EXPECT_EQ(ParFieldNumber(QStringLiteral("x"), 10, 17), std::nullopt);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6x8"), 10, 17), std::nullopt);
+}
+
+// A value field that holds nothing but blanks, or that the line ends before, reads 0; one with
+// anything else in it and no number, or a number with damage, is no value.
+TEST_F(ParFileTest, ABlankValueFieldReadsZero) {
+    const std::pair<const char*, std::optional<double>> fields[] = {
+        {"x", 0.0},
+        {"P.11", 0.0},
+        {"P.11     ", 0.0},
+        {"A01         ", 0.0},
+        {"P.11     x", {}},
+        {"P.11     -", {}},
+        {"P.11     .", {}},
+        {"P.11     1x2", {}},
+        {"P.11     12", 12.0},
+    };
+    for (const auto& [line, value] : fields) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ParFieldNumber(QString::fromLatin1(line), 10, 17), value);
+    }
+    // A file whose row line ends with its code loads that row as 0, and an alarm line that ends
+    // before its delay gives the delay 0.
+    QStringList lines = *readTextLines(Save());
+    bool row = false;
+    bool alarm = false;
+    for (QString& l : lines) {
+        if (!row && l.startsWith(QLatin1String("P.11"))) {
+            l = QStringLiteral("P.11");
+            row = true;
+        } else if (!alarm && l.startsWith(QLatin1String("A03"))) {
+            l = l.left(12);
+            alarm = true;
+        }
+    }
+    ASSERT_TRUE(row && alarm);
+    QString error;
+    const std::optional<ParFileContent> file = ReadParFile(lines, error);
+    ASSERT_TRUE(file) << error.toStdString();
+    bool found = false;
+    for (const ParFileContent::Page& page : file->pages) {
+        const qsizetype i = page.codes.indexOf(QStringLiteral("P.11"));
+        if (i >= 0) {
+            EXPECT_EQ(page.values[i], 0.0);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    ASSERT_GE(file->alarms.size(), 3);
+    EXPECT_EQ(file->alarms[2].delay, 0);
 }
 
 TEST_F(ParFileTest, CommandLineLoadEndsWithItsStatus) {
