@@ -31,18 +31,52 @@
 namespace pelm {
 namespace {
 
-bool StillAsked(const std::optional<AskedController>& asked, const char* name) {
-    return pelm::StillAsked(asked, QStringLiteral("[GestioneRichieste] "), QLatin1String(name));
+// True when the request may go to the current controller; otherwise it is logged as dropped.
+bool AskedForCurrent(const std::optional<AskedController>& asked, const QString& logPrefix,
+                     const QString& name) {
+    if (!asked || *asked == CurrentControllerAsked()) {
+        return true;
+    }
+    WriteLog(logPrefix + name + QStringLiteral(" dropped: asked for another controller"));
+    return false;
+}
+
+// Whether the operator is told of a request dropped as asked for a controller left. The main
+// window's own refresh reads are not: the operator never asked them, and going on line with the
+// controller picked reads them afresh.
+enum class Told : uint8_t { Yes, No };
+
+bool StillAsked(const std::optional<AskedController>& asked, const char* name,
+                Told told = Told::Yes) {
+    const QString prefix = QStringLiteral("[GestioneRichieste] ");
+    return told == Told::Yes ? pelm::StillAsked(asked, prefix, QLatin1String(name))
+                             : AskedForCurrent(asked, prefix, QLatin1String(name));
 }
 
 template <typename Field>
-[[nodiscard]] Field TakeForItsController(Field& field, const char* name) {
+[[nodiscard]] Field TakeForItsController(Field& field, const char* name, Told told = Told::Yes) {
     const std::optional<AskedController> asked = RequestAskedFor(field);
     Field value = TakeRequest(field);
-    if (value == Field{} || StillAsked(asked, name)) {
+    if (value == Field{} || StillAsked(asked, name, told)) {
         return value;
     }
     return Field{};
+}
+
+// For a request that stays posted while it is served: true when it may be served now. One asked
+// for a controller picked waits for the switch; one asked for a controller left since is dropped
+// (a window that polls asks again, for the controller it then shows).
+template <typename Field>
+[[nodiscard]] bool KeepForItsController(Field& field, const char* name, Told told = Told::Yes) {
+    const std::optional<AskedController> asked = RequestAskedFor(field);
+    if (WaitsForPick(asked)) {
+        return false;
+    }
+    if (StillAsked(asked, name, told)) {
+        return true;
+    }
+    DropRequest(field);
+    return false;
 }
 
 // A Boolean request, the operation that serves it and the window it works for, if any. A
@@ -57,35 +91,48 @@ struct Request {
     bool opensItsWindow = false;
 };
 
-// The Boolean requests that write to the controller, by name: each goes only to the controller
-// it was asked for.
-struct WriteRequest {
+// The Boolean requests by name. Each goes only to the controller it was asked for: a write
+// would change another controller, a read would fill the window with another one's values.
+struct NamedRequest {
     bool PendingRequestsRecord::*flag;
     const char* name;
+    Told told = Told::Yes;
 };
 
-constexpr std::array kWriteRequests{
-    WriteRequest{&PendingRequestsRecord::ManualMode, "ManualMode"},
-    WriteRequest{&PendingRequestsRecord::AutoMode, "AutoMode"},
-    WriteRequest{&PendingRequestsRecord::Reboot, "Reboot"},
-    WriteRequest{&PendingRequestsRecord::Autoset, "Autoset"},
-    WriteRequest{&PendingRequestsRecord::Recalc, "Recalc"},
-    WriteRequest{&PendingRequestsRecord::TestOutputs, "TestOutputs"},
-    WriteRequest{&PendingRequestsRecord::RtcWrite, "RtcWrite"},
-    WriteRequest{&PendingRequestsRecord::PageInfoWrite, "PageInfoWrite"},
-    WriteRequest{&PendingRequestsRecord::LogoWrite, "LogoWrite"},
-    WriteRequest{&PendingRequestsRecord::MdmParVeskTx, "MdmParVeskTx"},
+constexpr std::array kRequestNames{
+    NamedRequest{&PendingRequestsRecord::ManualMode, "ManualMode"},
+    NamedRequest{&PendingRequestsRecord::AutoMode, "AutoMode"},
+    NamedRequest{&PendingRequestsRecord::Reboot, "Reboot"},
+    NamedRequest{&PendingRequestsRecord::Autoset, "Autoset"},
+    NamedRequest{&PendingRequestsRecord::Recalc, "Recalc"},
+    NamedRequest{&PendingRequestsRecord::TestOutputs, "TestOutputs"},
+    NamedRequest{&PendingRequestsRecord::RtcWrite, "RtcWrite"},
+    NamedRequest{&PendingRequestsRecord::PageInfoWrite, "PageInfoWrite"},
+    NamedRequest{&PendingRequestsRecord::LogoWrite, "LogoWrite"},
+    NamedRequest{&PendingRequestsRecord::MdmParVeskTx, "MdmParVeskTx"},
     // The bank test it opens writes its controller's parameters and outputs.
-    WriteRequest{&PendingRequestsRecord::TestWindow, "TestWindow"},
+    NamedRequest{&PendingRequestsRecord::TestWindow, "TestWindow"},
+    NamedRequest{&PendingRequestsRecord::StepCounters, "StepCounters", Told::No},
+    NamedRequest{&PendingRequestsRecord::StepTimes, "StepTimes", Told::No},
+    NamedRequest{&PendingRequestsRecord::StepPower, "StepPower", Told::No},
+    NamedRequest{&PendingRequestsRecord::SetPanelAction, "SetPanelAction"},
+    NamedRequest{&PendingRequestsRecord::WriteSetpoint, "WriteSetpoint"},
+    NamedRequest{&PendingRequestsRecord::HarEvents, "HarEvents"},
+    NamedRequest{&PendingRequestsRecord::ShowClock, "ShowClock"},
+    NamedRequest{&PendingRequestsRecord::RtcRead, "RtcRead"},
+    NamedRequest{&PendingRequestsRecord::PageInfoRead, "PageInfoRead"},
+    NamedRequest{&PendingRequestsRecord::LogoRead, "LogoRead"},
+    NamedRequest{&PendingRequestsRecord::MdmParVeskRx, "MdmParVeskRx"},
+    NamedRequest{&PendingRequestsRecord::LiveFft, "LiveFft"},
 };
 
-const char* WriteName(bool PendingRequestsRecord::*flag) {
-    for (const WriteRequest& write : kWriteRequests) {
-        if (write.flag == flag) {
-            return write.name;
+NamedRequest Named(bool PendingRequestsRecord::*flag) {
+    for (const NamedRequest& request : kRequestNames) {
+        if (request.flag == flag) {
+            return request;
         }
     }
-    return nullptr;
+    return {flag, "request"};
 }
 
 // The work runs as a job of the window that asked for it, when that window is open: the window
@@ -137,16 +184,15 @@ bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
         return false;
     }
     const Request& request = *next;
-    if (const char* write = WriteName(request.flag); write != nullptr) {
-        if (!TakeForItsController(PendingRequests.*request.flag, write)) {
-            return true;
-        }
-    } else if (!request.opensItsWindow) {
-        static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+    bool& flag = PendingRequests.*request.flag;
+    const NamedRequest named = Named(request.flag);
+    if (request.opensItsWindow ? !KeepForItsController(flag, named.name, named.told)
+                               : !TakeForItsController(flag, named.name, named.told)) {
+        return true;
     }
     ServeFor(request.window, request.serve);
     if (request.opensItsWindow) {
-        static_cast<void>(TakeRequest(PendingRequests.*request.flag));
+        static_cast<void>(TakeRequest(flag));
     }
     return true;
 }
@@ -359,7 +405,8 @@ void ServeModemParameters() {
 // meanwhile waits for the next pass, the same one again is served with it.
 void ServeEventDetail() {
     const int16_t detail = PendingRequests.EventDetail;
-    if (detail == 0 || !IsPelmFamily(CurrentDeviceType())) {
+    if (detail == 0 || !KeepForItsController(PendingRequests.EventDetail, "EventDetail") ||
+        !IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     auto slot = static_cast<int16_t>(detail - 1);
@@ -373,11 +420,13 @@ void ServeEventDetail() {
 }
 
 // Served for a Pelm or a Tarv only; for other families the request waits, and off line too
-// (going on line raises it again).
+// (going on line raises it again). A poll asked for a controller left since is dropped: the
+// window's next poll asks for the controller current then.
 void ServeEventLogPoll() {
     const uint8_t family = CurrentDeviceType();
-    if (!PendingRequests.EventLogPoll || !CurrentInstrument.Online ||
-        !(IsPelmFamily(family) || family == 3)) {
+    if (!PendingRequests.EventLogPoll ||
+        !KeepForItsController(PendingRequests.EventLogPoll, "EventLogPoll") ||
+        !CurrentInstrument.Online || !(IsPelmFamily(family) || family == 3)) {
         return;
     }
     static_cast<void>(TakeRequest(PendingRequests.EventLogPoll));
@@ -536,10 +585,9 @@ bool SendKey(const KeyToSend& key) {
 
 bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
                 const QString& name) {
-    if (!asked || *asked == CurrentControllerAsked()) {
+    if (AskedForCurrent(asked, logPrefix, name)) {
         return true;
     }
-    WriteLog(logPrefix + name + QStringLiteral(" dropped: asked for another controller"));
     static_cast<void>(StillAskedController(*asked));
     return false;
 }

@@ -1,5 +1,8 @@
 #include "texts/OtherController.h"
 
+#include <utility>
+
+#include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/Prompts.h"
 #include "state/CurrentDevice.h"
@@ -32,6 +35,15 @@ bool StillAskedController(const AskedController& asked) {
     }
     TellDropped(DroppedWork::AskedForControllerLeft);
     return false;
+}
+
+void RunForShownController(QWidget* owner, const QString& action, std::function<void()> work) {
+    const AskedController asked = CurrentControllerAsked();
+    RunDeviceJob(owner, action, [asked, work = std::move(work)] {
+        if (StillAskedController(asked)) {
+            work();
+        }
+    });
 }
 
 }  // namespace pelm

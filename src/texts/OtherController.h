@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 #include "state/ControllerIdentity.h"
+
+class QWidget;
 
 namespace pelm {
 
@@ -19,5 +25,11 @@ namespace pelm {
 // controller it was asked for is not the one in use (once for all that one change of controller
 // drops), and answers false.
 [[nodiscard]] bool StillAskedController(const AskedController& asked);
+
+// Work a window asks for the controller it shows (a write, or a read whose answer fills the
+// window), run as a device job of the window (RunDeviceJob). The controller is taken at the
+// click: a pick asked before it may run first, and work whose turn comes with another controller
+// in use is dropped and told as StillAskedController does, never sent to the one picked.
+void RunForShownController(QWidget* owner, const QString& action, std::function<void()> work);
 
 }  // namespace pelm

@@ -117,6 +117,98 @@ TEST_F(RequestDispatch, ValueRequestsPassTheirValue) {
     EXPECT_EQ(PendingRequests.EventDetail, 0);
 }
 
+// A read a window asked for the controller it shows (an event's record, the information page,
+// the logo) is not served once another controller of the same family has become current: it
+// would fill the window with the other controller's record, for the event chosen in the first
+// one's list.
+TEST_F(RequestDispatch, AReadAskedForTheControllerLeftIsNotServedToTheOnePicked) {
+    struct Case {
+        const char* name;
+        std::function<void()> post;
+        const char* operation;
+    };
+    const std::vector<Case> cases{
+        {"event record", [] { PostFor(nullptr, PendingRequests.EventDetail, int16_t{3}); },
+         "LeggoDev_EventRecord(2,8,frmFFT)"},
+        {"information page", [] { PostFor(nullptr, PendingRequests.PageInfoRead, true); },
+         "LeggoDev_PageInfo"},
+        {"logo", [] { PostFor(nullptr, PendingRequests.LogoRead, true); }, "LeggoDev_Logo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        UseInstrument(1, 1, true, 2);
+        UseInstrument(1, 1, true, 1);
+        c.post();
+        // The switch to slot 2 has run since.
+        CurrentInstrument.RequestedSlot = 2;
+        CurrentInstrument.Slot = 2;
+        EXPECT_FALSE(Serve().contains(QString::fromLatin1(c.operation)));
+    }
+    PendingRequests = {};
+}
+
+// Reads asked for slot 1 and met at their turn by slot 2: none is served to slot 2 and none
+// stays posted. The operator is told once for all that one change dropped of what windows asked
+// (the clock, harmonic events, the modem pages, the live spectrum, the event log); the main
+// window's own refresh of the step counters, times and powers goes without a word. A window that
+// polls asks again, for the controller current then: that poll is served.
+TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
+    using Field = bool PendingRequestsRecord::*;
+    using Reads = std::vector<std::pair<Field, const char*>>;
+    struct Case {
+        const char* name;
+        Reads reads;
+        int told;
+    };
+    const std::vector<Case> cases{
+        {"the main window's refresh",
+         {{&PendingRequestsRecord::StepCounters, "LeggoDev_StepContatori"},
+          {&PendingRequestsRecord::StepTimes, "LeggoDev_StepTempi"},
+          {&PendingRequestsRecord::StepPower, "LeggoDev_StepKvar"}},
+         0},
+        {"windows' reads",
+         {{&PendingRequestsRecord::ShowClock, "ShowForm(frmClock,Owned)"},
+          {&PendingRequestsRecord::RtcRead, "LeggoDev_Rtc"},
+          {&PendingRequestsRecord::HarEvents, "LeggoDev_HarEve"},
+          {&PendingRequestsRecord::MdmParVeskRx, "RxParamModemDrun"},
+          {&PendingRequestsRecord::LiveFft, "LeggoDev_LiveFFT"},
+          {&PendingRequestsRecord::EventLogPoll, "LeggoDev_EventLog"}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        prompts_.shown.clear();
+        UseInstrument(1, 1, true, 2);
+        UseInstrument(1, 1, true, 1);
+        NewDropOccasion();
+        for (const auto& [field, operation] : c.reads) {
+            PostFor(nullptr, PendingRequests.*field, true);
+        }
+        CurrentInstrument.RequestedSlot = 2;
+        CurrentInstrument.Slot = 2;
+        QStringList served;
+        for (size_t pass = 0; pass < c.reads.size(); ++pass) {
+            served << Serve();
+        }
+        for (const auto& [field, operation] : c.reads) {
+            EXPECT_FALSE(served.contains(QString::fromLatin1(operation))) << operation;
+            EXPECT_FALSE(PendingRequests.*field) << operation;
+        }
+        EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::Message), c.told);
+    }
+    for (const Field poll :
+         {&PendingRequestsRecord::LiveFft, &PendingRequestsRecord::EventLogPoll}) {
+        PostFor(nullptr, PendingRequests.*poll, true);
+    }
+    const QStringList served = Serve();
+    EXPECT_TRUE(served.contains(QStringLiteral("LeggoDev_LiveFFT")));
+    EXPECT_TRUE(served.contains(QStringLiteral("LeggoDev_EventLog")));
+    EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::Message), 1);
+    PendingRequests = {};
+}
+
 TEST_F(RequestDispatch, OneRequestPerGroupAndPass) {
     PendingRequests.StepIn = 1;
     PendingRequests.StepOut = 2;

@@ -148,6 +148,37 @@ void PassServingRequests() {
     EXPECT_TRUE(MainLoopPass());
 }
 
+bool WithTheOperatorInsideAJob(SimInstallation& installation, const std::function<void()>& host,
+                               const std::function<void()>& act) {
+    bool asked = false;
+    bool inside = false;
+    const QMetaObject::Connection hook =
+        QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                         &installation.engine, [&](const sim::SimRequest&) {
+                             if (asked) {
+                                 return;
+                             }
+                             asked = true;
+                             QTimer::singleShot(0, [&] {
+                                 inside = DeviceJob::Running();
+                                 act();
+                             });
+                         });
+    host();
+    QObject::disconnect(hook);
+    return asked && inside;
+}
+
+bool PassWithTheOperator(SimInstallation& installation, const std::function<void()>& act) {
+    return WithTheOperatorInsideAJob(
+        installation,
+        [] {
+            LoopTimes = {};
+            EXPECT_TRUE(MainLoopPass());
+        },
+        act);
+}
+
 void AnotherJobReads(SimInstallation&) {
     const DeviceJob job;
     static_cast<void>(ModBusQuery(CurrentInstrument.Slot, 3, 1, 1));

@@ -143,6 +143,14 @@ void PickInstrument(int slot);
 // A pass of the main loop at which no tick is due: it serves what the windows posted, alone.
 void PassServingRequests();
 
+// Runs host, a job that asks the controllers something; inside its wait for the first reply the
+// operator does what act does. Answers whether that came inside a job.
+bool WithTheOperatorInsideAJob(SimInstallation& installation, const std::function<void()>& host,
+                               const std::function<void()>& act);
+
+// As WithTheOperatorInsideAJob, the host being a pass of the main loop with every tick due.
+bool PassWithTheOperator(SimInstallation& installation, const std::function<void()>& act);
+
 // A host for the clicks of a window whose display pauses the poll: another job (of no window)
 // reads the current controller and waits for the reply.
 void AnotherJobReads(SimInstallation& installation);

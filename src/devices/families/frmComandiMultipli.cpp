@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/DeviceJob.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
@@ -128,12 +127,7 @@ void frmComandiMultipli::Form_Activate() {
 // The boxes are the commands of the controller current at the click: a controller picked before
 // the commands' turn came is not sent them.
 void frmComandiMultipli::cmdEsegui_Click() {
-    const AskedController asked = CurrentControllerAsked();
-    RunDeviceJob(this, QStringLiteral("cmdEsegui"), [this, asked]() {
-        if (StillAskedController(asked)) {
-            runCheckedCommands();
-        }
-    });
+    RunForShownController(this, QStringLiteral("cmdEsegui"), [this] { runCheckedCommands(); });
 }
 
 // The window stays disabled while the commands run, so that neither a click nor its activation

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
@@ -18,6 +17,7 @@
 #include "devices/families/DisplayLogo.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
+#include "texts/OtherController.h"
 #include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
@@ -203,9 +203,10 @@ void frmLogo::Image1_Click() {
 
 // The two flag writes run as jobs of the window: clicked while a logo transfer or a poll waits
 // for the device, they wait their turn, so that they never switch the bank under a transfer. Both
-// clicked meanwhile, both are written, in the order clicked.
+// clicked meanwhile, both are written, in the order clicked. They are written only into the
+// controller the window showed at the click.
 void frmLogo::Command1_Click() {
-    RunDeviceJob(this, QStringLiteral("Command1"), []() {
+    RunForShownController(this, QStringLiteral("Command1"), []() {
         if (LogoWriteAllowed()) {
             static_cast<void>(ScrivoDev_LogoFlags(false, true));
         }
@@ -213,7 +214,7 @@ void frmLogo::Command1_Click() {
 }
 
 void frmLogo::Command2_Click() {
-    RunDeviceJob(this, QStringLiteral("Command2"), []() {
+    RunForShownController(this, QStringLiteral("Command2"), []() {
         if (LogoWriteAllowed()) {
             static_cast<void>(ScrivoDev_LogoFlags(true, false));
         }

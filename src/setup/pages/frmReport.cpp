@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
 #include "setup/pages/PrintSetup.h"
 #include "setup/pages/TestReport.h"
+#include "texts/OtherController.h"
 #include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 
@@ -58,9 +58,11 @@ frmReport::frmReport(QWidget* parent)
     connect(cmdPrint_, &QPushButton::clicked, this, &PrintTestReport);
     connect(cmdSave_, &QPushButton::clicked, this, &SaveTestReport);
     // The controller's settings are read and printed as a job of this window: it waits,
-    // disabled, until the printout is done, and a click meanwhile waits its turn.
-    connect(cmdPrintSettings_, &QPushButton::clicked, this,
-            [this] { RunDeviceJob(this, QStringLiteral("cmdPrintSettings"), &PrintSetup); });
+    // disabled, until the printout is done, and a click meanwhile waits its turn. They are the
+    // settings of the controller current at the click, not of one picked before its turn.
+    connect(cmdPrintSettings_, &QPushButton::clicked, this, [this] {
+        RunForShownController(this, QStringLiteral("cmdPrintSettings"), &PrintSetup);
+    });
     connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);
     InstallClosePath(this);

@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "base/DeviceJob.h"
 #include "base/Files.h"
 #include "base/FitText.h"
 #include "base/NumberText.h"
@@ -36,6 +35,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 #include "state/Language.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -297,8 +297,9 @@ void frmSetupX::updateButtons() {
 void frmSetupX::runTransfer(const QString& action, const std::function<void()>& transfer) {
     // The window is frozen and cannot be closed while its job runs; a click that comes inside
     // the wait of another job waits its turn, also behind another transfer of the window that
-    // waits (Transmit, then Transmit all).
-    RunDeviceJob(this, action, [this, transfer] {
+    // waits (Transmit, then Transmit all). The tree is the controller's current at the click:
+    // a transfer whose turn comes after a pick of another one is dropped.
+    RunForShownController(this, action, [this, transfer] {
         transferRunning_ = true;
         updateButtons();
         transfer();

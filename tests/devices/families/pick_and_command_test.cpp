@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "core/MainLoop.h"
 #include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/frmComandiMultipli.h"
+#include "devices/families/frmLogo.h"
 #include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -49,29 +49,6 @@ std::string CommandsTo(const SimInstallation& installation, int address) {
         }
     }
     return out.join(QLatin1Char(' ')).toStdString();
-}
-
-// Runs a pass of the main loop with every tick due; inside its wait for its first reply the
-// operator does what `act` does. Answers whether that came inside the pass's job.
-bool PassWithTheOperator(SimInstallation& installation, const std::function<void()>& act) {
-    bool asked = false;
-    bool inside = false;
-    const QMetaObject::Connection hook =
-        QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
-                         &installation.engine, [&](const sim::SimRequest&) {
-                             if (asked) {
-                                 return;
-                             }
-                             asked = true;
-                             QTimer::singleShot(0, [&] {
-                                 inside = DeviceJob::Running();
-                                 act();
-                             });
-                         });
-    LoopTimes = {};
-    EXPECT_TRUE(MainLoopPass());
-    QObject::disconnect(hook);
-    return asked && inside;
 }
 
 // The Tarv front-panel key writes that reached any controller, joined.
@@ -607,6 +584,42 @@ TEST_F(PickAndCommand, CommandsCheckedBeforeAPickInsideARequestsWaitGoToNoContro
     EXPECT_EQ(CurrentInstrument.Slot, 2);
     EXPECT_EQ(CommandsTo(installation, 1), std::string()) << "sent to the Tarv left";
     EXPECT_EQ(CommandsTo(installation, 2), std::string());
+    delete window;
+}
+
+// The logo window shows the Tarv current when it opened. Slot 2, a Tarv too, is picked while a
+// pass waits for a request, then the window's first flag button is clicked in the same wait: the
+// flags were chosen in the window of slot 1, so they are not written into slot 2 once the pick has
+// run.
+TEST_F(PickAndCommand, LogoFlagsClickedAfterAPickGoToNoControllerPickedSince) {
+    constexpr int kFirstLogoFlag = 0x8012;
+    constexpr int kSecondLogoFlag = 0x8013;
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    InstrumentTable[2].SwRevision = 4;
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    UserLogin = true;
+    auto* window = qobject_cast<frmLogo*>(ShownForm("frmLogo"));
+    ASSERT_NE(window, nullptr);
+    // The logo window pauses the polls: the pass waits for the mode write asked before it.
+    PostForPicked(PendingRequests.ManualMode, true);
+    installation.engine.clearRequests();
+    frmMainEvents* events = MainEvents(MainWindow());
+    const bool inside = PassWithTheOperator(installation, [&] {
+        events->InstList_Click(1);
+        window->Command1()->click();
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    QStringList flags;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        const bool flag = r.reg == kFirstLogoFlag || r.reg == kSecondLogoFlag;
+        if (r.address == 2 && r.function == 6 && flag) {
+            flags << r.trace();
+        }
+    }
+    EXPECT_EQ(flags.join(' ').toStdString(), std::string()) << "written into the Tarv picked";
     delete window;
 }
 

@@ -38,6 +38,8 @@
 #include "state/SetupJobs.h"
 #include "support/JobHarness.h"
 #include "support/TempDir.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -454,6 +456,35 @@ TEST_F(SetupWindowJobs, ReportPrintAskedWhileAPassWaits) {
         return window->findChild<QPushButton*>(QStringLiteral("cmdExit"));
     };
     ExpectQueuedClickRunsOnce(scenario);
+    delete FindTestForm();
+}
+
+// Print settings clicked after a pick of another Pelm, both inside another job's wait: the
+// report is slot 1's, so once the pick has run slot 2's settings are neither read nor printed,
+// and the operator is told that the printout was not done.
+TEST_F(SetupWindowJobs, ReportPrintClickedAfterAPickPrintsNoControllerPickedSince) {
+    const QString pdf = printedToPdf();
+    SimInstallation installation;
+    delete FindTestForm();
+    pelmOnLine(installation);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    ShowForm(QStringLiteral("frmTest"), FormShow::Free);
+    FindTestForm()->Timer1()->stop();
+    frmReport* report = ShowTestReport(FindTestForm());
+    ASSERT_NE(report, nullptr);
+    installation.prompts.shown.clear();
+    const bool inside = WithTheOperatorInsideAJob(
+        installation, [&] { AnotherJobReads(installation); },
+        [&] {
+            MainEvents(MainWindow())->InstList_Click(1);
+            report->cmdPrintSettings()->click();
+        });
+    EXPECT_TRUE(inside);
+    PassServingRequests();
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(installation.prompts.count(RecordingPrompts::Kind::Message), 1);
     delete FindTestForm();
 }
 

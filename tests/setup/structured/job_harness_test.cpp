@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -19,7 +20,10 @@
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/InstrumentTable.h"
 #include "support/JobHarness.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -157,6 +161,47 @@ TEST_F(SetupWindowJobs, WriteAMenuAskedWhileAnotherJobWaits) {
     scenario.click = [](QWidget* window) { qobject_cast<frmSetupX*>(window)->cmdTx->click(); };
     scenario.host = &AnotherJobReads;
     ExpectQueuedClickRunsOnce(scenario);
+}
+
+// Another Tarv is picked while another job waits for its reply, then a menu read and a write
+// are clicked in the same wait: the tree shows slot 1's menus, so neither goes to slot 2 once
+// the pick has run, and the operator is told that they were not done.
+TEST_F(SetupWindowJobs, TransfersClickedAfterAPickGoToNoControllerPickedSince) {
+    struct Case {
+        const char* name;
+        bool write;
+    };
+    for (const Case& c : {Case{"read", false}, Case{"write", true}}) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        device = tarvOnLine(installation);
+        sim::SimController* picked = InstrumentAt(installation, 2, sim::Family::Tarv, 10);
+        ASSERT_NE(picked, nullptr);
+        InstrumentTable[2].ParRevision = 1;
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        frmSetupX* window = openedByTheCommandWord();
+        ASSERT_NE(window, nullptr);
+        window->chkAutoRead->setChecked(false);
+        click(window, QStringLiteral("M02"));
+        window->row(8)->BasScroll->setValue(kOperatorsVoltage);
+        const int pickedVoltage = picked->parameters().value(2, 0, 8);
+        installation.prompts.shown.clear();
+        const bool inside = WithTheOperatorInsideAJob(
+            installation, [&] { AnotherJobReads(installation); },
+            [&] {
+                MainEvents(MainWindow())->InstList_Click(1);
+                (c.write ? window->cmdTx : window->cmdRx)->click();
+            });
+        EXPECT_TRUE(inside);
+        PassServingRequests();
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_FALSE(ParamTree.MenuFromDevice[2]);
+        EXPECT_EQ(picked->parameters().value(2, 0, 8), pickedVoltage);
+        EXPECT_EQ(installation.prompts.count(RecordingPrompts::Kind::Message), 1);
+        delete window;
+        ParamTree = ParamTreeModel{};
+        SetupXState = {};
+    }
 }
 
 }  // namespace
