@@ -41,9 +41,10 @@ bool AskedForCurrent(const std::optional<AskedController>& asked, const QString&
     return false;
 }
 
-// Whether the operator is told of a request dropped as asked for a controller left. The main
-// window's own refresh reads are not: the operator never asked them, and going on line with the
-// controller picked reads them afresh.
+// Whether the operator is told of a request dropped as asked for a controller left. Reads the
+// windows raise on their own are not: the main window's refresh reads (going on line with the
+// controller picked reads them afresh) and the polls of the clock, the live spectrum and the
+// live event log, whose timers ask again for the controller current then.
 enum class Told : uint8_t { Yes, No };
 
 bool StillAsked(const std::optional<AskedController>& asked, const char* name,
@@ -119,11 +120,11 @@ constexpr std::array kRequestNames{
     NamedRequest{&PendingRequestsRecord::WriteSetpoint, "WriteSetpoint"},
     NamedRequest{&PendingRequestsRecord::HarEvents, "HarEvents"},
     NamedRequest{&PendingRequestsRecord::ShowClock, "ShowClock"},
-    NamedRequest{&PendingRequestsRecord::RtcRead, "RtcRead"},
+    NamedRequest{&PendingRequestsRecord::RtcRead, "RtcRead", Told::No},
     NamedRequest{&PendingRequestsRecord::PageInfoRead, "PageInfoRead"},
     NamedRequest{&PendingRequestsRecord::LogoRead, "LogoRead"},
     NamedRequest{&PendingRequestsRecord::MdmParVeskRx, "MdmParVeskRx"},
-    NamedRequest{&PendingRequestsRecord::LiveFft, "LiveFft"},
+    NamedRequest{&PendingRequestsRecord::LiveFft, "LiveFft", Told::No},
 };
 
 NamedRequest Named(bool PendingRequestsRecord::*flag) {
@@ -425,7 +426,7 @@ void ServeEventDetail() {
 void ServeEventLogPoll() {
     const uint8_t family = CurrentDeviceType();
     if (!PendingRequests.EventLogPoll ||
-        !KeepForItsController(PendingRequests.EventLogPoll, "EventLogPoll") ||
+        !KeepForItsController(PendingRequests.EventLogPoll, "EventLogPoll", Told::No) ||
         !CurrentInstrument.Online || !(IsPelmFamily(family) || family == 3)) {
         return;
     }

@@ -149,10 +149,11 @@ TEST_F(RequestDispatch, AReadAskedForTheControllerLeftIsNotServedToTheOnePicked)
 }
 
 // Reads asked for slot 1 and met at their turn by slot 2: none is served to slot 2 and none
-// stays posted. The operator is told once for all that one change dropped of what windows asked
-// (the clock, harmonic events, the modem pages, the live spectrum, the event log); the main
-// window's own refresh of the step counters, times and powers goes without a word. A window that
-// polls asks again, for the controller current then: that poll is served.
+// stays posted. The operator is told once for all that one change dropped of what they asked
+// (the clock window, harmonic events, the modem pages); the main window's own refresh of the step
+// counters, times and powers and the windows' timed polls (clock, live spectrum, event log) go
+// without a word. A window that polls asks again, for the controller current then: that poll is
+// served.
 TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
     using Field = bool PendingRequestsRecord::*;
     using Reads = std::vector<std::pair<Field, const char*>>;
@@ -167,13 +168,16 @@ TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
           {&PendingRequestsRecord::StepTimes, "LeggoDev_StepTempi"},
           {&PendingRequestsRecord::StepPower, "LeggoDev_StepKvar"}},
          0},
-        {"windows' reads",
-         {{&PendingRequestsRecord::ShowClock, "ShowForm(frmClock,Owned)"},
-          {&PendingRequestsRecord::RtcRead, "LeggoDev_Rtc"},
-          {&PendingRequestsRecord::HarEvents, "LeggoDev_HarEve"},
-          {&PendingRequestsRecord::MdmParVeskRx, "RxParamModemDrun"},
+        // Asked by the windows' own timers, which ask again for the controller current then.
+        {"windows' polls",
+         {{&PendingRequestsRecord::RtcRead, "LeggoDev_Rtc"},
           {&PendingRequestsRecord::LiveFft, "LeggoDev_LiveFFT"},
           {&PendingRequestsRecord::EventLogPoll, "LeggoDev_EventLog"}},
+         0},
+        {"windows' reads the operator asked",
+         {{&PendingRequestsRecord::ShowClock, "ShowForm(frmClock,Owned)"},
+          {&PendingRequestsRecord::HarEvents, "LeggoDev_HarEve"},
+          {&PendingRequestsRecord::MdmParVeskRx, "RxParamModemDrun"}},
          1},
     };
     for (const Case& c : cases) {
