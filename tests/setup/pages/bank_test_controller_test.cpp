@@ -250,6 +250,27 @@ TEST_F(BankTestOfOneController, AStepSwitchedForTheControllerPickedDuringATestWa
                             QStringLiteral("2.6.%1.2").arg(PelmRegister::StepIn));
 }
 
+// The set-point bar and the reset menu ask for the controller picked as well.
+TEST_F(BankTestOfOneController, ASetpointAskedForTheControllerPickedDuringATestWaitsForThePick) {
+    loopOps().ScrivoDev_SetCosfi = &pelm::ScrivoDev_SetCosfi;
+    ExpectWaitingForThePick(
+        [] {
+            PostForPicked(PendingRequests.SetpointValue, int16_t{99});
+            PostForPicked(PendingRequests.WriteSetpoint, true);
+        },
+        QStringLiteral("2.6.%1.99").arg(PelmRegister::Setpoint));
+}
+
+TEST_F(BankTestOfOneController, AResetAskedForTheControllerPickedDuringATestWaitsForThePick) {
+    loopOps().Comando_Reset = &pelm::Comando_Reset;
+    ExpectWaitingForThePick(
+        [this] {
+            PostReset(nullptr, QStringLiteral("Volt"));
+            prompts_.answer(PromptAnswer::Yes);  // the reset's confirmation, once slot 2 is current
+        },
+        QStringLiteral("2.6.%1.1").arg(PelmRegister::Reset));
+}
+
 // The modem-parameters menu item asks for the controller picked too: while the test holds slot 1
 // and slot 2's switch waits, its window does not open for slot 1; it opens once slot 2 is current.
 TEST_F(BankTestOfOneController,
