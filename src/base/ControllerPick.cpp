@@ -113,14 +113,18 @@ void SwitchToRequestedSlot() {
     loopOps().GoOffline();
     current.Slot = current.RequestedSlot;
     loopOps().GoOnline();
-    TellKeysDroppedAtSwitch(keysDropped);
+    // The switch has run: the keys share the box of what else it drops.
+    if (keysDropped) {
+        TellDropped(DroppedWork::AskedForControllerLeft);
+    }
 }
 
 void TellKeysDroppedAtSwitch(bool dropped) {
-    NewDropOccasion();
-    if (dropped) {
-        TellDropped(DroppedWork::AskedForControllerLeft);
+    if (!dropped) {
+        return;
     }
+    NewDropOccasion();
+    TellDropped(DroppedWork::AskedForControllerLeft);
 }
 
 }  // namespace pelm

@@ -45,9 +45,9 @@ void HoldForTestRestores();
 // any did, for the caller to tell the operator once the change has begun (TellDropped).
 [[nodiscard]] bool ReleaseKeyBeforeSwitch();
 
-// The change of controller begins (what is dropped from now on is told again), and the keys that
-// went with the release are told as asked for the controller left. Called once the program has
-// gone off line, so that the keys share one box with what the change itself drops.
+// Before a change of controller that takes effect later (a call, a hang-up, the options, the
+// loader): the keys that went with the release are told as asked for the controller left, as the
+// beginning of the change, so that they share one box with what the change itself drops.
 void TellKeysDroppedAtSwitch(bool dropped);
 
 // Switches to the requested slot when it differs from the current one and the controller is

@@ -2,6 +2,7 @@
 
 #include "base/LowerTexts.h"
 #include "base/Prompts.h"
+#include "state/ControllerIdentity.h"
 
 namespace pelm {
 namespace {
@@ -11,8 +12,26 @@ constexpr int kAskedForAnotherController = 8601;
 constexpr int kKeyOffLine = 8602;
 constexpr int kLoadsReplacedByTestFile = 8603;
 
-// The causes told since the controller in use last changed (DroppedWork bits).
+// The causes told (DroppedWork bits) while toldAt is the controller in use.
 uint8_t told = 0;
+AskedController toldAt;
+// A change has begun with what it dropped ahead of it told: the causes told carry over to the
+// controller in use next.
+bool changeBegun = false;
+
+// Brings the causes told up to the controller in use now: another one than they were told at
+// starts afresh, unless the change to it began with a telling.
+void followControllerInUse() {
+    const AskedController now = CurrentControllerAsked();
+    if (now == toldAt) {
+        return;
+    }
+    if (!changeBegun) {
+        told = 0;
+    }
+    changeBegun = false;
+    toldAt = now;
+}
 
 // The texts as the translations give them, as every message of the floors above shows them.
 QString textOf(DroppedWork why) {
@@ -30,6 +49,7 @@ QString textOf(DroppedWork why) {
 }  // namespace
 
 void TellDropped(DroppedWork why) {
+    followControllerInUse();
     const auto bit = static_cast<uint8_t>(why);
     if ((told & bit) != 0) {
         return;
@@ -41,7 +61,21 @@ void TellDropped(DroppedWork why) {
 }
 
 void NewDropOccasion() {
+    // What was told before the change began is the earlier change's: this one is told anew, once.
     told = 0;
+    toldAt = CurrentControllerAsked();
+    changeBegun = true;
+}
+
+void DropOccasionSettled() {
+    followControllerInUse();
+    changeBegun = false;
+}
+
+void ForgetDropsTold() {
+    told = 0;
+    toldAt = {};
+    changeBegun = false;
 }
 
 }  // namespace pelm

@@ -16,12 +16,23 @@ enum class DroppedWork : uint8_t {
 
 // Tells the operator that work they asked was dropped: once for all that one change of the
 // controller in use drops, not once an item (three keys left behind a pick are one box). Each
-// cause is told once until the controller in use changes again (NewDropOccasion). The bank test
-// drops the loads its file replaces at one go: that cause is told each time.
+// cause is told once while the same controller is in use (its slot, its family, the link and its
+// address): going off line and back to it (a restart of the link, a reconnection, the options
+// cancelled) is no change, another controller in use is. The bank test drops the loads its file
+// replaces at one go: that cause is told each time.
 void TellDropped(DroppedWork why);
 
-// The controller in use changes (a pick, a switch of link, going off line): what is dropped from
-// now on is told again.
+// A change of the controller in use is about to begin, and what it drops ahead of it (the keys
+// released before a call or the options) is told now: what is told from here on, up to and on
+// the controller in use next, is one occasion, so that the work the change drops afterwards is
+// not told a second time.
 void NewDropOccasion();
+
+// The program goes on line: a change begun (NewDropOccasion) has taken effect, or did not happen
+// (the same controller back), and a later one is a change of its own.
+void DropOccasionSettled();
+
+// Nothing has been told yet (the program's start).
+void ForgetDropsTold();
 
 }  // namespace pelm

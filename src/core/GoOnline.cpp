@@ -330,6 +330,9 @@ bool ConfiguraModello() {
 
 void GoOnline() {
     WriteLog(QStringLiteral("################## GO ONLINE ##"));
+    // Back on the same controller (a reconnection, the options cancelled) is no change of it: what
+    // was told of its work dropped is not told again.
+    DropOccasionSettled();
     InstrumentRecord* record = currentRecord();
     if (record == nullptr || record->SlotEnable == 0) {
         ScriviStatusBar(QStringLiteral("Online"), GetText(kDisabledText).toUpper());
@@ -374,7 +377,6 @@ void GoOnline() {
 
 void GoOffline() {
     WriteLog(QStringLiteral("################## GO OFFLINE ##"));
-    NewDropOccasion();
     frmMain& w = MainWindow();
     blankStepPanels(w);
     for (int k = 0; k < 9; ++k) {

@@ -43,7 +43,7 @@ class LoopFixture : public ::testing::Test {
         DropParFileLoadsAskedBy(std::numeric_limits<uint64_t>::max());
         window_requests::ForgetAll();
         // What an earlier test dropped and told does not silence this one's.
-        NewDropOccasion();
+        ForgetDropsTold();
         PendingRequests = {};
         SetupJobs = {};
         TestState = 0;

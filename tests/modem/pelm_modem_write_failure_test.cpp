@@ -38,6 +38,9 @@ class PelmModemWriteFailureTest : public ModemFixture {
     }
     void TearDown() override {
         delete window.data();
+        // Deleted without a close, the window leaves the image it read: the next test starts
+        // without it.
+        ClearPelmModemImage();
         UserLogin = false;
         SetupJobs = {};
         ModemFixture::TearDown();

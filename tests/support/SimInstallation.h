@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "base/DroppedWork.h"
 #include "core/Customization.h"
 #include "core/SettingsFile.h"
 #include "link/TcpLink.h"
@@ -77,6 +78,8 @@ class InstallationRecords {
         PelmViewCache = {};
         PendingRequests = {};
         QueryOk = false;
+        // What an earlier installation dropped and told does not silence this one's.
+        ForgetDropsTold();
     }
 };
 

@@ -15,7 +15,9 @@
 #include <string>
 
 #include "base/DeviceJob.h"
+#include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "core/MainLoop.h"
 #include "devices/families/FamilyFrontWindow.h"
@@ -404,6 +406,45 @@ TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherCont
     }
     EXPECT_FALSE(locks.join(' ').contains(QStringLiteral("2.")))
         << "the lock asked for slot 1 was written into slot 2: " << locks.join(' ').toStdString();
+}
+
+// The keypad's lock and unlock are chosen for slot 1, then slot 2 is picked: the pick runs first
+// and each word is dropped at its turn, one a pass. The program goes off line and back to slot 2
+// between the two (a restart of the link, a reconnection): that is no change of controller, so
+// the operator is told once for both words, not once again for the second.
+TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
+    SimInstallation installation;
+    ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+    ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    SlotOneCurrentAndOnLine();
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    MainWindow().menuItem(QStringLiteral("mnuLock"))->trigger();
+    MainWindow().menuItem(QStringLiteral("mnuUnlock"))->trigger();
+    events->InstList_Click(1);
+    LoopTimes = {};
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    ASSERT_EQ(MessagesShown(installation), GetText(8601).toStdString());
+
+    loopOps().GoOffline();
+    loopOps().GoOnline();
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_TRUE(NextCommandWord().isEmpty());
+    EXPECT_EQ(MessagesShown(installation), GetText(8601).toStdString());
+    QStringList keypad;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 && r.reg == PelmRegister::KeypadLock) {
+            keypad << r.trace();
+        }
+    }
+    EXPECT_EQ(keypad, QStringList{});
 }
 
 // Three keys pressed on the Tarv's front panel during a pass's wait that can no longer be sent

@@ -24,6 +24,7 @@
 #include "setup/pages/BankTestFixture.h"
 #include "setup/pages/SetupTransfer.h"
 #include "state/PendingRequests.h"
+#include "ui/main/AccessTables.h"
 #include "ui/main/Label.h"
 
 namespace pelm::test {
@@ -249,9 +250,31 @@ TEST_F(BankTestOfOneController, AStepSwitchedForTheControllerPickedDuringATestWa
                             QStringLiteral("2.6.%1.2").arg(PelmRegister::StepIn));
 }
 
+// The set-point bar and the reset menu ask for the controller picked as well.
+TEST_F(BankTestOfOneController, ASetpointAskedForTheControllerPickedDuringATestWaitsForThePick) {
+    loopOps().ScrivoDev_SetCosfi = &pelm::ScrivoDev_SetCosfi;
+    ExpectWaitingForThePick(
+        [] {
+            PostForPicked(PendingRequests.SetpointValue, int16_t{99});
+            PostForPicked(PendingRequests.WriteSetpoint, true);
+        },
+        QStringLiteral("2.6.%1.99").arg(PelmRegister::Setpoint));
+}
+
+TEST_F(BankTestOfOneController, AResetAskedForTheControllerPickedDuringATestWaitsForThePick) {
+    loopOps().Comando_Reset = &pelm::Comando_Reset;
+    ExpectWaitingForThePick(
+        [this] {
+            PostReset(nullptr, QStringLiteral("Volt"));
+            prompts_.answer(PromptAnswer::Yes);  // the reset's confirmation, once slot 2 is current
+        },
+        QStringLiteral("2.6.%1.1").arg(PelmRegister::Reset));
+}
+
 // The modem-parameters menu item asks for the controller picked too: while the test holds slot 1
 // and slot 2's switch waits, its window does not open for slot 1; it opens once slot 2 is current.
-TEST_F(BankTestOfOneController, ModemParametersAskedForTheControllerPickedDuringATestWaitForThePick) {
+TEST_F(BankTestOfOneController,
+       ModemParametersAskedForTheControllerPickedDuringATestWaitForThePick) {
     const QString parFile = SaveParameterFile();
     frmTest* form = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
@@ -267,6 +290,37 @@ TEST_F(BankTestOfOneController, ModemParametersAskedForTheControllerPickedDuring
     ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
     RunFor(3000);
     EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+// The numbered commands are of the Tarv and Nesk families, and the bank test is a Pelm's: while a
+// test holds its controller and slot 2's switch waits, the commands menu is not offered, and an
+// item of it that still came would neither reach a controller nor be told as dropped.
+TEST_F(BankTestOfOneController, NoNumberedCommandIsChosenWhileATestHoldsItsController) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ClearRecords();
+
+    PickDuringAPass(2);
+    // The menus as the program sets them for the controller current (the fixture's start went
+    // on line without them).
+    AbilitaMenu();
+    const QAction* commands = FindMenuItem(MainWindow(), QStringLiteral("mnuComandi"));
+    ASSERT_NE(commands, nullptr);
+    EXPECT_FALSE(commands->isVisible() && commands->isEnabled());
+    MainEvents(MainWindow())->mnuComandiList_Click(11);
+    RunFor(2000);
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    RunFor(3000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    for (const int slot : {1, 2}) {
+        for (const QString& write : RequestsTo(slot, true)) {
+            EXPECT_FALSE(write.contains(QStringLiteral(".6.%1.").arg(0x2FF0)))
+                << "slot " << slot << " got " << write.toStdString();
+        }
+    }
+    EXPECT_EQ(Messages(), QStringList{});
 }
 
 // A test waits for Finish and slot 2 is picked: the list shows slot 2 at once, while slot 1 stays
