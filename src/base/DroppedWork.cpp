@@ -70,6 +70,9 @@ void NewDropOccasion() {
 void DropOccasionSettled() {
     followControllerInUse();
     changeBegun = false;
+    // A key pressed off line is told again in the next spell off line: the operator may think
+    // the link is back.
+    told &= static_cast<uint8_t>(~static_cast<uint8_t>(DroppedWork::KeyOffLine));
 }
 
 void ForgetDropsTold() {

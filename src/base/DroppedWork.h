@@ -29,7 +29,8 @@ void TellDropped(DroppedWork why);
 void NewDropOccasion();
 
 // The program goes on line: a change begun (NewDropOccasion) has taken effect, or did not happen
-// (the same controller back), and a later one is a change of its own.
+// (the same controller back), and a later one is a change of its own. A key pressed off line
+// after this is told again.
 void DropOccasionSettled();
 
 // Nothing has been told yet (the program's start).
