@@ -5,13 +5,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
 #include "base/Clock.h"
-#include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/TextFile.h"
 #include "core/CoreBindings.h"
@@ -181,24 +179,6 @@ void UseQuietSerialPort() {
 
 void AdvanceClock(qint64 ms) {
     virtualClock().advance(ms);
-}
-
-std::optional<double> NumberFieldApart(const QString& field) {
-    static const QRegularExpression blanks(QStringLiteral("[ \t\r\n]"));
-    static const QRegularExpression noNumber(QStringLiteral("^[^0-9&]*$"));
-    static const QRegularExpression oneNumber(
-        QStringLiteral(
-            "^([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([ED][+-]?[0-9]*)?|&(H[0-9A-F]*|O[0-7]*)?)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString plain = field;
-    plain.remove(blanks);
-    if (noNumber.match(plain).hasMatch()) {
-        return 0.0;
-    }
-    if (!oneNumber.match(plain).hasMatch()) {
-        return std::nullopt;
-    }
-    return Val(plain);
 }
 
 }  // namespace pelm::fuzz

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 namespace pelm::fuzz {
 
@@ -36,12 +35,6 @@ void ForgetMessagesShown();
 // The lines of a text file as pelm's text-file readers give them (UTF-8 behind a byte-order
 // mark, else Windows-1252; split at LF, a CR before it dropped, no line after a final line end).
 [[nodiscard]] QStringList LinesOf(const QByteArray& bytes);
-
-// A number field of a reply or file as it must be taken, decided apart from pelm's reader: blanks
-// anywhere left out, a field that is one plain number (a sign, digits with a point, an exponent
-// E or D) or one "&H"/"&O" number is that number; a field with no digit and no "&" is 0; any other
-// field (a number with anything before, inside or after it) is no number.
-[[nodiscard]] std::optional<double> NumberFieldApart(const QString& field);
 
 // Splits an input into pieces at the byte sequence "\xFF\xFE" (a separator rare in seeds).
 [[nodiscard]] QList<QByteArray> Pieces(const QByteArray& input);

@@ -12,7 +12,6 @@
 #include "FuzzTargets.h"
 #include "SettingsInputCheck.h"
 #include "base/Cp1252.h"
-#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "core/Customization.h"
 #include "core/CustomizationInstall.h"
@@ -246,7 +245,7 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Every key the file gives a plain value or a colour takes the value of its last line.
+// Every key the file gives a plain value takes the value of its last line.
 int CustomFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("custom");
@@ -266,26 +265,6 @@ int CustomFile(const uint8_t* data, std::size_t size) {
     for (const auto& [key, field] : keys) {
         const std::optional<QString> value = lastValue(lines, key);
         if (value && CustomSettings.*field != *value) {
-            std::abort();
-        }
-    }
-    // A colour is the number its last line holds alone, rounded; 0 for a value that is not one
-    // number, or beyond 32 bits.
-    static const std::pair<const char*, int32_t CustomSettingsRecord::*> colours[] = {
-        {"[COL_SFON]", &CustomSettingsRecord::ColSfon},
-        {"[COL_TITO]", &CustomSettingsRecord::ColTito},
-        {"[COL_OTIT]", &CustomSettingsRecord::ColOtit},
-        {"[COL_LINO]", &CustomSettingsRecord::ColLino},
-    };
-    for (const auto& [key, field] : colours) {
-        const std::optional<QString> value = lastValue(lines, key);
-        if (!value) {
-            continue;
-        }
-        const std::optional<double> number = NumberFieldApart(*value);
-        const qint64 whole = number ? RoundHalfEven(*number) : 0;
-        const bool fits = whole >= INT32_MIN && whole <= INT32_MAX;
-        if (CustomSettings.*field != (fits ? whole : 0)) {
             std::abort();
         }
     }

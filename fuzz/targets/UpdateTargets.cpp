@@ -25,8 +25,7 @@ class DocumentHttp final : public UpdateHttp {
 };
 
 // What the text says, line by line: the last value of each key after a first line "[START]",
-// up to a version number that is not one number alone or lies outside 0 to 255, which spoils
-// the whole text.
+// up to a version number outside 0 to 255, which spoils the whole text.
 struct Said {
     bool started = false;
     bool failed = false;
@@ -51,8 +50,7 @@ Said said(const QByteArray& body) {
     for (qsizetype i = 1; s.started && i < lines.size(); ++i) {
         const QString key = TrimBlanks(lines[i].left(6));
         const QString value = TrimBlanks(lines[i].mid(6));
-        const std::optional<double> field = NumberFieldApart(value);
-        const qint64 number = field ? RoundHalfEven(*field) : -1;
+        const qint64 number = RoundHalfEven(Val(value));
         const bool numberKey = key == QLatin1String("[R_MA]") || key == QLatin1String("[R_MI]") ||
                                key == QLatin1String("[R_BU]");
         if (numberKey && (number < 0 || number > 255)) {

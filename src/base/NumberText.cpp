@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -116,7 +115,10 @@ double readDecimal(Reader& r) {
     return value;
 }
 
-double readNumber(Reader& r) {
+}  // namespace
+
+double Val(const QString& text) {
+    Reader r(text);
     if (!r.peekIs('&')) {
         return readDecimal(r);
     }
@@ -130,24 +132,6 @@ double readNumber(Reader& r) {
         return readRadix(r, 8);
     }
     return 0;
-}
-
-}  // namespace
-
-double Val(const QString& text) {
-    Reader r(text);
-    return readNumber(r);
-}
-
-std::optional<double> WholeVal(const QString& text) {
-    const bool numberMarks = std::any_of(
-        text.begin(), text.end(), [](QChar c) { return isDigit(c) || c == QLatin1Char('&'); });
-    Reader r(text);
-    const double value = readNumber(r);
-    if (r.atEnd() || !numberMarks) {
-        return value;
-    }
-    return std::nullopt;
 }
 
 std::optional<qint64> WholeNumber(const QString& text, int base) {

@@ -17,12 +17,6 @@ namespace pelm {
 // other character; a text without a number gives 0.
 [[nodiscard]] double Val(const QString& text);
 
-// The number Val reads, when that number is all the text holds (blanks aside): a field of a
-// reply or file with damage after or inside its number ("8x", "1x2", "x8") gives nullopt
-// rather than the digits before the damage. A text with no number in it at all (no digit and
-// no "&"), a blank one among them, reads 0 as Val reads it.
-[[nodiscard]] std::optional<double> WholeVal(const QString& text);
-
 // A whole number that is all the text holds, blanks at either end aside: digits of the base,
 // a sign only in base 10. Anything else gives nullopt, so a damaged field is refused rather than
 // read as its first digits (Qt's own integer reading ends at a NUL and still says it read).

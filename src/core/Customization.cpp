@@ -54,15 +54,10 @@ QString valueOf(const QString& line) {
     return TrimBlanks(Columns(line, 12));
 }
 
-// A number of the file, rounded half to even; 0 when it does not fit 32 bits, and when the
-// value has damage after or inside its number: a colour or code is not read as the digits
-// before the damage.
+// A number at the start of the text, rounded half to even; 0 when it does not
+// fit 32 bits.
 int32_t numberOf(const QString& text) {
-    const std::optional<double> read = WholeVal(text);
-    if (!read) {
-        return 0;
-    }
-    const qint64 whole = RoundHalfEven(*read);
+    const qint64 whole = RoundHalfEven(Val(text));
     if (whole < std::numeric_limits<int32_t>::min() ||
         whole > std::numeric_limits<int32_t>::max()) {
         return 0;

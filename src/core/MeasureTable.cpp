@@ -37,28 +37,10 @@ std::optional<size_t> familyIndex(uint8_t deviceType) {
     return index ? std::optional<size_t>(static_cast<size_t>(*index)) : std::nullopt;
 }
 
-bool isDigitOf(QChar c, int base) {
-    if (c.isDigit()) {
-        return true;
-    }
-    const char16_t u = c.unicode();
-    return base == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-}
-
-// A whole-number field of a line. One without digits is 0, as the table's readers have always
-// taken it (a line that looks like a comment but begins with a blank is entry 0). One with
-// digits and damage beside them ("1x2", another script's digit) is no number, not the digits
-// before the damage.
-std::optional<qint64> wholeField(const QString& line, int first, int count, int base = 10) {
-    const QString field = Columns(line, first, count);
-    if (std::none_of(field.begin(), field.end(), [base](QChar c) { return isDigitOf(c, base); })) {
-        return 0;
-    }
-    return WholeNumber(field, base);
-}
-
-int16_t word(qint64 n) {
-    return static_cast<int16_t>(std::clamp<qint64>(n, INT16_MIN, INT16_MAX));
+// A number field of a line: the number it begins with, as the tables have always been read (a
+// field without digits is 0, so a comment that begins with a blank is entry 0 of zeros).
+int16_t decimalField(const QString& line, int first, int count) {
+    return RoundHalfEvenTo<int16_t>(Val(Columns(line, first, count)));
 }
 
 QString displayFormat(int digits, int decimals) {
@@ -113,29 +95,21 @@ void ReadMeasureTableLines(const QStringList& lines, int languageIndex, MeasureT
             line.startsWith(QLatin1Char('\''))) {
             continue;
         }
-        const std::optional<qint64> number = wholeField(line, 1, 3);
-        const std::optional<qint64> reg = wholeField(line, 5, 4, 16);
-        const std::optional<qint64> registers = wholeField(line, 10, 2);
-        const std::optional<qint64> digits = wholeField(line, 13, 2);
-        const std::optional<qint64> decimals = wholeField(line, 16, 2);
-        const std::optional<qint64> type = wholeField(line, 32, 1);
-        if (!number || !reg || !registers || !digits || !decimals || !type) {
-            WriteLog(QStringLiteral("[CaricaTabellaMT] not a number: ") + line.left(40));
-            continue;
-        }
-        const int16_t n = word(*number);
+        const int16_t n = decimalField(line, 1, 3);
         if (n < 0 || n >= MeasureEntryCount) {
             WriteLog(QStringLiteral("[CaricaTabellaMT] entry out of range: ") + QString::number(n));
             continue;
         }
         MeasureEntryRecord& e = table.Entries[static_cast<size_t>(n)];
         // Registers are read unsigned: 8000 hexadecimal and above stay positive.
-        e.Register = static_cast<int32_t>(std::clamp<qint64>(*reg, 0, 0xFFFF));
-        e.Number = word(*registers);
-        e.Digits = std::max<int16_t>(1, word(*digits));
-        e.Decimals = std::clamp<int16_t>(word(*decimals), 0, MaxDecimals);
+        const qint64 reg =
+            RoundHalfEven(Val(QStringLiteral("&H") + TrimBlanks(Columns(line, 5, 4))));
+        e.Register = static_cast<int32_t>(std::clamp<qint64>(reg, 0, 0xFFFF));
+        e.Number = decimalField(line, 10, 2);
+        e.Digits = std::max<int16_t>(1, decimalField(line, 13, 2));
+        e.Decimals = std::clamp<int16_t>(decimalField(line, 16, 2), 0, MaxDecimals);
         e.Unit = TrimBlanks(Columns(line, 19, 9));
-        e.ValueType = static_cast<uint8_t>(std::clamp<qint64>(*type, 0, 255));
+        e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(decimalField(line, 32, 1), 0, 255));
         const bool loggable = line.size() < 35 || line.at(34) != QLatin1Char(' ');
         // An entry named on two marked lines stands twice in the list, as the data-log window
         // has always offered it; its fields are the later line's.

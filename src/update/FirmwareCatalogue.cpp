@@ -34,14 +34,8 @@ QStringList documentLines(const QByteArray& body) {
     return lines;
 }
 
-// A number of the catalogue, halves to even; nullopt outside low to high, and for a value with
-// damage after or inside its number, which fails the read as a number out of range does.
 std::optional<qint64> wholeNumber(const QString& value, qint64 low, qint64 high) {
-    const std::optional<double> read = WholeVal(value);
-    if (!read) {
-        return std::nullopt;
-    }
-    const qint64 n = RoundHalfEven(*read);
+    const qint64 n = RoundHalfEven(Val(value));
     if (n < low || n > high) {
         return std::nullopt;
     }
@@ -251,13 +245,8 @@ int16_t GateResult(const QByteArray& text, qint64 programVersion) {
     if (!text.startsWith("[]")) {
         return 0;
     }
-    // A required version with damage after or inside it closes the catalogue, as a gate of any
-    // other content does: it is not read as the digits before the damage.
-    const std::optional<double> required = WholeVal(fromCp1252(text.mid(2)));
-    if (!required) {
-        return 0;
-    }
-    return *required > static_cast<double>(programVersion) ? -2 : 1;
+    const double required = Val(fromCp1252(text.mid(2)));
+    return required > static_cast<double>(programVersion) ? -2 : 1;
 }
 
 int16_t Abilitazione_Online(uint8_t familyCode) {

@@ -40,14 +40,10 @@ QStringList documentLines(const QByteArray& body) {
     return lines;
 }
 
-// A version number of the update text, halves to even; nullopt outside 0 to 255, and for a
-// value with damage after or inside its number ("7abc" is no version 7).
+// A version number of the update text: the number the value begins with, halves to even;
+// nullopt outside 0 to 255.
 std::optional<uint8_t> versionNumber(const QString& value) {
-    const std::optional<double> read = WholeVal(value);
-    if (!read) {
-        return std::nullopt;
-    }
-    const qint64 number = RoundHalfEven(*read);
+    const qint64 number = RoundHalfEven(Val(value));
     if (number < 0 || number > 255) {
         return std::nullopt;
     }
@@ -72,7 +68,7 @@ const TextKey kKeys[] = {
 
 constexpr uint8_t kStageEnd = 28;
 
-// Reads one line after "[START]"; false when a number does not read or is out of range.
+// Reads one line after "[START]"; false when a number is out of range.
 bool readKeyLine(const QString& line) {
     const QString key = TrimBlanks(line.left(6));
     const QString value = TrimBlanks(line.mid(6));
@@ -92,8 +88,8 @@ bool readKeyLine(const QString& line) {
         }
         const auto number = versionNumber(value);
         if (!number) {
-            WriteLog(QStringLiteral("[Leggi_Update] ") + key +
-                     QStringLiteral(" not a number in range: ") + value);
+            WriteLog(QStringLiteral("[Leggi_Update] ") + key + QStringLiteral(" out of range: ") +
+                     value);
             return false;
         }
         ProgramUpdate.*k.number = *number;

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "base/NumberText.h"
 
@@ -51,30 +50,6 @@ TEST(NumberText, ValReadsTheLeadingNumber) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Val(QString::fromUtf8(c.text)), c.value);
     }
-}
-
-// A field read whole gives the number Val reads only when nothing but that number is there;
-// a field with no number in it at all reads 0 as Val reads it.
-TEST(NumberText, WholeValTakesOnlyAFieldThatIsOneNumber) {
-    const struct {
-        const char* text;
-        std::optional<double> value;
-    } cases[] = {
-        {"12", 12},     {" 12 \t\r\n", 12}, {"-2.5", -2.5}, {"+.5", 0.5}, {"1E3", 1000},
-        {"1 6 8", 168}, {"&HFF", 255},      {"&o17", 15},   {"", 0},      {"   ", 0},
-        {"abc", 0},     {"-", 0},           {".", 0},       {"8x", {}},   {"1x2", {}},
-        {"x8", {}},     {"8 x", {}},        {"1.2.3", {}},  {"1,5", {}},  {"--1", {}},
-        {"&HFG", {}},   {"&Q1", {}},        {"12\x01", {}}, {"1e5e", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(WholeVal(QString::fromLatin1(c.text)), c.value);
-    }
-    // A digit of another script is no digit of a number.
-    EXPECT_EQ(WholeVal(QStringLiteral("1\u0663")), std::nullopt);
-    // NUL inside the field: no end of the text.
-    EXPECT_EQ(WholeVal(QString(QStringLiteral("7")) + QChar(0) + QStringLiteral("9")),
-              std::nullopt);
 }
 
 // A fixed field of blanks, or one a line ends before, reads 0; any other field only whole.

@@ -100,7 +100,7 @@ TEST_F(Customization, EachKeySetsItsField) {
         {"[COL_TITO] &H800000", [](const auto& c) { return QString::number(c.ColTito); },
          "8388608"},
         {"[COL_OTIT] 12.5", [](const auto& c) { return QString::number(c.ColOtit); }, "12"},
-        {"[COL_LINO] 13.5 red", [](const auto& c) { return QString::number(c.ColLino); }, "0"},
+        {"[COL_LINO] 13.5 red", [](const auto& c) { return QString::number(c.ColLino); }, "14"},
         {"[COL_LINO] blue", [](const auto& c) { return QString::number(c.ColLino); }, "0"},
         {"[COL_LINO] 99999999999", [](const auto& c) { return QString::number(c.ColLino); }, "0"},
         {"[DEV_GRAP] Tarv              \"TARV\"              \"TARV 12\"",
@@ -126,35 +126,6 @@ TEST_F(Customization, EachKeySetsItsField) {
     for (const KeyCase& k : cases) {
         const auto& c = read({QString::fromUtf8(k.line)});
         EXPECT_EQ(k.field(c), QString::fromUtf8(k.expected)) << k.line;
-    }
-}
-
-// A number of the file is the number its value holds and nothing else: a colour with damage
-// before, inside or after its digits is no colour (0, as a number that cannot be read), not the
-// digits before the damage; the lines after it are read all the same. A value with no number in
-// it reads 0.
-TEST_F(Customization, ANumberValueIsReadWholeOrGivesZero) {
-    const std::pair<const char*, int32_t> cases[] = {
-        {"16777215", 16777215},
-        {"  255  ", 255},
-        {"2.5", 2},
-        {"&HFF", 255},
-        {"1 6 8", 168},
-        {"", 0},
-        {"none", 0},
-        {"255x", 0},
-        {"25x5", 0},
-        {"x255", 0},
-        {"255,0", 0},
-        {"1.2.3", 0},
-        {"&HFFZ", 0},
-    };
-    for (const auto& [value, colour] : cases) {
-        SCOPED_TRACE(value);
-        const auto& c = read({customLine(QStringLiteral("[COL_SFON]"), value),
-                              customLine(QStringLiteral("[COM_NAME]"), "After")});
-        EXPECT_EQ(c.ColSfon, colour);
-        EXPECT_EQ(c.ComName, QStringLiteral("After"));
     }
 }
 
@@ -395,6 +366,20 @@ TEST_F(Customization, AFileOfNoCustomisationLinesIsRefusedWithItsName) {
     read({QString(), QStringLiteral("   ")});
     ASSERT_EQ(prompts_.messages(), 2);
     EXPECT_TRUE(prompts_.shown[1].text.contains(QStringLiteral("no customisation file")));
+}
+
+// A colour is the number its value begins with, rounded: a value that goes on with a word, and
+// a hexadecimal colour ending in the long-integer mark "&", read as that number.
+TEST_F(Customization, AColourIsTheNumberItsValueBeginsWith) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"13.5 red", 14},
+        {"&HC0C0C0&", 12632256},
+    };
+    for (const auto& [value, colour] : cases) {
+        SCOPED_TRACE(value);
+        const auto& c = read({customLine(QStringLiteral("[COL_SFON]"), value)});
+        EXPECT_EQ(c.ColSfon, colour);
+    }
 }
 
 }  // namespace

@@ -174,32 +174,43 @@ TEST(MeasureTable, ACommentBeginningWithABlankIsEntryZero) {
     EXPECT_EQ(listed, (std::vector<int16_t>{0, 0}));
 }
 
-// A line with damage inside a number field is not read: not as the digits before the damage,
-// not as another script's digit. The table's other lines are.
-TEST(MeasureTable, ALineWithDamageInsideANumberFieldIsNotRead) {
+// A number field is the number it begins with, as the tables have always been read: what
+// follows the digits is not looked at, and a character that is no ASCII digit ends the number.
+TEST(MeasureTable, ANumberFieldIsTheNumberItBeginsWith) {
     const auto with = [](auto change) {
         Line l;
         change(l);
         return l;
     };
-    const std::vector<std::pair<const char*, Line>> damaged = {
-        {"entry number", with([](Line& l) { l.number = QStringLiteral("0x4"); })},
-        {"entry number of another script",
-         with([](Line& l) { l.number = QStringLiteral("00") + QChar(0x0664); })},
-        {"register", with([](Line& l) { l.reg = QStringLiteral("00G1"); })},
-        {"register count", with([](Line& l) { l.count = QStringLiteral("2x"); })},
-        {"digits", with([](Line& l) { l.digits = QStringLiteral("3") + QChar(1); })},
-        {"decimals", with([](Line& l) { l.decimals = QStringLiteral("1-"); })},
-        {"value type", with([](Line& l) { l.type = QString(QChar(0xFF13)); })},
+    struct Case {
+        const char* what;
+        Line line;
+        std::function<int(const MeasureEntryRecord&)> field;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {"entry number", with([](Line& l) { l.number = QStringLiteral("4x"); }),
+         [](const MeasureEntryRecord& e) { return e.Register; }, 0x0C},
+        {"register", with([](Line& l) { l.reg = QStringLiteral("01G1"); }),
+         [](const MeasureEntryRecord& e) { return e.Register; }, 1},
+        {"register count", with([](Line& l) { l.count = QStringLiteral("2x"); }),
+         [](const MeasureEntryRecord& e) { return int{e.Number}; }, 2},
+        {"digits", with([](Line& l) { l.digits = QStringLiteral("3") + QChar(1); }),
+         [](const MeasureEntryRecord& e) { return int{e.Digits}; }, 3},
+        {"decimals", with([](Line& l) { l.decimals = QStringLiteral("1-"); }),
+         [](const MeasureEntryRecord& e) { return int{e.Decimals}; }, 1},
+        {"value type of another script", with([](Line& l) { l.type = QString(QChar(0xFF13)); }),
+         [](const MeasureEntryRecord& e) { return int{e.ValueType}; }, 0},
     };
     Line other;
     other.number = QStringLiteral("007");
-    for (const auto& [what, line] : damaged) {
-        SCOPED_TRACE(what);
-        const MeasureTableRecord table = read({line.text(), other.text()});
-        EXPECT_EQ(table.Entries[4].Register, 0);
-        EXPECT_EQ(table.LoggableCount, 1);
-        EXPECT_EQ(table.LoggableMeasures[0], 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MeasureTableRecord table = read({c.line.text(), other.text()});
+        EXPECT_EQ(c.field(table.Entries[4]), c.value);
+        const std::vector<int16_t> listed(table.LoggableMeasures.begin(),
+                                          table.LoggableMeasures.begin() + table.LoggableCount);
+        EXPECT_EQ(listed, (std::vector<int16_t>{4, 7}));
     }
 }
 
@@ -438,6 +449,17 @@ TEST(MeasureTable, ARefusedTableIsToldOnceWithTheFileAndWhy) {
     CloseTextDatabase();
     MeasureTables = {};
     DataFolder.clear();
+}
+
+// A comment that begins with a blank is entry 0 whatever its words: letters that are
+// hexadecimal digits in the register's columns do not make it a refused line.
+TEST(MeasureTable, ACommentBeginningWithABlankIsEntryZeroWhateverItsWords) {
+    for (const char* comment : {" ; Pelm measures", " ; table of the family"}) {
+        SCOPED_TRACE(comment);
+        const MeasureTableRecord table = read({QString::fromLatin1(comment)});
+        EXPECT_EQ(table.LoggableCount, 1);
+        EXPECT_EQ(table.LoggableMeasures[0], 0);
+    }
 }
 
 }  // namespace

@@ -75,10 +75,6 @@ TEST_F(FirmwareCatalogueTest, FailuresLogTheirStageAndKeepTheEarlierEntries) {
         {"revision out of range", "[START]\r\n[SW_I] 1\r\n[HWRV] 256\r\n", 20},
         {"size beyond 32 bits", "[START]\r\n[SW_I] 1\r\n[SIZE] 3000000000\r\n", 24},
         {"first revision out of range", "[START]\r\n[SW_I] -1\r\n", 16},
-        {"first revision followed by letters", "[START]\r\n[SW_I] 1x\r\n", 16},
-        {"last revision with damage inside", "[START]\r\n[SW_I] 1\r\n[SW_F] 1x6\r\n", 18},
-        {"hardware revision after a letter", "[START]\r\n[SW_I] 1\r\n[HWRV] v2\r\n", 20},
-        {"size with a unit", "[START]\r\n[SW_I] 1\r\n[SIZE] 12 kB\r\n", 24},
         {"second entry out of range",
          "[START]\r\n[SW_I] 10\r\n[HWRV] 5\r\n[FILE] NEW.hex\r\n[SIZE] 99\r\n"
          "[SW_I] 1\r\n[SW_F] 300\r\n",
@@ -198,13 +194,6 @@ TEST_F(FirmwareCatalogueTest, GateOfTheFamily) {
     EXPECT_EQ(GateResult("[]", version), 1);
     EXPECT_EQ(GateResult("[]20105", version), 1);
     EXPECT_EQ(GateResult("[]99999", version), -2);
-    EXPECT_EQ(GateResult("[]20105\r\n", version), 1);
-    EXPECT_EQ(GateResult("[] 99999 ", version), -2);
-    EXPECT_EQ(GateResult("[]x", version), 1) << "no number counts as 0";
-    // A required version with damage after or inside it is no version: the gate is closed.
-    EXPECT_EQ(GateResult("[]1x", version), 0);
-    EXPECT_EQ(GateResult("[]2x0105", version), 0);
-    EXPECT_EQ(GateResult("[]20105\r\nmore", version), 0);
     EXPECT_EQ(GateResult("open", version), 0);
     EXPECT_EQ(GateResult("", version), 0);
 
@@ -232,6 +221,28 @@ TEST(CatalogueModelTest, ModelOfEachDevice) {
     EXPECT_EQ(CatalogueModel(4, 12), QStringLiteral("NESK3"));
     EXPECT_EQ(CatalogueModel(4, 11), QString());
     EXPECT_EQ(CatalogueModel(1, 1), QString());
+}
+
+// A number of the catalogue is the number its value begins with: a revision or a size followed
+// by a note is read as that number, and the entry stands.
+TEST_F(FirmwareCatalogueTest, ACatalogueNumberIsTheNumberItsValueBeginsWith) {
+    publish(
+        "[START]\r\n[SW_I] 10\r\n[SW_F] 14 (fix)\r\n[HWRV] 2\r\n[FILE] A.hex\r\n"
+        "[SIZE] 123456 bytes\r\n[CHCK] CBF43926\r\n[CHKF] -1\r\n[DATE] 2026-01-01\r\n"
+        "[MSSG] m\r\n[FEND]\r\n");
+    Leggi_Lista_Firmware(QStringLiteral("TARV8"), 3);
+    ASSERT_FALSE(FirmwareList.Failed);
+    ASSERT_EQ(FirmwareList.Entries.size(), 1U);
+    EXPECT_EQ(FirmwareList.Entries[0].SwLast, 14);
+    EXPECT_EQ(FirmwareList.Entries[0].Size, 123456);
+}
+
+// The gate's required version is read as the numbers of the update text: the number after "[]"
+// counts, whatever follows it.
+TEST_F(FirmwareCatalogueTest, TheGateReadsTheNumberAfterItsMark) {
+    const qint64 version = 20105;
+    EXPECT_EQ(GateResult("[]20105\r\nmore", version), 1);
+    EXPECT_EQ(GateResult("[]99999 (needs 9.99.99)", version), -2);
 }
 
 }  // namespace
