@@ -14,6 +14,8 @@
 namespace pelm::window_requests {
 namespace {
 
+const char* const kPollsProperty = "pelmPollsOnItsOwn";
+
 struct Posted {
     const void* field;
     QPointer<QWidget> window;
@@ -153,6 +155,14 @@ uint64_t PostedOrder(const void* field) {
 std::optional<AskedController> AskedFor(const void* field) {
     const Posted* p = find(field);
     return p != nullptr ? p->asked : std::nullopt;
+}
+
+void SetPollsOnItsOwn(QWidget* window, bool polls) {
+    window->setProperty(kPollsProperty, polls);
+}
+
+bool PollsOnItsOwn(const QWidget* window) {
+    return window != nullptr && window->property(kPollsProperty).toBool();
 }
 
 }  // namespace pelm::window_requests

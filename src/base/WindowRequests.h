@@ -33,6 +33,10 @@ void Forget(const void* field);
 // set of shared records).
 void ForgetAll();
 [[nodiscard]] QWidget* Owner(const void* field);
+// Whether the window asks its reads again on its own (a timer it runs), so that one of them
+// dropped at a pick needs no word to the operator: the next asks for the controller current then.
+void SetPollsOnItsOwn(QWidget* window, bool polls);
+[[nodiscard]] bool PollsOnItsOwn(const QWidget* window);
 [[nodiscard]] std::optional<AskedController> AskedFor(const void* field);
 [[nodiscard]] uint64_t PostedOrder(const void* field);
 // The number of the request posted last: what is posted from now on takes a greater one.

@@ -44,8 +44,9 @@ bool AskedForCurrent(const std::optional<AskedController>& asked, const QString&
 // Whether the operator is told of a request dropped as asked for a controller left. Reads the
 // windows raise on their own are not: the main window's refresh reads (going on line with the
 // controller picked reads them afresh) and the polls of the clock, the live spectrum and the
-// live event log, whose timers ask again for the controller current then.
-enum class Told : uint8_t { Yes, No };
+// live event log, whose timers ask again for the controller current then. The live spectrum
+// polls only while its Auto is on: its Refresh and the FFT item are the operator's own.
+enum class Told : uint8_t { Yes, No, UnlessItsWindowPolls };
 
 bool StillAsked(const std::optional<AskedController>& asked, const char* name,
                 Told told = Told::Yes) {
@@ -124,8 +125,16 @@ constexpr std::array kRequestNames{
     NamedRequest{&PendingRequestsRecord::PageInfoRead, "PageInfoRead"},
     NamedRequest{&PendingRequestsRecord::LogoRead, "LogoRead"},
     NamedRequest{&PendingRequestsRecord::MdmParVeskRx, "MdmParVeskRx"},
-    NamedRequest{&PendingRequestsRecord::LiveFft, "LiveFft", Told::No},
+    NamedRequest{&PendingRequestsRecord::LiveFft, "LiveFft", Told::UnlessItsWindowPolls},
 };
+
+// Whether a request dropped for a controller left is told, by the window it was asked from.
+Told toldFor(const NamedRequest& named, const bool& flag) {
+    if (named.told != Told::UnlessItsWindowPolls) {
+        return named.told;
+    }
+    return window_requests::PollsOnItsOwn(RequestOwner(flag)) ? Told::No : Told::Yes;
+}
 
 NamedRequest Named(bool PendingRequestsRecord::*flag) {
     for (const NamedRequest& request : kRequestNames) {
@@ -187,8 +196,9 @@ bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
     const Request& request = *next;
     bool& flag = PendingRequests.*request.flag;
     const NamedRequest named = Named(request.flag);
-    if (request.opensItsWindow ? !KeepForItsController(flag, named.name, named.told)
-                               : !TakeForItsController(flag, named.name, named.told)) {
+    const Told told = toldFor(named, flag);
+    if (request.opensItsWindow ? !KeepForItsController(flag, named.name, told)
+                               : !TakeForItsController(flag, named.name, told)) {
         return true;
     }
     ServeFor(request.window, request.serve);
@@ -356,6 +366,13 @@ void ServeKeypad() {
     const int16_t key = TakeRequest(r.FrontKey);
     const bool release = TakeRequest(r.FrontKeyRelease) != 0;
     if (!StillAsked(asked, "FrontKey")) {
+        return;
+    }
+    // Off line nothing is sent (on a serial link the write would still reach the controller
+    // the operator took off line), and the operator hears of it, as for the other families.
+    if (!CurrentInstrument.Online) {
+        WriteLog(QStringLiteral("[GestioneRichieste] FrontKey dropped: off line"));
+        TellDropped(DroppedWork::KeyOffLine);
         return;
     }
     for (const int16_t write : earlier) {

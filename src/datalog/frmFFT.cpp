@@ -156,6 +156,7 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     connect(timer_, &QTimer::timeout, this,
             [this] { PostFor(this, PendingRequests.LiveFft, true); });
     connect(auto_, &QPushButton::toggled, this, [this](bool on) {
+        window_requests::SetPollsOnItsOwn(this, on);
         if (on) {
             timer_->start();
         } else {

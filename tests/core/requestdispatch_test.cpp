@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -150,10 +151,10 @@ TEST_F(RequestDispatch, AReadAskedForTheControllerLeftIsNotServedToTheOnePicked)
 
 // Reads asked for slot 1 and met at their turn by slot 2: none is served to slot 2 and none
 // stays posted. The operator is told once for all that one change dropped of what they asked
-// (the clock window, harmonic events, the modem pages); the main window's own refresh of the step
-// counters, times and powers and the windows' timed polls (clock, live spectrum, event log) go
-// without a word. A window that polls asks again, for the controller current then: that poll is
-// served.
+// (the clock window, harmonic events, the modem pages, the spectrum's Refresh); the main window's
+// own refresh of the step counters, times and powers and the windows' timed polls (clock, live
+// spectrum with Auto on, event log) go without a word. A window that polls asks again, for the
+// controller current then: that poll is served.
 TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
     using Field = bool PendingRequestsRecord::*;
     using Reads = std::vector<std::pair<Field, const char*>>;
@@ -161,6 +162,7 @@ TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
         const char* name;
         Reads reads;
         int told;
+        bool polling = false;  // asked from a window that polls on its own
     };
     const std::vector<Case> cases{
         {"the main window's refresh",
@@ -168,17 +170,21 @@ TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
           {&PendingRequestsRecord::StepTimes, "LeggoDev_StepTempi"},
           {&PendingRequestsRecord::StepPower, "LeggoDev_StepKvar"}},
          0},
-        // Asked by the windows' own timers, which ask again for the controller current then.
+        // Asked by the windows' own timers, which ask again for the controller current then;
+        // the spectrum's only while its Auto is on.
         {"windows' polls",
          {{&PendingRequestsRecord::RtcRead, "LeggoDev_Rtc"},
           {&PendingRequestsRecord::LiveFft, "LeggoDev_LiveFFT"},
           {&PendingRequestsRecord::EventLogPoll, "LeggoDev_EventLog"}},
-         0},
+         0,
+         true},
         {"windows' reads the operator asked",
          {{&PendingRequestsRecord::ShowClock, "ShowForm(frmClock,Owned)"},
           {&PendingRequestsRecord::HarEvents, "LeggoDev_HarEve"},
-          {&PendingRequestsRecord::MdmParVeskRx, "RxParamModemDrun"}},
-         1},
+          {&PendingRequestsRecord::MdmParVeskRx, "RxParamModemDrun"},
+          {&PendingRequestsRecord::LiveFft, "LeggoDev_LiveFFT"}},
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +193,10 @@ TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
         UseInstrument(1, 1, true, 2);
         UseInstrument(1, 1, true, 1);
         NewDropOccasion();
+        QWidget window;
+        window_requests::SetPollsOnItsOwn(&window, c.polling);
         for (const auto& [field, operation] : c.reads) {
-            PostFor(nullptr, PendingRequests.*field, true);
+            PostFor(&window, PendingRequests.*field, true);
         }
         CurrentInstrument.RequestedSlot = 2;
         CurrentInstrument.Slot = 2;

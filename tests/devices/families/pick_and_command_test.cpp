@@ -666,3 +666,101 @@ TEST_F(PickAndCommand, LogoFlagsClickedAfterAPickGoToNoControllerPickedSince) {
 
 }  // namespace
 }  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+constexpr int kPelmCaptureRegister = 0x300D;
+
+// The live spectrum's capture writes that reached any controller, joined.
+std::string CaptureWrites(const SimInstallation& installation) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 && r.reg == kPelmCaptureRegister) {
+            out << r.trace();
+        }
+    }
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
+class PickAndSpectrum : public ::testing::Test {
+  protected:
+    ~PickAndSpectrum() override {
+        delete FindForm(QStringLiteral("frmFFT"));
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+};
+
+// The live spectrum's Refresh (with Auto off) and the FFT menu item are reads the operator asks
+// for the Pelm at slot 1. Asked inside a pass's wait and followed there by a pick of the Pelm at
+// slot 2, neither captures at slot 2, and the operator is told once that what they asked was for
+// another controller, as for the other windows' reads. Without the pick the capture reaches slot
+// 1 and nothing is told, so the table drives what it claims.
+TEST_F(PickAndSpectrum, AReadTheOperatorAskedOfTheSpectrumIsToldWhenAPickDropsIt) {
+    struct Case {
+        const char* name;
+        bool windowOpen;  // the spectrum is open, filled, with Auto off, before the click
+        std::function<void()> ask;
+    };
+    const std::vector<Case> cases{
+        {"Refresh with Auto off", true,
+         [] {
+             auto* refresh = FindForm(QStringLiteral("frmFFT"))
+                                 ->findChild<QPushButton*>(QStringLiteral("cmdRefresh"));
+             ASSERT_NE(refresh, nullptr);
+             refresh->click();
+         }},
+        {"the FFT menu item", false,
+         [] { MainWindow().menuItem(QStringLiteral("mnuViewWaveFFT"))->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool pick : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pick ? ", then a pick" : ", no pick"));
+            delete FindForm(QStringLiteral("frmFFT"));
+            PendingRequests = {};
+            SimInstallation installation;
+            ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+            ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+            SlotOneCurrentAndOnLine();
+            MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
+            if (c.windowOpen) {
+                PostCommandWord(QStringLiteral("FFT"));
+                for (int pass = 0; pass < 3; ++pass) {
+                    LoopTimes = {};
+                    EXPECT_TRUE(MainLoopPass());
+                }
+                QWidget* window = FindForm(QStringLiteral("frmFFT"));
+                ASSERT_NE(window, nullptr);
+                auto* automatic = window->findChild<QPushButton*>(QStringLiteral("chkAutoRefresh"));
+                ASSERT_NE(automatic, nullptr);
+                automatic->setChecked(false);
+                ASSERT_EQ(CaptureWrites(installation), "1.6.12301.9");
+            }
+            installation.engine.clearRequests();
+            installation.prompts.shown.clear();
+            frmMainEvents* events = MainEvents(MainWindow());
+            ASSERT_NE(events, nullptr);
+            const bool inside = PassWithTheOperator(installation, [&] {
+                c.ask();
+                if (pick) {
+                    events->InstList_Click(1);
+                }
+            });
+            EXPECT_TRUE(inside);
+            for (int pass = 0; pass < 3; ++pass) {
+                LoopTimes = {};
+                EXPECT_TRUE(MainLoopPass());
+            }
+            EXPECT_EQ(CurrentInstrument.Slot, pick ? 2 : 1);
+            EXPECT_EQ(CaptureWrites(installation), pick ? std::string() : "1.6.12301.9");
+            EXPECT_EQ(MessagesShown(installation),
+                      pick ? GetText(8601).toStdString() : std::string());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test

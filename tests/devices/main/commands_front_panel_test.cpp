@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "core/GoOnline.h"
 #include "core/MainLoop.h"
 #include "devices/main/CommandsFixture.h"
@@ -406,6 +407,27 @@ TEST_F(FrontPanel, GoingOffLineDarkensTheDisplayAndEveryLed) {
             EXPECT_EQ(window_->shpLed(row, k)->fillColor(), frmFrontOrvo::kLedOff);
         }
     }
+}
+
+// The operator takes the program off line (the status bar's Online panel posts "Offline") and
+// then presses and lets go of a key on the panel still open: as for the other families' panels,
+// nothing reaches the controller the program is off line from, and the operator is told that
+// the key was not sent.
+TEST_F(FrontPanel, AKeyPressedOffLineIsNotSentAndIsTold) {
+    UserLogin = true;
+    rec_.ops.GoOffline = &pelm::GoOffline;
+    PostCommandWord(QStringLiteral("Offline"));
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_FALSE(CurrentInstrument.Online);
+    ClearRecords();
+    Press(1400, 6480);
+    Release(1400, 6480);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(Writes(), QStringList());
+    EXPECT_EQ(pelm_->frontKeys(), QList<quint16>{});
+    EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8602)});
 }
 
 // The drawn panel carries the model's name as the main window shows it.
