@@ -1430,6 +1430,93 @@ TEST_F(SettingsFileTest, ASlotTheLastListDoesNotReachIsNotTheEarlierLists) {
     }
 }
 
+// A setting line that lost its "=" is read one column early: its fields hold the next field's
+// digits, not a value the file named. Like a link line, it names nothing: the setting keeps its
+// preset and the operator hears once of the line. Read in place, "[ADD]12 001" would give two
+// slots of twelve (the next save drops the other ten), "[LOG]015045" a sampling interval of
+// 150 s, and "[PAS]" a password that is the protected form itself.
+TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
+    struct Case {
+        int index;
+        QString line;
+        std::function<bool()> kept;  // the setting is still its preset after the reading
+    };
+    fillRecords();
+    CurrentInstrument.SlotCount = 12;
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString pas = fileLines().at(103);
+    ASSERT_TRUE(pas.startsWith(QLatin1String("[PAS]=")));
+    const QString pasWithoutEquals = QStringLiteral("[PAS]") + pas.mid(6);
+    const Case cases[] = {
+        {4, QStringLiteral("[ADD]12 002"), [] { return CurrentInstrument.SlotCount == 1; }},
+        {37, QStringLiteral("[LOG]015045       120"),
+         [] {
+             return LogSettings.Interval == 10 && LogSettings.Days == 30 && LogSettings.Store == 60;
+         }},
+        {102, QStringLiteral("[COL]123456       ABCDEF"),
+         [] {
+             return StoredColours.Colour1 == StoredColoursRecord{}.Colour1 &&
+                    StoredColours.Colour2 == StoredColoursRecord{}.Colour2;
+         }},
+        {103, pasWithoutEquals,
+         [] { return OperatorUserPassword.value_or(UserPassword) == QLatin1String("0000"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        fillRecords();
+        CurrentInstrument.SlotCount = 12;
+        writeFileWith({{c.index, c.line}});
+        newMessages();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(c.kept()) << "the line was read as a value: slots "
+                              << CurrentInstrument.SlotCount << ", log " << LogSettings.Interval
+                              << "/" << LogSettings.Days << "/" << LogSettings.Store << ", colours "
+                              << std::hex << StoredColours.Colour1 << "/" << StoredColours.Colour2
+                              << ", password "
+                              << OperatorUserPassword.value_or(UserPassword).toStdString();
+        const QStringList told = newMessages();
+        EXPECT_EQ(told.size(), 1U) << "the damaged line was not told";
+        EXPECT_TRUE(told.size() == 1 && told[0].contains(c.line));
+    }
+}
+
+// The item lines of the data log are its columns: item k is stored in the k-th value column.
+// An item line that does not read names no item, but it takes a column all the same; the items
+// after it keep theirs, so that no measure is stored in the column of another and shown with the
+// records the other left there. The operator hears once of the line.
+TEST_F(SettingsFileTold, AnItemLineThatDoesNotReadLeavesTheLaterItemsInTheirColumns) {
+    for (const QString& line : {QStringLiteral("0x2   017"), QStringLiteral("040   017")}) {
+        SCOPED_TRACE(line.toStdString());
+        fillRecords();
+        writeFileWith({{39, line}});
+        newMessages();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LogSettings.Items[3].Slot, 3);
+        EXPECT_EQ(LogSettings.Items[3].Entry, 150) << "the third measure left its column";
+        EXPECT_EQ(newMessages().size(), 1U);
+    }
+}
+
+// An edition whose default language is none of the five the program speaks, and a file without
+// a language line: the file pelm writes then reads back with nothing told (rather than telling
+// the operator at every start that the language line of pelm's own file does not read).
+TEST_F(SettingsFileTold, AFileWrittenWithTheEditionsDefaultLanguageReadsWithNothingTold) {
+    for (const char* language : {"ita", "POR"}) {
+        SCOPED_TRACE(language);
+        CustomSettings.DefLang = QLatin1String(language);
+        writeFileWith({});
+        QStringList lines = fileLines();
+        ASSERT_TRUE(lines.at(0).startsWith(QLatin1String("[LAN]=")));
+        lines.removeAt(0);
+        writeFile(lines);
+        ASSERT_TRUE(LeggoOpzioni());
+        newMessages();
+        ASSERT_TRUE(SalvaOpzioni());
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(newMessages().isEmpty()) << fileLines().at(0).toStdString();
+    }
+}
+
 TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
     const QString unreadable =
         QString::fromLatin1(ProtectedPasswordMark) + QStringLiteral("AAAAnotAnEncryptedValue");
