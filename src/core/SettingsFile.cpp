@@ -792,9 +792,13 @@ QString SettingsFilePath() {
     return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
 }
 
-bool LeggoOpzioni() {
+void ForgetSettingsFileReading() {
     SettingsFileRefused = false;
     unreadableFileNotKept = false;
+}
+
+bool LeggoOpzioni() {
+    ForgetSettingsFileReading();
     applySettingsPresets();
     const bool exists = FileExists(SettingsFilePath());
     if (exists) {

@@ -53,8 +53,8 @@ class SettingsFileTest : public ::testing::Test {
     void SetUp() override {
         resetRecords();
         CustomSettings = {};
-        // A file an earlier test had refused is not this test's.
-        SettingsFileRefused = false;
+        // A file an earlier test had refused, or could not keep aside, is not this test's.
+        ForgetSettingsFileReading();
         CustomSettings.DefPass = QStringLiteral("0000");
         CustomSettings.DefLang = QStringLiteral("ENG");
         AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
