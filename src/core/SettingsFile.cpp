@@ -20,6 +20,7 @@
 #include "base/TellOnce.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
+#include "core/LanguageFlags.h"
 #include "core/PasswordStore.h"
 #include "core/windows/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
@@ -125,6 +126,12 @@ QString textField(const QString& columns) {
 
 bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
+}
+
+// One of the five languages the program speaks; any other code counts as English.
+bool spokenLanguage(const QString& code) {
+    return std::any_of(kLanguageCodes.begin(), kLanguageCodes.end(),
+                       [&code](const char* known) { return code == QLatin1String(known); });
 }
 
 // The first slot as no line of the file names it: the edition's one.
@@ -294,10 +301,7 @@ class Reader {
 
     void readLanguage(const QString& line) {
         const QString code = Columns(line, 7, 3);
-        static const QStringList codes = {QStringLiteral("ENG"), QStringLiteral("ITA"),
-                                          QStringLiteral("FRA"), QStringLiteral("DEU"),
-                                          QStringLiteral("ESP")};
-        if (!codes.contains(code)) {
+        if (!spokenLanguage(code)) {
             unreadLine(line);
             return;
         }
@@ -692,8 +696,10 @@ void applySettingsPresets() {
     LinkSettings.ModemMode = linkPresets.ModemMode;
     LinkSettings.MdmInit = linkPresets.MdmInit;
     LinkSettings.ServerMode = linkPresets.ServerMode;
-    // An edition without a default language speaks English.
-    SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
+    // An edition without a default language, or with one the program does not speak, speaks
+    // English: the file then saves a language it reads back.
+    SetLanguage(spokenLanguage(CustomSettings.DefLang) ? CustomSettings.DefLang
+                                                       : QStringLiteral("ENG"));
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
     CurrentInstrument.SlotCount = PresetSlotCount;
