@@ -324,7 +324,8 @@ void checkSlots(const QStringList& lines) {
 }
 
 // Each period of the last "[LOG]" line that reads it (else its preset); the items of the list
-// after the last "[LOG]" line, those whose two numbers read and name an entry of a slot.
+// after the last "[LOG]" line, each in the place of its line: those whose two numbers read and
+// name an entry of a slot, any other line no item; the items in use reach to the last of them.
 void checkLog(const QStringList& lines) {
     const QStringList log = linesOfKey(lines, "[LOG]");
     std::array<qint64, 3> periods = {10, 30, 60};
@@ -342,17 +343,21 @@ void checkLog(const QStringList& lines) {
     expect(LogSettings.Interval == periods[0] && LogSettings.Days == periods[1] &&
                LogSettings.Store == periods[2],
            "a data-log period");
-    QList<std::pair<qint64, qint64>> items;
+    std::array<std::pair<qint64, qint64>, kItemLines + 1> items{};
+    int count = 0;
+    int place = 0;
     for (const QString& itemLine : listAfterLast(lines, "[LOG]", kItemLines)) {
+        ++place;
         const auto slot = wholeNumber(cols(itemLine, 1, 3));
         const auto entry = wholeNumber(cols(itemLine, 7, 3));
         if (slot && entry && *slot >= 1 && *slot <= kSlotLines && *entry >= 0 && *entry <= 150) {
-            items.append({*slot, *entry});
+            items.at(static_cast<size_t>(place)) = {*slot, *entry};
+            count = place;
         }
     }
-    expect(LogSettings.ItemCount == items.size(), "the number of data-log items");
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const LogItem& item = LogSettings.Items[static_cast<size_t>(i + 1)];
+    expect(LogSettings.ItemCount == count, "the number of data-log items");
+    for (size_t i = 1; i <= static_cast<size_t>(count); ++i) {
+        const LogItem& item = LogSettings.Items[i];
         expect(item.Slot == items.at(i).first && item.Entry == items.at(i).second,
                "a data-log item");
     }

@@ -414,7 +414,15 @@ class Reader {
         if (!interval || !days || !store) {
             unreadLine(line);
         }
-        // The items in use fill the first places, whatever lines lie between them.
+        readItems();
+    }
+
+    // The item lines: item k is the k-th line, and the data log stores it in its k-th value
+    // column. A line of slot 0, or one that does not read or names no slot and measure entry
+    // there can be, is no item; it keeps its place all the same, so that the items after it
+    // stay in their columns (the logger leaves a column of no item empty). The items in use
+    // reach to the last line that names one.
+    void readItems() {
         std::array<LogItem, 65> items{};
         int16_t count = 0;
         for (int i = 1; i <= ItemLines; ++i) {
@@ -422,24 +430,18 @@ class Reader {
             if (!itemLine) {
                 break;
             }
-            const std::optional<qint64> slotRead = wholeField(*itemLine, 1, 3);
-            const std::optional<qint64> entryRead = wholeField(*itemLine, 7, 3);
-            if (!slotRead || !entryRead) {
+            const std::optional<qint64> slot = wholeField(*itemLine, 1, 3);
+            const std::optional<qint64> entry = wholeField(*itemLine, 7, 3);
+            if (!slot || !entry || *slot > SlotLines || *entry < 0 || *entry > MaxEntry) {
                 unreadLine(*itemLine);
                 continue;
             }
-            const qint64 slot = *slotRead;
-            const qint64 entry = *entryRead;
-            if (slot < 1) {
+            if (*slot < 1) {
                 continue;
             }
-            if (slot > SlotLines || entry < 0 || entry > MaxEntry) {
-                WriteLog(QStringLiteral("[LeggoOpzioni] log item ignored: ") + *itemLine);
-                continue;
-            }
-            ++count;
-            items[static_cast<size_t>(count)] = {static_cast<int16_t>(slot),
-                                                 static_cast<int16_t>(entry)};
+            count = static_cast<int16_t>(i);
+            items[static_cast<size_t>(i)] = {static_cast<int16_t>(*slot),
+                                             static_cast<int16_t>(*entry)};
         }
         LogSettings.Items = items;
         LogSettings.ItemCount = count;

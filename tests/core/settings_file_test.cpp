@@ -312,18 +312,21 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
              EXPECT_EQ(StoredColours.Colour1, 0xC08000);
              EXPECT_EQ(StoredColours.Colour2, 0x4F4F4F);
          }},
-        {"log items of no slot, of slot 40 and of entry 200 are skipped; the rest move up",
+        {"log items of no slot, of slot 40 and of entry 200 are none; each keeps its place",
          {{38, QStringLiteral("002   004")},
           {39, QStringLiteral("000   009")},
           {40, QStringLiteral("040   004")},
           {41, QStringLiteral("003   200")},
           {42, QStringLiteral("005   007")}},
          [] {
-             EXPECT_EQ(LogSettings.ItemCount, 2);
+             EXPECT_EQ(LogSettings.ItemCount, 5);
              EXPECT_EQ(LogSettings.Items[1].Slot, 2);
-             EXPECT_EQ(LogSettings.Items[2].Slot, 5);
-             EXPECT_EQ(LogSettings.Items[2].Entry, 7);
-             EXPECT_EQ(LogSettings.Items[3].Slot, 0);
+             for (size_t k = 2; k <= 4; ++k) {
+                 EXPECT_EQ(LogSettings.Items[k].Slot, 0);
+             }
+             EXPECT_EQ(LogSettings.Items[5].Slot, 5);
+             EXPECT_EQ(LogSettings.Items[5].Entry, 7);
+             EXPECT_EQ(LogSettings.Items[6].Slot, 0);
          }},
         {"log interval 0",
          {{37, QStringLiteral("[LOG]=000045       120")}},
@@ -748,9 +751,10 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     EXPECT_EQ(LogSettings.Interval, 15);
     EXPECT_EQ(LogSettings.Days, 30);
     EXPECT_EQ(LogSettings.Store, 120);
-    ASSERT_EQ(LogSettings.ItemCount, 2) << "the item that does not read is none";
+    ASSERT_EQ(LogSettings.ItemCount, 3) << "the item that does not read is none, in its place";
     EXPECT_EQ(LogSettings.Items[1].Entry, 4);
-    EXPECT_EQ(LogSettings.Items[2].Entry, 150);
+    EXPECT_EQ(LogSettings.Items[2].Slot, 0);
+    EXPECT_EQ(LogSettings.Items[3].Entry, 150);
     EXPECT_EQ(StoredColours.Colour1, StoredColoursRecord{}.Colour1);
     EXPECT_EQ(StoredColours.Colour2, 0xABCDEF);
     EXPECT_EQ(GraphChannels.LogColumn[0], 0);
