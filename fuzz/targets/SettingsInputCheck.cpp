@@ -124,6 +124,13 @@ QStringList linesOfKey(const QStringList& lines, const char* key) {
     return found;
 }
 
+// The lines of a key that have their "=": a line without it names no value of the key.
+QStringList valuedLinesOfKey(const QStringList& lines, const char* key) {
+    QStringList found = linesOfKey(lines, key);
+    found.removeIf([](const QString& line) { return !keyed(line); });
+    return found;
+}
+
 // The lines of the list after the key's last line: up to most of them, up to the next key line.
 QStringList listAfterLast(const QStringList& lines, const char* key, int most) {
     qsizetype at = -1;
@@ -300,7 +307,7 @@ void checkSlots(const QStringList& lines) {
                "the preset slot");
         return;
     }
-    const auto count = wholeNumber(cols(add.last(), 7, 2));
+    const auto count = keyed(add.last()) ? wholeNumber(cols(add.last(), 7, 2)) : std::nullopt;
     const QStringList list = listAfterLast(lines, "[ADD]", kSlotLines);
     const qsizetype reach = count ? std::clamp<qint64>(*count, 1, kSlotLines) : 1;
     for (int i = 1; i <= reach; ++i) {
@@ -324,9 +331,10 @@ void checkSlots(const QStringList& lines) {
 }
 
 // Each period of the last "[LOG]" line that reads it (else its preset); the items of the list
-// after the last "[LOG]" line, those whose two numbers read and name an entry of a slot.
+// after the last "[LOG]" line, each in the place of its line: those whose two numbers read and
+// name an entry of a slot, any other line no item; the items in use reach to the last of them.
 void checkLog(const QStringList& lines) {
-    const QStringList log = linesOfKey(lines, "[LOG]");
+    const QStringList log = valuedLinesOfKey(lines, "[LOG]");
     std::array<qint64, 3> periods = {10, 30, 60};
     for (const QString& line : log) {
         const auto interval = wholeNumber(cols(line, 7, 3));
@@ -342,17 +350,21 @@ void checkLog(const QStringList& lines) {
     expect(LogSettings.Interval == periods[0] && LogSettings.Days == periods[1] &&
                LogSettings.Store == periods[2],
            "a data-log period");
-    QList<std::pair<qint64, qint64>> items;
+    std::array<std::pair<qint64, qint64>, kItemLines + 1> items{};
+    int count = 0;
+    int place = 0;
     for (const QString& itemLine : listAfterLast(lines, "[LOG]", kItemLines)) {
+        ++place;
         const auto slot = wholeNumber(cols(itemLine, 1, 3));
         const auto entry = wholeNumber(cols(itemLine, 7, 3));
         if (slot && entry && *slot >= 1 && *slot <= kSlotLines && *entry >= 0 && *entry <= 150) {
-            items.append({*slot, *entry});
+            items.at(static_cast<size_t>(place)) = {*slot, *entry};
+            count = place;
         }
     }
-    expect(LogSettings.ItemCount == items.size(), "the number of data-log items");
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const LogItem& item = LogSettings.Items[static_cast<size_t>(i + 1)];
+    expect(LogSettings.ItemCount == count, "the number of data-log items");
+    for (size_t i = 1; i <= static_cast<size_t>(count); ++i) {
+        const LogItem& item = LogSettings.Items[i];
         expect(item.Slot == items.at(i).first && item.Entry == items.at(i).second,
                "a data-log item");
     }
@@ -365,7 +377,7 @@ void checkColours(const QStringList& lines) {
          {std::tuple{7, StoredColours.Colour1, preset.Colour1},
           std::tuple{20, StoredColours.Colour2, preset.Colour2}}) {
         qint64 said = start;
-        for (const QString& line : linesOfKey(lines, "[COL]")) {
+        for (const QString& line : valuedLinesOfKey(lines, "[COL]")) {
             const auto value = wholeHex(cols(line, column, 10));
             if (value && *value <= 0xFFFFFF) {
                 said = *value;
@@ -387,7 +399,7 @@ void checkGraph(const QStringList& lines) {
         qint64 column = preset.LogColumn[c];
         qint64 divisions = preset.Divisions[c];
         // The file keeps channels 0 to 7; the ninth is the graph window's own.
-        for (const QString& line : c < 8 ? linesOfKey(lines, "[GRA]") : QStringList{}) {
+        for (const QString& line : c < 8 ? valuedLinesOfKey(lines, "[GRA]") : QStringList{}) {
             const int offset = 4 * static_cast<int>(c);
             if (const auto said = graphNumber(cols(line, 7 + offset, 3))) {
                 column = std::clamp<qint64>(*said, 0, kItemLines);
@@ -402,7 +414,7 @@ void checkGraph(const QStringList& lines) {
 }
 
 void checkPassword(const QStringList& lines) {
-    const QStringList password = linesOfKey(lines, "[PAS]");
+    const QStringList password = valuedLinesOfKey(lines, "[PAS]");
     if (password.isEmpty()) {
         expect(UserPassword.isEmpty() && !UnreadableStoredPassword, "the preset password");
         return;
@@ -423,7 +435,7 @@ void checkLanguage(const QStringList& lines) {
                                       QStringLiteral("FRA"), QStringLiteral("DEU"),
                                       QStringLiteral("ESP")};
     QString said = QStringLiteral("ENG");
-    for (const QString& line : linesOfKey(lines, "[LAN]")) {
+    for (const QString& line : valuedLinesOfKey(lines, "[LAN]")) {
         if (codes.contains(cols(line, 7, 3))) {
             said = cols(line, 7, 3);
         }

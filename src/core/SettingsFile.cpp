@@ -20,6 +20,7 @@
 #include "base/TellOnce.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
+#include "core/LanguageFlags.h"
 #include "core/PasswordStore.h"
 #include "core/windows/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
@@ -127,6 +128,16 @@ bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
 
+bool isIpKey(const QString& key) {
+    return key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'));
+}
+
+// One of the five languages the program speaks; any other code counts as English.
+bool spokenLanguage(const QString& code) {
+    return std::any_of(kLanguageCodes.begin(), kLanguageCodes.end(),
+                       [&code](const char* known) { return code == QLatin1String(known); });
+}
+
 // The first slot as no line of the file names it: the edition's one.
 void presetFirstSlot() {
     InstrumentTable[1].SlotName = CustomSettings.ComName == CustomSettings.FendraComName
@@ -214,8 +225,7 @@ class Reader {
     // nullopt for a line that does not read: the setting keeps what it had, and the operator hears.
     std::optional<bool> linkFlag(const QString& key, const QString& line) {
         const QString flag = line.mid(6, 1);
-        if (!keyed(line) || flag.isEmpty() || flag.at(0) < QLatin1Char('0') ||
-            flag.at(0) > QLatin1Char('9')) {
+        if (flag.isEmpty() || flag.at(0) < QLatin1Char('0') || flag.at(0) > QLatin1Char('9')) {
             unreadKey(key, line);
             tellLinkLineDamaged(line);
             return std::nullopt;
@@ -244,6 +254,11 @@ class Reader {
     // False when the line holds no key of the file.
     bool handleKey(const QString& line) {
         const QString key = line.left(5);
+        // One check for every key: without its "=" the value columns are one column early and
+        // hold the next field's characters, no value the file named.
+        if (!keyed(line)) {
+            return keyWithoutValue(key, line);
+        }
         if (key == QLatin1String("[LAN]")) {
             readLanguage(line);
         } else if (key == QLatin1String("[COM]")) {
@@ -270,9 +285,10 @@ class Reader {
                 LinkSettings.ServerMode = *server;
             }
         } else if (key == QLatin1String("[ADD]")) {
-            readSlots(line);
+            readSlots(line, clampedField(line, 7, 2, 1, SlotLines));
         } else if (key == QLatin1String("[LOG]")) {
-            readLog(line);
+            readPeriods(line);
+            readItems();
         } else if (key == QLatin1String("[COL]")) {
             readColour(line, 7, StoredColours.Colour1);
             readColour(line, 20, StoredColours.Colour2);
@@ -282,7 +298,7 @@ class Reader {
             readGraph(line);
         } else if (key == QLatin1String("[IPP]")) {
             readTcpPort(line);
-        } else if (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'))) {
+        } else if (isIpKey(key)) {
             return readIp(key, line);
         } else if (key == QLatin1String("[TTY]")) {
             readDevice(line);
@@ -292,12 +308,37 @@ class Reader {
         return true;
     }
 
+    // A key line without its "=": the setting keeps what it had (its preset, or an earlier
+    // line's), the lists after "[ADD]" and "[LOG]" are still theirs, and the operator hears.
+    // False when the line holds no key of the file.
+    bool keyWithoutValue(const QString& key, const QString& line) {
+        static const QStringList settingKeys = {QStringLiteral("[LAN]"), QStringLiteral("[COL]"),
+                                                QStringLiteral("[PAS]"), QStringLiteral("[GRA]")};
+        static const QStringList linkKeys = {QStringLiteral("[COM]"), QStringLiteral("[MOD]"),
+                                             QStringLiteral("[SER]"), QStringLiteral("[IPP]"),
+                                             QStringLiteral("[TTY]")};
+        if (key == QLatin1String("[ADD]")) {
+            readSlots(line, std::nullopt);
+        } else if (key == QLatin1String("[LOG]")) {
+            unreadLine(line);
+            readItems();
+        } else if (settingKeys.contains(key)) {
+            unreadLine(line);
+        } else if (linkKeys.contains(key)) {
+            comSeen_ = comSeen_ || key == QLatin1String("[COM]");
+            unreadKey(key, line);
+            tellLinkLineDamaged(line);
+        } else if (isIpKey(key)) {
+            return ipByteUnread(key, line);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void readLanguage(const QString& line) {
         const QString code = Columns(line, 7, 3);
-        static const QStringList codes = {QStringLiteral("ENG"), QStringLiteral("ITA"),
-                                          QStringLiteral("FRA"), QStringLiteral("DEU"),
-                                          QStringLiteral("ESP")};
-        if (!codes.contains(code)) {
+        if (!spokenLanguage(code)) {
             unreadLine(line);
             return;
         }
@@ -305,7 +346,7 @@ class Reader {
     }
 
     // True when the link is the serial port. nullopt for a line that does not read as a whole
-    // (no "=" in column 6, a port field that is no number, settings that no serial port
+    // (a port field that is no number, settings that no serial port
     // takes): it changes nothing, the link stays as it was set before, and the operator hears.
     static std::optional<bool> readCom(const QString& line) {
         const QString field = TrimBlanks(Columns(line, 7, 2));
@@ -317,8 +358,7 @@ class Reader {
         const QString settings = textField(Columns(line, 10));
         const bool settingsRead = settings.isEmpty() || ParseSerialSettings(settings).has_value();
         const bool separated = line.size() < 9 || line.at(8) == QLatin1Char(',');
-        if (line.mid(5, 1) != QLatin1String("=") || !ok || !digitsOnly || port < 0 || port > 99 ||
-            !separated || !settingsRead) {
+        if (!ok || !digitsOnly || port < 0 || port > 99 || !separated || !settingsRead) {
             tellLinkLineDamaged(line);
             return std::nullopt;
         }
@@ -352,11 +392,11 @@ class Reader {
         return true;
     }
 
-    void readSlots(const QString& line) {
+    // count: the slot count the line gives, nullopt when it does not read.
+    void readSlots(const QString& line, std::optional<int16_t> count) {
         // A count that does not read is the preset one: the slots the list names beyond it may
         // be ones the operator removed (removing lowers only the count), so none is taken as an
         // instrument installed; the operator hears of the line.
-        const std::optional<int16_t> count = clampedField(line, 7, 2, 1, SlotLines);
         if (!count) {
             unreadLine(line);
         }
@@ -397,7 +437,7 @@ class Reader {
         }
     }
 
-    void readLog(const QString& line) {
+    void readPeriods(const QString& line) {
         // Each period is a setting of its own: one that does not read keeps what it had, its
         // preset or an earlier line's (days read as 1 would purge the data log's older
         // samples); the others are the file's.
@@ -410,7 +450,14 @@ class Reader {
         if (!interval || !days || !store) {
             unreadLine(line);
         }
-        // The items in use fill the first places, whatever lines lie between them.
+    }
+
+    // The item lines: item k is the k-th line, and the data log stores it in its k-th value
+    // column. A line of slot 0, or one that does not read or names no slot and measure entry
+    // there can be, is no item; it keeps its place all the same, so that the items after it
+    // stay in their columns (the logger leaves a column of no item empty). The items in use
+    // reach to the last line that names one.
+    void readItems() {
         std::array<LogItem, 65> items{};
         int16_t count = 0;
         for (int i = 1; i <= ItemLines; ++i) {
@@ -418,24 +465,18 @@ class Reader {
             if (!itemLine) {
                 break;
             }
-            const std::optional<qint64> slotRead = wholeField(*itemLine, 1, 3);
-            const std::optional<qint64> entryRead = wholeField(*itemLine, 7, 3);
-            if (!slotRead || !entryRead) {
+            const std::optional<qint64> slot = wholeField(*itemLine, 1, 3);
+            const std::optional<qint64> entry = wholeField(*itemLine, 7, 3);
+            if (!slot || !entry || *slot > SlotLines || *entry < 0 || *entry > MaxEntry) {
                 unreadLine(*itemLine);
                 continue;
             }
-            const qint64 slot = *slotRead;
-            const qint64 entry = *entryRead;
-            if (slot < 1) {
+            if (*slot < 1) {
                 continue;
             }
-            if (slot > SlotLines || entry < 0 || entry > MaxEntry) {
-                WriteLog(QStringLiteral("[LeggoOpzioni] log item ignored: ") + *itemLine);
-                continue;
-            }
-            ++count;
-            items[static_cast<size_t>(count)] = {static_cast<int16_t>(slot),
-                                                 static_cast<int16_t>(entry)};
+            count = static_cast<int16_t>(i);
+            items[static_cast<size_t>(i)] = {static_cast<int16_t>(*slot),
+                                             static_cast<int16_t>(*entry)};
         }
         LogSettings.Items = items;
         LogSettings.ItemCount = count;
@@ -500,29 +541,39 @@ class Reader {
         }
     }
 
-    // The address bytes are taken together once the whole file is read (applyIp). False for a
-    // key of no byte ("[IP9]"): the line holds no key of the file.
-    bool readIp(const QString& key, const QString& line) {
-        // The digit of the key's own four lines: "[IP²]" or another Unicode digit names none.
+    // The byte of an address line: 0 to 3 for "[IP0]" to "[IP3]"; -1 for a key of no byte
+    // ("[IP9]", or "[IP²]" and other Unicode digits).
+    static int ipIndex(const QString& key) {
         const QChar digit = key.at(3);
-        const int index =
-            digit >= QLatin1Char('0') && digit <= QLatin1Char('3') ? digit.digitValue() : -1;
-        if (index < 0) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
-            return false;
+        return digit >= QLatin1Char('0') && digit <= QLatin1Char('3') ? digit.digitValue() : -1;
+    }
+
+    // The address bytes are taken together once the whole file is read (applyIp). False for a
+    // key of no byte: the line holds no key of the file.
+    bool readIp(const QString& key, const QString& line) {
+        const int index = ipIndex(key);
+        const qint64 value = linkNumber(line, 7, 4);
+        if (index < 0 || value < 0 || value > 255) {
+            return ipByteUnread(key, line);
         }
         if (!ipDamaged_.contains(key)) {
             ipLines_.insert(key, line);
         }
-        const qint64 value = keyed(line) ? linkNumber(line, 7, 4) : -1;
-        if (value < 0 || value > 255) {
-            ipUnread_ = true;
-            ipDamaged_.insert(key);
-            ipLines_.insert(key, line);
-            tellLinkLineDamaged(line);
-            return true;
-        }
         ip_[static_cast<size_t>(index)] = static_cast<uint8_t>(value);
+        return true;
+    }
+
+    // An address line that does not read: the address in place stays whole (applyIp). False
+    // for a key of no byte.
+    bool ipByteUnread(const QString& key, const QString& line) {
+        if (ipIndex(key) < 0) {
+            WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
+            return false;
+        }
+        ipUnread_ = true;
+        ipDamaged_.insert(key);
+        ipLines_.insert(key, line);
+        tellLinkLineDamaged(line);
         return true;
     }
 
@@ -549,7 +600,7 @@ class Reader {
     }
 
     void readTcpPort(const QString& line) {
-        const qint64 port = keyed(line) ? linkNumber(line, 7) : -1;
+        const qint64 port = linkNumber(line, 7);
         if (port < 0 || port > 65535) {
             unreadKey(QStringLiteral("[IPP]"), line);
             tellLinkLineDamaged(line);
@@ -563,7 +614,7 @@ class Reader {
     // which it counts absolute, for one of the program's own resources.
     void readDevice(const QString& line) {
         const QString device = textField(Columns(line, 7));
-        if (!keyed(line) || (!device.isEmpty() && !device.startsWith(QLatin1Char('/')))) {
+        if (!device.isEmpty() && !device.startsWith(QLatin1Char('/'))) {
             unreadKey(QStringLiteral("[TTY]"), line);
             tellLinkLineDamaged(line);
             return;
@@ -692,8 +743,10 @@ void applySettingsPresets() {
     LinkSettings.ModemMode = linkPresets.ModemMode;
     LinkSettings.MdmInit = linkPresets.MdmInit;
     LinkSettings.ServerMode = linkPresets.ServerMode;
-    // An edition without a default language speaks English.
-    SetLanguage(CustomSettings.DefLang.isEmpty() ? QStringLiteral("ENG") : CustomSettings.DefLang);
+    // An edition without a default language, or with one the program does not speak, speaks
+    // English: the file then saves a language it reads back.
+    SetLanguage(spokenLanguage(CustomSettings.DefLang) ? CustomSettings.DefLang
+                                                       : QStringLiteral("ENG"));
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
     CurrentInstrument.SlotCount = PresetSlotCount;
@@ -792,9 +845,13 @@ QString SettingsFilePath() {
     return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
 }
 
-bool LeggoOpzioni() {
+void ForgetSettingsFileReading() {
     SettingsFileRefused = false;
     unreadableFileNotKept = false;
+}
+
+bool LeggoOpzioni() {
+    ForgetSettingsFileReading();
     applySettingsPresets();
     const bool exists = FileExists(SettingsFilePath());
     if (exists) {

@@ -69,6 +69,10 @@ inline constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
 // reading went on as at the first start.
 inline bool SettingsFileRefused = false;
 
+// Forgets what an earlier reading found of the file (refused as holding no settings, or not yet
+// kept aside, which holds the writer back): the next reading starts as the first of the run.
+void ForgetSettingsFileReading();
+
 // Reads the settings file into the shared records; a serial link opens its port (ApriCom,
 // on the "/COM:" port when one was given). When the file is missing, the first-installation
 // window runs first, the new file is written and read, and the data-log table is emptied.

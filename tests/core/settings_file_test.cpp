@@ -53,8 +53,8 @@ class SettingsFileTest : public ::testing::Test {
     void SetUp() override {
         resetRecords();
         CustomSettings = {};
-        // A file an earlier test had refused is not this test's.
-        SettingsFileRefused = false;
+        // A file an earlier test had refused, or could not keep aside, is not this test's.
+        ForgetSettingsFileReading();
         CustomSettings.DefPass = QStringLiteral("0000");
         CustomSettings.DefLang = QStringLiteral("ENG");
         AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
@@ -312,18 +312,21 @@ TEST_F(SettingsFileTest, DamagedAndOddFields) {
              EXPECT_EQ(StoredColours.Colour1, 0xC08000);
              EXPECT_EQ(StoredColours.Colour2, 0x4F4F4F);
          }},
-        {"log items of no slot, of slot 40 and of entry 200 are skipped; the rest move up",
+        {"log items of no slot, of slot 40 and of entry 200 are none; each keeps its place",
          {{38, QStringLiteral("002   004")},
           {39, QStringLiteral("000   009")},
           {40, QStringLiteral("040   004")},
           {41, QStringLiteral("003   200")},
           {42, QStringLiteral("005   007")}},
          [] {
-             EXPECT_EQ(LogSettings.ItemCount, 2);
+             EXPECT_EQ(LogSettings.ItemCount, 5);
              EXPECT_EQ(LogSettings.Items[1].Slot, 2);
-             EXPECT_EQ(LogSettings.Items[2].Slot, 5);
-             EXPECT_EQ(LogSettings.Items[2].Entry, 7);
-             EXPECT_EQ(LogSettings.Items[3].Slot, 0);
+             for (size_t k = 2; k <= 4; ++k) {
+                 EXPECT_EQ(LogSettings.Items[k].Slot, 0);
+             }
+             EXPECT_EQ(LogSettings.Items[5].Slot, 5);
+             EXPECT_EQ(LogSettings.Items[5].Entry, 7);
+             EXPECT_EQ(LogSettings.Items[6].Slot, 0);
          }},
         {"log interval 0",
          {{37, QStringLiteral("[LOG]=000045       120")}},
@@ -748,9 +751,10 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     EXPECT_EQ(LogSettings.Interval, 15);
     EXPECT_EQ(LogSettings.Days, 30);
     EXPECT_EQ(LogSettings.Store, 120);
-    ASSERT_EQ(LogSettings.ItemCount, 2) << "the item that does not read is none";
+    ASSERT_EQ(LogSettings.ItemCount, 3) << "the item that does not read is none, in its place";
     EXPECT_EQ(LogSettings.Items[1].Entry, 4);
-    EXPECT_EQ(LogSettings.Items[2].Entry, 150);
+    EXPECT_EQ(LogSettings.Items[2].Slot, 0);
+    EXPECT_EQ(LogSettings.Items[3].Entry, 150);
     EXPECT_EQ(StoredColours.Colour1, StoredColoursRecord{}.Colour1);
     EXPECT_EQ(StoredColours.Colour2, 0xABCDEF);
     EXPECT_EQ(GraphChannels.LogColumn[0], 0);
@@ -1427,6 +1431,93 @@ TEST_F(SettingsFileTest, ASlotTheLastListDoesNotReachIsNotTheEarlierLists) {
         ASSERT_TRUE(LeggoOpzioni());
         EXPECT_EQ(slots(), alone);
         EXPECT_FALSE(slots().join(QLatin1Char('|')).contains(QLatin1String("EARLIER")));
+    }
+}
+
+// A setting line that lost its "=" is read one column early: its fields hold the next field's
+// digits, not a value the file named. Like a link line, it names nothing: the setting keeps its
+// preset and the operator hears once of the line. Read in place, "[ADD]12 001" would give two
+// slots of twelve (the next save drops the other ten), "[LOG]015045" a sampling interval of
+// 150 s, and "[PAS]" a password that is the protected form itself.
+TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
+    struct Case {
+        int index;
+        QString line;
+        std::function<bool()> kept;  // the setting is still its preset after the reading
+    };
+    fillRecords();
+    CurrentInstrument.SlotCount = 12;
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString pas = fileLines().at(103);
+    ASSERT_TRUE(pas.startsWith(QLatin1String("[PAS]=")));
+    const QString pasWithoutEquals = QStringLiteral("[PAS]") + pas.mid(6);
+    const Case cases[] = {
+        {4, QStringLiteral("[ADD]12 002"), [] { return CurrentInstrument.SlotCount == 1; }},
+        {37, QStringLiteral("[LOG]015045       120"),
+         [] {
+             return LogSettings.Interval == 10 && LogSettings.Days == 30 && LogSettings.Store == 60;
+         }},
+        {102, QStringLiteral("[COL]123456       ABCDEF"),
+         [] {
+             return StoredColours.Colour1 == StoredColoursRecord{}.Colour1 &&
+                    StoredColours.Colour2 == StoredColoursRecord{}.Colour2;
+         }},
+        {103, pasWithoutEquals,
+         [] { return OperatorUserPassword.value_or(UserPassword) == QLatin1String("0000"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        fillRecords();
+        CurrentInstrument.SlotCount = 12;
+        writeFileWith({{c.index, c.line}});
+        newMessages();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(c.kept()) << "the line was read as a value: slots "
+                              << CurrentInstrument.SlotCount << ", log " << LogSettings.Interval
+                              << "/" << LogSettings.Days << "/" << LogSettings.Store << ", colours "
+                              << std::hex << StoredColours.Colour1 << "/" << StoredColours.Colour2
+                              << ", password "
+                              << OperatorUserPassword.value_or(UserPassword).toStdString();
+        const QStringList told = newMessages();
+        EXPECT_EQ(told.size(), 1U) << "the damaged line was not told";
+        EXPECT_TRUE(told.size() == 1 && told[0].contains(c.line));
+    }
+}
+
+// The item lines of the data log are its columns: item k is stored in the k-th value column.
+// An item line that does not read names no item, but it takes a column all the same; the items
+// after it keep theirs, so that no measure is stored in the column of another and shown with the
+// records the other left there. The operator hears once of the line.
+TEST_F(SettingsFileTold, AnItemLineThatDoesNotReadLeavesTheLaterItemsInTheirColumns) {
+    for (const QString& line : {QStringLiteral("0x2   017"), QStringLiteral("040   017")}) {
+        SCOPED_TRACE(line.toStdString());
+        fillRecords();
+        writeFileWith({{39, line}});
+        newMessages();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LogSettings.Items[3].Slot, 3);
+        EXPECT_EQ(LogSettings.Items[3].Entry, 150) << "the third measure left its column";
+        EXPECT_EQ(newMessages().size(), 1U);
+    }
+}
+
+// An edition whose default language is none of the five the program speaks, and a file without
+// a language line: the file pelm writes then reads back with nothing told (rather than telling
+// the operator at every start that the language line of pelm's own file does not read).
+TEST_F(SettingsFileTold, AFileWrittenWithTheEditionsDefaultLanguageReadsWithNothingTold) {
+    for (const char* language : {"ita", "POR"}) {
+        SCOPED_TRACE(language);
+        CustomSettings.DefLang = QLatin1String(language);
+        writeFileWith({});
+        QStringList lines = fileLines();
+        ASSERT_TRUE(lines.at(0).startsWith(QLatin1String("[LAN]=")));
+        lines.removeAt(0);
+        writeFile(lines);
+        ASSERT_TRUE(LeggoOpzioni());
+        newMessages();
+        ASSERT_TRUE(SalvaOpzioni());
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(newMessages().isEmpty()) << fileLines().at(0).toStdString();
     }
 }
 
