@@ -5,6 +5,7 @@
 
 #include "base/ControllerPick.h"
 #include "base/DebugLog.h"
+#include "base/DroppedWork.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
@@ -69,8 +70,13 @@ void Online() {
     prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
 }
 
+// A key the controller holds is let go first: off line its release would no longer be sent.
 void Offline() {
+    const bool keysDropped = ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
+    if (keysDropped) {
+        TellDropped(DroppedWork::KeyOffLine);
+    }
 }
 void Aut() {
     PostForWord(nullptr, PendingRequests.AutoMode, true);

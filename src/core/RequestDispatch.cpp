@@ -369,10 +369,15 @@ void ServeKeypad() {
         return;
     }
     // Off line nothing is sent (on a serial link the write would still reach the controller
-    // the operator took off line), and the operator hears of it, as for the other families.
+    // the operator took off line), and the operator hears of a key pressed, as for the other
+    // families; a release alone lost nothing (going off line let the held key go).
     if (!CurrentInstrument.Online) {
         WriteLog(QStringLiteral("[GestioneRichieste] FrontKey dropped: off line"));
-        TellDropped(DroppedWork::KeyOffLine);
+        const bool pressed = key != 0 || std::any_of(earlier.begin(), earlier.end(),
+                                                     [](int16_t write) { return write != 0; });
+        if (pressed) {
+            TellDropped(DroppedWork::KeyOffLine);
+        }
         return;
     }
     for (const int16_t write : earlier) {

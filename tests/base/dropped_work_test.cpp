@@ -41,5 +41,29 @@ TEST(DroppedWork, ASpellOffLineTellsItsKeysOnceAndAReconnectionIsNoChange) {
     CurrentInstrument = {};
 }
 
+// Keys let go ahead of the options are told as the beginning of a change. The options are
+// closed without going on line (the program was off line before them): the same controller stays
+// in use and the change never happened. A pick made later is a change of its own: the work it
+// drops is told.
+TEST(DroppedWork, AChangeThatNeverHappenedDoesNotSilenceALaterPick) {
+    test::RecordingPrompts prompts;
+    ForgetDropsTold();
+    CurrentInstrument.Slot = 1;
+
+    NewDropOccasion();
+    TellDropped(DroppedWork::AskedForControllerLeft);
+    EXPECT_EQ(messages(prompts), 1);
+
+    // Options closed off line: nothing goes on line, and the change it began is over. Later
+    // another controller is picked, and the switch goes on line with it.
+    DropOccasionSettled();
+    CurrentInstrument.Slot = 2;
+    DropOccasionSettled();
+    TellDropped(DroppedWork::AskedForControllerLeft);
+    EXPECT_EQ(messages(prompts), 2);
+    ForgetDropsTold();
+    CurrentInstrument = {};
+}
+
 }  // namespace
 }  // namespace pelm

@@ -15,6 +15,7 @@
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
@@ -335,7 +336,11 @@ void frmOptions::discardChanges() {
 void frmOptions::goOnlineAgain() {
     if (OnlineBeforeOptions) {
         loopOps().GoOnline();
+        return;
     }
+    // Off line before, off line after: the change the options began (keys let go ahead of them)
+    // is over, so a later pick is a change of its own and its drops are told.
+    DropOccasionSettled();
 }
 
 void frmOptions::stopPage() {

@@ -430,6 +430,28 @@ TEST_F(FrontPanel, AKeyPressedOffLineIsNotSentAndIsTold) {
     EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8602)});
 }
 
+// A key sent and held in the controller, then let go with "Offline" chosen before the next
+// pass: the controller holds the key until its release comes, so the release still reaches it
+// (as before the options, a call or the loader), and nothing tells the operator that a key
+// pressed on line was pressed off line.
+TEST_F(FrontPanel, AKeyHeldAsTheProgramGoesOffLineIsLetGoInTheController) {
+    UserLogin = true;
+    rec_.ops.GoOffline = &pelm::GoOffline;
+    Press(1400, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_EQ(Writes(), QStringList{"1:300b=64"});
+    ClearRecords();
+    Release(1400, 6480);
+    PostCommandWord(QStringLiteral("Offline"));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(Writes(), QStringList{"1:300b=0"});
+    EXPECT_EQ(pelm_->frontKeys(), QList<quint16>{64});
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // The drawn panel carries the model's name as the main window shows it.
 TEST_F(FrontPanel, TheDrawnPanelNamesTheModel) {
     InstrumentTable[static_cast<size_t>(CurrentInstrument.Slot)].ModelName =
