@@ -11,6 +11,7 @@ constexpr int kErrorTitle = 104;
 constexpr int kAskedForAnotherController = 8601;
 constexpr int kKeyOffLine = 8602;
 constexpr int kLoadsReplacedByTestFile = 8603;
+constexpr int kSetpointOffLine = 8604;
 
 // The causes told (DroppedWork bits) while toldAt is the controller in use.
 uint8_t told = 0;
@@ -42,6 +43,8 @@ QString textOf(DroppedWork why) {
             return LowerText(kKeyOffLine, "");
         case DroppedWork::LoadsReplacedByTestFile:
             return LowerText(kLoadsReplacedByTestFile, "");
+        case DroppedWork::SetpointOffLine:
+            return LowerText(kSetpointOffLine, "");
     }
     return {};
 }
@@ -70,9 +73,10 @@ void NewDropOccasion() {
 void DropOccasionSettled() {
     followControllerInUse();
     changeBegun = false;
-    // A key pressed off line is told again in the next spell off line: the operator may think
-    // the link is back.
-    told &= static_cast<uint8_t>(~static_cast<uint8_t>(DroppedWork::KeyOffLine));
+    // A key pressed or a set-point changed off line is told again in the next spell off line:
+    // the operator may think the link is back.
+    told &= static_cast<uint8_t>(~static_cast<uint8_t>(DroppedWork::KeyOffLine) &
+                                 ~static_cast<uint8_t>(DroppedWork::SetpointOffLine));
 }
 
 void ForgetDropsTold() {

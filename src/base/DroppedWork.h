@@ -12,6 +12,8 @@ enum class DroppedWork : uint8_t {
     KeyOffLine = 2,
     // Parameter-file loads asked before the bank test wrote its file, which replaces them.
     LoadsReplacedByTestFile = 4,
+    // A set-point changed for a controller that is off line.
+    SetpointOffLine = 8,
 };
 
 // Tells the operator that work they asked was dropped: once for all that one change of the

@@ -243,6 +243,15 @@ bool SetpointStillAsked() {
         WaitsForPick(RequestAskedFor(PendingRequests.WriteSetpoint))) {
         return false;
     }
+    // Off line nothing is sent: on a serial link the write would still reach the controller the
+    // program is off line from.
+    if (PendingRequests.WriteSetpoint && !CurrentInstrument.Online) {
+        static_cast<void>(TakeRequest(PendingRequests.WriteSetpoint));
+        static_cast<void>(TakeRequest(PendingRequests.SetpointValue));
+        WriteLog(QStringLiteral("[GestioneRichieste] WriteSetpoint dropped: off line"));
+        TellDropped(DroppedWork::SetpointOffLine);
+        return false;
+    }
     if (!PendingRequests.WriteSetpoint ||
         StillAsked(RequestAskedFor(PendingRequests.WriteSetpoint), "WriteSetpoint")) {
         return true;

@@ -223,6 +223,41 @@ TEST_F(Setpoint, TheBarPostsNothingForTarvAndNesk) {
     EXPECT_EQ(PendingRequests.SetpointValue, 0);
 }
 
+// Off line the operator moves the set-point bar or clicks the up-down control. Over a serial link
+// the port stays open off line (this fixture's link stands for it): the write would still reach
+// the controller the program is off line from. Nothing is sent, and the operator is not left to
+// believe it was: the control is not offered off line, or the operator is told.
+TEST_F(Setpoint, OffLineNoSetpointReachesTheController) {
+    struct Case {
+        const char* name;
+        uint8_t family;
+        uint8_t model;
+        int address;
+    };
+    const std::vector<Case> cases{
+        {"Pelm bar", 1, 2, kPelm}, {"Tarv up-down", 3, 10, kTarv}, {"Nesk up-down", 4, 13, kNesk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRequests = {};
+        UseInstrument(c.family, c.model, true, c.address);
+        TarvData.SetpointCode = 98;
+        NeskData.SetpointCode = 98;
+        CurrentInstrument.Online = false;
+        ClearRecords();
+        const bool offered =
+            c.family == 1 ? bar_->isEnabled() : MainWindow().udSetPoint()->isEnabled();
+        if (c.family == 1) {
+            Operator(QAbstractSlider::SliderSingleStepSub, 3);
+        } else {
+            Click(true, 1);
+        }
+        ASSERT_TRUE(MainLoopPass());
+        EXPECT_EQ(Writes(), QStringList());
+        EXPECT_TRUE(!offered || !Messages().isEmpty())
+            << "dropped without a word, or sent to a controller off line";
+    }
+}
+
 // A Pelm's absolute code is used up by its write, so the first click on a Tarv made current
 // afterwards is a change of one, not the Pelm's code plus one.
 TEST_F(Setpoint, APelmCodeIsNotTakenForATarvChange) {
