@@ -1540,5 +1540,52 @@ TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
     EXPECT_FALSE(UnreadableStoredPassword.has_value());
 }
 
+// A password line that lost its "=" is no password the operator set: as with a stored value that
+// cannot be unsealed, neither the edition's default password logs a user in, nor does a save
+// replace the stored value (it would lose the operator's password for good).
+TEST_F(SettingsFileTold, APasswordLineWithoutItsEqualsSignLetsNoDefaultInAndIsNotLost) {
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString sealed = fileLines().at(103).mid(6);
+    ASSERT_TRUE(IsProtectedPassword(sealed));
+    writeFileWith({{103, QStringLiteral("[PAS]") + sealed}});
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+        << "the edition's default password logs a user in";
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_TRUE(fileLines().at(103).contains(sealed)) << "the stored password is gone";
+}
+
+// A slot count line that lost its "=" reads as the preset count, and the operator is told; the
+// names and enable values of the other slots, whose lines read, are still the file's after the
+// next save (the main window saves at every close).
+TEST_F(SettingsFileTold, ASlotCountLineWithoutItsEqualsSignLosesNoSlotAtTheNextSave) {
+    fillRecords();
+    CurrentInstrument.SlotCount = 12;
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString fifth = fileLines().at(9);
+    ASSERT_TRUE(fifth.endsWith(QLatin1String("CABIN 5")));
+    writeFileWith({{4, QStringLiteral("[ADD]12 001")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(fileLines().at(9), fifth) << "slot 5 is lost";
+}
+
+// An item list with an empty item between others, as a damaged line leaves it: removing the
+// last item in Options and saving reads back the list the window showed (the empty item keeps
+// its column).
+TEST_F(SettingsFileTest, AnEmptyItemBeforeTheLastItemRemovedReadsBackAsSaved) {
+    fillRecords();
+    writeFileWith({{39, QStringLiteral("0x2   017")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(LogSettings.ItemCount, 3);
+    RemoveLogItem(3);
+    ASSERT_EQ(LogSettings.ItemCount, 2);
+    ASSERT_TRUE(SalvaOpzioni());
+    DiscardLogTableChanges();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LogSettings.ItemCount, 2);
+}
+
 }  // namespace
 }  // namespace pelm
