@@ -58,6 +58,9 @@ constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
 constexpr int MaxEntry = 150;
 
+// The stored password that cannot be read came from a "[PAS]" line without its "=".
+bool passwordLineUnkeyed = false;
+
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
 bool keyed(const QString& line) {
@@ -313,7 +316,7 @@ class Reader {
     // False when the line holds no key of the file.
     bool keyWithoutValue(const QString& key, const QString& line) {
         static const QStringList settingKeys = {QStringLiteral("[LAN]"), QStringLiteral("[COL]"),
-                                                QStringLiteral("[PAS]"), QStringLiteral("[GRA]")};
+                                                QStringLiteral("[GRA]")};
         static const QStringList linkKeys = {QStringLiteral("[COM]"), QStringLiteral("[MOD]"),
                                              QStringLiteral("[SER]"), QStringLiteral("[IPP]"),
                                              QStringLiteral("[TTY]")};
@@ -322,6 +325,12 @@ class Reader {
         } else if (key == QLatin1String("[LOG]")) {
             unreadLine(line);
             readItems();
+        } else if (key == QLatin1String("[PAS]")) {
+            // A stored password all the same, only one that cannot be read: the edition's default
+            // must not log a user in, nor a save replace the operator's password with it. The
+            // line goes back as it stood, so that the file reads back as it was read.
+            keepUnreadablePassword(wholeCharacters(Columns(line, 6)));
+            passwordLineUnkeyed = true;
         } else if (settingKeys.contains(key)) {
             unreadLine(line);
         } else if (linkKeys.contains(key)) {
@@ -495,6 +504,7 @@ class Reader {
     // The last "[PAS]" line is the one used, and so the one written back.
     static void readPassword(const QString& stored) {
         UnreadableStoredPassword.reset();
+        passwordLineUnkeyed = false;
         if (!IsProtectedPassword(stored)) {
             // An earlier version's plain value; the next write protects it.
             SetOperatorUserPassword(stored);
@@ -749,6 +759,7 @@ void applySettingsPresets() {
                                                        : QStringLiteral("ENG"));
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
+    passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
@@ -818,7 +829,9 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines << QStringLiteral("[COL]=") +
                  hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
                  hex(StoredColours.Colour2)
-          << QStringLiteral("[PAS]=") + *password;
+          << (UnreadableStoredPassword && passwordLineUnkeyed ? QStringLiteral("[PAS]")
+                                                              : QStringLiteral("[PAS]=")) +
+                 *password;
     QString graph = QStringLiteral("[GRA]=");
     for (int c = 0; c < GraphChannelsKept; ++c) {
         graph += digits(GraphChannels.LogColumn[static_cast<size_t>(c)], 3) + QLatin1Char(' ');

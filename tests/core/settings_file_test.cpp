@@ -70,6 +70,8 @@ class SettingsFileTest : public ::testing::Test {
         AppFolders = {};
         CustomSettings = {};
         resetRecords();
+        // A password one test left unreadable is no other test's.
+        UnreadableStoredPassword.reset();
         CloseProgramDatabase();
     }
 
@@ -1444,6 +1446,7 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
         int index;
         QString line;
         std::function<bool()> kept;  // the setting is still its preset after the reading
+        QString told;                // what the operator hears names; empty: the line
     };
     fillRecords();
     CurrentInstrument.SlotCount = 12;
@@ -1452,18 +1455,27 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
     ASSERT_TRUE(pas.startsWith(QLatin1String("[PAS]=")));
     const QString pasWithoutEquals = QStringLiteral("[PAS]") + pas.mid(6);
     const Case cases[] = {
-        {4, QStringLiteral("[ADD]12 002"), [] { return CurrentInstrument.SlotCount == 1; }},
-        {37, QStringLiteral("[LOG]015045       120"),
+        {4, QStringLiteral("[ADD]12 002"), [] { return CurrentInstrument.SlotCount == 1; }, {}},
+        {37,
+         QStringLiteral("[LOG]015045       120"),
          [] {
              return LogSettings.Interval == 10 && LogSettings.Days == 30 && LogSettings.Store == 60;
-         }},
-        {102, QStringLiteral("[COL]123456       ABCDEF"),
+         },
+         {}},
+        {102,
+         QStringLiteral("[COL]123456       ABCDEF"),
          [] {
              return StoredColours.Colour1 == StoredColoursRecord{}.Colour1 &&
                     StoredColours.Colour2 == StoredColoursRecord{}.Colour2;
-         }},
+         },
+         {}},
+        // The stored value is kept as one that cannot be read, and the operator hears of that.
         {103, pasWithoutEquals,
-         [] { return OperatorUserPassword.value_or(UserPassword) == QLatin1String("0000"); }},
+         [&pas] {
+             return OperatorUserPassword.value_or(UserPassword).isEmpty() &&
+                    UnreadableStoredPassword == pas.mid(6);
+         },
+         PasswordKeyPath(AppFolders.UserDataDir)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -1480,7 +1492,7 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
                               << OperatorUserPassword.value_or(UserPassword).toStdString();
         const QStringList told = newMessages();
         EXPECT_EQ(told.size(), 1U) << "the damaged line was not told";
-        EXPECT_TRUE(told.size() == 1 && told[0].contains(c.line));
+        EXPECT_TRUE(told.size() == 1 && told[0].contains(c.told.isEmpty() ? c.line : c.told));
     }
 }
 
