@@ -61,6 +61,11 @@ constexpr int MaxEntry = 150;
 // The stored password that cannot be read came from a "[PAS]" line without its "=".
 bool passwordLineUnkeyed = false;
 
+// A slot count line that did not read and the slot lines after it, saved back as they stood
+// until the operator sets the slots in Options: the slots beyond the preset count are none of
+// this run's, but they are still the file's.
+QStringList unreadSlotLines;
+
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
 bool keyed(const QString& line) {
@@ -321,7 +326,7 @@ class Reader {
                                              QStringLiteral("[SER]"), QStringLiteral("[IPP]"),
                                              QStringLiteral("[TTY]")};
         if (key == QLatin1String("[ADD]")) {
-            readSlots(line, std::nullopt);
+            readSlots(line, std::nullopt, true);
         } else if (key == QLatin1String("[LOG]")) {
             unreadLine(line);
             readItems();
@@ -401,11 +406,17 @@ class Reader {
         return true;
     }
 
-    // count: the slot count the line gives, nullopt when it does not read.
-    void readSlots(const QString& line, std::optional<int16_t> count) {
+    // count: the slot count the line gives, nullopt when it does not read. keepLines: the line
+    // and its list are to be saved back as they stood (a line without its "=", whose columns
+    // name nothing the writer could put back).
+    void readSlots(const QString& line, std::optional<int16_t> count, bool keepLines = false) {
         // A count that does not read is the preset one: the slots the list names beyond it may
         // be ones the operator removed (removing lowers only the count), so none is taken as an
         // instrument installed; the operator hears of the line.
+        unreadSlotLines.clear();
+        if (keepLines) {
+            unreadSlotLines << line;
+        }
         if (!count) {
             unreadLine(line);
         }
@@ -424,6 +435,9 @@ class Reader {
                 break;
             }
             ++read;
+            if (keepLines) {
+                unreadSlotLines << *slotLine;
+            }
             if (i > reach) {
                 continue;
             }
@@ -761,6 +775,7 @@ void applySettingsPresets() {
     UnreadableStoredPassword.reset();
     passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
+    unreadSlotLines.clear();
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};
@@ -809,12 +824,16 @@ void keepUnreadLinkLines(QStringList& lines) {
                  oneLine(LinkSettings.MdmInit)
           << QStringLiteral("[SER]=") +
                  (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
-          << QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) + QLatin1Char(' ') +
-                 digits(CurrentInstrument.Slot, 3);
+          << (unreadSlotLines.isEmpty()
+                  ? QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) +
+                        QLatin1Char(' ') + digits(CurrentInstrument.Slot, 3)
+                  : unreadSlotLines.first());
     for (int i = 1; i <= SlotLines; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
-        lines << digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
-                     oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth);
+        lines << (i < unreadSlotLines.size()
+                      ? unreadSlotLines.at(i)
+                      : digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
+                            oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth));
     }
     lines << QStringLiteral("[LOG]=") + digits(LogSettings.Interval, 3) +
                  digits(LogSettings.Days, 3) + QString(7, QLatin1Char(' ')) +
@@ -856,6 +875,10 @@ void keepUnreadLinkLines(QStringList& lines) {
 
 QString SettingsFilePath() {
     return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
+}
+
+void ForgetUnreadSlotLines() {
+    unreadSlotLines.clear();
 }
 
 void ForgetSettingsFileReading() {

@@ -70,8 +70,9 @@ class SettingsFileTest : public ::testing::Test {
         AppFolders = {};
         CustomSettings = {};
         resetRecords();
-        // A password one test left unreadable is no other test's.
+        // A password or slot lines one test left unread are no other test's.
         UnreadableStoredPassword.reset();
+        ForgetUnreadSlotLines();
         CloseProgramDatabase();
     }
 
