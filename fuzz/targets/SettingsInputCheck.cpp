@@ -414,9 +414,16 @@ void checkGraph(const QStringList& lines) {
 }
 
 void checkPassword(const QStringList& lines) {
-    const QStringList password = valuedLinesOfKey(lines, "[PAS]");
+    const QStringList password = linesOfKey(lines, "[PAS]");
     if (password.isEmpty()) {
         expect(UserPassword.isEmpty() && !UnreadableStoredPassword, "the preset password");
+        return;
+    }
+    // Without its "=" the line's value is a stored password that cannot be read.
+    if (!keyed(password.last())) {
+        expect(UnreadableStoredPassword == wholeChars(cols(password.last(), 6)) &&
+                   UserPassword.isEmpty(),
+               "a password line without its \"=\"");
         return;
     }
     const QString stored = wholeChars(cols(password.last(), 7));

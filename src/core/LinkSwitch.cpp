@@ -151,11 +151,13 @@ Int boxValue(const QString& text, Int high) {
 
 void applySerialChoice(const ConnectionPage& page) {
     LinkSettings.SavedPort = LinkSettings.ComPort;
+    // Settings the page cannot show (a speed or a parity off its lists) stay as they are until
+    // the operator chooses both.
     const bool parityChosen = page.parityIndex >= 0 && page.parityIndex < 3;
-    const QString parity = parityChosen ? QLatin1String(kParities[page.parityIndex]) : QString();
-    if (page.speedIndex >= 0 && page.speedIndex < 8) {
+    if (parityChosen && page.speedIndex >= 0 && page.speedIndex < 8) {
         LinkSettings.ComSettings = QLatin1String(kSpeeds[page.speedIndex]) + QLatin1Char(',') +
-                                   parity + QStringLiteral(",8,1");
+                                   QLatin1String(kParities[page.parityIndex]) +
+                                   QStringLiteral(",8,1");
     }
     LinkSettings.BaudIndex = static_cast<int16_t>(page.speedIndex + 1);
     ApriCom(LinkSettings.ComPort, LinkSettings.ComSettings);

@@ -58,6 +58,14 @@ constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
 constexpr int MaxEntry = 150;
 
+// The stored password that cannot be read came from a "[PAS]" line without its "=".
+bool passwordLineUnkeyed = false;
+
+// A slot count line that did not read and the slot lines after it, saved back as they stood
+// until the operator sets the slots in Options: the slots beyond the preset count are none of
+// this run's, but they are still the file's.
+QStringList unreadSlotLines;
+
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
 bool keyed(const QString& line) {
@@ -313,15 +321,21 @@ class Reader {
     // False when the line holds no key of the file.
     bool keyWithoutValue(const QString& key, const QString& line) {
         static const QStringList settingKeys = {QStringLiteral("[LAN]"), QStringLiteral("[COL]"),
-                                                QStringLiteral("[PAS]"), QStringLiteral("[GRA]")};
+                                                QStringLiteral("[GRA]")};
         static const QStringList linkKeys = {QStringLiteral("[COM]"), QStringLiteral("[MOD]"),
                                              QStringLiteral("[SER]"), QStringLiteral("[IPP]"),
                                              QStringLiteral("[TTY]")};
         if (key == QLatin1String("[ADD]")) {
-            readSlots(line, std::nullopt);
+            readSlots(line, std::nullopt, true);
         } else if (key == QLatin1String("[LOG]")) {
             unreadLine(line);
             readItems();
+        } else if (key == QLatin1String("[PAS]")) {
+            // A stored password all the same, only one that cannot be read: the edition's default
+            // must not log a user in, nor a save replace the operator's password with it. The
+            // line goes back as it stood, so that the file reads back as it was read.
+            keepUnreadablePassword(wholeCharacters(Columns(line, 6)));
+            passwordLineUnkeyed = true;
         } else if (settingKeys.contains(key)) {
             unreadLine(line);
         } else if (linkKeys.contains(key)) {
@@ -392,11 +406,17 @@ class Reader {
         return true;
     }
 
-    // count: the slot count the line gives, nullopt when it does not read.
-    void readSlots(const QString& line, std::optional<int16_t> count) {
+    // count: the slot count the line gives, nullopt when it does not read. keepLines: the line
+    // and its list are to be saved back as they stood (a line without its "=", whose columns
+    // name nothing the writer could put back).
+    void readSlots(const QString& line, std::optional<int16_t> count, bool keepLines = false) {
         // A count that does not read is the preset one: the slots the list names beyond it may
         // be ones the operator removed (removing lowers only the count), so none is taken as an
         // instrument installed; the operator hears of the line.
+        unreadSlotLines.clear();
+        if (keepLines) {
+            unreadSlotLines << line;
+        }
         if (!count) {
             unreadLine(line);
         }
@@ -415,6 +435,9 @@ class Reader {
                 break;
             }
             ++read;
+            if (keepLines) {
+                unreadSlotLines << *slotLine;
+            }
             if (i > reach) {
                 continue;
             }
@@ -495,6 +518,7 @@ class Reader {
     // The last "[PAS]" line is the one used, and so the one written back.
     static void readPassword(const QString& stored) {
         UnreadableStoredPassword.reset();
+        passwordLineUnkeyed = false;
         if (!IsProtectedPassword(stored)) {
             // An earlier version's plain value; the next write protects it.
             SetOperatorUserPassword(stored);
@@ -749,7 +773,9 @@ void applySettingsPresets() {
                                                        : QStringLiteral("ENG"));
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
+    passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
+    unreadSlotLines.clear();
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};
@@ -798,12 +824,16 @@ void keepUnreadLinkLines(QStringList& lines) {
                  oneLine(LinkSettings.MdmInit)
           << QStringLiteral("[SER]=") +
                  (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
-          << QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) + QLatin1Char(' ') +
-                 digits(CurrentInstrument.Slot, 3);
+          << (unreadSlotLines.isEmpty()
+                  ? QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) +
+                        QLatin1Char(' ') + digits(CurrentInstrument.Slot, 3)
+                  : unreadSlotLines.first());
     for (int i = 1; i <= SlotLines; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
-        lines << digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
-                     oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth);
+        lines << (i < unreadSlotLines.size()
+                      ? unreadSlotLines.at(i)
+                      : digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
+                            oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth));
     }
     lines << QStringLiteral("[LOG]=") + digits(LogSettings.Interval, 3) +
                  digits(LogSettings.Days, 3) + QString(7, QLatin1Char(' ')) +
@@ -818,7 +848,9 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines << QStringLiteral("[COL]=") +
                  hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
                  hex(StoredColours.Colour2)
-          << QStringLiteral("[PAS]=") + *password;
+          << (UnreadableStoredPassword && passwordLineUnkeyed ? QStringLiteral("[PAS]")
+                                                              : QStringLiteral("[PAS]=")) +
+                 *password;
     QString graph = QStringLiteral("[GRA]=");
     for (int c = 0; c < GraphChannelsKept; ++c) {
         graph += digits(GraphChannels.LogColumn[static_cast<size_t>(c)], 3) + QLatin1Char(' ');
@@ -843,6 +875,10 @@ void keepUnreadLinkLines(QStringList& lines) {
 
 QString SettingsFilePath() {
     return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
+}
+
+void ForgetUnreadSlotLines() {
+    unreadSlotLines.clear();
 }
 
 void ForgetSettingsFileReading() {

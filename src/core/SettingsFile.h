@@ -69,6 +69,10 @@ inline constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
 // reading went on as at the first start.
 inline bool SettingsFileRefused = false;
 
+// The slots set in Options: a slot count line of the file that did not read, and its slot lines,
+// are no longer saved back as they stood.
+void ForgetUnreadSlotLines();
+
 // Forgets what an earlier reading found of the file (refused as holding no settings, or not yet
 // kept aside, which holds the writer back): the next reading starts as the first of the run.
 void ForgetSettingsFileReading();

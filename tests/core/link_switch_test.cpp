@@ -8,6 +8,7 @@
 
 #include "core/LinkSwitch.h"
 #include "link/SerialPortOpen.h"
+#include "link/SerialSettings.h"
 #include "link/TcpLink.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
@@ -364,6 +365,25 @@ TEST_F(LinkSwitch, FillingTheConnectionPage) {
     EXPECT_EQ(page.parityIndex, 1);
     EXPECT_EQ(page.ip, (std::array<QString, 4>{"10", "1", "2", "3"}));
     EXPECT_EQ(page.tcpPort, QStringLiteral("502"));
+}
+
+// A port the settings file opened with a parity the page does not list ("N" written by hand,
+// mark or space): the page shows no parity, and OK without a change keeps settings that the
+// port and the next reading of the file still take.
+TEST_F(LinkSwitch, AParityThePageDoesNotListIsKeptAtOk) {
+    for (const char* settings : {"9600,N,8,1", "9600,m,8,1"}) {
+        SCOPED_TRACE(settings);
+        LinkSettings.LinkType = 1;
+        LinkSettings.ComPort = 3;
+        LinkSettings.ComSettings = QLatin1String(settings);
+        LinkSettings.BaudIndex = 4;
+        ApriCom(3, LinkSettings.ComSettings);
+        ASSERT_TRUE(port.isOpen());
+        ApplicaOpzioniConnessione(ConnectionPageFromSettings());
+        EXPECT_TRUE(ParseSerialSettings(LinkSettings.ComSettings).has_value())
+            << LinkSettings.ComSettings.toStdString();
+        EXPECT_TRUE(port.isOpen());
+    }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void clearSettingsRecords() {
     UserPassword.clear();
     OperatorUserPassword.reset();
     UnreadableStoredPassword.reset();
+    ForgetUnreadSlotLines();
     SetLanguage(QStringLiteral("ENG"));
 }
 

@@ -70,6 +70,9 @@ class SettingsFileTest : public ::testing::Test {
         AppFolders = {};
         CustomSettings = {};
         resetRecords();
+        // A password or slot lines one test left unread are no other test's.
+        UnreadableStoredPassword.reset();
+        ForgetUnreadSlotLines();
         CloseProgramDatabase();
     }
 
@@ -1444,6 +1447,7 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
         int index;
         QString line;
         std::function<bool()> kept;  // the setting is still its preset after the reading
+        QString told;                // what the operator hears names; empty: the line
     };
     fillRecords();
     CurrentInstrument.SlotCount = 12;
@@ -1452,18 +1456,27 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
     ASSERT_TRUE(pas.startsWith(QLatin1String("[PAS]=")));
     const QString pasWithoutEquals = QStringLiteral("[PAS]") + pas.mid(6);
     const Case cases[] = {
-        {4, QStringLiteral("[ADD]12 002"), [] { return CurrentInstrument.SlotCount == 1; }},
-        {37, QStringLiteral("[LOG]015045       120"),
+        {4, QStringLiteral("[ADD]12 002"), [] { return CurrentInstrument.SlotCount == 1; }, {}},
+        {37,
+         QStringLiteral("[LOG]015045       120"),
          [] {
              return LogSettings.Interval == 10 && LogSettings.Days == 30 && LogSettings.Store == 60;
-         }},
-        {102, QStringLiteral("[COL]123456       ABCDEF"),
+         },
+         {}},
+        {102,
+         QStringLiteral("[COL]123456       ABCDEF"),
          [] {
              return StoredColours.Colour1 == StoredColoursRecord{}.Colour1 &&
                     StoredColours.Colour2 == StoredColoursRecord{}.Colour2;
-         }},
+         },
+         {}},
+        // The stored value is kept as one that cannot be read, and the operator hears of that.
         {103, pasWithoutEquals,
-         [] { return OperatorUserPassword.value_or(UserPassword) == QLatin1String("0000"); }},
+         [&pas] {
+             return OperatorUserPassword.value_or(UserPassword).isEmpty() &&
+                    UnreadableStoredPassword == pas.mid(6);
+         },
+         PasswordKeyPath(AppFolders.UserDataDir)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -1480,7 +1493,7 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
                               << OperatorUserPassword.value_or(UserPassword).toStdString();
         const QStringList told = newMessages();
         EXPECT_EQ(told.size(), 1U) << "the damaged line was not told";
-        EXPECT_TRUE(told.size() == 1 && told[0].contains(c.line));
+        EXPECT_TRUE(told.size() == 1 && told[0].contains(c.told.isEmpty() ? c.line : c.told));
     }
 }
 
@@ -1538,6 +1551,53 @@ TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(UserPassword, QStringLiteral("PLAIN"));
     EXPECT_FALSE(UnreadableStoredPassword.has_value());
+}
+
+// A password line that lost its "=" is no password the operator set: as with a stored value that
+// cannot be unsealed, neither the edition's default password logs a user in, nor does a save
+// replace the stored value (it would lose the operator's password for good).
+TEST_F(SettingsFileTold, APasswordLineWithoutItsEqualsSignLetsNoDefaultInAndIsNotLost) {
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString sealed = fileLines().at(103).mid(6);
+    ASSERT_TRUE(IsProtectedPassword(sealed));
+    writeFileWith({{103, QStringLiteral("[PAS]") + sealed}});
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+        << "the edition's default password logs a user in";
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_TRUE(fileLines().at(103).contains(sealed)) << "the stored password is gone";
+}
+
+// A slot count line that lost its "=" reads as the preset count, and the operator is told; the
+// names and enable values of the other slots, whose lines read, are still the file's after the
+// next save (the main window saves at every close).
+TEST_F(SettingsFileTold, ASlotCountLineWithoutItsEqualsSignLosesNoSlotAtTheNextSave) {
+    fillRecords();
+    CurrentInstrument.SlotCount = 12;
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString fifth = fileLines().at(9);
+    ASSERT_TRUE(fifth.endsWith(QLatin1String("CABIN 5")));
+    writeFileWith({{4, QStringLiteral("[ADD]12 001")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(fileLines().at(9), fifth) << "slot 5 is lost";
+}
+
+// An item list with an empty item between others, as a damaged line leaves it: removing the
+// last item in Options and saving reads back the list the window showed (the empty item keeps
+// its column).
+TEST_F(SettingsFileTest, AnEmptyItemBeforeTheLastItemRemovedReadsBackAsSaved) {
+    fillRecords();
+    writeFileWith({{39, QStringLiteral("0x2   017")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(LogSettings.ItemCount, 3);
+    RemoveLogItem(3);
+    ASSERT_EQ(LogSettings.ItemCount, 2);
+    ASSERT_TRUE(SalvaOpzioni());
+    DiscardLogTableChanges();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LogSettings.ItemCount, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "core/SettingsFile.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmOptionsControls.h"
 #include "state/CurrentInstrument.h"
@@ -133,12 +134,21 @@ void frmOptions::SaveAct() {
             txtNumN->setText(QString::number(CurrentInstrument.SlotCount));
         }
     }
-    CurrentInstrument.SlotCount = std::clamp<int16_t>(editedCount(), 1, kMaxSlots);
+    const int16_t count = std::clamp<int16_t>(editedCount(), 1, kMaxSlots);
+    bool slotsSet = count != CurrentInstrument.SlotCount;
+    CurrentInstrument.SlotCount = count;
     const int16_t s = shownSlot();
     if (s >= 1 && s <= kMaxSlots) {
         InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(s)];
-        slot.SlotEnable = chkEnableN->isChecked() ? 1 : 0;
-        slot.SlotName = toUpperCp1252(txtDesc->text().left(kNameWidth));
+        const int16_t enable = chkEnableN->isChecked() ? 1 : 0;
+        const QString name = toUpperCp1252(txtDesc->text().left(kNameWidth));
+        slotsSet = slotsSet || slot.SlotEnable != enable || toUpperCp1252(slot.SlotName) != name;
+        slot.SlotEnable = enable;
+        slot.SlotName = name;
+    }
+    // Until the operator sets a slot, the file's slot lines that did not read stay as they were.
+    if (slotsSet) {
+        ForgetUnreadSlotLines();
     }
     LogSettings.Interval = std::clamp<int16_t>(boxNumber(txtLogSamp), 1, 999);
     LogSettings.Store = std::clamp<int16_t>(boxNumber(txtLogStore), 1, 999);

@@ -79,6 +79,22 @@ TEST_F(OptionsConnection, SerialChoiceIsAppliedAtOk) {
     EXPECT_TRUE(hasLine(QStringLiteral("[TTY]=")));
 }
 
+// Settings with a parity the page does not list (mark, written by hand) show no parity chosen,
+// and OK without a choice keeps them.
+TEST_F(OptionsConnection, AParityOffTheListIsKeptAtOk) {
+    QStringList lines = settingsLines();
+    lines.replaceInStrings(QStringLiteral("[COM]=03,19200,e,8,1"),
+                           QStringLiteral("[COM]=03,9600,m,8,1"));
+    ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
+    ASSERT_TRUE(LeggoOpzioni());
+    frmOptions& w = open();
+    EXPECT_EQ(w.OptPar->currentIndex(), -1);
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("9600,m,8,1"));
+    EXPECT_TRUE(hasLine(QStringLiteral("[COM]=03,9600,m,8,1")));
+}
+
 TEST_F(OptionsConnection, SerialListKeepsTheDeviceBoundToItsNumber) {
     LinkSettings.ComPort = 17;
     LinkSettings.SavedPort = 17;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -31,6 +32,32 @@ TEST_F(OptionsInstruments, AddedSlotIsOfferedAndStoredAtTheNextTabChange) {
     EXPECT_EQ(InstrumentTable[4].SlotName, QStringLiteral("FEEDER 4"));
     EXPECT_EQ(w.cmbInst->count(), 4) << "the data-log page offers the new slot";
     EXPECT_EQ(prompts.beeps(), 0);
+}
+
+// A slot count line that lost its "=" reads as one slot; OK without a slot set keeps the file's
+// other slots, a slot set in the window makes the window's slots the file's.
+TEST_F(OptionsInstruments, ASlotCountLineThatDidNotReadStaysUntilASlotIsSet) {
+    QStringList lines = settingsLines();
+    const qsizetype add = lines.indexOf(QRegularExpression(QStringLiteral("\\[ADD\\]=.*")));
+    ASSERT_GE(add, 0);
+    lines[add].remove(5, 1);
+    const QString damaged = lines[add];
+    ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(CurrentInstrument.SlotCount, 1);
+
+    open().cmdOK->click();
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(settingsLines().contains(damaged));
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("001 PELM 02"))) << "slot 2 is lost";
+
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabInstruments);
+    w.txtDesc->setText(QStringLiteral("feeder 1"));
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+    EXPECT_FALSE(settingsLines().contains(damaged));
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("001 FEEDER 1")));
 }
 
 TEST_F(OptionsInstruments, LimitsAndEndsBeep) {
