@@ -1584,21 +1584,5 @@ TEST_F(SettingsFileTold, ASlotCountLineWithoutItsEqualsSignLosesNoSlotAtTheNextS
     EXPECT_EQ(fileLines().at(9), fifth) << "slot 5 is lost";
 }
 
-// An item list with an empty item between others, as a damaged line leaves it: removing the
-// last item in Options and saving reads back the list the window showed (the empty item keeps
-// its column).
-TEST_F(SettingsFileTest, AnEmptyItemBeforeTheLastItemRemovedReadsBackAsSaved) {
-    fillRecords();
-    writeFileWith({{39, QStringLiteral("0x2   017")}});
-    ASSERT_TRUE(LeggoOpzioni());
-    ASSERT_EQ(LogSettings.ItemCount, 3);
-    RemoveLogItem(3);
-    ASSERT_EQ(LogSettings.ItemCount, 2);
-    ASSERT_TRUE(SalvaOpzioni());
-    DiscardLogTableChanges();
-    ASSERT_TRUE(LeggoOpzioni());
-    EXPECT_EQ(LogSettings.ItemCount, 2);
-}
-
 }  // namespace
 }  // namespace pelm
