@@ -881,6 +881,10 @@ void ForgetUnreadSlotLines() {
     unreadSlotLines.clear();
 }
 
+bool SlotLinesKeptAsTheyStood() {
+    return !unreadSlotLines.isEmpty();
+}
+
 void ForgetSettingsFileReading() {
     SettingsFileRefused = false;
     unreadableFileNotKept = false;
