@@ -129,8 +129,8 @@ ReadSettings readSettings(bool capitals) {
     r.slotCount = CurrentInstrument.SlotCount;
     for (int i = 1; i <= CurrentInstrument.SlotCount; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
-        // Slot lines kept as they stood are saved so, their names as the file had them.
-        const bool saved = capitals && !SlotLinesKeptAsTheyStood();
+        // A slot line kept as it stood is saved so, its name as the file had it.
+        const bool saved = capitals && !SlotLineKeptAsItStood(i);
         r.slots.append({slot.SlotEnable, saved ? toUpperCp1252(slot.SlotName) : slot.SlotName});
     }
     r.log = {LogSettings.Interval, LogSettings.Days, LogSettings.Store};
@@ -218,7 +218,7 @@ int InstallList(const uint8_t* data, std::size_t size) {
 // What the reading took is what the input says (CheckSettingsTakenFromInput: each setting the
 // value of its governing line, or its preset). Parse, print, parse: whatever the file held, what
 // the reading took is written by our own writer, and that file reads into the very same settings
-// (the slot names in capitals, as the writer saves them, unless the slot lines are kept as they
+// (the slot names in capitals, as the writer saves them, unless a slot line is kept as it
 // stood; a link line that did not read saved as it stood, so that no link is taken the first
 // reading did not take); saved again, the file does not change (the password line aside, whose
 // value is sealed anew at every write).

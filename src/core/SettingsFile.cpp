@@ -881,8 +881,8 @@ void ForgetUnreadSlotLines() {
     unreadSlotLines.clear();
 }
 
-bool SlotLinesKeptAsTheyStood() {
-    return !unreadSlotLines.isEmpty();
+bool SlotLineKeptAsItStood(int i) {
+    return i >= 1 && i < unreadSlotLines.size();
 }
 
 void ForgetSettingsFileReading() {

@@ -72,8 +72,9 @@ inline bool SettingsFileRefused = false;
 // The slots set in Options: a slot count line of the file that did not read, and its slot lines,
 // are no longer saved back as they stood.
 void ForgetUnreadSlotLines();
-// Whether the slot count line and its slot lines are kept to be saved back as they stood.
-[[nodiscard]] bool SlotLinesKeptAsTheyStood();
+// Whether the line of slot i (1 to 32) is kept to be saved back as it stood, with the slot count
+// line before it.
+[[nodiscard]] bool SlotLineKeptAsItStood(int i);
 
 // Forgets what an earlier reading found of the file (refused as holding no settings, or not yet
 // kept aside, which holds the writer back): the next reading starts as the first of the run.
