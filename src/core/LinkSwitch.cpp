@@ -10,6 +10,7 @@
 #include "core/PhoneBookModel.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
+#include "link/SerialSettings.h"
 #include "link/TcpLink.h"
 #include "link/UsbDevice.h"
 #include "link/UsbProtocol.h"
@@ -31,7 +32,6 @@ constexpr int kModemCaptionText = 212;
 constexpr int kAdapterAbsentText = 2414;
 constexpr uint16_t kOfferedTcpPort = 2000;
 
-const char* const kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const char* const kParities[] = {"n", "o", "e"};
 
 template <typename F, typename... Args>
@@ -154,8 +154,9 @@ void applySerialChoice(const ConnectionPage& page) {
     // Settings the page cannot show (a speed or a parity off its lists) stay as they are until
     // the operator chooses both.
     const bool parityChosen = page.parityIndex >= 0 && page.parityIndex < 3;
-    if (parityChosen && page.speedIndex >= 0 && page.speedIndex < 8) {
-        LinkSettings.ComSettings = QLatin1String(kSpeeds[page.speedIndex]) + QLatin1Char(',') +
+    const QString speed = SerialSpeedText(page.speedIndex);
+    if (parityChosen && !speed.isEmpty()) {
+        LinkSettings.ComSettings = speed + QLatin1Char(',') +
                                    QLatin1String(kParities[page.parityIndex]) +
                                    QStringLiteral(",8,1");
     }

@@ -380,17 +380,11 @@ class Reader {
         if (!settings.isEmpty()) {
             LinkSettings.ComSettings = settings;
         }
-        static const char* const speeds[] = {"1200",  "2400",  "4800",  "9600",
-                                             "19200", "38400", "57600", "115200"};
         // The speed is this line's: one off the list has no place in it, whatever an earlier
         // "[COM]" line named (nor one that only starts like a speed of the list: 96000).
-        const QString speed = LinkSettings.ComSettings.section(QLatin1Char(','), 0, 0);
-        LinkSettings.BaudIndex = 0;
-        for (int i = 0; i < 8; ++i) {
-            if (speed == QLatin1String(speeds[i])) {
-                LinkSettings.BaudIndex = static_cast<int16_t>(i + 1);
-            }
-        }
+        const std::optional<int> speed =
+            SerialSpeedIndex(LinkSettings.ComSettings.section(QLatin1Char(','), 0, 0));
+        LinkSettings.BaudIndex = static_cast<int16_t>(speed ? *speed + 1 : 0);
         if (LinkSettings.ComPort == 0) {
             LinkSettings.LinkType = 2;
             LinkSettings.SavedPort = 0;

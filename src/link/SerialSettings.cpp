@@ -66,4 +66,20 @@ std::optional<SerialSettings> ParseSerialSettings(const QString& text) {
     return SerialSettings{static_cast<qint32>(*baud), *parity, *dataBits, *stopBits};
 }
 
+std::optional<int> SerialSpeedIndex(const QString& speed) {
+    for (std::size_t i = 0; i < kSerialSpeeds.size(); ++i) {
+        if (speed == QLatin1String(kSerialSpeeds[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+QString SerialSpeedText(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= kSerialSpeeds.size()) {
+        return {};
+    }
+    return QLatin1String(kSerialSpeeds[static_cast<std::size_t>(index)]);
+}
+
 }  // namespace pelm

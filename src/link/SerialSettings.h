@@ -3,6 +3,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace pelm {
@@ -18,5 +19,17 @@ struct SerialSettings {
 // Reads "speed,parity,data bits,stop bits" (parity n, e, o, m or s; 5 to 8 data
 // bits; 1 or 2 stop bits). Nothing for a text that a Linux serial port cannot take.
 [[nodiscard]] std::optional<SerialSettings> ParseSerialSettings(const QString& text);
+
+// The speeds the connection page offers, in its order. The link settings keep a speed as its
+// place in this list counted from 1, and 0 for a speed off the list.
+inline constexpr std::array<const char*, 8> kSerialSpeeds = {"1200",  "2400",  "4800",  "9600",
+                                                             "19200", "38400", "57600", "115200"};
+
+// The place in kSerialSpeeds (from 0) of a speed written as the settings write it: the whole
+// text, so "96000", which only starts like a speed of the list, is none of it.
+[[nodiscard]] std::optional<int> SerialSpeedIndex(const QString& speed);
+
+// The speed at a place in kSerialSpeeds (from 0); empty for a place off the list.
+[[nodiscard]] QString SerialSpeedText(int index);
 
 }  // namespace pelm

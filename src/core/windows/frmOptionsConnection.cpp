@@ -28,6 +28,7 @@
 #include "core/windows/frmOptionsControls.h"
 #include "link/Ping.h"
 #include "link/SerialPortOpen.h"
+#include "link/SerialSettings.h"
 #include "link/TcpLink.h"
 #include "link/UsbProtocol.h"
 #include "setup/pages/BankTest.h"
@@ -51,8 +52,6 @@ constexpr int kUsbTimerMs = 300;
 constexpr int kTcpTimerMs = 400;
 constexpr int kBarStep = 10;
 constexpr int kBarWrap = 91;
-
-const char* const kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 
 // Colours of the status panels (0x00BBGGRR values).
 const QColor kGreen = fromVbColor(0x00FF00);
@@ -246,7 +245,7 @@ void frmOptions::fillConnectionLists() {
     FillSerialPortList(OptPort, QStringLiteral("COM "), Comm1.CommPort, device);
     OptPort->setCurrentIndex(SerialPortEntry(OptPort, port > 0 ? port : Comm1.CommPort));
     OptSpeed->clear();
-    for (const char* speed : kSpeeds) {
+    for (const char* speed : kSerialSpeeds) {
         OptSpeed->addItem(QLatin1String(speed) + QStringLiteral(" bps"));
     }
     OptSpeed->setCurrentIndex(speed);

@@ -141,27 +141,29 @@ bool runsPast(const QString& line, int lastColumn) {
     return line.size() > lastColumn && !line[lastColumn].isSpace();
 }
 
-// Whether test holds for any value field of the line: the A07 value, a row's value, or an
-// alarm's flags and delay.
-template <typename Test>
-bool anyValueField(const QString& line, bool ovrSte, bool alarm, Test test) {
+// The value fields of a line, each read once: the A07 value, a row's value, or an alarm's flags
+// and delay.
+QList<std::optional<double>> valueFields(const QString& line, bool ovrSte, bool alarm) {
     if (ovrSte) {
-        return test(line, 10, kOvrSteEnd);
+        return {ParFieldNumber(line, 10, kOvrSteEnd)};
     }
-    return test(line, 10, kRowValueEnd) || (alarm && test(line, 20, kAlarmDelayEnd));
+    QList<std::optional<double>> fields{ParFieldNumber(line, 10, kRowValueEnd)};
+    if (alarm) {
+        fields << ParFieldNumber(line, 20, kAlarmDelayEnd);
+    }
+    return fields;
 }
 
 // A field with anything but its number in it (a letter, a control character, another script's
 // digit) is no value: it is not read as the digits before the damage, nor as 0.
-bool holdsNoNumber(const QString& line, int firstColumn, int lastColumn) {
-    return !ParFieldNumber(line, firstColumn, lastColumn);
+bool holdsNoNumber(const std::optional<double>& field) {
+    return !field;
 }
 
 // Registers hold whole numbers: a fraction typed into a field would be written rounded, and the
 // comparison after the write would find the controller holding another value than the file.
-bool holdsFraction(const QString& line, int firstColumn, int lastColumn) {
-    const double v = ParFieldNumber(line, firstColumn, lastColumn).value_or(0.0);
-    return v != std::floor(v);
+bool holdsFraction(const std::optional<double>& field) {
+    return field && *field != std::floor(*field);
 }
 
 // The code of a set-point line as the save writes it from what the main window shows ("0.95 IND",
@@ -608,16 +610,17 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             error = GetText(kLongerThanFieldText).arg(n + 1).arg(line);
             return std::nullopt;
         }
-        if (anyValueField(line, ovrSte, alarm, holdsNoNumber)) {
+        const QList<std::optional<double>> fields = valueFields(line, ovrSte, alarm);
+        if (std::any_of(fields.begin(), fields.end(), holdsNoNumber)) {
             error = GetText(kNotNumberText).arg(n + 1).arg(line);
             return std::nullopt;
         }
-        if (anyValueField(line, ovrSte, alarm, holdsFraction)) {
+        if (std::any_of(fields.begin(), fields.end(), holdsFraction)) {
             error = GetText(kNotWholeText).arg(n + 1).arg(line);
             return std::nullopt;
         }
         if (ovrSte) {
-            file.ovrSte = RoundHalfEvenTo<int16_t>(*ParFieldNumber(line, 10, kOvrSteEnd));
+            file.ovrSte = RoundHalfEvenTo<int16_t>(*fields[0]);
             file.ovrSteKept = markedKept(line, kRowMarkColumn);
             continue;
         }
@@ -626,8 +629,8 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
                 error = GetText(kTooManyLinesText).arg(QLatin1Char('E'));
                 return std::nullopt;
             }
-            file.alarms.append({RoundHalfEvenTo<int32_t>(*ParFieldNumber(line, 10, kRowValueEnd)),
-                                RoundHalfEvenTo<int32_t>(*ParFieldNumber(line, 20, kAlarmDelayEnd)),
+            file.alarms.append({RoundHalfEvenTo<int32_t>(*fields[0]),
+                                RoundHalfEvenTo<int32_t>(*fields[1]),
                                 markedKept(line, kAlarmMarkColumn)});
             continue;
         }
@@ -641,7 +644,7 @@ std::optional<ParFileContent> ReadParFile(const QStringList& lines, QString& err
             return std::nullopt;
         }
         page.codes << line.left(9).trimmed();
-        page.values << *ParFieldNumber(line, 10, kRowValueEnd);
+        page.values << *fields[0];
         page.kept << markedKept(line, kRowMarkColumn);
     }
     return file;
