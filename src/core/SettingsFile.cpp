@@ -216,10 +216,26 @@ class Reader {
         }
     }
 
+    // The operator hears of a file's damaged lines when one of them is new to this run: the
+    // slot lines kept as they stood are saved back damaged, and the file read again (after a
+    // save, or Cancel in Options) holds no news.
     void tellUnreadLines() const {
-        if (!unreadLines_.isEmpty()) {
-            tellOnce(
-                GetText(kLinesDamagedText).arg(SettingsFilePath(), unreadLines_.join(QString())));
+        // The last lines told, so that a long session keeps no growing list.
+        constexpr qsizetype kRemembered = 256;
+        static QStringList told;
+        const QString file = SettingsFilePath();
+        bool news = false;
+        for (const QString& shown : unreadLines_) {
+            if (!told.contains(file + shown)) {
+                told << file + shown;
+                news = true;
+            }
+        }
+        while (told.size() > kRemembered) {
+            told.removeFirst();
+        }
+        if (news) {
+            tellOnce(GetText(kLinesDamagedText).arg(file, unreadLines_.join(QString())));
         }
     }
 
@@ -293,7 +309,7 @@ class Reader {
                 LinkSettings.ServerMode = *server;
             }
         } else if (key == QLatin1String("[ADD]")) {
-            readSlots(line, clampedField(line, 7, 2, 1, SlotLines));
+            readSlots(line, wholeField(line, 7, 2));
         } else if (key == QLatin1String("[LOG]")) {
             readPeriods(line);
             readItems();
@@ -326,7 +342,7 @@ class Reader {
                                              QStringLiteral("[SER]"), QStringLiteral("[IPP]"),
                                              QStringLiteral("[TTY]")};
         if (key == QLatin1String("[ADD]")) {
-            readSlots(line, std::nullopt, true);
+            readSlots(line, std::nullopt);
         } else if (key == QLatin1String("[LOG]")) {
             unreadLine(line);
             readItems();
@@ -406,21 +422,25 @@ class Reader {
         return true;
     }
 
-    // count: the slot count the line gives, nullopt when it does not read. keepLines: the line
-    // and its list are to be saved back as they stood (a line without its "=", whose columns
-    // name nothing the writer could put back).
-    void readSlots(const QString& line, std::optional<int16_t> count, bool keepLines = false) {
+    // said: the number the line's count field gives, nullopt when it does not read (or the
+    // line lost its "=").
+    void readSlots(const QString& line, std::optional<qint64> said) {
         // A count that does not read is the preset one: the slots the list names beyond it may
         // be ones the operator removed (removing lowers only the count), so none is taken as an
-        // instrument installed; the operator hears of the line.
+        // instrument installed; the operator hears of the line. A number beyond 1 to 32 is
+        // taken at the nearest limit.
+        if (!said) {
+            unreadLine(line);
+        }
+        const int16_t reach =
+            said ? static_cast<int16_t>(std::clamp<qint64>(*said, 1, SlotLines)) : PresetSlotCount;
+        // Whenever the line names no count the writer could have written, the line and its list
+        // are saved back as they stood: a save must not clear the slots the run does not use.
+        const bool keepLines = !said || *said != reach;
         unreadSlotLines.clear();
         if (keepLines) {
             unreadSlotLines << line;
         }
-        if (!count) {
-            unreadLine(line);
-        }
-        const int16_t reach = count.value_or(PresetSlotCount);
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
         // The last "[ADD]" line and its list name the slots, and they save and read back so: a
