@@ -35,6 +35,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/LogSettings.h"
+#include "state/SlotLinesKept.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -60,11 +61,6 @@ constexpr int MaxEntry = 150;
 
 // The stored password that cannot be read came from a "[PAS]" line without its "=".
 bool passwordLineUnkeyed = false;
-
-// A slot count line that did not read and the slot lines after it, saved back as they stood
-// until the operator sets the slots in Options: the slots beyond the preset count are none of
-// this run's, but they are still the file's.
-QStringList unreadSlotLines;
 
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
@@ -437,9 +433,9 @@ class Reader {
         // Whenever the line names no count the writer could have written, the line and its list
         // are saved back as they stood: a save must not clear the slots the run does not use.
         const bool keepLines = !said || *said != reach;
-        unreadSlotLines.clear();
+        ForgetUnreadSlotLines();
         if (keepLines) {
-            unreadSlotLines << line;
+            SlotLinesKeptAsTheyStood << line;
         }
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
@@ -456,7 +452,7 @@ class Reader {
             }
             ++read;
             if (keepLines) {
-                unreadSlotLines << *slotLine;
+                SlotLinesKeptAsTheyStood << *slotLine;
             }
             if (i > reach) {
                 continue;
@@ -795,7 +791,7 @@ void applySettingsPresets() {
     UnreadableStoredPassword.reset();
     passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
-    unreadSlotLines.clear();
+    ForgetUnreadSlotLines();
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};
@@ -844,14 +840,14 @@ void keepUnreadLinkLines(QStringList& lines) {
                  oneLine(LinkSettings.MdmInit)
           << QStringLiteral("[SER]=") +
                  (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
-          << (unreadSlotLines.isEmpty()
+          << (SlotLinesKeptAsTheyStood.isEmpty()
                   ? QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) +
                         QLatin1Char(' ') + digits(CurrentInstrument.Slot, 3)
-                  : unreadSlotLines.first());
+                  : SlotLinesKeptAsTheyStood.first());
     for (int i = 1; i <= SlotLines; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
-        lines << (i < unreadSlotLines.size()
-                      ? unreadSlotLines.at(i)
+        lines << (i < SlotLinesKeptAsTheyStood.size()
+                      ? SlotLinesKeptAsTheyStood.at(i)
                       : digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
                             oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth));
     }
@@ -897,12 +893,8 @@ QString SettingsFilePath() {
     return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
 }
 
-void ForgetUnreadSlotLines() {
-    unreadSlotLines.clear();
-}
-
 bool SlotLineKeptAsItStood(int i) {
-    return i >= 1 && i < unreadSlotLines.size();
+    return i >= 1 && i < SlotLinesKeptAsTheyStood.size();
 }
 
 void ForgetSettingsFileReading() {

@@ -24,6 +24,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/LogSettings.h"
+#include "state/SlotLinesKept.h"
 #include "support/FifoInPlace.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
