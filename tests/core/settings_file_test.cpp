@@ -1539,6 +1539,24 @@ TEST_F(SettingsFileTold, AFileWrittenWithTheEditionsDefaultLanguageReadsWithNoth
     }
 }
 
+// An item list with an empty item between others, as a damaged line leaves it: removing the
+// last item in Options and saving reads back the items the program then has in use (the empty
+// item the removal leaves last goes with it).
+TEST_F(SettingsFileTest, AnEmptyItemBeforeTheLastItemRemovedReadsBackAsSaved) {
+    fillRecords();
+    writeFileWith({{39, QStringLiteral("0x2   017")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(LogSettings.ItemCount, 3);
+    RemoveLogItem(3);
+    const int16_t inUse = LogSettings.ItemCount;
+    EXPECT_EQ(inUse, 1);
+    ASSERT_TRUE(SalvaOpzioni());
+    DiscardLogTableChanges();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LogSettings.ItemCount, inUse);
+    EXPECT_EQ(LogSettings.Items[1].Entry, 4);
+}
+
 TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
     const QString unreadable =
         QString::fromLatin1(ProtectedPasswordMark) + QStringLiteral("AAAAnotAnEncryptedValue");
