@@ -298,18 +298,25 @@ void checkLink(const QStringList& lines) {
 }
 
 // The last "[ADD]" line and its list name the slots. A count that does not read is the preset
-// one (1); a slot's enable value that does not read is its preset one.
+// one (1); a slot's enable value that does not read is its preset one. A count line that names
+// no count of 1 to 32 keeps the lines of its list to be saved back as they stood.
 void checkSlots(const QStringList& lines) {
     const QStringList add = linesOfKey(lines, "[ADD]");
     if (add.isEmpty()) {
         expect(CurrentInstrument.SlotCount == 1 && InstrumentTable[1].SlotEnable == 1 &&
                    InstrumentTable[1].SlotName == QLatin1String("Device 01"),
                "the preset slot");
+        expect(!SlotLineKeptAsItStood(1), "a slot line kept without a slot count line");
         return;
     }
     const auto count = keyed(add.last()) ? wholeNumber(cols(add.last(), 7, 2)) : std::nullopt;
     const QStringList list = listAfterLast(lines, "[ADD]", kSlotLines);
     const qsizetype reach = count ? std::clamp<qint64>(*count, 1, kSlotLines) : 1;
+    const bool kept = !count || *count < 1 || *count > kSlotLines;
+    for (int i = 1; i <= kSlotLines; ++i) {
+        expect(SlotLineKeptAsItStood(i) == (kept && i <= list.size()),
+               "the slot lines kept as they stood");
+    }
     for (int i = 1; i <= reach; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
         const bool first = i == 1;

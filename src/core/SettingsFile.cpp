@@ -35,6 +35,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/LogSettings.h"
+#include "state/SlotLinesKept.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -60,11 +61,6 @@ constexpr int MaxEntry = 150;
 
 // The stored password that cannot be read came from a "[PAS]" line without its "=".
 bool passwordLineUnkeyed = false;
-
-// A slot count line that did not read and the slot lines after it, saved back as they stood
-// until the operator sets the slots in Options: the slots beyond the preset count are none of
-// this run's, but they are still the file's.
-QStringList unreadSlotLines;
 
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
@@ -216,10 +212,26 @@ class Reader {
         }
     }
 
+    // The operator hears of a file's damaged lines when one of them is new to this run: the
+    // slot lines kept as they stood are saved back damaged, and the file read again (after a
+    // save, or Cancel in Options) holds no news.
     void tellUnreadLines() const {
-        if (!unreadLines_.isEmpty()) {
-            tellOnce(
-                GetText(kLinesDamagedText).arg(SettingsFilePath(), unreadLines_.join(QString())));
+        // The last lines told, so that a long session keeps no growing list.
+        constexpr qsizetype kRemembered = 256;
+        static QStringList told;
+        const QString file = SettingsFilePath();
+        bool news = false;
+        for (const QString& shown : unreadLines_) {
+            if (!told.contains(file + shown)) {
+                told << file + shown;
+                news = true;
+            }
+        }
+        while (told.size() > kRemembered) {
+            told.removeFirst();
+        }
+        if (news) {
+            tellOnce(GetText(kLinesDamagedText).arg(file, unreadLines_.join(QString())));
         }
     }
 
@@ -293,7 +305,7 @@ class Reader {
                 LinkSettings.ServerMode = *server;
             }
         } else if (key == QLatin1String("[ADD]")) {
-            readSlots(line, clampedField(line, 7, 2, 1, SlotLines));
+            readSlots(line, wholeField(line, 7, 2));
         } else if (key == QLatin1String("[LOG]")) {
             readPeriods(line);
             readItems();
@@ -326,7 +338,7 @@ class Reader {
                                              QStringLiteral("[SER]"), QStringLiteral("[IPP]"),
                                              QStringLiteral("[TTY]")};
         if (key == QLatin1String("[ADD]")) {
-            readSlots(line, std::nullopt, true);
+            readSlots(line, std::nullopt);
         } else if (key == QLatin1String("[LOG]")) {
             unreadLine(line);
             readItems();
@@ -400,21 +412,25 @@ class Reader {
         return true;
     }
 
-    // count: the slot count the line gives, nullopt when it does not read. keepLines: the line
-    // and its list are to be saved back as they stood (a line without its "=", whose columns
-    // name nothing the writer could put back).
-    void readSlots(const QString& line, std::optional<int16_t> count, bool keepLines = false) {
+    // said: the number the line's count field gives, nullopt when it does not read (or the
+    // line lost its "=").
+    void readSlots(const QString& line, std::optional<qint64> said) {
         // A count that does not read is the preset one: the slots the list names beyond it may
         // be ones the operator removed (removing lowers only the count), so none is taken as an
-        // instrument installed; the operator hears of the line.
-        unreadSlotLines.clear();
-        if (keepLines) {
-            unreadSlotLines << line;
-        }
-        if (!count) {
+        // instrument installed; the operator hears of the line. A number beyond 1 to 32 is
+        // taken at the nearest limit.
+        if (!said) {
             unreadLine(line);
         }
-        const int16_t reach = count.value_or(PresetSlotCount);
+        const int16_t reach =
+            said ? static_cast<int16_t>(std::clamp<qint64>(*said, 1, SlotLines)) : PresetSlotCount;
+        // Whenever the line names no count the writer could have written, the line and its list
+        // are saved back as they stood: a save must not clear the slots the run does not use.
+        const bool keepLines = !said || *said != reach;
+        ForgetUnreadSlotLines();
+        if (keepLines) {
+            SlotLinesKeptAsTheyStood << line;
+        }
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
         // The last "[ADD]" line and its list name the slots, and they save and read back so: a
@@ -430,7 +446,7 @@ class Reader {
             }
             ++read;
             if (keepLines) {
-                unreadSlotLines << *slotLine;
+                SlotLinesKeptAsTheyStood << *slotLine;
             }
             if (i > reach) {
                 continue;
@@ -769,7 +785,7 @@ void applySettingsPresets() {
     UnreadableStoredPassword.reset();
     passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
-    unreadSlotLines.clear();
+    ForgetUnreadSlotLines();
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};
@@ -818,14 +834,14 @@ void keepUnreadLinkLines(QStringList& lines) {
                  oneLine(LinkSettings.MdmInit)
           << QStringLiteral("[SER]=") +
                  (LinkSettings.ServerMode ? QLatin1Char('1') : QLatin1Char('0'))
-          << (unreadSlotLines.isEmpty()
+          << (SlotLinesKeptAsTheyStood.isEmpty()
                   ? QStringLiteral("[ADD]=") + digits(CurrentInstrument.SlotCount, 2) +
                         QLatin1Char(' ') + digits(CurrentInstrument.Slot, 3)
-                  : unreadSlotLines.first());
+                  : SlotLinesKeptAsTheyStood.first());
     for (int i = 1; i <= SlotLines; ++i) {
         const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(i)];
-        lines << (i < unreadSlotLines.size()
-                      ? unreadSlotLines.at(i)
+        lines << (i < SlotLinesKeptAsTheyStood.size()
+                      ? SlotLinesKeptAsTheyStood.at(i)
                       : digits(slot.SlotEnable, 3) + QLatin1Char(' ') +
                             oneLine(toUpperCp1252(slot.SlotName)).left(NameWidth));
     }
@@ -871,12 +887,8 @@ QString SettingsFilePath() {
     return QDir(AppFolders.UserDataDir).filePath(QStringLiteral("Options.Ini"));
 }
 
-void ForgetUnreadSlotLines() {
-    unreadSlotLines.clear();
-}
-
 bool SlotLineKeptAsItStood(int i) {
-    return i >= 1 && i < unreadSlotLines.size();
+    return i >= 1 && i < SlotLinesKeptAsTheyStood.size();
 }
 
 void ForgetSettingsFileReading() {

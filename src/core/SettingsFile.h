@@ -69,9 +69,6 @@ inline constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
 // reading went on as at the first start.
 inline bool SettingsFileRefused = false;
 
-// The slots set in Options: a slot count line of the file that did not read, and its slot lines,
-// are no longer saved back as they stood.
-void ForgetUnreadSlotLines();
 // Whether the line of slot i (1 to 32) is kept to be saved back as it stood, with the slot count
 // line before it.
 [[nodiscard]] bool SlotLineKeptAsItStood(int i);

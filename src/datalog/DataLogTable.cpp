@@ -872,7 +872,18 @@ void RemoveLogItem(int k) {
         LogSettings.Items[static_cast<size_t>(i)] = LogSettings.Items[static_cast<size_t>(i + 1)];
     }
     LogSettings.Items[MaxItems] = {};
-    LogSettings.ItemCount = static_cast<int16_t>(count - 1);
+    // Empty items (a damaged settings line leaves one in its place) the removal leaves last go
+    // too: the settings file counts the items to the last that names a slot, so the items in
+    // use, and the value fields planned for them, are what the file reads back.
+    int inUse = count - 1;
+    while (inUse > 0 && LogSettings.Items[static_cast<size_t>(inUse)].Slot < 1) {
+        LogSettings.Items[static_cast<size_t>(inUse)] = {};
+        --inUse;
+    }
+    if (static_cast<int>(sources.size()) > inUse) {
+        sources.resize(static_cast<size_t>(inUse));
+    }
+    LogSettings.ItemCount = static_cast<int16_t>(inUse);
     LogTableChanges |= 2;
 }
 

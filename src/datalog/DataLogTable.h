@@ -236,7 +236,8 @@ class NoLockWait {
 
 // Appends an item; false (nothing changed) when 64 items are in use.
 [[nodiscard]] bool AddLogItem(int16_t slot, int16_t entry);
-// Removes item k (1 to ItemCount); the later items move down by one.
+// Removes item k (1 to ItemCount); the later items move down by one, and empty items the
+// removal leaves last go with it.
 void RemoveLogItem(int k);
 // Empties the item list.
 void ClearLogItems();

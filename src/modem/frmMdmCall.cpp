@@ -23,9 +23,9 @@
 #include "link/SerialPortOpen.h"
 #include "modem/ModemEngine.h"
 #include "modem/PhoneBook.h"
-#include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
+#include "state/SlotLinesKept.h"
 #include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
@@ -262,7 +262,9 @@ void frmMdmCall::ModemDial() {
     // there, and the hang-up it asked follows the dial.
     const bool broken = ModemState.BreakRequest;
     if (ok && !broken) {
-        CurrentInstrument.SlotCount = ModemState.StationDevices;
+        // The station names the slots: the next save writes its count, not the slot lines the
+        // settings file had.
+        SetSlotCount(ModemState.StationDevices);
         WatchModemCarrier(true);
         ShowModemStatus();
         hide();

@@ -21,6 +21,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/LogSettings.h"
+#include "state/SlotLinesKept.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScriptedSlave.h"
 #include "support/TempDir.h"

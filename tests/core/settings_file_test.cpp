@@ -24,6 +24,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/LogSettings.h"
+#include "state/SlotLinesKept.h"
 #include "support/FifoInPlace.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
@@ -742,6 +743,7 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     };
     fillRecords();
     writeFileWith(damaged);
+    const QStringList written = fileLines();
     newMessages();
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(LanguageCode, QStringLiteral("ENG"));
@@ -776,6 +778,9 @@ TEST_F(SettingsFileTold, ASettingThatDoesNotReadKeepsItsPresetAndIsToldOnce) {
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_TRUE(newMessages().isEmpty());
     ASSERT_TRUE(SalvaOpzioni());
+    // The slot count line and the slot lines after it are saved as they stood: the slots beyond
+    // the preset count keep their names and enable values in the file.
+    EXPECT_EQ(fileLines().mid(4, 33), written.mid(4, 33));
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_TRUE(newMessages().isEmpty());
     EXPECT_EQ(LogSettings.Days, 30);
@@ -1534,6 +1539,24 @@ TEST_F(SettingsFileTold, AFileWrittenWithTheEditionsDefaultLanguageReadsWithNoth
     }
 }
 
+// An item list with an empty item between others, as a damaged line leaves it: removing the
+// last item in Options and saving reads back the items the program then has in use (the empty
+// item the removal leaves last goes with it).
+TEST_F(SettingsFileTest, AnEmptyItemBeforeTheLastItemRemovedReadsBackAsSaved) {
+    fillRecords();
+    writeFileWith({{39, QStringLiteral("0x2   017")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(LogSettings.ItemCount, 3);
+    RemoveLogItem(3);
+    const int16_t inUse = LogSettings.ItemCount;
+    EXPECT_EQ(inUse, 1);
+    ASSERT_TRUE(SalvaOpzioni());
+    DiscardLogTableChanges();
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(LogSettings.ItemCount, inUse);
+    EXPECT_EQ(LogSettings.Items[1].Entry, 4);
+}
+
 TEST_F(SettingsFileTest, OfTwoPasswordLinesTheOneUsedIsSaved) {
     const QString unreadable =
         QString::fromLatin1(ProtectedPasswordMark) + QStringLiteral("AAAAnotAnEncryptedValue");
@@ -1569,19 +1592,35 @@ TEST_F(SettingsFileTold, APasswordLineWithoutItsEqualsSignLetsNoDefaultInAndIsNo
     EXPECT_TRUE(fileLines().at(103).contains(sealed)) << "the stored password is gone";
 }
 
-// A slot count line that lost its "=" reads as the preset count, and the operator is told; the
-// names and enable values of the other slots, whose lines read, are still the file's after the
-// next save (the main window saves at every close).
-TEST_F(SettingsFileTold, ASlotCountLineWithoutItsEqualsSignLosesNoSlotAtTheNextSave) {
-    fillRecords();
-    CurrentInstrument.SlotCount = 12;
-    ASSERT_TRUE(SalvaOpzioni());
-    const QString fifth = fileLines().at(9);
-    ASSERT_TRUE(fifth.endsWith(QLatin1String("CABIN 5")));
-    writeFileWith({{4, QStringLiteral("[ADD]12 001")}});
-    ASSERT_TRUE(LeggoOpzioni());
-    ASSERT_TRUE(SalvaOpzioni());
-    EXPECT_EQ(fileLines().at(9), fifth) << "slot 5 is lost";
+// A slot count line that lost its "=", or whose count does not read as one of 1 to 32, names
+// no count the file meant; the names and enable values of the other slots, whose lines read, are
+// still the file's after the next save (the main window saves at every close), and the line
+// reads back as it was read.
+TEST_F(SettingsFileTold, ASlotCountLineThatDoesNotReadLosesNoSlotAtTheNextSave) {
+    const QString lines[] = {
+        QStringLiteral("[ADD]12 001"),
+        QStringLiteral("[ADD]=1") + QChar(0) + QStringLiteral(" 001"),
+        QStringLiteral("[ADD]=x2 001"),
+        QStringLiteral("[ADD]=00 001"),
+        QStringLiteral("[ADD]=-3 001"),
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(QString(line).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+        ForgetUnreadSlotLines();
+        fillRecords();
+        CurrentInstrument.SlotCount = 12;
+        ASSERT_TRUE(SalvaOpzioni());
+        const QString fifth = fileLines().at(9);
+        ASSERT_TRUE(fifth.endsWith(QLatin1String("CABIN 5")));
+        writeFileWith({{4, line}});
+        ASSERT_TRUE(LeggoOpzioni());
+        const int16_t count = CurrentInstrument.SlotCount;
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(fileLines().at(4), line);
+        EXPECT_EQ(fileLines().at(9), fifth) << "slot 5 is lost";
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(CurrentInstrument.SlotCount, count);
+    }
 }
 
 }  // namespace

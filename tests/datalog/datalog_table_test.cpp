@@ -197,6 +197,25 @@ TEST_F(DataLogTableTest, RemovingAnItemKeepsTheOtherValues) {
     EXPECT_EQ(query.value(0).toInt(), 3);
 }
 
+// Empty items (damaged settings lines leave them in their places) that the removal of the last
+// item leaves last go with it: the settings file would read the list back without them. The
+// fields of the table follow the items in use: the first item keeps its values, an item added
+// later takes none of an empty item's, and a sample fills every field.
+TEST_F(DataLogTableTest, RemovingTheLastItemDropsTheEmptyItemsBeforeIt) {
+    startWithItems(4);
+    addRecords(2, 4);
+    LogSettings.Items[2] = {};
+    LogSettings.Items[3] = {};
+    RemoveLogItem(4);
+    EXPECT_EQ(LogSettings.ItemCount, 1);
+    EXPECT_EQ(LogSettings.Items[1].Entry, 1);
+    ASSERT_TRUE(AddLogItem(2, 9));
+    RicreaTabellaLog();
+    EXPECT_EQ(DataLogFieldCount(), 3 + 2);
+    addRecords(1, 2, QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1", "-"}, {"r2i1", "-"}, {"r1i1", "r1i2"}}));
+}
+
 TEST_F(DataLogTableTest, RemovingEveryItemAndStartingAgainKeepsNoOldValues) {
     startWithItems(3);
     addRecords(1, 3);

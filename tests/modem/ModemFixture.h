@@ -28,6 +28,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
+#include "state/SlotLinesKept.h"
 #include "support/ControllerSpecs.h"
 #include "support/RecordingPrompts.h"
 #include "support/SimInstallation.h"
@@ -114,6 +115,7 @@ class ModemFixture : public ::testing::Test {
         ModemState = {};
         LinkSettings = {};
         Comm1 = {};
+        ForgetUnreadSlotLines();
     }
 
     // The phone book with the given stations (description, number, devices), in that order.

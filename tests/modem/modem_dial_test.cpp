@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/TextFile.h"
+#include "core/SettingsFile.h"
 #include "link/SerialPortOpen.h"
 #include "modem/ModemFixture.h"
 #include "modem/frmMdmCall.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
+#include "state/SlotLinesKept.h"
 #include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
@@ -85,6 +88,32 @@ TEST_F(ModemDialTest, DialConnectsThenTheStationIsScannedAndTakenOnLineOverTheMo
     }
     EXPECT_TRUE(engine.traces().contains(QStringLiteral("1.17.0.0")));
     setLoopOps(&ops);
+}
+
+// The settings file's slot count line that did not read is saved back as it stood, with its slot
+// lines, until the slots are set. A call that connects sets them to the station's: the next save
+// writes the station's count, not the file's old line over it; a call that fails sets nothing.
+TEST_F(ModemDialTest, AConnectedCallSavesTheStationsSlotCountOverTheFilesKeptLine) {
+    engine.add(1, spec(sim::Family::Pelm, 1));
+    engine.add(2, spec(sim::Family::Pelm, 2));
+    const QStringList kept = {QStringLiteral("[ADD]12 001"), QStringLiteral("001 FIRST"),
+                              QStringLiteral("001 SECOND")};
+    static_cast<void>(MainWindow());
+    modem.setDialResult(QStringLiteral("0444 777"), QStringLiteral("BUSY"));
+    SlotLinesKeptAsTheyStood = kept;
+    choose(QStringLiteral("O'Brien \"East\""));
+    window->ModemDial();
+    ASSERT_FALSE(ModemState.Connected);
+    EXPECT_EQ(SlotLinesKeptAsTheyStood, kept) << "a call that failed set the slots";
+
+    choose(QStringLiteral("North plant"));
+    window->ModemDial();
+    ASSERT_TRUE(ModemState.Connected);
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList saved = readTextLines(SettingsFilePath()).value_or(QStringList{});
+    ASSERT_GT(saved.size(), 6);
+    EXPECT_TRUE(saved[4].startsWith(QLatin1String("[ADD]=02 "))) << saved[4].toStdString();
+    EXPECT_NE(saved[6].toStdString(), kept[2].toStdString());
 }
 
 TEST_F(ModemDialTest, ABusyLineWaitsOutTheMinuteThenSaysSo) {

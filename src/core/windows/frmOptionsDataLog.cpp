@@ -275,6 +275,8 @@ void frmOptions::RemoveLog() {
     logDeletions_.push_back(*records);
     griLog->removeRow(r - 1);
     RemoveLogItem(r);
+    // Empty items the removal left last went with it.
+    griLog->setRowCount(LogSettings.ItemCount);
 }
 
 bool frmOptions::ResetOptions() {

@@ -16,13 +16,13 @@
 #include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
-#include "core/SettingsFile.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmOptionsControls.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
 #include "state/LogSettings.h"
+#include "state/SlotLinesKept.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
@@ -136,7 +136,6 @@ void frmOptions::SaveAct() {
     }
     const int16_t count = std::clamp<int16_t>(editedCount(), 1, kMaxSlots);
     bool slotsSet = count != CurrentInstrument.SlotCount;
-    CurrentInstrument.SlotCount = count;
     const int16_t s = shownSlot();
     if (s >= 1 && s <= kMaxSlots) {
         InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(s)];
@@ -146,9 +145,10 @@ void frmOptions::SaveAct() {
         slot.SlotEnable = enable;
         slot.SlotName = name;
     }
-    // Until the operator sets a slot, the file's slot lines that did not read stay as they were.
+    // Until the operator sets a slot, the file's slot lines that did not read stay as they were
+    // (an unchanged count is the one already in place).
     if (slotsSet) {
-        ForgetUnreadSlotLines();
+        SetSlotCount(count);
     }
     LogSettings.Interval = std::clamp<int16_t>(boxNumber(txtLogSamp), 1, 999);
     LogSettings.Store = std::clamp<int16_t>(boxNumber(txtLogStore), 1, 999);

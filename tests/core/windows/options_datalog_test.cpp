@@ -113,6 +113,20 @@ TEST_F(OptionsDataLog, RemovingKeepsTheShownNumbersUntilTheNextFilling) {
     EXPECT_EQ(prompts.shown.size(), 0U) << "no records in the log view's period: no question";
 }
 
+// An empty item (a damaged settings line leaves one in its place) that the removal of the last
+// item leaves last goes with it, from the grid as from the items in use.
+TEST_F(OptionsDataLog, RemovingTheLastItemAfterAnEmptyOneShowsTheItemsLeft) {
+    LogSettings.Items[3] = LogSettings.Items[2];
+    LogSettings.Items[2] = {};
+    LogSettings.ItemCount = 3;
+    frmOptions& w = open();
+    ASSERT_EQ(w.griLog->rowCount(), 3);
+    w.griLog->setCurrentCell(2, 0);
+    w.cmdRemoveLog->click();
+    EXPECT_EQ(shownNumbers(), QStringList{"1"});
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}}));
+}
+
 TEST_F(OptionsDataLog, ValuesOfTheItemsThatStayAreKeptAtOk) {
     LogTableChanges = 2;
     RicreaTabellaLog();
