@@ -18,6 +18,7 @@
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
 #include "datalog/EventLog.h"
+#include "datalog/HarmonicEvents.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
@@ -348,10 +349,14 @@ void GoOnline() {
     // one's.
     ShowFamilyControls(record->DeviceType);
     // The dial starts afresh for another controller; the same one back on line (Options,
-    // a reconnection, the loader) keeps the phase the operator chose.
+    // a reconnection, the loader) keeps the phase the operator chose. The open event windows no
+    // longer offer the lists of the controller left as this one's: their reads, asked below,
+    // fill them again.
     static ControllerIdentity dialShownFor;
     if (CurrentController() != dialShownFor) {
         ShowFirstPhaseOnly();
+        ShowNoHarmonicEvents();
+        ShowNoEventLog();
         dialShownFor = CurrentController();
     }
     MostraStatoLinea(LineState::Loading);
