@@ -18,6 +18,7 @@
 #include "core/DefaultPointer.h"
 #include "core/InstrumentScan.h"
 #include "datalog/EventLog.h"
+#include "datalog/HarmonicEvents.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
@@ -59,6 +60,10 @@ constexpr int kOfflineText = 380;
 constexpr int kDisabledText = 167;
 constexpr int kUnknownModelText = 2174;
 constexpr int kErrorTitle = 104;
+
+// The controller the main window and the open event windows were last set up for: going on line
+// to another one starts them afresh, to the same one keeps what the operator chose.
+ControllerIdentity shownFor;
 constexpr int kTitleText = 134;
 constexpr int kAlarmOutputText = 5;
 constexpr int kFanOutputText = 6;
@@ -289,6 +294,10 @@ void beginInstrument(uint8_t family) {
 
 }  // namespace
 
+void ForgetControllerShown() {
+    shownFor = {};
+}
+
 bool ConfiguraModello() {
     CurrentInstrumentRecord& c = CurrentInstrument;
     InstrumentRecord* record = currentRecord();
@@ -348,11 +357,14 @@ void GoOnline() {
     // one's.
     ShowFamilyControls(record->DeviceType);
     // The dial starts afresh for another controller; the same one back on line (Options,
-    // a reconnection, the loader) keeps the phase the operator chose.
-    static ControllerIdentity dialShownFor;
-    if (CurrentController() != dialShownFor) {
+    // a reconnection, the loader) keeps the phase the operator chose. The open event windows no
+    // longer offer the lists of the controller left as this one's: their reads, asked below,
+    // fill them again.
+    if (CurrentController() != shownFor) {
         ShowFirstPhaseOnly();
-        dialShownFor = CurrentController();
+        ShowNoHarmonicEvents();
+        ShowNoEventLog();
+        shownFor = CurrentController();
     }
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();

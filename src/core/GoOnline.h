@@ -14,6 +14,10 @@ void GoOnline();
 // forgets the values last drawn, so that the next connection repaints everything.
 void GoOffline();
 
+// No controller has been on line yet (the program's start): the next one going on line is set up
+// afresh, whichever it is.
+void ForgetControllerShown();
+
 // Sets the main window up for the current slot's model: step panels and their captions, the
 // device identity, the copies of the revisions, the waveform sizes and the overriding-steps
 // option. False for a model code that no table row knows (with an error message) and when

@@ -240,6 +240,14 @@ void ShowEventLog() {
     window->showEvents(Caption(), PelmEventRows(), frmLiveEvents::Scroll::ToLast);
 }
 
+void ShowNoEventLog() {
+    frmLiveEvents* window = OpenLiveEventsWindow();
+    if (window == nullptr) {
+        return;
+    }
+    window->showEvents(Caption(), {}, frmLiveEvents::Scroll::ToFirst);
+}
+
 void ShowEventLog_Tarv(int count) {
     frmLiveEvents* window = OpenLiveEventsWindow();
     if (window == nullptr) {

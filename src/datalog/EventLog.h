@@ -77,6 +77,9 @@ void LeggoDev_EventLog_Tarv();
 // Fill the open live events window from the Pelm ring, or from the Tarv list.
 void ShowEventLog();
 void ShowEventLog_Tarv(int count);
+// The open live events window lists no event until the next poll fills it: the controller whose
+// log it listed is no longer current.
+void ShowNoEventLog();
 
 // Prints the rows of the live events window on a printer the operator chooses.
 void PrintEventLog();

@@ -64,6 +64,7 @@ constexpr int kTextStored = 2190;
 const QString kHarEve = QStringLiteral("frmHarEve");
 const QString kFft = QStringLiteral("frmFFT");
 const QString kThreeDigits = QStringLiteral("000");
+const QString kNoValue = QStringLiteral("---");
 
 bool IsPelm() {
     return IsPelmFamily(CurrentDeviceType());
@@ -317,8 +318,21 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
     }
 }
 
+void ShowNoHarmonicEvents() {
+    HarEventSlots.fill(kNoHarmonicEvent);
+    auto* window = qobject_cast<frmHarEve*>(FindForm(kHarEve));
+    if (window == nullptr) {
+        return;
+    }
+    window->showCaption();
+    for (int i = 0; i < frmHarEve::kPanels; ++i) {
+        ShowPlaceholder(window->panel(i), kNoValue);
+    }
+}
+
 void LeggoDev_HarEve() {
     if (!IsPelm()) {
+        ShowNoHarmonicEvents();
         if (auto* window = qobject_cast<frmHarEve*>(FindForm(kHarEve))) {
             window->cmdExit()->setEnabled(true);
         }
@@ -330,6 +344,7 @@ void LeggoDev_HarEve() {
     if (window == nullptr) {
         return;
     }
+    window->showCaption();
     // The window may have been opened just now: the read is its job from here on.
     const DeviceJob job(window.data());
     window->cmdExit()->setEnabled(false);

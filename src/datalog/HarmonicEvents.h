@@ -19,7 +19,9 @@ inline constexpr int kHarmonicSlots = 9;
 inline constexpr int kFftBytes = 31;  // orders 2 to 31 and the THD
 inline constexpr int kFftPanel = 8;
 
-// The device slot that each panel of the harmonic events window shows.
+// The device slot that each panel of the harmonic events window shows; kNoHarmonicEvent for a
+// panel that shows none.
+inline constexpr int16_t kNoHarmonicEvent = -1;
 inline std::array<int16_t, kHarmonicSlots> HarEventSlots{};
 // Voltage channels of the last record that held an event: 3 or 1; 0 before the first.
 inline int16_t VoltageChannels = 0;
@@ -64,8 +66,13 @@ struct WaveAlignment {
 // window by name ("frmHarEve" or "frmFFT").
 void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
 
-// Reads the whole ring and slot 7 into the harmonic events window, opening it.
+// Reads the whole ring and slot 7 into the harmonic events window, opening it. A family that
+// keeps no harmonic events shows none.
 void LeggoDev_HarEve();
+
+// The open harmonic events window shows no event, and offers none for a closer look, until the
+// next read fills it: the controller whose list it showed is no longer current.
+void ShowNoHarmonicEvents();
 
 // Has the device capture a live record and shows it in the FFT window.
 void LeggoDev_LiveFFT();

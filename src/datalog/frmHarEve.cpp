@@ -110,15 +110,24 @@ frmHarEve::Panel frmHarEve::buildPanel(int i) {
     for (EventChart* chart : {fft, wave}) {
         setToolTipId(chart, 2182);
     }
-    connect(fft, &EventChart::clicked, this, [this, i] {
-        PostFor(this, PendingRequests.EventDetail, HarEventSlots[static_cast<size_t>(i)] + 1);
-    });
-    connect(wave, &EventChart::clicked, this, [this, i] {
-        PostFor(this, PendingRequests.EventDetail, HarEventSlots[static_cast<size_t>(i)] + 129);
-    });
+    connect(fft, &EventChart::clicked, this, [this, i] { postDetail(i, 1); });
+    connect(wave, &EventChart::clicked, this, [this, i] { postDetail(i, 129); });
     p.controls.grpFFT = fft;
     p.controls.grpWave = wave;
     return p;
+}
+
+// A panel that shows no event offers none for a closer look.
+void frmHarEve::postDetail(int panel, int view) {
+    const int16_t slot = HarEventSlots[static_cast<size_t>(panel)];
+    if (slot == kNoHarmonicEvent) {
+        return;
+    }
+    PostFor(this, PendingRequests.EventDetail, static_cast<int16_t>(slot + view));
+}
+
+void frmHarEve::showCaption() {
+    setWindowTitle(GetText(2178) + QStringLiteral(" - ") + CurrentInstrumentName());
 }
 
 frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
@@ -184,7 +193,7 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     setLeftTw(fftTitle, leftTw(fftTitle) - pixelsToTwips(WidenColumnToText({fftTitle})));
     WidenColumnToText({waveTitle});
     WidenRowToText({reset_, refresh_, exit_});
-    setWindowTitle(GetText(2178) + QStringLiteral(" - ") + CurrentInstrumentName());
+    showCaption();
     const QString event = GetText(2183);
     for (int i = 0; i < kPanels; ++i) {
         Panel& p = panels_[static_cast<size_t>(i)];

@@ -29,6 +29,8 @@ class frmHarEve : public HarmonicEventView {
     explicit frmHarEve(QWidget* parent = nullptr);
 
     [[nodiscard]] EventPanelControls panel(int q) const override;
+    // The title names the controller current now.
+    void showCaption();
 
     [[nodiscard]] QFrame* SSPanel3(int i) const { return panels_[static_cast<size_t>(i)].frame; }
     [[nodiscard]] QLabel* labEveNr(int i) const { return panels_[static_cast<size_t>(i)].number; }
@@ -47,6 +49,7 @@ class frmHarEve : public HarmonicEventView {
         EventPanelControls controls;
     };
     Panel buildPanel(int i);
+    void postDetail(int panel, int view);
 
     QWidget* viewport_ = nullptr;
     QWidget* frame1_ = nullptr;

@@ -166,6 +166,27 @@ TEST_F(FamilyControls, TheDialOfTheNextControllerShowsTheFirstPhaseAlone) {
     }
 }
 
+// Each installation starts afresh: the same controller on line in an earlier one (an earlier
+// test) is not the one whose dial the operator set, and its phase chosen there does not carry
+// over.
+TEST_F(FamilyControls, AFreshInstallationStartsWithTheFirstPhaseChosen) {
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, kTarv, sim::Family::Tarv), nullptr);
+        GaugeSelection.Angle = 1;  // as an earlier installation's operator chose
+        SlotOneCurrentAndOnLine();
+        CurrentInstrument.Slot = kTarv;
+        CurrentInstrument.RequestedSlot = kTarv;
+        CurrentInstrument.Online = false;
+        InitialConnectionDone = false;
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+        ASSERT_EQ(CurrentInstrument.Slot, kTarv);
+        EXPECT_EQ(GaugeSelection.Angle, 0);
+    }
+}
+
 // The operator's choice of phase on the dial stays until their next click: the same controller
 // going on line again (off line and on line, Options cancelled) keeps it.
 TEST_F(FamilyControls, TheSameControllerBackOnLineKeepsThePhaseChosen) {

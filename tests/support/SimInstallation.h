@@ -4,6 +4,7 @@
 
 #include "base/DroppedWork.h"
 #include "core/Customization.h"
+#include "core/GoOnline.h"
 #include "core/SettingsFile.h"
 #include "link/TcpLink.h"
 #include "sim/SimEngine.h"
@@ -78,8 +79,10 @@ class InstallationRecords {
         PelmViewCache = {};
         PendingRequests = {};
         QueryOk = false;
-        // What an earlier installation dropped and told does not silence this one's.
+        // What an earlier installation dropped and told does not silence this one's, and its
+        // controllers are not this one's.
         ForgetDropsTold();
+        ForgetControllerShown();
     }
 };
 

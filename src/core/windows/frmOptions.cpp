@@ -282,8 +282,12 @@ void frmOptions::cmdOK_Click() {
     }
     MostraLivelloUtente();
     unload();
+    // On line before, the next pass goes on line again; off line before, the change the options
+    // began is over here, as at Cancel.
     if (OnlineBeforeOptions) {
         InitialConnectionDone = false;
+    } else {
+        DropOccasionSettled();
     }
     loopOps().AbilitaMenu();
 }
