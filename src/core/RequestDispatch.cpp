@@ -405,6 +405,72 @@ void ServeStepCommands() {
     }
 }
 
+// The window a key was pressed in, followed while the writes before it are under way.
+struct PressedIn {
+    QPointer<QWidget> window;
+    bool hasWindow = false;
+
+    explicit PressedIn(QWidget* pressedIn = nullptr)
+        : window(pressedIn), hasWindow(pressedIn != nullptr) {}
+
+    [[nodiscard]] bool closed() const {
+        return hasWindow && (window == nullptr || !window->isVisible());
+    }
+};
+
+// One call of a Pelm key: the key's code (0: none), then its release when asked.
+struct KeyWrite {
+    int16_t key = 0;
+    bool release = false;
+};
+
+// The writes of the call as the panel queues them: a key code, 0 for a release.
+QList<int16_t> QueuedAs(const KeyWrite& write) {
+    QList<int16_t> queued;
+    if (write.key != 0) {
+        queued.append(write.key);
+    }
+    if (write.release) {
+        queued.append(0);
+    }
+    return queued;
+}
+
+// The Pelm key writes not answered go back in front of those that wait, for the next pass. The
+// keys of a window closed since go with it, but not a release: the controller would keep the key
+// held.
+void PutBackFrontKeys(const QList<int16_t>& writes, const PressedIn& from,
+                      const std::optional<AskedController>& asked) {
+    PendingRequestsRecord& r = PendingRequests;
+    if (!from.closed()) {
+        PostAsked(from.window.data(), r.FrontKeysEarlier, writes + r.FrontKeysEarlier, asked);
+        return;
+    }
+    if (writes.contains(int16_t{0}) && r.FrontKeyRelease == 0) {
+        PostAsked(nullptr, r.FrontKeyRelease, int16_t{1}, asked);
+    }
+}
+
+// Writes the Pelm keys in order; from the first write not answered on, they wait for the next
+// pass.
+void SendFrontKeys(const QList<KeyWrite>& writes, const PressedIn& from,
+                   const std::optional<AskedController>& asked) {
+    for (auto write = writes.begin(); write != writes.end(); ++write) {
+        const FrontKeyWrite sent = loopOps().Comando_Tasto(write->key, write->release);
+        if (sent == FrontKeyWrite::Sent) {
+            continue;
+        }
+        QList<int16_t> left =
+            sent == FrontKeyWrite::KeyNotSent ? QueuedAs(*write) : QList<int16_t>{0};
+        for (auto after = write + 1; after != writes.end(); ++after) {
+            left += QueuedAs(*after);
+        }
+        WriteLog(QStringLiteral("[GestioneRichieste] FrontKey not answered: sent again next pass"));
+        PutBackFrontKeys(left, from, asked);
+        return;
+    }
+}
+
 // Lock and unlock raised together: the lock is served and both are taken. Front-panel keys go
 // in the order pressed: the writes posted before the pending key first.
 void ServeKeypad() {
@@ -429,6 +495,9 @@ void ServeKeypad() {
     std::optional<AskedController> asked = RequestAskedFor(r.FrontKey);
     asked = asked ? asked : RequestAskedFor(r.FrontKeyRelease);
     asked = asked ? asked : RequestAskedFor(r.FrontKeysEarlier);
+    QWidget* window = RequestOwner(r.FrontKey);
+    window = window != nullptr ? window : RequestOwner(r.FrontKeysEarlier);
+    const PressedIn from(window);
     const QList<int16_t> earlier = TakeRequest(r.FrontKeysEarlier);
     const int16_t key = TakeRequest(r.FrontKey);
     const bool release = TakeRequest(r.FrontKeyRelease) != 0;
@@ -442,10 +511,12 @@ void ServeKeypad() {
     if (DroppedOffLine(kFrontKey, pressed)) {
         return;
     }
+    QList<KeyWrite> writes;
     for (const int16_t write : earlier) {
-        loopOps().Comando_Tasto(write, write == 0);
+        writes.append({write, write == 0});
     }
-    loopOps().Comando_Tasto(key, release);
+    writes.append({key, release});
+    SendFrontKeys(writes, from, asked);
 }
 
 void ServeRestartsAndSetpoint() {
@@ -630,13 +701,8 @@ QString KeyLogLine(uint8_t key) {
 // A key taken for sending, with the window it was pressed in.
 struct KeyToSend {
     uint8_t key = 0;
-    QPointer<QWidget> window;
-    bool hasWindow = false;
+    PressedIn from;
     std::optional<AskedController> asked;
-
-    [[nodiscard]] bool windowClosed() const {
-        return hasWindow && (window == nullptr || !window->isVisible());
-    }
 };
 
 // Writes the key; false when the write failed.
@@ -644,7 +710,7 @@ bool SendKey(const KeyToSend& key) {
     // Its window closed under the keys sent before it: the key goes with it. A key pressed for a
     // controller left since (one of another family too) is told as such, not as a key this one
     // has no code for.
-    if (key.windowClosed() || !StillAsked(key.asked, "FamilyFrontKey")) {
+    if (key.from.closed() || !StillAsked(key.asked, "FamilyFrontKey")) {
         return true;
     }
     if (DroppedOffLine(KeyLogLine(key.key), kKey)) {
@@ -774,15 +840,15 @@ void PressionePulsante() {
     std::vector<KeyToSend> keys;
     while (FamilyFrontKeysWaiting() > 0) {
         const PostedKey next = TakeNextFamilyFrontKey();
-        keys.push_back({next.key, next.window, next.window != nullptr, next.asked});
+        keys.push_back({next.key, PressedIn(next.window), next.asked});
     }
     for (auto key = keys.begin(); key != keys.end(); ++key) {
         if (SendKey(*key)) {
             continue;
         }
         for (auto back = keys.rbegin(); back.base() != key; ++back) {
-            if (!back->windowClosed()) {
-                PutBackFamilyFrontKey(back->window, back->key, back->asked);
+            if (!back->from.closed()) {
+                PutBackFamilyFrontKey(back->from.window, back->key, back->asked);
             }
         }
         return;
