@@ -204,12 +204,12 @@ constexpr Kind kModemParameters{"ModemParameters", kWrite};
 constexpr Kind kEventDetail{"EventDetail"};
 constexpr Kind kEventLogPoll{"EventLogPoll", kRead, Told::No};
 
-// Whether a request dropped for a controller left is told, by the window it was asked from.
+// Whether a request dropped for a controller left is told, by what its window did as it asked.
 Told toldFor(const NamedRequest& named, const bool& flag) {
     if (named.kind.told != Told::UnlessItsWindowPolls) {
         return named.kind.told;
     }
-    return window_requests::PollsOnItsOwn(RequestOwner(flag)) ? Told::No : Told::Yes;
+    return window_requests::PostedWhilePolling(&flag) ? Told::No : Told::Yes;
 }
 
 NamedRequest Named(bool PendingRequestsRecord::*flag) {
