@@ -12,6 +12,7 @@ constexpr int kAskedForAnotherController = 8601;
 constexpr int kKeyOffLine = 8602;
 constexpr int kLoadsReplacedByTestFile = 8603;
 constexpr int kSetpointOffLine = 8604;
+constexpr int kCommandOffLine = 8605;
 
 // The causes told (DroppedWork bits) while toldAt is the controller in use.
 uint8_t told = 0;
@@ -45,6 +46,8 @@ QString textOf(DroppedWork why) {
             return LowerText(kLoadsReplacedByTestFile, "");
         case DroppedWork::SetpointOffLine:
             return LowerText(kSetpointOffLine, "");
+        case DroppedWork::CommandOffLine:
+            return LowerText(kCommandOffLine, "");
     }
     return {};
 }
@@ -73,10 +76,11 @@ void NewDropOccasion() {
 void DropOccasionSettled() {
     followControllerInUse();
     changeBegun = false;
-    // A key pressed or a set-point changed off line is told again in the next spell off line:
-    // the operator may think the link is back.
+    // A key pressed, a set-point changed or a command given off line is told again in the next
+    // spell off line: the operator may think the link is back.
     told &= static_cast<uint8_t>(~static_cast<uint8_t>(DroppedWork::KeyOffLine) &
-                                 ~static_cast<uint8_t>(DroppedWork::SetpointOffLine));
+                                 ~static_cast<uint8_t>(DroppedWork::SetpointOffLine) &
+                                 ~static_cast<uint8_t>(DroppedWork::CommandOffLine));
 }
 
 void ForgetDropsTold() {

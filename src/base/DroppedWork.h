@@ -14,6 +14,8 @@ enum class DroppedWork : uint8_t {
     LoadsReplacedByTestFile = 4,
     // A set-point changed for a controller that is off line.
     SetpointOffLine = 8,
+    // Any other command that writes to a controller that is off line.
+    CommandOffLine = 16,
 };
 
 // Tells the operator that work they asked was dropped: once for all that one change of the

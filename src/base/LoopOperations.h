@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/FrontKeyWrite.h"
 #include "base/OpenWindows.h"
 
 namespace pelm {
@@ -40,7 +41,7 @@ namespace pelm {
     X(Comando_StepIn, bool(int16_t))                                 \
     X(Comando_StepOut, bool(int16_t))                                \
     X(Comando_Lock, void(bool))                                      \
-    X(Comando_Tasto, void(int16_t, bool))                            \
+    X(Comando_Tasto, FrontKeyWrite(int16_t, bool))                   \
     X(Comando_Reboot, void())                                        \
     X(Comando_Autoset, void(int16_t))                                \
     X(Comando_Recalc, void())                                        \

@@ -23,6 +23,8 @@ struct Posted {
     std::optional<AskedController> asked;  // none: meant for whichever controller serves it
     std::function<void()> drop;
     uint64_t order = 0;
+    // The window polled on its own as it posted the request.
+    bool whilePolling = false;
 };
 
 // Requests posted take increasing numbers, in the order posted.
@@ -107,7 +109,7 @@ void Remember(const void* field, QWidget* window, const std::optional<AskedContr
         closeWatch().watch(top);
     }
     posted().push_back({field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop),
-                        order != 0 ? order : nextOrder()});
+                        order != 0 ? order : nextOrder(), PollsOnItsOwn(top)});
 }
 
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {
@@ -145,6 +147,11 @@ uint64_t LastPostedOrder() {
 QWidget* Owner(const void* field) {
     const Posted* p = find(field);
     return p != nullptr ? p->window.data() : nullptr;
+}
+
+bool PostedWhilePolling(const void* field) {
+    const Posted* p = find(field);
+    return p != nullptr && p->whilePolling;
 }
 
 uint64_t PostedOrder(const void* field) {

@@ -37,6 +37,9 @@ void ForgetAll();
 // dropped at a pick needs no word to the operator: the next asks for the controller current then.
 void SetPollsOnItsOwn(QWidget* window, bool polls);
 [[nodiscard]] bool PollsOnItsOwn(const QWidget* window);
+// Whether the window that posted the request polled on its own as it posted it: a poll, not a
+// read the operator asked, whatever the window does by the time it is served.
+[[nodiscard]] bool PostedWhilePolling(const void* field);
 [[nodiscard]] std::optional<AskedController> AskedFor(const void* field);
 [[nodiscard]] uint64_t PostedOrder(const void* field);
 // The number of the request posted last: what is posted from now on takes a greater one.

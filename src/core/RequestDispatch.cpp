@@ -48,6 +48,46 @@ bool AskedForCurrent(const std::optional<AskedController>& asked, const QString&
 // polls only while its Auto is on: its Refresh and the FFT item are the operator's own.
 enum class Told : uint8_t { Yes, No, UnlessItsWindowPolls };
 
+// What a request does to its controller, for the program off line. A read is served, or waits
+// where its table says so. A write is dropped: over a serial link the port stays open off line,
+// and the write would still reach the controller the operator took off line. The operator is
+// told, with the text of its cause.
+struct OffLine {
+    bool writes = false;
+    DroppedWork cause = DroppedWork::CommandOffLine;
+};
+
+constexpr OffLine kRead{};
+constexpr OffLine kWrite{true};
+constexpr OffLine kKey{true, DroppedWork::KeyOffLine};
+constexpr OffLine kSetpoint{true, DroppedWork::SetpointOffLine};
+
+// A kind of request: its name in the log, what it does off line and whether its drop for a
+// controller left is told.
+struct Kind {
+    const char* name;
+    OffLine offLine = kRead;
+    Told told = Told::Yes;
+};
+
+// True when a write is dropped as the program is off line: one log line, and the operator told
+// unless `tell` is false.
+[[nodiscard]] bool DroppedOffLine(const QString& logName, OffLine offLine, bool tell = true) {
+    if (CurrentInstrument.Online || !offLine.writes) {
+        return false;
+    }
+    WriteLog(logName + QStringLiteral(" dropped: off line"));
+    if (tell) {
+        TellDropped(offLine.cause);
+    }
+    return true;
+}
+
+[[nodiscard]] bool DroppedOffLine(const Kind& kind, bool tell = true) {
+    return DroppedOffLine(QStringLiteral("[GestioneRichieste] ") + QLatin1String(kind.name),
+                          kind.offLine, tell);
+}
+
 bool StillAsked(const std::optional<AskedController>& asked, const char* name,
                 Told told = Told::Yes) {
     const QString prefix = QStringLiteral("[GestioneRichieste] ");
@@ -55,85 +95,121 @@ bool StillAsked(const std::optional<AskedController>& asked, const char* name,
                              : AskedForCurrent(asked, prefix, QLatin1String(name));
 }
 
+// True when a request taken may be served now: asked for the controller in use, and on line if
+// it writes. Otherwise it is dropped, logged and told.
+[[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind,
+                            Told told) {
+    return StillAsked(asked, kind.name, told) && !DroppedOffLine(kind);
+}
+
+[[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind) {
+    return MayServe(asked, kind, kind.told);
+}
+
 template <typename Field>
-[[nodiscard]] Field TakeForItsController(Field& field, const char* name, Told told = Told::Yes) {
+[[nodiscard]] Field TakeForItsController(Field& field, const Kind& kind, Told told) {
     const std::optional<AskedController> asked = RequestAskedFor(field);
     Field value = TakeRequest(field);
-    if (value == Field{} || StillAsked(asked, name, told)) {
+    if (value == Field{} || MayServe(asked, kind, told)) {
         return value;
     }
     return Field{};
+}
+
+template <typename Field>
+[[nodiscard]] Field TakeForItsController(Field& field, const Kind& kind) {
+    return TakeForItsController(field, kind, kind.told);
 }
 
 // For a request that stays posted while it is served: true when it may be served now. One asked
 // for a controller picked waits for the switch; one asked for a controller left since is dropped
 // (a window that polls asks again, for the controller it then shows).
 template <typename Field>
-[[nodiscard]] bool KeepForItsController(Field& field, const char* name, Told told = Told::Yes) {
+[[nodiscard]] bool KeepForItsController(Field& field, const Kind& kind, Told told) {
     const std::optional<AskedController> asked = RequestAskedFor(field);
     if (WaitsForPick(asked)) {
         return false;
     }
-    if (StillAsked(asked, name, told)) {
+    if (MayServe(asked, kind, told)) {
         return true;
     }
     DropRequest(field);
     return false;
 }
 
+template <typename Field>
+[[nodiscard]] bool KeepForItsController(Field& field, const Kind& kind) {
+    return KeepForItsController(field, kind, kind.told);
+}
+
 // A Boolean request, the operation that serves it and the window it works for, if any. A
 // window's periodic read (raised by its timer) waits while the program is off line. A request
 // whose window opens only while it is pending stays posted until it has been served: the same
-// request posted meanwhile asks for the read under way.
+// request posted meanwhile asks for the read under way. A value posted with the request goes
+// with it when it is dropped.
 struct Request {
     bool PendingRequestsRecord::*flag;
     void (*serve)();
     const char* window = nullptr;
     bool onlineOnly = false;
     bool opensItsWindow = false;
+    int16_t PendingRequestsRecord::*value = nullptr;
 };
 
 // The Boolean requests by name. Each goes only to the controller it was asked for: a write
 // would change another controller, a read would fill the window with another one's values.
 struct NamedRequest {
     bool PendingRequestsRecord::*flag;
-    const char* name;
-    Told told = Told::Yes;
+    Kind kind;
 };
 
 constexpr std::array kRequestNames{
-    NamedRequest{&PendingRequestsRecord::ManualMode, "ManualMode"},
-    NamedRequest{&PendingRequestsRecord::AutoMode, "AutoMode"},
-    NamedRequest{&PendingRequestsRecord::Reboot, "Reboot"},
-    NamedRequest{&PendingRequestsRecord::Autoset, "Autoset"},
-    NamedRequest{&PendingRequestsRecord::Recalc, "Recalc"},
-    NamedRequest{&PendingRequestsRecord::TestOutputs, "TestOutputs"},
-    NamedRequest{&PendingRequestsRecord::RtcWrite, "RtcWrite"},
-    NamedRequest{&PendingRequestsRecord::PageInfoWrite, "PageInfoWrite"},
-    NamedRequest{&PendingRequestsRecord::LogoWrite, "LogoWrite"},
-    NamedRequest{&PendingRequestsRecord::MdmParVeskTx, "MdmParVeskTx"},
+    NamedRequest{&PendingRequestsRecord::ManualMode, {"ManualMode", kWrite}},
+    NamedRequest{&PendingRequestsRecord::AutoMode, {"AutoMode", kWrite}},
+    // The restarts go on line again by themselves, but off line they are still a write to a
+    // controller the operator took off line.
+    NamedRequest{&PendingRequestsRecord::Reboot, {"Reboot", kWrite}},
+    NamedRequest{&PendingRequestsRecord::Autoset, {"Autoset", kWrite}},
+    NamedRequest{&PendingRequestsRecord::Recalc, {"Recalc", kWrite}},
+    NamedRequest{&PendingRequestsRecord::TestOutputs, {"TestOutputs", kWrite}},
+    NamedRequest{&PendingRequestsRecord::RtcWrite, {"RtcWrite", kWrite}},
+    NamedRequest{&PendingRequestsRecord::PageInfoWrite, {"PageInfoWrite", kWrite}},
+    NamedRequest{&PendingRequestsRecord::LogoWrite, {"LogoWrite", kWrite}},
+    NamedRequest{&PendingRequestsRecord::MdmParVeskTx, {"MdmParVeskTx", kWrite}},
     // The bank test it opens writes its controller's parameters and outputs.
-    NamedRequest{&PendingRequestsRecord::TestWindow, "TestWindow"},
-    NamedRequest{&PendingRequestsRecord::StepCounters, "StepCounters", Told::No},
-    NamedRequest{&PendingRequestsRecord::StepTimes, "StepTimes", Told::No},
-    NamedRequest{&PendingRequestsRecord::StepPower, "StepPower", Told::No},
-    NamedRequest{&PendingRequestsRecord::SetPanelAction, "SetPanelAction"},
-    NamedRequest{&PendingRequestsRecord::WriteSetpoint, "WriteSetpoint"},
-    NamedRequest{&PendingRequestsRecord::HarEvents, "HarEvents"},
-    NamedRequest{&PendingRequestsRecord::ShowClock, "ShowClock"},
-    NamedRequest{&PendingRequestsRecord::RtcRead, "RtcRead", Told::No},
-    NamedRequest{&PendingRequestsRecord::PageInfoRead, "PageInfoRead"},
-    NamedRequest{&PendingRequestsRecord::LogoRead, "LogoRead"},
-    NamedRequest{&PendingRequestsRecord::MdmParVeskRx, "MdmParVeskRx"},
-    NamedRequest{&PendingRequestsRecord::LiveFft, "LiveFft", Told::UnlessItsWindowPolls},
+    NamedRequest{&PendingRequestsRecord::TestWindow, {"TestWindow", kWrite}},
+    NamedRequest{&PendingRequestsRecord::StepCounters, {"StepCounters", kRead, Told::No}},
+    NamedRequest{&PendingRequestsRecord::StepTimes, {"StepTimes", kRead, Told::No}},
+    NamedRequest{&PendingRequestsRecord::StepPower, {"StepPower", kRead, Told::No}},
+    NamedRequest{&PendingRequestsRecord::SetPanelAction, {"SetPanelAction"}},
+    NamedRequest{&PendingRequestsRecord::WriteSetpoint, {"WriteSetpoint", kSetpoint}},
+    NamedRequest{&PendingRequestsRecord::HarEvents, {"HarEvents"}},
+    NamedRequest{&PendingRequestsRecord::ShowClock, {"ShowClock"}},
+    NamedRequest{&PendingRequestsRecord::RtcRead, {"RtcRead", kRead, Told::No}},
+    NamedRequest{&PendingRequestsRecord::PageInfoRead, {"PageInfoRead"}},
+    NamedRequest{&PendingRequestsRecord::LogoRead, {"LogoRead"}},
+    NamedRequest{&PendingRequestsRecord::MdmParVeskRx, {"MdmParVeskRx"}},
+    NamedRequest{&PendingRequestsRecord::LiveFft, {"LiveFft", kRead, Told::UnlessItsWindowPolls}},
 };
 
-// Whether a request dropped for a controller left is told, by the window it was asked from.
+// The requests that are not Boolean, or not served from a table.
+constexpr Kind kStepIn{"StepIn", kWrite};
+constexpr Kind kStepOut{"StepOut", kWrite};
+constexpr Kind kKeypadLock{"KeypadLock", kWrite};
+constexpr Kind kKeypadUnlock{"KeypadUnlock", kWrite};
+constexpr Kind kFrontKey{"FrontKey", kKey};
+constexpr Kind kReset{"ResetCommand", kWrite};
+// The windows it opens read and write the controller's modem parameters.
+constexpr Kind kModemParameters{"ModemParameters", kWrite};
+constexpr Kind kEventDetail{"EventDetail"};
+constexpr Kind kEventLogPoll{"EventLogPoll", kRead, Told::No};
+
+// Whether a request dropped for a controller left is told, by what its window did as it asked.
 Told toldFor(const NamedRequest& named, const bool& flag) {
-    if (named.told != Told::UnlessItsWindowPolls) {
-        return named.told;
+    if (named.kind.told != Told::UnlessItsWindowPolls) {
+        return named.kind.told;
     }
-    return window_requests::PollsOnItsOwn(RequestOwner(flag)) ? Told::No : Told::Yes;
+    return window_requests::PostedWhilePolling(&flag) ? Told::No : Told::Yes;
 }
 
 NamedRequest Named(bool PendingRequestsRecord::*flag) {
@@ -142,7 +218,7 @@ NamedRequest Named(bool PendingRequestsRecord::*flag) {
             return request;
         }
     }
-    return {flag, "request"};
+    return {flag, {"request"}};
 }
 
 // The work runs as a job of the window that asked for it, when that window is open: the window
@@ -197,8 +273,11 @@ bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
     bool& flag = PendingRequests.*request.flag;
     const NamedRequest named = Named(request.flag);
     const Told told = toldFor(named, flag);
-    if (request.opensItsWindow ? !KeepForItsController(flag, named.name, told)
-                               : !TakeForItsController(flag, named.name, told)) {
+    if (request.opensItsWindow ? !KeepForItsController(flag, named.kind, told)
+                               : !TakeForItsController(flag, named.kind, told)) {
+        if (request.value != nullptr) {
+            static_cast<void>(TakeRequest(PendingRequests.*request.value));
+        }
         return true;
     }
     ServeFor(request.window, request.serve);
@@ -230,36 +309,15 @@ constexpr std::array kRestartGroup{
     Request{&PendingRequestsRecord::Recalc, [] { loopOps().Comando_Recalc(); }},
 };
 
+// A set-point write dropped goes with its value: a Tarv's or a Nesk's change would otherwise add
+// to the next one.
 constexpr std::array kSetpointGroup{
     Request{&PendingRequestsRecord::SetPanelAction, [] {}},
     // The operation takes the set-point value itself, as it writes it.
-    Request{&PendingRequestsRecord::WriteSetpoint, [] { loopOps().ScrivoDev_SetCosfi(); }},
+    Request{.flag = &PendingRequestsRecord::WriteSetpoint,
+            .serve = [] { loopOps().ScrivoDev_SetCosfi(); },
+            .value = &PendingRequestsRecord::SetpointValue},
 };
-
-// A set-point write asked for another controller is dropped with its value; one asked for a
-// controller picked waits for the switch.
-bool SetpointStillAsked() {
-    if (PendingRequests.WriteSetpoint &&
-        WaitsForPick(RequestAskedFor(PendingRequests.WriteSetpoint))) {
-        return false;
-    }
-    // Off line nothing is sent: on a serial link the write would still reach the controller the
-    // program is off line from.
-    if (PendingRequests.WriteSetpoint && !CurrentInstrument.Online) {
-        static_cast<void>(TakeRequest(PendingRequests.WriteSetpoint));
-        static_cast<void>(TakeRequest(PendingRequests.SetpointValue));
-        WriteLog(QStringLiteral("[GestioneRichieste] WriteSetpoint dropped: off line"));
-        TellDropped(DroppedWork::SetpointOffLine);
-        return false;
-    }
-    if (!PendingRequests.WriteSetpoint ||
-        StillAsked(RequestAskedFor(PendingRequests.WriteSetpoint), "WriteSetpoint")) {
-        return true;
-    }
-    static_cast<void>(TakeRequest(PendingRequests.WriteSetpoint));
-    static_cast<void>(TakeRequest(PendingRequests.SetpointValue));
-    return false;
-}
 
 // The test outputs go before a harmonic-event read whatever was asked first: the read waits while
 // a test-output write is pending.
@@ -331,19 +389,85 @@ void ServeStepCommands() {
     }
     if (!r.StepsEarlier.isEmpty()) {
         const StepSwitch first = r.StepsEarlier.takeFirst();
-        if (!StillAsked(first.asked, first.in ? "StepIn" : "StepOut")) {
+        if (!MayServe(first.asked, first.in ? kStepIn : kStepOut)) {
             return;
         }
         const auto index = static_cast<int16_t>(first.step - 1);
         (void)(first.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
         return;
     }
-    if (const int16_t in = TakeForItsController(r.StepIn, "StepIn"); in != 0) {
+    if (const int16_t in = TakeForItsController(r.StepIn, kStepIn); in != 0) {
         (void)loopOps().Comando_StepIn(static_cast<int16_t>(in - 1));
         return;
     }
-    if (const int16_t out = TakeForItsController(r.StepOut, "StepOut"); out != 0) {
+    if (const int16_t out = TakeForItsController(r.StepOut, kStepOut); out != 0) {
         (void)loopOps().Comando_StepOut(static_cast<int16_t>(out - 1));
+    }
+}
+
+// The window a key was pressed in, followed while the writes before it are under way.
+struct PressedIn {
+    QPointer<QWidget> window;
+    bool hasWindow = false;
+
+    explicit PressedIn(QWidget* pressedIn = nullptr)
+        : window(pressedIn), hasWindow(pressedIn != nullptr) {}
+
+    [[nodiscard]] bool closed() const {
+        return hasWindow && (window == nullptr || !window->isVisible());
+    }
+};
+
+// One call of a Pelm key: the key's code (0: none), then its release when asked.
+struct KeyWrite {
+    int16_t key = 0;
+    bool release = false;
+};
+
+// The writes of the call as the panel queues them: a key code, 0 for a release.
+QList<int16_t> QueuedAs(const KeyWrite& write) {
+    QList<int16_t> queued;
+    if (write.key != 0) {
+        queued.append(write.key);
+    }
+    if (write.release) {
+        queued.append(0);
+    }
+    return queued;
+}
+
+// The Pelm key writes not answered go back in front of those that wait, for the next pass. The
+// keys of a window closed since go with it, but not a release: the controller would keep the key
+// held.
+void PutBackFrontKeys(const QList<int16_t>& writes, const PressedIn& from,
+                      const std::optional<AskedController>& asked) {
+    PendingRequestsRecord& r = PendingRequests;
+    if (!from.closed()) {
+        PostAsked(from.window.data(), r.FrontKeysEarlier, writes + r.FrontKeysEarlier, asked);
+        return;
+    }
+    if (writes.contains(int16_t{0}) && r.FrontKeyRelease == 0) {
+        PostAsked(nullptr, r.FrontKeyRelease, int16_t{1}, asked);
+    }
+}
+
+// Writes the Pelm keys in order; from the first write not answered on, they wait for the next
+// pass.
+void SendFrontKeys(const QList<KeyWrite>& writes, const PressedIn& from,
+                   const std::optional<AskedController>& asked) {
+    for (auto write = writes.begin(); write != writes.end(); ++write) {
+        const FrontKeyWrite sent = loopOps().Comando_Tasto(write->key, write->release);
+        if (sent == FrontKeyWrite::Sent) {
+            continue;
+        }
+        QList<int16_t> left =
+            sent == FrontKeyWrite::KeyNotSent ? QueuedAs(*write) : QList<int16_t>{0};
+        for (auto after = write + 1; after != writes.end(); ++after) {
+            left += QueuedAs(*after);
+        }
+        WriteLog(QStringLiteral("[GestioneRichieste] FrontKey not answered: sent again next pass"));
+        PutBackFrontKeys(left, from, asked);
+        return;
     }
 }
 
@@ -359,7 +483,7 @@ void ServeKeypad() {
         }
         const bool lock = TakeRequest(r.KeypadLock);
         static_cast<void>(TakeRequest(r.KeypadUnlock));
-        if (StillAsked(asked, lock ? "KeypadLock" : "KeypadUnlock")) {
+        if (MayServe(asked, lock ? kKeypadLock : kKeypadUnlock)) {
             loopOps().Comando_Lock(lock);
         }
         return;
@@ -371,28 +495,28 @@ void ServeKeypad() {
     std::optional<AskedController> asked = RequestAskedFor(r.FrontKey);
     asked = asked ? asked : RequestAskedFor(r.FrontKeyRelease);
     asked = asked ? asked : RequestAskedFor(r.FrontKeysEarlier);
+    QWidget* window = RequestOwner(r.FrontKey);
+    window = window != nullptr ? window : RequestOwner(r.FrontKeysEarlier);
+    const PressedIn from(window);
     const QList<int16_t> earlier = TakeRequest(r.FrontKeysEarlier);
     const int16_t key = TakeRequest(r.FrontKey);
     const bool release = TakeRequest(r.FrontKeyRelease) != 0;
-    if (!StillAsked(asked, "FrontKey")) {
+    if (!StillAsked(asked, kFrontKey.name)) {
         return;
     }
-    // Off line nothing is sent (on a serial link the write would still reach the controller
-    // the operator took off line), and the operator hears of a key pressed, as for the other
-    // families; a release alone lost nothing (going off line let the held key go).
-    if (!CurrentInstrument.Online) {
-        WriteLog(QStringLiteral("[GestioneRichieste] FrontKey dropped: off line"));
-        const bool pressed = key != 0 || std::any_of(earlier.begin(), earlier.end(),
-                                                     [](int16_t write) { return write != 0; });
-        if (pressed) {
-            TellDropped(DroppedWork::KeyOffLine);
-        }
+    // The operator hears of a key pressed, as for the other families; a release alone lost
+    // nothing (going off line let the held key go).
+    const bool pressed = key != 0 || std::any_of(earlier.begin(), earlier.end(),
+                                                 [](int16_t write) { return write != 0; });
+    if (DroppedOffLine(kFrontKey, pressed)) {
         return;
     }
+    QList<KeyWrite> writes;
     for (const int16_t write : earlier) {
-        loopOps().Comando_Tasto(write, write == 0);
+        writes.append({write, write == 0});
     }
-    loopOps().Comando_Tasto(key, release);
+    writes.append({key, release});
+    SendFrontKeys(writes, from, asked);
 }
 
 void ServeRestartsAndSetpoint() {
@@ -404,14 +528,12 @@ void ServeRestartsAndSetpoint() {
         return;
     }
     if (const PostedWord next = TakeNextReset(); !next.word.isEmpty()) {
-        if (StillAsked(next.asked, "ResetCommand")) {
+        if (MayServe(next.asked, kReset)) {
             loopOps().Comando_Reset(next.word);
         }
         return;
     }
-    if (SetpointStillAsked()) {
-        ServeFirst(kSetpointGroup);
-    }
+    ServeFirst(kSetpointGroup);
 }
 
 // Asked through the main window for the controller picked: it waits for the switch to that
@@ -421,7 +543,7 @@ void ServeModemParameters() {
     if (!asked || WaitsForPick(RequestAskedFor(asked))) {
         return;
     }
-    if (!TakeForItsController(asked, "ModemParameters")) {
+    if (!TakeForItsController(asked, kModemParameters)) {
         return;
     }
     const uint8_t family = CurrentDeviceType();
@@ -437,7 +559,7 @@ void ServeModemParameters() {
 // meanwhile waits for the next pass, the same one again is served with it.
 void ServeEventDetail() {
     const int16_t detail = PendingRequests.EventDetail;
-    if (detail == 0 || !KeepForItsController(PendingRequests.EventDetail, "EventDetail") ||
+    if (detail == 0 || !KeepForItsController(PendingRequests.EventDetail, kEventDetail) ||
         !IsPelmFamily(CurrentDeviceType())) {
         return;
     }
@@ -457,7 +579,7 @@ void ServeEventDetail() {
 void ServeEventLogPoll() {
     const uint8_t family = CurrentDeviceType();
     if (!PendingRequests.EventLogPoll ||
-        !KeepForItsController(PendingRequests.EventLogPoll, "EventLogPoll", Told::No) ||
+        !KeepForItsController(PendingRequests.EventLogPoll, kEventLogPoll) ||
         !CurrentInstrument.Online || !(IsPelmFamily(family) || family == 3)) {
         return;
     }
@@ -579,13 +701,8 @@ QString KeyLogLine(uint8_t key) {
 // A key taken for sending, with the window it was pressed in.
 struct KeyToSend {
     uint8_t key = 0;
-    QPointer<QWidget> window;
-    bool hasWindow = false;
+    PressedIn from;
     std::optional<AskedController> asked;
-
-    [[nodiscard]] bool windowClosed() const {
-        return hasWindow && (window == nullptr || !window->isVisible());
-    }
 };
 
 // Writes the key; false when the write failed.
@@ -593,12 +710,10 @@ bool SendKey(const KeyToSend& key) {
     // Its window closed under the keys sent before it: the key goes with it. A key pressed for a
     // controller left since (one of another family too) is told as such, not as a key this one
     // has no code for.
-    if (key.windowClosed() || !StillAsked(key.asked, "FamilyFrontKey")) {
+    if (key.from.closed() || !StillAsked(key.asked, "FamilyFrontKey")) {
         return true;
     }
-    if (!CurrentInstrument.Online) {
-        WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: off line"));
-        TellDropped(DroppedWork::KeyOffLine);
+    if (DroppedOffLine(KeyLogLine(key.key), kKey)) {
         return true;
     }
     const std::optional<KeyCode> code =
@@ -725,15 +840,15 @@ void PressionePulsante() {
     std::vector<KeyToSend> keys;
     while (FamilyFrontKeysWaiting() > 0) {
         const PostedKey next = TakeNextFamilyFrontKey();
-        keys.push_back({next.key, next.window, next.window != nullptr, next.asked});
+        keys.push_back({next.key, PressedIn(next.window), next.asked});
     }
     for (auto key = keys.begin(); key != keys.end(); ++key) {
         if (SendKey(*key)) {
             continue;
         }
         for (auto back = keys.rbegin(); back.base() != key; ++back) {
-            if (!back->windowClosed()) {
-                PutBackFamilyFrontKey(back->window, back->key, back->asked);
+            if (!back->from.closed()) {
+                PutBackFamilyFrontKey(back->from.window, back->key, back->asked);
             }
         }
         return;

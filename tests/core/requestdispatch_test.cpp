@@ -27,6 +27,21 @@ class RequestDispatch : public LoopFixture {
         GestioneRichieste();
         return rec_.operations();
     }
+
+    // Two controllers, the first current, nothing asked and nothing told yet.
+    void AtTheFirstOfTwo() {
+        PendingRequests = {};
+        prompts_.shown.clear();
+        UseInstrument(1, 1, true, 2);
+        UseInstrument(1, 1, true, 1);
+        NewDropOccasion();
+    }
+
+    // The second one picked and made current.
+    static void SecondPicked() {
+        CurrentInstrument.RequestedSlot = 2;
+        CurrentInstrument.Slot = 2;
+    }
 };
 
 TEST_F(RequestDispatch, EachRequestReachesItsOperationAndIsCleared) {
@@ -142,8 +157,7 @@ TEST_F(RequestDispatch, AReadAskedForTheControllerLeftIsNotServedToTheOnePicked)
         UseInstrument(1, 1, true, 1);
         c.post();
         // The switch to slot 2 has run since.
-        CurrentInstrument.RequestedSlot = 2;
-        CurrentInstrument.Slot = 2;
+        SecondPicked();
         EXPECT_FALSE(Serve().contains(QString::fromLatin1(c.operation)));
     }
     PendingRequests = {};
@@ -188,18 +202,13 @@ TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PendingRequests = {};
-        prompts_.shown.clear();
-        UseInstrument(1, 1, true, 2);
-        UseInstrument(1, 1, true, 1);
-        NewDropOccasion();
+        AtTheFirstOfTwo();
         QWidget window;
         window_requests::SetPollsOnItsOwn(&window, c.polling);
         for (const auto& [field, operation] : c.reads) {
             PostFor(&window, PendingRequests.*field, true);
         }
-        CurrentInstrument.RequestedSlot = 2;
-        CurrentInstrument.Slot = 2;
+        SecondPicked();
         QStringList served;
         for (size_t pass = 0; pass < c.reads.size(); ++pass) {
             served << Serve();
@@ -218,6 +227,32 @@ TEST_F(RequestDispatch, ReadsAskedForTheControllerLeftAreDroppedAndToldOnce) {
     EXPECT_TRUE(served.contains(QStringLiteral("LeggoDev_LiveFFT")));
     EXPECT_TRUE(served.contains(QStringLiteral("LeggoDev_EventLog")));
     EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::Message), 1);
+    PendingRequests = {};
+}
+
+// The live spectrum's Auto is switched after the read was asked and before it is dropped for a
+// controller left: whether the operator is told follows what asked it, the window's own poll or
+// the operator.
+TEST_F(RequestDispatch, ASpectrumReadDroppedIsToldAsItWasAsked) {
+    struct Case {
+        const char* name;
+        bool pollingAsAsked;
+        int told;
+    };
+    const Case cases[] = {{"asked by its poll, Auto then switched off", true, 0},
+                          {"asked by the operator, Auto then switched on", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtTheFirstOfTwo();
+        QWidget window;
+        window_requests::SetPollsOnItsOwn(&window, c.pollingAsAsked);
+        PostFor(&window, PendingRequests.LiveFft, true);
+        window_requests::SetPollsOnItsOwn(&window, !c.pollingAsAsked);
+        SecondPicked();
+        EXPECT_FALSE(Serve().contains(QStringLiteral("LeggoDev_LiveFFT")));
+        EXPECT_FALSE(PendingRequests.LiveFft);
+        EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::Message), c.told);
+    }
     PendingRequests = {};
 }
 

@@ -46,6 +46,7 @@ TEST_F(DropsToldAtAHangUp, KeysLetGoAndWorkLeftBehindAreOneBox) {
     };
     ops.Comando_Tasto = [this](int16_t key, bool) {
         calls << QStringLiteral("Comando_Tasto(%1)").arg(key);
+        return FrontKeyWrite::Sent;
     };
     prompts.shown.clear();
 

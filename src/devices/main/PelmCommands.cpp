@@ -160,18 +160,21 @@ void Comando_Lock(bool lock) {
     (void)WriteRegister(PelmRegister::KeypadLock, lock ? 1 : 0);
 }
 
-void Comando_Tasto(int16_t key, bool release) {
+FrontKeyWrite Comando_Tasto(int16_t key, bool release) {
     // No Pelm panel to press: nothing is sent.
     if (!IsPelmFamily(CurrentDeviceType())) {
-        return;
+        return FrontKeyWrite::Sent;
     }
     if (key != 0) {
         LogName("Comando_Tasto");
-        (void)WriteRegister(PelmRegister::FrontKey, key);
+        if (!WriteRegister(PelmRegister::FrontKey, key)) {
+            return FrontKeyWrite::KeyNotSent;
+        }
     }
-    if (release) {
-        (void)WriteRegister(PelmRegister::FrontKey, 0);
+    if (release && !WriteRegister(PelmRegister::FrontKey, 0)) {
+        return FrontKeyWrite::ReleaseNotSent;
     }
+    return FrontKeyWrite::Sent;
 }
 
 void Comando_Reboot() {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "base/FrontKeyWrite.h"
+
 namespace pelm {
 
 // Register numbers as the program counts them (the frame carries them minus 1).
@@ -50,8 +52,9 @@ bool Comando_StepOut(int16_t step);
 // Pelm and Nesk: asks, then locks (lock true) or unlocks the keypad.
 void Comando_Lock(bool lock);
 
-// Pelm: sends the key code (when not 0), then the release when asked.
-void Comando_Tasto(int16_t key, bool release);
+// Pelm: sends the key code (when not 0), then the release when asked; says which write was not
+// answered, if one was.
+[[nodiscard]] FrontKeyWrite Comando_Tasto(int16_t key, bool release);
 
 // Pelm: restarts the controller, then goes off line, rescans and goes on line again; QueryOk
 // ends with the answer to the restart command.

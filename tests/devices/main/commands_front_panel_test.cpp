@@ -245,6 +245,62 @@ TEST_F(FrontPanel, AKeyPressedWhileThePreviousOneIsWrittenFollowsIt) {
     EXPECT_EQ(pelm_->frontKeys(), (QList<quint16>{64, 32}));
 }
 
+// The controller does not take a key's write (it refuses it, or does not answer): the writes not
+// taken go again at the next pass, in order, so that the key still reaches it and no key stays
+// held there. A key whose panel closed meanwhile goes with the panel; its release does not.
+TEST_F(FrontPanel, AKeyWriteNotTakenGoesAgainAtTheNextPass) {
+    struct Case {
+        const char* name;
+        sim::Fault fault;   // on the first write of the key
+        bool heldBefore;    // the key was sent before: the release meets the fault
+        bool closeBetween;  // the panel closes before the next pass (the last case)
+        QStringList writes;
+        QList<quint16> taken;  // the keys the controller took
+    };
+    const QStringList again{"1:300b=64", "1:300b=64", "1:300b=0"};
+    const std::vector<Case> cases{
+        {"key refused", sim::Fault::exception(4), false, false, again, {64}},
+        {"key not answered", sim::Fault::silence(), false, false, again, {64}},
+        {"release not answered", sim::Fault::silence(), true, false, {"1:300b=0", "1:300b=0"}, {}},
+        {"key refused, then the panel closed",
+         sim::Fault::exception(4),
+         false,
+         true,
+         {"1:300b=64", "1:300b=0"},
+         {}},
+    };
+    UserLogin = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.heldBefore) {
+            Press(1400, 6480);
+            ASSERT_TRUE(MainLoopPass());
+        }
+        ClearRecords();
+        const qsizetype takenBefore = pelm_->frontKeys().size();
+        pelm_->addFault(c.fault.onFunction(6).onRegister(0x300B).forTimes(1));
+        if (!c.heldBefore) {
+            Press(1400, 6480);
+        }
+        Release(1400, 6480);
+        // The write met by silence waits out its time-out; the others are answered.
+        if (c.fault.kind == sim::Fault::Kind::Silence) {
+            LetTimeOutsPass();
+        }
+        ASSERT_TRUE(MainLoopPass());
+        rec_.onEvents = nullptr;
+        if (c.closeBetween) {
+            window_->close();
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(pelm_->frontKeys().mid(takenBefore), c.taken);
+        pelm_->clearFaults();
+    }
+}
+
 // Key sent, then let go and the panel closed before the release's pass.
 TEST_F(FrontPanel, ReleaseLetGoThenClosedBeforeItsPassStillReachesTheController) {
     UserLogin = true;
