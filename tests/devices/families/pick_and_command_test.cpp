@@ -664,6 +664,58 @@ TEST_F(PickAndCommand, LogoFlagsClickedAfterAPickGoToNoControllerPickedSince) {
     delete window;
 }
 
+// The menu commands (register 0x2FF0) that reached the controller at the address, in order.
+QList<int> MenuCommandsTo(const SimInstallation& installation, int address) {
+    QList<int> out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.address == address && r.function == 6 && r.reg == kMenuCommandRegister) {
+            out << r.count;
+        }
+    }
+    return out;
+}
+
+// Execute of the multiple-command window clicked while a pass waits for a reply runs once the pass
+// has ended. What it runs is what the boxes held at the click: boxes changed before its turn (the
+// window stays usable meanwhile) ask for nothing until Execute is clicked again, and a second
+// Execute after such a change is a run of its own, not a double click of the first.
+TEST_F(PickAndCommand, ExecuteRunsTheCommandsCheckedAtItsClick) {
+    struct Case {
+        const char* name;
+        bool clickAgain;  // Execute clicked again after the boxes changed
+        QList<int> sent;  // the Tarv commands written, in order
+    };
+    const Case cases[] = {
+        {"Execute, then the boxes changed before its turn", false, {1}},
+        {"Execute, the boxes changed, Execute again", true, {1, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        TarvOnLineAtSlotOne(installation, 4);
+        auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+        ASSERT_NE(window, nullptr);
+        window->chkComando(0)->setChecked(true);
+        installation.engine.clearRequests();
+        const bool inside = PassWithTheOperator(installation, [&] {
+            window->cmdEsegui()->click();
+            ASSERT_TRUE(window->chkComando(9)->isEnabled()) << "the window is frozen meanwhile";
+            window->chkComando(0)->setChecked(false);
+            window->chkComando(9)->setChecked(true);
+            if (c.clickAgain) {
+                window->cmdEsegui()->click();
+            }
+        });
+        EXPECT_TRUE(inside);
+        for (int pass = 0; pass < 3; ++pass) {
+            LoopTimes = {};
+            EXPECT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(MenuCommandsTo(installation, 1), c.sent);
+        delete window;
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
 
