@@ -458,7 +458,7 @@ void frmMdmPar::RxButton_Click() {
 }
 
 void frmMdmPar::TxButton_Click() {
-    PostFor(this, SetupJobs.WriteMdmPar, true);
+    PostWriteFor(this, SetupJobs.WriteMdmPar, true);
 }
 
 void frmMdmPar::showEvent(QShowEvent* event) {

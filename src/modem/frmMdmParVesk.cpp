@@ -486,7 +486,7 @@ void frmMdmParVesk::RxButton_Click() {
 
 // Transmit sends what the window shows: the advanced fields are reset only by Default.
 void frmMdmParVesk::TxButton_Click() {
-    PostFor(this, PendingRequests.MdmParVeskTx, true);
+    PostWriteFor(this, PendingRequests.MdmParVeskTx, true);
 }
 
 void frmMdmParVesk::All_view_Click() {

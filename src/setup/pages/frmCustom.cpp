@@ -164,7 +164,7 @@ void frmCustom::CusVal_Click(int i) {
 }
 
 void frmCustom::cmdTx_Click() {
-    PostFor(this, SetupJobs.WriteCustom, true);
+    PostWriteFor(this, SetupJobs.WriteCustom, true);
 }
 
 bool frmCustom::HoldsUnsentEdits() const {
