@@ -12,11 +12,10 @@
 
 #include "base/NestedWait.h"
 #include "base/WindowClose.h"
+#include "base/WindowFreeze.h"
 
 namespace pelm {
 namespace {
-
-const char* const kLiveProperty = "pelmLiveDuringJob";
 
 // Work and closes asked inside jobs' waits run in the order asked: each takes the next number.
 uint64_t nextOrder() {
@@ -36,13 +35,16 @@ struct QueuedWork {
     // behind it, and the program's end ends it before it starts.
     bool afterJobs = false;
     bool endAsked = false;
+    // The window is kept frozen while its work waits: what the work will read stays as it was
+    // when the work was asked, and a second click cannot come meanwhile.
+    uint64_t hold = 0;
 };
 using WorkList = std::vector<QueuedWork>;
 
 struct RunningJob {
     QPointer<QWidget> window;
     int waitDepth = 0;
-    std::vector<QPointer<QWidget>> disabled;
+    uint64_t hold = 0;
     WorkList queued;
     bool endAsked = false;
 };
@@ -53,7 +55,7 @@ struct AskedClose {
     QPointer<QWidget> window;
     CloseWaits waits;
     uint64_t order = 0;
-    std::vector<QPointer<QWidget>> frozen;
+    std::vector<uint64_t> holds;
 };
 
 std::vector<RunningJob>& jobs() {
@@ -78,68 +80,9 @@ std::vector<AskedClose>& closesAsked() {
     return list;
 }
 
-bool isLive(const QWidget* widget) {
-    return widget->property(kLiveProperty).toBool();
-}
-
-bool holdsLive(const QWidget* widget) {
-    const QList<QWidget*> inside = widget->findChildren<QWidget*>();
-    return std::any_of(inside.begin(), inside.end(), [](const QWidget* w) { return isLive(w); });
-}
-
 bool windowBusy(const QWidget* window) {
     return std::any_of(jobs().begin(), jobs().end(),
                        [window](const RunningJob& job) { return job.window == window; });
-}
-
-// The freeze disables a control without marking it disabled of its own (WA_ForceDisabled), so
-// that the mark tells afterwards whether the job's own work disabled it meanwhile.
-void disable(QWidget* widget, std::vector<QPointer<QWidget>>& disabled) {
-    if (widget->testAttribute(Qt::WA_ForceDisabled)) {
-        return;
-    }
-    widget->setEnabled(false);
-    widget->setAttribute(Qt::WA_ForceDisabled, false);
-    disabled.emplace_back(widget);
-}
-
-// Disables everything of the window but its live controls and what holds them.
-void disableAround(QWidget* parent, std::vector<QPointer<QWidget>>& disabled) {
-    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        if (child->isWindow() || isLive(child)) {
-            continue;
-        }
-        if (holdsLive(child)) {
-            disableAround(child, disabled);
-            continue;
-        }
-        disable(child, disabled);
-    }
-}
-
-void freeze(RunningJob& job) {
-    QWidget* window = job.window;
-    if (window == nullptr || windowBusy(window)) {
-        return;
-    }
-    if (holdsLive(window)) {
-        disableAround(window, job.disabled);
-        return;
-    }
-    disable(window, job.disabled);
-}
-
-void thawWidgets(const std::vector<QPointer<QWidget>>& disabled) {
-    for (const QPointer<QWidget>& widget : disabled) {
-        if (widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled)) {
-            widget->setEnabled(true);
-        }
-    }
-}
-
-void thaw(const RunningJob& job) {
-    thawWidgets(job.disabled);
 }
 
 // True when work asked now must wait: a job runs, it is waiting for work of its own (a reply,
@@ -178,6 +121,7 @@ void dropQueuedOf(const QWidget* window) {
     forEachWaiting([window](QueuedWork& queued) {
         if (queued.hasWindow && queued.window == window) {
             queued.work = nullptr;
+            window_freeze::Release(std::exchange(queued.hold, 0));
         }
     });
 }
@@ -255,6 +199,9 @@ WorkList& outermostWaiting() {
 void queue(QueuedWork work) {
     if (work.hasWindow) {
         watchClosing(work.window);
+        if (work.hold == 0) {
+            work.hold = window_freeze::Hold(work.window, window_freeze::Reason::Waits);
+        }
     }
     // Work that waits again, for an outer job, keeps its turn.
     if (work.order == 0) {
@@ -284,7 +231,9 @@ void closeAsked(uint64_t before = UINT64_MAX) {
         return true;
     });
     for (const AskedClose& close : due) {
-        thawWidgets(close.frozen);
+        for (const uint64_t hold : close.holds) {
+            window_freeze::Release(hold);
+        }
         if (close.window != nullptr) {
             close.window->close();
         }
@@ -300,12 +249,15 @@ bool keptFrozen(RunningJob& job) {
     if (close == asked.end() || job.window == nullptr || windowBusy(job.window)) {
         return false;
     }
-    close->frozen.insert(close->frozen.end(), job.disabled.begin(), job.disabled.end());
+    close->holds.push_back(std::exchange(job.hold, 0));
     return true;
 }
 
-void runJob(QWidget* owner, const std::function<void()>& work, bool endAsked = false) {
+// The hold that kept the window frozen while the work waited goes once its job holds it.
+void runJob(QWidget* owner, const std::function<void()>& work, bool endAsked = false,
+            uint64_t waitHold = 0) {
     const DeviceJob job(owner);
+    window_freeze::Release(waitHold);
     jobs().back().endAsked = endAsked;
     work();
 }
@@ -315,7 +267,7 @@ void runOrQueue(QueuedWork next) {
         queue(std::move(next));
         return;
     }
-    runJob(next.window, next.work, next.endAsked);
+    runJob(next.window, next.work, next.endAsked, next.hold);
 }
 
 // The work asked inside the ended job's waits, in the order asked, each after the closes asked
@@ -327,7 +279,9 @@ void runQueued(WorkList& list) {
         closeAsked(list[i].order);
         QueuedWork next = list[i];
         list[i].work = nullptr;
+        list[i].hold = 0;
         if (!next.work || (next.hasWindow && next.window == nullptr)) {
+            window_freeze::Release(next.hold);
             continue;
         }
         runOrQueue(std::move(next));
@@ -372,7 +326,7 @@ DeviceJob::DeviceJob(QWidget* owner) {
     RunningJob job;
     job.window = owner != nullptr ? owner->window() : nullptr;
     job.waitDepth = WaitDepth();
-    freeze(job);
+    job.hold = window_freeze::Hold(job.window, window_freeze::Reason::Runs);
     jobs().push_back(std::move(job));
 }
 
@@ -380,7 +334,7 @@ DeviceJob::~DeviceJob() {
     RunningJob job = std::move(jobs().back());
     jobs().pop_back();
     if (!keptFrozen(job)) {
-        thaw(job);
+        window_freeze::Release(job.hold);
     }
     runQueued(job.queued);
     closeAsked();
@@ -478,7 +432,11 @@ bool WorkWaitsForJob() {
 }
 
 void KeepLiveDuringJob(QWidget* control) {
-    control->setProperty(kLiveProperty, true);
+    window_freeze::KeepLive(control);
+}
+
+void KeepWayOutWhileWorkWaits(QWidget* control) {
+    window_freeze::KeepWayOut(control);
 }
 
 }  // namespace pelm

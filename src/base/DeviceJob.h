@@ -15,10 +15,12 @@ enum class CloseWaits;
 // so a click that would start device work there is not run nested: it waits its turn, which
 // comes when the job it waited for ends.
 //
-// While a window's job runs the window is disabled as a whole, so that neither a click nor a
-// refresh of the window can start other work; only the controls marked live (a Cancel that
-// stops the job between items) stay usable. What the job itself disables stays disabled after
-// it. Its closing waits until the job has ended.
+// While a window's job runs, and while work of the window waits for its turn, the window is
+// disabled as a whole, so that neither a click nor a refresh of the window can start other work
+// or change what the waiting work will read; only the controls marked live (a Cancel that stops
+// the job between items) stay usable, and while the work only waits its way out as well. What the
+// job itself disables stays disabled after it. Its closing waits until the job has ended; closing
+// it drops its waiting work, which thaws it.
 class DeviceJob {
   public:
     // owner: the window whose work this is, or nullptr (the main loop's pass).
@@ -77,5 +79,10 @@ void RunAfterJobs(const QString& name, std::function<void()> work);
 
 // Keeps the control usable while a job of its window runs (a Cancel or Break button).
 void KeepLiveDuringJob(QWidget* control);
+
+// Keeps a control that closes its window (an Exit or Cancel) usable while the window's work only
+// waits for its turn, so that the window can be closed and its waiting work dropped; it is frozen
+// with the rest while the job runs.
+void KeepWayOutWhileWorkWaits(QWidget* control);
 
 }  // namespace pelm

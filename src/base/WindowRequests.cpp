@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/OwnRequests.h"
+#include "base/WindowFreeze.h"
 
 namespace pelm::window_requests {
 namespace {
@@ -25,6 +26,7 @@ struct Posted {
     uint64_t order = 0;
     // The window polled on its own as it posted the request.
     bool whilePolling = false;
+    uint64_t hold = 0;  // a write keeps its window frozen until it is taken
 };
 
 // Requests posted take increasing numbers, in the order posted.
@@ -45,13 +47,18 @@ std::vector<Posted>& posted() {
 // Drops what the window posted; what a window already gone posted goes as well.
 void dropOf(const QObject* window) {
     std::vector<std::function<void()>> drops;
-    std::erase_if(posted(), [window, &drops](const Posted& p) {
+    std::vector<uint64_t> holds;
+    std::erase_if(posted(), [window, &drops, &holds](const Posted& p) {
         if (!p.hasWindow || (p.window.data() != window && p.window != nullptr)) {
             return false;
         }
         drops.push_back(p.drop);
+        holds.push_back(p.hold);
         return true;
     });
+    for (const uint64_t hold : holds) {
+        window_freeze::Release(hold);
+    }
     for (const std::function<void()>& drop : drops) {
         drop();
     }
@@ -123,11 +130,33 @@ void RememberShared(const void* field, QWidget* window, std::function<void()> dr
 }
 
 void Forget(const void* field) {
-    std::erase_if(posted(), [field](const Posted& p) { return p.field == field; });
+    std::vector<uint64_t> holds;
+    std::erase_if(posted(), [field, &holds](const Posted& p) {
+        if (p.field != field) {
+            return false;
+        }
+        holds.push_back(p.hold);
+        return true;
+    });
+    for (const uint64_t hold : holds) {
+        window_freeze::Release(hold);
+    }
 }
 
 void ForgetAll() {
+    for (const Posted& p : posted()) {
+        window_freeze::Release(p.hold);
+    }
     posted().clear();
+}
+
+void FreezeUntilTaken(const void* field) {
+    const auto found = std::find_if(posted().begin(), posted().end(),
+                                    [field](const Posted& p) { return p.field == field; });
+    if (found == posted().end() || found->hold != 0) {
+        return;
+    }
+    found->hold = window_freeze::Hold(found->window, window_freeze::Reason::Waits);
 }
 
 namespace {

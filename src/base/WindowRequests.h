@@ -29,6 +29,8 @@ void Remember(const void* field, QWidget* window, const std::optional<AskedContr
 // the controller each was asked for themselves.
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop);
 void Forget(const void* field);
+// The window of the request in the field stays frozen until the request is taken or dropped.
+void FreezeUntilTaken(const void* field);
 // Every record goes, with no drop run: the request fields are cleared together with it (a fresh
 // set of shared records).
 void ForgetAll();
@@ -83,6 +85,15 @@ void PostAsked(QWidget* window, Field& field, Value value,
 template <typename Field, typename Value>
 void PostFor(QWidget* window, Field& field, Value value) {
     PostAsked(window, field, std::move(value), CurrentControllerAsked());
+}
+
+// A window's write (or setup job that writes): as PostFor, and the window stays frozen until the
+// dispatcher takes the request, so that what the write sends and reads back is what the window
+// held at the click. The served work freezes the window again while it runs.
+template <typename Field, typename Value>
+void PostWriteFor(QWidget* window, Field& field, Value value) {
+    PostFor(window, field, std::move(value));
+    window_requests::FreezeUntilTaken(&field);
 }
 
 // A request of the main window (its menus, toolbar and controls): of no window, asked for the

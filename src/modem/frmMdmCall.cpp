@@ -150,6 +150,7 @@ frmMdmCall::frmMdmCall(QWidget* parent)
     connect(hangButton_, &QPushButton::clicked, this, &frmMdmCall::HangButton_Click);
     connect(breakButton_, &QPushButton::clicked, this, &frmMdmCall::BreakButton_Click);
     connect(command1_, &QPushButton::clicked, this, &frmMdmCall::Command1_Click);
+    KeepWayOutWhileWorkWaits(command1_);
     KeepLiveDuringJob(breakButton_);
     KeepLiveDuringJob(gauge_);  // the dial's progress stays readable under its job
     InstallClosePath(this);

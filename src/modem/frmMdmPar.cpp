@@ -17,6 +17,7 @@
 #include <span>
 
 #include "base/Cp1252Validator.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -298,6 +299,7 @@ void frmMdmPar::build() {
     connect(txButton_, &QPushButton::clicked, this, &frmMdmPar::TxButton_Click);
     connect(rxButton_, &QPushButton::clicked, this, &frmMdmPar::RxButton_Click);
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
+    KeepWayOutWhileWorkWaits(exitButton_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(txButton_);
     buttons->addWidget(rxButton_);
@@ -456,7 +458,7 @@ void frmMdmPar::RxButton_Click() {
 }
 
 void frmMdmPar::TxButton_Click() {
-    PostFor(this, SetupJobs.WriteMdmPar, true);
+    PostWriteFor(this, SetupJobs.WriteMdmPar, true);
 }
 
 void frmMdmPar::showEvent(QShowEvent* event) {

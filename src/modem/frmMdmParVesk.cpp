@@ -19,6 +19,7 @@
 #include <span>
 
 #include "base/Cp1252Validator.h"
+#include "base/DeviceJob.h"
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
@@ -346,6 +347,7 @@ void frmMdmParVesk::build() {
     connect(txButton_, &QPushButton::clicked, this, &frmMdmParVesk::TxButton_Click);
     connect(rxButton_, &QPushButton::clicked, this, &frmMdmParVesk::RxButton_Click);
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
+    KeepWayOutWhileWorkWaits(exitButton_);
 
     auto* bottom = new QGridLayout;
     bottom->addWidget(image1_, 0, 0);
@@ -484,7 +486,7 @@ void frmMdmParVesk::RxButton_Click() {
 
 // Transmit sends what the window shows: the advanced fields are reset only by Default.
 void frmMdmParVesk::TxButton_Click() {
-    PostFor(this, PendingRequests.MdmParVeskTx, true);
+    PostWriteFor(this, PendingRequests.MdmParVeskTx, true);
 }
 
 void frmMdmParVesk::All_view_Click() {

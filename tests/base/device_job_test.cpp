@@ -371,6 +371,86 @@ TEST(DeviceJob, ExitAskedWhileAPickWaitsComesAsTheJobItWasAskedInEnds) {
     }
 }
 
+// Work of a window that waits for its turn keeps the window frozen from the moment it is asked,
+// so that what the work reads stays as it was at the click and a second click cannot come
+// meanwhile. Its way out (Cancel) stays usable until the work runs, and every road the work
+// takes gives the window back.
+TEST(DeviceJob, AWindowWithWorkWaitingIsFrozenUntilItsWorkRunsOrIsDropped) {
+    enum class Road { Runs, Cancelled, Closed, Minimised, ProgramEnd, Deleted };
+    struct Case {
+        const char* name;
+        Road road;
+        int runs;
+    };
+    const Case cases[] = {
+        {"the work runs at the job's end", Road::Runs, 1},
+        {"Cancel clicked before its turn", Road::Cancelled, 0},
+        {"the window is closed before its turn", Road::Closed, 0},
+        {"the window is minimised meanwhile", Road::Minimised, 1},
+        {"the program's end is asked meanwhile", Road::ProgramEnd, 1},
+        {"the window is deleted before its turn", Road::Deleted, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<JobWindow>();
+        KeepWayOutWhileWorkWaits(window->cancel);
+        QObject::connect(window->cancel, &QPushButton::clicked, window.get(), &QWidget::close);
+        window->show();
+        JobWindow* shown = window.get();
+        int runs = 0;
+        int clicks = 0;
+        QObject::connect(window->work, &QPushButton::clicked, [&clicks] { ++clicks; });
+        bool frozenAsItRan = false;
+        {
+            const DeviceJob job;
+            const NestedWait wait(WaitKind::Work);
+            RunDeviceJob(shown, QStringLiteral("work"), [&] {
+                ++runs;
+                frozenAsItRan = !shown->work->isEnabled() && !shown->cancel->isEnabled() &&
+                                DeviceJob::RunningFor(shown);
+            });
+            EXPECT_FALSE(window->work->isEnabled());
+            EXPECT_TRUE(window->cancel->isEnabled());
+            QTest::mouseClick(window->work, Qt::LeftButton);
+            EXPECT_EQ(clicks, 0) << "a click on the frozen window";
+            switch (c.road) {
+                case Road::Runs:
+                    break;
+                case Road::Cancelled:
+                    QTest::mouseClick(window->cancel, Qt::LeftButton);
+                    EXPECT_FALSE(window->isVisible());
+                    break;
+                case Road::Closed:
+                    window->close();
+                    break;
+                case Road::Minimised: {
+                    QHideEvent minimised;
+                    QCoreApplication::sendEvent(window.get(), &minimised);
+                    EXPECT_FALSE(window->work->isEnabled());
+                    break;
+                }
+                case Road::ProgramEnd:
+                    AskEndOfJobs();
+                    break;
+                case Road::Deleted:
+                    window.reset();
+                    break;
+            }
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(frozenAsItRan, c.runs == 1);
+        if (window == nullptr) {
+            continue;
+        }
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_TRUE(window->work->isEnabled());
+        EXPECT_TRUE(window->cancel->isEnabled());
+        window->show();
+        QTest::mouseClick(window->work, Qt::LeftButton);
+        EXPECT_EQ(clicks, 1) << "the window given back";
+    }
+}
+
 TEST(DeviceJob, OwnerIsFrozenUnderItsJobAndARefreshCannotWakeIt) {
     JobWindow window;
     window.show();

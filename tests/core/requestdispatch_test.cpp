@@ -378,6 +378,66 @@ TEST_F(RequestDispatch, ThePollsOfTheLiveWindowsWaitWhileOffLine) {
     }
 }
 
+// A window's write keeps the window frozen while it waits for the dispatcher, and no longer than
+// that: served (also off line, where it is tried and fails), served after the pick it waited
+// for, or dropped as asked for the controller left. A read the window posts never freezes it.
+TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
+    enum class Road { Served, ServedOffLine, ServedAfterThePick, DroppedAtThePick };
+    struct Write {
+        bool* field;
+        const char* operation;
+        void (*serve)();
+    };
+    const Write writes[] = {
+        {&PendingRequests.RtcWrite, "ScrivoDev_Rtc", GestioneRichieste},
+        {&PendingRequests.PageInfoWrite, "ScrivoDev_PageInfo", GestioneRichieste},
+        {&PendingRequests.LogoWrite, "ScrivoDev_Logo", GestioneRichieste},
+        {&PendingRequests.MdmParVeskTx, "TxParamModemDrun", GestioneRichieste},
+        {&SetupJobs.WritePage, "TxSetup", GestioneSetupFile},
+        {&SetupJobs.WriteAlarms, "TxAlarmProp", GestioneSetupFile},
+    };
+    for (const Write& w : writes) {
+        for (const Road road : {Road::Served, Road::ServedOffLine, Road::ServedAfterThePick,
+                                Road::DroppedAtThePick}) {
+            SCOPED_TRACE(QStringLiteral("%1, road %2")
+                             .arg(QLatin1String(w.operation))
+                             .arg(static_cast<int>(road))
+                             .toStdString());
+            PendingRequests = {};
+            SetupJobs = {};
+            UseInstrument(1, 1, true, 2);
+            UseInstrument(1, 1, road != Road::ServedOffLine, 1);
+            QWidget window;
+            PostFor(&window, PendingRequests.RtcRead, true);
+            EXPECT_TRUE(window.isEnabled()) << "a read";
+            DropRequest(PendingRequests.RtcRead);
+            PostWriteFor(&window, *w.field, true);
+            EXPECT_FALSE(window.isEnabled());
+            if (road == Road::ServedAfterThePick && w.serve == GestioneRichieste) {
+                // Slot 2 is current and the pick of slot 1 waits for its switch.
+                CurrentInstrument.Slot = 2;
+                rec_.clear();
+                w.serve();
+                EXPECT_TRUE(rec_.operations().isEmpty());
+                EXPECT_FALSE(window.isEnabled()) << "waiting for the pick";
+                CurrentInstrument.Slot = 1;
+            }
+            if (road == Road::DroppedAtThePick) {
+                CurrentInstrument.RequestedSlot = 2;
+                CurrentInstrument.Slot = 2;
+            }
+            rec_.clear();
+            w.serve();
+            EXPECT_EQ(rec_.operations().contains(QString::fromLatin1(w.operation)),
+                      road != Road::DroppedAtThePick);
+            EXPECT_FALSE(*w.field);
+            EXPECT_TRUE(window.isEnabled());
+        }
+    }
+    PendingRequests = {};
+    SetupJobs = {};
+}
+
 class SetupJobDispatch : public LoopFixture {
   protected:
     SetupJobDispatch() { UseInstrument(1, 1); }

@@ -304,6 +304,8 @@ TEST_F(PelmModemParamsTest, AnImageReadFromOneControllerIsNeverSentIntoAnother) 
         },
         [this] {
             window->TxButton_Click();
+            // Taken as the dispatcher takes it before serving it.
+            static_cast<void>(TakeRequest(SetupJobs.WriteMdmPar));
             ScrivoDev_ParamModem(true);
             EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Plant North"));
         });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "base/WindowRequests.h"
 #include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
 #include "modem/TarvModemPages.h"
@@ -406,6 +407,8 @@ TEST_F(TarvModemPagesTest, PagesReadFromOneControllerAreNeverSentIntoAnother) {
         },
         [this] {
             window->TxButton_Click();
+            // Taken as the dispatcher takes it before serving it.
+            static_cast<void>(TakeRequest(PendingRequests.MdmParVeskTx));
             TxParamModemDrun();
             EXPECT_EQ(window->box("QurId")->text(), QStringLiteral("Tarv North"));
         });

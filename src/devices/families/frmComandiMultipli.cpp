@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/DeviceJob.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
@@ -89,6 +90,7 @@ frmComandiMultipli::frmComandiMultipli(QWidget* parent) : QWidget(parent, Qt::Wi
     layout->addLayout(buttons);
     connect(cmdEsegui_, &QPushButton::clicked, this, &frmComandiMultipli::cmdEsegui_Click);
     connect(cmdAnnulla_, &QPushButton::clicked, this, &frmComandiMultipli::cmdAnnulla_Click);
+    KeepWayOutWhileWorkWaits(cmdAnnulla_);
     InstallClosePath(this);
     Form_Activate();
 }

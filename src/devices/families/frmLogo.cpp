@@ -193,7 +193,7 @@ void frmLogo::cmdWrite_Click() {
         prompts().message(GetText(kNoPictureText), GetText(kCaptionText), PromptIcon::Information);
         return;
     }
-    PostFor(this, PendingRequests.LogoWrite, true);
+    PostWriteFor(this, PendingRequests.LogoWrite, true);
 }
 
 void frmLogo::Image1_Click() {

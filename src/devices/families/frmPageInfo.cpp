@@ -130,7 +130,7 @@ void frmPageInfo::cmdWrite_Click() {
     if (!readFrom_.Known() && !prompts().question(GetText(kNeverReadText), GetText(kCaptionText))) {
         return;
     }
-    PostFor(this, PendingRequests.PageInfoWrite, true);
+    PostWriteFor(this, PendingRequests.PageInfoWrite, true);
 }
 
 void frmPageInfo::takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown) {

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "base/DeviceJob.h"
 #include "base/FitText.h"
 #include "base/Twips.h"
 #include "texts/TextButton.h"
@@ -23,6 +24,7 @@ void TransferDialog::addTransferButtons(double top) {
     connect(rx_, &QPushButton::clicked, this, [this] { RxButton_Click(); });
     connect(def_, &QPushButton::clicked, this, [this] { DefButton_Click(); });
     connect(exit_, &QPushButton::clicked, this, [this] { ExitButton_Click(); });
+    KeepWayOutWhileWorkWaits(exit_);
 }
 
 void TransferDialog::fitTransferButtons() {

@@ -196,7 +196,7 @@ void frmAlarmProp::RxButton_Click() {
 
 void frmAlarmProp::TxButton_Click() {
     GetAlarmPropFromForm();
-    PostFor(this, SetupJobs.WriteAlarms, true);
+    PostWriteFor(this, SetupJobs.WriteAlarms, true);
 }
 
 bool frmAlarmProp::HoldsUnsentEdits() const {

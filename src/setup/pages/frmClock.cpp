@@ -165,7 +165,7 @@ void frmClock::RtcText_Change(int) {
 }
 
 void frmClock::TxButton_Click() {
-    PostFor(this, PendingRequests.RtcWrite, true);
+    PostWriteFor(this, PendingRequests.RtcWrite, true);
 }
 
 void frmClock::AutoButton_Click() {
@@ -179,7 +179,7 @@ void frmClock::AutoButton_Click() {
     fields_[Hours]->setText(FormatNumber(t.hour(), two));
     fields_[Minutes]->setText(FormatNumber(t.minute(), two));
     fields_[Seconds]->setText(FormatNumber(t.second(), two));
-    PostFor(this, PendingRequests.RtcWrite, true);
+    PostWriteFor(this, PendingRequests.RtcWrite, true);
     DropRequest(PendingRequests.RtcRead);
 }
 

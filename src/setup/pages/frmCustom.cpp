@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "base/DeviceJob.h"
 #include "base/FitText.h"
 #include "base/NestedWait.h"
 #include "base/NumberText.h"
@@ -73,6 +74,7 @@ frmCustom::frmCustom(QWidget* parent)
     placeTw(exit_, 1725, 6330, 1455, 375);
     connect(tx_, &QPushButton::clicked, this, &frmCustom::cmdTx_Click);
     connect(exit_, &QPushButton::clicked, this, &frmCustom::ExitButton_Click);
+    KeepWayOutWhileWorkWaits(exit_);
 
     TranslateForm(this);
     WidenToCaption(*this);
@@ -162,7 +164,7 @@ void frmCustom::CusVal_Click(int i) {
 }
 
 void frmCustom::cmdTx_Click() {
-    PostFor(this, SetupJobs.WriteCustom, true);
+    PostWriteFor(this, SetupJobs.WriteCustom, true);
 }
 
 bool frmCustom::HoldsUnsentEdits() const {

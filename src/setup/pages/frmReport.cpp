@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -64,6 +65,7 @@ frmReport::frmReport(QWidget* parent)
         RunForShownController(this, QStringLiteral("cmdPrintSettings"), &PrintSetup);
     });
     connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
+    KeepWayOutWhileWorkWaits(cmdExit_);
     TranslateForm(this);
     InstallClosePath(this);
 }

@@ -254,7 +254,7 @@ void frmSetup::RxButton_Click() {
 
 void frmSetup::TxButton_Click() {
     if (!CheckSetupBeforeTx()) {
-        PostFor(this, SetupJobs.WritePage, true);
+        PostWriteFor(this, SetupJobs.WritePage, true);
     }
 }
 

@@ -344,27 +344,30 @@ TEST_F(DisplayLogoTest, ServiceButtonsSetTheFlagsAlone) {
     EXPECT_TRUE(requests().isEmpty());
 }
 
-// Both service buttons clicked while another job waits for a reply: both flags are written as that
-// job ends, in the order clicked, not only the first.
-TEST_F(DisplayLogoTest, BothServiceButtonsClickedDuringAWaitAreServedInOrder) {
+// A service button clicked while another job waits for a reply is written as that job ends; the
+// window is busy from the click until then, so the other button, clicked meanwhile, is refused.
+TEST_F(DisplayLogoTest, AServiceButtonClickedDuringAWaitKeepsTheWindowBusyUntilItIsServed) {
     window->Image1_Click();
+    bool busy = false;
     auto hook = std::make_shared<QMetaObject::Connection>();
     *hook = QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
-                             [hook, this](const sim::SimRequest&) {
+                             [hook, &busy, this](const sim::SimRequest&) {
                                  QObject::disconnect(*hook);
-                                 QTimer::singleShot(0, [this] {
+                                 QTimer::singleShot(0, [&busy, this] {
                                      window->Command2()->click();
+                                     busy = !window->Command1()->isEnabled();
                                      window->Command1()->click();
                                  });
                              });
     AnotherJobReads(installation);
+    EXPECT_TRUE(busy);
     const QStringList sent = requests();
     const QStringList disable = selection(0) << trace(6, 0x8012, 170) << trace(6, 0x8013, 170);
-    const QStringList restore = selection(0) << trace(6, 0x8012, 0) << trace(6, 0x8013, 0);
-    ASSERT_GE(sent.size(), disable.size() + restore.size());
-    EXPECT_EQ(sent.mid(sent.size() - disable.size() - restore.size()), disable + restore)
+    ASSERT_GE(sent.size(), disable.size());
+    EXPECT_EQ(sent.mid(sent.size() - disable.size()), disable)
         << sent.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), 0);
+    EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), 170);
+    EXPECT_TRUE(window->Command1()->isEnabled());
 }
 
 TEST_F(DisplayLogoTest, WritesNeedTheLoginOfTheMenu) {

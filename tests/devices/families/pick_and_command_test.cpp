@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -662,6 +663,62 @@ TEST_F(PickAndCommand, LogoFlagsClickedAfterAPickGoToNoControllerPickedSince) {
     }
     EXPECT_EQ(flags.join(' ').toStdString(), std::string()) << "written into the Tarv picked";
     delete window;
+}
+
+// The menu commands (register 0x2FF0) that reached the controller at the address, in order.
+QList<int> MenuCommandsTo(const SimInstallation& installation, int address) {
+    QList<int> out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.address == address && r.function == 6 && r.reg == kMenuCommandRegister) {
+            out << r.count;
+        }
+    }
+    return out;
+}
+
+// Execute of the multiple-command window clicked while a pass waits for a reply runs once the pass
+// has ended. What it runs is what the boxes held at the click: boxes changed before its turn ask
+// for nothing until Execute is clicked again, and a second Execute after such a change is a run
+// of its own, not a double click of the first. A window kept from use while Execute waits
+// passes as well.
+TEST_F(PickAndCommand, ExecuteRunsTheCommandsCheckedAtItsClick) {
+    struct Case {
+        const char* name;
+        bool clickAgain;  // Execute clicked again after the boxes changed
+        QList<int> sent;  // the Tarv commands written, in order
+    };
+    const Case cases[] = {
+        {"Execute, then the boxes changed before its turn", false, {1}},
+        {"Execute, the boxes changed, Execute again", true, {1, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        TarvOnLineAtSlotOne(installation, 4);
+        auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+        ASSERT_NE(window, nullptr);
+        window->chkComando(0)->setChecked(true);
+        installation.engine.clearRequests();
+        bool taken = false;  // the window took the changes made while Execute waited
+        const bool inside = PassWithTheOperator(installation, [&] {
+            QTest::mouseClick(window->cmdEsegui(), Qt::LeftButton);
+            QTest::mouseClick(window->chkComando(0), Qt::LeftButton);
+            QTest::mouseClick(window->chkComando(9), Qt::LeftButton);
+            taken = window->chkComando(9)->isChecked();
+            if (c.clickAgain) {
+                QTest::mouseClick(window->cmdEsegui(), Qt::LeftButton);
+            }
+        });
+        EXPECT_TRUE(inside);
+        for (int pass = 0; pass < 3; ++pass) {
+            LoopTimes = {};
+            EXPECT_TRUE(MainLoopPass());
+        }
+        // A window kept from use while its Execute waits takes neither the boxes nor the
+        // second click: only what was checked at the first click is sent.
+        EXPECT_EQ(MenuCommandsTo(installation, 1), taken ? c.sent : QList<int>{1});
+        delete window;
+    }
 }
 
 }  // namespace

@@ -448,5 +448,40 @@ TEST_F(AlarmTransferTest, AValueTypedCountsAsAnEditAtTheKeystroke) {
     }
 }
 
+// Transmit takes the rows at the click; the write is served later, by the pass. A delay typed
+// after the click and before the write (the window is usable meanwhile) is neither in the write
+// nor lost without a word: once the write and its comparison have run, the box still shows it
+// and Esc asks question 102. A window kept from editing while its write waits passes as well.
+TEST_F(AlarmTransferTest, ADelayTypedWhileTheWriteWaitsIsNotLostSilently) {
+    rec_.ops.Comando_Reboot = &pelm::Comando_Reboot;
+    UserLogin = true;
+    const QString ask102 = T(102) + QStringLiteral(": ") + T(500);
+    OpenAlarms();
+    frmAlarmProp* form = FindAlarmForm();
+    form->show();
+    form->Form_Activate();
+    const QString before = Alarm(3).txtAlaDelay->text();
+    form->TxButton_Click();
+    ASSERT_TRUE(SetupJobs.WriteAlarms);
+    QLineEdit* box = Alarm(3).txtAlaDelay;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("12"));
+    const bool typed = box->text() != before;
+    // The write asked at the click, as the setup-job dispatcher serves it.
+    SetupJobs.WriteAlarms = false;
+    TxAlarmProp();
+    ClearRecords();
+    if (!typed) {
+        return;
+    }
+    EXPECT_NE(pelm_->registerValue(sim::kPelmAlarmDelays + 2), 12) << "typed after the click";
+    EXPECT_EQ(box->text(), QStringLiteral("12")) << "the typed delay was wiped";
+    prompts_.answer(PromptAnswer::No);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(Questions(), QStringList{ask102});
+    EXPECT_TRUE(form->isVisible());
+}
+
 }  // namespace
 }  // namespace pelm::test

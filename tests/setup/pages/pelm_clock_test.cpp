@@ -237,6 +237,8 @@ TEST_F(PelmClockTest, EnterSendsTheFieldsBeingEdited) {
     typed[4] = QStringLiteral("45");
     EXPECT_EQ(Shown(form), typed) << "Enter must not put the PC's time into the fields";
 
+    // Served as the dispatcher serves it: taken, then written.
+    EXPECT_TRUE(TakeRequest(PendingRequests.RtcWrite));
     ClearRecords();
     EXPECT_TRUE(ScrivoDev_Rtc());
     ASSERT_GE(Requests().size(), 2);
