@@ -379,8 +379,9 @@ TEST_F(RequestDispatch, ThePollsOfTheLiveWindowsWaitWhileOffLine) {
 }
 
 // A window's write keeps the window frozen while it waits for the dispatcher, and no longer than
-// that: served (also off line, where it is tried and fails), served after the pick it waited
-// for, or dropped as asked for the controller left. A read the window posts never freezes it.
+// that: served, taken off line (a request is dropped there, told; a setup job is tried and
+// fails), served after the pick it waited for, or dropped as asked for the controller left. A
+// read the window posts never freezes it.
 TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
     enum class Road { Served, ServedOffLine, ServedAfterThePick, DroppedAtThePick };
     struct Write {
@@ -428,8 +429,9 @@ TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
             }
             rec_.clear();
             w.serve();
+            const bool droppedOffLine = road == Road::ServedOffLine && w.serve == GestioneRichieste;
             EXPECT_EQ(rec_.operations().contains(QString::fromLatin1(w.operation)),
-                      road != Road::DroppedAtThePick);
+                      road != Road::DroppedAtThePick && !droppedOffLine);
             EXPECT_FALSE(*w.field);
             EXPECT_TRUE(window.isEnabled());
         }
