@@ -1651,5 +1651,19 @@ TEST_F(SettingsFileTold, AnUnreadablePasswordLineALaterOneReplacesIsNotTold) {
     }
 }
 
+// The same for a link line: a damaged "[COM]" line that a later one replaces leaves the link the
+// later line names, and the operator is not told that the link was kept as it was.
+TEST_F(SettingsFileTold, ADamagedLinkLineALaterOneReplacesIsNotTold) {
+    writeFileWith({});
+    QStringList lines = fileLines();
+    ASSERT_EQ(lines.at(1), QStringLiteral("[COM]=00,9600,n,8,1"));
+    lines.insert(1, QStringLiteral("[COM]=x9,9600,n,8,1"));
+    writeFile(lines);
+    static_cast<void>(newMessages());
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(LinkSettings.LinkType, 2);
+    EXPECT_EQ(newMessages(), QStringList());
+}
+
 }  // namespace
 }  // namespace pelm
