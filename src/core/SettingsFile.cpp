@@ -394,9 +394,7 @@ class Reader {
         }
         // The speed is this line's: one off the list has no place in it, whatever an earlier
         // "[COM]" line named (nor one that only starts like a speed of the list: 96000).
-        const std::optional<int> speed =
-            SerialSpeedIndex(LinkSettings.ComSettings.section(QLatin1Char(','), 0, 0));
-        LinkSettings.BaudIndex = static_cast<int16_t>(speed ? *speed + 1 : 0);
+        LinkSettings.BaudIndex = SerialSpeedPlace(LinkSettings.ComSettings);
         if (LinkSettings.ComPort == 0) {
             LinkSettings.LinkType = 2;
             LinkSettings.SavedPort = 0;

@@ -310,10 +310,10 @@ TEST_F(LinkSwitch, ApplyingTheConnectionPage) {
     EXPECT_FALSE(LinkSettings.ServerMode);
     EXPECT_EQ(LinkSettings.MdmInit, QStringLiteral("AT&F"));
 
-    serial.speedIndex = -1;  // no speed chosen: the settings stay, the index follows
+    serial.speedIndex = -1;  // no speed chosen: the speed stays, and so does its place
     ApplicaOpzioniConnessione(serial);
     EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("19200,e,8,1"));
-    EXPECT_EQ(LinkSettings.BaudIndex, 0);
+    EXPECT_EQ(LinkSettings.BaudIndex, 5);
 
     LinkSettings.LinkType = 2;
     ApplicaOpzioniConnessione(serial);
