@@ -8,6 +8,7 @@
 #include "base/Cp1252.h"
 #include "base/EventPump.h"
 #include "base/Files.h"
+#include "base/RegularFile.h"
 #include "state/CommandLineOptions.h"
 
 namespace pelm {
@@ -37,8 +38,9 @@ void appendLine(const QString& baseName, const QString& separator, const QString
     }
     const QDateTime now = clock().now();
     makeLogDirs(now.date());
-    QFile file(dayFolder(now.date()) + QLatin1Char('/') + baseName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnlyFile)) {
+    // Never through a link in the log's place: the log grows no file outside its folder.
+    QFile file;
+    if (!OpenToAppend(file, dayFolder(now.date()) + QLatin1Char('/') + baseName, kOwnerOnlyFile)) {
         return;
     }
     file.write(toCp1252(now.toString(QStringLiteral("HH:mm:ss")) + separator + text +

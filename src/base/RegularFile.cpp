@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,12 +27,20 @@ constexpr int kGrewText = 8765;
 constexpr int kNotOpenedText = 8766;
 constexpr int kNotReadText = 8767;
 
-bool refuse(const QString& path, const QString& reason, QString* why) {
-    WriteLog(QStringLiteral("[ReadFile] ") + path + QStringLiteral(" refused: ") + reason);
+bool tell(const QString& reason, QString* why) {
     if (why != nullptr) {
         *why = reason;
     }
     return false;
+}
+
+bool refuse(const QString& path, const QString& reason, QString* why) {
+    WriteLog(QStringLiteral("[ReadFile] ") + path + QStringLiteral(" refused: ") + reason);
+    return tell(reason, why);
+}
+
+QString notRegular() {
+    return LowerText(kNotRegularText, "not a regular file");
 }
 
 // The system's own words for an error, behind the reader's.
@@ -42,6 +51,29 @@ QString systemReason(int error) {
 
 QString notRead(const QString& detail) {
     return LowerText(kNotReadText, "it cannot be read: %1").arg(detail);
+}
+
+// Clears O_NONBLOCK, with which a file was opened so that a FIFO could not hang the open.
+bool blocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions) {
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH},
+    };
+    mode_t mode = 0;
+    for (const auto& [permission, bit] : bits) {
+        if (permissions.testFlag(permission)) {
+            mode |= bit;
+        }
+    }
+    return mode;
 }
 
 // A file that grew beyond its cap after its size was checked on opening.
@@ -61,11 +93,14 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
     if (fd < 0) {
         const int error = errno;
         // A file that is not there is not refused: its readers tell the operator in their words.
-        if (error == ENOENT) {
+        if (error == ENOENT && NothingAt(path)) {
             if (why != nullptr) {
                 *why = QString::fromLocal8Bit(std::strerror(error));
             }
             return false;
+        }
+        if (error == ENOENT) {
+            return refuse(path, notRegular(), why);
         }
         return refuse(path, systemReason(error), why);
     }
@@ -81,7 +116,7 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return refuse(path, LowerText(kNotRegularText, "not a regular file"), why);
+        return refuse(path, notRegular(), why);
     }
     if (info.st_size > maxBytes) {
         ::close(fd);
@@ -92,8 +127,7 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
                 .arg(maxBytes),
             why);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (!blocking(fd)) {
         const int error = errno;
         ::close(fd);
         return refuse(path, systemReason(error), why);
@@ -101,6 +135,48 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return refuse(path, notRead(file.errorString()), why);
+    }
+    return true;
+}
+
+bool OpenToAppend(QFile& file, const QString& path, QFileDevice::Permissions permissions,
+                  QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    const mode_t mode = modeOf(permissions);
+    // Made only where nothing stands (O_EXCL follows no link); what stands there already is
+    // opened only when it is no link, and without blocking on a FIFO.
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) {
+        fd = ::open(name.constData(),
+                    O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EISDIR) {
+            return tell(LowerText(kFolderText, "a folder, not a file"), why);
+        }
+        // A link (ELOOP), or a FIFO without a reader (ENXIO).
+        if (error == ELOOP || error == ENXIO) {
+            return tell(notRegular(), why);
+        }
+        return tell(systemReason(error), why);
+    }
+    struct stat info {};
+    QString reason;
+    if (::fstat(fd, &info) != 0) {
+        reason = systemReason(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = notRegular();
+    } else if (!blocking(fd)) {
+        reason = systemReason(errno);
+    }
+    if (!reason.isEmpty()) {
+        ::close(fd);
+        return tell(reason, why);
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return tell(file.errorString(), why);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <optional>
@@ -22,9 +23,24 @@ inline constexpr qint64 kMaxTextFileBytes = qint64{16} * 1024 * 1024;
 // otherwise, with the reason (for the operator and the log) in why when given; the
 // refusal is also written to the debug log with the file's name. The reason is in the operator's
 // language (LowerTexts.h); a file that is not there is no refusal, and why then holds the
-// system's words.
+// system's words (a link that leads nowhere is refused: it is no file that is missing).
 [[nodiscard]] bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes,
                                    QString* why = nullptr);
+
+// The permissions of a new file that names none: read and write for all, as the file mode mask
+// leaves them.
+inline constexpr QFileDevice::Permissions kNewFilePermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+// Opens path for appending into file, making it (with these permissions, as the file mode mask
+// leaves them) only where nothing at all stands: never through a link, not even one that leads
+// nowhere, so that no file is made or grown outside the folder it is in. Only a regular file is
+// opened. False otherwise, with the reason in why when given, in the words OpenRegularFile uses;
+// nothing is written to the debug log here, for the debug log is written through it.
+[[nodiscard]] bool OpenToAppend(QFile& file, const QString& path,
+                                QFileDevice::Permissions permissions = kNewFilePermissions,
+                                QString* why = nullptr);
 
 // True when nothing at all stands at path, not even a link: a file that is not there, which its
 // readers tell in their own words (or not at all), where anything else in its place is refused.

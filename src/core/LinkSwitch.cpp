@@ -149,18 +149,30 @@ Int boxValue(const QString& text, Int high) {
     return static_cast<Int>(value);
 }
 
+// The port settings with what the operator chose on the page: a speed or a parity the page
+// cannot show (one off its lists, written by hand) is kept as it stands, each on its own; nothing
+// chosen changes nothing.
+QString chosenSerialSettings(const ConnectionPage& page) {
+    const QString& current = LinkSettings.ComSettings;
+    const bool parityChosen = page.parityIndex >= 0 && page.parityIndex < 3;
+    const QString chosenSpeed = SerialSpeedText(page.speedIndex);
+    if (!parityChosen && chosenSpeed.isEmpty()) {
+        return current;
+    }
+    const QString speed =
+        chosenSpeed.isEmpty() ? current.section(QLatin1Char(','), 0, 0) : chosenSpeed;
+    const QString parity = parityChosen ? QLatin1String(kParities[page.parityIndex])
+                                        : current.section(QLatin1Char(','), 1, 1);
+    const QString chosen = speed + QLatin1Char(',') + parity + QStringLiteral(",8,1");
+    // Settings that did not read give no field to keep: they stay until both are chosen.
+    return ParseSerialSettings(chosen) ? chosen : current;
+}
+
 void applySerialChoice(const ConnectionPage& page) {
     LinkSettings.SavedPort = LinkSettings.ComPort;
-    // Settings the page cannot show (a speed or a parity off its lists) stay as they are until
-    // the operator chooses both.
-    const bool parityChosen = page.parityIndex >= 0 && page.parityIndex < 3;
-    const QString speed = SerialSpeedText(page.speedIndex);
-    if (parityChosen && !speed.isEmpty()) {
-        LinkSettings.ComSettings = speed + QLatin1Char(',') +
-                                   QLatin1String(kParities[page.parityIndex]) +
-                                   QStringLiteral(",8,1");
-    }
-    LinkSettings.BaudIndex = static_cast<int16_t>(page.speedIndex + 1);
+    LinkSettings.ComSettings = chosenSerialSettings(page);
+    // The speed the port runs at.
+    LinkSettings.BaudIndex = SerialSpeedPlace(LinkSettings.ComSettings);
     ApriCom(LinkSettings.ComPort, LinkSettings.ComSettings);
     LinkSettings.ModemMode = page.modem;
     LinkSettings.MdmInit = page.mdmInit;

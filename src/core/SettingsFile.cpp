@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
@@ -185,13 +186,13 @@ class Reader {
             }
         }
         applyIp();
-        tellUnreadLines();
         // A file of settings that names no link chooses none: no link opens until the operator
         // chooses one, and the file is saved without one.
         if (known > 0 && !comSeen_) {
             LinkSettings.UnreadLines.insert(QStringLiteral("[COM]"), QString());
-            tellLinkLineDamaged(QStringLiteral("[COM]"));
+            linkLineDamaged(QStringLiteral("[COM]"), QStringLiteral("[COM]"));
         }
+        tellDamage();
         // The port opens once the whole file is read, so that the device bound to its
         // number ("[TTY]", further down) is known. A device line that did not read opens
         // nothing: the device in place is none the file named.
@@ -209,6 +210,25 @@ class Reader {
         const QString shown = QStringLiteral("\n\"") + oneLine(line) + QLatin1Char('"');
         if (!unreadLines_.contains(shown)) {
             unreadLines_ << shown;
+        }
+    }
+
+    // A line of the link that did not read; the operator hears of it once the whole file is
+    // read, unless a later line of the key read and so replaced it.
+    void linkLineDamaged(const QString& key, const QString& line) {
+        damagedLinkLines_.append({key, line});
+    }
+
+    // What the operator hears once the whole file is read: only damage no later line replaced.
+    void tellDamage() const {
+        tellUnreadLines();
+        for (const auto& damaged : damagedLinkLines_) {
+            tellLinkLineDamaged(damaged.second);
+        }
+        if (passwordUnreadable_) {
+            // Told in English where no texts are open: a locked-out operator must hear why.
+            tellOnce(LowerText(kPasswordUnreadableText, kPasswordUnreadableEnglish)
+                         .arg(PasswordKeyPath(AppFolders.UserDataDir)));
         }
     }
 
@@ -239,6 +259,7 @@ class Reader {
     void readKey(const QString& key) {
         LinkSettings.UnreadLines.remove(key);
         readKeys_.insert(key);
+        damagedLinkLines_.removeIf([&key](const auto& damaged) { return damaged.first == key; });
     }
 
     // The flag of a link line ("[MOD]", "[SER]"): a digit after the "=", more than 0 for on.
@@ -247,7 +268,6 @@ class Reader {
         const QString flag = line.mid(6, 1);
         if (flag.isEmpty() || flag.at(0) < QLatin1Char('0') || flag.at(0) > QLatin1Char('9')) {
             unreadKey(key, line);
-            tellLinkLineDamaged(line);
             return std::nullopt;
         }
         readKey(key);
@@ -255,11 +275,13 @@ class Reader {
     }
 
     // A link line that did not read: the setting stays unread, to be saved back as it stood,
-    // unless an earlier line of the key read (the setting then is that line's).
+    // unless an earlier line of the key read (the setting then is that line's). The operator
+    // hears of it unless a later line of the key reads.
     void unreadKey(const QString& key, const QString& line) {
         if (!readKeys_.contains(key)) {
             LinkSettings.UnreadLines.insert(key, line);
         }
+        linkLineDamaged(key, line);
     }
 
     // The next line of a list; nullopt at the end of the file or at a key line, which is
@@ -353,7 +375,6 @@ class Reader {
         } else if (linkKeys.contains(key)) {
             comSeen_ = comSeen_ || key == QLatin1String("[COM]");
             unreadKey(key, line);
-            tellLinkLineDamaged(line);
         } else if (isIpKey(key)) {
             return ipByteUnread(key, line);
         } else {
@@ -385,7 +406,6 @@ class Reader {
         const bool settingsRead = settings.isEmpty() || ParseSerialSettings(settings).has_value();
         const bool separated = line.size() < 9 || line.at(8) == QLatin1Char(',');
         if (!ok || !digitsOnly || port < 0 || port > 99 || !separated || !settingsRead) {
-            tellLinkLineDamaged(line);
             return std::nullopt;
         }
         LinkSettings.ComPort = static_cast<int16_t>(port);
@@ -394,9 +414,7 @@ class Reader {
         }
         // The speed is this line's: one off the list has no place in it, whatever an earlier
         // "[COM]" line named (nor one that only starts like a speed of the list: 96000).
-        const std::optional<int> speed =
-            SerialSpeedIndex(LinkSettings.ComSettings.section(QLatin1Char(','), 0, 0));
-        LinkSettings.BaudIndex = static_cast<int16_t>(speed ? *speed + 1 : 0);
+        LinkSettings.BaudIndex = SerialSpeedPlace(LinkSettings.ComSettings);
         if (LinkSettings.ComPort == 0) {
             LinkSettings.LinkType = 2;
             LinkSettings.SavedPort = 0;
@@ -526,8 +544,9 @@ class Reader {
     }
 
     // The last "[PAS]" line is the one used, and so the one written back.
-    static void readPassword(const QString& stored) {
+    void readPassword(const QString& stored) {
         UnreadableStoredPassword.reset();
+        passwordUnreadable_ = false;
         passwordLineUnkeyed = false;
         if (!IsProtectedPassword(stored)) {
             // An earlier version's plain value; the next write protects it.
@@ -543,13 +562,12 @@ class Reader {
     }
 
     // Neither the default nor a new key may take the place of a password that cannot be
-    // read: the stored value stays for the operator to recover, and the operator hears once.
-    static void keepUnreadablePassword(const QString& stored) {
+    // read: the stored value stays for the operator to recover, and the operator hears once
+    // (tellDamage), unless a later password line replaces it.
+    void keepUnreadablePassword(const QString& stored) {
         UnreadableStoredPassword = stored;
+        passwordUnreadable_ = true;
         SetOperatorUserPassword(QString());
-        // Told in English where no texts are open: a locked-out operator must hear why.
-        tellOnce(LowerText(kPasswordUnreadableText, kPasswordUnreadableEnglish)
-                     .arg(PasswordKeyPath(AppFolders.UserDataDir)));
     }
 
     // The channels the file keeps; a field that does not read keeps the channel's preset. A
@@ -607,7 +625,7 @@ class Reader {
         ipUnread_ = true;
         ipDamaged_.insert(key);
         ipLines_.insert(key, line);
-        tellLinkLineDamaged(line);
+        linkLineDamaged(key, line);
         return true;
     }
 
@@ -637,7 +655,6 @@ class Reader {
         const qint64 port = linkNumber(line, 7);
         if (port < 0 || port > 65535) {
             unreadKey(QStringLiteral("[IPP]"), line);
-            tellLinkLineDamaged(line);
             return;
         }
         readKey(QStringLiteral("[IPP]"));
@@ -650,7 +667,6 @@ class Reader {
         const QString device = textField(Columns(line, 7));
         if (!device.isEmpty() && !device.startsWith(QLatin1Char('/'))) {
             unreadKey(QStringLiteral("[TTY]"), line);
-            tellLinkLineDamaged(line);
             return;
         }
         readKey(QStringLiteral("[TTY]"));
@@ -667,6 +683,8 @@ class Reader {
     QSet<QString> readKeys_;
     bool ipUnread_ = false;
     QStringList unreadLines_;  // setting lines that did not read, as the operator is told them
+    QList<std::pair<QString, QString>> damagedLinkLines_;  // key and line, in the file's order
+    bool passwordUnreadable_ = false;
 };
 
 enum class FileRead { Failed, Read, NoSettings };

@@ -355,9 +355,11 @@ bool AppendDataLogBacklog(const QString& path, const std::vector<DataLogBacklog:
     for (const DataLogBacklog::Record& record : records) {
         bytes += line(toJson(record));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
+    QFile file;
+    if (!OpenToAppend(file, path, kNewFilePermissions, error)) {
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         *error = file.errorString();
         return false;
     }

@@ -75,6 +75,11 @@ std::optional<int> SerialSpeedIndex(const QString& speed) {
     return std::nullopt;
 }
 
+int16_t SerialSpeedPlace(const QString& settings) {
+    const std::optional<int> speed = SerialSpeedIndex(settings.section(QLatin1Char(','), 0, 0));
+    return static_cast<int16_t>(speed ? *speed + 1 : 0);
+}
+
 QString SerialSpeedText(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= kSerialSpeeds.size()) {
         return {};

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace pelm {
@@ -28,6 +29,10 @@ inline constexpr std::array<const char*, 8> kSerialSpeeds = {"1200",  "2400",  "
 // The place in kSerialSpeeds (from 0) of a speed written as the settings write it: the whole
 // text, so "96000", which only starts like a speed of the list, is none of it.
 [[nodiscard]] std::optional<int> SerialSpeedIndex(const QString& speed);
+
+// The link settings' place of the speed of settings written as the file writes them
+// ("9600,n,8,1"): its place in kSerialSpeeds counted from 1, 0 for a speed off the list.
+[[nodiscard]] int16_t SerialSpeedPlace(const QString& settings);
 
 // The speed at a place in kSerialSpeeds (from 0); empty for a place off the list.
 [[nodiscard]] QString SerialSpeedText(int index);

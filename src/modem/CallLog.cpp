@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "base/NumberText.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "state/AppFolders.h"
 #include "texts/Texts.h"
@@ -52,15 +53,13 @@ QString FormatCallLine(const CallLogRow& row) {
 }
 
 std::optional<QList<CallLogRow>> ReadCallLog(const QString& path, QString* why) {
-    if (!QFile::exists(path)) {
-        QFile created(path);
-        if (!created.open(QIODevice::WriteOnly)) {
-            if (why != nullptr) {
-                *why = created.errorString();
-            }
+    // A log that is missing is made empty; anything else in its place, a link that leads nowhere
+    // included, is left to the reader to refuse.
+    if (NothingAt(path)) {
+        QFile created;
+        if (!OpenToAppend(created, path, kNewFilePermissions, why)) {
             return std::nullopt;
         }
-        created.close();
     }
     const std::optional<QStringList> lines = readTextLines(path, kMaxTextFileBytes, why);
     if (!lines) {

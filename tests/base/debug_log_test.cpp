@@ -126,6 +126,24 @@ TEST_F(DebugLog, UnwritablePlacesAreIgnored) {
     MakeLogDirs();
 }
 
+// A link in a log's place, leading nowhere or to a file, is not written through: the log makes
+// or grows no file outside its folder.
+TEST_F(DebugLog, ALinkInTheLogsPlaceIsNotWrittenThrough) {
+    const QString elsewhere = dir_.file(QStringLiteral("elsewhere"));
+    const QString log = day("2026-12/13/Log 23-59-58.042.txt");
+    MakeLogDirs();
+    ASSERT_TRUE(QFile::link(elsewhere, log));
+    WriteLog(QStringLiteral("x"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+
+    {
+        QFile kept(elsewhere);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    }
+    WriteLog(QStringLiteral("y"));
+    EXPECT_EQ(contents(elsewhere), QByteArray());
+}
+
 TEST_F(DebugLog, PauseLogsAndWaitsOnTheClock) {
     const double start = TimerSec();
     Pausa(0.5);

@@ -49,6 +49,9 @@ TEST(RegularFile, OnlyARegularFileWithinItsSizeIsRead) {
          [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); },
          "not a regular file"},
         {"a link to itself", [&] { ASSERT_TRUE(QFile::link(path, path)); }, "cannot be opened"},
+        {"a link to nothing",
+         [&] { ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("gone")), path)); },
+         "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,6 +73,77 @@ TEST(RegularFile, OnlyARegularFileWithinItsSizeIsRead) {
         fifo.reset();
         QDir(dir.path()).rmdir(QStringLiteral("table.dat"));
         QFile::remove(path);
+    }
+}
+
+// A file appended to is made only where nothing stands, and never through a link: what stands
+// in its place otherwise is refused as the reader refuses it, and nothing is made or grown
+// elsewhere.
+TEST(RegularFile, AFileIsAppendedToOnlyInItsOwnPlace) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("calls.txt"));
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    std::unique_ptr<test::FifoInPlace> fifo;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;  // empty: appended to
+        QByteArray before;   // what path holds before
+    };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "", ""},
+        {"a regular file", [&] { write(path, "first\n"); }, "", "first\n"},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(elsewhere, path)); },
+         "not a regular file", ""},
+        {"a link to a file",
+         [&] {
+             write(elsewhere, "kept\n");
+             ASSERT_TRUE(QFile::link(elsewhere, path));
+         },
+         "not a regular file", ""},
+        {"a folder", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("calls.txt"))); },
+         "a folder, not a file", ""},
+        {"a FIFO",
+         [&] {
+             fifo = std::make_unique<test::FifoInPlace>(path, QByteArray("offered"));
+             ASSERT_TRUE(fifo->made());
+         },
+         "not a regular file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const QByteArray elsewhereBefore = ReadRegularFile(elsewhere, 64).value_or("<none>");
+        QString why;
+        {
+            QFile file;
+            const bool opened =
+                OpenToAppend(file, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &why);
+            EXPECT_EQ(opened, *c.reason == 0) << why.toStdString();
+            if (opened) {
+                EXPECT_EQ(file.write("added\n"), 6);
+            }
+        }
+        if (*c.reason == 0) {
+            EXPECT_EQ(ReadRegularFile(path, 64).value_or("<none>"), c.before + "added\n");
+            if (c.before.isEmpty()) {  // made with the permissions asked for
+                EXPECT_EQ(
+                    QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                    QFileDevice::Permissions());
+            }
+        } else {
+            EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+        }
+        EXPECT_EQ(ReadRegularFile(elsewhere, 64).value_or("<none>"), elsewhereBefore);
+        fifo.reset();
+        QDir(dir.path()).rmdir(QStringLiteral("calls.txt"));
+        QFile::remove(path);
+        QFile::remove(elsewhere);
     }
 }
 

@@ -310,10 +310,10 @@ TEST_F(LinkSwitch, ApplyingTheConnectionPage) {
     EXPECT_FALSE(LinkSettings.ServerMode);
     EXPECT_EQ(LinkSettings.MdmInit, QStringLiteral("AT&F"));
 
-    serial.speedIndex = -1;  // no speed chosen: the settings stay, the index follows
+    serial.speedIndex = -1;  // no speed chosen: the speed stays, and so does its place
     ApplicaOpzioniConnessione(serial);
     EXPECT_EQ(LinkSettings.ComSettings, QStringLiteral("19200,e,8,1"));
-    EXPECT_EQ(LinkSettings.BaudIndex, 0);
+    EXPECT_EQ(LinkSettings.BaudIndex, 5);
 
     LinkSettings.LinkType = 2;
     ApplicaOpzioniConnessione(serial);
@@ -383,6 +383,47 @@ TEST_F(LinkSwitch, AParityThePageDoesNotListIsKeptAtOk) {
         EXPECT_TRUE(ParseSerialSettings(LinkSettings.ComSettings).has_value())
             << LinkSettings.ComSettings.toStdString();
         EXPECT_TRUE(port.isOpen());
+    }
+}
+
+// A port opened with a speed or a parity the page does not list: the page shows that one as
+// none chosen. A change the operator makes to the other one still reaches the port at OK, with
+// the setting the page could not show kept as it was; the speed the link is timed for is the
+// speed the port runs at.
+TEST_F(LinkSwitch, AChangeBesideASettingThePageDoesNotListIsApplied) {
+    struct Case {
+        const char* settings;
+        int16_t speedIndex;   // the operator's choice, -1 none
+        int16_t parityIndex;  // the operator's choice, -1 none
+        int16_t baudIndex;    // as reading the file sets it: 0 for a speed off the list
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"9600,N,8,1", 4, -1, 4, "19200,N,8,1"},
+        {"9600,m,8,1", 7, -1, 4, "115200,m,8,1"},
+        {"14400,n,8,1", -1, 2, 0, "14400,e,8,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        LinkSettings.LinkType = 1;
+        LinkSettings.ComPort = 3;
+        LinkSettings.ComSettings = QLatin1String(c.settings);
+        LinkSettings.BaudIndex = c.baudIndex;
+        ApriCom(3, LinkSettings.ComSettings);
+        ASSERT_TRUE(port.isOpen());
+        ConnectionPage page = ConnectionPageFromSettings();
+        if (c.speedIndex >= 0) {
+            page.speedIndex = c.speedIndex;
+        }
+        if (c.parityIndex >= 0) {
+            page.parityIndex = c.parityIndex;
+        }
+        ApplicaOpzioniConnessione(page);
+        EXPECT_EQ(LinkSettings.ComSettings, QLatin1String(c.expected));
+        const auto opened = ParseSerialSettings(QLatin1String(c.expected));
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(port.settings.baudRate, opened->baudRate);
+        EXPECT_EQ(port.settings.parity, opened->parity);
     }
 }
 

@@ -1623,5 +1623,47 @@ TEST_F(SettingsFileTold, ASlotCountLineThatDoesNotReadLosesNoSlotAtTheNextSave) 
     }
 }
 
+// Of two password lines the last is the one used: an earlier one that cannot be read is no
+// stored password of this run, and the operator is not told that no user can log in while the
+// password the later line holds logs a user in.
+TEST_F(SettingsFileTold, AnUnreadablePasswordLineALaterOneReplacesIsNotTold) {
+    const QString unreadable =
+        QString::fromLatin1(ProtectedPasswordMark) + QStringLiteral("AAAAnotAnEncryptedValue");
+    for (const QString& earlier :
+         {QStringLiteral("[PAS]=") + unreadable, QStringLiteral("[PAS]") + unreadable}) {
+        SCOPED_TRACE(earlier.toStdString());
+        // Each case in a folder of its own: the text told names the key's path, and a text is
+        // told once a run.
+        AppFolders.UserDataDir = dir.path() + QStringLiteral("/%1/").arg(earlier.size());
+        ASSERT_TRUE(QDir().mkpath(AppFolders.UserDataDir));
+        writeFileWith({{103, earlier}});
+        QStringList lines = fileLines();
+        lines.insert(104, QStringLiteral("[PAS]=PLAIN"));
+        writeFile(lines);
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        ASSERT_EQ(UserPassword, QStringLiteral("PLAIN"));
+        ASSERT_FALSE(UnreadableStoredPassword.has_value());
+        for (const QString& told : newMessages()) {
+            EXPECT_FALSE(told.startsWith(GetText(9671).section(QStringLiteral("%1"), 0, 0)))
+                << told.toStdString();
+        }
+    }
+}
+
+// The same for a link line: a damaged "[COM]" line that a later one replaces leaves the link the
+// later line names, and the operator is not told that the link was kept as it was.
+TEST_F(SettingsFileTold, ADamagedLinkLineALaterOneReplacesIsNotTold) {
+    writeFileWith({});
+    QStringList lines = fileLines();
+    ASSERT_EQ(lines.at(1), QStringLiteral("[COM]=00,9600,n,8,1"));
+    lines.insert(1, QStringLiteral("[COM]=x9,9600,n,8,1"));
+    writeFile(lines);
+    static_cast<void>(newMessages());
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(LinkSettings.LinkType, 2);
+    EXPECT_EQ(newMessages(), QStringList());
+}
+
 }  // namespace
 }  // namespace pelm

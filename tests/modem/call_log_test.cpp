@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -182,6 +183,20 @@ TEST_F(CallLogWindowTest, ALogThatIsNoRegularFileIsToldWithTheFileAndWhy) {
         window.LoadCallLog();
         EXPECT_EQ(prompts.messages(), 1);
     }
+}
+
+// A link in the log's place that leads nowhere is no log that is missing: opening the window
+// makes no file at the place the link names, outside the program's folder.
+TEST_F(CallLogWindowTest, ALinkToNothingInTheLogsPlaceMakesNoFileWhereItLeads) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("made-by-pelm"));
+    ASSERT_TRUE(QFile::link(target, CallLogPath()));
+    {
+        frmMdmWait window;
+        EXPECT_EQ(window.CallGrid()->rowCount(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 // A rewrite that fails (a full disk) keeps the grid as it was and the window says so; the next

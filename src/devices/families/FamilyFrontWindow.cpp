@@ -7,6 +7,7 @@
 
 #include "base/DebugLog.h"
 #include "base/Files.h"
+#include "base/PictureFile.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
@@ -136,8 +137,9 @@ void FamilyFrontWindow::Form_Load() {
     if (!FileExists(path)) {
         return;
     }
-    // A file that is not a picture leaves the drawn keypad.
-    const QPixmap picture(path);
+    // A file that is not a picture, or that the reader refuses (a FIFO, a file beyond any
+    // picture's size), leaves the drawn keypad.
+    const QPixmap picture = ReadPicture(path);
     if (!picture.isNull()) {
         plate_->setPicture(picture);
     }

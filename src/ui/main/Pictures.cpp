@@ -1,11 +1,12 @@
 #include "ui/main/Pictures.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 
+#include "base/PictureFile.h"
+#include "base/RegularFile.h"
 #include "base/SafePath.h"
 #include "ui/main/PictureKit.h"
 
@@ -33,14 +34,15 @@ QPixmap replacement(const QString& key, QSize size) {
         return {};
     }
     const auto path = fileInFolder(folder(), key + QStringLiteral(".png"));
-    if (!path || !QFileInfo(*path).isFile()) {
+    if (!path || NothingAt(*path)) {
         return {};
     }
-    QImage image(*path);
-    if (image.isNull()) {
+    // Anything but a regular file of a picture's size is refused (and logged) by the reader.
+    const QPixmap file = ReadPicture(*path);
+    if (file.isNull()) {
         return {};
     }
-    return QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return file.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace

@@ -95,6 +95,24 @@ TEST_F(OptionsConnection, AParityOffTheListIsKeptAtOk) {
     EXPECT_TRUE(hasLine(QStringLiteral("[COM]=03,9600,m,8,1")));
 }
 
+// A speed chosen beside a parity the page does not list reaches the port and the file at OK,
+// with that parity as it stood.
+TEST_F(OptionsConnection, ASpeedChosenBesideAParityOffTheListIsApplied) {
+    QStringList lines = settingsLines();
+    lines.replaceInStrings(QStringLiteral("[COM]=03,19200,e,8,1"),
+                           QStringLiteral("[COM]=03,9600,m,8,1"));
+    ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
+    ASSERT_TRUE(LeggoOpzioni());
+    frmOptions& w = open();
+    w.OptSpeed->setCurrentIndex(7);
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(port.settings.baudRate, 115200);
+    EXPECT_EQ(port.settings.parity, QSerialPort::MarkParity);
+    EXPECT_EQ(LinkSettings.BaudIndex, 8);
+    EXPECT_TRUE(hasLine(QStringLiteral("[COM]=03,115200,m,8,1")));
+}
+
 TEST_F(OptionsConnection, SerialListKeepsTheDeviceBoundToItsNumber) {
     LinkSettings.ComPort = 17;
     LinkSettings.SavedPort = 17;

@@ -21,7 +21,9 @@
 #include "devices/families/frmFrontNesk.h"
 #include "devices/families/frmFrontTarv8.h"
 #include "state/PendingRequests.h"
+#include "support/FifoInPlace.h"
 #include "support/JobHarness.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
@@ -377,6 +379,22 @@ TEST_F(FrontKeypads, ThePictureFileOfTheFamilyReplacesTheDrawnKeypad) {
         delete w;
     }
     EXPECT_TRUE(frmFrontTarv8().panelPicturePath().endsWith(QStringLiteral("/Pic/panel_14.gif")));
+
+    // A FIFO in the picture's place is not read, even one that offers a picture: the drawn
+    // keypad stays, and the log names the file refused.
+    const QString fifoPath = data.file(QStringLiteral("Pic/panel_14.gif"));
+    ASSERT_TRUE(QFile::remove(fifoPath));
+    {
+        const FifoInPlace fifo(fifoPath, gif);
+        ASSERT_TRUE(fifo.made());
+        const LogCapture log;
+        connect(Family::Nesk, 14);
+        FamilyFrontWindow* w = openFront();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->ImgPanel()->picture().isNull());
+        EXPECT_FALSE(log.all().filter(fifoPath + QStringLiteral(" refused: ")).isEmpty());
+        delete w;
+    }
     connect(Family::Tarv);
     EXPECT_EQ(frmFrontTarv8().panelPicturePath(),
               data.path() + QStringLiteral("/Pic/panel_10.gif"));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/main/Pictures.h"
 
@@ -86,6 +87,22 @@ TEST_F(PictureFolder, ASameNamedPngReplacesTheDrawnPicture) {
     ASSERT_TRUE(file.save(dir.file(QStringLiteral("outside.png"))));
     setPictureFolder(dir.file(QStringLiteral("Pic")));
     EXPECT_TRUE(picture(QStringLiteral("../outside"), QSize(10, 10)).isNull());
+}
+
+// A file in a picture's place beyond any picture's size is not read: the drawn picture stays,
+// and the log names the file refused.
+TEST_F(PictureFolder, AFileBeyondAPicturesSizeLeavesTheDrawnOneAndIsLogged) {
+    const QString path = dir.file(QStringLiteral("alarm.png"));
+    {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64{32} * 1024 * 1024 + 1));  // sparse: no disk taken
+    }
+    setPictureFolder(dir.path());
+    const test::LogCapture log;
+    EXPECT_TRUE(isDrawn(picture(kAlarmPicture, QSize(24, 24)).toImage()));
+    EXPECT_EQ(log.all().filter(path + QStringLiteral(" refused: ")).size(), 1)
+        << log.all().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
