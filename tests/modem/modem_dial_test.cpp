@@ -374,5 +374,40 @@ TEST_F(ModemDialTest, ValuesReadDuringACallGoBackToTheSameStationHoweverItsNumbe
     }
 }
 
+// The phone book's device count is the operator's typing (any whole number, or none when the
+// number is typed without a station picked): a call that connects leaves a slot count of 1 to
+// 32, the only counts the slot table, the options page and the settings file have room for.
+TEST_F(ModemDialTest, AConnectedCallLeavesASlotCountTheSlotsHaveRoomFor) {
+    delete window.data();
+    phoneBook({{QStringLiteral("Many"), QStringLiteral("555"), 40},
+               {QStringLiteral("None"), QStringLiteral("666"), 0},
+               {QStringLiteral("Minus"), QStringLiteral("777"), -3}});
+    static_cast<void>(MainWindow());
+    // The first call is typed with no station picked; each later one hangs up the call held.
+    const char* const stations[] = {"", "Many", "None", "Minus"};
+    bool first = true;
+    for (const char* station : stations) {
+        SCOPED_TRACE(station);
+        if (!first) {
+            prompts.answer(PromptAnswer::Yes);  // hang up the call held
+            prompts.answer(PromptAnswer::Yes);  // and dial
+        }
+        first = false;
+        CurrentInstrument.SlotCount = 2;
+        window = new frmMdmCall;
+        window->show();
+        if (*station == '\0') {
+            window->TelNum()->setText(QStringLiteral("888"));
+        } else {
+            choose(QLatin1String(station));
+        }
+        window->ModemDial();
+        delete window.data();
+        ASSERT_TRUE(ModemState.Connected);
+        EXPECT_GE(CurrentInstrument.SlotCount, 1);
+        EXPECT_LE(CurrentInstrument.SlotCount, 32);
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
