@@ -1665,5 +1665,26 @@ TEST_F(SettingsFileTold, ADamagedLinkLineALaterOneReplacesIsNotTold) {
     EXPECT_EQ(newMessages(), QStringList());
 }
 
+// The same for the other keys: a damaged line that a later line of its key replaces leaves the
+// setting the later line names, so the operator is not told that it keeps its preset.
+TEST_F(SettingsFileTold, ADamagedLineALaterLineOfItsKeyReplacesIsNotTold) {
+    const QString nul(QChar(0));
+    const std::vector<std::pair<int, QString>> earlier = {
+        {4, QStringLiteral("[ADD]=0") + nul + QStringLiteral(" 002")},
+        {37, QStringLiteral("[LOG]=015") + nul + QStringLiteral("45       120")},
+        {102, QStringLiteral("[COL]=12G456       ABCDEF")},
+    };
+    for (const auto& [at, line] : earlier) {
+        SCOPED_TRACE(at);
+        writeFileWith({});
+        QStringList lines = fileLines();
+        lines.insert(at, line);
+        writeFile(lines);
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(newMessages(), QStringList());
+    }
+}
+
 }  // namespace
 }  // namespace pelm
