@@ -15,6 +15,7 @@
 #include "core/SettingsFile.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/PeriodText.h"
+#include "state/CurrentInstrument.h"
 
 namespace pelm {
 namespace {
@@ -340,5 +341,14 @@ TEST_F(OptionsDataLog, BoxesAreClampedToOneTo999) {
     EXPECT_TRUE(settingsLines().contains(QStringLiteral("[LOG]=999999       060")));
 }
 
+// A slot count beyond the 32 slots (as a modem call to a station whose phone book entry counts 40
+// devices leaves it) offers only the slots there are.
+TEST_F(OptionsDataLog, ACountBeyondTheSlotsOffersOnlyTheSlotsThereAre) {
+    CurrentInstrument.SlotCount = 40;
+    frmOptions& w = open();
+    EXPECT_LE(w.cmbInst->count(), 32);
+}
+
 }  // namespace
+
 }  // namespace pelm
