@@ -293,7 +293,7 @@ void ScanDevice(bool show) {
     if (show) {
         clearInstList(list);
     }
-    const int16_t count = std::clamp<int16_t>(CurrentInstrument.SlotCount, 0, 32);
+    const int16_t count = SlotsConfigured();
     for (int16_t i = 1; i <= count; ++i) {
         // The program's end (Exit, the main window's close) ends the scan at the next slot.
         if (DeviceJob::ProgramEndAsked()) {

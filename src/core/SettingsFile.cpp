@@ -181,8 +181,18 @@ class Reader {
         int known = 0;
         while (next_ < lines_.size()) {
             const QString line = lines_.at(next_++);
-            if (isKeyLine(line) && handleKey(line)) {
+            if (!isKeyLine(line)) {
+                continue;
+            }
+            key_ = line.left(5);
+            const int unreadBefore = unreadCount_;
+            if (handleKey(line)) {
                 ++known;
+            }
+            // A line of the key that read whole, with its list, replaces what earlier lines of
+            // the key left unread: those are no longer the operator's concern.
+            if (unreadCount_ == unreadBefore) {
+                unreadLines_.removeIf([this](const auto& unread) { return unread.first == key_; });
             }
         }
         applyIp();
@@ -207,9 +217,13 @@ class Reader {
     // A line of a setting (not of the link) that did not read: the setting keeps what it had,
     // and the operator hears of all such lines of the file at once, when it has been read.
     void unreadLine(const QString& line) {
+        ++unreadCount_;
         const QString shown = QStringLiteral("\n\"") + oneLine(line) + QLatin1Char('"');
-        if (!unreadLines_.contains(shown)) {
-            unreadLines_ << shown;
+        const bool listed =
+            std::any_of(unreadLines_.begin(), unreadLines_.end(),
+                        [&shown](const auto& unread) { return unread.second == shown; });
+        if (!listed) {
+            unreadLines_.append({key_, shown});
         }
     }
 
@@ -241,7 +255,10 @@ class Reader {
         static QStringList told;
         const QString file = SettingsFilePath();
         bool news = false;
-        for (const QString& shown : unreadLines_) {
+        QString lines;
+        for (const auto& unread : unreadLines_) {
+            const QString& shown = unread.second;
+            lines += shown;
             if (!told.contains(file + shown)) {
                 told << file + shown;
                 news = true;
@@ -251,7 +268,7 @@ class Reader {
             told.removeFirst();
         }
         if (news) {
-            tellOnce(GetText(kLinesDamagedText).arg(file, unreadLines_.join(QString())));
+            tellOnce(GetText(kLinesDamagedText).arg(file, lines));
         }
     }
 
@@ -682,7 +699,11 @@ class Reader {
     QSet<QString> ipDamaged_;
     QSet<QString> readKeys_;
     bool ipUnread_ = false;
-    QStringList unreadLines_;  // setting lines that did not read, as the operator is told them
+    // Setting lines that did not read, with the key line they came under, as the operator is
+    // told them; and how many lines did not read so far (the same line twice counts twice).
+    QList<std::pair<QString, QString>> unreadLines_;
+    int unreadCount_ = 0;
+    QString key_;                                          // the key line being read
     QList<std::pair<QString, QString>> damagedLinkLines_;  // key and line, in the file's order
     bool passwordUnreadable_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pelm {
@@ -23,6 +24,14 @@ struct CurrentInstrumentRecord {
 };
 
 inline CurrentInstrumentRecord CurrentInstrument;
+
+// The slots the table has room for.
+inline constexpr int16_t kSlotsAtMost = 32;
+
+// The configured slots, within the table whatever count was set.
+[[nodiscard]] inline int16_t SlotsConfigured() {
+    return std::clamp<int16_t>(CurrentInstrument.SlotCount, 0, kSlotsAtMost);
+}
 
 // Slots recognised by the last scan.
 inline int16_t InstrumentsFound = 0;

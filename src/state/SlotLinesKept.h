@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 
 #include "state/CurrentInstrument.h"
@@ -19,9 +20,14 @@ inline void ForgetUnreadSlotLines() {
 }
 
 // Sets the slot count: every writer of the count outside the settings file's reader goes
-// through here, so that the next save writes this count, not the line the file had.
+// through here, so that the next save writes this count, not the line the file had. A count
+// beyond the table is the table's; one that names no slot (a phone book entry counting none, a
+// number dialled without a station) sets nothing.
 inline void SetSlotCount(int16_t count) {
-    CurrentInstrument.SlotCount = count;
+    if (count < 1) {
+        return;
+    }
+    CurrentInstrument.SlotCount = std::min(count, kSlotsAtMost);
     ForgetUnreadSlotLines();
 }
 

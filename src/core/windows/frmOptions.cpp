@@ -295,7 +295,7 @@ void frmOptions::cmdOK_Click() {
 // Reading the settings makes slot 1 current, as at start-up; after OK or Cancel the instrument
 // that was in use stays current as long as its slot is still configured.
 void frmOptions::keepSlotInUse(int16_t slot) {
-    if (slot < 1 || slot > CurrentInstrument.SlotCount) {
+    if (slot < 1 || slot > SlotsConfigured()) {
         return;
     }
     CurrentInstrument.Slot = slot;

@@ -62,7 +62,7 @@ const MeasureTableRecord& loggingTable(int slot) {
 }
 
 QString slotName(int slot) {
-    if (slot < 1 || slot > CurrentInstrument.SlotCount) {
+    if (slot < 1 || slot > SlotsConfigured()) {
         return {};
     }
     return InstrumentTable[static_cast<size_t>(slot)].SlotName;
@@ -188,7 +188,7 @@ void frmOptions::txtLogDays_Change() {
 void frmOptions::fillInstrumentList() {
     const int chosen = cmbInst->currentIndex();
     cmbInst->clear();
-    for (int slot = 1; slot <= CurrentInstrument.SlotCount; ++slot) {
+    for (int slot = 1; slot <= SlotsConfigured(); ++slot) {
         cmbInst->addItem(slotName(slot));
     }
     cmbInst->setCurrentIndex(chosen >= 0 && chosen < cmbInst->count() ? chosen : 0);
