@@ -472,6 +472,62 @@ TEST_F(SetupJobDispatch, OneJobPerPassInItsOrder) {
 // Transmit or Receive asked before "Save" or "Print" goes first (the save then holds what was
 // sent, the print does not wipe the Receive), one asked after the word follows it, also when the
 // word is served only after it was posted.
+// A Pelm setup window's Transmit clicked while a controller of another family is current (picked
+// in the list with the window open) can never be served: no family but the Pelm serves setup
+// jobs. It does not keep its window frozen for as long as that controller stays current.
+TEST_F(SetupJobDispatch, ASetupWriteForAFamilyThatServesNoneGivesItsWindowBack) {
+    struct Case {
+        bool SetupJobsRecord::*job;
+        const char* name;
+    };
+    const Case cases[] = {
+        {&SetupJobsRecord::WritePage, "page"},
+        {&SetupJobsRecord::WriteAlarms, "alarms"},
+        {&SetupJobsRecord::WriteCustom, "custom"},
+        {&SetupJobsRecord::WriteMdmPar, "modem parameters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupJobs = {};
+        UseInstrument(3);
+        QWidget window;
+        PostWriteFor(&window, SetupJobs.*c.job, true);
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_TRUE(Serve().isEmpty());
+        }
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_FALSE(SetupJobs.*c.job);
+    }
+    SetupJobs = {};
+}
+
+// Off line, a setup window's write is not sent to the controller the operator took off line (a
+// serial port stays open off line), as no other write is: it is dropped, and its window given
+// back.
+TEST_F(SetupJobDispatch, ASetupWriteTakenOffLineIsNotSent) {
+    struct Case {
+        bool SetupJobsRecord::*job;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {&SetupJobsRecord::WritePage, "TxSetup"},
+        {&SetupJobsRecord::WriteAlarms, "TxAlarmProp"},
+        {&SetupJobsRecord::WriteCustom, "TxCustom(true)"},
+        {&SetupJobsRecord::WriteMdmPar, "ScrivoDev_ParamModem(true)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        SetupJobs = {};
+        UseInstrument(1, 1, false);
+        QWidget window;
+        PostWriteFor(&window, SetupJobs.*c.job, true);
+        EXPECT_FALSE(Serve().contains(QString::fromLatin1(c.operation)));
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_FALSE(SetupJobs.*c.job);
+    }
+    SetupJobs = {};
+}
+
 TEST_F(SetupJobDispatch, AJobThatAWordRaisesIsServedInTheOrderAsked) {
     struct Case {
         const char* word;
