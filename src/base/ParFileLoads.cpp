@@ -15,7 +15,11 @@ struct Load {
     QString path;
     std::optional<AskedController> asked;
     uint64_t order = 0;
+    bool raisedByProgram = false;
 };
+
+// Whether the load job's request is one the program raised itself.
+bool jobRaisedByProgram = false;
 
 // The loads behind the job's request, the earliest asked first.
 std::vector<Load>& waiting() {
@@ -33,23 +37,24 @@ void wait(Load load) {
 // The load posted as the job's request; it is given its number in the order asked.
 Load raise(const Load& load) {
     ParFilePath = load.path;
+    jobRaisedByProgram = load.raisedByProgram;
     PostAsked(nullptr, SetupJobs.LoadFile, true, load.asked, load.order);
-    return {load.path, load.asked, RequestPostedOrder(SetupJobs.LoadFile)};
+    return {load.path, load.asked, RequestPostedOrder(SetupJobs.LoadFile), load.raisedByProgram};
 }
 
 }  // namespace
 
 void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
-                     uint64_t order) {
+                     uint64_t order, bool raisedByProgram) {
     std::optional<Load> pending;
     if (SetupJobs.LoadFile) {
         pending = Load{ParFilePath, RequestAskedFor(SetupJobs.LoadFile),
-                       RequestPostedOrder(SetupJobs.LoadFile)};
+                       RequestPostedOrder(SetupJobs.LoadFile), jobRaisedByProgram};
         // The new load is a request of its own, with its own place, not the pending one posted
         // again.
         DropRequest(SetupJobs.LoadFile);
     }
-    const Load posted = raise({path, asked, order});
+    const Load posted = raise({path, asked, order, raisedByProgram});
     if (!pending) {
         return;
     }
@@ -80,7 +85,11 @@ void RaiseNextParFileLoad() {
     }
     const Load next = loads.front();
     loads.erase(loads.begin());
-    PostParFileLoad(next.path, next.asked, next.order);
+    PostParFileLoad(next.path, next.asked, next.order, next.raisedByProgram);
+}
+
+bool ParFileLoadRaisedByProgram() {
+    return SetupJobs.LoadFile && jobRaisedByProgram;
 }
 
 }  // namespace pelm

@@ -16,8 +16,13 @@ namespace pelm {
 // An order of 0 posts the load as asked now; another keeps the place of what it was asked with.
 // A load asked for no controller (the command line's, read before any controller is found) is
 // written into whichever controller is current when its turn comes.
+// A load the program raises itself (a bank test's restore) waits for the controller to be on
+// line; one the operator asked is dropped off line, as every write is.
 void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
-                     uint64_t order = 0);
+                     uint64_t order = 0, bool raisedByProgram = false);
+
+// Whether the load job's request is one the program raised itself.
+[[nodiscard]] bool ParFileLoadRaisedByProgram();
 
 // Drops the loads asked up to the posting numbered order (the load job's request and those that
 // wait behind it); a load asked later keeps its turn. Answers how many were dropped.

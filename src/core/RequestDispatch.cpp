@@ -592,20 +592,26 @@ void ServeEventLogPoll() {
     }
 }
 
-// A setup-file job, its name in the log, its operation, the jobs cleared with it and the window
-// it works for.
+// A setup-file job, its name in the log, its operation, the jobs cleared with it, the window it
+// works for and what it does off line.
 struct SetupJob {
     bool SetupJobsRecord::*job;
     const char* name;
     void (*run)();
     std::array<bool SetupJobsRecord::*, 3> alsoCleared;
     const char* window = nullptr;
+    OffLine offLine = kRead;
 };
 
 constexpr std::array kSetupJobs{
     SetupJob{
         &SetupJobsRecord::ReadPage, "ReadPage", [] { loopOps().RxSetup(true); }, {}, "frmSetup"},
-    SetupJob{&SetupJobsRecord::WritePage, "WritePage", [] { loopOps().TxSetup(); }, {}, "frmSetup"},
+    SetupJob{&SetupJobsRecord::WritePage,
+             "WritePage",
+             [] { loopOps().TxSetup(); },
+             {},
+             "frmSetup",
+             kWrite},
     SetupJob{&SetupJobsRecord::SaveFile,
              "SaveFile",
              [] { loopOps().SaveParFile(); },
@@ -628,7 +634,8 @@ constexpr std::array kSetupJobs{
             RaiseNextParFileLoad();
         },
         {&SetupJobsRecord::ReadPage, &SetupJobsRecord::WritePage, &SetupJobsRecord::ReadAlarms},
-        "frmSetup"},
+        "frmSetup",
+        kWrite},
     SetupJob{&SetupJobsRecord::PrintAll,
              "PrintAll",
              [] { loopOps().PrintSetup(); },
@@ -643,7 +650,8 @@ constexpr std::array kSetupJobs{
              "WriteAlarms",
              [] { loopOps().TxAlarmProp(); },
              {},
-             "frmAlarmProp"},
+             "frmAlarmProp",
+             kWrite},
     SetupJob{&SetupJobsRecord::ReadCustom,
              "ReadCustom",
              [] { loopOps().LeggoDev_Custom(true, false); },
@@ -653,7 +661,8 @@ constexpr std::array kSetupJobs{
              "WriteCustom",
              [] { loopOps().TxCustom(true); },
              {},
-             "frmCustom"},
+             "frmCustom",
+             kWrite},
     SetupJob{&SetupJobsRecord::ReadMdmPar,
              "ReadMdmPar",
              [] { loopOps().LeggoDev_ParamModem(); },
@@ -663,7 +672,8 @@ constexpr std::array kSetupJobs{
              "WriteMdmPar",
              [] { loopOps().ScrivoDev_ParamModem(true); },
              {},
-             "frmMdmPar"},
+             "frmMdmPar",
+             kWrite},
 };
 
 // Register and value that a Tarv or Nesk front-panel key writes.
@@ -785,15 +795,39 @@ void DropSetupJob(const SetupJob& job) {
 
 namespace {
 
-// Every job asked for a controller no longer current goes at the first pass after the pick,
-// whatever the family picked: a Tarv or a Nesk serves no setup job, and a job left waiting would
-// be written into its controller when the operator comes back to it.
-void dropSetupJobsOfControllersLeft() {
+// A load the program raised itself (a bank test's restore) taken off line waits for going on
+// line to its controller; the operator does not ask it again.
+bool waitsForOnLine(const SetupJob& job) {
+    return !CurrentInstrument.Online && job.job == &SetupJobsRecord::LoadFile &&
+           ParFileLoadRaisedByProgram();
+}
+
+// True when the job in its field goes now, logged and told. Every job asked for a controller no
+// longer current goes at the first pass after the pick, whatever the family picked: one left
+// waiting would be written into its controller when the operator comes back to it. Only a Pelm
+// serves setup jobs: one asked while a Tarv or a Nesk is current (a Pelm's setup window left
+// open) would keep its window frozen for as long as that controller stays current. The file
+// named on the command line, asked for no controller, waits for the Pelm start-up goes on line
+// to. A job that writes goes off line as every write does; one the program raised is not told.
+bool droppedNow(const SetupJob& job) {
+    const std::optional<AskedController> asked = RequestAskedFor(SetupJobs.*job.job);
+    if (!StillAsked(asked, job.name)) {
+        return true;
+    }
+    if (asked && !IsPelmFamily(CurrentDeviceType())) {
+        WriteLog(QStringLiteral("[GestioneRichieste] ") + QLatin1String(job.name) +
+                 QStringLiteral(" dropped: not served by this family"));
+        TellDropped(DroppedWork::AskedForControllerLeft);
+        return true;
+    }
+    return !waitsForOnLine(job) && DroppedOffLine(Kind{job.name, job.offLine}, asked.has_value());
+}
+
+void dropSetupJobsNotServed() {
     for (const SetupJob& job : kSetupJobs) {
         bool& field = SetupJobs.*job.job;
-        // A load dropped raises the one that waited behind it, which may be asked for the
-        // controller left too.
-        while (field && !StillAsked(RequestAskedFor(field), job.name)) {
+        // A load dropped raises the one that waited behind it, which may go too.
+        while (field && droppedNow(job)) {
             static_cast<void>(TakeRequest(field));
             DropSetupJob(job);
         }
@@ -803,12 +837,13 @@ void dropSetupJobsOfControllersLeft() {
 }  // namespace
 
 void GestioneSetupFile() {
-    dropSetupJobsOfControllersLeft();
+    dropSetupJobsNotServed();
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     const SetupJob* next = NextToServe(
-        std::span<const SetupJob>(kSetupJobs), [](const SetupJob& j) { return SetupJobs.*j.job; },
+        std::span<const SetupJob>(kSetupJobs),
+        [](const SetupJob& j) { return SetupJobs.*j.job && !waitsForOnLine(j); },
         [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
     if (next == nullptr) {
         return;

@@ -379,11 +379,10 @@ TEST_F(RequestDispatch, ThePollsOfTheLiveWindowsWaitWhileOffLine) {
 }
 
 // A window's write keeps the window frozen while it waits for the dispatcher, and no longer than
-// that: served, taken off line (a request is dropped there, told; a setup job is tried and
-// fails), served after the pick it waited for, or dropped as asked for the controller left. A
-// read the window posts never freezes it.
+// that: served, dropped off line (told), served after the pick it waited for, or dropped as asked
+// for the controller left. A read the window posts never freezes it.
 TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
-    enum class Road { Served, ServedOffLine, ServedAfterThePick, DroppedAtThePick };
+    enum class Road { Served, DroppedOffLine, ServedAfterThePick, DroppedAtThePick };
     struct Write {
         bool* field;
         const char* operation;
@@ -398,7 +397,7 @@ TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
         {&SetupJobs.WriteAlarms, "TxAlarmProp", GestioneSetupFile},
     };
     for (const Write& w : writes) {
-        for (const Road road : {Road::Served, Road::ServedOffLine, Road::ServedAfterThePick,
+        for (const Road road : {Road::Served, Road::DroppedOffLine, Road::ServedAfterThePick,
                                 Road::DroppedAtThePick}) {
             SCOPED_TRACE(QStringLiteral("%1, road %2")
                              .arg(QLatin1String(w.operation))
@@ -407,7 +406,7 @@ TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
             PendingRequests = {};
             SetupJobs = {};
             UseInstrument(1, 1, true, 2);
-            UseInstrument(1, 1, road != Road::ServedOffLine, 1);
+            UseInstrument(1, 1, road != Road::DroppedOffLine, 1);
             QWidget window;
             PostFor(&window, PendingRequests.RtcRead, true);
             EXPECT_TRUE(window.isEnabled()) << "a read";
@@ -429,7 +428,7 @@ TEST_F(RequestDispatch, AWindowsWriteKeepsItFrozenOnlyUntilItsTurn) {
             }
             rec_.clear();
             w.serve();
-            const bool droppedOffLine = road == Road::ServedOffLine && w.serve == GestioneRichieste;
+            const bool droppedOffLine = road == Road::DroppedOffLine;
             EXPECT_EQ(rec_.operations().contains(QString::fromLatin1(w.operation)),
                       road != Road::DroppedAtThePick && !droppedOffLine);
             EXPECT_FALSE(*w.field);
@@ -469,6 +468,113 @@ TEST_F(SetupJobDispatch, OneJobPerPassInItsOrder) {
 }
 
 // A job that a menu word raises keeps the word's place among the requests asked: an alarm
+// A Pelm setup window's Transmit clicked while a controller of another family is current (picked
+// in the list with the window open) can never be served: no family but the Pelm serves setup
+// jobs. It does not keep its window frozen for as long as that controller stays current.
+TEST_F(SetupJobDispatch, ASetupWriteForAFamilyThatServesNoneGivesItsWindowBack) {
+    struct Case {
+        bool SetupJobsRecord::*job;
+        const char* name;
+    };
+    const Case cases[] = {
+        {&SetupJobsRecord::WritePage, "page"},
+        {&SetupJobsRecord::WriteAlarms, "alarms"},
+        {&SetupJobsRecord::WriteCustom, "custom"},
+        {&SetupJobsRecord::WriteMdmPar, "modem parameters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupJobs = {};
+        UseInstrument(3);
+        QWidget window;
+        PostWriteFor(&window, SetupJobs.*c.job, true);
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_TRUE(Serve().isEmpty());
+        }
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_FALSE(SetupJobs.*c.job);
+    }
+    SetupJobs = {};
+}
+
+// Off line, a setup window's write is not sent to the controller the operator took off line (a
+// serial port stays open off line), as no other write is: it is dropped, and its window given
+// back.
+TEST_F(SetupJobDispatch, ASetupWriteTakenOffLineIsNotSent) {
+    struct Case {
+        bool SetupJobsRecord::*job;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {&SetupJobsRecord::WritePage, "TxSetup"},
+        {&SetupJobsRecord::WriteAlarms, "TxAlarmProp"},
+        {&SetupJobsRecord::WriteCustom, "TxCustom(true)"},
+        {&SetupJobsRecord::WriteMdmPar, "ScrivoDev_ParamModem(true)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        SetupJobs = {};
+        UseInstrument(1, 1, false);
+        QWidget window;
+        PostWriteFor(&window, SetupJobs.*c.job, true);
+        EXPECT_FALSE(Serve().contains(QString::fromLatin1(c.operation)));
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_FALSE(SetupJobs.*c.job);
+    }
+    SetupJobs = {};
+}
+
+// A Receive asked while a Tarv is current does not wait for ever for a Pelm either: it is dropped,
+// told, and the operator asks it again with the Pelm current.
+TEST_F(SetupJobDispatch, ASetupReadForAFamilyThatServesNoneIsDroppedTold) {
+    UseInstrument(3);
+    QWidget window;
+    PostFor(&window, SetupJobs.ReadPage, true);
+    EXPECT_TRUE(Serve().isEmpty());
+    EXPECT_FALSE(SetupJobs.ReadPage);
+    EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::Message), 1);
+}
+
+// Off line, a parameter file the operator asked to load is dropped and told; the bank test's
+// restore of its controller waits for going on line to it; the file named on the command line
+// ends the program as failed, as a load that fails does.
+TEST_F(SetupJobDispatch, AParFileLoadTakenOffLine) {
+    enum class Asked { ByTheOperator, ByTheBankTest, OnTheCommandLine };
+    for (const Asked asked :
+         {Asked::ByTheOperator, Asked::ByTheBankTest, Asked::OnTheCommandLine}) {
+        SCOPED_TRACE(static_cast<int>(asked));
+        SetupJobs = {};
+        ExitStatus = kExitOk;
+        ForgetDropsTold();
+        prompts_.shown.clear();
+        UseInstrument(1, 1, false);
+        CommandLineOptions.LoadFileMode = asked == Asked::OnTheCommandLine;
+        const QString path = QStringLiteral("/data/site.par");
+        if (asked == Asked::OnTheCommandLine) {
+            PostParFileLoad(path, std::nullopt);
+        } else {
+            PostParFileLoad(path, CurrentControllerAsked(), 0, asked == Asked::ByTheBankTest);
+        }
+        const auto loads = [](const QStringList& ops) {
+            return ops.filter(QStringLiteral("LoadParFile")).size();
+        };
+        const QStringList offLine = Serve();
+        EXPECT_EQ(loads(offLine), 0);
+        const int told = prompts_.count(test::RecordingPrompts::Kind::Message);
+        EXPECT_EQ(told, asked == Asked::ByTheOperator ? 1 : 0);
+        EXPECT_EQ(SetupJobs.LoadFile, asked == Asked::ByTheBankTest);
+        EXPECT_EQ(offLine.contains(QStringLiteral("EndProcess")), asked == Asked::OnTheCommandLine);
+        EXPECT_EQ(ExitStatus, asked == Asked::OnTheCommandLine ? kExitFailure : kExitOk);
+
+        CurrentInstrument.Online = true;
+        EXPECT_EQ(loads(Serve()) > 0, asked == Asked::ByTheBankTest);
+        EXPECT_FALSE(SetupJobs.LoadFile);
+    }
+    CommandLineOptions.LoadFileMode = false;
+    ExitStatus = kExitOk;
+    SetupJobs = {};
+}
+
 // Transmit or Receive asked before "Save" or "Print" goes first (the save then holds what was
 // sent, the print does not wipe the Receive), one asked after the word follows it, also when the
 // word is served only after it was posted.

@@ -407,7 +407,11 @@ TEST_F(ModemWindowJobs, IncomingCallPrompt) {
 
 TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) { pelmAtSlotOne(installation); };
+    scenario.setUp = [](SimInstallation& installation) {
+        pelmAtSlotOne(installation);
+        // A write goes only to a controller on line.
+        CurrentInstrument.Online = true;
+    };
     scenario.open = [](SimInstallation&) {
         QWidget* window = ShownForm("frmMdmPar");
         EXPECT_TRUE(MainLoopPass());  // the read that opening the window asks for

@@ -605,7 +605,7 @@ bool OfferTestRestore() {
     if (!file) {
         return false;
     }
-    PostParFileLoad(*file, CurrentControllerAsked());
+    PostParFileLoad(*file, CurrentControllerAsked(), 0, true);
     return true;
 }
 

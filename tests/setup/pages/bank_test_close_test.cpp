@@ -181,5 +181,33 @@ TEST_F(BankTestClose, ALoadChosenBeforeTheCloseStillLetsTheTestsFileGoBack) {
     }
 }
 
+// The window closed with Yes to writing the test's file back while the controller is off line:
+// the restore the program asks itself waits for going on line to that controller, and is
+// written then.
+TEST_F(BankTestClose, ARestoreAskedOffLineWaitsForGoingOnLine) {
+    const QString parFile = SaveParameterFile();
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    QStringList loads;
+    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
+        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
+        return pelm::LoadParFile(path, compare);
+    };
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(2000);
+    EXPECT_TRUE(loads.isEmpty()) << loads.join(' ').toStdString();
+    EXPECT_TRUE(SetupJobs.LoadFile);
+    CurrentInstrument.Online = true;
+    RunFor(5000);
+    EXPECT_EQ(loads, (QStringList{"bank.par", "bank.par compared"}));
+    EXPECT_FALSE(SetupJobs.LoadFile);
+    rec_.ops.LoadParFile = &pelm::LoadParFile;
+    TestState = TestStates::None;
+    delete form.data();
+}
+
 }  // namespace
 }  // namespace pelm::test
