@@ -1,5 +1,7 @@
 #include "base/WindowFreeze.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -49,6 +51,37 @@ bool listed(const Widgets& widgets, const QWidget* widget) {
     return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
 }
 
+bool heldNow(const QWidget* widget) {
+    const std::vector<Frozen>& list = frozen();
+    return std::any_of(list.begin(), list.end(), [widget](const Frozen& f) {
+        return listed(f.whileWaiting, widget) || listed(f.whileRunning, widget);
+    });
+}
+
+// Keeps a held control disabled whatever the window's own code asks meanwhile (a window that
+// enables its controls as it is activated would otherwise give the operator back what its
+// waiting work is to send). What the code asked last is kept in the WA_ForceDisabled mark, so
+// that the control takes it as the freeze ends.
+class KeepHeld : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::EnabledChange || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isEnabled() && heldNow(widget)) {
+            widget->setEnabled(false);
+            widget->setAttribute(Qt::WA_ForceDisabled, false);
+        }
+        return false;
+    }
+};
+
+KeepHeld* keepHeld() {
+    static auto* filter = new KeepHeld;
+    return filter;
+}
+
 // The freeze disables a control without marking it disabled of its own (WA_ForceDisabled), so
 // that the mark tells afterwards whether the work disabled it meanwhile. A control an earlier
 // freeze of the window holds is left to that one.
@@ -58,6 +91,7 @@ void disable(QWidget* widget, Widgets& disabled, const Widgets& heldAlready) {
     }
     widget->setEnabled(false);
     widget->setAttribute(Qt::WA_ForceDisabled, false);
+    widget->installEventFilter(keepHeld());
     disabled.emplace_back(widget);
 }
 
@@ -85,6 +119,11 @@ void freeze(QWidget* window, Reason reason, Widgets& disabled, const Widgets& he
 }
 
 void thaw(Widgets disabled) {
+    for (const QPointer<QWidget>& widget : disabled) {
+        if (widget != nullptr) {
+            widget->removeEventFilter(keepHeld());
+        }
+    }
     for (const QPointer<QWidget>& widget : disabled) {
         if (widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled)) {
             widget->setEnabled(true);

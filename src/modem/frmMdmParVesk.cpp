@@ -463,6 +463,7 @@ void frmMdmParVesk::CollectParamModemDrun() {
 void frmMdmParVesk::EnableMdmParVeskButtons(bool transmit, bool receive) {
     txButton_->setEnabled(transmit && UserLogin && TarvPagesReadFrom().Known());
     rxButton_->setEnabled(receive);
+    buttonsOffered_ = receive;
 }
 
 void frmMdmParVesk::Default_function() {
@@ -509,9 +510,10 @@ void frmMdmParVesk::Form_Activate() {
         allView_->setVisible(true);
         default_->setVisible(true);
     }
-    // Receive stands for both: it is disabled while a transfer holds the buttons and after the
+    // Receive, as last offered, stands for both (not as it shows: a busy window shows it off): it
+    // is disabled while a transfer holds the buttons and after the
     // restart that took pelm off line, when neither may come back with the login.
-    EnableMdmParVeskButtons(rxButton_->isEnabled(), rxButton_->isEnabled());
+    EnableMdmParVeskButtons(buttonsOffered_, buttonsOffered_);
 }
 
 bool frmMdmParVesk::eventFilter(QObject* watched, QEvent* e) {

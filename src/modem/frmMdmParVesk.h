@@ -80,6 +80,7 @@ class frmMdmParVesk : public QDialog {
     QProgressBar* pbRx_ = nullptr;
     QLabel* image1_ = nullptr;
     bool advancedVisible_ = false;
+    bool buttonsOffered_ = true;                        // Receive (and Transmit) as last offered
     std::optional<std::array<uint8_t, 3>> flagsShown_;  // the call flags as last shown
 };
 

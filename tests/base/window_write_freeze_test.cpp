@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <memory>
 
 #include "base/DeviceJob.h"
@@ -100,6 +101,55 @@ TEST(WindowWriteFreeze, TheServedWriteFreezesTheWindowAgainAndAReadNever) {
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(read);
     DropRequest(read);
+}
+
+// The window's own code enables its controls while its work waits or runs (as an activation
+// does): they stay disabled until the work is done, then take what the code asked last.
+TEST(WindowWriteFreeze, TheWindowsOwnCodeEnablesNothingWhileItsWorkWaitsOrRuns) {
+    struct Case {
+        const char* name;
+        bool wayOut;  // an Exit kept usable while the write waits: the controls are held one by one
+        bool runs;    // the code asks while the write runs as the window's job
+        std::initializer_list<bool> asked;
+        bool after;
+    };
+    const Case cases[] = {
+        {"held whole, waiting, enabled", false, false, {true}, true},
+        {"held one by one, waiting, enabled", true, false, {true}, true},
+        {"held one by one, waiting, enabled then disabled", true, false, {true, false}, false},
+        {"held whole, running, enabled", false, true, {true}, true},
+        {"held one by one, running, disabled then enabled", true, true, {false, true}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWindow window;
+        auto* exit = new QPushButton(QStringLiteral("Exit"), &window);
+        window.layout()->addWidget(exit);
+        if (c.wayOut) {
+            KeepWayOutWhileWorkWaits(exit);
+        }
+        window.show();
+        bool write = false;
+        PostWriteFor(&window, write, true);
+        const auto ask = [&] {
+            window.setEnabled(true);
+            for (const bool enabled : c.asked) {
+                window.transmit->setEnabled(enabled);
+            }
+            EXPECT_FALSE(window.transmit->isEnabled());
+        };
+        if (!c.runs) {
+            ask();
+            EXPECT_TRUE(TakeRequest(write));
+        } else {
+            EXPECT_TRUE(TakeRequest(write));
+            const DeviceJob job(&window);
+            ask();
+        }
+        EXPECT_EQ(window.transmit->isEnabled(), c.after);
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_TRUE(exit->isEnabled());
+    }
 }
 
 }  // namespace

@@ -262,6 +262,21 @@ TEST_F(TarvModemPagesTest, ATransmitThatEndsOffLineSaysSo) {
     EXPECT_FALSE(window->TxButton()->isEnabled());
 }
 
+// The window comes to the front while its Transmit waits: it stays busy meanwhile, and Transmit
+// and Receive are offered again once the write has left the waiting.
+TEST_F(TarvModemPagesTest, AnActivationWhileTransmitWaitsKeepsTheButtonsForAfter) {
+    RxParamModemDrun();
+    window->show();
+    QTest::mouseClick(window->TxButton(), Qt::LeftButton);
+    ASSERT_TRUE(PendingRequests.MdmParVeskTx);
+    window->Form_Activate();
+    EXPECT_FALSE(window->TxButton()->isEnabled());
+    EXPECT_FALSE(window->RxButton()->isEnabled());
+    EXPECT_TRUE(TakeRequest(PendingRequests.MdmParVeskTx));
+    EXPECT_TRUE(window->TxButton()->isEnabled());
+    EXPECT_TRUE(window->RxButton()->isEnabled());
+}
+
 TEST_F(TarvModemPagesTest, NoByteIsWrittenWhenTheBankSelectionWasNotTaken) {
     RxParamModemDrun();
     engine.clearRequests();

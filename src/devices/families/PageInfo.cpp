@@ -137,9 +137,7 @@ void EnablePageInfoButtons(bool transmit, bool read, bool demo) {
     if (window == nullptr) {
         return;
     }
-    window->cmdWrite()->setEnabled(transmit && PageInfoWriteAllowed());
-    window->cmdRead()->setEnabled(read);
-    window->cmdDemo()->setEnabled(demo);
+    window->offerButtons(transmit, read, demo);
 }
 
 void LeggoDev_PageInfo() {

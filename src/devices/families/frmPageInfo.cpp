@@ -95,10 +95,18 @@ bool frmPageInfo::event(QEvent* e) {
 }
 
 void frmPageInfo::Form_Activate() {
-    // Only while no transfer holds the buttons: the read button stands for them.
-    if (cmdRead_->isEnabled()) {
+    // Only while no transfer holds the buttons: Read, as last offered, stands for them (not as it
+    // shows: a busy window shows it off).
+    if (readOffered_) {
         cmdWrite_->setEnabled(PageInfoWriteAllowed());
     }
+}
+
+void frmPageInfo::offerButtons(bool transmit, bool read, bool demo) {
+    cmdWrite_->setEnabled(transmit && PageInfoWriteAllowed());
+    cmdRead_->setEnabled(read);
+    cmdDemo_->setEnabled(demo);
+    readOffered_ = read;
 }
 
 void frmPageInfo::cmdRead_Click() {

@@ -33,6 +33,8 @@ class frmPageInfo : public QWidget {
 
     // The write button follows the login (also at each activation).
     void Form_Activate();
+    // Offers the buttons (a transfer holds them all; Write needs the login besides).
+    void offerButtons(bool transmit, bool read, bool demo);
 
     void cmdRead_Click();
     void cmdDemo_Click();
@@ -62,6 +64,7 @@ class frmPageInfo : public QWidget {
     QPushButton* cmdDemo_ = nullptr;
     QPushButton* cmdWrite_ = nullptr;
     ControllerIdentity readFrom_;
+    bool readOffered_ = true;  // Read as last offered: off while a transfer holds the buttons
     std::array<std::optional<QString>, 8> onDevice_{};
     std::array<bool, 8> typed_{};
 };

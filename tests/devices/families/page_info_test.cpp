@@ -8,6 +8,7 @@
 
 #include "base/EventPump.h"
 #include "base/OpenWindows.h"
+#include "base/WindowRequests.h"
 #include "devices/families/FamilyLive.h"
 #include "devices/families/PageInfo.h"
 #include "devices/families/frmPageInfo.h"
@@ -329,6 +330,21 @@ TEST_F(PageInfoTest, OnlyATarvOfRevisionThreeAndWritesOnlyWithLogin) {
     LeggoDev_PageInfo();
     ScrivoDev_PageInfo();
     EXPECT_TRUE(requests().isEmpty());
+}
+
+// The operator logs out while the window's write waits and brings the window to the front: once
+// the write has left the waiting, Write is not offered without the login.
+TEST_F(PageInfoTest, AnActivationWhileTheWriteWaitsFollowsTheLoginForAfter) {
+    LeggoDev_PageInfo();
+    QTest::keyClicks(window->txtLine(3), QStringLiteral("Date: today"));
+    QTest::mouseClick(window->cmdWrite(), Qt::LeftButton);
+    ASSERT_TRUE(PendingRequests.PageInfoWrite);
+    UserLogin = false;
+    window->Form_Activate();
+    EXPECT_FALSE(window->cmdWrite()->isEnabled());
+    DropRequest(PendingRequests.PageInfoWrite);
+    EXPECT_TRUE(window->cmdRead()->isEnabled());
+    EXPECT_FALSE(window->cmdWrite()->isEnabled());
 }
 
 // A window opened again after a write shows empty lines: Write sends none of them. With nothing

@@ -721,6 +721,38 @@ TEST_F(PickAndCommand, ExecuteRunsTheCommandsCheckedAtItsClick) {
     }
 }
 
+// The window is activated (the operator brings it to the front) while its Execute waits for its
+// turn: it stays busy. Neither the boxes nor Execute come back to the operator until the run, and
+// the run sends what was checked at the click.
+TEST_F(PickAndCommand, AnActivationWhileExecuteWaitsLeavesTheWindowBusy) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    ASSERT_NE(window, nullptr);
+    window->chkComando(0)->setChecked(true);
+    installation.engine.clearRequests();
+    bool executeOffered = true;
+    const bool inside = PassWithTheOperator(installation, [&] {
+        QTest::mouseClick(window->cmdEsegui(), Qt::LeftButton);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window, &activate);
+        executeOffered = window->cmdEsegui()->isEnabled();
+        QTest::mouseClick(window->chkComando(0), Qt::LeftButton);
+        QTest::mouseClick(window->chkComando(9), Qt::LeftButton);
+        QTest::mouseClick(window->cmdEsegui(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(executeOffered);
+    EXPECT_TRUE(window->chkComando(0)->isChecked());
+    EXPECT_FALSE(window->chkComando(9)->isChecked());
+    for (int pass = 0; pass < 3; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(MenuCommandsTo(installation, 1), QList<int>{1});
+    delete window;
+}
+
 }  // namespace
 }  // namespace pelm::test
 

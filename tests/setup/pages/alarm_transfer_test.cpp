@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/TextFile.h"
+#include "base/WindowRequests.h"
 #include "devices/main/PelmCommands.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
@@ -481,6 +482,27 @@ TEST_F(AlarmTransferTest, ADelayTypedWhileTheWriteWaitsIsNotLostSilently) {
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(Questions(), QStringList{ask102});
     EXPECT_TRUE(form->isVisible());
+}
+
+// The window comes to the front while its Transmit waits: neither Default nor Transmit comes back
+// before the write is served, so the table the write sends is the one taken at the click.
+TEST_F(AlarmTransferTest, AnActivationWhileTheWriteWaitsOffersNoDefault) {
+    UserLogin = true;
+    OpenAlarms();
+    frmAlarmProp* form = FindAlarmForm();
+    form->show();
+    form->Form_Activate();
+    form->TxButton_Click();
+    ASSERT_TRUE(SetupJobs.WriteAlarms);
+    const auto flags = AlarmTable.Flags;
+    form->Form_Activate();
+    EXPECT_FALSE(form->DefButton()->isEnabled());
+    EXPECT_FALSE(form->TxButton()->isEnabled());
+    QTest::mouseClick(form->DefButton(), Qt::LeftButton);
+    EXPECT_EQ(AlarmTable.Flags, flags);
+    EXPECT_TRUE(TakeRequest(SetupJobs.WriteAlarms));
+    EXPECT_TRUE(form->DefButton()->isEnabled());
+    EXPECT_TRUE(form->TxButton()->isEnabled());
 }
 
 }  // namespace
