@@ -1686,5 +1686,44 @@ TEST_F(SettingsFileTold, ADamagedLineALaterLineOfItsKeyReplacesIsNotTold) {
     }
 }
 
+// A damaged item line is told though a slot line of the same text, under a slot list a later
+// "[ADD]" list replaces, is not: the item keeps its place empty, so the operator must hear of it.
+TEST_F(SettingsFileTold, ADamagedItemLineIsToldWhateverReplacesASlotLineOfTheSameText) {
+    for (const QString& damaged : {QStringLiteral("zz"), QString()}) {
+        SCOPED_TRACE(damaged.toStdString());
+        fillRecords();
+        writeFileWith({{5, damaged}, {38, damaged}});
+        QStringList lines = fileLines();
+        lines << QStringLiteral("[ADD]=01 001") << QStringLiteral("001 CABIN 1");
+        writeFile(lines);
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        ASSERT_EQ(CurrentInstrument.SlotCount, 1);
+        EXPECT_EQ(LogSettings.Items[1].Slot, 0) << "the damaged item line is in force";
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1) << "the damaged item line is not told";
+        EXPECT_TRUE(told[0].contains(QLatin1Char('"') + damaged + QLatin1Char('"')));
+    }
+}
+
+// A damaged line whose settings a later line of its key names is no longer one whose settings
+// keep their presets, even where the later line has a damaged field of its own.
+TEST_F(SettingsFileTold, AnEarlierLineALaterPartlyDamagedLineReplacesIsNotToldAsKeepingPresets) {
+    const QString earlier = graphLine({{7, "0X0"}});
+    const QString later = graphLine({{7, "003"}, {50 + 4 * 7, "0Y0"}});
+    fillRecords();
+    writeFileWith({});
+    QStringList lines = fileLines();
+    lines << earlier << later;
+    writeFile(lines);
+    static_cast<void>(newMessages());
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(GraphChannels.LogColumn[0], 3) << "the later line names the first channel";
+    const QStringList told = newMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("0Y0")));
+    EXPECT_FALSE(told[0].contains(QStringLiteral("0X0")));
+}
+
 }  // namespace
 }  // namespace pelm
