@@ -219,10 +219,8 @@ class Reader {
     void unreadLine(const QString& line) {
         ++unreadCount_;
         const QString shown = QStringLiteral("\n\"") + oneLine(line) + QLatin1Char('"');
-        const bool listed =
-            std::any_of(unreadLines_.begin(), unreadLines_.end(),
-                        [&shown](const auto& unread) { return unread.second == shown; });
-        if (!listed) {
+        // Kept under each key it stands under: a later line of one key withdraws only its own.
+        if (!unreadLines_.contains(std::pair{key_, shown})) {
             unreadLines_.append({key_, shown});
         }
     }
@@ -256,8 +254,13 @@ class Reader {
         const QString file = SettingsFilePath();
         bool news = false;
         QString lines;
+        QStringList shownOnce;
         for (const auto& unread : unreadLines_) {
             const QString& shown = unread.second;
+            if (shownOnce.contains(shown)) {
+                continue;
+            }
+            shownOnce << shown;
             lines += shown;
             if (!told.contains(file + shown)) {
                 told << file + shown;

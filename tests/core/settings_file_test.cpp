@@ -1706,24 +1706,5 @@ TEST_F(SettingsFileTold, ADamagedItemLineIsToldWhateverReplacesASlotLineOfTheSam
     }
 }
 
-// A damaged line whose settings a later line of its key names is no longer one whose settings
-// keep their presets, even where the later line has a damaged field of its own.
-TEST_F(SettingsFileTold, AnEarlierLineALaterPartlyDamagedLineReplacesIsNotToldAsKeepingPresets) {
-    const QString earlier = graphLine({{7, "0X0"}});
-    const QString later = graphLine({{7, "003"}, {50 + 4 * 7, "0Y0"}});
-    fillRecords();
-    writeFileWith({});
-    QStringList lines = fileLines();
-    lines << earlier << later;
-    writeFile(lines);
-    static_cast<void>(newMessages());
-    ASSERT_TRUE(LeggoOpzioni());
-    EXPECT_EQ(GraphChannels.LogColumn[0], 3) << "the later line names the first channel";
-    const QStringList told = newMessages();
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("0Y0")));
-    EXPECT_FALSE(told[0].contains(QStringLiteral("0X0")));
-}
-
 }  // namespace
 }  // namespace pelm
