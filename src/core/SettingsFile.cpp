@@ -133,6 +133,16 @@ bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
 
+// A key as the file writes one, "[" three letters or digits "]": another program's or
+// version's key is passed over; a key damaged in the file is told.
+bool wellFormedKey(const QString& key) {
+    if (key.size() != 5 || key.front() != QLatin1Char('[') || key.back() != QLatin1Char(']')) {
+        return false;
+    }
+    return std::all_of(key.begin() + 1, key.end() - 1,
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+}
+
 bool isIpKey(const QString& key) {
     return key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'));
 }
@@ -188,11 +198,22 @@ class Reader {
             const int unreadBefore = unreadCount_;
             if (handleKey(line)) {
                 ++known;
+            } else if (!wellFormedKey(key_)) {
+                // A key damaged in the file (a list line that begins with "[" ends its list
+                // here too): what it held stays unread. Told only of a file of settings: one
+                // of no key at all is set aside whole, and told so.
+                damagedKeyLines_ << line;
             }
             // A line of the key that read whole, with its list, replaces what earlier lines of
             // the key left unread: those are no longer the operator's concern.
             if (unreadCount_ == unreadBefore) {
                 unreadLines_.removeIf([this](const auto& unread) { return unread.first == key_; });
+            }
+        }
+        if (known > 0) {
+            for (const QString& damaged : damagedKeyLines_) {
+                key_ = damaged.left(5);
+                unreadLine(damaged);
             }
         }
         applyIp();
@@ -706,7 +727,8 @@ class Reader {
     // told them; and how many lines did not read so far (the same line twice counts twice).
     QList<std::pair<QString, QString>> unreadLines_;
     int unreadCount_ = 0;
-    QString key_;                                          // the key line being read
+    QString key_;                  // the key line being read
+    QStringList damagedKeyLines_;  // lines that begin like a key but hold none
     QList<std::pair<QString, QString>> damagedLinkLines_;  // key and line, in the file's order
     bool passwordUnreadable_ = false;
 };

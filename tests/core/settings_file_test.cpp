@@ -1706,5 +1706,35 @@ TEST_F(SettingsFileTold, ADamagedItemLineIsToldWhateverReplacesASlotLineOfTheSam
     }
 }
 
+// A line that begins like a key but holds none (a character of its key damaged, or a list line
+// that begins with "[", which ends its list there) leaves what it held unread: the operator
+// hears of it once, as of any line that does not read. Another program's key, well formed, is
+// passed over.
+TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedIsToldOnce) {
+    const QString nul(QChar(0));
+    const std::vector<std::pair<int, QString>> cases = {
+        {0, QStringLiteral("[LA") + nul + QStringLiteral("]=ITA")},
+        {4, QStringLiteral("[AD") + nul + QStringLiteral("]=03 002")},
+        {37, QStringLiteral("[LO") + nul + QStringLiteral("]=015045       120")},
+        {6, QStringLiteral("[02 CABIN 2")},
+        {38, QStringLiteral("[01   004")},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.second.toStdString());
+        fillRecords();
+        writeFileWith({damaged});
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(damaged.second.left(3)));
+    }
+    fillRecords();
+    writeFileWith({{0, QStringLiteral("[XYZ]=1")}});
+    static_cast<void>(newMessages());
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_TRUE(newMessages().isEmpty()) << "another program's key";
+}
+
 }  // namespace
 }  // namespace pelm
