@@ -676,6 +676,19 @@ QList<int> MenuCommandsTo(const SimInstallation& installation, int address) {
     return out;
 }
 
+// A Tarv on line with the multiple-command window shown and its first command checked; the
+// requests written so far forgotten. nullptr when the window did not show.
+frmComandiMultipli* FirstCommandCheckedOnATarv(SimInstallation& installation) {
+    TarvOnLineAtSlotOne(installation, 4);
+    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    if (window == nullptr) {
+        return nullptr;
+    }
+    window->chkComando(0)->setChecked(true);
+    installation.engine.clearRequests();
+    return window;
+}
+
 // Execute of the multiple-command window clicked while a pass waits for a reply runs once the pass
 // has ended. What it runs is what the boxes held at the click: boxes changed before its turn ask
 // for nothing until Execute is clicked again, and a second Execute after such a change is a run
@@ -694,11 +707,8 @@ TEST_F(PickAndCommand, ExecuteRunsTheCommandsCheckedAtItsClick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimInstallation installation;
-        TarvOnLineAtSlotOne(installation, 4);
-        auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+        frmComandiMultipli* window = FirstCommandCheckedOnATarv(installation);
         ASSERT_NE(window, nullptr);
-        window->chkComando(0)->setChecked(true);
-        installation.engine.clearRequests();
         bool taken = false;  // the window took the changes made while Execute waited
         const bool inside = PassWithTheOperator(installation, [&] {
             QTest::mouseClick(window->cmdEsegui(), Qt::LeftButton);
@@ -726,11 +736,8 @@ TEST_F(PickAndCommand, ExecuteRunsTheCommandsCheckedAtItsClick) {
 // the run sends what was checked at the click.
 TEST_F(PickAndCommand, AnActivationWhileExecuteWaitsLeavesTheWindowBusy) {
     SimInstallation installation;
-    TarvOnLineAtSlotOne(installation, 4);
-    auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
+    frmComandiMultipli* window = FirstCommandCheckedOnATarv(installation);
     ASSERT_NE(window, nullptr);
-    window->chkComando(0)->setChecked(true);
-    installation.engine.clearRequests();
     bool executeOffered = true;
     const bool inside = PassWithTheOperator(installation, [&] {
         QTest::mouseClick(window->cmdEsegui(), Qt::LeftButton);
