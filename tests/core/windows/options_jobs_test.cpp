@@ -13,9 +13,9 @@
 #include "base/NestedWait.h"
 #include "core/OptionsFixture.h"
 #include "link/ModBusQuery.h"
-#include "link/Ping.h"
 #include "sim/SimEngine.h"
 #include "support/ControllerSpecs.h"
+#include "support/SimulatedEcho.h"
 
 namespace pelm {
 namespace {
@@ -57,7 +57,21 @@ class OptionsJobs : public test::OptionsFixture {
         watch.start();
     }
 
+    // The window on the TCP tab, its address boxes naming 127.0.0.1 and the port.
+    frmOptions& openOnTheTcpTab(const QString& port) {
+        frmOptions& w = open();
+        w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+        w.SSTabCom->setCurrentIndex(2);
+        const QStringList boxes{"127", "0", "0", "1"};
+        for (int k = 0; k < 4; ++k) {
+            w.txtIP[static_cast<size_t>(k)]->setText(boxes[k]);
+        }
+        w.txtPort->setText(port);
+        return w;
+    }
+
     sim::SimEngine engine;
+    test::SimulatedEcho echo;
 };
 
 // Cancel pressed between two status ticks, or inside a tick's wait for the adapter: either
@@ -91,25 +105,15 @@ TEST_F(OptionsJobs, CancelDuringTheAdapterStatusTickWaitsForIt) {
 // SET, then Cancel inside SET's ping: Cancel comes once SET is over and puts back the link the
 // settings name; the address of the cancelled window is never stored.
 TEST_F(OptionsJobs, CancelDuringTheSetPingComesAfterSet) {
-    PingReply reply;
-    if (Ping(QStringLiteral("127.0.0.1"), 1000, reply) != 0) {
-        GTEST_SKIP() << "this machine gives no ICMP echo socket";
-    }
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QString port = QString::number(server.serverPort());
-    frmOptions& w = open();
-    w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
-    w.SSTabCom->setCurrentIndex(2);
-    const QStringList boxes{"127", "0", "0", "1"};
-    for (int k = 0; k < 4; ++k) {
-        w.txtIP[static_cast<size_t>(k)]->setText(boxes[k]);
-    }
-    w.txtPort->setText(port);
+    frmOptions& w = openOnTheTcpTab(port);
     QTimer watch;
     InsideTheNextWait(watch, [&w] { w.cmdCancel->click(); });
     w.Command6->click();
     EXPECT_FALSE(watch.isActive()) << "SET had no wait";
+    EXPECT_EQ(echo.pinged, QStringList{QStringLiteral("127.0.0.1")});
     EXPECT_TRUE(closed());
     EXPECT_EQ(LinkSettings.LinkType, 1);
     EXPECT_EQ(LinkSettings.TcpPort, 2000);
