@@ -209,7 +209,25 @@ std::optional<int32_t> readMessages(int fd, const Expected& expected) {
 
 uint16_t nextSequence = 1;
 
+class SocketEcho final : public IcmpEcho {
+  public:
+    IcmpEchoResult echo(uint32_t address, const QByteArray& data, int timeoutMs) override {
+        return SendIcmpEcho(address, data, timeoutMs);
+    }
+};
+
+IcmpEcho* installed = nullptr;
+
 }  // namespace
+
+IcmpEcho& icmpEcho() {
+    static SocketEcho socketEcho;
+    return installed != nullptr ? *installed : socketEcho;
+}
+
+void setIcmpEcho(IcmpEcho* replacement) {
+    installed = replacement;
+}
 
 IcmpEchoResult SendIcmpEcho(uint32_t address, const QByteArray& data, int timeoutMs) {
     IcmpEchoResult result;

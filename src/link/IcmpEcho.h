@@ -18,4 +18,22 @@ struct IcmpEchoResult {
 // allowed; -1 when neither can be opened.
 [[nodiscard]] IcmpEchoResult SendIcmpEcho(uint32_t address, const QByteArray& data, int timeoutMs);
 
+// The echo the ping sends: what the program expects of it, no more. One real implementation
+// over SendIcmpEcho; tests install a simulated one, so that a machine that gives no ICMP socket
+// runs them too.
+class IcmpEcho {
+  public:
+    virtual ~IcmpEcho() = default;
+
+    // As SendIcmpEcho: one request, its reply awaited while window events run.
+    [[nodiscard]] virtual IcmpEchoResult echo(uint32_t address, const QByteArray& data,
+                                              int timeoutMs) = 0;
+};
+
+// The echo in use: the ICMP socket unless a test installed another one.
+[[nodiscard]] IcmpEcho& icmpEcho();
+
+// Installs an echo (not owned); nullptr restores the real one.
+void setIcmpEcho(IcmpEcho* replacement);
+
 }  // namespace pelm

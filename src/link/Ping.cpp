@@ -38,7 +38,7 @@ int32_t Ping(const QString& address, int timeoutMs, PingReply& reply) {
     if (!target) {
         return reply.Status;
     }
-    const IcmpEchoResult echo = SendIcmpEcho(*target, QByteArrayLiteral("hello"), timeoutMs);
+    const IcmpEchoResult echo = icmpEcho().echo(*target, QByteArrayLiteral("hello"), timeoutMs);
     if (echo.Status < 0) {
         WriteLog(QStringLiteral("failure opening icmp handle."));
     }

@@ -14,8 +14,8 @@
 #include "core/OptionsFixture.h"
 #include "core/PhoneBookModel.h"
 #include "core/SerialPortList.h"
-#include "link/Ping.h"
 #include "link/SerialPort.h"
+#include "support/SimulatedEcho.h"
 #include "ui/main/Label.h"
 #include "ui/main/VbColor.h"
 
@@ -29,10 +29,6 @@ class OptionsConnection : public test::OptionsFixture {
     void plugAdapter() {
         hid.interfaces = {{sim::SimVu41Hid::kAdapterPath, kAdapterVendorId, kAdapterProductId, {}}};
     }
-    static bool loopbackAnswersPing() {
-        PingReply reply;
-        return Ping(QStringLiteral("127.0.0.1"), 1000, reply) == 0;
-    }
     void setAddress(const QStringList& boxes, const QString& port) const {
         for (int k = 0; k < 4; ++k) {
             window->txtIP[static_cast<size_t>(k)]->setText(boxes[k]);
@@ -42,6 +38,8 @@ class OptionsConnection : public test::OptionsFixture {
     [[nodiscard]] static bool hasLine(const QString& line) {
         return settingsLines().contains(line);
     }
+
+    test::SimulatedEcho echo;
 };
 
 TEST_F(OptionsConnection, PageShowsTheStoredSerialLink) {
@@ -270,6 +268,7 @@ TEST_F(OptionsConnection, SetRefusesBadAddressesAndPorts) {
     EXPECT_EQ(w.txtIP[1]->text(), QStringLiteral("0"));
     EXPECT_EQ(w.txtIP[0]->text(), QStringLiteral("127"));
     EXPECT_TRUE(prompts.shown.empty()) << "nothing else happens: no ping";
+    EXPECT_TRUE(echo.pinged.empty());
     EXPECT_EQ(LinkSettings.LinkType, 1);
 
     setAddress({"-1", "0", "0", "1"}, QStringLiteral("502"));
@@ -283,9 +282,17 @@ TEST_F(OptionsConnection, SetRefusesBadAddressesAndPorts) {
     ASSERT_EQ(prompts.messages(), 1);
     EXPECT_TRUE(prompts.shown.back().text.startsWith(QLatin1String("Ping Error")));
 
-    if (!loopbackAnswersPing()) {
-        GTEST_SKIP() << "this machine gives no ICMP echo socket";
-    }
+    // A ping that fails ends SET before the port is looked at.
+    prompts.shown.clear();
+    echo.status = 11010;
+    setAddress({"127", "0", "0", "1"}, QStringLiteral("65536"));
+    w.Command6->click();
+    EXPECT_EQ(w.txtPort->text(), QStringLiteral("65536"));
+    ASSERT_EQ(prompts.messages(), 1);
+    EXPECT_TRUE(prompts.shown.back().text.startsWith(QLatin1String("Ping Error")));
+    EXPECT_EQ(LinkSettings.LinkType, 1);
+
+    echo.status = 0;
     prompts.shown.clear();
     setAddress({"127", "0", "0", "1"}, QStringLiteral("65536"));
     w.Command6->click();

@@ -13,12 +13,14 @@
 #include "base/NestedWait.h"
 #include "core/OptionsFixture.h"
 #include "link/ModBusQuery.h"
-#include "link/Ping.h"
 #include "sim/SimEngine.h"
 #include "support/ControllerSpecs.h"
+#include "support/SimulatedEcho.h"
 
 namespace pelm {
 namespace {
+
+constexpr int kConnectWaitMs = 20000;  // only a broken test waits this long
 
 class OptionsJobs : public test::OptionsFixture {
   protected:
@@ -57,7 +59,25 @@ class OptionsJobs : public test::OptionsFixture {
         watch.start();
     }
 
+    // The window on the TCP tab, its boxes naming the test's server on 127.0.0.1.
+    frmOptions& openOnTheTcpTab() {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        frmOptions& w = open();
+        w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+        w.SSTabCom->setCurrentIndex(2);
+        const QStringList boxes{"127", "0", "0", "1"};
+        for (int k = 0; k < 4; ++k) {
+            w.txtIP[static_cast<size_t>(k)]->setText(boxes[k]);
+        }
+        w.txtPort->setText(serverPort());
+        return w;
+    }
+
+    [[nodiscard]] QString serverPort() const { return QString::number(server.serverPort()); }
+
     sim::SimEngine engine;
+    test::SimulatedEcho echo;
+    QTcpServer server;
 };
 
 // Cancel pressed between two status ticks, or inside a tick's wait for the adapter: either
@@ -91,30 +111,64 @@ TEST_F(OptionsJobs, CancelDuringTheAdapterStatusTickWaitsForIt) {
 // SET, then Cancel inside SET's ping: Cancel comes once SET is over and puts back the link the
 // settings name; the address of the cancelled window is never stored.
 TEST_F(OptionsJobs, CancelDuringTheSetPingComesAfterSet) {
-    PingReply reply;
-    if (Ping(QStringLiteral("127.0.0.1"), 1000, reply) != 0) {
-        GTEST_SKIP() << "this machine gives no ICMP echo socket";
-    }
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    const QString port = QString::number(server.serverPort());
-    frmOptions& w = open();
-    w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
-    w.SSTabCom->setCurrentIndex(2);
-    const QStringList boxes{"127", "0", "0", "1"};
-    for (int k = 0; k < 4; ++k) {
-        w.txtIP[static_cast<size_t>(k)]->setText(boxes[k]);
-    }
-    w.txtPort->setText(port);
+    frmOptions& w = openOnTheTcpTab();
+    const QString port = serverPort();
     QTimer watch;
     InsideTheNextWait(watch, [&w] { w.cmdCancel->click(); });
     w.Command6->click();
     EXPECT_FALSE(watch.isActive()) << "SET had no wait";
+    EXPECT_EQ(echo.pinged, QStringList{QStringLiteral("127.0.0.1")});
     EXPECT_TRUE(closed());
     EXPECT_EQ(LinkSettings.LinkType, 1);
     EXPECT_EQ(LinkSettings.TcpPort, 2000);
     ASSERT_TRUE(SalvaOpzioni());
     EXPECT_FALSE(settingsLines().contains(QStringLiteral("[IPP]=") + port));
+}
+
+// SET, then OK inside SET's ping: OK comes once SET is over and keeps what the window shows, the
+// address SET applied; the link stays on it, and the settings store it.
+TEST_F(OptionsJobs, OkDuringTheSetPingComesAfterSetAndKeepsTheAddress) {
+    frmOptions& w = openOnTheTcpTab();
+    const QString port = serverPort();
+    QTimer watch;
+    bool visibleInside = false;
+    InsideTheNextWait(watch, [&w, &visibleInside] {
+        w.cmdOK->click();
+        visibleInside = w.isVisible();
+    });
+    w.Command6->click();
+    EXPECT_FALSE(watch.isActive()) << "SET had no wait";
+    EXPECT_TRUE(visibleInside) << "the window closed under SET";
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(LinkSettings.LinkType, 3);
+    EXPECT_EQ(LinkSettings.IpAddress, (std::array<uint8_t, 4>{127, 0, 0, 1}));
+    EXPECT_EQ(QString::number(LinkSettings.TcpPort), port);
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("[IPP]=") + port));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.hasPendingConnections(); }, kConnectWaitMs));
+}
+
+// OK inside a status tick's wait for the adapter: the window stays until the tick is over, then
+// applies and stores the adapter link; the reconnection OK asks of the next pass reaches the
+// controller.
+TEST_F(OptionsJobs, OkDuringTheAdapterStatusTickWaitsForIt) {
+    adapterInstallation();
+    CurrentInstrument.Online = true;
+    frmOptions& w = openOnTheAdapterTab();
+    ASSERT_TRUE(UsbDeviceFound);
+    bool visibleInside = false;
+    QTimer watch;
+    InsideTheNextWait(watch, [&] {
+        w.cmdOK->click();
+        visibleInside = w.isVisible();
+    });
+    w.timerUSB_Timer();
+    EXPECT_FALSE(watch.isActive()) << "the tick had no wait";
+    EXPECT_TRUE(visibleInside) << "the window closed under its tick";
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(LinkSettings.LinkType, 2);
+    EXPECT_FALSE(InitialConnectionDone) << "the next pass goes on line again";
+    EXPECT_TRUE(ModBusQuery(1, 3, 1, 1));
+    CloseUSB();
 }
 
 // Esc and the close box inside a status tick's wait: the close waits for the tick.
