@@ -63,6 +63,12 @@ constexpr int MaxEntry = 150;
 // The stored password that cannot be read came from a "[PAS]" line without its "=".
 bool passwordLineUnkeyed = false;
 
+// The lines of keys damaged in the file, each with the lines after it up to the next key line
+// (the list of the key it was meant to be, perhaps): nothing reads them, so they go back as they
+// stood after the writer's own lines, and the file loses nothing it held. No choice of the
+// operator sets what they held; only a reading of the file replaces them.
+QStringList damagedKeyLinesKept;
+
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
 bool keyed(const QString& line) {
@@ -133,14 +139,17 @@ bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
 
-// A key as the file writes one, "[" three letters or digits "]": another program's or
-// version's key is passed over; a key damaged in the file is told.
+// A key as the file writes one, "[" three capital letters or digits "]": another program's or
+// version's key is passed over; a key damaged in the file is told (a small letter is a capital
+// one damaged as well as any other character).
 bool wellFormedKey(const QString& key) {
     if (key.size() != 5 || key.front() != QLatin1Char('[') || key.back() != QLatin1Char(']')) {
         return false;
     }
-    return std::all_of(key.begin() + 1, key.end() - 1,
-                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+    return std::all_of(key.begin() + 1, key.end() - 1, [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
 }
 
 bool isIpKey(const QString& key) {
@@ -203,6 +212,7 @@ class Reader {
                 // here too): what it held stays unread. Told only of a file of settings: one
                 // of no key at all is set aside whole, and told so.
                 damagedKeyLines_ << line;
+                keepWithItsLines(line);
             }
             // A line of the key that read whole, with its list, replaces what earlier lines of
             // the key left unread: those are no longer the operator's concern.
@@ -215,6 +225,7 @@ class Reader {
                 key_ = damaged.left(5);
                 unreadLine(damaged);
             }
+            damagedKeyLinesKept = keptLines_;
         }
         applyIp();
         // A file of settings that names no link chooses none: no link opens until the operator
@@ -235,6 +246,20 @@ class Reader {
     }
 
   private:
+    // A line of a key damaged in the file, with the lines after it that hold no key.
+    void keepWithItsLines(const QString& line) {
+        QStringList kept{line};
+        while (next_ < lines_.size() && !isKeyLine(lines_.at(next_))) {
+            kept << lines_.at(next_++);
+        }
+        // Empty lines at its end hold nothing; the writer ends the file with one of its own,
+        // which must not grow the kept lines at every save.
+        while (kept.last().isEmpty()) {
+            kept.removeLast();
+        }
+        keptLines_ << kept;
+    }
+
     // A line of a setting (not of the link) that did not read: the setting keeps what it had,
     // and the operator hears of all such lines of the file at once, when it has been read.
     void unreadLine(const QString& line) {
@@ -729,6 +754,7 @@ class Reader {
     int unreadCount_ = 0;
     QString key_;                  // the key line being read
     QStringList damagedKeyLines_;  // lines that begin like a key but hold none
+    QStringList keptLines_;        // those lines, each with the lines after it that hold no key
     QList<std::pair<QString, QString>> damagedLinkLines_;  // key and line, in the file's order
     bool passwordUnreadable_ = false;
 };
@@ -850,6 +876,7 @@ void applySettingsPresets() {
     passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
     ForgetUnreadSlotLines();
+    damagedKeyLinesKept.clear();
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};
@@ -940,8 +967,10 @@ void keepUnreadLinkLines(QStringList& lines) {
                      .arg(LinkSettings.IpAddress[static_cast<size_t>(b)]);
     }
     lines << QStringLiteral("[IPP]=") + QString::number(LinkSettings.TcpPort)
-          << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice) << QString();
+          << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice);
     keepUnreadLinkLines(lines);
+    // After every key line of the writer's: no list of the file's keys takes them in.
+    lines << damagedKeyLinesKept << QString();
     return true;
 }
 
@@ -958,6 +987,7 @@ bool SlotLineKeptAsItStood(int i) {
 void ForgetSettingsFileReading() {
     SettingsFileRefused = false;
     unreadableFileNotKept = false;
+    damagedKeyLinesKept.clear();
 }
 
 bool LeggoOpzioni() {

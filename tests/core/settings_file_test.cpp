@@ -1736,5 +1736,62 @@ TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedIsToldOnce) {
     EXPECT_TRUE(newMessages().isEmpty()) << "another program's key";
 }
 
+// The lines without the password line: it is sealed anew at every save.
+QStringList withoutPasswordLine(QStringList lines) {
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]")); });
+    return lines;
+}
+
+// The settings the reader took, as the writer gives them.
+QStringList settingsTaken() {
+    return withoutPasswordLine(SettingsSnapshot().value_or(QStringList{}));
+}
+
+// A line whose key is damaged leads the lines after it up to the next key line (the slot or item
+// list of the key it was meant to be): none of them reads, and none is lost at the next save.
+// They go back as they stood, after the lines the writer writes, so that the file read again
+// takes the same settings and passes over them again.
+TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedLosesNothingAtTheNextSave) {
+    const QString nul(QChar(0));
+    const std::vector<std::pair<int, QString>> cases = {
+        {4, QStringLiteral("[AD") + nul + QStringLiteral("]=03 002")},
+        {4, QStringLiteral("[ADx]=03 002")},
+        {37, QStringLiteral("[L") + nul + QStringLiteral("G]=015045       120")},
+        {6, QStringLiteral("[02 CABIN 2")},
+    };
+    for (const auto& [at, damaged] : cases) {
+        SCOPED_TRACE(QString(damaged).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+        ForgetSettingsFileReading();
+        fillRecords();
+        writeFileWith({{at, damaged}});
+        const QStringList written = fileLines();
+        qsizetype end = at + 1;
+        while (end < written.size() && !written.at(end).contains(QLatin1Char('['))) {
+            ++end;
+        }
+        const QStringList kept = written.mid(at, end - at);
+        ASSERT_GE(kept.size(), 26) << "the list after the line";
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        const QStringList taken = settingsTaken();
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString(damaged).replace(QChar(0), QLatin1Char(' '))));
+        ASSERT_TRUE(SalvaOpzioni());
+        const QStringList saved = fileLines();
+        const qsizetype from = saved.indexOf(damaged);
+        ASSERT_GE(from, 0) << "the damaged line is lost";
+        EXPECT_EQ(saved.mid(from, kept.size()), kept) << "a line of its list is lost";
+        for (int reading = 0; reading < 2; ++reading) {
+            ASSERT_TRUE(LeggoOpzioni());
+            EXPECT_EQ(settingsTaken(), taken) << "read back otherwise";
+            EXPECT_TRUE(newMessages().isEmpty()) << "told again in the same run";
+            ASSERT_TRUE(SalvaOpzioni());
+            EXPECT_EQ(withoutPasswordLine(fileLines()), withoutPasswordLine(saved))
+                << "the file changes at every save";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelm
