@@ -207,7 +207,7 @@ class Reader {
             const int unreadBefore = unreadCount_;
             if (handleKey(line)) {
                 ++known;
-            } else if (!wellFormedKey(key_)) {
+            } else if (!wellFormedKey(key_) && !isIpKey(key_)) {
                 // A key damaged in the file (a list line that begins with "[" ends its list
                 // here too): what it held stays unread. Told only of a file of settings: one
                 // of no key at all is set aside whole, and told so.
@@ -226,6 +226,9 @@ class Reader {
                 unreadLine(damaged);
             }
             damagedKeyLinesKept = keptLines_;
+            for (const QString& damaged : addressLinesOfNoByte_) {
+                addressLineDamaged(damaged.left(5), damaged);
+            }
         }
         applyIp();
         // A file of settings that names no link chooses none: no link opens until the operator
@@ -682,17 +685,24 @@ class Reader {
     }
 
     // An address line that does not read: the address in place stays whole (applyIp). False
-    // for a key of no byte.
+    // for a key of no byte ("[IP9]"): it holds no key of the file (a file of nothing else holds
+    // no settings), yet it may be any of the address lines damaged, so in a file of settings it
+    // keeps the address in place as a damaged byte line does (run).
     bool ipByteUnread(const QString& key, const QString& line) {
         if (ipIndex(key) < 0) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
+            addressLinesOfNoByte_ << line;
             return false;
         }
+        addressLineDamaged(key, line);
+        return true;
+    }
+
+    // The line goes back as it stood with the other address lines, and the operator hears.
+    void addressLineDamaged(const QString& key, const QString& line) {
         ipUnread_ = true;
         ipDamaged_.insert(key);
         ipLines_.insert(key, line);
         linkLineDamaged(key, line);
-        return true;
     }
 
     // An address of which a byte does not read keeps the address in place whole: its other
@@ -755,6 +765,7 @@ class Reader {
     QString key_;                  // the key line being read
     QStringList damagedKeyLines_;  // lines that begin like a key but hold none
     QStringList keptLines_;        // those lines, each with the lines after it that hold no key
+    QStringList addressLinesOfNoByte_;  // lines of an address key of no byte ("[IP9]")
     QList<std::pair<QString, QString>> damagedLinkLines_;  // key and line, in the file's order
     bool passwordUnreadable_ = false;
 };
@@ -888,14 +899,23 @@ void applySettingsPresets() {
 }
 
 // A link line that did not read goes back as it stood (one that was missing stays missing):
-// what the link holds in its place is nothing the file named.
+// what the link holds in its place is nothing the file named. One of a key the writer does not
+// write (an address key of no byte) follows the writer's lines.
 void keepUnreadLinkLines(QStringList& lines) {
     QStringList kept;
+    QSet<QString> written;
     for (const QString& line : std::as_const(lines)) {
+        written.insert(line.left(5));
         const auto unread = LinkSettings.UnreadLines.constFind(line.left(5));
         if (unread == LinkSettings.UnreadLines.cend()) {
             kept << line;
         } else if (!unread->isEmpty()) {
+            kept << *unread;
+        }
+    }
+    for (auto unread = LinkSettings.UnreadLines.cbegin(); unread != LinkSettings.UnreadLines.cend();
+         ++unread) {
+        if (!written.contains(unread.key()) && !unread->isEmpty()) {
             kept << *unread;
         }
     }

@@ -31,9 +31,10 @@ namespace pelm {
 // damaged (not "[" three capital letters or digits "]") is told, and goes back as it stood, with
 // the lines after it up to the next key line, after the writer's own lines. A line of the link
 // ("[COM]", "[IP0]".."[IP3]", "[IPP]", "[TTY]") that does not read changes nothing of the link
-// (the four address bytes go together) and the operator is told once; after a damaged "[COM]" or
-// "[TTY]" line no port opens. The next save writes the link as it then is, as the operator was
-// told to choose it in the Options window.
+// (the four address bytes go together; a line of an address key of no byte, "[IP9]", may be any
+// of them damaged) and the operator is told once; after a damaged "[COM]" or "[TTY]" line no
+// port opens. The next save writes the link as it then is, as the operator was told to choose it
+// in the Options window.
 
 // The two colours that only the settings file keeps (0x00BBGGRR).
 struct StoredColoursRecord {

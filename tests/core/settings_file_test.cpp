@@ -1793,5 +1793,46 @@ TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedLosesNothingAtTheNextSave) {
     }
 }
 
+// A line of an address key of no byte may be any of the five address lines damaged: the address
+// in place stays whole (its other bytes with the byte in place would be an address the file did
+// not name), no TCP link is taken from the file, and the operator hears once. The line goes back
+// as it stood, so that the saved file reads back the same.
+TEST_F(SettingsFileTold, AnAddressLineOfNoByteLeavesTheAddressInPlace) {
+    const QString nul(QChar(0));
+    struct Case {
+        int at;  // the line it replaces
+        QString line;
+    };
+    const Case cases[] = {
+        {105, QStringLiteral("[IP") + nul + QStringLiteral("]=192")},
+        {106, QStringLiteral("[IP9]=1")},
+        {108, QStringLiteral("[IP]]=254")},
+        {109, QStringLiteral("[IPQ]=5020")},
+    };
+    const std::array<uint8_t, 4> inPlace{10, 0, 0, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.line).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+        LinkSettings.UnreadLines.clear();
+        fillRecords();
+        writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")}, {c.at, c.line}});
+        static_cast<void>(newMessages());
+        LinkSettings.IpAddress = inPlace;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.IpAddress, inPlace) << "an address the file did not name";
+        EXPECT_FALSE(LinkNamedByFile(3));
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString(c.line).replace(QChar(0), QLatin1Char(' '))));
+        const QMap<QString, QString> unread = LinkSettings.UnreadLines;
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_TRUE(fileLines().contains(c.line)) << "not saved back as it stood";
+        LinkSettings.IpAddress = inPlace;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.IpAddress, inPlace) << "read back otherwise";
+        EXPECT_EQ(LinkSettings.UnreadLines, unread);
+        EXPECT_TRUE(newMessages().isEmpty()) << "told again in the same run";
+    }
+}
+
 }  // namespace
 }  // namespace pelm
