@@ -175,9 +175,19 @@ LinkKey linkKey(const QStringList& lines, const char* key, Reads reads) {
     return k;
 }
 
+// An address key of no byte ("[IP9]", "[IP]"): it begins "[IP" and ends "]", but names neither
+// a byte 0 to 3 nor the port.
+bool addressKeyOfNoByte(const QString& key) {
+    return key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']')) &&
+           key != QLatin1String("[IPP]") &&
+           !(key.at(3) >= QLatin1Char('0') && key.at(3) <= QLatin1Char('3'));
+}
+
 // The four address bytes go together: a line of any of them that does not read keeps the address
 // in place whole, and each byte goes back as its lines stood (its last damaged line, else its last
-// line, else none), into unread; otherwise each byte is its last line's.
+// line, else none), into unread; otherwise each byte is its last line's. A line of an address key
+// of no byte may be any of them damaged: it keeps the address in place too, and goes back as it
+// stood (the last line of its key).
 void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
     const LinkSettingsRecord preset;
     const auto byteOf = [](const QString& line) {
@@ -186,7 +196,13 @@ void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
     };
     std::array<std::optional<QString>, 4> damaged;
     std::array<std::optional<QString>, 4> last;
-    bool addressRead = true;
+    QMap<QString, QString> noByte;
+    for (const QString& line : lines) {
+        if (addressKeyOfNoByte(line.left(5))) {
+            noByte.insert(line.left(5), line);
+        }
+    }
+    bool addressRead = noByte.isEmpty();
     for (size_t b = 0; b < 4; ++b) {
         const QByteArray key = QStringLiteral("[IP%1]").arg(b).toLatin1();
         for (const QString& line : linesOfKey(lines, key.constData())) {
@@ -206,6 +222,7 @@ void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
                           damaged[b].value_or(last[b].value_or(QString())));
         }
     }
+    unread.insert(noByte);
 }
 
 void checkLink(const QStringList& lines) {

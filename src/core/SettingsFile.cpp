@@ -63,6 +63,12 @@ constexpr int MaxEntry = 150;
 // The stored password that cannot be read came from a "[PAS]" line without its "=".
 bool passwordLineUnkeyed = false;
 
+// The lines of keys damaged in the file, each with the lines after it up to the next key line
+// (the list of the key it was meant to be, perhaps): nothing reads them, so they go back as they
+// stood after the writer's own lines, and the file loses nothing it held. No choice of the
+// operator sets what they held; only a reading of the file replaces them.
+QStringList damagedKeyLinesKept;
+
 // A link line names its value after "=" in column 6; without it the columns after hold some
 // other line's damage, not a value (a lost "=" would shift "[IPP]5020" to port 20).
 bool keyed(const QString& line) {
@@ -133,14 +139,17 @@ bool isKeyLine(const QString& line) {
     return line.contains(QLatin1Char('['));
 }
 
-// A key as the file writes one, "[" three letters or digits "]": another program's or
-// version's key is passed over; a key damaged in the file is told.
+// A key as the file writes one, "[" three capital letters or digits "]": another program's or
+// version's key is passed over; a key damaged in the file is told (a small letter is a capital
+// one damaged as well as any other character).
 bool wellFormedKey(const QString& key) {
     if (key.size() != 5 || key.front() != QLatin1Char('[') || key.back() != QLatin1Char(']')) {
         return false;
     }
-    return std::all_of(key.begin() + 1, key.end() - 1,
-                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+    return std::all_of(key.begin() + 1, key.end() - 1, [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
 }
 
 bool isIpKey(const QString& key) {
@@ -198,11 +207,12 @@ class Reader {
             const int unreadBefore = unreadCount_;
             if (handleKey(line)) {
                 ++known;
-            } else if (!wellFormedKey(key_)) {
+            } else if (!wellFormedKey(key_) && !isIpKey(key_)) {
                 // A key damaged in the file (a list line that begins with "[" ends its list
                 // here too): what it held stays unread. Told only of a file of settings: one
                 // of no key at all is set aside whole, and told so.
                 damagedKeyLines_ << line;
+                keepWithItsLines(line);
             }
             // A line of the key that read whole, with its list, replaces what earlier lines of
             // the key left unread: those are no longer the operator's concern.
@@ -214,6 +224,10 @@ class Reader {
             for (const QString& damaged : damagedKeyLines_) {
                 key_ = damaged.left(5);
                 unreadLine(damaged);
+            }
+            damagedKeyLinesKept = keptLines_;
+            for (const QString& damaged : addressLinesOfNoByte_) {
+                addressLineDamaged(damaged.left(5), damaged);
             }
         }
         applyIp();
@@ -235,6 +249,20 @@ class Reader {
     }
 
   private:
+    // A line of a key damaged in the file, with the lines after it that hold no key.
+    void keepWithItsLines(const QString& line) {
+        QStringList kept{line};
+        while (next_ < lines_.size() && !isKeyLine(lines_.at(next_))) {
+            kept << lines_.at(next_++);
+        }
+        // Empty lines at its end hold nothing; the writer ends the file with one of its own,
+        // which must not grow the kept lines at every save.
+        while (kept.last().isEmpty()) {
+            kept.removeLast();
+        }
+        keptLines_ << kept;
+    }
+
     // A line of a setting (not of the link) that did not read: the setting keeps what it had,
     // and the operator hears of all such lines of the file at once, when it has been read.
     void unreadLine(const QString& line) {
@@ -657,17 +685,24 @@ class Reader {
     }
 
     // An address line that does not read: the address in place stays whole (applyIp). False
-    // for a key of no byte.
+    // for a key of no byte ("[IP9]"): it holds no key of the file (a file of nothing else holds
+    // no settings), yet it may be any of the address lines damaged, so in a file of settings it
+    // keeps the address in place as a damaged byte line does (run).
     bool ipByteUnread(const QString& key, const QString& line) {
         if (ipIndex(key) < 0) {
-            WriteLog(QStringLiteral("[LeggoOpzioni] no address byte: ") + line);
+            addressLinesOfNoByte_ << line;
             return false;
         }
+        addressLineDamaged(key, line);
+        return true;
+    }
+
+    // The line goes back as it stood with the other address lines, and the operator hears.
+    void addressLineDamaged(const QString& key, const QString& line) {
         ipUnread_ = true;
         ipDamaged_.insert(key);
         ipLines_.insert(key, line);
         linkLineDamaged(key, line);
-        return true;
     }
 
     // An address of which a byte does not read keeps the address in place whole: its other
@@ -729,6 +764,8 @@ class Reader {
     int unreadCount_ = 0;
     QString key_;                  // the key line being read
     QStringList damagedKeyLines_;  // lines that begin like a key but hold none
+    QStringList keptLines_;        // those lines, each with the lines after it that hold no key
+    QStringList addressLinesOfNoByte_;  // lines of an address key of no byte ("[IP9]")
     QList<std::pair<QString, QString>> damagedLinkLines_;  // key and line, in the file's order
     bool passwordUnreadable_ = false;
 };
@@ -850,6 +887,7 @@ void applySettingsPresets() {
     passwordLineUnkeyed = false;
     CurrentInstrument.SlotCount = PresetSlotCount;
     ForgetUnreadSlotLines();
+    damagedKeyLinesKept.clear();
     presetFirstSlot();
     StoredColours = StoredColoursRecord{};
     GraphChannels = GraphChannelsRecord{};
@@ -861,14 +899,23 @@ void applySettingsPresets() {
 }
 
 // A link line that did not read goes back as it stood (one that was missing stays missing):
-// what the link holds in its place is nothing the file named.
+// what the link holds in its place is nothing the file named. One of a key the writer does not
+// write (an address key of no byte) follows the writer's lines.
 void keepUnreadLinkLines(QStringList& lines) {
     QStringList kept;
+    QSet<QString> written;
     for (const QString& line : std::as_const(lines)) {
+        written.insert(line.left(5));
         const auto unread = LinkSettings.UnreadLines.constFind(line.left(5));
         if (unread == LinkSettings.UnreadLines.cend()) {
             kept << line;
         } else if (!unread->isEmpty()) {
+            kept << *unread;
+        }
+    }
+    for (auto unread = LinkSettings.UnreadLines.cbegin(); unread != LinkSettings.UnreadLines.cend();
+         ++unread) {
+        if (!written.contains(unread.key()) && !unread->isEmpty()) {
             kept << *unread;
         }
     }
@@ -940,8 +987,10 @@ void keepUnreadLinkLines(QStringList& lines) {
                      .arg(LinkSettings.IpAddress[static_cast<size_t>(b)]);
     }
     lines << QStringLiteral("[IPP]=") + QString::number(LinkSettings.TcpPort)
-          << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice) << QString();
+          << QStringLiteral("[TTY]=") + oneLine(LinkSettings.ComDevice);
     keepUnreadLinkLines(lines);
+    // After every key line of the writer's: no list of the file's keys takes them in.
+    lines << damagedKeyLinesKept << QString();
     return true;
 }
 
@@ -958,6 +1007,7 @@ bool SlotLineKeptAsItStood(int i) {
 void ForgetSettingsFileReading() {
     SettingsFileRefused = false;
     unreadableFileNotKept = false;
+    damagedKeyLinesKept.clear();
 }
 
 bool LeggoOpzioni() {

@@ -27,11 +27,14 @@ namespace pelm {
 //   [IPP]=502                         TCP port
 //   [TTY]=/dev/ttyUSB0                device bound to the serial port number (empty: none)
 //   (an empty line)
-// Key lines in any other order are read as well; unknown keys are skipped. A line of the link
+// Key lines in any other order are read as well; unknown keys are skipped. A line whose key is
+// damaged (not "[" three capital letters or digits "]") is told, and goes back as it stood, with
+// the lines after it up to the next key line, after the writer's own lines. A line of the link
 // ("[COM]", "[IP0]".."[IP3]", "[IPP]", "[TTY]") that does not read changes nothing of the link
-// (the four address bytes go together) and the operator is told once; after a damaged "[COM]" or
-// "[TTY]" line no port opens. The next save writes the link as it then is, as the operator was
-// told to choose it in the Options window.
+// (the four address bytes go together; a line of an address key of no byte, "[IP9]", may be any
+// of them damaged) and the operator is told once; after a damaged "[COM]" or "[TTY]" line no
+// port opens. The next save writes the link as it then is, as the operator was told to choose it
+// in the Options window.
 
 // The two colours that only the settings file keeps (0x00BBGGRR).
 struct StoredColoursRecord {
@@ -74,7 +77,8 @@ inline bool SettingsFileRefused = false;
 [[nodiscard]] bool SlotLineKeptAsItStood(int i);
 
 // Forgets what an earlier reading found of the file (refused as holding no settings, or not yet
-// kept aside, which holds the writer back): the next reading starts as the first of the run.
+// kept aside, which holds the writer back; the lines of damaged keys kept to go back as they
+// stood): the next reading starts as the first of the run.
 void ForgetSettingsFileReading();
 
 // Reads the settings file into the shared records; a serial link opens its port (ApriCom,

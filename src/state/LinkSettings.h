@@ -22,9 +22,9 @@ struct LinkSettingsRecord {
     bool ServerMode = false;    // server on the TCP link: Modbus ASCII, longer time-outs
     QString MdmInit;            // modem initialisation string
     // Link lines of the settings file that did not read, by key ("[COM]", "[MOD]", "[SER]",
-    // "[IP0]" to "[IP3]", "[IPP]", "[TTY]"), as they stood; an empty text for a file without a
-    // "[COM]" line. Until the operator sets the link, each is saved back as it stood, and no link
-    // opens that needs one of them (LinkNamedByFile).
+    // "[IP0]" to "[IP3]", "[IPP]", "[TTY]", or an address key of no byte such as "[IP9]"), as they
+    // stood; an empty text for a file without a "[COM]" line. Until the operator sets the link,
+    // each is saved back as it stood, and no link opens that needs one of them (LinkNamedByFile).
     QMap<QString, QString> UnreadLines;
 };
 

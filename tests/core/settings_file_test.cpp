@@ -1736,5 +1736,103 @@ TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedIsToldOnce) {
     EXPECT_TRUE(newMessages().isEmpty()) << "another program's key";
 }
 
+// The lines without the password line: it is sealed anew at every save.
+QStringList withoutPasswordLine(QStringList lines) {
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]")); });
+    return lines;
+}
+
+// The settings the reader took, as the writer gives them.
+QStringList settingsTaken() {
+    return withoutPasswordLine(SettingsSnapshot().value_or(QStringList{}));
+}
+
+// A line whose key is damaged leads the lines after it up to the next key line (the slot or item
+// list of the key it was meant to be): none of them reads, and none is lost at the next save.
+// They go back as they stood, after the lines the writer writes, so that the file read again
+// takes the same settings and passes over them again.
+TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedLosesNothingAtTheNextSave) {
+    const QString nul(QChar(0));
+    const std::vector<std::pair<int, QString>> cases = {
+        {4, QStringLiteral("[AD") + nul + QStringLiteral("]=03 002")},
+        {4, QStringLiteral("[ADx]=03 002")},
+        {37, QStringLiteral("[L") + nul + QStringLiteral("G]=015045       120")},
+        {6, QStringLiteral("[02 CABIN 2")},
+    };
+    for (const auto& [at, damaged] : cases) {
+        SCOPED_TRACE(QString(damaged).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+        ForgetSettingsFileReading();
+        fillRecords();
+        writeFileWith({{at, damaged}});
+        const QStringList written = fileLines();
+        qsizetype end = at + 1;
+        while (end < written.size() && !written.at(end).contains(QLatin1Char('['))) {
+            ++end;
+        }
+        const QStringList kept = written.mid(at, end - at);
+        ASSERT_GE(kept.size(), 26) << "the list after the line";
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        const QStringList taken = settingsTaken();
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString(damaged).replace(QChar(0), QLatin1Char(' '))));
+        ASSERT_TRUE(SalvaOpzioni());
+        const QStringList saved = fileLines();
+        const qsizetype from = saved.indexOf(damaged);
+        ASSERT_GE(from, 0) << "the damaged line is lost";
+        EXPECT_EQ(saved.mid(from, kept.size()), kept) << "a line of its list is lost";
+        for (int reading = 0; reading < 2; ++reading) {
+            ASSERT_TRUE(LeggoOpzioni());
+            EXPECT_EQ(settingsTaken(), taken) << "read back otherwise";
+            EXPECT_TRUE(newMessages().isEmpty()) << "told again in the same run";
+            ASSERT_TRUE(SalvaOpzioni());
+            EXPECT_EQ(withoutPasswordLine(fileLines()), withoutPasswordLine(saved))
+                << "the file changes at every save";
+        }
+    }
+}
+
+// A line of an address key of no byte may be any of the five address lines damaged: the address
+// in place stays whole (its other bytes with the byte in place would be an address the file did
+// not name), no TCP link is taken from the file, and the operator hears once. The line goes back
+// as it stood, so that the saved file reads back the same.
+TEST_F(SettingsFileTold, AnAddressLineOfNoByteLeavesTheAddressInPlace) {
+    const QString nul(QChar(0));
+    struct Case {
+        int at;  // the line it replaces
+        QString line;
+    };
+    const Case cases[] = {
+        {105, QStringLiteral("[IP") + nul + QStringLiteral("]=192")},
+        {106, QStringLiteral("[IP9]=1")},
+        {108, QStringLiteral("[IP]]=254")},
+        {109, QStringLiteral("[IPQ]=5020")},
+    };
+    const std::array<uint8_t, 4> inPlace{10, 0, 0, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.line).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+        LinkSettings.UnreadLines.clear();
+        fillRecords();
+        writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")}, {c.at, c.line}});
+        static_cast<void>(newMessages());
+        LinkSettings.IpAddress = inPlace;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.IpAddress, inPlace) << "an address the file did not name";
+        EXPECT_FALSE(LinkNamedByFile(3));
+        const QStringList told = newMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString(c.line).replace(QChar(0), QLatin1Char(' '))));
+        const QMap<QString, QString> unread = LinkSettings.UnreadLines;
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_TRUE(fileLines().contains(c.line)) << "not saved back as it stood";
+        LinkSettings.IpAddress = inPlace;
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(LinkSettings.IpAddress, inPlace) << "read back otherwise";
+        EXPECT_EQ(LinkSettings.UnreadLines, unread);
+        EXPECT_TRUE(newMessages().isEmpty()) << "told again in the same run";
+    }
+}
+
 }  // namespace
 }  // namespace pelm
