@@ -2,13 +2,13 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <optional>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
+#include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
@@ -86,12 +86,7 @@ bool ReleaseKeyBeforeSwitch() {
     // One release lets go of whatever key the controller holds. The keys not sent yet go with it,
     // as pressed for the controller being left: written after it, with no release behind them,
     // they would stay held when the same controller comes back (Options cancelled).
-    const bool keysDropped =
-        r.FrontKey != 0 || std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
-                                       [](int16_t write) { return write != 0; });
-    DropRequest(r.FrontKeyRelease);
-    DropRequest(r.FrontKey);
-    DropRequest(r.FrontKeysEarlier);
+    const bool keysDropped = DropPelmKeys();
     WriteLog(QStringLiteral("CambioStrumento: the front-panel key is released first"));
     loopOps().Comando_Tasto(0, true);
     return keysDropped;
