@@ -88,7 +88,15 @@ bool ReleaseKeyBeforeSwitch() {
     // they would stay held when the same controller comes back (Options cancelled).
     const bool keysDropped = DropPelmKeys();
     WriteLog(QStringLiteral("CambioStrumento: the front-panel key is released first"));
-    loopOps().Comando_Tasto(0, true);
+    // A release that does not get through is not sent again: the program leaves this controller.
+    // The switch goes on all the same, as the operator asked; they hear that the controller left
+    // may hold the key still.
+    if (ReleaseNotTaken(loopOps().Comando_Tasto(0, true))) {
+        WriteLog(
+            QStringLiteral("CambioStrumento: the release did not reach the controller; it may "
+                           "hold the key still"));
+        TellDropped(DroppedWork::ReleaseNotTaken);
+    }
     return keysDropped;
 }
 

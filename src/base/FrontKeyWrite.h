@@ -20,4 +20,9 @@ enum class FrontKeyWrite : uint8_t {
     return write == FrontKeyWrite::KeyRefused || write == FrontKeyWrite::ReleaseRefused;
 }
 
+// Whether the release did not reach the controller, which may then hold the key still.
+[[nodiscard]] constexpr bool ReleaseNotTaken(FrontKeyWrite write) {
+    return write == FrontKeyWrite::ReleaseNotSent || write == FrontKeyWrite::ReleaseRefused;
+}
+
 }  // namespace pelm

@@ -358,6 +358,41 @@ TEST_F(FrontPanel, AKeyWriteRefusedIsWrittenOnceAndToldOnce) {
     }
 }
 
+// A key held in the controller and let go, then another controller picked: the release goes to
+// the controller left before the switch. When it does not get through (refused, or not answered),
+// it is not sent again, the switch goes on as asked, and the operator is told that the controller
+// left may hold the key still.
+TEST_F(FrontPanel, AReleaseThatFailsBeforeASwitchIsTold) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    const std::pair<const char*, sim::Fault> faults[] = {
+        {"refused", sim::Fault::exception(4)},
+        {"not answered (a damaged reply)", sim::Fault::badChecksum()},
+    };
+    UserLogin = true;
+    for (const auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.RequestedSlot = 1;
+        MainWindow().InstList()->setCurrentIndex(0);
+        prompts_.shown.clear();
+        Press(4000, 6480);
+        ASSERT_TRUE(MainLoopPass());
+        ClearRecords();
+        pelm_->addFault(fault.onFunction(6).onRegister(0x300B).forTimes(1));
+        Release(4000, 6480);
+        MainWindow().InstList()->setCurrentIndex(1);
+        ASSERT_TRUE(MainLoopPass());
+        ASSERT_TRUE(MainLoopPass());
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_EQ(Writes(), QStringList{"1:300b=0"});
+        EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8607)});
+        pelm_->clearFaults();
+    }
+}
+
 // Key sent, then let go and the panel closed before the release's pass.
 TEST_F(FrontPanel, ReleaseLetGoThenClosedBeforeItsPassStillReachesTheController) {
     UserLogin = true;
