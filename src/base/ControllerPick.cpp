@@ -2,13 +2,13 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <optional>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
+#include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
@@ -86,14 +86,17 @@ bool ReleaseKeyBeforeSwitch() {
     // One release lets go of whatever key the controller holds. The keys not sent yet go with it,
     // as pressed for the controller being left: written after it, with no release behind them,
     // they would stay held when the same controller comes back (Options cancelled).
-    const bool keysDropped =
-        r.FrontKey != 0 || std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
-                                       [](int16_t write) { return write != 0; });
-    DropRequest(r.FrontKeyRelease);
-    DropRequest(r.FrontKey);
-    DropRequest(r.FrontKeysEarlier);
+    const bool keysDropped = DropPelmKeys();
     WriteLog(QStringLiteral("CambioStrumento: the front-panel key is released first"));
-    loopOps().Comando_Tasto(0, true);
+    // A release that does not get through is not sent again: the program leaves this controller.
+    // The switch goes on all the same, as the operator asked; they hear that the controller left
+    // may hold the key still.
+    if (ReleaseNotTaken(loopOps().Comando_Tasto(0, true))) {
+        WriteLog(
+            QStringLiteral("CambioStrumento: the release did not reach the controller; it may "
+                           "hold the key still"));
+        TellDropped(DroppedWork::ReleaseNotTaken);
+    }
     return keysDropped;
 }
 

@@ -42,7 +42,8 @@ void HoldForTestRestores();
 // A Pelm front-panel key written to the current controller stays held there until its release is
 // written: a release that waits goes to it now, before a pick or a switch of link takes the
 // program to another controller. The keys pressed after it that wait go with it: answers whether
-// any did, for the caller to tell the operator once the change has begun (TellDropped).
+// any did, for the caller to tell the operator once the change has begun (TellDropped). A release
+// that does not get through is told at once: the controller left may hold the key still.
 [[nodiscard]] bool ReleaseKeyBeforeSwitch();
 
 // Before a change of controller that takes effect later (a call, a hang-up, the options, the

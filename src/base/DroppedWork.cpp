@@ -13,6 +13,14 @@ constexpr int kKeyOffLine = 8602;
 constexpr int kLoadsReplacedByTestFile = 8603;
 constexpr int kSetpointOffLine = 8604;
 constexpr int kCommandOffLine = 8605;
+constexpr int kKeyRefused = 8606;
+constexpr int kReleaseNotTaken = 8607;
+
+// The causes told each time they drop work: each is one occasion of its own.
+constexpr auto kToldEachTime =
+    static_cast<uint8_t>(static_cast<uint8_t>(DroppedWork::LoadsReplacedByTestFile) |
+                         static_cast<uint8_t>(DroppedWork::KeyRefused) |
+                         static_cast<uint8_t>(DroppedWork::ReleaseNotTaken));
 
 // The causes told (DroppedWork bits) while toldAt is the controller in use.
 uint8_t told = 0;
@@ -48,6 +56,10 @@ QString textOf(DroppedWork why) {
             return LowerText(kSetpointOffLine, "");
         case DroppedWork::CommandOffLine:
             return LowerText(kCommandOffLine, "");
+        case DroppedWork::KeyRefused:
+            return LowerText(kKeyRefused, "");
+        case DroppedWork::ReleaseNotTaken:
+            return LowerText(kReleaseNotTaken, "");
     }
     return {};
 }
@@ -60,7 +72,7 @@ void TellDropped(DroppedWork why) {
     if ((told & bit) != 0) {
         return;
     }
-    if (why != DroppedWork::LoadsReplacedByTestFile) {
+    if ((kToldEachTime & bit) == 0) {
         told = static_cast<uint8_t>(told | bit);
     }
     prompts().message(textOf(why), LowerText(kErrorTitle, ""), PromptIcon::Critical);

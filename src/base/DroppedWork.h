@@ -16,6 +16,10 @@ enum class DroppedWork : uint8_t {
     SetpointOffLine = 8,
     // Any other command that writes to a controller that is off line.
     CommandOffLine = 16,
+    // A front-panel key the controller refused, with the keys pressed after it.
+    KeyRefused = 32,
+    // A front-panel key's release that did not reach the controller: it may hold the key still.
+    ReleaseNotTaken = 64,
 };
 
 // Tells the operator that work they asked was dropped: once for all that one change of the
@@ -23,7 +27,8 @@ enum class DroppedWork : uint8_t {
 // cause is told once while the same controller is in use (its slot, its family, the link and its
 // address): going off line and back to it (a restart of the link, a reconnection, the options
 // cancelled) is no change, another controller in use is. The bank test drops the loads its file
-// replaces at one go: that cause is told each time.
+// replaces at one go, a key refused goes with the keys pressed after it, a release not taken is
+// one key left held: those causes are told each time.
 void TellDropped(DroppedWork why);
 
 // A change of the controller in use is about to begin, and what it drops ahead of it (the keys

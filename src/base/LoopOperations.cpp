@@ -18,6 +18,11 @@ LoopOperations& loopOps() {
     return installed != nullptr ? *installed : realOps();
 }
 
+bool LastRequestRefused() {
+    const LoopOperations& ops = loopOps();
+    return ops.LastQueryRefused && ops.LastQueryRefused();
+}
+
 void setLoopOps(LoopOperations* replacement) {
     installed = replacement;
 }

@@ -126,10 +126,17 @@ struct LoopOperations {
 #undef PELM_LOOP_OPERATION_MEMBER
     // The device request, with the arguments the dispatchers pass.
     std::function<bool(int16_t, int16_t, int32_t, int32_t)> ModBusQuery;
+    // Whether the controller refused the last device request (an exception reply) rather than
+    // leaving it unanswered.
+    std::function<bool()> LastQueryRefused;
 };
 
 // The table in use: the installed one, else the real one.
 [[nodiscard]] LoopOperations& loopOps();
+
+// Whether the controller refused the last device request; a table that tells no refusals has
+// none, and a request it failed counts as not answered.
+[[nodiscard]] bool LastRequestRefused();
 
 // Installs a table (not owned); nullptr restores the real operations.
 void setLoopOps(LoopOperations* replacement);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "base/WindowRequests.h"
@@ -181,6 +182,17 @@ void PutBackFamilyFrontKey(QWidget* window, uint8_t key,
     }
     r.FamilyFrontKeysEarlier.prepend({key, window, asked});
     RememberOwner(r.FamilyFrontKeysEarlier, window);
+}
+
+bool DropPelmKeys() {
+    PendingRequestsRecord& r = PendingRequests;
+    const bool keys =
+        r.FrontKey != 0 || std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
+                                       [](int16_t write) { return write != 0; });
+    DropRequest(r.FrontKeyRelease);
+    DropRequest(r.FrontKey);
+    DropRequest(r.FrontKeysEarlier);
+    return keys;
 }
 
 }  // namespace pelm

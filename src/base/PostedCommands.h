@@ -68,4 +68,8 @@ void PostProgramCommandWord(const QString& word);
 void PutBackFamilyFrontKey(QWidget* window, uint8_t key,
                            const std::optional<AskedController>& asked);
 
+// Pelm front-panel keys: drops the keys and the release that wait to be sent; answers whether a
+// key (not only a release) was among them.
+[[nodiscard]] bool DropPelmKeys();
+
 }  // namespace pelm

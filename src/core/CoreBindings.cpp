@@ -94,6 +94,7 @@ LoopOperations realLoopOperations() {
     ops.ModBusQuery = [](int16_t address, int16_t function, int32_t reg, int32_t value) {
         return pelm::ModBusQuery(address, function, reg, value);
     };
+    ops.LastQueryRefused = &pelm::LastQueryRefused;
     return ops;
 }
 

@@ -451,14 +451,39 @@ void PutBackFrontKeys(const QList<int16_t>& writes, const PressedIn& from,
     }
 }
 
+// A key write the controller refused would be refused again: the key is dropped rather than
+// sent at every pass, and so are the keys pressed after it up to the moment the operator is told
+// (those taken with it and those pressed while it was written): pressed not knowing of the
+// refusal, they would act on a controller that did not do the key before them. None of them
+// reached the controller, so none is held there; a release refused may leave the key before it
+// held. `keysBehind`: keys were taken after the write refused.
+void DropKeysAfterRefusal(FrontKeyWrite refused, bool keysBehind) {
+    keysBehind = DropPelmKeys() || keysBehind;
+    WriteLog(
+        QStringLiteral("[GestioneRichieste] FrontKey refused by the controller: dropped with "
+                       "the keys pressed after it"));
+    if (refused == FrontKeyWrite::ReleaseRefused) {
+        TellDropped(DroppedWork::ReleaseNotTaken);
+    }
+    if (refused == FrontKeyWrite::KeyRefused || keysBehind) {
+        TellDropped(DroppedWork::KeyRefused);
+    }
+}
+
 // Writes the Pelm keys in order; from the first write not answered on, they wait for the next
-// pass.
+// pass; from the first the controller refused on, they are dropped.
 void SendFrontKeys(const QList<KeyWrite>& writes, const PressedIn& from,
                    const std::optional<AskedController>& asked) {
     for (auto write = writes.begin(); write != writes.end(); ++write) {
         const FrontKeyWrite sent = loopOps().Comando_Tasto(write->key, write->release);
         if (sent == FrontKeyWrite::Sent) {
             continue;
+        }
+        if (Refused(sent)) {
+            DropKeysAfterRefusal(sent,
+                                 std::any_of(write + 1, writes.end(),
+                                             [](const KeyWrite& after) { return after.key != 0; }));
+            return;
         }
         QList<int16_t> left =
             sent == FrontKeyWrite::KeyNotSent ? QueuedAs(*write) : QList<int16_t>{0};
@@ -715,27 +740,45 @@ struct KeyToSend {
     std::optional<AskedController> asked;
 };
 
-// Writes the key; false when the write failed.
-bool SendKey(const KeyToSend& key) {
+// What became of a Tarv or Nesk key: sent (or dropped before its write), not answered, or
+// refused by the controller.
+enum class KeySent : uint8_t { Done, NotAnswered, Refused };
+
+KeySent SendKey(const KeyToSend& key) {
     // Its window closed under the keys sent before it: the key goes with it. A key pressed for a
     // controller left since (one of another family too) is told as such, not as a key this one
     // has no code for.
     if (key.from.closed() || !StillAsked(key.asked, "FamilyFrontKey")) {
-        return true;
+        return KeySent::Done;
     }
     if (DroppedOffLine(KeyLogLine(key.key), kKey)) {
-        return true;
+        return KeySent::Done;
     }
     const std::optional<KeyCode> code =
         FamilyKeyCode(CurrentDeviceType(), CurrentModelCode(), key.key);
     if (!code) {
         WriteLog(KeyLogLine(key.key) + QStringLiteral(" dropped: no code for this device"));
-        return true;
+        return KeySent::Done;
     }
     WriteLog(KeyLogLine(key.key));
     QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
+    const bool refused = !QueryOk && LastRequestRefused();
     eventPump().processEvents();
-    return QueryOk;
+    if (QueryOk) {
+        return KeySent::Done;
+    }
+    return refused ? KeySent::Refused : KeySent::NotAnswered;
+}
+
+// As for a Pelm key refused: the key goes, with the keys pressed after it up to the moment the
+// operator is told, taken for this pass or pressed while it was written.
+void DropFamilyKeysAfterRefusal(uint8_t key) {
+    while (FamilyFrontKeysWaiting() > 0) {
+        static_cast<void>(TakeNextFamilyFrontKey());
+    }
+    WriteLog(KeyLogLine(key) +
+             QStringLiteral(" refused by the controller: dropped with the keys pressed after it"));
+    TellDropped(DroppedWork::KeyRefused);
 }
 
 }  // namespace
@@ -869,8 +912,8 @@ void GestioneSetupFile() {
 // dropped until the controller changes), and a key that the current family and model have no
 // code for. The keys that wait as the pass comes are taken before they are written, and
 // written in the order pressed, so that a key pressed meanwhile waits for the next pass. A key
-// whose write fails goes back in front of the keys that wait, with those taken after it, for the
-// next pass, unless its window has closed.
+// whose write is not answered goes back in front of the keys that wait, with those taken after
+// it, for the next pass, unless its window has closed; one the controller refused is dropped.
 void PressionePulsante() {
     std::vector<KeyToSend> keys;
     while (FamilyFrontKeysWaiting() > 0) {
@@ -878,8 +921,13 @@ void PressionePulsante() {
         keys.push_back({next.key, PressedIn(next.window), next.asked});
     }
     for (auto key = keys.begin(); key != keys.end(); ++key) {
-        if (SendKey(*key)) {
+        const KeySent sent = SendKey(*key);
+        if (sent == KeySent::Done) {
             continue;
+        }
+        if (sent == KeySent::Refused) {
+            DropFamilyKeysAfterRefusal(key->key);
+            return;
         }
         for (auto back = keys.rbegin(); back.base() != key; ++back) {
             if (!back->from.closed()) {

@@ -93,10 +93,6 @@ LinkState& stateOf(LinkKind link) {
     return link == LinkKind::Serial ? serial : tcp;
 }
 
-bool isExceptionResult(int16_t result) {
-    return result <= QueryResult::Exception(0) && result >= QueryResult::Exception(255);
-}
-
 // Silence, or a reply that is not this request's: the reply of an earlier request, or the rest
 // of one, may still be on its way. A wrong slave or function, a wrong length, a bad check or a
 // write echo naming another register or value all are what a late reply looks like.
@@ -192,7 +188,7 @@ void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, q
     // A Pelm answers every identification of function 17 so: the scan's routine, and no sign
     // of a late reply.
     const bool pelmAnswer = result == QueryResult::WrongLength && IsPelmAnswerTo17(request);
-    if (result > 0 || isExceptionResult(result) || pelmAnswer) {
+    if (result > 0 || QueryResult::IsException(result) || pelmAnswer) {
         state.unsettled = false;
         return;
     }

@@ -31,7 +31,7 @@ uint64_t lastAnswered = 0;
 
 // A good reply or an exception reply: the controller heard the request.
 bool answered(int16_t result) {
-    return result > 0 || result <= QueryResult::Exception(0);
+    return result > 0 || QueryResult::IsException(result);
 }
 
 // Marks the link busy for the life of one request.
@@ -99,6 +99,10 @@ int16_t LastQueryResult() {
 // neither a good reply nor a refusal was not answered.
 bool LastQueryUnanswered() {
     return lastResult != QueryResult::Busy && !answered(lastResult);
+}
+
+bool LastQueryRefused() {
+    return QueryResult::IsException(lastResult);
 }
 
 bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,

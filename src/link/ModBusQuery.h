@@ -31,6 +31,10 @@ namespace pelm {
 // never went out and is neither. The same notion as LastAnsweredRequest's.
 [[nodiscard]] bool LastQueryUnanswered();
 
+// The controller answered the last request with a refusal (an exception reply): it heard the
+// request and will not do it, so the same request sent again is refused again.
+[[nodiscard]] bool LastQueryRefused();
+
 // The requests that went to the link since the program started, counted from 1, and the number
 // of the last one the controller answered: a good reply or a refusal (an exception reply). A
 // request that met silence, a link down or a damaged reply was not answered; one refused at once

@@ -24,6 +24,11 @@ inline constexpr int16_t BadLrc = -11;
 [[nodiscard]] constexpr int16_t Exception(uint8_t code) {
     return static_cast<int16_t>(-80 - static_cast<int>(code));
 }
+
+// The result of an exception reply: the controller heard the request and refused it.
+[[nodiscard]] constexpr bool IsException(int16_t result) {
+    return result <= Exception(0) && result >= Exception(255);
+}
 }  // namespace QueryResult
 
 }  // namespace pelm

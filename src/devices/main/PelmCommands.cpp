@@ -168,11 +168,11 @@ FrontKeyWrite Comando_Tasto(int16_t key, bool release) {
     if (key != 0) {
         LogName("Comando_Tasto");
         if (!WriteRegister(PelmRegister::FrontKey, key)) {
-            return FrontKeyWrite::KeyNotSent;
+            return LastRequestRefused() ? FrontKeyWrite::KeyRefused : FrontKeyWrite::KeyNotSent;
         }
     }
     if (release && !WriteRegister(PelmRegister::FrontKey, 0)) {
-        return FrontKeyWrite::ReleaseNotSent;
+        return LastRequestRefused() ? FrontKeyWrite::ReleaseRefused : FrontKeyWrite::ReleaseNotSent;
     }
     return FrontKeyWrite::Sent;
 }

@@ -53,7 +53,7 @@ bool Comando_StepOut(int16_t step);
 void Comando_Lock(bool lock);
 
 // Pelm: sends the key code (when not 0), then the release when asked; says which write was not
-// answered, if one was.
+// taken, if one was, and whether the controller refused it or left it unanswered.
 [[nodiscard]] FrontKeyWrite Comando_Tasto(int16_t key, bool release);
 
 // Pelm: restarts the controller, then goes off line, rescans and goes on line again; QueryOk

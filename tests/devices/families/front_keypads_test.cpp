@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "core/CommandWords.h"
 #include "core/RequestDispatch.h"
 #include "devices/families/FamilyLive.h"
@@ -274,6 +275,41 @@ TEST_F(FrontKeypads, AKeyClickedWhileTheLastIsWrittenFollowsIt) {
     EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 8)});
     EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
     EXPECT_EQ(tarv->frontKeys(), (QList<quint16>{8, 1}));
+}
+
+// The controller refuses a key's write (an exception reply): it would refuse it again, so the
+// write is not repeated. The key goes, with the keys pressed after it before the operator is told
+// (one taken with it, one clicked while it is written), and the operator is told once. A key
+// clicked afterwards reaches the controller as usual.
+TEST_F(FrontKeypads, AKeyTheControllerRefusesIsWrittenOnceAndToldOnce) {
+    sim::SimController* tarv = connect(Family::Tarv);
+    FamilyFrontWindow* w = openFront();
+    ASSERT_NE(w, nullptr);
+    installation.prompts.shown.clear();
+    tarv->addFault(sim::Fault::exception(3).onRegister(0x2200).forTimes(1));
+    click(w, 1);
+    click(w, 3);
+    ClickDuringTheNextReply(installation, [w] { click(w, 4); });
+    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 8)});
+    EXPECT_TRUE(send().isEmpty());
+    EXPECT_EQ(FamilyFrontKeysWaiting(), 0);
+    EXPECT_TRUE(tarv->frontKeys().isEmpty());
+    const auto told = [this] {
+        QStringList out;
+        for (const RecordingPrompts::Shown& shown : installation.prompts.shown) {
+            if (shown.kind == RecordingPrompts::Kind::Message) {
+                out << shown.title + QLatin1Char('|') + shown.text;
+            }
+        }
+        return out;
+    };
+    const QStringList once{GetText(104) + QLatin1Char('|') + GetText(8606)};
+    EXPECT_EQ(told(), once);
+
+    click(w, 4);
+    EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 1)});
+    EXPECT_EQ(tarv->frontKeys(), QList<quint16>{1});
+    EXPECT_EQ(told(), once);
 }
 
 // A key clicked and its keypad closed while a job waits for a reply (a pass reading the

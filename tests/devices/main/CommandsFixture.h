@@ -51,9 +51,9 @@ class CommandsFixture : public LoopFixture {
 
     CommandsFixture() {
         std::vector<TextRow> rows;
-        for (int id :
-             {2,    28,   33,   57,   104,  500,  501,  2116, 2117, 2118, 2120, 2121, 2122,
-              2123, 2158, 2159, 2160, 2165, 2172, 2178, 2194, 2195, 2274, 8602, 8604, 8605}) {
+        for (int id : {2,    28,   33,   57,   104,  500,  501,  2116, 2117, 2118,
+                       2120, 2121, 2122, 2123, 2158, 2159, 2160, 2165, 2172, 2178,
+                       2194, 2195, 2274, 8601, 8602, 8604, 8605, 8606, 8607}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
@@ -99,6 +99,7 @@ class CommandsFixture : public LoopFixture {
         o.ModBusQuery = [](int16_t address, int16_t function, int32_t reg, int32_t value) {
             return pelm::ModBusQuery(address, function, reg, value);
         };
+        o.LastQueryRefused = &pelm::LastQueryRefused;
         o.AskConfirm = &pelm::AskConfirm;
         o.Comando_Manuale = &pelm::Comando_Manuale;
         o.Comando_Automatico = &pelm::Comando_Automatico;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "base/OpenWindows.h"
@@ -86,6 +87,42 @@ class FrontPanel : public test::CommandsFixture {
             }
         }
         return out;
+    }
+
+    // The key at 1400 twips held in the controller when asked (pressed and sent), then the
+    // records started afresh: answers how many keys the controller has taken.
+    qsizetype AfreshWithTheKey(bool held) {
+        if (held) {
+            Press(1400, 6480);
+            EXPECT_TRUE(MainLoopPass());
+        }
+        ClearRecords();
+        return pelm_->frontKeys().size();
+    }
+
+    // The key at 1400 twips let go, pressed first unless it is held.
+    void LetGoOfTheKey(bool held) {
+        if (!held) {
+            Press(1400, 6480);
+        }
+        Release(1400, 6480);
+    }
+
+    // Runs the operator's actions inside the wait for the reply to the next key write (a reply
+    // the test delays): the flag answered is set once they have been posted.
+    std::shared_ptr<bool> DuringTheNextKeyWrite(std::function<void()> actions) {
+        auto posted = std::make_shared<bool>(false);
+        auto hook = std::make_shared<QMetaObject::Connection>();
+        *hook = QObject::connect(&engine_, &sim::SimEngine::requestHandled,
+                                 [hook, posted, actions](const sim::SimRequest& request) {
+                                     if (request.function != 6 || request.reg != 0x300B) {
+                                         return;
+                                     }
+                                     QObject::disconnect(*hook);
+                                     *posted = true;
+                                     QTimer::singleShot(0, actions);
+                                 });
+        return posted;
     }
 
     frmFrontOrvo* window_ = nullptr;
@@ -222,71 +259,43 @@ TEST_F(FrontPanel, ClosingBeforeAKeyWasSentDropsIt) {
 TEST_F(FrontPanel, AKeyPressedWhileThePreviousOneIsWrittenFollowsIt) {
     UserLogin = true;
     pelm_->addFault(sim::Fault::delay(20).onFunction(6));
-    bool posted = false;
-    const QMetaObject::Connection hook = QObject::connect(
-        &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
-            if (posted || request.function != 6 || request.reg != 0x300B) {
-                return;
-            }
-            posted = true;
-            QTimer::singleShot(0, [this] {
-                Release(1400, 6480);
-                Press(2700, 6480);
-            });
-        });
+    const std::shared_ptr<bool> posted = DuringTheNextKeyWrite([this] {
+        Release(1400, 6480);
+        Press(2700, 6480);
+    });
     Press(1400, 6480);
     ASSERT_TRUE(MainLoopPass());
     ASSERT_TRUE(MainLoopPass());
-    QObject::disconnect(hook);
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(*posted);
     Release(2700, 6480);
     ASSERT_TRUE(MainLoopPass());
     EXPECT_EQ(Writes(), (QStringList{"1:300b=64", "1:300b=0", "1:300b=32", "1:300b=0"}));
     EXPECT_EQ(pelm_->frontKeys(), (QList<quint16>{64, 32}));
 }
 
-// The controller does not take a key's write (it refuses it, or does not answer): the writes not
-// taken go again at the next pass, in order, so that the key still reaches it and no key stays
-// held there. A key whose panel closed meanwhile goes with the panel; its release does not.
-TEST_F(FrontPanel, AKeyWriteNotTakenGoesAgainAtTheNextPass) {
+// The controller does not answer a key's write: the writes not answered go again at the next
+// pass, in order, so that the key still reaches it and no key stays held there. A key whose
+// panel closed meanwhile goes with the panel; its release does not.
+TEST_F(FrontPanel, AKeyWriteNotAnsweredGoesAgainAtTheNextPass) {
     struct Case {
         const char* name;
-        sim::Fault fault;   // on the first write of the key
-        bool heldBefore;    // the key was sent before: the release meets the fault
+        bool heldBefore;    // the key was sent before: the release meets the silence
         bool closeBetween;  // the panel closes before the next pass (the last case)
         QStringList writes;
         QList<quint16> taken;  // the keys the controller took
     };
-    const QStringList again{"1:300b=64", "1:300b=64", "1:300b=0"};
     const std::vector<Case> cases{
-        {"key refused", sim::Fault::exception(4), false, false, again, {64}},
-        {"key not answered", sim::Fault::silence(), false, false, again, {64}},
-        {"release not answered", sim::Fault::silence(), true, false, {"1:300b=0", "1:300b=0"}, {}},
-        {"key refused, then the panel closed",
-         sim::Fault::exception(4),
-         false,
-         true,
-         {"1:300b=64", "1:300b=0"},
-         {}},
+        {"key not answered", false, false, {"1:300b=64", "1:300b=64", "1:300b=0"}, {64}},
+        {"release not answered", true, false, {"1:300b=0", "1:300b=0"}, {}},
+        {"key not answered, then the panel closed", false, true, {"1:300b=64", "1:300b=0"}, {}},
     };
     UserLogin = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.heldBefore) {
-            Press(1400, 6480);
-            ASSERT_TRUE(MainLoopPass());
-        }
-        ClearRecords();
-        const qsizetype takenBefore = pelm_->frontKeys().size();
-        pelm_->addFault(c.fault.onFunction(6).onRegister(0x300B).forTimes(1));
-        if (!c.heldBefore) {
-            Press(1400, 6480);
-        }
-        Release(1400, 6480);
-        // The write met by silence waits out its time-out; the others are answered.
-        if (c.fault.kind == sim::Fault::Kind::Silence) {
-            LetTimeOutsPass();
-        }
+        const qsizetype takenBefore = AfreshWithTheKey(c.heldBefore);
+        pelm_->addFault(sim::Fault::silence().onFunction(6).onRegister(0x300B).forTimes(1));
+        LetGoOfTheKey(c.heldBefore);
+        LetTimeOutsPass();
         ASSERT_TRUE(MainLoopPass());
         rec_.onEvents = nullptr;
         if (c.closeBetween) {
@@ -297,6 +306,89 @@ TEST_F(FrontPanel, AKeyWriteNotTakenGoesAgainAtTheNextPass) {
         }
         EXPECT_EQ(Writes(), c.writes);
         EXPECT_EQ(pelm_->frontKeys().mid(takenBefore), c.taken);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+        pelm_->clearFaults();
+    }
+}
+
+// The controller refuses a key's write (an exception reply): it would refuse it again, so the
+// write is not repeated. The key goes, with the keys the operator pressed after it before being
+// told (one let go and pressed while the refused write waits for its reply), and the operator is
+// told once. A release refused leaves the key held in the controller: that is told too. A key
+// pressed afterwards reaches the controller as usual.
+TEST_F(FrontPanel, AKeyWriteRefusedIsWrittenOnceAndToldOnce) {
+    struct Case {
+        const char* name;
+        bool heldBefore;  // the key was sent before: the release meets the refusal
+        QString refused;  // the one write of the pass
+        QStringList told;
+    };
+    const QString box = T(104) + QLatin1Char('|');
+    const std::vector<Case> cases{
+        {"key refused", false, QStringLiteral("1:300b=64"), {box + T(8606)}},
+        {"release refused", true, QStringLiteral("1:300b=0"), {box + T(8607), box + T(8606)}},
+    };
+    UserLogin = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype takenBefore = AfreshWithTheKey(c.heldBefore);
+        // The refusal comes after a while, for the operator's clicks to land in its wait.
+        pelm_->addFault(sim::Fault::exception(3).onFunction(6).onRegister(0x300B).forTimes(1));
+        pelm_->addFault(sim::Fault::delay(20).onFunction(6).onRegister(0x300B).forTimes(1));
+        const std::shared_ptr<bool> posted = DuringTheNextKeyWrite([this] {
+            Press(2700, 6480);
+            Release(2700, 6480);
+        });
+        LetGoOfTheKey(c.heldBefore);
+        for (int pass = 0; pass < 3; ++pass) {
+            ASSERT_TRUE(MainLoopPass());
+        }
+        ASSERT_TRUE(*posted);
+        EXPECT_EQ(Writes(), QStringList{c.refused});
+        EXPECT_EQ(pelm_->frontKeys().mid(takenBefore), QList<quint16>{});
+        EXPECT_EQ(Messages(), c.told);
+
+        ClearRecords();
+        Press(4000, 6480);
+        Release(4000, 6480);
+        ASSERT_TRUE(MainLoopPass());
+        EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+        pelm_->clearFaults();
+    }
+}
+
+// A key held in the controller and let go, then another controller picked: the release goes to
+// the controller left before the switch. When it does not get through (refused, or not answered),
+// it is not sent again, the switch goes on as asked, and the operator is told that the controller
+// left may hold the key still.
+TEST_F(FrontPanel, AReleaseThatFailsBeforeASwitchIsTold) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    const std::pair<const char*, sim::Fault> faults[] = {
+        {"refused", sim::Fault::exception(4)},
+        {"not answered (a damaged reply)", sim::Fault::badChecksum()},
+    };
+    UserLogin = true;
+    for (const auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.RequestedSlot = 1;
+        MainWindow().InstList()->setCurrentIndex(0);
+        prompts_.shown.clear();
+        Press(4000, 6480);
+        ASSERT_TRUE(MainLoopPass());
+        ClearRecords();
+        pelm_->addFault(fault.onFunction(6).onRegister(0x300B).forTimes(1));
+        Release(4000, 6480);
+        MainWindow().InstList()->setCurrentIndex(1);
+        ASSERT_TRUE(MainLoopPass());
+        ASSERT_TRUE(MainLoopPass());
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_EQ(Writes(), QStringList{"1:300b=0"});
+        EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8607)});
         pelm_->clearFaults();
     }
 }
@@ -321,22 +413,13 @@ TEST_F(FrontPanel, ReleaseLetGoThenClosedBeforeItsPassStillReachesTheController)
 TEST_F(FrontPanel, ClickThenCloseDuringTheKeysWriteReleasesTheKey) {
     UserLogin = true;
     pelm_->addFault(sim::Fault::delay(20).onFunction(6));
-    bool posted = false;
-    const QMetaObject::Connection hook = QObject::connect(
-        &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
-            if (posted || request.function != 6 || request.reg != 0x300B) {
-                return;
-            }
-            posted = true;
-            QTimer::singleShot(0, [this] {
-                Release(4000, 6480);
-                QTest::keyClick(window_, Qt::Key_Escape);
-            });
-        });
+    const std::shared_ptr<bool> posted = DuringTheNextKeyWrite([this] {
+        Release(4000, 6480);
+        QTest::keyClick(window_, Qt::Key_Escape);
+    });
     Press(4000, 6480);
     ASSERT_TRUE(MainLoopPass());
-    QObject::disconnect(hook);
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(*posted);
     ASSERT_TRUE(MainLoopPass());
     EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
 }
@@ -350,22 +433,13 @@ TEST_F(FrontPanel, APickWhileTheKeyIsWrittenStillReleasesTheKeysController) {
     InstrumentTable[2].SlotEnable = 1;
     MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
     pelm_->addFault(sim::Fault::delay(20).onFunction(6));
-    bool posted = false;
-    const QMetaObject::Connection hook = QObject::connect(
-        &engine_, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& request) {
-            if (posted || request.function != 6 || request.reg != 0x300B) {
-                return;
-            }
-            posted = true;
-            QTimer::singleShot(0, [this] {
-                Release(4000, 6480);
-                MainWindow().InstList()->setCurrentIndex(1);
-            });
-        });
+    const std::shared_ptr<bool> posted = DuringTheNextKeyWrite([this] {
+        Release(4000, 6480);
+        MainWindow().InstList()->setCurrentIndex(1);
+    });
     Press(4000, 6480);
     ASSERT_TRUE(MainLoopPass());
-    QObject::disconnect(hook);
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(*posted);
     ASSERT_TRUE(MainLoopPass());
     ASSERT_TRUE(MainLoopPass());
     EXPECT_EQ(CurrentInstrument.Slot, 2);
