@@ -102,7 +102,9 @@ bool LastQueryUnanswered() {
 }
 
 bool LastQueryRefused() {
-    return QueryResult::IsException(lastResult);
+    // "Acknowledged, still at work" (5) and "busy" (6) ask for the request later: no refusal.
+    return QueryResult::IsException(lastResult) && lastResult != QueryResult::Exception(5) &&
+           lastResult != QueryResult::Exception(6);
 }
 
 bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,

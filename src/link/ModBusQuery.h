@@ -32,7 +32,8 @@ namespace pelm {
 [[nodiscard]] bool LastQueryUnanswered();
 
 // The controller answered the last request with a refusal (an exception reply): it heard the
-// request and will not do it, so the same request sent again is refused again.
+// request and will not do it, so the same request sent again is refused again. An answer that
+// the controller is busy, or has taken the request and is still at work on it, is no refusal.
 [[nodiscard]] bool LastQueryRefused();
 
 // The requests that went to the link since the program started, counted from 1, and the number

@@ -283,19 +283,36 @@ TEST_F(FrontPanel, AKeyWriteNotAnsweredGoesAgainAtTheNextPass) {
         bool closeBetween;  // the panel closes before the next pass (the last case)
         QStringList writes;
         QList<quint16> taken;  // the keys the controller took
+        sim::Fault fault = sim::Fault::silence();
     };
+    // A controller that answers "acknowledged, not done yet" or "busy" asks for the request later:
+    // no refusal, the key goes again as after silence.
     const std::vector<Case> cases{
         {"key not answered", false, false, {"1:300b=64", "1:300b=64", "1:300b=0"}, {64}},
         {"release not answered", true, false, {"1:300b=0", "1:300b=0"}, {}},
+        {"controller busy",
+         false,
+         false,
+         {"1:300b=64", "1:300b=64", "1:300b=0"},
+         {64},
+         sim::Fault::exception(6)},
+        {"acknowledged only",
+         false,
+         false,
+         {"1:300b=64", "1:300b=64", "1:300b=0"},
+         {64},
+         sim::Fault::exception(5)},
         {"key not answered, then the panel closed", false, true, {"1:300b=64", "1:300b=0"}, {}},
     };
     UserLogin = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype takenBefore = AfreshWithTheKey(c.heldBefore);
-        pelm_->addFault(sim::Fault::silence().onFunction(6).onRegister(0x300B).forTimes(1));
+        pelm_->addFault(c.fault.onFunction(6).onRegister(0x300B).forTimes(1));
         LetGoOfTheKey(c.heldBefore);
-        LetTimeOutsPass();
+        if (c.fault.kind == sim::Fault::Kind::Silence) {
+            LetTimeOutsPass();
+        }
         ASSERT_TRUE(MainLoopPass());
         rec_.onEvents = nullptr;
         if (c.closeBetween) {
