@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
@@ -472,6 +473,32 @@ TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     window->cmdTxAll->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(sim.engine.controller(2)->parameters().value(2, 0, 1), 1200);
+}
+
+// The operator took the program off line with the window open: Transmit and Transmit all write
+// nothing into the controller (the serial port stays open off line) and say why; the menu keeps
+// its change for the write once on line.
+TEST_F(SetupWindowEventsTest, AWriteAskedOffLineReachesNoController) {
+    device->parameters().set(2, 0, 1, 800);
+    click("P02.01");
+    click("M02");
+    CurrentInstrument.Online = false;
+    sim.prompts.defaultAnswer = PromptAnswer::Yes;  // the menus nobody read go as they stand
+    int typed = 1500;
+    for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+        SCOPED_TRACE(write == window->cmdTx ? "Transmit" : "Transmit all");
+        device->parameters().set(2, 0, 1, 800);
+        window->row(1)->BasScroll->setValue(typed++);
+        ASSERT_TRUE(ParamTree.MenuChanged[2]);
+        sim.engine.clearRequests();
+        write->click();
+        const QStringList writes =
+            sim.engine.traces().filter(QRegularExpression(QStringLiteral("^1\\.(6|16)\\.")));
+        EXPECT_TRUE(writes.isEmpty()) << writes.join(' ').toStdString();
+        EXPECT_EQ(device->parameters().value(2, 0, 1), 800);
+        EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    }
+    EXPECT_FALSE(messages().isEmpty()) << "the operator is told why nothing was written";
 }
 
 // A cancelled write stored nothing: its menus keep their marks and closing still asks.
