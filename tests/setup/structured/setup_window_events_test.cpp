@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "base/DroppedWork.h"
 #include "base/FileDialogs.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/SetupTree.h"
@@ -22,6 +23,7 @@
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
 #include "state/Language.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SimInstallation.h"
@@ -33,6 +35,9 @@ class SetupWindowEventsTest : public SimTarvTest {
   protected:
     void SetUp() override {
         SimTarvTest::SetUp();
+        // The setup command opens the window for the controller on line.
+        CurrentInstrument.Online = true;
+        ForgetDropsTold();
         window = static_cast<frmSetupX*>(Create_frmSetupX());
         LeggoFile_StrutturaParametri(PercorsoFileStruttura());
         Genero_AlberoSetup();
@@ -498,7 +503,8 @@ TEST_F(SetupWindowEventsTest, AWriteAskedOffLineReachesNoController) {
         EXPECT_EQ(device->parameters().value(2, 0, 1), 800);
         EXPECT_TRUE(ParamTree.MenuChanged[2]);
     }
-    EXPECT_FALSE(messages().isEmpty()) << "the operator is told why nothing was written";
+    // Told once for the spell off line, as every command dropped off line.
+    EXPECT_EQ(messages(), QStringList{GetText(8605)});
 }
 
 // A cancelled write stored nothing: its menus keep their marks and closing still asks.
