@@ -1,8 +1,10 @@
 #include "base/DroppedWork.h"
 
+#include "base/DebugLog.h"
 #include "base/LowerTexts.h"
 #include "base/Prompts.h"
 #include "state/ControllerIdentity.h"
+#include "state/CurrentInstrument.h"
 
 namespace pelm {
 namespace {
@@ -76,6 +78,15 @@ void TellDropped(DroppedWork why) {
         told = static_cast<uint8_t>(told | bit);
     }
     prompts().message(textOf(why), LowerText(kErrorTitle, ""), PromptIcon::Critical);
+}
+
+bool WriteDroppedOffLine(const QString& logName) {
+    if (CurrentInstrument.Online) {
+        return false;
+    }
+    WriteLog(logName + QStringLiteral(" dropped: off line"));
+    TellDropped(DroppedWork::CommandOffLine);
+    return true;
 }
 
 void NewDropOccasion() {

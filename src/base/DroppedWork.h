@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 namespace pelm {
@@ -30,6 +32,12 @@ enum class DroppedWork : uint8_t {
 // replaces at one go, a key refused goes with the keys pressed after it, a release not taken is
 // one key left held: those causes are told each time.
 void TellDropped(DroppedWork why);
+
+// True when a write a window asked of the controller in use is dropped as the program is off
+// line: over a serial link the port stays open off line, and the write would still reach the
+// controller the operator took off line. The drop is logged under logName and told as every
+// command dropped off line is (TellDropped); nothing is asked of the operator first.
+[[nodiscard]] bool WriteDroppedOffLine(const QString& logName);
 
 // A change of the controller in use is about to begin, and what it drops ahead of it (the keys
 // released before a call or the options) is told now: what is told from here on, up to and on

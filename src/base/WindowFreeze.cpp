@@ -83,14 +83,18 @@ KeepHeld* keepHeld() {
 }
 
 // The freeze disables a control without marking it disabled of its own (WA_ForceDisabled), so
-// that the mark tells afterwards whether the work disabled it meanwhile. A control an earlier
-// freeze of the window holds is left to that one.
+// that the mark tells afterwards whether the work disabled it meanwhile. A control the window's
+// code had disabled already keeps its mark and is held all the same: enabled by that code
+// meanwhile, it stays off until the freeze ends. A control an earlier freeze of the window holds
+// is left to that one.
 void disable(QWidget* widget, Widgets& disabled, const Widgets& heldAlready) {
-    if (widget->testAttribute(Qt::WA_ForceDisabled) || listed(heldAlready, widget)) {
+    if (listed(heldAlready, widget)) {
         return;
     }
-    widget->setEnabled(false);
-    widget->setAttribute(Qt::WA_ForceDisabled, false);
+    if (!widget->testAttribute(Qt::WA_ForceDisabled)) {
+        widget->setEnabled(false);
+        widget->setAttribute(Qt::WA_ForceDisabled, false);
+    }
     widget->installEventFilter(keepHeld());
     disabled.emplace_back(widget);
 }

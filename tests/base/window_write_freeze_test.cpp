@@ -112,6 +112,7 @@ TEST(WindowWriteFreeze, TheWindowsOwnCodeEnablesNothingWhileItsWorkWaitsOrRuns) 
         bool runs;    // the code asks while the write runs as the window's job
         std::initializer_list<bool> asked;
         bool after;
+        bool offBefore = false;  // the window's code had the control off as the work was asked
     };
     const Case cases[] = {
         {"held whole, waiting, enabled", false, false, {true}, true},
@@ -119,6 +120,8 @@ TEST(WindowWriteFreeze, TheWindowsOwnCodeEnablesNothingWhileItsWorkWaitsOrRuns) 
         {"held one by one, waiting, enabled then disabled", true, false, {true, false}, false},
         {"held whole, running, enabled", false, true, {true}, true},
         {"held one by one, running, disabled then enabled", true, true, {false, true}, true},
+        {"held one by one, off before, waiting, enabled", true, false, {true}, true, true},
+        {"held whole, off before, running, enabled", false, true, {true}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +132,7 @@ TEST(WindowWriteFreeze, TheWindowsOwnCodeEnablesNothingWhileItsWorkWaitsOrRuns) 
             KeepWayOutWhileWorkWaits(exit);
         }
         window.show();
+        window.transmit->setEnabled(!c.offBefore);
         bool write = false;
         PostWriteFor(&window, write, true);
         const auto ask = [&] {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "base/DebugLog.h"
+#include "base/DroppedWork.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "devices/families/FamilyLink.h"
@@ -92,6 +93,11 @@ void Comando_Menu(uint8_t command, bool ask) {
     }
     if (ask) {
         if (!ComandoMenuConsentito(family, command)) {
+            return;
+        }
+        // Chosen by the operator, its turn may come with the program off line: the serial port
+        // stays open then, and the command would reach the controller taken off line.
+        if (WriteDroppedOffLine(QStringLiteral("Comando Menu ") + QString::number(command))) {
             return;
         }
         const QString name = controllerName();

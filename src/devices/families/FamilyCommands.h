@@ -12,7 +12,8 @@ void Comando_SalvaRiavvia(bool save, bool restart);
 
 // Menu command n (register 0x2FF0) of the current Tarv or Nesk controller; nothing for another
 // family. With ask (the commands menu) the operator confirms it first, the login the commands
-// menu asks for is required, and the commands that need it are followed by a save and restart.
+// menu asks for is required, and the commands that need it are followed by a save and restart;
+// off line nothing is asked or sent, and the operator is told (WriteDroppedOffLine).
 void Comando_Menu(uint8_t command, bool ask);
 
 // Whether the login in force allows menu command n of the family, as the commands menu

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "base/Angles.h"
+#include "base/DroppedWork.h"
 #include "base/NumberText.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/QueryOk.h"
@@ -19,6 +21,13 @@ constexpr int kFirstData = 3;  // first data byte of a read reply in RxBuf
 
 bool CurrentFamilyIs(uint8_t family) {
     return CurrentDeviceType() == family;
+}
+
+bool TarvWindowWriteGoes(const QString& logName) {
+    if (!CurrentFamilyIs(kTarvFamily) || !UserLogin) {
+        return false;
+    }
+    return !WriteDroppedOffLine(logName);
 }
 
 bool FamilyQuery(int function, int32_t reg, double countOrValue) {

@@ -25,6 +25,12 @@ inline constexpr int32_t kWindowValue = 0x5004;
 // The current instrument is of that family.
 [[nodiscard]] bool CurrentFamilyIs(uint8_t family);
 
+// True when a write the operator asked of a Tarv window (the logo, its flags, the page of
+// information) goes now: a Tarv in use, the user logged in, the program on line. Off line it is
+// dropped, logged under logName and told (WriteDroppedOffLine); with another family or no login
+// the window offers no such write, and nothing is said.
+[[nodiscard]] bool TarvWindowWriteGoes(const QString& logName);
+
 // One request to the current slot; its answer is also left in QueryOk.
 [[nodiscard]] bool FamilyQuery(int function, int32_t reg, double countOrValue);
 

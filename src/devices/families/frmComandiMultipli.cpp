@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
@@ -16,7 +17,6 @@
 #include "devices/families/FamilyLink.h"
 #include "link/JobSilence.h"
 #include "state/CurrentDevice.h"
-#include "state/CurrentInstrument.h"
 #include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
@@ -136,7 +136,10 @@ void frmComandiMultipli::cmdEsegui_Click() {
 // can start a second run inside the first.
 void frmComandiMultipli::runCheckedCommands() {
     const uint8_t family = CurrentDeviceType();
-    if (!CurrentInstrument.Online || (family != kTarvFamily && family != kNeskFamily)) {
+    if (family != kTarvFamily && family != kNeskFamily) {
+        return;
+    }
+    if (WriteDroppedOffLine(QStringLiteral("[frmComandiMultipli] cmdEsegui"))) {
         return;
     }
     setControlsEnabled(false);

@@ -15,6 +15,7 @@
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
 #include "devices/families/DisplayLogo.h"
+#include "devices/families/FamilyLink.h"
 #include "devices/families/LogoBitmap.h"
 #include "state/PendingRequests.h"
 #include "texts/OtherController.h"
@@ -185,7 +186,7 @@ void frmLogo::cmdRead_Click() {
 }
 
 void frmLogo::cmdWrite_Click() {
-    if (!LogoWriteAllowed()) {
+    if (!TarvWindowWriteGoes(QStringLiteral("[frmLogo] cmdWrite"))) {
         return;
     }
     // The blank surface of a new window would erase the controller's logo.
@@ -207,7 +208,7 @@ void frmLogo::Image1_Click() {
 // controller the window showed at the click.
 void frmLogo::Command1_Click() {
     RunForShownController(this, QStringLiteral("Command1"), []() {
-        if (LogoWriteAllowed()) {
+        if (TarvWindowWriteGoes(QStringLiteral("[frmLogo] Command1"))) {
             static_cast<void>(ScrivoDev_LogoFlags(false, true));
         }
     });
@@ -215,7 +216,7 @@ void frmLogo::Command1_Click() {
 
 void frmLogo::Command2_Click() {
     RunForShownController(this, QStringLiteral("Command2"), []() {
-        if (LogoWriteAllowed()) {
+        if (TarvWindowWriteGoes(QStringLiteral("[frmLogo] Command2"))) {
             static_cast<void>(ScrivoDev_LogoFlags(true, false));
         }
     });

@@ -13,6 +13,7 @@
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
+#include "devices/families/FamilyLink.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -123,7 +124,7 @@ void frmPageInfo::cmdDemo_Click() {
 // Write sends the lines read and changed, or typed; over a page never read it asks first, since
 // the typed lines replace what the controller holds without the operator having seen it.
 void frmPageInfo::cmdWrite_Click() {
-    if (!PageInfoWriteAllowed()) {
+    if (!TarvWindowWriteGoes(QStringLiteral("[frmPageInfo] cmdWrite"))) {
         return;
     }
     bool anyLine = false;

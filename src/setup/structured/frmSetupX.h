@@ -151,6 +151,9 @@ class frmSetupX : public QWidget {
     void buildDebugFrame();
     // Runs device work as the window's job.
     void runTransfer(const QString& action, const std::function<void()>& transfer);
+    // Runs a write into the controller as the window's job; with the program off line at its
+    // turn nothing is asked or sent, the operator is told and every menu keeps its mark.
+    void runWrite(const QString& action, const std::function<void()>& write);
     // Shows the rows of the node with that key.
     void showNode(const QString& key);
     // Receive, Transmit and Default act on the menu of the rows shown: without rows they are

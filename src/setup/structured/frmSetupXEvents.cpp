@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "base/DroppedWork.h"
 #include "base/Files.h"
 #include "base/FitText.h"
 #include "base/NumberText.h"
@@ -126,7 +127,7 @@ void frmSetupX::buildDebugFrame() {
     });
     connect(Command4, &QPushButton::clicked, this, [this] { ReadMenu(0); });
     connect(Command5, &QPushButton::clicked, this, [this] {
-        runTransfer(QStringLiteral("Command5"), [] {
+        runWrite(QStringLiteral("Command5"), [] {
             if (MaySendMenus(0) && prompts().question(GetText(7409), GetText(101)) &&
                 othersMayGo(0)) {
                 ScrivoDev_Parametri(0);
@@ -308,6 +309,14 @@ void frmSetupX::runTransfer(const QString& action, const std::function<void()>& 
     });
 }
 
+void frmSetupX::runWrite(const QString& action, const std::function<void()>& write) {
+    runTransfer(action, [action, write] {
+        if (!WriteDroppedOffLine(QStringLiteral("[frmSetupX] ") + action)) {
+            write();
+        }
+    });
+}
+
 void frmSetupX::Albero_NodeClick(QTreeWidgetItem* node) {
     if (SetupXState.NodeClickBusy || node == nullptr) {
         return;
@@ -347,7 +356,7 @@ void frmSetupX::ReadMenu(uint8_t menu) {
 }
 
 void frmSetupX::WriteMenu(uint8_t menu) {
-    runTransfer(QStringLiteral("write %1").arg(menu), [menu] {
+    runWrite(QStringLiteral("write %1").arg(menu), [menu] {
         if (!MaySendMenus(menu)) {
             return;
         }

@@ -7,9 +7,11 @@
 
 #include <vector>
 
+#include "base/DroppedWork.h"
 #include "devices/families/FamilyCommands.h"
 #include "devices/families/FamilyLive.h"
 #include "devices/families/frmComandiMultipli.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -89,6 +91,24 @@ TEST_F(CommandsTest, RefusedCommandsSendNothing) {
     InstrumentTable[1].DeviceType = 1;
     Comando_Menu(3, false);
     EXPECT_TRUE(requests().isEmpty());
+}
+
+// A command of the Commands menu whose turn comes with the program off line: over a serial link
+// the port stays open, yet nothing reaches the controller, nor is its question asked; the
+// operator is told it was not sent, once a spell off line.
+TEST_F(CommandsTest, ACommandChosenOffLineIsToldAndNotSent) {
+    connect(Family::Tarv);
+    ForgetDropsTold();
+    CurrentInstrument.Online = false;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    Comando_Menu(12, true);
+    Comando_Menu(10, true);
+    EXPECT_EQ(requests(), QStringList());
+    const std::vector<RecordingPrompts::Shown>& shown = installation.prompts.shown;
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown.front().kind, RecordingPrompts::Kind::Message);
+    EXPECT_EQ(shown.front().text, GetText(8605));
+    ForgetDropsTold();
 }
 
 TEST_F(CommandsTest, UnconfirmedCommandAndSaveRestart) {

@@ -5,11 +5,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "base/DroppedWork.h"
 #include "base/FileDialogs.h"
 #include "setup/structured/ParamTransfer.h"
 #include "setup/structured/SetupTree.h"
@@ -21,6 +23,7 @@
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
 #include "state/Language.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SimInstallation.h"
@@ -32,6 +35,9 @@ class SetupWindowEventsTest : public SimTarvTest {
   protected:
     void SetUp() override {
         SimTarvTest::SetUp();
+        // The setup command opens the window for the controller on line.
+        CurrentInstrument.Online = true;
+        ForgetDropsTold();
         window = static_cast<frmSetupX*>(Create_frmSetupX());
         LeggoFile_StrutturaParametri(PercorsoFileStruttura());
         Genero_AlberoSetup();
@@ -472,6 +478,33 @@ TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     window->cmdTxAll->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(sim.engine.controller(2)->parameters().value(2, 0, 1), 1200);
+}
+
+// The operator took the program off line with the window open: Transmit and Transmit all write
+// nothing into the controller (the serial port stays open off line) and say why; the menu keeps
+// its change for the write once on line.
+TEST_F(SetupWindowEventsTest, AWriteAskedOffLineReachesNoController) {
+    device->parameters().set(2, 0, 1, 800);
+    click("P02.01");
+    click("M02");
+    CurrentInstrument.Online = false;
+    sim.prompts.defaultAnswer = PromptAnswer::Yes;  // the menus nobody read go as they stand
+    int typed = 1500;
+    for (QPushButton* write : {window->cmdTx, window->cmdTxAll}) {
+        SCOPED_TRACE(write == window->cmdTx ? "Transmit" : "Transmit all");
+        device->parameters().set(2, 0, 1, 800);
+        window->row(1)->BasScroll->setValue(typed++);
+        ASSERT_TRUE(ParamTree.MenuChanged[2]);
+        sim.engine.clearRequests();
+        write->click();
+        const QStringList writes =
+            sim.engine.traces().filter(QRegularExpression(QStringLiteral("^1\\.(6|16)\\.")));
+        EXPECT_TRUE(writes.isEmpty()) << writes.join(' ').toStdString();
+        EXPECT_EQ(device->parameters().value(2, 0, 1), 800);
+        EXPECT_TRUE(ParamTree.MenuChanged[2]);
+    }
+    // Told once for the spell off line, as every command dropped off line.
+    EXPECT_EQ(messages(), QStringList{GetText(8605)});
 }
 
 // A cancelled write stored nothing: its menus keep their marks and closing still asks.

@@ -17,6 +17,7 @@
 #include "sim/SimFault.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SimInstallation.h"
 
@@ -44,6 +45,8 @@ class UnreadValuesWriteTest : public StructuredTest {
     }
 
     void open() {
+        // The setup command opens the window for the controller on line.
+        CurrentInstrument.Online = true;
         window = static_cast<frmSetupX*>(Create_frmSetupX());
         LeggoFile_StrutturaParametri(PercorsoFileStruttura());
         Genero_AlberoSetup();

@@ -16,6 +16,7 @@
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SimInstallation.h"
 
@@ -47,6 +48,8 @@ class ValueOriginTest : public StructuredTest {
     void open() {
         ParamTree.MenuChanged = {};
         delete window;
+        // The setup command opens the window for the controller on line.
+        CurrentInstrument.Online = true;
         window = static_cast<frmSetupX*>(Create_frmSetupX());
         LeggoFile_StrutturaParametri(PercorsoFileStruttura());
         Genero_AlberoSetup();
