@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "FuzzTargets.h"
 #include "SettingsInputCheck.h"
 #include "base/Cp1252.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "core/Customization.h"
 #include "core/CustomizationInstall.h"
@@ -179,11 +181,123 @@ QString measureLine(int n, const MeasureEntryRecord& e, bool loggable, int langu
     return line;
 }
 
+// A column of a table line, 1-based as the files' layout gives it, with its blanks around it
+// trimmed.
+QString textColumn(const QString& line, int first, int width) {
+    QString text = line.mid(first - 1, width);
+    while (text.startsWith(QLatin1Char(' '))) {
+        text.remove(0, 1);
+    }
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+int16_t numberColumn(const QString& line, int first, int width) {
+    return RoundHalfEvenTo<int16_t>(Val(line.mid(first - 1, width)));
+}
+
+// The register column: the hexadecimal digits it begins with (blanks anywhere passed over).
+int32_t registerColumn(const QString& line) {
+    int32_t reg = 0;
+    for (const QChar c : line.mid(4, 4)) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n')) {
+            continue;
+        }
+        const int digit = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
+        if (digit < 0 || c.unicode() > 0x7F) {
+            break;
+        }
+        reg = reg * 16 + digit;
+    }
+    return reg;
+}
+
+// The table the lines give, loaded over the one that stood: each entry a line names takes that
+// line's columns (the later line's when two name it), and the loggable list holds the marked
+// lines' entries in file order.
+MeasureTableRecord tableOfLines(const QStringList& lines, int language, MeasureTableRecord table) {
+    language = std::clamp(language, 1, 5);
+    table.LoggableCount = 0;
+    for (const QString& line : lines) {
+        if (textColumn(line, 1, line.size()).isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('\''))) {
+            continue;
+        }
+        const int16_t n = numberColumn(line, 1, 3);
+        if (n < 0 || n >= MeasureEntryCount) {
+            continue;
+        }
+        MeasureEntryRecord& e = table.Entries[static_cast<std::size_t>(n)];
+        e.Register = registerColumn(line);
+        e.Number = numberColumn(line, 10, 2);
+        e.Digits = std::max<int16_t>(numberColumn(line, 13, 2), 1);
+        e.Decimals = std::clamp<int16_t>(numberColumn(line, 16, 2), 0, 9);
+        e.Unit = textColumn(line, 19, 9);
+        e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(numberColumn(line, 32, 1), 0, 255));
+        e.Tag = textColumn(line, 40, 9);
+        e.ShortText = textColumn(line, language * 50, 10);
+        e.Description = textColumn(line, language * 50 + 10, 40);
+        e.Format = QString(e.Digits - 1, QLatin1Char('#')) + QLatin1Char('0');
+        if (e.Decimals > 0) {
+            e.Format += QLatin1Char('.') + QString(e.Decimals, QLatin1Char('0'));
+        }
+        double scale = 1;
+        for (int d = 0; d < e.Decimals; ++d) {
+            scale /= 10;
+        }
+        e.Scale = static_cast<float>(scale);
+        const bool marked = line.size() < 35 || line.at(34) != QLatin1Char(' ');
+        if (marked && table.LoggableCount < MeasureEntryCount) {
+            table.LoggableMeasures[static_cast<std::size_t>(table.LoggableCount++)] = n;
+        }
+    }
+    return table;
+}
+
+// The same scale: within a float's rounding of the power of ten.
+bool sameScale(float a, float b) {
+    return std::abs(a - b) <= std::abs(b) * 1e-6F;
+}
+
 bool sameEntry(const MeasureEntryRecord& a, const MeasureEntryRecord& b) {
     return a.Register == b.Register && a.Number == b.Number && a.Digits == b.Digits &&
            a.Decimals == b.Decimals && a.Unit == b.Unit && a.ValueType == b.ValueType &&
            a.Tag == b.Tag && a.ShortText == b.ShortText && a.Description == b.Description &&
-           a.Scale == b.Scale && a.Format == b.Format;
+           sameScale(a.Scale, b.Scale) && a.Format == b.Format;
+}
+
+// The same entries and the same loggable list (what stands past its count aside).
+bool sameTable(const MeasureTableRecord& a, const MeasureTableRecord& b) {
+    const auto listed = static_cast<std::size_t>(std::max<int16_t>(a.LoggableCount, 0));
+    return a.LoggableCount == b.LoggableCount &&
+           std::equal(a.LoggableMeasures.begin(), a.LoggableMeasures.begin() + listed,
+                      b.LoggableMeasures.begin()) &&
+           std::equal(a.Entries.begin(), a.Entries.end(), b.Entries.begin(), sameEntry);
+}
+
+// A table that stood before a load: every entry filled, the list long.
+MeasureTableRecord earlierTable() {
+    MeasureTableRecord table;
+    for (int n = 0; n < MeasureEntryCount; ++n) {
+        MeasureEntryRecord& e = table.Entries[static_cast<std::size_t>(n)];
+        e.Register = 0x100 + n;
+        e.Number = static_cast<int16_t>(n);
+        e.Digits = 4;
+        e.Decimals = 1;
+        e.Unit = QStringLiteral("u%1").arg(n);
+        e.ValueType = 3;
+        e.Tag = QStringLiteral("T%1").arg(n);
+        e.ShortText = QStringLiteral("s%1").arg(n);
+        e.Description = QStringLiteral("earlier %1").arg(n);
+        e.Scale = 0.1F;
+        e.Format = QStringLiteral("###0.0");
+        table.LoggableMeasures[static_cast<std::size_t>(n)] = static_cast<int16_t>(n);
+    }
+    table.LoggableCount = MeasureEntryCount;
+    return table;
 }
 
 }  // namespace
@@ -299,32 +413,43 @@ int DefaultsFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Parse, print, parse: the table read from the file, written in the table's columns (each
-// loggable entry in the order of the list, then the others), reads into the same table. The
-// file with CR LF line ends reads as with LF.
+// Every entry loaded is the one its line's columns give, read here apart from the loader, in
+// each of the five languages; an entry no line names keeps what it held before the load, and the
+// loggable list is made anew. Parse, print, parse: the table read from the file, written in the
+// table's columns (each loggable entry in the order of the list, then the others), reads into
+// the same table. The file with CR LF line ends reads as with LF.
 int MeasureTable(const uint8_t* data, std::size_t size) {
     Prepare();
     DataFolder = folder("tables");
     const QByteArray bytes = Bytes(data, size);
     static_cast<void>(WriteScratchFile(QStringLiteral("tables/Main_MT.DAT"), bytes));
+    // The Tarv table stands filled from an earlier load.
     MeasureTables = {};
+    MeasureTables[1] = earlierTable();
+    const std::array<MeasureTableRecord, 3> before = MeasureTables;
     std::array<bool, 3> loaded{};
     for (const uint8_t type : {1, 3, 4}) {
         loaded[type == 1 ? 0 : type - 2] = CaricaTabellaMT(type, QStringLiteral("Main_MT.DAT"));
     }
     const QStringList lines = LinesOf(bytes);
-    MeasureTableRecord read;
-    ReadMeasureTableLines(lines, LanguageIndex, read);
-    // Each family's table loaded from the file is the one its lines give; one not loaded is
-    // left as it stood.
+    // Each family's table loaded from the file is the one its lines give over what it held;
+    // one not loaded is left as it stood.
     for (std::size_t f = 0; f < MeasureTables.size(); ++f) {
-        const MeasureTableRecord& table = MeasureTables[f];
-        const MeasureTableRecord& expected = loaded[f] ? read : MeasureTableRecord{};
-        if (table.LoggableCount != expected.LoggableCount ||
-            table.LoggableMeasures != expected.LoggableMeasures ||
-            !std::equal(table.Entries.begin(), table.Entries.end(), expected.Entries.begin(),
-                        sameEntry)) {
+        const MeasureTableRecord expected =
+            loaded[f] ? tableOfLines(lines, LanguageIndex, before[f]) : before[f];
+        if (!sameTable(MeasureTables[f], expected)) {
             std::abort();
+        }
+    }
+    MeasureTableRecord read;
+    for (int language = 1; language <= 5; ++language) {
+        MeasureTableRecord inLanguage;
+        ReadMeasureTableLines(lines, language, inLanguage);
+        if (!sameTable(inLanguage, tableOfLines(lines, language, {}))) {
+            std::abort();
+        }
+        if (language == std::clamp<int>(LanguageIndex, 1, 5)) {
+            read = inLanguage;
         }
     }
     // The same bytes with a return before every line feed (its encoding, BOM and all, kept).
