@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include "FuzzTargets.h"
 #include "base/Clock.h"
@@ -16,6 +17,7 @@
 #include "link/ModbusAscii.h"
 #include "link/ModbusFrame.h"
 #include "link/QueryResult.h"
+#include "link/ReplyCheck.h"
 #include "link/ReplyDecoders.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransaction.h"
@@ -65,6 +67,93 @@ bool answersTheRequest(const Request& r) {
     return word(2) == ((r.reg - 1) & 0xFFFF) && word(4) == (r.count & 0xFFFF);
 }
 
+// The frame a reply carries: RTU its bytes; ASCII the bytes its pairs of hexadecimal digits
+// give, between the colon and CR LF (nothing when the text is not so made).
+std::optional<QByteArray> frameOf(const QByteArray& reply, bool ascii) {
+    if (!ascii) {
+        return reply;
+    }
+    if (reply.size() < 3 || reply[0] != ':' || !reply.endsWith("\r\n") || reply.size() % 2 == 0) {
+        return std::nullopt;
+    }
+    const auto digit = [](char c) {
+        const int at = QByteArrayLiteral("0123456789ABCDEF").indexOf(c);
+        const int low = QByteArrayLiteral("0123456789abcdef").indexOf(c);
+        return at >= 0 ? at : low;
+    };
+    QByteArray frame;
+    for (qsizetype i = 1; i + 2 < reply.size(); i += 2) {
+        const int high = digit(reply[i]);
+        const int low = digit(reply[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        frame += static_cast<char>(high * 16 + low);
+    }
+    return frame;
+}
+
+// The frame's check holds: RTU the CRC (polynomial A001, low byte first) over all but the last
+// two bytes; ASCII the bytes, the LRC with them, summing to 0.
+bool checkHolds(const QByteArray& frame, bool ascii) {
+    if (ascii) {
+        unsigned sum = 0;
+        for (const char c : frame) {
+            sum += static_cast<uint8_t>(c);
+        }
+        return !frame.isEmpty() && sum % 256 == 0;
+    }
+    if (frame.size() < 2) {
+        return false;
+    }
+    uint16_t crc = 0xFFFF;
+    for (const char c : frame.first(frame.size() - 2)) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+        }
+    }
+    return static_cast<uint8_t>(frame[frame.size() - 2]) == (crc & 0xFF) &&
+           static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
+}
+
+// A frame that answers the request as its function has it: the check holds, the slave and the
+// function asked (18 goes out as 17), a read's byte count the registers asked and nothing after
+// them, a diagnostic's three bytes, an identification's byte count and nothing after it, a
+// write's echo of the register and the value or count sent; 18, eight bytes.
+bool soundAnswer(const QByteArray& frame, const Request& r, bool ascii) {
+    if (!checkHolds(frame, ascii)) {
+        return false;
+    }
+    const QByteArray d = frame.first(std::max<qsizetype>(frame.size() - (ascii ? 1 : 2), 0));
+    const auto byte = [&d](int at) { return static_cast<uint8_t>(d[at]); };
+    const uint8_t wire = r.function == 18 ? 17 : r.function;
+    if (d.size() < 3 || byte(0) != r.address || byte(1) != wire) {
+        return false;
+    }
+    switch (wire) {
+        case 3:
+        case 4:
+            return byte(2) == 2 * r.count && d.size() == 3 + 2 * r.count;
+        case 7:
+            return d.size() == 3;
+        case 17:
+            // 18 asks for the eight bytes of a Pelm's identification.
+            return r.function == 18 ? d.size() == 6 : d.size() == 3 + byte(2);
+        default: {
+            const auto word = [&byte](int at) { return (byte(at) << 8) | byte(at + 1); };
+            return d.size() == 6 && word(2) == ((r.reg - 1) & 0xFFFF) &&
+                   word(4) == (r.count & 0xFFFF);
+        }
+    }
+}
+
+// A Pelm's identification code: 8 or 12 in each nibble.
+bool pelmIdCode(uint8_t code) {
+    const auto fits = [](int n) { return n == 8 || n == 12; };
+    return fits(code >> 4) && fits(code & 0x0F);
+}
+
 // A sound reply must decode anywhere in its length.
 void decodeAll(int16_t result) {
     if (result <= 0) {
@@ -109,6 +198,24 @@ int checkReply(const uint8_t* data, std::size_t size, bool ascii) {
             RxBuf[0] != r.address) {
             std::abort();
         }
+    }
+    // What was taken is a sound answer, and it stands in the receive buffer as the input gave
+    // it.
+    const std::optional<QByteArray> frame = frameOf(ascii ? reply : reply.left(result), ascii);
+    if (result > 0 &&
+        (!frame || !soundAnswer(*frame, r, ascii) ||
+         !std::equal(frame->begin(), frame->end(), RxBuf.begin(),
+                     [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }))) {
+        std::abort();
+    }
+    // A sound answer, whole and alone, is taken (short enough for the link; over RTU not one
+    // whose head could be a Pelm's eight-byte identification).
+    const std::optional<QByteArray> entire = frameOf(reply, ascii);
+    const bool pelmHead = !ascii && r.function == 17 && reply.size() > 2 &&
+                          pelmIdCode(static_cast<uint8_t>(reply[2]));
+    if (entire && soundAnswer(*entire, r, ascii) && !pelmHead &&
+        reply.size() <= (ascii ? kMaxAsciiReply : kMaxRtuReply) && result != reply.size()) {
+        std::abort();
     }
     decodeAll(result);
     AsciiMode = false;
