@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -12,9 +14,11 @@
 #include "FuzzTargets.h"
 #include "SettingsInputCheck.h"
 #include "base/Cp1252.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "core/Customization.h"
 #include "core/CustomizationInstall.h"
+#include "core/CustomizationScramble.h"
 #include "core/MeasureTable.h"
 #include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
@@ -146,16 +150,145 @@ ReadSettings readSettings(bool capitals) {
     return r;
 }
 
-// The value of the last line that begins with key, as the customisation reader takes it
-// (column 12 on, blanks trimmed); nullopt when no line does.
-std::optional<QString> lastValue(const QStringList& lines, const char* key) {
-    std::optional<QString> value;
+// A column of a line from first on, 1-based, with its blanks around it trimmed; the rest of
+// the line when width is -1.
+QString textColumn(const QString& line, int first, int width = -1) {
+    QString text = line.mid(first - 1, width);
+    while (text.startsWith(QLatin1Char(' '))) {
+        text.remove(0, 1);
+    }
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+// A number at the start of a value, rounded to a whole one; 0 when it does not fit 32 bits.
+int32_t customNumber(const QString& value) {
+    const qint64 n = RoundHalfEven(Val(value));
+    return n < INT32_MIN || n > INT32_MAX ? 0 : static_cast<int32_t>(n);
+}
+
+// What the customisation reader takes of the lines, over the record it starts from, read here
+// apart from it: each key takes its last line (the family names and model patterns from their
+// columns, the numbers read as such, the flags true for a "1" alone); the pictures and the web
+// address stay as the lines name them, for sameCustom to judge.
+CustomSettingsRecord customOfLines(const QStringList& lines, CustomSettingsRecord c) {
+    const auto family = [&c](int type, const QString& name) {
+        c.FamilyName[static_cast<std::size_t>(type)] = name;
+        c.FamilyNameB[static_cast<std::size_t>(type)] = name;
+    };
+    const auto patterns = [](const QString& line, auto& into) {
+        const int columns[] = {30, 50, 70};
+        for (std::size_t i = 0; i < into.size(); ++i) {
+            into[i] = textColumn(line, columns[i], 18);
+        }
+    };
+    static const std::pair<const char*, QString CustomSettingsRecord::*> texts[] = {
+        {"[DEF_PASS]", &CustomSettingsRecord::DefPass},
+        {"[DEF_LANG]", &CustomSettingsRecord::DefLang},
+        {"[CUST_OPT]", &CustomSettingsRecord::CustOpt},
+        {"[EXP_PASS]", &CustomSettingsRecord::ExpPass},
+        {"[COM_NAME]", &CustomSettingsRecord::ComName},
+        {"[PRO_NAMS]", &CustomSettingsRecord::ProNams},
+        {"[PRO_NAML]", &CustomSettingsRecord::ProNaml},
+        {"[BACK_PIC]", &CustomSettingsRecord::BackPic},
+        {"[LOGO_PIC]", &CustomSettingsRecord::LogoPic},
+        {"[WEB_SITE]", &CustomSettingsRecord::WebLabel},
+    };
+    static const std::pair<const char*, int32_t CustomSettingsRecord::*> numbers[] = {
+        {"[CUST_PAR]", &CustomSettingsRecord::CustPar},
+        {"[CUST_COD]", &CustomSettingsRecord::CustCod},
+        {"[COL_SFON]", &CustomSettingsRecord::ColSfon},
+        {"[COL_TITO]", &CustomSettingsRecord::ColTito},
+        {"[COL_OTIT]", &CustomSettingsRecord::ColOtit},
+        {"[COL_LINO]", &CustomSettingsRecord::ColLino},
+    };
+    static const std::pair<const char*, bool CustomSettingsRecord::*> flags[] = {
+        {"[FROM_DEV]", &CustomSettingsRecord::FromDev},
+        {"[CTRL_DIR]", &CustomSettingsRecord::CtrlDir},
+    };
     for (const QString& line : lines) {
-        if (line.left(10) == QLatin1String(key)) {
-            value = TrimBlanks(Columns(line, 12));
+        const QString key = line.left(10);
+        const QString name = textColumn(line, 12, 18);
+        if (key == QLatin1String("[DEV_NAME]")) {
+            family(1,
+                   c.ComName == c.FendraComName ? QStringLiteral("PFC") : QStringLiteral("DEVICE"));
+            patterns(line, c.ModelFmt1);
+        } else if (key == QLatin1String("[DEV_STAT]")) {
+            family(2, name);
+            if (CommandLineOptions.StatSwitch) {
+                family(1, name);
+            }
+            patterns(line, c.ModelFmt2);
+        } else if (key == QLatin1String("[DEV_GRAP]")) {
+            family(3, name);
+            patterns(line, c.ModelFmt3);
+        } else if (key == QLatin1String("[DEV_ICON]")) {
+            family(4, name);
+            patterns(line, c.ModelFmt4);
+        } else if (key == QLatin1String("[EXP_CRYP]")) {
+            c.ExpPass = UnscrambleExpertPassword(line.mid(13)).value_or(c.ExpPass);
+        }
+        for (const auto& [k, field] : texts) {
+            if (key == QLatin1String(k)) {
+                c.*field = textColumn(line, 12);
+            }
+        }
+        for (const auto& [k, field] : numbers) {
+            if (key == QLatin1String(k)) {
+                c.*field = customNumber(textColumn(line, 12));
+            }
+        }
+        for (const auto& [k, field] : flags) {
+            if (key == QLatin1String(k)) {
+                c.*field = line.mid(11) == QLatin1String("1");
+            }
         }
     }
-    return value;
+    c.WebLink = c.WebLabel;
+    c.ShowCus = c.CustOpt.contains(QLatin1String("SHOW_CUS"));
+    c.HidePwr = c.CustOpt.contains(QLatin1String("HIDE_PWR"));
+    c.HideRes = c.CustOpt.contains(QLatin1String("HIDE_RES"));
+    c.CustPar = UnscrambleCustomNumber(c.CustPar);
+    c.CustCod = UnscrambleCustomNumber(c.CustCod);
+    return c;
+}
+
+// A picture the file names: none for no name; a plain name is that file of the folder; any
+// other name a file inside the folder, or none.
+bool samePicture(const QString& read, const QString& named, const QString& dir) {
+    if (named.isEmpty() || read.isEmpty()) {
+        return read.isEmpty();
+    }
+    const QString inside = QDir::cleanPath(QDir(dir).absolutePath()) + QLatin1Char('/');
+    const bool plain =
+        !named.startsWith(QLatin1Char('.')) &&
+        std::all_of(named.begin(), named.end(), [](QChar ch) {
+            return ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('.');
+        });
+    const QString cleaned = QDir::cleanPath(read);
+    return plain ? cleaned == inside + named : cleaned.startsWith(inside);
+}
+
+// The record the reader filled is the one its lines give; a web address kept is an http or
+// https one, and none without a label.
+bool sameCustom(const CustomSettingsRecord& a, const CustomSettingsRecord& e, const QString& dir) {
+    const bool web = a.WebLink.isEmpty() ||
+                     (!e.WebLabel.isEmpty() && (a.WebLink.startsWith(QLatin1String("http://")) ||
+                                                a.WebLink.startsWith(QLatin1String("https://"))));
+    return web && samePicture(a.BackPic, e.BackPic, dir) &&
+           samePicture(a.LogoPic, e.LogoPic, dir) && a.WebLabel == e.WebLabel &&
+           a.HidePwr == e.HidePwr && a.HideRes == e.HideRes && a.ShowCus == e.ShowCus &&
+           a.FromDev == e.FromDev && a.CtrlDir == e.CtrlDir && a.CustPar == e.CustPar &&
+           a.CustCod == e.CustCod && a.CustOpt == e.CustOpt && a.FamilyName == e.FamilyName &&
+           a.FamilyNameB == e.FamilyNameB && a.ModelFmt1 == e.ModelFmt1 &&
+           a.ModelFmt2 == e.ModelFmt2 && a.ModelFmt3 == e.ModelFmt3 && a.ModelFmt4 == e.ModelFmt4 &&
+           a.DefPass == e.DefPass && a.DefLang == e.DefLang && a.ExpPass == e.ExpPass &&
+           a.ComName == e.ComName && a.ProNams == e.ProNams && a.ProNaml == e.ProNaml &&
+           a.ColSfon == e.ColSfon && a.ColTito == e.ColTito && a.ColOtit == e.ColOtit &&
+           a.ColLino == e.ColLino && a.UpdateServer == e.UpdateServer &&
+           a.UpdateCompany == e.UpdateCompany && AlarmCount == (e.CustCod == 1 ? 11 : 12);
 }
 
 // A fixed-column text of the measure table with the entry's fields, as the table's files
@@ -179,11 +312,110 @@ QString measureLine(int n, const MeasureEntryRecord& e, bool loggable, int langu
     return line;
 }
 
+int16_t numberColumn(const QString& line, int first, int width) {
+    return RoundHalfEvenTo<int16_t>(Val(line.mid(first - 1, width)));
+}
+
+// The register column: the hexadecimal digits it begins with (blanks anywhere passed over).
+int32_t registerColumn(const QString& line) {
+    int32_t reg = 0;
+    for (const QChar c : line.mid(4, 4)) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n')) {
+            continue;
+        }
+        const int digit = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
+        if (digit < 0 || c.unicode() > 0x7F) {
+            break;
+        }
+        reg = reg * 16 + digit;
+    }
+    return reg;
+}
+
+// The table the lines give, loaded over the one that stood: each entry a line names takes that
+// line's columns (the later line's when two name it), and the loggable list holds the marked
+// lines' entries in file order.
+MeasureTableRecord tableOfLines(const QStringList& lines, int language, MeasureTableRecord table) {
+    language = std::clamp(language, 1, 5);
+    table.LoggableCount = 0;
+    for (const QString& line : lines) {
+        if (textColumn(line, 1, line.size()).isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('\''))) {
+            continue;
+        }
+        const int16_t n = numberColumn(line, 1, 3);
+        if (n < 0 || n >= MeasureEntryCount) {
+            continue;
+        }
+        MeasureEntryRecord& e = table.Entries[static_cast<std::size_t>(n)];
+        e.Register = registerColumn(line);
+        e.Number = numberColumn(line, 10, 2);
+        e.Digits = std::max<int16_t>(numberColumn(line, 13, 2), 1);
+        e.Decimals = std::clamp<int16_t>(numberColumn(line, 16, 2), 0, 9);
+        e.Unit = textColumn(line, 19, 9);
+        e.ValueType = static_cast<uint8_t>(std::clamp<int16_t>(numberColumn(line, 32, 1), 0, 255));
+        e.Tag = textColumn(line, 40, 9);
+        e.ShortText = textColumn(line, language * 50, 10);
+        e.Description = textColumn(line, language * 50 + 10, 40);
+        e.Format = QString(e.Digits - 1, QLatin1Char('#')) + QLatin1Char('0');
+        if (e.Decimals > 0) {
+            e.Format += QLatin1Char('.') + QString(e.Decimals, QLatin1Char('0'));
+        }
+        double scale = 1;
+        for (int d = 0; d < e.Decimals; ++d) {
+            scale /= 10;
+        }
+        e.Scale = static_cast<float>(scale);
+        const bool marked = line.size() < 35 || line.at(34) != QLatin1Char(' ');
+        if (marked && table.LoggableCount < MeasureEntryCount) {
+            table.LoggableMeasures[static_cast<std::size_t>(table.LoggableCount++)] = n;
+        }
+    }
+    return table;
+}
+
+// The same scale: within a float's rounding of the power of ten.
+bool sameScale(float a, float b) {
+    return std::abs(a - b) <= std::abs(b) * 1e-6F;
+}
+
 bool sameEntry(const MeasureEntryRecord& a, const MeasureEntryRecord& b) {
     return a.Register == b.Register && a.Number == b.Number && a.Digits == b.Digits &&
            a.Decimals == b.Decimals && a.Unit == b.Unit && a.ValueType == b.ValueType &&
            a.Tag == b.Tag && a.ShortText == b.ShortText && a.Description == b.Description &&
-           a.Scale == b.Scale && a.Format == b.Format;
+           sameScale(a.Scale, b.Scale) && a.Format == b.Format;
+}
+
+// The same entries and the same loggable list (what stands past its count aside).
+bool sameTable(const MeasureTableRecord& a, const MeasureTableRecord& b) {
+    const auto listed = static_cast<std::size_t>(std::max<int16_t>(a.LoggableCount, 0));
+    return a.LoggableCount == b.LoggableCount &&
+           std::equal(a.LoggableMeasures.begin(), a.LoggableMeasures.begin() + listed,
+                      b.LoggableMeasures.begin()) &&
+           std::equal(a.Entries.begin(), a.Entries.end(), b.Entries.begin(), sameEntry);
+}
+
+// A table that stood before a load: every entry filled, the list long.
+MeasureTableRecord earlierTable() {
+    MeasureTableRecord table;
+    for (int n = 0; n < MeasureEntryCount; ++n) {
+        MeasureEntryRecord& e = table.Entries[static_cast<std::size_t>(n)];
+        e.Register = 0x100 + n;
+        e.Number = static_cast<int16_t>(n);
+        e.Digits = 4;
+        e.Decimals = 1;
+        e.Unit = QStringLiteral("u%1").arg(n);
+        e.ValueType = 3;
+        e.Tag = QStringLiteral("T%1").arg(n);
+        e.ShortText = QStringLiteral("s%1").arg(n);
+        e.Description = QStringLiteral("earlier %1").arg(n);
+        e.Scale = 0.1F;
+        e.Format = QStringLiteral("###0.0");
+        table.LoggableMeasures[static_cast<std::size_t>(n)] = static_cast<int16_t>(n);
+    }
+    table.LoggableCount = MeasureEntryCount;
+    return table;
 }
 
 }  // namespace
@@ -248,7 +480,8 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// Every key the file gives a plain value takes the value of its last line.
+// Every key of the file takes what its last line says (its columns, a number, a flag, a
+// scrambled value unscrambled); a key no line gives keeps its preset.
 int CustomFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("custom");
@@ -256,75 +489,77 @@ int CustomFile(const uint8_t* data, std::size_t size) {
     static_cast<void>(WriteScratchFile(QStringLiteral("custom/CUSTOM.DAT"), bytes));
     CustomSettings = {};
     ReadCustomization(dir);
-    const QStringList lines = LinesOf(bytes);
-    static const std::pair<const char*, QString CustomSettingsRecord::*> keys[] = {
-        {"[DEF_PASS]", &CustomSettingsRecord::DefPass},
-        {"[DEF_LANG]", &CustomSettingsRecord::DefLang},
-        {"[CUST_OPT]", &CustomSettingsRecord::CustOpt},
-        {"[COM_NAME]", &CustomSettingsRecord::ComName},
-        {"[PRO_NAMS]", &CustomSettingsRecord::ProNams},
-        {"[PRO_NAML]", &CustomSettingsRecord::ProNaml},
-    };
-    for (const auto& [key, field] : keys) {
-        const std::optional<QString> value = lastValue(lines, key);
-        if (value && CustomSettings.*field != *value) {
-            std::abort();
-        }
+    if (!sameCustom(CustomSettings, customOfLines(LinesOf(bytes), {}), dir)) {
+        std::abort();
     }
     return 0;
 }
 
 // The expert password and the update server's address and company take the values of their
-// last lines; a file without them leaves the presets.
+// last lines; a file without them leaves the presets, and no other key of it is taken.
 int DefaultsFile(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString dir = folder("defaults");
     const QByteArray bytes = Bytes(data, size);
     static_cast<void>(WriteScratchFile(QStringLiteral("defaults/DEFAULTS.DAT"), bytes));
     CustomSettings = {};
-    const CustomSettingsRecord presets;
     ReadCustomization(dir);
-    const QStringList lines = LinesOf(bytes);
+    CustomSettingsRecord expected = customOfLines({}, {});
     static const std::pair<const char*, QString CustomSettingsRecord::*> keys[] = {
         {"[EXP_PASS]", &CustomSettingsRecord::ExpPass},
         {"[UPD_SERV]", &CustomSettingsRecord::UpdateServer},
         {"[UPD_COMP]", &CustomSettingsRecord::UpdateCompany},
     };
-    for (const auto& [key, field] : keys) {
-        const std::optional<QString> value = lastValue(lines, key);
-        if (CustomSettings.*field != value.value_or(presets.*field)) {
-            std::abort();
+    for (const QString& line : LinesOf(bytes)) {
+        for (const auto& [key, field] : keys) {
+            if (line.left(10) == QLatin1String(key)) {
+                expected.*field = textColumn(line, 12);
+            }
         }
+    }
+    if (!sameCustom(CustomSettings, expected, dir)) {
+        std::abort();
     }
     return 0;
 }
 
-// Parse, print, parse: the table read from the file, written in the table's columns (each
-// loggable entry in the order of the list, then the others), reads into the same table. The
-// file with CR LF line ends reads as with LF.
+// Every entry loaded is the one its line's columns give, read here apart from the loader, in
+// each of the five languages; an entry no line names keeps what it held before the load, and the
+// loggable list is made anew. Parse, print, parse: the table read from the file, written in the
+// table's columns (each loggable entry in the order of the list, then the others), reads into
+// the same table. The file with CR LF line ends reads as with LF.
 int MeasureTable(const uint8_t* data, std::size_t size) {
     Prepare();
     DataFolder = folder("tables");
     const QByteArray bytes = Bytes(data, size);
     static_cast<void>(WriteScratchFile(QStringLiteral("tables/Main_MT.DAT"), bytes));
+    // The Tarv table stands filled from an earlier load.
     MeasureTables = {};
+    MeasureTables[1] = earlierTable();
+    const std::array<MeasureTableRecord, 3> before = MeasureTables;
     std::array<bool, 3> loaded{};
     for (const uint8_t type : {1, 3, 4}) {
         loaded[type == 1 ? 0 : type - 2] = CaricaTabellaMT(type, QStringLiteral("Main_MT.DAT"));
     }
     const QStringList lines = LinesOf(bytes);
-    MeasureTableRecord read;
-    ReadMeasureTableLines(lines, LanguageIndex, read);
-    // Each family's table loaded from the file is the one its lines give; one not loaded is
-    // left as it stood.
+    // Each family's table loaded from the file is the one its lines give over what it held;
+    // one not loaded is left as it stood.
     for (std::size_t f = 0; f < MeasureTables.size(); ++f) {
-        const MeasureTableRecord& table = MeasureTables[f];
-        const MeasureTableRecord& expected = loaded[f] ? read : MeasureTableRecord{};
-        if (table.LoggableCount != expected.LoggableCount ||
-            table.LoggableMeasures != expected.LoggableMeasures ||
-            !std::equal(table.Entries.begin(), table.Entries.end(), expected.Entries.begin(),
-                        sameEntry)) {
+        const MeasureTableRecord expected =
+            loaded[f] ? tableOfLines(lines, LanguageIndex, before[f]) : before[f];
+        if (!sameTable(MeasureTables[f], expected)) {
             std::abort();
+        }
+    }
+    MeasureTableRecord read;
+    for (int language = 1; language <= 5; ++language) {
+        MeasureTableRecord inLanguage;
+        ReadMeasureTableLines(lines, language, inLanguage);
+        if (!sameTable(inLanguage, tableOfLines(lines, language, {}))) {
+            std::abort();
+        }
+        if (language == std::clamp<int>(LanguageIndex, 1, 5)) {
+            read = inLanguage;
         }
     }
     // The same bytes with a return before every line feed (its encoding, BOM and all, kept).

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include "FuzzTargets.h"
 #include "base/Clock.h"
@@ -16,6 +17,7 @@
 #include "link/ModbusAscii.h"
 #include "link/ModbusFrame.h"
 #include "link/QueryResult.h"
+#include "link/ReplyCheck.h"
 #include "link/ReplyDecoders.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransaction.h"
@@ -65,6 +67,106 @@ bool answersTheRequest(const Request& r) {
     return word(2) == ((r.reg - 1) & 0xFFFF) && word(4) == (r.count & 0xFFFF);
 }
 
+// The frame a reply carries: RTU its bytes; ASCII the bytes its pairs of hexadecimal digits
+// give, between the colon and CR LF (nothing when the text is not so made).
+std::optional<QByteArray> frameOf(const QByteArray& reply, bool ascii) {
+    if (!ascii) {
+        return reply;
+    }
+    if (reply.size() < 3 || reply[0] != ':' || !reply.endsWith("\r\n") || reply.size() % 2 == 0) {
+        return std::nullopt;
+    }
+    const auto digit = [](char c) {
+        const int at = QByteArrayLiteral("0123456789ABCDEF").indexOf(c);
+        const int low = QByteArrayLiteral("0123456789abcdef").indexOf(c);
+        return at >= 0 ? at : low;
+    };
+    QByteArray frame;
+    for (qsizetype i = 1; i + 2 < reply.size(); i += 2) {
+        const int high = digit(reply[i]);
+        const int low = digit(reply[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        frame += static_cast<char>(high * 16 + low);
+    }
+    return frame;
+}
+
+// The frame's check holds: RTU the CRC (polynomial A001, low byte first) over all but the last
+// two bytes; ASCII the bytes, the LRC with them, summing to 0.
+bool checkHolds(const QByteArray& frame, bool ascii) {
+    if (ascii) {
+        unsigned sum = 0;
+        for (const char c : frame) {
+            sum += static_cast<uint8_t>(c);
+        }
+        return !frame.isEmpty() && sum % 256 == 0;
+    }
+    if (frame.size() < 2) {
+        return false;
+    }
+    uint16_t crc = 0xFFFF;
+    for (const char c : frame.first(frame.size() - 2)) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+        }
+    }
+    return static_cast<uint8_t>(frame[frame.size() - 2]) == (crc & 0xFF) &&
+           static_cast<uint8_t>(frame[frame.size() - 1]) == (crc >> 8);
+}
+
+// A frame that answers the request as its function has it: the check holds, the slave and the
+// function asked (18 goes out as 17), a read's byte count the registers asked and nothing after
+// them, a diagnostic's three bytes, an identification's byte count and nothing after it, a
+// write's echo of the register and the value or count sent; 18, eight bytes.
+bool soundAnswer(const QByteArray& frame, const Request& r, bool ascii) {
+    if (!checkHolds(frame, ascii)) {
+        return false;
+    }
+    const QByteArray d = frame.first(std::max<qsizetype>(frame.size() - (ascii ? 1 : 2), 0));
+    const auto byte = [&d](int at) { return static_cast<uint8_t>(d[at]); };
+    const uint8_t wire = r.function == 18 ? 17 : r.function;
+    if (d.size() < 3 || byte(0) != r.address || byte(1) != wire) {
+        return false;
+    }
+    switch (wire) {
+        case 3:
+        case 4:
+            return byte(2) == 2 * r.count && d.size() == 3 + 2 * r.count;
+        case 7:
+            return d.size() == 3;
+        case 17:
+            // 18 asks for the eight bytes of a Pelm's identification.
+            return r.function == 18 ? d.size() == 6 : d.size() == 3 + byte(2);
+        default: {
+            const auto word = [&byte](int at) { return (byte(at) << 8) | byte(at + 1); };
+            return d.size() == 6 && word(2) == ((r.reg - 1) & 0xFFFF) &&
+                   word(4) == (r.count & 0xFFFF);
+        }
+    }
+}
+
+// The receive buffer begins with the frame.
+bool bufferHolds(const QByteArray& frame) {
+    return frame.size() <= kFrameBufferSize &&
+           std::equal(frame.begin(), frame.end(), RxBuf.begin(),
+                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+// A reply of result bytes taken from what came: its frame stands in the receive buffer.
+bool takenFrom(const QByteArray& came, int16_t result, bool ascii) {
+    const std::optional<QByteArray> frame = frameOf(came.left(result), ascii);
+    return result <= came.size() && frame && bufferHolds(*frame);
+}
+
+// A Pelm's identification code: 8 or 12 in each nibble.
+bool pelmIdCode(uint8_t code) {
+    const auto fits = [](int n) { return n == 8 || n == 12; };
+    return fits(code >> 4) && fits(code & 0x0F);
+}
+
 // A sound reply must decode anywhere in its length.
 void decodeAll(int16_t result) {
     if (result <= 0) {
@@ -110,6 +212,21 @@ int checkReply(const uint8_t* data, std::size_t size, bool ascii) {
             std::abort();
         }
     }
+    // What was taken is a sound answer, and it stands in the receive buffer as the input gave
+    // it.
+    const std::optional<QByteArray> frame = frameOf(ascii ? reply : reply.left(result), ascii);
+    if (result > 0 && (!frame || !soundAnswer(*frame, r, ascii) || !bufferHolds(*frame))) {
+        std::abort();
+    }
+    // A sound answer, whole and alone, is taken (short enough for the link; over RTU not one
+    // whose head could be a Pelm's eight-byte identification).
+    const std::optional<QByteArray> entire = frameOf(reply, ascii);
+    const bool pelmHead = !ascii && r.function == 17 && reply.size() > 2 &&
+                          pelmIdCode(static_cast<uint8_t>(reply[2]));
+    if (entire && soundAnswer(*entire, r, ascii) && !pelmHead &&
+        reply.size() <= (ascii ? kMaxAsciiReply : kMaxRtuReply) && result != reply.size()) {
+        std::abort();
+    }
     decodeAll(result);
     AsciiMode = false;
     return 0;
@@ -121,11 +238,13 @@ constexpr int kSequence = 4;
 constexpr uint16_t kTcpTimeoutMs = 4000;
 
 // One piece of what the peer sends: for which request, and when. A piece "late" comes after
-// its request timed out (on the serial port within the quiet gap that the link keeps after a
-// time-out or beyond it; over TCP also after a reply judged wrong, up to beyond the next
-// request's time-out, on the connection its request went out on or, through a bridge, on the
-// one that stands when it comes); any other piece comes while its request waits (or never, once
-// the request ended).
+// its request ended, however it ended (a time-out, a reply judged wrong, or a reply taken: then
+// a second copy of it, or a rest after it), within the quiet gap the link keeps after a request
+// that left a reply on its way or beyond it, up to beyond the next request's time-out; over TCP
+// on the connection its request went out on or, through a bridge, on the one that stands when
+// it comes. Any other piece comes at its time after its request went out, while the request
+// waits or, once a reply was taken, after it. A request that never went out is answered by
+// nothing.
 struct ScheduledPiece {
     int request = 0;
     bool late = false;
@@ -182,6 +301,9 @@ class ScheduledSocket final : public TcpSocket {
                 p.arrival = -2;  // taken
             }
         }
+        if (waiting_) {
+            duringWait += due;
+        }
         staleBefore = staleBefore || (!waiting_ && !due.isEmpty());
         if (now > deadline_) {
             return due;
@@ -204,7 +326,9 @@ class ScheduledSocket final : public TcpSocket {
         const qint64 now = clock().monotonicMs();
         sent.append(bytes);
         deadline_ = now + kTcpTimeoutMs;
+        writtenAt_ = now;
         waiting_ = true;
+        wentOut_ = true;
         for (ScheduledPiece& p : pieces) {
             if (p.request == current && !p.late) {
                 p.arrival = now + p.delayMs;
@@ -213,23 +337,32 @@ class ScheduledSocket final : public TcpSocket {
         QTimer::singleShot(0, this, &TcpSocket::readyRead);
         return true;
     }
-    // The request ended: after a time-out or a reply judged wrong (the rest of a reply, or a
-    // late one) its late pieces follow, within the quiet gap or beyond it; after a reply taken
-    // the peer sends nothing more of it.
+    // The request ended: its late pieces follow, within the quiet gap or beyond it, whether it
+    // left a reply on its way (unsettled) or a reply was taken; its pieces on time that were not
+    // taken still come at their time. Nothing answers a request that never went out.
     void ended(bool unsettled) {
         const qint64 now = clock().monotonicMs();
-        endedAt[static_cast<std::size_t>(current)] = now;
+        const auto k = static_cast<std::size_t>(current);
+        endedAt[k] = now;
+        settled[k] = !unsettled;
         for (ScheduledPiece& p : pieces) {
             if (p.request != current || p.arrival == -2) {
                 continue;
             }
-            p.arrival = unsettled && p.late ? now + p.delayMs : -2;
+            if (!wentOut_) {
+                p.arrival = -2;
+            } else if (p.late) {
+                p.arrival = now + p.delayMs;
+            }
         }
         deadline_ = -1;
         waiting_ = false;
+        wentOut_ = false;
+        duringWait.clear();
         foreign = false;
         withinGap = false;
         staleBefore = false;
+        cameBefore = false;
         ++current;
     }
     QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
@@ -237,23 +370,31 @@ class ScheduledSocket final : public TcpSocket {
 
     std::vector<ScheduledPiece> pieces;
     std::array<QByteArray, kSequence> arrived;  // what came of each request's pieces
+    QByteArray duringWait;                      // what came while the request under way waited
     QList<QByteArray> sent;
     int current = 0;
     int connects = 0;
-    bool bridge = false;       // late pieces come on the connection made anew
-    bool foreign = false;      // an earlier request's piece reached the wait, come after the gap
+    bool bridge = false;  // late pieces come on the connection made anew
+    // An earlier request's piece reached the wait: one that came after the gap, or one of a
+    // request whose reply was taken (the link owes no gap after it).
+    bool foreign = false;
     bool withinGap = false;    // an earlier request's piece reached the wait, come within the gap
     bool staleBefore = false;  // bytes were waiting before the request under way went out
+    bool cameBefore = false;   // some of them reached its wait all the same
 
   private:
     // The quiet gap the link keeps after a request that left a reply on its way.
     static qint64 gapMs() { return std::clamp<qint64>(kTcpTimeoutMs, 1, kSettleGapMaxMs); }
     void notePiece(const ScheduledPiece& p) {
-        if (!waiting_ || p.request == current) {
+        if (!waiting_) {
             return;
         }
-        const qint64 after = p.arrival - endedAt[static_cast<std::size_t>(p.request)];
-        (after <= gapMs() ? withinGap : foreign) = true;
+        cameBefore = cameBefore || p.arrival < writtenAt_;
+        if (p.request == current) {
+            return;
+        }
+        const auto k = static_cast<std::size_t>(p.request);
+        (!settled[k] && p.arrival - endedAt[k] <= gapMs() ? withinGap : foreign) = true;
     }
 
     QAbstractSocket::SocketState state_ = QAbstractSocket::ConnectedState;
@@ -266,7 +407,10 @@ class ScheduledSocket final : public TcpSocket {
 
     qint64 deadline_ = -1;
     bool waiting_ = false;
+    bool wentOut_ = false;  // the request under way was written
+    qint64 writtenAt_ = -1;
     std::array<qint64, kSequence> endedAt{};
+    std::array<bool, kSequence> settled{};  // the request ended without a reply on its way
 };
 
 // The serial link's time-outs: RTU the one a caller gives (the usual one, or one longer than
@@ -278,9 +422,10 @@ constexpr qint64 kAsciiSerialTimeoutMs = 6000;
 constexpr qint64 kSerialLookMs = 100;
 
 // A serial peer on the virtual clock: a byte stream whose pieces arrive at their times, each
-// for one request of the sequence. A piece on time comes while its request waits (delay below
-// the time-out); a late piece comes after its request timed out, within the quiet gap or
-// beyond it (delay up to twice the gap), and never after a request that was answered.
+// for one request of the sequence. A piece on time comes at its time below the time-out after
+// its request went out (after the reply was taken, when one was); a late piece comes after its
+// request ended, however it ended, within the quiet gap or beyond it (delay up to twice the
+// gap).
 class ScheduledSerialPort final : public SerialPort {
   public:
     bool open(const QString&, const SerialSettings&, QString*) override { return true; }
@@ -334,6 +479,7 @@ class ScheduledSerialPort final : public SerialPort {
         waiting_ = true;
         looked_ = false;
         deadline_ = now + timeoutMs;
+        wentOut_ = true;
         for (ScheduledPiece& p : pieces) {
             if (p.request == current && !p.late) {
                 p.arrival = now + std::min(p.delayMs * timeoutMs / 32, timeoutMs - 1);
@@ -344,33 +490,46 @@ class ScheduledSerialPort final : public SerialPort {
     }
     bool carrierDetect() const override { return false; }
 
-    // The request ended: after a time-out its late pieces follow; after anything else the peer
-    // sends nothing more of it.
-    void ended(bool timedOut) {
+    // The request ended: its late pieces follow, within the quiet gap or beyond it, whether it
+    // left a reply on its way (unsettled: a time-out, a reply judged wrong) or a reply was
+    // taken; its pieces on time that were not taken still come at their time. Nothing answers a
+    // request that never went out.
+    void ended(bool unsettled) {
         const qint64 now = clock().monotonicMs();
         const qint64 gap = gapMs();
-        endedAt[static_cast<std::size_t>(current)] = now;
+        const auto k = static_cast<std::size_t>(current);
+        endedAt[k] = now;
+        settled[k] = !unsettled;
         for (ScheduledPiece& p : pieces) {
             if (p.request != current || p.arrival == -2) {
                 continue;
             }
-            p.arrival = timedOut && p.late ? now + 1 + p.delayMs * gap / 16 : -2;
+            if (!wentOut_) {
+                p.arrival = -2;
+            } else if (p.late) {
+                p.arrival = now + 1 + p.delayMs * gap / 16;
+            }
         }
         waiting_ = false;
+        wentOut_ = false;
         deadline_ = -1;
         duringWait.clear();
         foreign = false;
         withinGap = false;
         staleBefore = false;
+        cameBefore = false;
         ++current;
     }
 
     std::vector<ScheduledPiece> pieces;  // delayMs: the schedule byte's step (0-31)
     QList<QByteArray> sent;
-    QByteArray duringWait;     // what arrived while the request under way waited
-    bool foreign = false;      // some of it was an earlier request's, come after the quiet gap
+    QByteArray duringWait;  // what arrived while the request under way waited
+    // Some of it was an earlier request's, come after the quiet gap, or of a request whose reply
+    // was taken (the link owes no gap after it).
+    bool foreign = false;
     bool withinGap = false;    // some of it was an earlier request's, come within the gap
     bool staleBefore = false;  // bytes were waiting before the request under way went out
+    bool cameBefore = false;   // some of what arrived while it waited came before it went out
     int current = 0;
     qint64 timeoutMs = kSerialTimeoutMs;
     qint64 sentAt = -1;  // when the last request went out
@@ -382,11 +541,12 @@ class ScheduledSerialPort final : public SerialPort {
 
   private:
     void notePiece(const ScheduledPiece& p) {
+        cameBefore = cameBefore || p.arrival < sentAt;
         if (p.request == current) {
             return;
         }
-        const qint64 after = p.arrival - endedAt[static_cast<std::size_t>(p.request)];
-        (after <= gapMs() ? withinGap : foreign) = true;
+        const auto k = static_cast<std::size_t>(p.request);
+        (!settled[k] && p.arrival - endedAt[k] <= gapMs() ? withinGap : foreign) = true;
     }
 
     void advance() {
@@ -405,8 +565,10 @@ class ScheduledSerialPort final : public SerialPort {
 
     bool waiting_ = false;
     bool looked_ = false;
+    bool wentOut_ = false;  // the request under way was written
     qint64 deadline_ = -1;
     std::array<qint64, kSequence> endedAt{};
+    std::array<bool, kSequence> settled{};  // the request ended without a reply on its way
 };
 
 // An adapter behind which the peer answers a sequence of requests: each input report is for
@@ -535,6 +697,12 @@ bool requestSentAsAsked(const QByteArray& frame, const Request& r, int16_t resul
     return frame.size() >= 8 && word(2) == ((r.reg - 1) & 0xFFFF) && word(4) == (r.count & 0xFFFF);
 }
 
+// The caller's idle time between two requests of a sequence: the head's mode bits 2-7, in
+// 50 ms steps.
+qint64 idleMs(uint8_t mode) {
+    return (mode >> 2) * qint64{50};
+}
+
 // Whether a request's result leaves a reply possibly on its way, so that the link settles
 // before the next request (the serial port: a quiet gap; TCP: a new connection): silence, or a
 // reply that is not this request's. A Pelm's answer to function 17 is its own.
@@ -557,13 +725,15 @@ int AsciiReply(const uint8_t* data, std::size_t size) {
 }
 
 // A sequence of alike requests over the serial port, RTU or ASCII framing (the head's fourth
-// byte: bit 0 ASCII, bit 1 the longer RTU time-out), the peer's pieces each for one of them,
-// on time or late (the schedule byte leading each piece: bits 0-1 the request, bit 2 late,
-// bits 3-7 the delay). Every request goes out as the frame its arguments build, and a reply
-// taken for a request is made of what arrived while that request waited: nothing of what came
-// before it went out, and nothing of a late reply that came within the quiet gap after its
-// request's time-out. A late reply that comes after the gap, once the next request is on the
-// wire, cannot be told from that request's own (alike requests, no transaction ids).
+// byte: bit 0 ASCII, bit 1 the longer RTU time-out, bits 2-7 the caller's idle time before each
+// request after the first), the peer's pieces each for one of them, on time or late (the
+// schedule byte leading each piece: bits 0-1 the request, bit 2 late, bits 3-7 the delay): a
+// reply, the rest of one, a second copy after a reply was taken, a reply after one judged
+// wrong. Every request goes out as the frame its arguments build, and a reply taken for a
+// request is made of what arrived while that request waited: nothing of what came before it
+// went out, and nothing that came within the quiet gap after a request that left a reply on its
+// way. What comes after the gap, or after a request whose reply was taken, once the next request
+// is on the wire, cannot be told from that request's own (alike requests, no transaction ids).
 int SerialTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
@@ -582,6 +752,7 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
     qsizetype writes = 0;
     bool unsettled = false;
     for (int k = 0; k < kSequence; ++k) {
+        AdvanceClock(k > 0 ? idleMs(mode) : 0);
         AsciiMode = ascii;
         const qsizetype writesBefore = port.sent.size();
         const int16_t result = Modbus_Seriale(r.address, r.function, 1, r.count, timeout);
@@ -600,24 +771,19 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
              port.sent.back() != QByteArray(reinterpret_cast<const char*>(TxBuf.data()), built))) {
             std::abort();
         }
-        // The link kept its quiet gap: nothing that came within it reached this wait.
-        if (port.withinGap) {
+        // The link kept its quiet gap: nothing that came within it, nor before the request went
+        // out, reached this wait.
+        if (port.withinGap || port.cameBefore) {
             std::abort();
         }
-        const QByteArray taken = port.duringWait.left(result);
-        if (result > 0 && !ascii &&
-            taken != QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
-            std::abort();
-        }
-        if (result > 0 && ascii &&
-            MakeAsciiFrame(RxBuf.data(), (result - 5) / 2).toLatin1() != taken.toUpper()) {
+        if (result > 0 && !takenFrom(port.duringWait, result, ascii)) {
             std::abort();
         }
         const uint8_t wire = r.function == 18 ? 17 : r.function;
         if (result > 0 && (RxBuf[0] != r.address || RxBuf[1] != wire)) {
             std::abort();
         }
-        port.ended(result == QueryResult::TimedOut);
+        port.ended(unsettled);
         decodeAll(result);
     }
     AsciiMode = false;
@@ -626,15 +792,17 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
 }
 
 // A sequence of alike requests over TCP, the peer's pieces each for one of them, some after
-// their request gave up, as late as beyond the next request's time-out (the head's fourth byte:
-// bit 0 ASCII, bit 1 the peer is a bridge, whose late pieces come on the connection made anew).
-// Every request goes out as the frame its arguments build. The connection is made anew only
-// after a request that left a reply possibly on its way, or when bytes were found waiting
-// before a request, and nothing that a bridge passes on
-// within the quiet gap after it reaches the next request's wait. A reply taken for a request is
-// made of that request's own pieces only (RTU framing; in ASCII framing the text is decoded,
-// so only the frames are compared), unless a late piece came through a bridge after the gap,
-// once the next request was on the wire: alike requests, no transaction ids, nothing tells.
+// their request ended (after it gave up, or a second copy or a rest after a reply taken), as
+// late as beyond the next request's time-out (the head's fourth byte: bit 0 ASCII, bit 1 the
+// peer is a bridge, whose late pieces come on the connection made anew, bits 2-7 the caller's
+// idle time before each request after the first). Every request goes out as the frame its
+// arguments build. The connection is made anew exactly after a request that left a reply
+// possibly on its way, or when bytes were found waiting before a request; nothing that came
+// before a request went out, nor anything a bridge passes on within the quiet gap, reaches its
+// wait. A reply taken for a request is made of that request's own pieces only (its frame, the
+// ASCII text decoded), unless an earlier request's piece came where nothing tells them apart
+// (after the gap, or after a reply taken, once the next request was on the wire: alike
+// requests, no transaction ids): then of what came while it waited.
 int TcpTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
@@ -650,6 +818,7 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
     qsizetype writes = 0;
     bool unsettled = false;
     for (int k = 0; k < kSequence; ++k) {
+        AdvanceClock(k > 0 ? idleMs(mode) : 0);
         AsciiMode = ascii;
         const int connects = socket.connects;
         const int16_t result = Modbus_TCP(r.address, r.function, 1, r.count, kTcpTimeoutMs);
@@ -660,11 +829,14 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
         }
         unsettled = leavesLinkUnsettled(result, r);
         // The link kept its quiet gap on the connection made anew: nothing a bridge passed on
-        // within it reached this wait.
-        if (socket.withinGap) {
+        // within it, nor anything that came before the request went out, reached this wait.
+        if (socket.withinGap || socket.cameBefore) {
             std::abort();
         }
-        const bool foreign = socket.foreign;
+        // A reply taken is made of its request's own pieces, unless an earlier request's came
+        // where nothing tells them apart: then of what came while it waited.
+        const QByteArray came =
+            socket.foreign ? socket.duringWait : socket.arrived[static_cast<std::size_t>(k)];
         socket.ended(unsettled);
         // The request on the wire is the one its arguments build; one that cannot be built
         // sends nothing.
@@ -675,9 +847,7 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
                               QByteArray(reinterpret_cast<const char*>(TxBuf.data()), built))) {
             std::abort();
         }
-        const QByteArray& own = socket.arrived[static_cast<std::size_t>(k)];
-        if (result > 0 && !ascii && !foreign &&
-            own.left(result) != QByteArray(reinterpret_cast<const char*>(RxBuf.data()), result)) {
+        if (result > 0 && !takenFrom(came, result, ascii)) {
             std::abort();
         }
         // Function 18 goes out as 17.

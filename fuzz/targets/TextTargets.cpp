@@ -13,6 +13,8 @@
 #include "core/CommandLine.h"
 #include "core/PasswordStore.h"
 #include "datalog/PeriodText.h"
+#include "state/AccessFlags.h"
+#include "state/CommandLineOptions.h"
 #include "support/FuzzSupport.h"
 
 namespace pelm::fuzz {
@@ -32,6 +34,10 @@ int CommandLine(const uint8_t* data, std::size_t size) {
         const qsizetype start = at(word) + offset;
         return start < line.size() ? line.mid(start) : QString();
     };
+    // The number in the count characters that begin offset characters after the word.
+    const auto number = [&upper, &at](const char* word, int offset, int count) {
+        return RoundHalfEvenTo<int16_t>(Val(upper.mid(at(word) + offset, count)));
+    };
     const CommandLineSwitches s = ParseCommandLine(line);
     const CommandLineOptionsRecord& o = s.options;
     const bool custom = at("/CUSTOM") >= 0;
@@ -42,8 +48,8 @@ int CommandLine(const uint8_t* data, std::size_t size) {
         o.StatSwitch != (at("/STAT") >= 0) || o.CustomFolderGiven != custom ||
         s.loadFileGiven != loadFile || (custom && o.CustomFolder != rest("/CUSTOM", 8)) ||
         (loadFile && s.loadFile != rest("/LOADFILE", 10)) ||
-        (at("/COM:") < 0 && o.ComPortOverride != 0) || (!o.DtGiven && o.DtPause != 0) ||
-        (o.DtGiven && o.DtPause != RoundHalfEvenTo<int16_t>(Val(upper.mid(at("/DT") + 4, 3))))) {
+        o.ComPortOverride != (at("/COM:") < 0 ? 0 : number("/COM:", 6, 2)) ||
+        (!o.DtGiven && o.DtPause != 0) || (o.DtGiven && o.DtPause != number("/DT", 4, 3))) {
         std::abort();
     }
     // Reading it twice gives the same.
@@ -51,7 +57,22 @@ int CommandLine(const uint8_t* data, std::size_t size) {
     if (again.loadFile != s.loadFile || again.options.CustomFolder != o.CustomFolder) {
         std::abort();
     }
-    static_cast<void>(LeggoCommandLine(line));
+    // Taken, the switches are the program's: its options those read, and the level each login
+    // switch grants.
+    UserLogin = false;
+    AdvancedLogin = false;
+    AccessLevel = -1;
+    if (LeggoCommandLine(line) &&
+        (CommandLineOptions.DebugMode != o.DebugMode || CommandLineOptions.DtPause != o.DtPause ||
+         CommandLineOptions.ComPortOverride != o.ComPortOverride ||
+         CommandLineOptions.CustomFolder != o.CustomFolder ||
+         CommandLineOptions.StatSwitch != o.StatSwitch ||
+         CommandLineOptions.DebugLog != o.DebugLog || AdvancedLogin != s.advancedLogin ||
+         UserLogin != (s.userLogin || s.advancedLogin) ||
+         AccessLevel != (s.advancedLogin ? 1 : 0))) {
+        std::abort();
+    }
+    CommandLineOptions = {};
     return 0;
 }
 
