@@ -195,6 +195,47 @@ TEST_F(ProgramDatabaseTest, AFileOfTheSchemaVersionWithoutItsTablesIsRefused) {
     CloseProgramDatabase();
 }
 
+// A file whose data-log table stands but lacks the fields every sample is stored in (made by
+// hand, or by another program under this name): of the schema's version, or older, so that the
+// opening's CREATE ... IF NOT EXISTS keeps the table as it is. Either the opening refuses it with
+// a reason, or a sample goes in; opened to fail on every sample, the samples only pile
+// up in memory and in the backlog beside it, and the operator hears nothing.
+TEST_F(ProgramDatabaseTest, ADataLogTableWithoutTheFieldsOfASampleIsRefusedOrTakesSamples) {
+    for (const int version : {1, 0}) {
+        SCOPED_TRACE(version);
+        QFile::remove(path());
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe-shape"));
+            db.setDatabaseName(path());
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (const QString& statement :
+                 {QStringLiteral("CREATE TABLE DataLog (ID INTEGER PRIMARY KEY, Stamp TEXT, "
+                                 "Hour TEXT, Value1 TEXT)"),
+                  QStringLiteral("CREATE TABLE Dial (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "Code VARCHAR(8), \"Desc\" VARCHAR(50), Tel VARCHAR(50), "
+                                 "Stat INTEGER, Page TEXT)"),
+                  QStringLiteral("PRAGMA user_version = %1").arg(version)}) {
+                ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+            }
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("probe-shape"));
+        QString error;
+        const bool opened = OpenProgramDatabase(path(), &error);
+        if (opened) {
+            QString why;
+            EXPECT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 1, 5), QTime(8, 0)), {}, &why))
+                << "opened, yet takes no sample: " << why.toStdString();
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        CloseProgramDatabase();
+    }
+}
+
 // A file of the schema's version, its tables present, whose pages are damaged: refused at the
 // opening with the damage said, rather than opened to fail on every count and sample of the
 // data log; neither the opening nor the compaction (its free pages would pay) writes to it.
