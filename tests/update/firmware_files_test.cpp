@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
@@ -143,6 +147,36 @@ TEST_F(FirmwareFilesTest, RefusedFilesClearTheRecordAndSayWhy) {
     }
     prompts_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("plain.hex"), 59392, {}), 3, image_));
+}
+
+// What stands in the HEX file's place but is no file to read (a FIFO, a folder, a link that
+// leads nowhere) is there: it is refused with the file named, not as a file that does not exist.
+TEST_F(FirmwareFilesTest, WhatIsNoRegularFileIsRefusedByNameNotAsMissing) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"FIFO",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+        {"link to nothing",
+         [this](const QString& p) {
+             return QFile::link(dir_.file(QStringLiteral("gone.hex")), p);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            dir_.file(QString::fromLatin1(c.name).replace(u' ', u'-') + QStringLiteral(".hex"));
+        ASSERT_TRUE(c.make(path));
+        prompts_.shown.clear();
+        EXPECT_FALSE(files_.Verifica_file(path, 3, image_));
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        EXPECT_FALSE(
+            prompts_.shown[0].text.startsWith(QLatin1String("E2 - The file does not exist")))
+            << prompts_.shown[0].text.toStdString();
+        EXPECT_TRUE(prompts_.shown[0].text.contains(path)) << prompts_.shown[0].text.toStdString();
+    }
 }
 
 // A file that is not Intel HEX is named as such, with the line where it fails and why, in the
