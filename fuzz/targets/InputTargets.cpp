@@ -166,9 +166,10 @@ int ProgramDb(const uint8_t* data, std::size_t size) {
         if (fields.size() < 3 || DataLogFieldCount() != fields.size()) {
             std::abort();
         }
-        // A sample of no items fits any table of the schema.
-        static_cast<void>(AppendDataLogRecord(QDateTime(QDate(2026, 1, 5), QTime(8, 0)), {}));
-        if (CountDataLog({true, {}, {}}) < 0) {
+        // A sample of no items fits any table of the schema, and is there afterwards.
+        const qint64 before = CountDataLog({true, {}, {}});
+        if (before < 0 || !AppendDataLogRecord(QDateTime(QDate(2026, 1, 5), QTime(8, 0)), {}) ||
+            CountDataLog({true, {}, {}}) != before + 1) {
             std::abort();
         }
     } else if (FileBytes(path) != Bytes(data, size) || error.isEmpty() ||

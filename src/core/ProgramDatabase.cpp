@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -46,11 +47,16 @@ QStringList schemaStatements() {
     };
 }
 
+// The tables of the schema that the program reads and writes.
+QStringList schemaTables() {
+    return {QStringLiteral("DataLog"), QStringLiteral("Dial")};
+}
+
 // The tables of the schema that a file of its version lacks (a file made by hand, or damaged).
 QStringList missingTables(QSqlDatabase& db) {
     QStringList missing;
     QSqlQuery query(db);
-    for (const QString& table : {QStringLiteral("DataLog"), QStringLiteral("Dial")}) {
+    for (const QString& table : schemaTables()) {
         query.prepare(
             QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
         query.addBindValue(table);
@@ -60,6 +66,52 @@ QStringList missingTables(QSqlDatabase& db) {
         query.finish();
     }
     return missing;
+}
+
+// The fields of the table that the program reads and writes by name, and that a table of the
+// file lacks; none for a table the file does not hold (the schema makes it). The data log keeps
+// its fixed fields and then value fields Data1 .. DataN, N by the number of fields, so a field
+// of another name in their place leaves a value field lacking.
+QStringList lackingFields(QSqlDatabase& db, const QString& table) {
+    const QSqlRecord record = db.record(table);
+    if (record.isEmpty()) {
+        return {};
+    }
+    QStringList needed;
+    if (table == QLatin1String("DataLog")) {
+        needed = {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time")};
+        const int valueFields = record.count() - static_cast<int>(needed.size());
+        for (int k = 1; k <= valueFields; ++k) {
+            needed << DataLogFieldName(k);
+        }
+    } else {
+        needed = {QStringLiteral("ID"),  QStringLiteral("Code"), QStringLiteral("Desc"),
+                  QStringLiteral("Tel"), QStringLiteral("Stat"), QStringLiteral("Page")};
+    }
+    QStringList lacking;
+    for (const QString& field : needed) {
+        // SQLite takes field names whatever their case.
+        bool found = false;
+        for (int p = 0; p < record.count() && !found; ++p) {
+            found = record.fieldName(p).compare(field, Qt::CaseInsensitive) == 0;
+        }
+        if (!found) {
+            lacking << field;
+        }
+    }
+    return lacking;
+}
+
+// Why a table of the file cannot serve (a file made by hand, or by another program under this
+// name): the first one that lacks fields, and which; empty when each has what it needs.
+QString tableWithoutItsFields(QSqlDatabase& db) {
+    for (const QString& table : schemaTables()) {
+        if (const QStringList lacking = lackingFields(db, table); !lacking.isEmpty()) {
+            return QStringLiteral("The file's table %1 lacks its fields %2.")
+                .arg(table, lacking.join(QStringLiteral(", ")));
+        }
+    }
+    return {};
 }
 
 // SQLite's result codes for a file that another connection holds locked (SQLITE_BUSY,
@@ -190,21 +242,27 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
     QSqlQuery version(db);
     const bool current = pragmaValue(version, QStringLiteral("user_version")) == SchemaVersion;
     version.finish();
-    if (!current && !createSchema(db, errorText)) {
+    // A file that claims the schema's version must hold its tables, and every table it holds
+    // (of any version: the schema keeps a table that stands) the fields read and written; the
+    // data log and the phone book would otherwise fail on every sample and entry without
+    // naming the file. Checked before anything is written to it.
+    const QStringList missing = current ? missingTables(db) : QStringList();
+    QString why;
+    if (!missing.isEmpty()) {
+        why = QStringLiteral("The file has the program's schema version %1 but lacks its table %2.")
+                  .arg(SchemaVersion)
+                  .arg(missing.join(QStringLiteral(", ")));
+    } else {
+        why = tableWithoutItsFields(db);
+    }
+    if (!why.isEmpty()) {
+        if (errorText != nullptr) {
+            *errorText = why;
+        }
         db.close();
         return false;
     }
-    // A file that claims the schema's version must hold its tables; the data log would
-    // otherwise fail on every sample without naming the file.
-    const QStringList missing = current ? missingTables(db) : QStringList();
-    if (!missing.isEmpty()) {
-        if (errorText != nullptr) {
-            *errorText = QStringLiteral(
-                             "The file has the program's schema version %1 but lacks "
-                             "its table %2.")
-                             .arg(SchemaVersion)
-                             .arg(missing.join(QStringLiteral(", ")));
-        }
+    if (!current && !createSchema(db, errorText)) {
         db.close();
         return false;
     }

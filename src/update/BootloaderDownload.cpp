@@ -25,8 +25,6 @@ constexpr uint8_t kModeVirtualCom = 6;
 constexpr int32_t kReplyTimeoutMs = 5000;
 constexpr int32_t kReadyTimeoutMs = 100;
 constexpr int32_t kParam4 = 20;
-// Far above any controller's firmware image.
-constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 constexpr int kLeftInBootloaderText = 9621;
 
 std::span<const uint8_t> bytesOf(const QByteArray& a) {

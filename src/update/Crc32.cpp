@@ -5,12 +5,10 @@
 
 #include "base/NumberText.h"
 #include "base/RegularFile.h"
+#include "update/FirmwareImage.h"
 
 namespace pelm {
 namespace {
-
-// Far above any controller's firmware image.
-constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 
 std::array<uint32_t, 256> buildTable() {
     std::array<uint32_t, 256> table{};

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "base/DebugLog.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "texts/AskConfirm.h"
 #include "texts/Texts.h"
@@ -20,6 +20,7 @@ constexpr int kNoChecksumRecord = 2559;
 constexpr int kNotIntelHex = 8100;
 constexpr int kAtLine = 8101;
 constexpr int kNoFirmwareData = 8114;
+constexpr int kFileRefused = 8116;
 
 int faultTextId(HexFault fault) {
     switch (fault) {
@@ -65,6 +66,23 @@ void refuseHexFile(const QString& path, const HexImage& hex) {
                       PromptIcon::Critical);
 }
 
+// Opens the file when it is a regular one within maxBytes. A file that is not there is told as
+// missing; anything else in its place (a FIFO, a folder, a link that leads nowhere, a file too
+// large) is told with its name and why.
+[[nodiscard]] bool openFirmwareFile(QFile& file, const QString& path, qint64 maxBytes) {
+    if (path.isEmpty() || NothingAt(path)) {
+        Gestione_errore(2);
+        return false;
+    }
+    QString why;
+    if (!OpenRegularFile(file, path, maxBytes, &why)) {
+        prompts().message(GetText(kFileRefused).arg(path, why), QStringLiteral("ERROR"),
+                          PromptIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
 void clearRecord(FirmwareImage& image) {
     image.Path.clear();
     image.Name.clear();
@@ -87,8 +105,8 @@ bool FirmwareFiles::Verifica_file(const QString& hexPath, uint8_t familyCode,
         clearRecord(image);
         return false;
     };
-    if (!QFileInfo(hexPath).isFile()) {
-        Gestione_errore(2);
+    QFile hexFile;
+    if (!openFirmwareFile(hexFile, hexPath, kMaxTextFileBytes)) {
         return fail();
     }
     const QString name = ImageNameFor(hexPath);
@@ -101,7 +119,7 @@ bool FirmwareFiles::Verifica_file(const QString& hexPath, uint8_t familyCode,
     const QString imagePath = base + QLatin1Char('/') + name;
     Delate_file_bin(imagePath);
 
-    const HexImage hex = ReadIntelHexFile(hexPath, ChecksumAddressOf(familyCode));
+    const HexImage hex = ReadIntelHex(hexFile, ChecksumAddressOf(familyCode));
     if (!hex.Ok || hex.Image.isEmpty()) {
         WriteLog(QStringLiteral("[Verifica_file] ") + hexPath + QStringLiteral(": ") +
                  (hex.Ok ? QStringLiteral("no data") : hex.Error));
@@ -150,9 +168,8 @@ bool Verifica_presenza_file(const FirmwareImage& image, const LoaderDisplay& dis
         Gestione_errore(9);
         return false;
     }
-    const QFileInfo file(image.Path);
-    if (image.Path.isEmpty() || !file.isFile()) {
-        Gestione_errore(2);
+    QFile file;
+    if (!openFirmwareFile(file, image.Path, kMaxImageFileBytes)) {
         return false;
     }
     // The image must still be what was prepared: a shorter file would be padded with zeros.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -13,6 +14,10 @@ struct FirmwareImage {
     int32_t Length = 0;  // bytes
     QString LengthText;  // Length in decimal digits
 };
+
+// The most bytes an image file is read up to: far above any controller's firmware image, so the
+// cap only keeps a huge file in an image's place from being read.
+inline constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 
 // The two lengths of image the controllers take: 59000 to 60000 or 518000 to 519000 bytes.
 [[nodiscard]] bool ValidImageLength(int32_t length);

@@ -195,6 +195,105 @@ TEST_F(ProgramDatabaseTest, AFileOfTheSchemaVersionWithoutItsTablesIsRefused) {
     CloseProgramDatabase();
 }
 
+// A file whose data-log table stands but lacks the fields every sample is stored in (made by
+// hand, or by another program under this name): of the schema's version, or older, so that the
+// opening's CREATE ... IF NOT EXISTS keeps the table as it is. Either the opening refuses it with
+// a reason, or a sample goes in; opened to fail on every sample, the samples only pile
+// up in memory and in the backlog beside it, and the operator hears nothing.
+TEST_F(ProgramDatabaseTest, ADataLogTableWithoutTheFieldsOfASampleIsRefusedOrTakesSamples) {
+    for (const int version : {1, 0}) {
+        SCOPED_TRACE(version);
+        QFile::remove(path());
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe-shape"));
+            db.setDatabaseName(path());
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (const QString& statement :
+                 {QStringLiteral("CREATE TABLE DataLog (ID INTEGER PRIMARY KEY, Stamp TEXT, "
+                                 "Hour TEXT, Value1 TEXT)"),
+                  QStringLiteral("CREATE TABLE Dial (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "Code VARCHAR(8), \"Desc\" VARCHAR(50), Tel VARCHAR(50), "
+                                 "Stat INTEGER, Page TEXT)"),
+                  QStringLiteral("PRAGMA user_version = %1").arg(version)}) {
+                ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+            }
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("probe-shape"));
+        QString error;
+        const bool opened = OpenProgramDatabase(path(), &error);
+        if (opened) {
+            QString why;
+            EXPECT_TRUE(AppendDataLogRecord(QDateTime(QDate(2026, 1, 5), QTime(8, 0)), {}, &why))
+                << "opened, yet takes no sample: " << why.toStdString();
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        CloseProgramDatabase();
+    }
+}
+
+// A table that stands without the fields the program reads and writes by name (the data log's
+// fixed and value fields, the phone book's): the opening refuses the file, naming the table and
+// what it lacks, and writes nothing to it, whatever version it claims.
+TEST_F(ProgramDatabaseTest, ATableWithoutItsFieldsIsRefusedNamingWhatItLacks) {
+    const QString dial = QStringLiteral(
+        "CREATE TABLE Dial (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VARCHAR(8), "
+        "\"Desc\" VARCHAR(50), Tel VARCHAR(50), Stat INTEGER, Page TEXT)");
+    const QString dataLog = QStringLiteral(
+        "CREATE TABLE DataLog (ID INTEGER PRIMARY KEY AUTOINCREMENT, Date INTEGER, "
+        "Time TEXT, Data1 TEXT)");
+    const struct {
+        const char* name;
+        QStringList tables;
+        QString said;
+    } cases[] = {
+        {"phone book without its number and page",
+         {dataLog, QStringLiteral("CREATE TABLE Dial (ID INTEGER PRIMARY KEY, Code TEXT, "
+                                  "\"Desc\" TEXT, Stat INTEGER)")},
+         QStringLiteral("Dial lacks its fields Tel, Page")},
+        {"data log whose value field has another name",
+         {QStringLiteral("CREATE TABLE DataLog (ID INTEGER PRIMARY KEY, Date INTEGER, Time TEXT, "
+                         "Data1 TEXT, V2 TEXT)"),
+          dial},
+         QStringLiteral("DataLog lacks its fields Data2")},
+    };
+    for (const auto& c : cases) {
+        for (const int version : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", version " << version);
+            QFile::remove(path());
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                            QStringLiteral("probe-fields"));
+                db.setDatabaseName(path());
+                ASSERT_TRUE(db.open());
+                QSqlQuery query(db);
+                for (const QString& statement :
+                     c.tables +
+                         QStringList{QStringLiteral("PRAGMA user_version = %1").arg(version)}) {
+                    ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+                }
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("probe-fields"));
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray before = file.readAll();
+            file.close();
+            QString error;
+            EXPECT_FALSE(OpenProgramDatabase(path(), &error));
+            EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
+            CloseProgramDatabase();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+        }
+    }
+}
+
 // A file of the schema's version, its tables present, whose pages are damaged: refused at the
 // opening with the damage said, rather than opened to fail on every count and sample of the
 // data log; neither the opening nor the compaction (its free pages would pay) writes to it.

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
@@ -145,6 +149,41 @@ TEST_F(FirmwareFilesTest, RefusedFilesClearTheRecordAndSayWhy) {
     EXPECT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("plain.hex"), 59392, {}), 3, image_));
 }
 
+// What may stand in a file's place that is no file to read.
+const struct {
+    const char* name;
+    bool (*make)(const QString&);
+} kNoRegularFiles[] = {
+    {"FIFO",
+     [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+    {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+    {"link to nothing",
+     [](const QString& p) { return QFile::link(p + QStringLiteral(".gone"), p); }},
+};
+
+// The one box shown for what stands at path but is no file to read: it names the file, and does
+// not say that it does not exist.
+void expectRefusedByName(const RecordingPrompts& prompts, const QString& path) {
+    ASSERT_EQ(prompts.shown.size(), 1U);
+    EXPECT_FALSE(prompts.shown[0].text.startsWith(QLatin1String("E2 - The file does not exist")))
+        << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.contains(path)) << prompts.shown[0].text.toStdString();
+}
+
+// What stands in the HEX file's place but is no file to read (a FIFO, a folder, a link that
+// leads nowhere) is there: it is refused with the file named, not as a file that does not exist.
+TEST_F(FirmwareFilesTest, WhatIsNoRegularFileIsRefusedByNameNotAsMissing) {
+    for (const auto& c : kNoRegularFiles) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            dir_.file(QString::fromLatin1(c.name).replace(u' ', u'-') + QStringLiteral(".hex"));
+        ASSERT_TRUE(c.make(path));
+        prompts_.shown.clear();
+        EXPECT_FALSE(files_.Verifica_file(path, 3, image_));
+        expectRefusedByName(prompts_, path);
+    }
+}
+
 // A file that is not Intel HEX is named as such, with the line where it fails and why, in the
 // operator's language; never as a converter that did not make its file.
 TEST_F(FirmwareFilesTest, AFileThatIsNotIntelHexSaysWhereItFails) {
@@ -214,6 +253,25 @@ TEST_F(FirmwareFilesTest, AnImageFileThatNoLongerHasItsLengthIsRefusedAtTheStart
         EXPECT_FALSE(Verifica_presenza_file(image_, display));
         ASSERT_EQ(prompts_.shown.size(), 1U);
         EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("E9 - File length invalid"));
+    }
+}
+
+// The prepared image replaced since by what is no file to read is refused at the start of an
+// upload with its name, not as a file that does not exist.
+TEST_F(FirmwareFilesTest, APreparedImageThatIsNoRegularFileIsRefusedByName) {
+    QPlainTextEdit trace;
+    LoaderDisplay display;
+    display.Trace = &trace;
+    for (const auto& c : kNoRegularFiles) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(files_.Verifica_file(hexFile(QStringLiteral("tarv.hex")), 3, image_));
+        ASSERT_TRUE(QFile::remove(image_.Path));
+        ASSERT_TRUE(c.make(image_.Path));
+        prompts_.shown.clear();
+        EXPECT_FALSE(Verifica_presenza_file(image_, display));
+        expectRefusedByName(prompts_, image_.Path);
+        QDir().rmdir(image_.Path);
+        QFile::remove(image_.Path);
     }
 }
 

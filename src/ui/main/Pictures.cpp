@@ -37,7 +37,7 @@ QPixmap replacement(const QString& key, QSize size) {
     if (!path || NothingAt(*path)) {
         return {};
     }
-    // Anything but a regular file of a picture's size is refused (and logged) by the reader.
+    // Anything but a regular file of a picture's size is refused (and told) by the reader.
     const QPixmap file = ReadPicture(*path);
     if (file.isNull()) {
         return {};

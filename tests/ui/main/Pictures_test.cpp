@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "ui/main/Pictures.h"
 
@@ -90,8 +91,9 @@ TEST_F(PictureFolder, ASameNamedPngReplacesTheDrawnPicture) {
 }
 
 // A file in a picture's place beyond any picture's size is not read: the drawn picture stays,
-// and the log names the file refused.
+// the log names the file refused, and the operator is told which file and why.
 TEST_F(PictureFolder, AFileBeyondAPicturesSizeLeavesTheDrawnOneAndIsLogged) {
+    test::RecordingPrompts prompts;
     const QString path = dir.file(QStringLiteral("alarm.png"));
     {
         QFile huge(path);
@@ -103,6 +105,8 @@ TEST_F(PictureFolder, AFileBeyondAPicturesSizeLeavesTheDrawnOneAndIsLogged) {
     EXPECT_TRUE(isDrawn(picture(kAlarmPicture, QSize(24, 24)).toImage()));
     EXPECT_EQ(log.all().filter(path + QStringLiteral(" refused: ")).size(), 1)
         << log.all().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.shown.size(), 1U);
+    EXPECT_TRUE(prompts.shown[0].text.contains(path)) << prompts.shown[0].text.toStdString();
 }
 
 }  // namespace
