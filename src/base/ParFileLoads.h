@@ -21,9 +21,6 @@ namespace pelm {
 void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
                      uint64_t order = 0, bool raisedByProgram = false);
 
-// Whether the load job's request is one the program raised itself.
-[[nodiscard]] bool ParFileLoadRaisedByProgram();
-
 // Drops the loads asked up to the posting numbered order (the load job's request and those that
 // wait behind it); a load asked later keeps its turn. Answers how many were dropped.
 int DropParFileLoadsAskedBy(uint64_t order);

@@ -205,7 +205,7 @@ Next manualMode() {
     }
     // A test started again keeps the mode the controller had before the first one.
     TestSetManual = TestSetManual || !DeviceStatus.Manual;
-    PostFor(FindTestForm(), PendingRequests.ManualMode, true);
+    PostRaisedByProgram(FindTestForm(), PendingRequests.ManualMode, true, CurrentControllerAsked());
     TestDelay = kWaitTicks;
     return 3;
 }
@@ -622,7 +622,7 @@ void RestoreTestMode(bool now) {
         static_cast<void>(loopOps().Comando_Automatico());
         return;
     }
-    PostFor(nullptr, PendingRequests.AutoMode, true);
+    PostRaisedByProgram(nullptr, PendingRequests.AutoMode, true, CurrentControllerAsked());
 }
 
 void RestoreTestOnQuit() {
