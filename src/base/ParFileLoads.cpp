@@ -89,4 +89,14 @@ void RaiseNextParFileLoad() {
     PostParFileLoad(next.path, next.asked, next.order, next.raisedByProgram);
 }
 
+QString ParFileLoadRaisedByProgramPending() {
+    if (SetupJobs.LoadFile && RequestRaisedByProgram(SetupJobs.LoadFile)) {
+        return ParFilePath;
+    }
+    const std::vector<Load>& loads = waiting();
+    const auto raised =
+        std::find_if(loads.begin(), loads.end(), [](const Load& l) { return l.raisedByProgram; });
+    return raised != loads.end() ? raised->path : QString();
+}
+
 }  // namespace pelm

@@ -28,4 +28,8 @@ int DropParFileLoadsAskedBy(uint64_t order);
 // Once the load job has taken its request: the earliest load that waits becomes the job's.
 void RaiseNextParFileLoad();
 
+// The file of a load the program raised itself not written yet (the job's request or one that
+// waits behind it); empty when none.
+[[nodiscard]] QString ParFileLoadRaisedByProgramPending();
+
 }  // namespace pelm

@@ -57,6 +57,8 @@ constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
 constexpr int kLeftInTestStateText = 8027;
+constexpr int kLeftAtEndText = 8028;
+constexpr int kFileLeftAtEndText = 8029;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 constexpr int kSilentWhileMeasuringText = 9625;
@@ -625,7 +627,31 @@ void RestoreTestMode(bool now) {
     PostRaisedByProgram(nullptr, PendingRequests.AutoMode, true, CurrentControllerAsked());
 }
 
+namespace {
+
+// What a closed test's window left to be put back in its controller (its file, its automatic
+// mode, its restart) waits for going on line: the program's end drops it, and the operator is
+// told, with the file he asked back and that was not written.
+void tellRestoresLeftAtEnd() {
+    const QString file = ParFileLoadRaisedByProgramPending();
+    const PendingRequestsRecord& r = PendingRequests;
+    const bool modeOrRestart = (r.AutoMode && RequestRaisedByProgram(r.AutoMode)) ||
+                               (r.Reboot && RequestRaisedByProgram(r.Reboot));
+    if (file.isEmpty() && !modeOrRestart) {
+        return;
+    }
+    WriteLog(QStringLiteral("[TestStep] the program ends before the test's restores were served"));
+    QString text = GetText(kLeftAtEndText);
+    if (!file.isEmpty()) {
+        text += QLatin1Char('\n') + GetText(kFileLeftAtEndText) + QLatin1Char(' ') + file;
+    }
+    prompts().message(text, GetText(kErrorTitle), PromptIcon::Critical);
+}
+
+}  // namespace
+
 void RestoreTestOnQuit() {
+    tellRestoresLeftAtEnd();
     if (const std::optional<QString> file = askTestRestore()) {
         static_cast<void>(loopOps().LoadParFile(*file, false));
     }

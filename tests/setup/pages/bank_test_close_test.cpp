@@ -239,5 +239,27 @@ TEST_F(BankTestClose, WhatACloseOffLineAsksOfTheControllerWaitsForGoingOnLine) {
     }
 }
 
+// Yes to writing the test's file back while the controller is off line, then Exit before going
+// on line: the file the operator asked back was never written, and he hears of it as the program
+// ends (the controller still holds the test CT).
+TEST_F(BankTestClose, ExitWhileTheRestoreWaitsForGoingOnLineIsNotSilent) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(1000);
+    ASSERT_TRUE(SetupJobs.LoadFile);
+    const size_t shown = prompts_.shown.size();
+    MainEvents(MainWindow())->mnuExit_Click();
+    RunFor(1000);
+    EXPECT_GT(prompts_.shown.size(), shown);
+    TestState = TestStates::None;
+    delete form.data();
+}
+
 }  // namespace
 }  // namespace pelm::test
