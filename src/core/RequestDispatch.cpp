@@ -804,9 +804,14 @@ void DropSetupJob(const SetupJob& job) {
 namespace {
 
 // A job the program raised itself (a bank test's restore) taken off line waits for going on line
-// to its controller.
+// to its controller. So does the file named on the command line, asked for no controller: the
+// program keeps running until it goes on line to a Pelm (a modem's call, or a controller that
+// answers later), and ends once the file is written.
 bool waitsForOnLine(const SetupJob& job) {
-    return WaitsForOnLine(SetupJobs.*job.job);
+    const bool& field = SetupJobs.*job.job;
+    const bool commandLineLoad =
+        job.job == &SetupJobsRecord::LoadFile && !RequestAskedFor(field).has_value();
+    return WaitsForOnLine(field) || (!CurrentInstrument.Online && commandLineLoad);
 }
 
 // True when the job in its field goes now, logged and told. Every job asked for a controller no
