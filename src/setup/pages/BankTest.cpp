@@ -648,14 +648,19 @@ void tellRestoresLeftAtEnd() {
     prompts().message(text, GetText(kErrorTitle), PromptIcon::Critical);
 }
 
-}  // namespace
-
-void RestoreTestOnQuit() {
-    tellRestoresLeftAtEnd();
+// The test's file offered back and its mode put back now, within the caller's job.
+void restoreTestNow() {
     if (const std::optional<QString> file = askTestRestore()) {
         static_cast<void>(loopOps().LoadParFile(*file, false));
     }
     RestoreTestMode(true);
+}
+
+}  // namespace
+
+void RestoreTestOnQuit() {
+    tellRestoresLeftAtEnd();
+    restoreTestNow();
 }
 
 void EndTestBeforeLinkSwitch() {
@@ -665,7 +670,7 @@ void EndTestBeforeLinkSwitch() {
     WriteLog(QStringLiteral("[TestStep] the link switches: the test ends with its restores"));
     {
         const DeviceJob job(FindTestForm());
-        RestoreTestOnQuit();
+        restoreTestNow();
     }
     TestSlot = 0;
     TestState = TestStates::Ready;
