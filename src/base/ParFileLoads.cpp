@@ -18,9 +18,6 @@ struct Load {
     bool raisedByProgram = false;
 };
 
-// Whether the load job's request is one the program raised itself.
-bool jobRaisedByProgram = false;
-
 // The loads behind the job's request, the earliest asked first.
 std::vector<Load>& waiting() {
     static std::vector<Load> loads;
@@ -37,8 +34,11 @@ void wait(Load load) {
 // The load posted as the job's request; it is given its number in the order asked.
 Load raise(const Load& load) {
     ParFilePath = load.path;
-    jobRaisedByProgram = load.raisedByProgram;
-    PostAsked(nullptr, SetupJobs.LoadFile, true, load.asked, load.order);
+    if (load.raisedByProgram) {
+        PostRaisedByProgram(nullptr, SetupJobs.LoadFile, true, load.asked, load.order);
+    } else {
+        PostAsked(nullptr, SetupJobs.LoadFile, true, load.asked, load.order);
+    }
     return {load.path, load.asked, RequestPostedOrder(SetupJobs.LoadFile), load.raisedByProgram};
 }
 
@@ -49,7 +49,8 @@ void PostParFileLoad(const QString& path, const std::optional<AskedController>& 
     std::optional<Load> pending;
     if (SetupJobs.LoadFile) {
         pending = Load{ParFilePath, RequestAskedFor(SetupJobs.LoadFile),
-                       RequestPostedOrder(SetupJobs.LoadFile), jobRaisedByProgram};
+                       RequestPostedOrder(SetupJobs.LoadFile),
+                       RequestRaisedByProgram(SetupJobs.LoadFile)};
         // The new load is a request of its own, with its own place, not the pending one posted
         // again.
         DropRequest(SetupJobs.LoadFile);
@@ -88,8 +89,14 @@ void RaiseNextParFileLoad() {
     PostParFileLoad(next.path, next.asked, next.order, next.raisedByProgram);
 }
 
-bool ParFileLoadRaisedByProgram() {
-    return SetupJobs.LoadFile && jobRaisedByProgram;
+QString ParFileLoadRaisedByProgramPending() {
+    if (SetupJobs.LoadFile && RequestRaisedByProgram(SetupJobs.LoadFile)) {
+        return ParFilePath;
+    }
+    const std::vector<Load>& loads = waiting();
+    const auto raised =
+        std::find_if(loads.begin(), loads.end(), [](const Load& l) { return l.raisedByProgram; });
+    return raised != loads.end() ? raised->path : QString();
 }
 
 }  // namespace pelm

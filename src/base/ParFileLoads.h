@@ -21,14 +21,15 @@ namespace pelm {
 void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
                      uint64_t order = 0, bool raisedByProgram = false);
 
-// Whether the load job's request is one the program raised itself.
-[[nodiscard]] bool ParFileLoadRaisedByProgram();
-
 // Drops the loads asked up to the posting numbered order (the load job's request and those that
 // wait behind it); a load asked later keeps its turn. Answers how many were dropped.
 int DropParFileLoadsAskedBy(uint64_t order);
 
 // Once the load job has taken its request: the earliest load that waits becomes the job's.
 void RaiseNextParFileLoad();
+
+// The file of a load the program raised itself not written yet (the job's request or one that
+// waits behind it); empty when none.
+[[nodiscard]] QString ParFileLoadRaisedByProgramPending();
 
 }  // namespace pelm

@@ -27,6 +27,7 @@ struct Posted {
     // The window polled on its own as it posted the request.
     bool whilePolling = false;
     uint64_t hold = 0;  // a write keeps its window frozen until it is taken
+    bool raisedByProgram = false;
 };
 
 // Requests posted take increasing numbers, in the order posted.
@@ -104,11 +105,14 @@ void Remember(const void* field, QWidget* window, const std::optional<AskedContr
               std::function<void()> drop, uint64_t order) {
     NoteRequestPosted(field);
     // Posted again while it waits, the request keeps its first place: it is still the one asked
-    // then, ahead of what was asked since.
+    // then, ahead of what was asked since, and, raised by the program, still waits for going on
+    // line.
     const auto waiting = std::find_if(posted().begin(), posted().end(),
                                       [field](const Posted& p) { return p.field == field; });
+    bool raisedByProgram = false;
     if (order == 0 && waiting != posted().end()) {
         order = waiting->order;
+        raisedByProgram = waiting->raisedByProgram;
     }
     Forget(field);
     QWidget* top = window != nullptr ? window->window() : nullptr;
@@ -116,7 +120,7 @@ void Remember(const void* field, QWidget* window, const std::optional<AskedContr
         closeWatch().watch(top);
     }
     posted().push_back({field, QPointer<QWidget>(top), top != nullptr, asked, std::move(drop),
-                        order != 0 ? order : nextOrder(), PollsOnItsOwn(top)});
+                        order != 0 ? order : nextOrder(), PollsOnItsOwn(top), 0, raisedByProgram});
 }
 
 void RememberShared(const void* field, QWidget* window, std::function<void()> drop) {
@@ -186,6 +190,19 @@ bool PostedWhilePolling(const void* field) {
 uint64_t PostedOrder(const void* field) {
     const Posted* p = find(field);
     return p != nullptr ? p->order : 0;
+}
+
+void MarkRaisedByProgram(const void* field) {
+    const auto found = std::find_if(posted().begin(), posted().end(),
+                                    [field](const Posted& p) { return p.field == field; });
+    if (found != posted().end()) {
+        found->raisedByProgram = true;
+    }
+}
+
+bool RaisedByProgram(const void* field) {
+    const Posted* p = find(field);
+    return p != nullptr && p->raisedByProgram;
 }
 
 std::optional<AskedController> AskedFor(const void* field) {

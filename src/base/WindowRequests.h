@@ -44,6 +44,9 @@ void SetPollsOnItsOwn(QWidget* window, bool polls);
 [[nodiscard]] bool PostedWhilePolling(const void* field);
 [[nodiscard]] std::optional<AskedController> AskedFor(const void* field);
 [[nodiscard]] uint64_t PostedOrder(const void* field);
+// Marks the request in the field as raised by the program itself, not asked by the operator.
+void MarkRaisedByProgram(const void* field);
+[[nodiscard]] bool RaisedByProgram(const void* field);
 // The number of the request posted last: what is posted from now on takes a greater one.
 [[nodiscard]] uint64_t LastPostedOrder();
 }  // namespace window_requests
@@ -67,6 +70,12 @@ template <typename Field>
     return window_requests::PostedOrder(&field);
 }
 
+// Whether the request in the field is one the program raised itself (no operator asked it).
+template <typename Field>
+[[nodiscard]] bool RequestRaisedByProgram(const Field& field) {
+    return window_requests::RaisedByProgram(&field);
+}
+
 // Posts the value into the field for the window (its top-level window), asked for the controller
 // given (none: for whichever controller is current when it is served). A window of nullptr posts
 // for no window: the request then outlives any window that posted it before. A request that a
@@ -78,6 +87,16 @@ void PostAsked(QWidget* window, Field& field, Value value,
     field = static_cast<Field>(std::move(value));
     window_requests::Remember(
         &field, window, asked, [&field] { field = Field{}; }, order);
+}
+
+// A write the program raises itself (the bank test's mode, restart and restore): as PostAsked.
+// Taken while the program is off line it waits for going on line to its controller, rather than
+// being dropped and told as a command the operator has to give again: he never gave it.
+template <typename Field, typename Value>
+void PostRaisedByProgram(QWidget* window, Field& field, Value value,
+                         const std::optional<AskedController>& asked, uint64_t order = 0) {
+    PostAsked(window, field, std::move(value), asked, order);
+    window_requests::MarkRaisedByProgram(&field);
 }
 
 // A window's request: asked for the controller current now, the one the window shows, whatever

@@ -221,6 +221,13 @@ NamedRequest Named(bool PendingRequestsRecord::*flag) {
     return {flag, {"request"}};
 }
 
+// A write the program raised itself, taken off line, waits for going on line to its controller:
+// the operator never asked it, so he is neither told of its drop nor left to give it again.
+template <typename Field>
+[[nodiscard]] bool WaitsForOnLine(const Field& field) {
+    return !CurrentInstrument.Online && RequestRaisedByProgram(field);
+}
+
 // The work runs as a job of the window that asked for it, when that window is open: the window
 // waits, disabled, until its work is done, and cannot be closed under it.
 void ServeFor(const char* window, void (*serve)()) {
@@ -260,8 +267,9 @@ bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
     const Request* next = NextToServe(
         group,
         [](const Request& r) {
-            return PendingRequests.*r.flag && !(r.onlineOnly && !CurrentInstrument.Online) &&
-                   !WaitsForPick(RequestAskedFor(PendingRequests.*r.flag));
+            const auto& flag = PendingRequests.*r.flag;
+            return flag && !(r.onlineOnly && !CurrentInstrument.Online) &&
+                   !WaitsForPick(RequestAskedFor(flag)) && !WaitsForOnLine(flag);
         },
         [turn](const Request& r) {
             return turn == Turn::Table ? 0 : RequestPostedOrder(PendingRequests.*r.flag);
@@ -838,11 +846,15 @@ void DropSetupJob(const SetupJob& job) {
 
 namespace {
 
-// A load the program raised itself (a bank test's restore) taken off line waits for going on
-// line to its controller; the operator does not ask it again.
+// A job the program raised itself (a bank test's restore) taken off line waits for going on line
+// to its controller. So does the file named on the command line, asked for no controller: the
+// program keeps running until it goes on line to a Pelm (a modem's call, or a controller that
+// answers later), and ends once the file is written.
 bool waitsForOnLine(const SetupJob& job) {
-    return !CurrentInstrument.Online && job.job == &SetupJobsRecord::LoadFile &&
-           ParFileLoadRaisedByProgram();
+    const bool& field = SetupJobs.*job.job;
+    const bool commandLineLoad =
+        job.job == &SetupJobsRecord::LoadFile && !RequestAskedFor(field).has_value();
+    return WaitsForOnLine(field) || (!CurrentInstrument.Online && commandLineLoad);
 }
 
 // True when the job in its field goes now, logged and told. Every job asked for a controller no

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
 #include "core/MainLoop.h"
@@ -94,6 +95,29 @@ TEST_F(MainLoopPassSteps, SetupJobsWaitWhileNoPelmIsCurrent) {
     (void)pelm::MainLoopPass();
     // The recorded write pass answers false: no check pass follows it.
     EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "LoadParFile(,false)", "EndProcess"}));
+}
+
+// Started with a file to load over a modem link that no call holds yet: the program is off line
+// until the operator's call reaches a controller. The file waits for it, as it waits for the
+// Pelm that start-up finds over the other links, and is written once the call is on line.
+TEST_F(MainLoopPassSteps, ACommandLineLoadOverAModemWaitsForTheCall) {
+    InitialConnectionDone = false;
+    LinkSettings.ModemMode = true;
+    rec_.ops.CDHolding = [] { return false; };
+    PostParFileLoad(QStringLiteral("/data/site.par"), std::nullopt);
+    CommandLineOptions.LoadFileMode = true;
+    (void)pelm::MainLoopPass();
+    EXPECT_FALSE(rec_.called("EndProcess"));
+    EXPECT_TRUE(SetupJobs.LoadFile);
+    EXPECT_EQ(prompts_.messages(), 0);
+
+    UseInstrument(1, 1, true);
+    rec_.clear();
+    clock_.advance(20);
+    (void)pelm::MainLoopPass();
+    EXPECT_TRUE(rec_.called("LoadParFile(/data/site.par,false)"))
+        << rec_.calls().join(' ').toStdString();
+    EXPECT_TRUE(rec_.called("EndProcess"));
 }
 
 TEST_F(MainLoopPassSteps, SlowPassOfATarvReadsItsStepInsertionMode) {

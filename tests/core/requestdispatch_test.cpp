@@ -536,8 +536,8 @@ TEST_F(SetupJobDispatch, ASetupReadForAFamilyThatServesNoneIsDroppedTold) {
 }
 
 // Off line, a parameter file the operator asked to load is dropped and told; the bank test's
-// restore of its controller waits for going on line to it; the file named on the command line
-// ends the program as failed, as a load that fails does.
+// restore of its controller waits for going on line to it, and so does the file named on the
+// command line, which ends the program once it is written.
 TEST_F(SetupJobDispatch, AParFileLoadTakenOffLine) {
     enum class Asked { ByTheOperator, ByTheBankTest, OnTheCommandLine };
     for (const Asked asked :
@@ -562,12 +562,14 @@ TEST_F(SetupJobDispatch, AParFileLoadTakenOffLine) {
         EXPECT_EQ(loads(offLine), 0);
         const int told = prompts_.count(test::RecordingPrompts::Kind::Message);
         EXPECT_EQ(told, asked == Asked::ByTheOperator ? 1 : 0);
-        EXPECT_EQ(SetupJobs.LoadFile, asked == Asked::ByTheBankTest);
-        EXPECT_EQ(offLine.contains(QStringLiteral("EndProcess")), asked == Asked::OnTheCommandLine);
-        EXPECT_EQ(ExitStatus, asked == Asked::OnTheCommandLine ? kExitFailure : kExitOk);
+        EXPECT_EQ(SetupJobs.LoadFile, asked != Asked::ByTheOperator);
+        EXPECT_FALSE(offLine.contains(QStringLiteral("EndProcess")));
+        EXPECT_EQ(ExitStatus, kExitOk);
 
         CurrentInstrument.Online = true;
-        EXPECT_EQ(loads(Serve()) > 0, asked == Asked::ByTheBankTest);
+        const QStringList onLine = Serve();
+        EXPECT_EQ(loads(onLine) > 0, asked != Asked::ByTheOperator);
+        EXPECT_EQ(onLine.contains(QStringLiteral("EndProcess")), asked == Asked::OnTheCommandLine);
         EXPECT_FALSE(SetupJobs.LoadFile);
     }
     CommandLineOptions.LoadFileMode = false;

@@ -57,6 +57,8 @@ constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
 constexpr int kCtRefusedText = 8025;
 constexpr int kLeftInTestStateText = 8027;
+constexpr int kLeftAtEndText = 8028;
+constexpr int kFileLeftAtEndText = 8029;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 constexpr int kSilentWhileMeasuringText = 9625;
@@ -205,7 +207,7 @@ Next manualMode() {
     }
     // A test started again keeps the mode the controller had before the first one.
     TestSetManual = TestSetManual || !DeviceStatus.Manual;
-    PostFor(FindTestForm(), PendingRequests.ManualMode, true);
+    PostRaisedByProgram(FindTestForm(), PendingRequests.ManualMode, true, CurrentControllerAsked());
     TestDelay = kWaitTicks;
     return 3;
 }
@@ -622,14 +624,43 @@ void RestoreTestMode(bool now) {
         static_cast<void>(loopOps().Comando_Automatico());
         return;
     }
-    PostFor(nullptr, PendingRequests.AutoMode, true);
+    PostRaisedByProgram(nullptr, PendingRequests.AutoMode, true, CurrentControllerAsked());
 }
 
-void RestoreTestOnQuit() {
+namespace {
+
+// What a closed test's window left to be put back in its controller (its file, its automatic
+// mode, its restart) waits for going on line: the program's end drops it, and the operator is
+// told, with the file he asked back and that was not written.
+void tellRestoresLeftAtEnd() {
+    const QString file = ParFileLoadRaisedByProgramPending();
+    const PendingRequestsRecord& r = PendingRequests;
+    const bool modeOrRestart = (r.AutoMode && RequestRaisedByProgram(r.AutoMode)) ||
+                               (r.Reboot && RequestRaisedByProgram(r.Reboot));
+    if (file.isEmpty() && !modeOrRestart) {
+        return;
+    }
+    WriteLog(QStringLiteral("[TestStep] the program ends before the test's restores were served"));
+    QString text = GetText(kLeftAtEndText);
+    if (!file.isEmpty()) {
+        text += QLatin1Char('\n') + GetText(kFileLeftAtEndText) + QLatin1Char(' ') + file;
+    }
+    prompts().message(text, GetText(kErrorTitle), PromptIcon::Critical);
+}
+
+// The test's file offered back and its mode put back now, within the caller's job.
+void restoreTestNow() {
     if (const std::optional<QString> file = askTestRestore()) {
         static_cast<void>(loopOps().LoadParFile(*file, false));
     }
     RestoreTestMode(true);
+}
+
+}  // namespace
+
+void RestoreTestOnQuit() {
+    tellRestoresLeftAtEnd();
+    restoreTestNow();
 }
 
 void EndTestBeforeLinkSwitch() {
@@ -639,7 +670,7 @@ void EndTestBeforeLinkSwitch() {
     WriteLog(QStringLiteral("[TestStep] the link switches: the test ends with its restores"));
     {
         const DeviceJob job(FindTestForm());
-        RestoreTestOnQuit();
+        restoreTestNow();
     }
     TestSlot = 0;
     TestState = TestStates::Ready;

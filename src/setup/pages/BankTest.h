@@ -109,7 +109,8 @@ void RestoreTestMode(bool now);
 
 // The program is quitting: while the controller still holds the test CT, asks the same
 // question, and on Yes writes the parameter file back now, since no later pass will; the mode
-// goes back as well.
+// goes back as well. What a closed test left waiting for going on line (its file, its mode, its
+// restart) is told as not done: no later pass serves it.
 void RestoreTestOnQuit();
 
 // The link is about to leave the controller that a running test holds (another link, address or

@@ -293,7 +293,7 @@ bool frmTest::QueryUnload() {
         // Only the test's own controller is restarted: another one picked since has nothing of
         // the test in it.
         if (!closeAsked_ && !OfferTestRestore() && TestController == CurrentController()) {
-            PostFor(nullptr, PendingRequests.Reboot, true);
+            PostRaisedByProgram(nullptr, PendingRequests.Reboot, true, CurrentControllerAsked());
         }
         RestoreTestMode(false);
         // What the close posted goes to the test's controller: a pick waits until it is served.

@@ -209,5 +209,57 @@ TEST_F(BankTestClose, ARestoreAskedOffLineWaitsForGoingOnLine) {
     delete form.data();
 }
 
+// The window closed while the controller is off line, with Yes or No to writing the test's file
+// back: what the close asks of the test's controller (its file, or the restart in its place, and
+// its automatic mode) waits for going on line and reaches it then. The program raised them
+// itself: none is told to the operator as dropped while it waits, and the controller is not left
+// in the manual mode the test put it in.
+TEST_F(BankTestClose, WhatACloseOffLineAsksOfTheControllerWaitsForGoingOnLine) {
+    const QString parFile = SaveParameterFile();
+    for (const PromptAnswer restore : {PromptAnswer::Yes, PromptAnswer::No}) {
+        SCOPED_TRACE(restore == PromptAnswer::Yes ? "file written back" : "restart only");
+        const QPointer<frmTest> form = TestAtItsFinish(parFile);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(TestCtStored);
+        ASSERT_TRUE(pelm_->isManual());
+        const int reboots = pelm_->reboots();
+        prompts_.answer(PromptAnswer::Yes);  // close the test
+        prompts_.answer(restore);            // write the file back
+        CurrentInstrument.Online = false;
+        const int shown = prompts_.messages();
+        form->close();
+        RunFor(2000);
+        EXPECT_EQ(prompts_.messages(), shown) << "a drop told while off line";
+        CurrentInstrument.Online = true;
+        RunFor(5000);
+        EXPECT_FALSE(pelm_->isManual());
+        EXPECT_GT(pelm_->reboots(), reboots);
+        TestState = TestStates::None;
+        delete form.data();
+    }
+}
+
+// Yes to writing the test's file back while the controller is off line, then Exit before going
+// on line: the file the operator asked back was never written, and he hears of it as the program
+// ends (the controller still holds the test CT).
+TEST_F(BankTestClose, ExitWhileTheRestoreWaitsForGoingOnLineIsNotSilent) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(1000);
+    ASSERT_TRUE(SetupJobs.LoadFile);
+    const size_t shown = prompts_.shown.size();
+    MainEvents(MainWindow())->mnuExit_Click();
+    RunFor(1000);
+    EXPECT_GT(prompts_.shown.size(), shown);
+    TestState = TestStates::None;
+    delete form.data();
+}
+
 }  // namespace
 }  // namespace pelm::test
