@@ -167,15 +167,20 @@ bool pageWritesAreTheFiles(const ParFileContent& file) {
 }
 
 // Columns 10-17 of every line after the set-point that is no section header hold a value
-// field (a row's value, an alarm's flags, the A07 value): in a file that was read they hold
-// nothing but what a number is written with, never a letter, a control character or another
-// script's digit before or after its digits.
+// field (a row's value, an alarm's flags); the A07 value of the alarm section's ">OVRSTE" line
+// is columns 10-12 alone. In a file that was read they hold nothing but what a number is
+// written with, never a letter, a control character or another script's digit before or after
+// its digits.
 bool valueFieldsHoldOnlyNumbers(const QStringList& lines) {
+    QChar section;
     for (qsizetype n = 3; n < lines.size(); ++n) {
         if (lines[n].startsWith(QLatin1Char('['))) {
+            section = lines[n].size() > 1 ? lines[n][1] : QChar();
             continue;
         }
-        const QString field = lines[n].mid(9, 8);
+        const bool ovrSte =
+            section == QLatin1Char('E') && lines[n].startsWith(QLatin1String(">OVRSTE"));
+        const QString field = lines[n].mid(9, ovrSte ? 3 : 8);
         const bool number = std::all_of(field.cbegin(), field.cend(), [](QChar c) {
             return QStringLiteral(" 0123456789+-.").contains(c);
         });
