@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -169,10 +170,23 @@ int32_t customNumber(const QString& value) {
     return n < INT32_MIN || n > INT32_MAX ? 0 : static_cast<int32_t>(n);
 }
 
+// The address the web label opens: the label's own as a URL writes it when it is an http or
+// https one with a host, "http://" before it when it names no scheme ("www.x.com"); none for
+// anything else (another scheme, no host, nothing).
+QString webAddressOf(const QString& label) {
+    if (label.isEmpty()) {
+        return QString();
+    }
+    const QUrl url = QUrl::fromUserInput(label);
+    const bool web = url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+                     url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    return url.isValid() && web && !url.host().isEmpty() ? url.toString() : QString();
+}
+
 // What the customisation reader takes of the lines, over the record it starts from, read here
 // apart from it: each key takes its last line (the family names and model patterns from their
-// columns, the numbers read as such, the flags true for a "1" alone); the pictures and the web
-// address stay as the lines name them, for sameCustom to judge.
+// columns, the numbers read as such, the flags true for a "1" alone); the pictures stay as the
+// lines name them, for sameCustom to judge.
 CustomSettingsRecord customOfLines(const QStringList& lines, CustomSettingsRecord c) {
     const auto family = [&c](int type, const QString& name) {
         c.FamilyName[static_cast<std::size_t>(type)] = name;
@@ -246,7 +260,7 @@ CustomSettingsRecord customOfLines(const QStringList& lines, CustomSettingsRecor
             }
         }
     }
-    c.WebLink = c.WebLabel;
+    c.WebLink = webAddressOf(c.WebLabel);
     c.ShowCus = c.CustOpt.contains(QLatin1String("SHOW_CUS"));
     c.HidePwr = c.CustOpt.contains(QLatin1String("HIDE_PWR"));
     c.HideRes = c.CustOpt.contains(QLatin1String("HIDE_RES"));
@@ -271,17 +285,13 @@ bool samePicture(const QString& read, const QString& named, const QString& dir) 
     return plain ? cleaned == inside + named : cleaned.startsWith(inside);
 }
 
-// The record the reader filled is the one its lines give; a web address kept is an http or
-// https one, and none without a label.
+// The record the reader filled is the one its lines give.
 bool sameCustom(const CustomSettingsRecord& a, const CustomSettingsRecord& e, const QString& dir) {
-    const bool web = a.WebLink.isEmpty() ||
-                     (!e.WebLabel.isEmpty() && (a.WebLink.startsWith(QLatin1String("http://")) ||
-                                                a.WebLink.startsWith(QLatin1String("https://"))));
-    return web && samePicture(a.BackPic, e.BackPic, dir) &&
-           samePicture(a.LogoPic, e.LogoPic, dir) && a.WebLabel == e.WebLabel &&
-           a.HidePwr == e.HidePwr && a.HideRes == e.HideRes && a.ShowCus == e.ShowCus &&
-           a.FromDev == e.FromDev && a.CtrlDir == e.CtrlDir && a.CustPar == e.CustPar &&
-           a.CustCod == e.CustCod && a.CustOpt == e.CustOpt && a.FamilyName == e.FamilyName &&
+    return samePicture(a.BackPic, e.BackPic, dir) && samePicture(a.LogoPic, e.LogoPic, dir) &&
+           a.WebLabel == e.WebLabel && a.WebLink == e.WebLink && a.HidePwr == e.HidePwr &&
+           a.HideRes == e.HideRes && a.ShowCus == e.ShowCus && a.FromDev == e.FromDev &&
+           a.CtrlDir == e.CtrlDir && a.CustPar == e.CustPar && a.CustCod == e.CustCod &&
+           a.CustOpt == e.CustOpt && a.FamilyName == e.FamilyName &&
            a.FamilyNameB == e.FamilyNameB && a.ModelFmt1 == e.ModelFmt1 &&
            a.ModelFmt2 == e.ModelFmt2 && a.ModelFmt3 == e.ModelFmt3 && a.ModelFmt4 == e.ModelFmt4 &&
            a.DefPass == e.DefPass && a.DefLang == e.DefLang && a.ExpPass == e.ExpPass &&
