@@ -655,6 +655,45 @@ TEST_F(FrontPanel, TheSimulatedPanelLivesWithItsController) {
     EXPECT_EQ(Row(3), page0);
 }
 
+// Off line, a key pressed and let go, then another controller picked before the pass: the key
+// was never sent, so the controller left holds nothing of it. No release is written to the
+// controller the program is off line from, and the operator is not told that it may hold a key
+// still: neither where going off line closed the link (TCP) nor where the link stays open off
+// line (a serial port, here the TCP link left open).
+TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    UserLogin = true;
+    const std::function<void()> recordedGoOffline = rec_.ops.GoOffline;
+    // The link left open first: going off line for real closes it.
+    for (const bool linkClosed : {false, true}) {
+        SCOPED_TRACE(linkClosed ? "link closed off line" : "link open off line");
+        rec_.ops.GoOffline = linkClosed ? std::function<void()>(&pelm::GoOffline) : recordedGoOffline;
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.RequestedSlot = 1;
+        MainWindow().InstList()->setCurrentIndex(0);
+        CurrentInstrument.Online = true;
+        PostCommandWord(QStringLiteral("Offline"));
+        ASSERT_TRUE(MainLoopPass());
+        CurrentInstrument.Online = false;
+        ClearRecords();
+        const qsizetype keysBefore = pelm_->frontKeys().size();
+        Press(1400, 6480);
+        Release(1400, 6480);
+        MainWindow().InstList()->setCurrentIndex(1);
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_EQ(Writes(), QStringList());
+        EXPECT_EQ(pelm_->frontKeys().mid(keysBefore), QList<quint16>{});
+        EXPECT_FALSE(Messages().contains(T(104) + QLatin1Char('|') + T(8607)))
+            << Messages().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {
     pelm_->setRegister(0x200B, 0x0037);
     pelm_->setRegister(0x200C, 0x0001);
