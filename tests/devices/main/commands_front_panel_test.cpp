@@ -670,7 +670,8 @@ TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
     // The link left open first: going off line for real closes it.
     for (const bool linkClosed : {false, true}) {
         SCOPED_TRACE(linkClosed ? "link closed off line" : "link open off line");
-        rec_.ops.GoOffline = linkClosed ? std::function<void()>(&pelm::GoOffline) : recordedGoOffline;
+        rec_.ops.GoOffline =
+            linkClosed ? std::function<void()>(&pelm::GoOffline) : recordedGoOffline;
         CurrentInstrument.Slot = 1;
         CurrentInstrument.RequestedSlot = 1;
         MainWindow().InstList()->setCurrentIndex(0);
