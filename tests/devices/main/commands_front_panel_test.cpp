@@ -695,6 +695,24 @@ TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
     }
 }
 
+// A controller that refuses every write of the key register (no front-panel keys there): a key
+// pressed, sent while the mouse button is still down, is refused and told. It is held nowhere,
+// so the operator is told of the refusal alone, not also that the controller may hold a key it
+// never took.
+TEST_F(FrontPanel, AKeyRefusedWhileHeldIsNotFollowedByARefusedReleaseToldAsAKeyHeld) {
+    UserLogin = true;
+    pelm_->addFault(sim::Fault::exception(2).onFunction(6).onRegister(0x300B));
+    Press(1400, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    Release(1400, 6480);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_FALSE(Writes().isEmpty());
+    EXPECT_EQ(Writes().first(), QStringLiteral("1:300b=64"));
+    EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8606)});
+}
+
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {
     pelm_->setRegister(0x200B, 0x0037);
     pelm_->setRegister(0x200C, 0x0001);
