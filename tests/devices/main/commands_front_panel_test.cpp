@@ -698,19 +698,32 @@ TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
 // A controller that refuses every write of the key register (no front-panel keys there): a key
 // pressed, sent while the mouse button is still down, is refused and told. It is held nowhere,
 // so the operator is told of the refusal alone, not also that the controller may hold a key it
-// never took.
+// never took: neither when the key is let go, nor when it is let go and another controller is
+// picked (the release before a switch).
 TEST_F(FrontPanel, AKeyRefusedWhileHeldIsNotFollowedByARefusedReleaseToldAsAKeyHeld) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
     UserLogin = true;
     pelm_->addFault(sim::Fault::exception(2).onFunction(6).onRegister(0x300B));
-    Press(1400, 6480);
-    ASSERT_TRUE(MainLoopPass());
-    Release(1400, 6480);
-    for (int pass = 0; pass < 2; ++pass) {
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "let go, then another controller picked" : "let go");
+        ClearRecords();
+        Press(1400, 6480);
         ASSERT_TRUE(MainLoopPass());
+        Release(1400, 6480);
+        if (pick) {
+            MainWindow().InstList()->setCurrentIndex(1);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, pick ? 2 : 1);
+        ASSERT_FALSE(Writes().isEmpty());
+        EXPECT_EQ(Writes().first(), QStringLiteral("1:300b=64"));
+        EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8606)});
     }
-    ASSERT_FALSE(Writes().isEmpty());
-    EXPECT_EQ(Writes().first(), QStringLiteral("1:300b=64"));
-    EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8606)});
 }
 
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {
