@@ -45,6 +45,12 @@ void LogName(const char* name) {
     WriteLog(QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']'));
 }
 
+// A write the controller answered as taken and still at work on is done: sent again, it would
+// be done twice.
+bool WriteTaken(int32_t reg, int32_t value) {
+    return WriteRegister(reg, value) || LastRequestAcknowledged();
+}
+
 bool WriteMode(const char* name, int32_t mode) {
     if (!IsAnyFamily(CurrentDeviceType())) {
         return false;
@@ -167,11 +173,11 @@ FrontKeyWrite Comando_Tasto(int16_t key, bool release) {
     }
     if (key != 0) {
         LogName("Comando_Tasto");
-        if (!WriteRegister(PelmRegister::FrontKey, key)) {
+        if (!WriteTaken(PelmRegister::FrontKey, key)) {
             return LastRequestRefused() ? FrontKeyWrite::KeyRefused : FrontKeyWrite::KeyNotSent;
         }
     }
-    if (release && !WriteRegister(PelmRegister::FrontKey, 0)) {
+    if (release && !WriteTaken(PelmRegister::FrontKey, 0)) {
         return LastRequestRefused() ? FrontKeyWrite::ReleaseRefused : FrontKeyWrite::ReleaseNotSent;
     }
     return FrontKeyWrite::Sent;

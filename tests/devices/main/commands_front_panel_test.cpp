@@ -285,8 +285,10 @@ TEST_F(FrontPanel, AKeyWriteNotAnsweredGoesAgainAtTheNextPass) {
         QList<quint16> taken;  // the keys the controller took
         sim::Fault fault = sim::Fault::silence();
     };
-    // A controller that answers "acknowledged, not done yet" or "busy" asks for the request later:
-    // no refusal, the key goes again as after silence.
+    // A controller that answers "busy" asks for the request later: no refusal, the key goes again
+    // as after silence. One that answers "acknowledged, still at work on it" has taken the key:
+    // it is not written again, and its release follows (the simulator's fault answers without
+    // doing the write, so it records no key taken).
     const std::vector<Case> cases{
         {"key not answered", false, false, {"1:300b=64", "1:300b=64", "1:300b=0"}, {64}},
         {"release not answered", true, false, {"1:300b=0", "1:300b=0"}, {}},
@@ -299,8 +301,8 @@ TEST_F(FrontPanel, AKeyWriteNotAnsweredGoesAgainAtTheNextPass) {
         {"acknowledged only",
          false,
          false,
-         {"1:300b=64", "1:300b=64", "1:300b=0"},
-         {64},
+         {"1:300b=64", "1:300b=0"},
+         {},
          sim::Fault::exception(5)},
         {"key not answered, then the panel closed", false, true, {"1:300b=64", "1:300b=0"}, {}},
     };
