@@ -171,16 +171,39 @@ FrontKeyWrite Comando_Tasto(int16_t key, bool release) {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return FrontKeyWrite::Sent;
     }
+    std::optional<AskedController>& heldBy = PendingRequests.FrontKeyHeldBy;
     if (key != 0) {
         LogName("Comando_Tasto");
-        if (!WriteTaken(PelmRegister::FrontKey, key)) {
-            return LastRequestRefused() ? FrontKeyWrite::KeyRefused : FrontKeyWrite::KeyNotSent;
+        const bool taken = WriteTaken(PelmRegister::FrontKey, key);
+        if (!taken && LastRequestRefused()) {
+            return FrontKeyWrite::KeyRefused;
+        }
+        // A write not answered may have reached the controller all the same.
+        heldBy = CurrentControllerAsked();
+        if (!taken) {
+            return FrontKeyWrite::KeyNotSent;
         }
     }
-    if (release && !WriteTaken(PelmRegister::FrontKey, 0)) {
-        return LastRequestRefused() ? FrontKeyWrite::ReleaseRefused : FrontKeyWrite::ReleaseNotSent;
+    if (!release) {
+        return FrontKeyWrite::Sent;
     }
-    return FrontKeyWrite::Sent;
+    // A release goes even where no key is held: it lets go of nothing there, and one left unsent
+    // on a record that missed a key would leave that key held. Only where a key may be held does
+    // a release that fails lose anything.
+    const bool keyHeld = heldBy == CurrentControllerAsked();
+    if (WriteTaken(PelmRegister::FrontKey, 0)) {
+        heldBy.reset();
+        return FrontKeyWrite::Sent;
+    }
+    if (!keyHeld) {
+        return FrontKeyWrite::Sent;
+    }
+    if (!LastRequestRefused()) {
+        return FrontKeyWrite::ReleaseNotSent;
+    }
+    // Refused, it would be refused again: the operator hears that the key may be held still.
+    heldBy.reset();
+    return FrontKeyWrite::ReleaseRefused;
 }
 
 void Comando_Reboot() {
