@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/DroppedWork.h"
 #include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
 #include "core/GoOnline.h"
@@ -661,7 +662,7 @@ TEST_F(FrontPanel, TheSimulatedPanelLivesWithItsController) {
 // was never sent, so the controller left holds nothing of it. No release is written to the
 // controller the program is off line from, and the operator is not told that it may hold a key
 // still: neither where going off line closed the link (TCP) nor where the link stays open off
-// line (a serial port, here the TCP link left open).
+// line (a serial port, here the TCP link left open). The key is told as pressed off line.
 TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
     InstrumentTable[2].DeviceType = 1;
     InstrumentTable[2].ModelCode = 2;
@@ -682,6 +683,8 @@ TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
         ASSERT_TRUE(MainLoopPass());
         CurrentInstrument.Online = false;
         ClearRecords();
+        // Each case is told afresh, not as the same controller's drop told before.
+        ForgetDropsTold();
         const qsizetype keysBefore = pelm_->frontKeys().size();
         Press(1400, 6480);
         Release(1400, 6480);
@@ -692,8 +695,7 @@ TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
         EXPECT_EQ(CurrentInstrument.Slot, 2);
         EXPECT_EQ(Writes(), QStringList());
         EXPECT_EQ(pelm_->frontKeys().mid(keysBefore), QList<quint16>{});
-        EXPECT_FALSE(Messages().contains(T(104) + QLatin1Char('|') + T(8607)))
-            << Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8602)});
     }
 }
 
