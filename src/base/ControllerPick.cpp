@@ -69,11 +69,11 @@ void HoldForTestRestores() {
     restoresOwed = true;
 }
 
-bool ReleaseKeyBeforeSwitch() {
+std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
     PendingRequestsRecord& r = PendingRequests;
     const bool releaseWaits = r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0});
     if (!releaseWaits) {
-        return false;
+        return std::nullopt;
     }
     // A release of another controller (reached over a link left since) cannot reach it from here:
     // the pass drops it with the others.
@@ -81,7 +81,12 @@ bool ReleaseKeyBeforeSwitch() {
                                                      ? RequestAskedFor(r.FrontKeyRelease)
                                                      : RequestAskedFor(r.FrontKeysEarlier);
     if (asked && *asked != CurrentControllerAsked()) {
-        return false;
+        return std::nullopt;
+    }
+    // Off line nothing is written, not even over a serial port that stays open: the keys that
+    // wait were pressed off line, and a key held before going off line was let go then.
+    if (!CurrentInstrument.Online) {
+        return DropPelmKeys() ? std::optional(DroppedWork::KeyOffLine) : std::nullopt;
     }
     // One release lets go of whatever key the controller holds. The keys not sent yet go with it,
     // as pressed for the controller being left: written after it, with no release behind them,
@@ -97,7 +102,7 @@ bool ReleaseKeyBeforeSwitch() {
                            "hold the key still"));
         TellDropped(DroppedWork::ReleaseNotTaken);
     }
-    return keysDropped;
+    return keysDropped ? std::optional(DroppedWork::AskedForControllerLeft) : std::nullopt;
 }
 
 void SwitchToRequestedSlot() {
@@ -112,22 +117,22 @@ void SwitchToRequestedSlot() {
         current.RequestedSlot = current.Slot;
         return;
     }
-    const bool keysDropped = ReleaseKeyBeforeSwitch();
+    const std::optional<DroppedWork> keysDropped = ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
     current.Slot = current.RequestedSlot;
     loopOps().GoOnline();
     // The switch has run: the keys share the box of what else it drops.
     if (keysDropped) {
-        TellDropped(DroppedWork::AskedForControllerLeft);
+        TellDropped(*keysDropped);
     }
 }
 
-void TellKeysDroppedAtSwitch(bool dropped) {
+void TellKeysDroppedAtSwitch(std::optional<DroppedWork> dropped) {
     if (!dropped) {
         return;
     }
     NewDropOccasion();
-    TellDropped(DroppedWork::AskedForControllerLeft);
+    TellDropped(*dropped);
 }
 
 }  // namespace pelm

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/DroppedWork.h"
 #include "state/ControllerIdentity.h"
 
 namespace pelm {
@@ -41,15 +42,16 @@ void HoldForTestRestores();
 
 // A Pelm front-panel key written to the current controller stays held there until its release is
 // written: a release that waits goes to it now, before a pick or a switch of link takes the
-// program to another controller. The keys pressed after it that wait go with it: answers whether
-// any did, for the caller to tell the operator once the change has begun (TellDropped). A release
-// that does not get through is told at once: the controller left may hold the key still.
-[[nodiscard]] bool ReleaseKeyBeforeSwitch();
+// program to another controller. The keys pressed after it that wait go with it: answers why,
+// when any did (asked for the controller left; pressed off line, where nothing is written), for
+// the caller to tell the operator once the change has begun (TellDropped). A release that does
+// not get through where a key may be held is told at once: the controller left may hold it still.
+[[nodiscard]] std::optional<DroppedWork> ReleaseKeyBeforeSwitch();
 
 // Before a change of controller that takes effect later (a call, a hang-up, the options, the
-// loader): the keys that went with the release are told as asked for the controller left, as the
-// beginning of the change, so that they share one box with what the change itself drops.
-void TellKeysDroppedAtSwitch(bool dropped);
+// loader): the keys that went with the release are told, as the beginning of the change, so that
+// they share one box with what the change itself drops.
+void TellKeysDroppedAtSwitch(std::optional<DroppedWork> dropped);
 
 // Switches to the requested slot when it differs from the current one and the controller is
 // not held: off line, the slot, on line. A slot outside the table is refused.

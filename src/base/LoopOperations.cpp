@@ -23,6 +23,11 @@ bool LastRequestRefused() {
     return ops.LastQueryRefused && ops.LastQueryRefused();
 }
 
+bool LastRequestAcknowledged() {
+    const LoopOperations& ops = loopOps();
+    return ops.LastQueryAcknowledged && ops.LastQueryAcknowledged();
+}
+
 void setLoopOps(LoopOperations* replacement) {
     installed = replacement;
 }

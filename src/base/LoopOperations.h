@@ -129,6 +129,9 @@ struct LoopOperations {
     // Whether the controller refused the last device request (an exception reply) rather than
     // leaving it unanswered.
     std::function<bool()> LastQueryRefused;
+    // Whether the controller answered the last device request that it took it and is still at
+    // work on it.
+    std::function<bool()> LastQueryAcknowledged;
 };
 
 // The table in use: the installed one, else the real one.
@@ -137,6 +140,10 @@ struct LoopOperations {
 // Whether the controller refused the last device request; a table that tells no refusals has
 // none, and a request it failed counts as not answered.
 [[nodiscard]] bool LastRequestRefused();
+
+// Whether the controller took the last device request that failed, answering that it is still
+// at work on it: a write it took, not to be sent again. A table that tells none has none.
+[[nodiscard]] bool LastRequestAcknowledged();
 
 // Installs a table (not owned); nullptr restores the real operations.
 void setLoopOps(LoopOperations* replacement);

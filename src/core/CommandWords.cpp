@@ -72,7 +72,7 @@ void Online() {
 
 // A key the controller holds is let go first: off line its release would no longer be sent.
 void Offline() {
-    const bool keysDropped = ReleaseKeyBeforeSwitch();
+    const bool keysDropped = ReleaseKeyBeforeSwitch().has_value();
     loopOps().GoOffline();
     if (keysDropped) {
         TellDropped(DroppedWork::KeyOffLine);
@@ -197,7 +197,7 @@ void Options() {
         }
     }
     OnlineBeforeOptions = CurrentInstrument.Online;
-    const bool keysDropped = ReleaseKeyBeforeSwitch();
+    const std::optional<DroppedWork> keysDropped = ReleaseKeyBeforeSwitch();
     loopOps().GoOffline();
     TellKeysDroppedAtSwitch(keysDropped);
     loopOps().CaricaOpzioniConnessione();
@@ -260,7 +260,7 @@ void MdmWait() {
 // key held in it is released.
 void UpdateFw() {
     EndTestBeforeLinkSwitch();
-    const bool keysDropped = ReleaseKeyBeforeSwitch();
+    const std::optional<DroppedWork> keysDropped = ReleaseKeyBeforeSwitch();
     RestoreDefaultPointer();
     loopOps().GoOffline();
     TellKeysDroppedAtSwitch(keysDropped);

@@ -95,6 +95,7 @@ LoopOperations realLoopOperations() {
         return pelm::ModBusQuery(address, function, reg, value);
     };
     ops.LastQueryRefused = &pelm::LastQueryRefused;
+    ops.LastQueryAcknowledged = &pelm::LastQueryAcknowledged;
     return ops;
 }
 

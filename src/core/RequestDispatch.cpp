@@ -771,8 +771,10 @@ KeySent SendKey(const KeyToSend& key) {
     WriteLog(KeyLogLine(key.key));
     QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, code->reg, code->value);
     const bool refused = !QueryOk && LastRequestRefused();
+    // Answered as taken and still at work on: done, and not to be done twice.
+    const bool acknowledged = !QueryOk && LastRequestAcknowledged();
     eventPump().processEvents();
-    if (QueryOk) {
+    if (QueryOk || acknowledged) {
         return KeySent::Done;
     }
     return refused ? KeySent::Refused : KeySent::NotAnswered;

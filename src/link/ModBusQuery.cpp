@@ -107,6 +107,10 @@ bool LastQueryRefused() {
            lastResult != QueryResult::Exception(6);
 }
 
+bool LastQueryAcknowledged() {
+    return lastResult == QueryResult::Exception(5);
+}
+
 bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
                  [[maybe_unused]] int expectedLength, [[maybe_unused]] bool flag) {
     const uint8_t linkType = LinkSettings.LinkType;

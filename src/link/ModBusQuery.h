@@ -36,6 +36,10 @@ namespace pelm {
 // the controller is busy, or has taken the request and is still at work on it, is no refusal.
 [[nodiscard]] bool LastQueryRefused();
 
+// The controller answered the last write that it has taken it and is still at work on it
+// (exception 5): the write reached it and will be done, so it is not sent again.
+[[nodiscard]] bool LastQueryAcknowledged();
+
 // The requests that went to the link since the program started, counted from 1, and the number
 // of the last one the controller answered: a good reply or a refusal (an exception reply). A
 // request that met silence, a link down or a damaged reply was not answered; one refused at once

@@ -61,6 +61,9 @@ struct PendingRequestsRecord {
     // Pelm key writes posted before the pending key and its release, in the order posted (a key
     // code, 0 for a release): a key pressed again while one waits comes after it.
     QList<int16_t> FrontKeysEarlier;
+    // The controller that may hold a Pelm key: one whose key write it did not refuse (taken, or
+    // its answer lost), with no release taken since. None: no controller holds a key.
+    std::optional<AskedController> FrontKeyHeldBy;
     bool Reboot = false;
     bool Autoset = false;
     bool Recalc = false;

@@ -45,6 +45,12 @@ void LogName(const char* name) {
     WriteLog(QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']'));
 }
 
+// A write the controller answered as taken and still at work on is done: sent again, it would
+// be done twice.
+bool WriteTaken(int32_t reg, int32_t value) {
+    return WriteRegister(reg, value) || LastRequestAcknowledged();
+}
+
 bool WriteMode(const char* name, int32_t mode) {
     if (!IsAnyFamily(CurrentDeviceType())) {
         return false;
@@ -165,16 +171,39 @@ FrontKeyWrite Comando_Tasto(int16_t key, bool release) {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return FrontKeyWrite::Sent;
     }
+    std::optional<AskedController>& heldBy = PendingRequests.FrontKeyHeldBy;
     if (key != 0) {
         LogName("Comando_Tasto");
-        if (!WriteRegister(PelmRegister::FrontKey, key)) {
-            return LastRequestRefused() ? FrontKeyWrite::KeyRefused : FrontKeyWrite::KeyNotSent;
+        const bool taken = WriteTaken(PelmRegister::FrontKey, key);
+        if (!taken && LastRequestRefused()) {
+            return FrontKeyWrite::KeyRefused;
+        }
+        // A write not answered may have reached the controller all the same.
+        heldBy = CurrentControllerAsked();
+        if (!taken) {
+            return FrontKeyWrite::KeyNotSent;
         }
     }
-    if (release && !WriteRegister(PelmRegister::FrontKey, 0)) {
-        return LastRequestRefused() ? FrontKeyWrite::ReleaseRefused : FrontKeyWrite::ReleaseNotSent;
+    if (!release) {
+        return FrontKeyWrite::Sent;
     }
-    return FrontKeyWrite::Sent;
+    // A release goes even where no key is held: it lets go of nothing there, and one left unsent
+    // on a record that missed a key would leave that key held. Only where a key may be held does
+    // a release that fails lose anything.
+    const bool keyHeld = heldBy == CurrentControllerAsked();
+    if (WriteTaken(PelmRegister::FrontKey, 0)) {
+        heldBy.reset();
+        return FrontKeyWrite::Sent;
+    }
+    if (!keyHeld) {
+        return FrontKeyWrite::Sent;
+    }
+    if (!LastRequestRefused()) {
+        return FrontKeyWrite::ReleaseNotSent;
+    }
+    // Refused, it would be refused again: the operator hears that the key may be held still.
+    heldBy.reset();
+    return FrontKeyWrite::ReleaseRefused;
 }
 
 void Comando_Reboot() {

@@ -53,7 +53,10 @@ bool Comando_StepOut(int16_t step);
 void Comando_Lock(bool lock);
 
 // Pelm: sends the key code (when not 0), then the release when asked; says which write was not
-// taken, if one was, and whether the controller refused it or left it unanswered.
+// taken, if one was, and whether the controller refused it or left it unanswered. A write the
+// controller answers as taken and still at work on is taken. Keeps
+// PendingRequests.FrontKeyHeldBy: a release that fails where no key may be held loses nothing
+// and is not reported.
 [[nodiscard]] FrontKeyWrite Comando_Tasto(int16_t key, bool release);
 
 // Pelm: restarts the controller, then goes off line, rescans and goes on line again; QueryOk

@@ -26,8 +26,9 @@ class OptionsDropsTold : public OptionsFixture {
         OptionsFixture::TearDown();
     }
 
-    [[nodiscard]] int dropsTold() const {
-        const QString text = GetText(8601);
+    // The boxes shown with the text given.
+    [[nodiscard]] int told(int textId) const {
+        const QString text = GetText(textId);
         return static_cast<int>(std::count_if(prompts.shown.begin(), prompts.shown.end(),
                                               [&](const auto& p) { return p.text == text; }));
     }
@@ -48,12 +49,12 @@ TEST_F(OptionsDropsTold, APickAfterTheOptionsClosedOffLineTellsWhatItDrops) {
         CurrentInstrument.Online = false;
         InstrumentTable[1].DeviceType = 1;
         InstrumentTable[2].DeviceType = 1;
-        // Off line, a key held and one pressed after it: the options let them go as they open,
-        // and say so.
+        // Off line, a key let go and one pressed after it: the options drop them as they open,
+        // and say so, as keys pressed off line.
         PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<int16_t>{0});
         PostFor(nullptr, PendingRequests.FrontKey, int16_t{64});
         TellKeysDroppedAtSwitch(ReleaseKeyBeforeSwitch());
-        ASSERT_EQ(dropsTold(), 1);
+        ASSERT_EQ(told(8602), 1);
         frmOptions& w = open();
         (w.*c.button)->click();
         ASSERT_TRUE(closed());
@@ -66,7 +67,7 @@ TEST_F(OptionsDropsTold, APickAfterTheOptionsClosedOffLineTellsWhatItDrops) {
         SwitchToRequestedSlot();
         ASSERT_EQ(CurrentInstrument.Slot, 2);
         EXPECT_FALSE(StillAskedController(askedForOne));
-        EXPECT_EQ(dropsTold(), 2);
+        EXPECT_EQ(told(8601), 1);
         UnloadMainWindow();
     }
 }

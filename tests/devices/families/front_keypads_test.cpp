@@ -312,6 +312,25 @@ TEST_F(FrontKeypads, AKeyTheControllerRefusesIsWrittenOnceAndToldOnce) {
     EXPECT_EQ(told(), once);
 }
 
+// A controller that answers a key's write "taken, still at work on it" (exception 5) does the
+// key: it is not written again. One that answers "busy" (exception 6) did not take it: the key
+// goes again at the next pass. Neither is a refusal the operator hears of.
+TEST_F(FrontKeypads, AnAcknowledgedKeyIsWrittenOnceABusyOneGoesAgain) {
+    sim::SimController* tarv = connect(Family::Tarv);
+    FamilyFrontWindow* w = openFront();
+    ASSERT_NE(w, nullptr);
+    installation.prompts.shown.clear();
+    for (const auto& [code, again] : {std::pair{5, false}, std::pair{6, true}}) {
+        SCOPED_TRACE(code);
+        tarv->addFault(sim::Fault::exception(code).onRegister(0x2200).forTimes(1));
+        click(w, 1);
+        EXPECT_EQ(send(), QStringList{trace(6, 0x2200, 8)});
+        EXPECT_EQ(send(), again ? QStringList{trace(6, 0x2200, 8)} : QStringList{});
+        EXPECT_EQ(FamilyFrontKeysWaiting(), 0);
+    }
+    EXPECT_TRUE(installation.prompts.shown.empty());
+}
+
 // A key clicked and its keypad closed while a job waits for a reply (a pass reading the
 // controller): the key goes with its window and is never sent.
 TEST_F(FrontKeypads, AKeyOfAKeypadClosedBeforeItsTurnIsNotSent) {

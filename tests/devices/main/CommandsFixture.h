@@ -100,6 +100,7 @@ class CommandsFixture : public LoopFixture {
             return pelm::ModBusQuery(address, function, reg, value);
         };
         o.LastQueryRefused = &pelm::LastQueryRefused;
+        o.LastQueryAcknowledged = &pelm::LastQueryAcknowledged;
         o.AskConfirm = &pelm::AskConfirm;
         o.Comando_Manuale = &pelm::Comando_Manuale;
         o.Comando_Automatico = &pelm::Comando_Automatico;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/DroppedWork.h"
 #include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
 #include "core/GoOnline.h"
@@ -285,8 +286,10 @@ TEST_F(FrontPanel, AKeyWriteNotAnsweredGoesAgainAtTheNextPass) {
         QList<quint16> taken;  // the keys the controller took
         sim::Fault fault = sim::Fault::silence();
     };
-    // A controller that answers "acknowledged, not done yet" or "busy" asks for the request later:
-    // no refusal, the key goes again as after silence.
+    // A controller that answers "busy" asks for the request later: no refusal, the key goes again
+    // as after silence. One that answers "acknowledged, still at work on it" has taken the key:
+    // it is not written again, and its release follows (the simulator's fault answers without
+    // doing the write, so it records no key taken).
     const std::vector<Case> cases{
         {"key not answered", false, false, {"1:300b=64", "1:300b=64", "1:300b=0"}, {64}},
         {"release not answered", true, false, {"1:300b=0", "1:300b=0"}, {}},
@@ -299,8 +302,8 @@ TEST_F(FrontPanel, AKeyWriteNotAnsweredGoesAgainAtTheNextPass) {
         {"acknowledged only",
          false,
          false,
-         {"1:300b=64", "1:300b=64", "1:300b=0"},
-         {64},
+         {"1:300b=64", "1:300b=0"},
+         {},
          sim::Fault::exception(5)},
         {"key not answered, then the panel closed", false, true, {"1:300b=64", "1:300b=0"}, {}},
     };
@@ -653,6 +656,78 @@ TEST_F(FrontPanel, TheSimulatedPanelLivesWithItsController) {
     EXPECT_NE(Row(3), page0);
     key(1);  // and back
     EXPECT_EQ(Row(3), page0);
+}
+
+// Off line, a key pressed and let go, then another controller picked before the pass: the key
+// was never sent, so the controller left holds nothing of it. No release is written to the
+// controller the program is off line from, and the operator is not told that it may hold a key
+// still: neither where going off line closed the link (TCP) nor where the link stays open off
+// line (a serial port, here the TCP link left open). The key is told as pressed off line.
+TEST_F(FrontPanel, AKeyPressedOffLineThenAPickWritesNothingAndClaimsNoKeyHeld) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    UserLogin = true;
+    const std::function<void()> recordedGoOffline = rec_.ops.GoOffline;
+    // The link left open first: going off line for real closes it.
+    for (const bool linkClosed : {false, true}) {
+        SCOPED_TRACE(linkClosed ? "link closed off line" : "link open off line");
+        rec_.ops.GoOffline =
+            linkClosed ? std::function<void()>(&pelm::GoOffline) : recordedGoOffline;
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.RequestedSlot = 1;
+        MainWindow().InstList()->setCurrentIndex(0);
+        CurrentInstrument.Online = true;
+        PostCommandWord(QStringLiteral("Offline"));
+        ASSERT_TRUE(MainLoopPass());
+        CurrentInstrument.Online = false;
+        ClearRecords();
+        // Each case is told afresh, not as the same controller's drop told before.
+        ForgetDropsTold();
+        const qsizetype keysBefore = pelm_->frontKeys().size();
+        Press(1400, 6480);
+        Release(1400, 6480);
+        MainWindow().InstList()->setCurrentIndex(1);
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_EQ(Writes(), QStringList());
+        EXPECT_EQ(pelm_->frontKeys().mid(keysBefore), QList<quint16>{});
+        EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8602)});
+    }
+}
+
+// A controller that refuses every write of the key register (no front-panel keys there): a key
+// pressed, sent while the mouse button is still down, is refused and told. It is held nowhere,
+// so the operator is told of the refusal alone, not also that the controller may hold a key it
+// never took: neither when the key is let go, nor when it is let go and another controller is
+// picked (the release before a switch).
+TEST_F(FrontPanel, AKeyRefusedWhileHeldIsNotFollowedByARefusedReleaseToldAsAKeyHeld) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    UserLogin = true;
+    pelm_->addFault(sim::Fault::exception(2).onFunction(6).onRegister(0x300B));
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "let go, then another controller picked" : "let go");
+        ClearRecords();
+        Press(1400, 6480);
+        ASSERT_TRUE(MainLoopPass());
+        Release(1400, 6480);
+        if (pick) {
+            MainWindow().InstList()->setCurrentIndex(1);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(MainLoopPass());
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, pick ? 2 : 1);
+        ASSERT_FALSE(Writes().isEmpty());
+        EXPECT_EQ(Writes().first(), QStringLiteral("1:300b=64"));
+        EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(8606)});
+    }
 }
 
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {
