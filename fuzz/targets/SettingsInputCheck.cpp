@@ -222,7 +222,7 @@ bool addressKeyOfNoByte(const QString& key) {
 // in place whole, and each byte goes back as its lines stood (its last damaged line, else its last
 // line, else none), into unread; otherwise each byte is its last line's. A line of an address key
 // of no byte may be any of them damaged: it keeps the address in place too, and goes back as it
-// stood (the last line of its key).
+// stood, every such line in the file's order.
 void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
     const LinkSettingsRecord preset;
     const auto byteOf = [](const QString& line) {
@@ -234,10 +234,10 @@ void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
     };
     std::array<std::optional<QString>, 4> damaged;
     std::array<std::optional<QString>, 4> last;
-    QMap<QString, QString> noByte;
+    QStringList noByte;
     for (const QString& line : lines) {
         if (addressKeyOfNoByte(line.left(5))) {
-            noByte.insert(line.left(5), line);
+            noByte << line;
         }
     }
     bool addressRead = noByte.isEmpty();
@@ -260,7 +260,7 @@ void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
                           damaged[b].value_or(last[b].value_or(QString())));
         }
     }
-    unread.insert(noByte);
+    expect(LinkSettings.NoByteAddressLines == noByte, "the address lines of no byte");
 }
 
 void checkLink(const QStringList& lines) {

@@ -264,9 +264,12 @@ class Reader {
                 unreadLine(damaged);
             }
             damagedKeyLinesKept = keptLines_;
+            // Each goes back as it stood, in the file's order, with the address lines kept.
             for (const QString& damaged : addressLinesOfNoByte_) {
-                addressLineDamaged(damaged.left(5), damaged);
+                ipUnread_ = true;
+                linkLineDamaged(damaged.left(5), damaged);
             }
+            LinkSettings.NoByteAddressLines = addressLinesOfNoByte_;
         }
         applyIp();
         // A file of settings that names no link chooses none: no link opens until the operator
@@ -930,6 +933,7 @@ void applySettingsPresets() {
     const LinkSettingsRecord linkPresets;
     LinkSettings.ComPort = linkPresets.ComPort;
     LinkSettings.UnreadLines.clear();
+    LinkSettings.NoByteAddressLines.clear();
     LinkSettings.ComSettings = linkPresets.ComSettings;
     LinkSettings.ModemMode = linkPresets.ModemMode;
     LinkSettings.MdmInit = linkPresets.MdmInit;
@@ -975,6 +979,7 @@ void keepUnreadLinkLines(QStringList& lines) {
             kept << *unread;
         }
     }
+    kept << LinkSettings.NoByteAddressLines;
     lines = kept;
 }
 

@@ -1834,6 +1834,22 @@ TEST_F(SettingsFileTold, AnAddressLineOfNoByteLeavesTheAddressInPlace) {
     }
 }
 
+// Two lines of one address key of no byte, each its own damage of the file: both go back as
+// they stood, so that the next save loses neither.
+TEST_F(SettingsFileTold, TwoAddressLinesOfOneKeyOfNoByteBothGoBack) {
+    fillRecords();
+    writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")},
+                   {106, QStringLiteral("[IP9]=168")},
+                   {107, QStringLiteral("[IP9]=10")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList saved = fileLines();
+    EXPECT_TRUE(saved.contains(QStringLiteral("[IP9]=168"))) << "a line of the file is lost";
+    EXPECT_TRUE(saved.contains(QStringLiteral("[IP9]=10"))) << "a line of the file is lost";
+    EXPECT_LT(saved.indexOf(QStringLiteral("[IP9]=168")), saved.indexOf(QStringLiteral("[IP9]=10")))
+        << "not in the file's order";
+}
+
 // A password line whose key is damaged holds the operator's password all the same, sealed: the
 // edition's default password must not log a user in.
 TEST_F(SettingsFileTold, APasswordLineOfADamagedKeyLetsNoDefaultIn) {
