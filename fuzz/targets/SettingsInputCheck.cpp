@@ -519,7 +519,70 @@ void checkLanguage(const QStringList& lines) {
     expect(LanguageCode == said, "the language");
 }
 
+// A key as the writer writes one: "[", three capital letters or digits, "]".
+bool wellFormed(const QString& key) {
+    return key.size() == 5 && key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) &&
+           std::all_of(key.begin() + 1, key.end() - 1, [](QChar c) {
+               return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+           });
+}
+
+// Whether the groups of lines stand in saved, each whole and in their order.
+bool standInOrder(const QStringList& saved, const QList<QStringList>& groups) {
+    qsizetype from = 0;
+    for (const QStringList& group : groups) {
+        qsizetype at = from;
+        while (at + group.size() <= saved.size() && saved.mid(at, group.size()) != group) {
+            ++at;
+        }
+        if (at + group.size() > saved.size()) {
+            return false;
+        }
+        from = at + group.size();
+    }
+    return true;
+}
+
 }  // namespace
+
+void CheckUnreadLinesSaved(const QStringList& input, const QStringList& saved) {
+    QList<QStringList> damaged;
+    QList<QStringList> noByte;
+    qsizetype next = 0;
+    while (next < input.size()) {
+        const QString line = input.at(next++);
+        if (!line.contains(QLatin1Char('['))) {
+            continue;
+        }
+        const QString key = line.left(5);
+        // The lists of these keys take lines that do not begin with "[", even one holding one.
+        const int list = key == QLatin1String("[ADD]")   ? kSlotLines
+                         : key == QLatin1String("[LOG]") ? kItemLines
+                                                         : 0;
+        for (int n = 0; n < list && next < input.size() && !input.at(next).startsWith('['); ++n) {
+            ++next;
+        }
+        if (addressKeyOfNoByte(key)) {
+            noByte << QStringList{line};
+            continue;
+        }
+        if (keyOf(line) != key || wellFormed(key) || key.startsWith(QLatin1String("[IP"))) {
+            continue;
+        }
+        // A damaged key: it leads the lines after it that hold no key.
+        QStringList group{line};
+        while (next < input.size() && !input.at(next).contains(QLatin1Char('['))) {
+            group << input.at(next++);
+        }
+        while (group.last().isEmpty()) {
+            group.removeLast();
+        }
+        damaged << group;
+    }
+    expect(standInOrder(saved, damaged), "the lines of a damaged key saved as they stood");
+    expect(standInOrder(saved, noByte), "the address lines of no byte saved as they stood");
+}
 
 void CheckSettingsTakenFromInput(const QStringList& lines) {
     checkLanguage(lines);
