@@ -462,7 +462,8 @@ int InstallList(const uint8_t* data, std::size_t size) {
 // the reading took is written by our own writer, and that file reads into the very same settings
 // (the slot names in capitals, as the writer saves them, unless a slot line is kept as it
 // stood; a link line that did not read saved as it stood, so that no link is taken the first
-// reading did not take); saved again, the file does not change (the password line aside, whose
+// reading did not take; the lines no key takes saved as they stood, CheckUnreadLinesSaved); saved
+// again, the file does not change (the password line aside, whose
 // value is sealed anew at every write).
 int SettingsFile(const uint8_t* data, std::size_t size) {
     Prepare();
@@ -480,6 +481,7 @@ int SettingsFile(const uint8_t* data, std::size_t size) {
     }
     const ReadSettings took = readSettings(true);
     const QByteArray first = FileBytes(SettingsFilePath());
+    CheckUnreadLinesSaved(LinesOf(Bytes(data, size)), LinesOf(first));
     startOfReading();
     if (!LeggoOpzioni() || readSettings(false) != took || !SalvaOpzioni()) {
         std::abort();

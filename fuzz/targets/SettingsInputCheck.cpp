@@ -114,10 +114,45 @@ bool keyed(const QString& line) {
     return cols(line, 6, 1) == QLatin1String("=");
 }
 
+// The key a line is read under: its own, or, for a key that begins with "[" and is one character
+// off the password's or a link key and off no other key of the file, that key (the line then is
+// one of that key that does not read). An address key ("[IP" ... "]") is its own.
+QString keyOf(const QString& line) {
+    static const char* const fileKeys[] = {"[LAN]", "[COM]", "[MOD]", "[SER]", "[ADD]",
+                                           "[LOG]", "[COL]", "[PAS]", "[GRA]", "[IP0]",
+                                           "[IP1]", "[IP2]", "[IP3]", "[IPP]", "[TTY]"};
+    static const QStringList linkOrPassword = {QStringLiteral("[COM]"), QStringLiteral("[MOD]"),
+                                               QStringLiteral("[SER]"), QStringLiteral("[PAS]"),
+                                               QStringLiteral("[IP0]"), QStringLiteral("[IP1]"),
+                                               QStringLiteral("[IP2]"), QStringLiteral("[IP3]"),
+                                               QStringLiteral("[IPP]"), QStringLiteral("[TTY]")};
+    const QString key = line.left(5);
+    if (key.size() < 5 || !key.startsWith(QLatin1Char('[')) ||
+        (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']')))) {
+        return key;
+    }
+    QStringList near;
+    for (const char* fileKey : fileKeys) {
+        const QString other = QLatin1String(fileKey);
+        if (other == key) {
+            return key;
+        }
+        int differing = 0;
+        for (int i = 0; i < 5; ++i) {
+            differing += key.at(i) != other.at(i) ? 1 : 0;
+        }
+        if (differing == 1) {
+            near << other;
+        }
+    }
+    return near.size() == 1 && linkOrPassword.contains(near.first()) ? near.first() : key;
+}
+
+// The lines read under a key, its own and those of a key plainly damaged from it (keyOf).
 QStringList linesOfKey(const QStringList& lines, const char* key) {
     QStringList found;
     for (const QString& line : lines) {
-        if (line.left(5) == QLatin1String(key)) {
+        if (keyOf(line) == QLatin1String(key)) {
             found << line;
         }
     }
@@ -163,7 +198,7 @@ template <typename Reads>
 LinkKey linkKey(const QStringList& lines, const char* key, Reads reads) {
     LinkKey k;
     for (const QString& line : linesOfKey(lines, key)) {
-        if (reads(line)) {
+        if (line.left(5) == QLatin1String(key) && reads(line)) {
             k.governing = line;
         } else {
             k.unread = line;
@@ -187,19 +222,22 @@ bool addressKeyOfNoByte(const QString& key) {
 // in place whole, and each byte goes back as its lines stood (its last damaged line, else its last
 // line, else none), into unread; otherwise each byte is its last line's. A line of an address key
 // of no byte may be any of them damaged: it keeps the address in place too, and goes back as it
-// stood (the last line of its key).
+// stood, every such line in the file's order.
 void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
     const LinkSettingsRecord preset;
     const auto byteOf = [](const QString& line) {
-        const auto value = keyed(line) ? wholeNumber(cols(line, 7, 4)) : std::nullopt;
+        const bool ownKey = line.startsWith(QLatin1String("[IP")) && line.size() >= 5 &&
+                            line.at(3) >= QLatin1Char('0') && line.at(3) <= QLatin1Char('3') &&
+                            line.at(4) == QLatin1Char(']');
+        const auto value = ownKey && keyed(line) ? wholeNumber(cols(line, 7, 4)) : std::nullopt;
         return value && *value >= 0 && *value <= 255 ? value : std::nullopt;
     };
     std::array<std::optional<QString>, 4> damaged;
     std::array<std::optional<QString>, 4> last;
-    QMap<QString, QString> noByte;
+    QStringList noByte;
     for (const QString& line : lines) {
         if (addressKeyOfNoByte(line.left(5))) {
-            noByte.insert(line.left(5), line);
+            noByte << line;
         }
     }
     bool addressRead = noByte.isEmpty();
@@ -222,7 +260,7 @@ void checkAddress(const QStringList& lines, QMap<QString, QString>& unread) {
                           damaged[b].value_or(last[b].value_or(QString())));
         }
     }
-    unread.insert(noByte);
+    expect(LinkSettings.NoByteAddressLines == noByte, "the address lines of no byte");
 }
 
 void checkLink(const QStringList& lines) {
@@ -233,7 +271,8 @@ void checkLink(const QStringList& lines) {
     // The port in columns 7-8, a comma in column 9, then settings a serial port takes (or none).
     const auto comReads = [&comSettings](const QString& line) {
         const QString settings = comSettings(line);
-        return keyed(line) && asciiDigits(blanksTrimmed(cols(line, 7, 2))) &&
+        return line.startsWith(QLatin1String("[COM]")) && keyed(line) &&
+               asciiDigits(blanksTrimmed(cols(line, 7, 2))) &&
                (line.size() < 9 || line.at(8) == QLatin1Char(',')) &&
                (settings.isEmpty() || ParseSerialSettings(settings).has_value());
     };
@@ -443,6 +482,12 @@ void checkPassword(const QStringList& lines) {
         expect(UserPassword.isEmpty() && !UnreadableStoredPassword, "the preset password");
         return;
     }
+    // A line of a key damaged from it holds a stored password that cannot be read.
+    if (!password.last().startsWith(QLatin1String("[PAS]"))) {
+        expect(UnreadableStoredPassword.has_value() && UserPassword.isEmpty(),
+               "a password line of a damaged key");
+        return;
+    }
     // Without its "=" the line's value is a stored password that cannot be read.
     if (!keyed(password.last())) {
         expect(UnreadableStoredPassword == wholeChars(cols(password.last(), 6)) &&
@@ -474,7 +519,70 @@ void checkLanguage(const QStringList& lines) {
     expect(LanguageCode == said, "the language");
 }
 
+// A key as the writer writes one: "[", three capital letters or digits, "]".
+bool wellFormed(const QString& key) {
+    return key.size() == 5 && key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) &&
+           std::all_of(key.begin() + 1, key.end() - 1, [](QChar c) {
+               return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+           });
+}
+
+// Whether the groups of lines stand in saved, each whole and in their order.
+bool standInOrder(const QStringList& saved, const QList<QStringList>& groups) {
+    qsizetype from = 0;
+    for (const QStringList& group : groups) {
+        qsizetype at = from;
+        while (at + group.size() <= saved.size() && saved.mid(at, group.size()) != group) {
+            ++at;
+        }
+        if (at + group.size() > saved.size()) {
+            return false;
+        }
+        from = at + group.size();
+    }
+    return true;
+}
+
 }  // namespace
+
+void CheckUnreadLinesSaved(const QStringList& input, const QStringList& saved) {
+    QList<QStringList> damaged;
+    QList<QStringList> noByte;
+    qsizetype next = 0;
+    while (next < input.size()) {
+        const QString line = input.at(next++);
+        if (!line.contains(QLatin1Char('['))) {
+            continue;
+        }
+        const QString key = line.left(5);
+        // The lists of these keys take lines that do not begin with "[", even one holding one.
+        const int list = key == QLatin1String("[ADD]")   ? kSlotLines
+                         : key == QLatin1String("[LOG]") ? kItemLines
+                                                         : 0;
+        for (int n = 0; n < list && next < input.size() && !input.at(next).startsWith('['); ++n) {
+            ++next;
+        }
+        if (addressKeyOfNoByte(key)) {
+            noByte << QStringList{line};
+            continue;
+        }
+        if (keyOf(line) != key || wellFormed(key) || key.startsWith(QLatin1String("[IP"))) {
+            continue;
+        }
+        // A damaged key: it leads the lines after it that hold no key.
+        QStringList group{line};
+        while (next < input.size() && !input.at(next).contains(QLatin1Char('['))) {
+            group << input.at(next++);
+        }
+        while (group.last().isEmpty()) {
+            group.removeLast();
+        }
+        damaged << group;
+    }
+    expect(standInOrder(saved, damaged), "the lines of a damaged key saved as they stood");
+    expect(standInOrder(saved, noByte), "the address lines of no byte saved as they stood");
+}
 
 void CheckSettingsTakenFromInput(const QStringList& lines) {
     checkLanguage(lines);

@@ -11,4 +11,10 @@ namespace pelm::fuzz {
 // are those of an edition without a default language or password (CustomSettings empty).
 void CheckSettingsTakenFromInput(const QStringList& lines);
 
+// Compares the first save after reading a settings file (saved) with the lines no key of the
+// file takes (input): each line of a damaged key, with the lines after it that hold no key, and
+// each line of an address key of no byte must stand in it as they stood, in the file's order.
+// Aborts otherwise.
+void CheckUnreadLinesSaved(const QStringList& input, const QStringList& saved);
+
 }  // namespace pelm::fuzz

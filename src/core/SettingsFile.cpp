@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 #include "base/Cp1252.h"
@@ -60,8 +61,10 @@ constexpr int GraphChannelsKept = 8;
 constexpr int NameWidth = 50;
 constexpr int MaxEntry = 150;
 
-// The stored password that cannot be read came from a "[PAS]" line without its "=".
-bool passwordLineUnkeyed = false;
+// The line that goes back in place of the stored password that cannot be read, when the writer's
+// own "[PAS]=" line would not read as it was read (a "[PAS]" line without its "=", or one whose
+// key is damaged); empty otherwise.
+QString passwordLineKept;
 
 // The lines of keys damaged in the file, each with the lines after it up to the next key line
 // (the list of the key it was meant to be, perhaps): nothing reads them, so they go back as they
@@ -156,6 +159,38 @@ bool isIpKey(const QString& key) {
     return key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'));
 }
 
+// The key a damaged key was meant to be, when that is plain: it begins with "[" and differs in
+// one character only from one key of the file, and that key holds the password or a link line
+// (none of them leads a list, whose lines a misreading would lose). Empty for any other key; an
+// address key ("[IP" ... "]") is read as one already.
+QString keyMeant(const QString& key) {
+    static const QStringList fileKeys = {
+        QStringLiteral("[LAN]"), QStringLiteral("[COM]"), QStringLiteral("[MOD]"),
+        QStringLiteral("[SER]"), QStringLiteral("[ADD]"), QStringLiteral("[LOG]"),
+        QStringLiteral("[COL]"), QStringLiteral("[PAS]"), QStringLiteral("[GRA]"),
+        QStringLiteral("[IP0]"), QStringLiteral("[IP1]"), QStringLiteral("[IP2]"),
+        QStringLiteral("[IP3]"), QStringLiteral("[IPP]"), QStringLiteral("[TTY]")};
+    static const QStringList settingKeys = {QStringLiteral("[LAN]"), QStringLiteral("[ADD]"),
+                                            QStringLiteral("[LOG]"), QStringLiteral("[COL]"),
+                                            QStringLiteral("[GRA]")};
+    if (key.size() != 5 || !key.startsWith(QLatin1Char('[')) || isIpKey(key) ||
+        fileKeys.contains(key)) {
+        return {};
+    }
+    QStringList near;
+    for (const QString& fileKey : fileKeys) {
+        const int differing = static_cast<int>(std::ranges::count_if(
+            std::views::iota(0, 5), [&](int i) { return key.at(i) != fileKey.at(i); }));
+        if (differing == 1) {
+            near << fileKey;
+        }
+    }
+    if (near.size() != 1 || settingKeys.contains(near.first())) {
+        return {};
+    }
+    return near.first();
+}
+
 // One of the five languages the program speaks; any other code counts as English.
 bool spokenLanguage(const QString& code) {
     return std::any_of(kLanguageCodes.begin(), kLanguageCodes.end(),
@@ -207,6 +242,9 @@ class Reader {
             const int unreadBefore = unreadCount_;
             if (handleKey(line)) {
                 ++known;
+            } else if (const QString meant = keyMeant(key_); !meant.isEmpty()) {
+                // No key of the file, yet plainly the line of one that does not read.
+                lineOfDamagedKey(meant, line);
             } else if (!wellFormedKey(key_) && !isIpKey(key_)) {
                 // A key damaged in the file (a list line that begins with "[" ends its list
                 // here too): what it held stays unread. Told only of a file of settings: one
@@ -226,9 +264,12 @@ class Reader {
                 unreadLine(damaged);
             }
             damagedKeyLinesKept = keptLines_;
+            // Each goes back as it stood, in the file's order, with the address lines kept.
             for (const QString& damaged : addressLinesOfNoByte_) {
-                addressLineDamaged(damaged.left(5), damaged);
+                ipUnread_ = true;
+                linkLineDamaged(damaged.left(5), damaged);
             }
+            LinkSettings.NoByteAddressLines = addressLinesOfNoByte_;
         }
         applyIp();
         // A file of settings that names no link chooses none: no link opens until the operator
@@ -237,7 +278,10 @@ class Reader {
             LinkSettings.UnreadLines.insert(QStringLiteral("[COM]"), QString());
             linkLineDamaged(QStringLiteral("[COM]"), QStringLiteral("[COM]"));
         }
-        tellDamage();
+        // A file of no settings is set aside whole, and told so.
+        if (known > 0) {
+            tellDamage();
+        }
         // The port opens once the whole file is read, so that the device bound to its
         // number ("[TTY]", further down) is known. A device line that did not read opens
         // nothing: the device in place is none the file named.
@@ -249,6 +293,20 @@ class Reader {
     }
 
   private:
+    // A line of a damaged key that can only be meant's: read as a line of meant that does not
+    // read, going back as it stood in that line's place.
+    void lineOfDamagedKey(const QString& meant, const QString& line) {
+        if (meant == QLatin1String("[PAS]")) {
+            keepUnreadablePassword(wholeCharacters(Columns(line, keyed(line) ? 7 : 6)));
+            passwordLineKept = line;
+        } else if (meant != QLatin1String("[IPP]") && isIpKey(meant)) {
+            addressLineDamaged(meant, line);
+        } else {
+            comSeen_ = comSeen_ || meant == QLatin1String("[COM]");
+            unreadKey(meant, line);
+        }
+    }
+
     // A line of a key damaged in the file, with the lines after it that hold no key.
     void keepWithItsLines(const QString& line) {
         QStringList kept{line};
@@ -437,8 +495,9 @@ class Reader {
             // A stored password all the same, only one that cannot be read: the edition's default
             // must not log a user in, nor a save replace the operator's password with it. The
             // line goes back as it stood, so that the file reads back as it was read.
-            keepUnreadablePassword(wholeCharacters(Columns(line, 6)));
-            passwordLineUnkeyed = true;
+            const QString stored = wholeCharacters(Columns(line, 6));
+            keepUnreadablePassword(stored);
+            passwordLineKept = QStringLiteral("[PAS]") + stored;
         } else if (settingKeys.contains(key)) {
             unreadLine(line);
         } else if (linkKeys.contains(key)) {
@@ -616,7 +675,7 @@ class Reader {
     void readPassword(const QString& stored) {
         UnreadableStoredPassword.reset();
         passwordUnreadable_ = false;
-        passwordLineUnkeyed = false;
+        passwordLineKept.clear();
         if (!IsProtectedPassword(stored)) {
             // An earlier version's plain value; the next write protects it.
             SetOperatorUserPassword(stored);
@@ -874,6 +933,7 @@ void applySettingsPresets() {
     const LinkSettingsRecord linkPresets;
     LinkSettings.ComPort = linkPresets.ComPort;
     LinkSettings.UnreadLines.clear();
+    LinkSettings.NoByteAddressLines.clear();
     LinkSettings.ComSettings = linkPresets.ComSettings;
     LinkSettings.ModemMode = linkPresets.ModemMode;
     LinkSettings.MdmInit = linkPresets.MdmInit;
@@ -884,7 +944,7 @@ void applySettingsPresets() {
                                                        : QStringLiteral("ENG"));
     SetOperatorUserPassword(CustomSettings.DefPass);
     UnreadableStoredPassword.reset();
-    passwordLineUnkeyed = false;
+    passwordLineKept.clear();
     CurrentInstrument.SlotCount = PresetSlotCount;
     ForgetUnreadSlotLines();
     damagedKeyLinesKept.clear();
@@ -919,6 +979,7 @@ void keepUnreadLinkLines(QStringList& lines) {
             kept << *unread;
         }
     }
+    kept << LinkSettings.NoByteAddressLines;
     lines = kept;
 }
 
@@ -969,9 +1030,9 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines << QStringLiteral("[COL]=") +
                  hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
                  hex(StoredColours.Colour2)
-          << (UnreadableStoredPassword && passwordLineUnkeyed ? QStringLiteral("[PAS]")
-                                                              : QStringLiteral("[PAS]=")) +
-                 *password;
+          << (UnreadableStoredPassword && !passwordLineKept.isEmpty()
+                  ? passwordLineKept
+                  : QStringLiteral("[PAS]=") + *password);
     QString graph = QStringLiteral("[GRA]=");
     for (int c = 0; c < GraphChannelsKept; ++c) {
         graph += digits(GraphChannels.LogColumn[static_cast<size_t>(c)], 3) + QLatin1Char(' ');

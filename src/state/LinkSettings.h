@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,10 +23,13 @@ struct LinkSettingsRecord {
     bool ServerMode = false;    // server on the TCP link: Modbus ASCII, longer time-outs
     QString MdmInit;            // modem initialisation string
     // Link lines of the settings file that did not read, by key ("[COM]", "[MOD]", "[SER]",
-    // "[IP0]" to "[IP3]", "[IPP]", "[TTY]", or an address key of no byte such as "[IP9]"), as they
-    // stood; an empty text for a file without a "[COM]" line. Until the operator sets the link,
-    // each is saved back as it stood, and no link opens that needs one of them (LinkNamedByFile).
+    // "[IP0]" to "[IP3]", "[IPP]", "[TTY]"), as they stood; an empty text for a file without a
+    // "[COM]" line. Until the operator sets the link, each is saved back as it stood, and no link
+    // opens that needs one of them (LinkNamedByFile).
     QMap<QString, QString> UnreadLines;
+    // The lines of address keys of no byte ("[IP9]"), each as it stood, in the file's order (one
+    // key may have several): address lines that did not read, kept as UnreadLines are.
+    QStringList NoByteAddressLines;
 };
 
 inline LinkSettingsRecord LinkSettings;
@@ -39,6 +43,9 @@ inline bool LinkLineOf(uint8_t linkType, const QString& key) {
 }
 
 inline bool LinkNamedByFile(uint8_t linkType) {
+    if (linkType == 3 && !LinkSettings.NoByteAddressLines.isEmpty()) {
+        return false;
+    }
     const QMap<QString, QString>& unread = LinkSettings.UnreadLines;
     return std::none_of(unread.keyBegin(), unread.keyEnd(),
                         [linkType](const QString& key) { return LinkLineOf(linkType, key); });
@@ -48,6 +55,9 @@ inline bool LinkNamedByFile(uint8_t linkType) {
 inline void ForgetUnreadLinkLines(uint8_t linkType) {
     LinkSettings.UnreadLines.removeIf(
         [linkType](const auto& entry) { return LinkLineOf(linkType, entry.key()); });
+    if (linkType == 3) {
+        LinkSettings.NoByteAddressLines.clear();
+    }
 }
 
 // The operator has set the modem and server flags (every choice of a link sets both): their

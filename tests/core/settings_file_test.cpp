@@ -1834,5 +1834,90 @@ TEST_F(SettingsFileTold, AnAddressLineOfNoByteLeavesTheAddressInPlace) {
     }
 }
 
+// Two lines of one address key of no byte, each its own damage of the file: both go back as
+// they stood, so that the next save loses neither.
+TEST_F(SettingsFileTold, TwoAddressLinesOfOneKeyOfNoByteBothGoBack) {
+    fillRecords();
+    writeFileWith({{1, QStringLiteral("[COM]=99,9600,n,8,1")},
+                   {106, QStringLiteral("[IP9]=168")},
+                   {107, QStringLiteral("[IP9]=10")}});
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_TRUE(SalvaOpzioni());
+    const QStringList saved = fileLines();
+    EXPECT_TRUE(saved.contains(QStringLiteral("[IP9]=168"))) << "a line of the file is lost";
+    EXPECT_TRUE(saved.contains(QStringLiteral("[IP9]=10"))) << "a line of the file is lost";
+    EXPECT_LT(saved.indexOf(QStringLiteral("[IP9]=168")), saved.indexOf(QStringLiteral("[IP9]=10")))
+        << "not in the file's order";
+}
+
+// A password line whose key is damaged holds the operator's password all the same, sealed: the
+// edition's default password must not log a user in.
+TEST_F(SettingsFileTold, APasswordLineOfADamagedKeyLetsNoDefaultIn) {
+    const QString nul(QChar(0));
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString sealed = fileLines().at(103).mid(6);
+    ASSERT_TRUE(IsProtectedPassword(sealed));
+    writeFileWith({{103, QStringLiteral("[PA") + nul + QStringLiteral("]=") + sealed}});
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+        << "the edition's default password logs a user in";
+}
+
+// A line whose key is one character off the password's or a link key's, and no other key's, is a
+// line of that key that does not read: the password stays stored and lets no one in, a link line
+// names no link and opens no port; the operator hears once, and the line goes back as it stood,
+// once, so that the file reads back the same.
+TEST_F(SettingsFileTold, ALineOfAKeyOneCharacterOffIsThatKeysLineThatDoesNotRead) {
+    const QString nul(QChar(0));
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    const QString sealed = fileLines().at(103).mid(6);
+    ASSERT_TRUE(IsProtectedPassword(sealed));
+    struct Case {
+        int at;  // the line it replaces
+        QString line;
+        const char* key;  // the key it is read as
+    };
+    const Case cases[] = {
+        {103, QStringLiteral("[PA") + nul + QStringLiteral("]=") + sealed, "[PAS]"},
+        {103, QStringLiteral("[PAs]=") + sealed, "[PAS]"},
+        {110, QStringLiteral("[TT") + nul + QStringLiteral("]=/dev/ttyUSB0"), "[TTY]"},
+        {1, QStringLiteral("[C0M]=02,19200,e,8,1"), "[COM]"},
+    };
+    QStringList toldBefore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.line).replace(nul, QStringLiteral("<NUL>")).toStdString());
+        ForgetSettingsFileReading();
+        fillRecords();
+        writeFileWith({{c.at, c.line}});
+        static_cast<void>(newMessages());
+        port.close();
+        LinkSettings.ComDevice = QStringLiteral("/dev/ttyS9");
+        ASSERT_TRUE(LeggoOpzioni());
+        if (QLatin1String(c.key) == QLatin1String("[PAS]")) {
+            EXPECT_TRUE(UnreadableStoredPassword.has_value());
+            EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+                << "the edition's default password logs a user in";
+        } else {
+            EXPECT_EQ(LinkSettings.UnreadLines.value(QLatin1String(c.key)), c.line);
+            EXPECT_FALSE(LinkNamedByFile(1));
+            EXPECT_FALSE(port.isOpen()) << "a link the file did not name";
+        }
+        // The stored password that cannot be read is told once in a run, whatever line held it.
+        EXPECT_EQ(newMessages().size(), toldBefore.contains(QLatin1String(c.key)) ? 0 : 1);
+        toldBefore << QLatin1String(c.key);
+        const QStringList taken = settingsTaken();
+        ASSERT_TRUE(SalvaOpzioni());
+        const QStringList saved = fileLines();
+        EXPECT_EQ(saved.count(c.line), 1) << "not saved back as it stood, once";
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(settingsTaken(), taken) << "read back otherwise";
+        EXPECT_TRUE(newMessages().isEmpty()) << "told again in the same run";
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(withoutPasswordLine(fileLines()), withoutPasswordLine(saved));
+    }
+}
+
 }  // namespace
 }  // namespace pelm
