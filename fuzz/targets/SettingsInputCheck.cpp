@@ -114,9 +114,19 @@ bool keyed(const QString& line) {
     return cols(line, 6, 1) == QLatin1String("=");
 }
 
-// The key a line is read under: its own, or, for a key that begins with "[" and is one character
-// off the password's or a link key and off no other key of the file, that key (the line then is
-// one of that key that does not read). An address key ("[IP" ... "]") is its own.
+// A key as the writer writes one: "[", three capital letters or digits, "]".
+bool wellFormed(const QString& key) {
+    return key.size() == 5 && key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) &&
+           std::all_of(key.begin() + 1, key.end() - 1, [](QChar c) {
+               return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+           });
+}
+
+// The key a line is read under: its own, or, for a damaged key (no "[" three capitals or digits
+// "]") that is one character off the password's or a link key and off no other key of the file,
+// that key (the line then is one of that key that does not read). An address key ("[IP" ... "]")
+// and a well-formed key of another program are their own.
 QString keyOf(const QString& line) {
     static const char* const fileKeys[] = {"[LAN]", "[COM]", "[MOD]", "[SER]", "[ADD]",
                                            "[LOG]", "[COL]", "[PAS]", "[GRA]", "[IP0]",
@@ -127,7 +137,7 @@ QString keyOf(const QString& line) {
                                                QStringLiteral("[IP2]"), QStringLiteral("[IP3]"),
                                                QStringLiteral("[IPP]"), QStringLiteral("[TTY]")};
     const QString key = line.left(5);
-    if (key.size() < 5 || !key.startsWith(QLatin1Char('[')) ||
+    if (key.size() < 5 || !key.startsWith(QLatin1Char('[')) || wellFormed(key) ||
         (key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']')))) {
         return key;
     }
@@ -517,15 +527,6 @@ void checkLanguage(const QStringList& lines) {
         }
     }
     expect(LanguageCode == said, "the language");
-}
-
-// A key as the writer writes one: "[", three capital letters or digits, "]".
-bool wellFormed(const QString& key) {
-    return key.size() == 5 && key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) &&
-           std::all_of(key.begin() + 1, key.end() - 1, [](QChar c) {
-               return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-           });
 }
 
 // Whether the groups of lines stand in saved, each whole and in their order.

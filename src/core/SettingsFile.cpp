@@ -159,9 +159,10 @@ bool isIpKey(const QString& key) {
     return key.startsWith(QLatin1String("[IP")) && key.endsWith(QLatin1Char(']'));
 }
 
-// The key a damaged key was meant to be, when that is plain: it begins with "[" and differs in
-// one character only from one key of the file, and that key holds the password or a link line
-// (none of them leads a list, whose lines a misreading would lose). Empty for any other key; an
+// The key a damaged key was meant to be, when that is plain: it begins with "[", is no key as the
+// file writes one, and differs in one character only from one key of the file, and that key
+// holds the password or a link line (none of them leads a list, whose lines a misreading would
+// lose). Empty for any other key: a well-formed key of another program is passed over, and an
 // address key ("[IP" ... "]") is read as one already.
 QString keyMeant(const QString& key) {
     static const QStringList fileKeys = {
@@ -174,7 +175,7 @@ QString keyMeant(const QString& key) {
                                             QStringLiteral("[LOG]"), QStringLiteral("[COL]"),
                                             QStringLiteral("[GRA]")};
     if (key.size() != 5 || !key.startsWith(QLatin1Char('[')) || isIpKey(key) ||
-        fileKeys.contains(key)) {
+        wellFormedKey(key)) {
         return {};
     }
     QStringList near;
@@ -341,13 +342,39 @@ class Reader {
     // What the operator hears once the whole file is read: only damage no later line replaced.
     void tellDamage() const {
         tellUnreadLines();
-        for (const auto& damaged : damagedLinkLines_) {
-            tellLinkLineDamaged(damaged.second);
-        }
+        tellLinkLinesDamaged();
         if (passwordUnreadable_) {
             // Told in English where no texts are open: a locked-out operator must hear why.
             tellOnce(LowerText(kPasswordUnreadableText, kPasswordUnreadableEnglish)
                          .arg(PasswordKeyPath(AppFolders.UserDataDir)));
+        }
+    }
+
+    // One box at most for the link at each reading, for a damaged line new to this run: the link
+    // stays as it was whatever line of it is damaged, and choosing it in the Options window
+    // settles every one. The other new lines go to the log; a line told once in the run is not
+    // told again, however many a badly damaged file holds.
+    void tellLinkLinesDamaged() const {
+        constexpr qsizetype kRemembered = 256;
+        static QStringList told;
+        const QString file = SettingsFilePath();
+        bool boxShown = false;
+        for (const auto& damaged : damagedLinkLines_) {
+            const QString once = file + QLatin1Char('\n') + damaged.second;
+            if (told.contains(once)) {
+                continue;
+            }
+            told << once;
+            if (!boxShown) {
+                tellLinkLineDamaged(damaged.second);
+                boxShown = true;
+                continue;
+            }
+            WriteLog(QStringLiteral("[LeggoOpzioni] damaged connection line: ") +
+                     oneLine(damaged.second));
+        }
+        while (told.size() > kRemembered) {
+            told.removeFirst();
         }
     }
 

@@ -1653,6 +1653,25 @@ TEST_F(SettingsFileTold, AnUnreadablePasswordLineALaterOneReplacesIsNotTold) {
 
 // The same for a link line: a damaged "[COM]" line that a later one replaces leaves the link the
 // later line names, and the operator is not told that the link was kept as it was.
+// A badly damaged file with more damaged connection lines than the program remembers as told:
+// one box for the link at its first reading, none at the readings after (each close of the
+// Options window reads the file again).
+TEST_F(SettingsFileTold, ManyDamagedLinkLinesAreToldInOneBoxOnce) {
+    fillRecords();
+    ASSERT_TRUE(SalvaOpzioni());
+    QStringList lines = fileLines();
+    for (int n = 0; n < 24; ++n) {
+        lines.insert(lines.size() - 1, QStringLiteral("[IPP]=x%1").arg(n));
+    }
+    writeFile(lines);
+    static_cast<void>(newMessages());
+    for (int reading = 0; reading < 3; ++reading) {
+        resetRecords();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(newMessages().size(), reading == 0 ? 1U : 0U) << "reading " << reading;
+    }
+}
+
 TEST_F(SettingsFileTold, ADamagedLinkLineALaterOneReplacesIsNotTold) {
     writeFileWith({});
     QStringList lines = fileLines();
@@ -1729,11 +1748,18 @@ TEST_F(SettingsFileTold, ALineWhoseKeyIsDamagedIsToldOnce) {
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(damaged.second.left(3)));
     }
-    fillRecords();
-    writeFileWith({{0, QStringLiteral("[XYZ]=1")}});
-    static_cast<void>(newMessages());
-    ASSERT_TRUE(LeggoOpzioni());
-    EXPECT_TRUE(newMessages().isEmpty()) << "another program's key";
+    // A well-formed key of another program is passed over, also one a character off a key of
+    // the file.
+    for (const QString& other :
+         {QStringLiteral("[XYZ]=1"), QStringLiteral("[C0M]=02,19200,e,8,1")}) {
+        SCOPED_TRACE(other.toStdString());
+        fillRecords();
+        writeFileWith({{0, other}});
+        static_cast<void>(newMessages());
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_TRUE(newMessages().isEmpty()) << "another program's key";
+        EXPECT_TRUE(LinkSettings.UnreadLines.isEmpty());
+    }
 }
 
 // The lines without the password line: it is sealed anew at every save.
@@ -1883,7 +1909,7 @@ TEST_F(SettingsFileTold, ALineOfAKeyOneCharacterOffIsThatKeysLineThatDoesNotRead
         {103, QStringLiteral("[PA") + nul + QStringLiteral("]=") + sealed, "[PAS]"},
         {103, QStringLiteral("[PAs]=") + sealed, "[PAS]"},
         {110, QStringLiteral("[TT") + nul + QStringLiteral("]=/dev/ttyUSB0"), "[TTY]"},
-        {1, QStringLiteral("[C0M]=02,19200,e,8,1"), "[COM]"},
+        {1, QStringLiteral("[CoM]=02,19200,e,8,1"), "[COM]"},
     };
     QStringList toldBefore;
     for (const Case& c : cases) {
