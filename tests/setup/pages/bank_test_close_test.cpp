@@ -11,7 +11,9 @@
 
 #include <functional>
 
+#include "base/PostedCommands.h"
 #include "setup/pages/BankTestFixture.h"
+#include "state/PendingRequests.h"
 
 namespace pelm::test {
 namespace {
@@ -257,6 +259,32 @@ TEST_F(BankTestClose, ExitWhileTheRestoreWaitsForGoingOnLineIsNotSilent) {
     MainEvents(MainWindow())->mnuExit_Click();
     RunFor(1000);
     EXPECT_GT(prompts_.shown.size(), shown);
+    TestState = TestStates::None;
+    delete form.data();
+}
+
+// The window closed while the controller is off line (Yes to the close, No to the file): its
+// restart and automatic mode wait for going on line. Meanwhile the operator still chooses the
+// modem hang-up, then Online to reach the controller again: the main window's words are served,
+// not held behind the restores that wait for the very link they would bring back.
+TEST_F(BankTestClose, WordsChosenWhileTheClosedTestsRestoresWaitOffLineAreServed) {
+    const QString parFile = SaveParameterFile();
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    prompts_.answer(PromptAnswer::Yes);  // close the test
+    prompts_.answer(PromptAnswer::No);   // no file back: a restart instead
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(1000);
+    ASSERT_TRUE(PendingRequests.AutoMode || PendingRequests.Reboot);
+    ClearRecords();
+    PostCommandWord(QStringLiteral("MdmHang"));
+    PostCommandWord(QStringLiteral("Online"));
+    RunFor(3000);
+    EXPECT_EQ(NextCommandWord(), QString());
+    EXPECT_TRUE(rec_.calls().contains(QStringLiteral("ModemHangUp")))
+        << rec_.calls().join(' ').toStdString();
     TestState = TestStates::None;
     delete form.data();
 }
