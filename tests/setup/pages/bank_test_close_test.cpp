@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "base/PostedCommands.h"
 #include "setup/pages/BankTestFixture.h"
@@ -285,6 +286,48 @@ TEST_F(BankTestClose, WordsChosenWhileTheClosedTestsRestoresWaitOffLineAreServed
     EXPECT_EQ(NextCommandWord(), QString());
     EXPECT_TRUE(rec_.calls().contains(QStringLiteral("ModemHangUp")))
         << rec_.calls().join(' ').toStdString();
+    TestState = TestStates::None;
+    delete form.data();
+}
+
+// On line, Yes to the close and to writing the test's file back, then Exit before the next pass
+// serves them: the controller can still be reached, so the end puts it back (the file written,
+// the automatic mode) rather than telling the operator to do it once it is on line.
+TEST_F(BankTestClose, ExitOnLineRightAfterTheClosePutsTheControllerBack) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    QStringList loads;
+    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
+        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
+        return pelm::LoadParFile(path, compare);
+    };
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    ASSERT_TRUE(pelm_->isManual());
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    const size_t shown = prompts_.shown.size();
+    loads.clear();
+    // What the controller holds as the program ends: no pass comes after it.
+    std::optional<bool> manualAtEnd;
+    QStringList loadsAtEnd;
+    rec_.ops.EndProcess = [&] {
+        if (!manualAtEnd) {
+            manualAtEnd = pelm_->isManual();
+            loadsAtEnd = loads;
+        }
+    };
+    form->close();
+    MainEvents(MainWindow())->mnuExit_Click();
+    RunFor(3000);
+    QStringList told;
+    for (size_t i = shown; i < prompts_.shown.size(); ++i) {
+        told << prompts_.shown[i].text;
+    }
+    ASSERT_TRUE(manualAtEnd.has_value());
+    EXPECT_TRUE(loadsAtEnd.contains(QStringLiteral("bank.par"))) << told.join('|').toStdString();
+    EXPECT_FALSE(*manualAtEnd) << told.join('|').toStdString();
+    rec_.ops.LoadParFile = &pelm::LoadParFile;
     TestState = TestStates::None;
     delete form.data();
 }
