@@ -99,4 +99,18 @@ QString ParFileLoadRaisedByProgramPending() {
     return raised != loads.end() ? raised->path : QString();
 }
 
+void DropParFileLoadRaisedByProgram() {
+    if (SetupJobs.LoadFile && RequestRaisedByProgram(SetupJobs.LoadFile)) {
+        DropRequest(SetupJobs.LoadFile);
+        RaiseNextParFileLoad();
+        return;
+    }
+    std::vector<Load>& loads = waiting();
+    const auto raised =
+        std::find_if(loads.begin(), loads.end(), [](const Load& l) { return l.raisedByProgram; });
+    if (raised != loads.end()) {
+        loads.erase(raised);
+    }
+}
+
 }  // namespace pelm
