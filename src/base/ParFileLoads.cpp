@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/DroppedWork.h"
 #include "base/WindowRequests.h"
 #include "state/CommandLineOptions.h"
 #include "state/SetupJobs.h"
@@ -42,10 +43,24 @@ Load raise(const Load& load) {
     return {load.path, load.asked, RequestPostedOrder(SetupJobs.LoadFile), load.raisedByProgram};
 }
 
+// A load the operator asks off line is dropped and told, as every write he asks off line is.
+// Behind another load it would never reach the pass that drops it while the one ahead waits for
+// going on line (a restore the program raised, the command line's file), and would be written,
+// untold, whenever the controller came back: it goes now.
+bool droppedOffLine(const Load& load) {
+    if (load.raisedByProgram || !load.asked || !SetupJobs.LoadFile) {
+        return false;
+    }
+    return WriteDroppedOffLine(QStringLiteral("[GestioneRichieste] LoadFile ") + load.path);
+}
+
 }  // namespace
 
 void PostParFileLoad(const QString& path, const std::optional<AskedController>& asked,
                      uint64_t order, bool raisedByProgram) {
+    if (droppedOffLine({path, asked, order, raisedByProgram})) {
+        return;
+    }
     std::optional<Load> pending;
     if (SetupJobs.LoadFile) {
         pending = Load{ParFilePath, RequestAskedFor(SetupJobs.LoadFile),
@@ -97,6 +112,20 @@ QString ParFileLoadRaisedByProgramPending() {
     const auto raised =
         std::find_if(loads.begin(), loads.end(), [](const Load& l) { return l.raisedByProgram; });
     return raised != loads.end() ? raised->path : QString();
+}
+
+void DropParFileLoadRaisedByProgram() {
+    if (SetupJobs.LoadFile && RequestRaisedByProgram(SetupJobs.LoadFile)) {
+        DropRequest(SetupJobs.LoadFile);
+        RaiseNextParFileLoad();
+        return;
+    }
+    std::vector<Load>& loads = waiting();
+    const auto raised =
+        std::find_if(loads.begin(), loads.end(), [](const Load& l) { return l.raisedByProgram; });
+    if (raised != loads.end()) {
+        loads.erase(raised);
+    }
 }
 
 }  // namespace pelm

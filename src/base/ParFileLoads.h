@@ -32,4 +32,8 @@ void RaiseNextParFileLoad();
 // waits behind it); empty when none.
 [[nodiscard]] QString ParFileLoadRaisedByProgramPending();
 
+// Drops the load the program raised itself that ParFileLoadRaisedByProgramPending names, once
+// it was written otherwise (at the program's end); the loads behind it keep their turn.
+void DropParFileLoadRaisedByProgram();
+
 }  // namespace pelm

@@ -345,12 +345,14 @@ bool StillAskedWord(const PostedWord& posted) {
 }
 
 // The words that may switch the link wait while a closed bank test's restores, posted for its
-// controller, are still to be served: they come first, on the link they were asked for.
+// controller, are still to be served: they come first, on the link they were asked for. Off line
+// the restores wait for going on line, and these words are the operator's way back to it: they
+// are served.
 bool WaitsForTestRestores(const QString& word) {
     const bool switchesLink = word == QLatin1String("Options") ||
                               word == QLatin1String("UpdateFw") ||
                               word == QLatin1String("MdmCall") || word == QLatin1String("MdmHang");
-    return switchesLink && TestSlot == 0 && ControllerHeld();
+    return switchesLink && CurrentInstrument.Online && TestSlot == 0 && ControllerHeld();
 }
 
 // One word a pass, the earliest posted first. The word is taken before it is served: a word posted

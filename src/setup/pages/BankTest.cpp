@@ -648,6 +648,34 @@ void tellRestoresLeftAtEnd() {
     prompts().message(text, GetText(kErrorTitle), PromptIcon::Critical);
 }
 
+// On line, what a closed test's window left waiting is written now, within a job, before the
+// program ends: the file the operator asked back, the automatic mode, the restart. What was
+// written waits no more; what could not be written is left to be told.
+void writeRestoresLeftAtEnd() {
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    const QString file = ParFileLoadRaisedByProgramPending();
+    PendingRequestsRecord& r = PendingRequests;
+    const bool autoMode = r.AutoMode && RequestRaisedByProgram(r.AutoMode);
+    const bool reboot = r.Reboot && RequestRaisedByProgram(r.Reboot);
+    if (file.isEmpty() && !autoMode && !reboot) {
+        return;
+    }
+    WriteLog(QStringLiteral("[TestStep] the program ends: the closed test's restores are written"));
+    const DeviceJob job(nullptr);
+    if (!file.isEmpty() && loopOps().LoadParFile(file, false)) {
+        DropParFileLoadRaisedByProgram();
+    }
+    if (autoMode && loopOps().Comando_Automatico()) {
+        DropRequest(r.AutoMode);
+    }
+    if (reboot) {
+        loopOps().Comando_Reboot();
+        DropRequest(r.Reboot);
+    }
+}
+
 // The test's file offered back and its mode put back now, within the caller's job.
 void restoreTestNow() {
     if (const std::optional<QString> file = askTestRestore()) {
@@ -659,6 +687,7 @@ void restoreTestNow() {
 }  // namespace
 
 void RestoreTestOnQuit() {
+    writeRestoresLeftAtEnd();
     tellRestoresLeftAtEnd();
     restoreTestNow();
 }

@@ -25,6 +25,8 @@
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
+#include "state/CommandLineOptions.h"
+#include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/FamilyData.h"
@@ -147,7 +149,12 @@ void runMenuCommand(uint8_t command) {
 }
 
 // A bank test that left its test CT in the controller is offered its restore before the end.
+// A file named on the command line ends the program once its load job has run, so an end asked
+// in that mode comes before the file was written: the caller is told the load failed.
 void quitProgram() {
+    if (CommandLineOptions.LoadFileMode) {
+        ExitStatus = kExitFailure;
+    }
     loopOps().RestoreTestOnQuit();
     loopOps().EndProcess();
 }

@@ -10,8 +10,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
+#include "base/ParFileLoads.h"
+#include "base/PostedCommands.h"
 #include "setup/pages/BankTestFixture.h"
+#include "state/CommandLineOptions.h"
+#include "state/CoreFlags.h"
+#include "state/PendingRequests.h"
 
 namespace pelm::test {
 namespace {
@@ -259,6 +265,135 @@ TEST_F(BankTestClose, ExitWhileTheRestoreWaitsForGoingOnLineIsNotSilent) {
     EXPECT_GT(prompts_.shown.size(), shown);
     TestState = TestStates::None;
     delete form.data();
+}
+
+// The window closed while the controller is off line (Yes to the close, No to the file): its
+// restart and automatic mode wait for going on line. Meanwhile the operator still chooses the
+// modem hang-up, then Online to reach the controller again: the main window's words are served,
+// not held behind the restores that wait for the very link they would bring back.
+TEST_F(BankTestClose, WordsChosenWhileTheClosedTestsRestoresWaitOffLineAreServed) {
+    const QString parFile = SaveParameterFile();
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    prompts_.answer(PromptAnswer::Yes);  // close the test
+    prompts_.answer(PromptAnswer::No);   // no file back: a restart instead
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(1000);
+    ASSERT_TRUE(PendingRequests.AutoMode || PendingRequests.Reboot);
+    ClearRecords();
+    PostCommandWord(QStringLiteral("MdmHang"));
+    PostCommandWord(QStringLiteral("Online"));
+    RunFor(3000);
+    EXPECT_EQ(NextCommandWord(), QString());
+    EXPECT_TRUE(rec_.calls().contains(QStringLiteral("ModemHangUp")))
+        << rec_.calls().join(' ').toStdString();
+    TestState = TestStates::None;
+    delete form.data();
+}
+
+// On line, Yes to the close and to writing the test's file back, then Exit before the next pass
+// serves them: the controller can still be reached, so the end puts it back (the file written,
+// the automatic mode) rather than telling the operator to do it once it is on line.
+TEST_F(BankTestClose, ExitOnLineRightAfterTheClosePutsTheControllerBack) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    QStringList loads;
+    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
+        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
+        return pelm::LoadParFile(path, compare);
+    };
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    ASSERT_TRUE(pelm_->isManual());
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    const size_t shown = prompts_.shown.size();
+    loads.clear();
+    // What the controller holds as the program ends: no pass comes after it.
+    std::optional<bool> manualAtEnd;
+    QStringList loadsAtEnd;
+    rec_.ops.EndProcess = [&] {
+        if (!manualAtEnd) {
+            manualAtEnd = pelm_->isManual();
+            loadsAtEnd = loads;
+        }
+    };
+    form->close();
+    MainEvents(MainWindow())->mnuExit_Click();
+    RunFor(3000);
+    QStringList told;
+    for (size_t i = shown; i < prompts_.shown.size(); ++i) {
+        told << prompts_.shown[i].text;
+    }
+    ASSERT_TRUE(manualAtEnd.has_value());
+    EXPECT_TRUE(loadsAtEnd.contains(QStringLiteral("bank.par"))) << told.join('|').toStdString();
+    EXPECT_FALSE(*manualAtEnd) << told.join('|').toStdString();
+    rec_.ops.LoadParFile = &pelm::LoadParFile;
+    TestState = TestStates::None;
+    delete form.data();
+}
+
+// Yes to writing the test's file back while the controller is off line: that restore waits for
+// going on line. The operator then loads another parameter file from the menu, still off line.
+// His write is dropped and told, as every write he asks off line is; it is not kept behind the
+// restore to reach the controller, untold, whenever it comes back.
+TEST_F(BankTestClose, ALoadTheOperatorAsksOffLineBehindAWaitingRestoreIsToldAndNotWritten) {
+    const QString parFile = SaveParameterFile();
+    const QString other = folder_.file(QStringLiteral("other.par"));
+    ASSERT_TRUE(QFile::copy(parFile, other));
+    QStringList loads;
+    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
+        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
+        return pelm::LoadParFile(path, compare);
+    };
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(1000);
+    ASSERT_TRUE(SetupJobs.LoadFile);
+    loads.clear();
+    const size_t shown = prompts_.shown.size();
+    dialogs_.choose(other);
+    PostCommandWord(QStringLiteral("Load"));
+    RunFor(2000);
+    EXPECT_GT(prompts_.shown.size(), shown) << "the operator's load was not told as dropped";
+    CurrentInstrument.Online = true;
+    RunFor(8000);
+    EXPECT_FALSE(loads.contains(QStringLiteral("other.par"))) << loads.join(' ').toStdString();
+    rec_.ops.LoadParFile = &pelm::LoadParFile;
+    TestState = TestStates::None;
+    delete form.data();
+}
+
+// Started with a file to load ("/LOADFILE") and no controller on line: the file waits for one.
+// The operator gives up and chooses Exit. The file was never written, so the caller is told the
+// load failed: the program ends with the failure status, not the success one.
+TEST_F(BankTestClose, ExitBeforeTheCommandLineLoadIsWrittenEndsAsFailed) {
+    const QString parFile = SaveParameterFile();
+    rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    std::optional<int> statusAtEnd;
+    rec_.ops.EndProcess = [&statusAtEnd] {
+        if (!statusAtEnd) {
+            statusAtEnd = ExitStatus;
+        }
+    };
+    CommandLineOptions.LoadFileMode = true;
+    CurrentInstrument.Online = false;
+    PostParFileLoad(parFile, std::nullopt);
+    RunFor(1000);
+    EXPECT_TRUE(SetupJobs.LoadFile);
+    MainEvents(MainWindow())->mnuExit_Click();
+    RunFor(1000);
+    CommandLineOptions.LoadFileMode = false;
+    DropRequest(SetupJobs.LoadFile);
+    ASSERT_TRUE(statusAtEnd.has_value());
+    EXPECT_EQ(*statusAtEnd, kExitFailure);
+    ExitStatus = kExitOk;
 }
 
 }  // namespace
