@@ -730,6 +730,49 @@ TEST_F(FrontPanel, AKeyRefusedWhileHeldIsNotFollowedByARefusedReleaseToldAsAKeyH
     }
 }
 
+// A key the controller took, its release not answered, and then the link lost before the release
+// went again (a modem's carrier gone): the controller may still hold the key. Off line nothing is
+// written, but the operator hears that it may be held, at the next pass as at a pick of another
+// controller.
+class ReleaseLeftOffLine : public FrontPanel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReleaseLeftOffLine, IsToldAsAKeyThatMayBeHeld) {
+    const bool pick = GetParam();
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    UserLogin = true;
+    MainWindow().InstList()->setCurrentIndex(0);
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    static_cast<void>(AfreshWithTheKey(true));
+    pelm_->addFault(sim::Fault::silence().onFunction(6).onRegister(0x300B).forTimes(1));
+    LetGoOfTheKey(true);
+    LetTimeOutsPass();
+    ASSERT_TRUE(MainLoopPass());
+    rec_.onEvents = nullptr;
+    // The release met the silence: it waits for the next pass, and the key may be held.
+    ASSERT_TRUE(PendingRequests.FrontKeyRelease != 0 ||
+                PendingRequests.FrontKeysEarlier.contains(int16_t{0}));
+    ASSERT_TRUE(PendingRequests.FrontKeyHeldBy.has_value());
+    // The carrier is lost: the program goes off line as the modem's watch makes it.
+    pelm::GoOffline();
+    ClearRecords();
+    if (pick) {
+        MainWindow().InstList()->setCurrentIndex(1);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, pick ? 2 : 1);
+    EXPECT_EQ(Writes(), QStringList());
+    EXPECT_TRUE(Messages().join(QLatin1Char('\n')).contains(T(8607)))
+        << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontPanel, ReleaseLeftOffLine, ::testing::Bool());
+
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {
     pelm_->setRegister(0x200B, 0x0037);
     pelm_->setRegister(0x200C, 0x0001);
