@@ -84,8 +84,10 @@ std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
         return std::nullopt;
     }
     // Off line nothing is written, not even over a serial port that stays open: the keys that
-    // wait were pressed off line, and a key held before going off line was let go then.
+    // wait were pressed off line, and a key held before going off line was let go then, unless
+    // the link was given up without its release (a modem's carrier lost).
     if (!CurrentInstrument.Online) {
+        TellReleaseDroppedOffLine(CurrentControllerAsked());
         return DropPelmKeys() ? std::optional(DroppedWork::KeyOffLine) : std::nullopt;
     }
     // One release lets go of whatever key the controller holds. The keys not sent yet go with it,
@@ -103,6 +105,18 @@ std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
         TellDropped(DroppedWork::ReleaseNotTaken);
     }
     return keysDropped ? std::optional(DroppedWork::AskedForControllerLeft) : std::nullopt;
+}
+
+void TellReleaseDroppedOffLine(const AskedController& controller) {
+    std::optional<AskedController>& heldBy = PendingRequests.FrontKeyHeldBy;
+    if (heldBy != controller) {
+        return;
+    }
+    heldBy.reset();
+    WriteLog(
+        QStringLiteral("[GestioneRichieste] FrontKey release dropped off line; the controller "
+                       "may hold the key still"));
+    TellDropped(DroppedWork::ReleaseNotTaken);
 }
 
 void SwitchToRequestedSlot() {

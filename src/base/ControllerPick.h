@@ -48,6 +48,11 @@ void HoldForTestRestores();
 // not get through where a key may be held is told at once: the controller left may hold it still.
 [[nodiscard]] std::optional<DroppedWork> ReleaseKeyBeforeSwitch();
 
+// A Pelm key's release dropped off line, for the controller given: when that controller may hold
+// the key still (its release met silence, then the link was given up without it), the operator
+// hears so once and the record of the key held is let go: nothing reaches the controller now.
+void TellReleaseDroppedOffLine(const AskedController& controller);
+
 // Before a change of controller that takes effect later (a call, a hang-up, the options, the
 // loader): the keys that went with the release are told, as the beginning of the change, so that
 // they share one box with what the change itself drops.

@@ -538,9 +538,13 @@ void ServeKeypad() {
         return;
     }
     // The operator hears of a key pressed, as for the other families; a release alone lost
-    // nothing (going off line let the held key go).
+    // nothing (going off line let the held key go), unless the link was given up without it.
     const bool pressed = key != 0 || std::any_of(earlier.begin(), earlier.end(),
                                                  [](int16_t write) { return write != 0; });
+    const bool releaseDropped = release || earlier.contains(int16_t{0});
+    if (releaseDropped && !CurrentInstrument.Online) {
+        TellReleaseDroppedOffLine(asked.value_or(CurrentControllerAsked()));
+    }
     if (DroppedOffLine(kFrontKey, pressed)) {
         return;
     }

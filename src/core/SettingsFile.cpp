@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <numeric>
 #include <optional>
-#include <ranges>
 #include <utility>
 
 #include "base/Cp1252.h"
@@ -180,8 +181,9 @@ QString keyMeant(const QString& key) {
     }
     QStringList near;
     for (const QString& fileKey : fileKeys) {
-        const int differing = static_cast<int>(std::ranges::count_if(
-            std::views::iota(0, 5), [&](int i) { return key.at(i) != fileKey.at(i); }));
+        const auto differing =
+            std::inner_product(key.begin(), key.end(), fileKey.begin(), 0, std::plus<>(),
+                               [](QChar a, QChar b) { return a != b ? 1 : 0; });
         if (differing == 1) {
             near << fileKey;
         }

@@ -670,9 +670,12 @@ void writeRestoresLeftAtEnd() {
     if (autoMode && loopOps().Comando_Automatico()) {
         DropRequest(r.AutoMode);
     }
+    // A restart the controller did not answer stays to be told at the end.
     if (reboot) {
         loopOps().Comando_Reboot();
-        DropRequest(r.Reboot);
+        if (QueryOk) {
+            DropRequest(r.Reboot);
+        }
     }
 }
 
