@@ -773,6 +773,47 @@ TEST_P(ReleaseLeftOffLine, IsToldAsAKeyThatMayBeHeld) {
 
 INSTANTIATE_TEST_SUITE_P(FrontPanel, ReleaseLeftOffLine, ::testing::Bool());
 
+// A key the controller took, its release not answered, then another controller picked on line:
+// the release before the switch meets silence too and the operator hears that the key may be
+// held. Back at the first controller off line, a key pressed and let go there is told as pressed
+// off line only: the held key was told already.
+TEST_F(FrontPanel, AReleaseToldAtAPickIsNotToldAgainOffLine) {
+    InstrumentTable[2].DeviceType = 1;
+    InstrumentTable[2].ModelCode = 2;
+    InstrumentTable[2].SlotEnable = 1;
+    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+    UserLogin = true;
+    MainWindow().InstList()->setCurrentIndex(0);
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    static_cast<void>(AfreshWithTheKey(true));
+    pelm_->addFault(sim::Fault::silence().onFunction(6).onRegister(0x300B).forTimes(2));
+    LetGoOfTheKey(true);
+    LetTimeOutsPass();
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(PendingRequests.FrontKeyHeldBy.has_value());
+    ClearRecords();
+    MainWindow().InstList()->setCurrentIndex(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    ASSERT_TRUE(Messages().join(QLatin1Char('\n')).contains(T(8607)));
+    MainWindow().InstList()->setCurrentIndex(0);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    pelm::GoOffline();
+    ClearRecords();
+    LetGoOfTheKey(false);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    EXPECT_FALSE(Messages().join(QLatin1Char('\n')).contains(T(8607)))
+        << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FrontPanel, LooksLikeAControllersPanel) {
     pelm_->setRegister(0x200B, 0x0037);
     pelm_->setRegister(0x200C, 0x0001);
