@@ -102,6 +102,8 @@ std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
         WriteLog(
             QStringLiteral("CambioStrumento: the release did not reach the controller; it may "
                            "hold the key still"));
+        // Told once: the record of the key held is let go with the controller.
+        PendingRequests.FrontKeyHeldBy.reset();
         TellDropped(DroppedWork::ReleaseNotTaken);
     }
     return keysDropped ? std::optional(DroppedWork::AskedForControllerLeft) : std::nullopt;
