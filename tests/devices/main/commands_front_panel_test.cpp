@@ -101,6 +101,18 @@ class FrontPanel : public test::CommandsFixture {
         return pelm_->frontKeys().size();
     }
 
+    // A second Pelm, "Bank B", in slot 2 of the list; the first one current, the user logged in.
+    void WithASecondPelmAndTheFirstCurrent() {
+        InstrumentTable[2].DeviceType = 1;
+        InstrumentTable[2].ModelCode = 2;
+        InstrumentTable[2].SlotEnable = 1;
+        MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
+        UserLogin = true;
+        MainWindow().InstList()->setCurrentIndex(0);
+        CurrentInstrument.Slot = 1;
+        CurrentInstrument.RequestedSlot = 1;
+    }
+
     // The key at 1400 twips let go, pressed first unless it is held.
     void LetGoOfTheKey(bool held) {
         if (!held) {
@@ -738,14 +750,7 @@ class ReleaseLeftOffLine : public FrontPanel, public ::testing::WithParamInterfa
 
 TEST_P(ReleaseLeftOffLine, IsToldAsAKeyThatMayBeHeld) {
     const bool pick = GetParam();
-    InstrumentTable[2].DeviceType = 1;
-    InstrumentTable[2].ModelCode = 2;
-    InstrumentTable[2].SlotEnable = 1;
-    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
-    UserLogin = true;
-    MainWindow().InstList()->setCurrentIndex(0);
-    CurrentInstrument.Slot = 1;
-    CurrentInstrument.RequestedSlot = 1;
+    WithASecondPelmAndTheFirstCurrent();
     static_cast<void>(AfreshWithTheKey(true));
     pelm_->addFault(sim::Fault::silence().onFunction(6).onRegister(0x300B).forTimes(1));
     LetGoOfTheKey(true);
@@ -778,14 +783,7 @@ INSTANTIATE_TEST_SUITE_P(FrontPanel, ReleaseLeftOffLine, ::testing::Bool());
 // held. Back at the first controller off line, a key pressed and let go there is told as pressed
 // off line only: the held key was told already.
 TEST_F(FrontPanel, AReleaseToldAtAPickIsNotToldAgainOffLine) {
-    InstrumentTable[2].DeviceType = 1;
-    InstrumentTable[2].ModelCode = 2;
-    InstrumentTable[2].SlotEnable = 1;
-    MainWindow().InstList()->addItem(QStringLiteral("Bank B"));
-    UserLogin = true;
-    MainWindow().InstList()->setCurrentIndex(0);
-    CurrentInstrument.Slot = 1;
-    CurrentInstrument.RequestedSlot = 1;
+    WithASecondPelmAndTheFirstCurrent();
     static_cast<void>(AfreshWithTheKey(true));
     pelm_->addFault(sim::Fault::silence().onFunction(6).onRegister(0x300B).forTimes(2));
     LetGoOfTheKey(true);

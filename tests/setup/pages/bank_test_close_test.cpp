@@ -35,6 +35,19 @@ class BankTestClose : public BankTestFixture {
         return form;
     }
 
+    // Every parameter file written from here on is listed in loads ("bank.par", then "bank.par
+    // compared" for its check pass), and written as the program writes it.
+    void RecordLoadsIn(QStringList& loads) {
+        rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
+            loads << LoadName(path, compare);
+            return pelm::LoadParFile(path, compare);
+        };
+    }
+
+    static QString LoadName(const QString& path, bool compare) {
+        return QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
+    }
+
     // The operator's action comes inside the wait for the reply to the next request of the
     // function that reaches the controller.
     void DuringTheNextRequest(int function, std::function<void()> action) {
@@ -155,8 +168,7 @@ TEST_F(BankTestClose, ALoadChosenBeforeTheCloseStillLetsTheTestsFileGoBack) {
             if (at == CloseAt::WhileTheChosenFileIsWritten && !compare && path == chosen) {
                 QTimer::singleShot(0, [&form] { form->close(); });
             }
-            loads << QFileInfo(path).fileName() +
-                         (compare ? QStringLiteral(" compared") : QString());
+            loads << LoadName(path, compare);
             return pelm::LoadParFile(path, compare);
         };
         prompts_.defaultAnswer = PromptAnswer::Yes;
@@ -196,10 +208,7 @@ TEST_F(BankTestClose, ARestoreAskedOffLineWaitsForGoingOnLine) {
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(TestCtStored);
     QStringList loads;
-    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
-        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
-        return pelm::LoadParFile(path, compare);
-    };
+    RecordLoadsIn(loads);
     prompts_.defaultAnswer = PromptAnswer::Yes;
     CurrentInstrument.Online = false;
     form->close();
@@ -300,10 +309,7 @@ TEST_F(BankTestClose, ExitOnLineRightAfterTheClosePutsTheControllerBack) {
     const QString parFile = SaveParameterFile();
     rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
     QStringList loads;
-    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
-        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
-        return pelm::LoadParFile(path, compare);
-    };
+    RecordLoadsIn(loads);
     const QPointer<frmTest> form = TestAtItsFinish(parFile);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(TestCtStored);
@@ -344,10 +350,7 @@ TEST_F(BankTestClose, ALoadTheOperatorAsksOffLineBehindAWaitingRestoreIsToldAndN
     const QString other = folder_.file(QStringLiteral("other.par"));
     ASSERT_TRUE(QFile::copy(parFile, other));
     QStringList loads;
-    rec_.ops.LoadParFile = [&loads](const QString& path, bool compare) {
-        loads << QFileInfo(path).fileName() + (compare ? QStringLiteral(" compared") : QString());
-        return pelm::LoadParFile(path, compare);
-    };
+    RecordLoadsIn(loads);
     const QPointer<frmTest> form = TestAtItsFinish(parFile);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(TestCtStored);
