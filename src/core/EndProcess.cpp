@@ -1,7 +1,6 @@
 #include "core/EndProcess.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <QCoreApplication>
 
 #include "state/CoreFlags.h"
 
@@ -13,6 +12,8 @@ ProcessEnd& installed() {
     return end;
 }
 
+bool endAsked = false;
+
 }  // namespace
 
 void EndProcess() {
@@ -20,9 +21,14 @@ void EndProcess() {
         installed()(ExitStatus);
         return;
     }
-    // Messages already written to the terminal still reach it.
-    std::fflush(nullptr);
-    std::_Exit(ExitStatus);
+    endAsked = true;
+    // Every event loop is left, nested waits included; an end asked before the main event loop
+    // runs is seen by main through ProcessEndAsked.
+    QCoreApplication::exit(ExitStatus);
+}
+
+bool ProcessEndAsked() {
+    return endAsked;
 }
 
 void setProcessEnd(ProcessEnd replacement) {

@@ -4,9 +4,14 @@
 
 namespace pelm {
 
-// Ends the process at once with ExitStatus (CoreFlags.h), without closing windows, ports or files
-// (files are written whole through temporary files, the databases commit every statement).
+// Ends the program with ExitStatus (CoreFlags.h): the event loop is left, and the program's
+// main closes behind it what outlives the windows (the main window, the databases with the
+// samples waiting for them, the single-instance lock). What the operator could lose is settled
+// before this is called, on the program's one way out (ui/main/ProgramEnd.h).
 void EndProcess();
+
+// True once EndProcess was called: the program is on its way out, no pass runs any more.
+[[nodiscard]] bool ProcessEndAsked();
 
 // What EndProcess does with the status; tests install a recorder so that they do not end.
 // An empty function restores the real end.

@@ -19,6 +19,7 @@
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "core/CommandWords.h"
+#include "core/EndProcess.h"
 #include "core/RequestDispatch.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -359,7 +360,8 @@ void MainLoop::start(int intervalMs) {
 void MainLoop::pass() {
     // A shot that comes inside a nested event loop (a dialog's, a wait's) that our own waits do
     // not count is refused as well.
-    if (QThread::currentThread()->loopLevel() > 1 || !MainLoopPass()) {
+    // Once the program's end is asked, the rest of the pass that asked it is the last one.
+    if (ProcessEndAsked() || QThread::currentThread()->loopLevel() > 1 || !MainLoopPass()) {
         return;
     }
     const int interval = CurrentInstrument.Online ? onlineIntervalMs_

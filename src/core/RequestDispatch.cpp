@@ -27,6 +27,7 @@
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
 #include "texts/OtherController.h"
+#include "ui/main/ProgramEnd.h"
 
 namespace pelm {
 namespace {
@@ -835,6 +836,14 @@ void GestioneRichieste() {
 
 namespace {
 
+// The end of a command-line load takes the program's way out as Exit does: the windows the
+// operator opened meanwhile are closed first, and one whose edits he keeps keeps the program.
+void EndAfterCommandLineLoad() {
+    if (CloseWindowsBeforeEnd()) {
+        loopOps().EndProcess();
+    }
+}
+
 // What a dropped job leaves: the load queued behind a dropped load takes its turn, and a load
 // named on the command line ends the program as failed.
 void DropSetupJob(const SetupJob& job) {
@@ -844,7 +853,7 @@ void DropSetupJob(const SetupJob& job) {
     RaiseNextParFileLoad();
     if (CommandLineOptions.LoadFileMode) {
         ExitStatus = kExitFailure;
-        loopOps().EndProcess();
+        EndAfterCommandLineLoad();
     }
 }
 
@@ -921,7 +930,7 @@ void GestioneSetupFile() {
         }
     }
     if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
-        loopOps().EndProcess();
+        EndAfterCommandLineLoad();
     }
 }
 

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
@@ -17,9 +20,11 @@
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
+#include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "core/PhoneBookModel.h"
 #include "core/ProgramDatabase.h"
+#include "core/SessionEnd.h"
 #include "core/SettingsFile.h"
 #include "core/SingleInstance.h"
 #include "datalog/DataLogTable.h"
@@ -35,6 +40,7 @@
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
@@ -249,15 +255,45 @@ std::optional<int> StartUp(const QStringList& arguments) {
     return std::nullopt;
 }
 
+namespace {
+
+// A session's end takes the close box's way out from the outermost event loop: one that comes
+// inside a wait (a job's, a prompt's) asks the jobs to end and comes back once that wait is over,
+// so that the way out never runs inside another job.
+void endSession() {
+    constexpr int kRetryMs = 100;
+    AskEndOfJobs();
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kRetryMs, QCoreApplication::instance(), endSession);
+        return;
+    }
+    frmMainEvents::Form_QueryUnload();
+}
+
+}  // namespace
+
+// The program ends only through its way out (EndProcess): not because its last window closed
+// (the main window hides while the modem waits for a call). Behind the event loop the windows
+// left are unloaded and the databases closed, the samples still waiting for theirs kept or told;
+// the single-instance lock goes last.
 int Main(int argc, char** argv) {
+    // Before any thread starts: the threads inherit the signals held back, so that they reach
+    // the main thread's handler.
+    HoldSessionSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
+    QApplication::setQuitOnLastWindowClosed(false);
     InstallWheelGuard();
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {
         status = *end;
+    } else if (ProcessEndAsked()) {
+        status = ExitStatus;
     } else {
+        if (!InstallSessionEnd(endSession)) {
+            WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
+        }
         MainLoop loop;
         loop.start();
         status = QApplication::exec();

@@ -179,6 +179,7 @@ void ScrivoDev_ParamModem(bool /*write*/) {
         tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem store"));
         return;
     }
+    call(hook.written);
     if (!ModemState.Connected) {
         loopOps().Comando_Reboot();
     }

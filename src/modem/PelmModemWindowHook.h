@@ -14,6 +14,8 @@ struct PelmModemWindowHook {
     std::function<void()> writeStarted;
     std::function<void(int block)> writeStep;
     std::function<void()> writeEnded;
+    // The controller took the whole image and stored it: the window holds no edit left to send.
+    std::function<void()> written;
 };
 
 [[nodiscard]] PelmModemWindowHook& pelmModemWindowHook();

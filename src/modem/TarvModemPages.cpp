@@ -188,6 +188,9 @@ bool ScrivoDev_ParamModemDrun() {
     if (hook.writeProgress != nullptr) {
         hook.writeProgress(0);
     }
+    if (hook.written != nullptr) {
+        hook.written();
+    }
     return true;
 }
 

@@ -34,6 +34,8 @@ struct TarvModemWindowHook {
     void (*collect)() = nullptr;
     void (*readProgress)(int percent) = nullptr;
     void (*writeProgress)(int percent) = nullptr;
+    // The controller took every byte: the window holds no edit left to send.
+    void (*written)() = nullptr;
 };
 [[nodiscard]] TarvModemWindowHook& tarvModemWindowHook();
 

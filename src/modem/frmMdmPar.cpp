@@ -29,6 +29,7 @@
 #include "state/Language.h"
 #include "state/ModemState.h"
 #include "state/SetupJobs.h"
+#include "texts/DropEdits.h"
 #include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/frmMain.h"
@@ -154,6 +155,10 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     };
     hook.writeStep = [this](int block) { progress_->setValue(block); };
     hook.writeEnded = [this] { progress_->hide(); };
+    hook.written = [this] {
+        TakeBoxesAsShown(boxes_, shown_);
+        flagsShown_ = flagBytes();
+    };
 
     InstallClosePath(this);
     PostFor(this, SetupJobs.ReadMdmPar, true);
@@ -486,7 +491,16 @@ void frmMdmPar::forget() {
     }
 }
 
+bool frmMdmPar::HoldsUnsentEdits() const {
+    return flagsShown_.has_value() && (BoxesEdited(boxes_, shown_) || flagBytes() != *flagsShown_);
+}
+
+// Exit, Esc and the close box: edits not sent go only when the operator lets them go.
 void frmMdmPar::closeEvent(QCloseEvent* event) {
+    if (HoldsUnsentEdits() && !AgreesToDropEdits()) {
+        event->ignore();
+        return;
+    }
     forget();
     DropRequest(SetupJobs.ReadMdmPar);
     DropRequest(SetupJobs.WriteMdmPar);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "modem/ShownBoxes.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -47,6 +49,9 @@ class frmMdmPar : public QDialog {
     void RxButton_Click();
     void TxButton_Click();
 
+    // A box or a flag changed since the controller's values were shown, and not sent since.
+    [[nodiscard]] bool HoldsUnsentEdits() const;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -60,7 +65,7 @@ class frmMdmPar : public QDialog {
 
     QHash<QString, QLineEdit*> boxes_;
     QHash<QString, QCheckBox*> checks_;
-    QHash<QString, QString> shown_;  // box texts as the last read showed them
+    ShownTexts shown_;  // box texts as the controller holds them
     QRadioButton* tone_ = nullptr;
     QRadioButton* pulse_ = nullptr;
     QGroupBox* callsFrame_ = nullptr;

@@ -28,6 +28,7 @@
 #include "state/AccessFlags.h"
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
+#include "texts/DropEdits.h"
 #include "texts/TextButton.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/frmMain.h"
@@ -209,6 +210,12 @@ frmMdmParVesk::frmMdmParVesk(QWidget* parent)
     hook.writeProgress = [](int percent) {
         if (loaded) {
             loaded->pbTx_->setValue(percent);
+        }
+    };
+    hook.written = [] {
+        if (loaded) {
+            TakeBoxesAsShown(loaded->boxes_, loaded->shown_);
+            loaded->flagsShown_ = loaded->flagBytes();
         }
     };
     InstallClosePath(this);
@@ -544,7 +551,16 @@ void frmMdmParVesk::forget() {
     }
 }
 
+bool frmMdmParVesk::HoldsUnsentEdits() const {
+    return flagsShown_.has_value() && (BoxesEdited(boxes_, shown_) || flagBytes() != *flagsShown_);
+}
+
+// Exit, Esc and the close box: edits not sent go only when the operator lets them go.
 void frmMdmParVesk::closeEvent(QCloseEvent* event) {
+    if (HoldsUnsentEdits() && !AgreesToDropEdits()) {
+        event->ignore();
+        return;
+    }
     forget();
     DropRequest(PendingRequests.MdmParVeskRx);
     DropRequest(PendingRequests.MdmParVeskTx);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "modem/ShownBoxes.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +54,9 @@ class frmMdmParVesk : public QDialog {
     void Image1_DblClick();
     void Form_Activate();
 
+    // A box or a call flag changed since the controller's pages were shown, and not sent since.
+    [[nodiscard]] bool HoldsUnsentEdits() const;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -66,7 +71,7 @@ class frmMdmParVesk : public QDialog {
 
     QHash<QString, QLineEdit*> boxes_;
     QHash<QString, QCheckBox*> checks_;
-    QHash<QString, QString> shown_;
+    ShownTexts shown_;  // box texts as the controller holds them
     QList<QWidget*> advanced_;
     QTabWidget* tabs_ = nullptr;
     QRadioButton* tone_ = nullptr;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
+#include <cstdlib>
 #include <vector>
 
 #include "base/ParFileLoads.h"
@@ -121,20 +125,24 @@ TEST(EndProcess, EndsWithTheExitStatusThroughItsSeam) {
     EXPECT_EQ(ended, (std::vector<int>{kExitFailure, kExitOk}));
 }
 
-TEST(EndProcessDeathTest, EndsTheProcessAtOnceWithTheExitStatus) {
+// The real end leaves the event loop with the exit status (main closes what outlives the
+// windows behind it), also when it is asked inside a nested wait.
+TEST(EndProcessDeathTest, LeavesTheEventLoopWithTheExitStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ExitStatus = kExitFailure;
-            EndProcess();
-        },
-        testing::ExitedWithCode(kExitFailure), "");
-    EXPECT_EXIT(
-        {
-            ExitStatus = kExitOk;
-            EndProcess();
-        },
-        testing::ExitedWithCode(kExitOk), "");
+    for (const int status : {kExitFailure, kExitOk}) {
+        EXPECT_EXIT(
+            {
+                ExitStatus = status;
+                QTimer::singleShot(0, [] {
+                    QEventLoop wait;
+                    QTimer::singleShot(0, [] { EndProcess(); });
+                    wait.exec();
+                });
+                const int left = QCoreApplication::exec();
+                std::exit(ProcessEndAsked() ? left : -1);
+            },
+            testing::ExitedWithCode(status), "");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "modem/LinkBufferProbe.h"
@@ -20,6 +21,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/Language.h"
 #include "state/SetupJobs.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -240,6 +242,53 @@ TEST_F(PelmModemParamsTest, EveryWayOutForgetsTheImageAndWithdrawsTheRead) {
         EXPECT_EQ(ImageToText(kImageSmsPassword), QString());
         EXPECT_FALSE(PelmImageReadFrom().Known());
         EXPECT_FALSE(SetupJobs.ReadMdmPar);
+    }
+}
+
+// An edit not sent (a box, a call flag) goes by no way out without the question the setup
+// windows ask (102): No keeps the window with the edit, Yes lets it go. After a write the
+// controller took, nothing is left to ask about.
+TEST_F(PelmModemParamsTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
+    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
+    const std::pair<const char*, std::function<void(frmMdmPar&)>> ways[] = {
+        {"close box", [](frmMdmPar& w) { w.close(); }},
+        {"Esc", [](frmMdmPar& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Exit", [](frmMdmPar& w) { w.ExitButton()->click(); }},
+    };
+    const std::pair<const char*, std::function<void(frmMdmPar&)>> edits[] = {
+        {"box", [](frmMdmPar& w) { w.box("QurId")->setText(QStringLiteral("Plant South")); }},
+        {"flag", [](frmMdmPar& w) { w.check("CallAlarm")->toggle(); }},
+    };
+    const auto openRead = [this] {
+        delete window.data();
+        window = new frmMdmPar;
+        window->show();
+        LeggoDev_ParamModem();
+        prompts.shown.clear();
+    };
+    for (const auto& [way, leave] : ways) {
+        for (const auto& [what, edit] : edits) {
+            SCOPED_TRACE(std::string(way) + " " + what);
+            openRead();
+            edit(*window);
+            prompts.answer(PromptAnswer::No);
+            leave(*window);
+            ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+            EXPECT_EQ(prompts.shown.back().text, dropEdits);
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(PelmImageReadFrom().Known());
+            prompts.answer(PromptAnswer::Yes);
+            leave(*window);
+            EXPECT_TRUE(window == nullptr || !window->isVisible());
+        }
+        openRead();
+        window->box("QurId")->setText(QStringLiteral("Plant South"));
+        ScrivoDev_ParamModem(true);
+        ASSERT_EQ(deviceText(kImageId.offset, 11), QByteArray("Plant South"));
+        leave(*window);
+        EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+        EXPECT_TRUE(window == nullptr || !window->isVisible());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "base/WindowRequests.h"
@@ -373,6 +374,58 @@ TEST_F(TarvModemPagesTest, EveryWayOutForgetsThePagesAndWithdrawsTheRead) {
         EXPECT_EQ(pin(), QByteArray(4, '\0'));
         EXPECT_FALSE(TarvPagesReadFrom().Known());
         EXPECT_FALSE(PendingRequests.MdmParVeskRx);
+    }
+}
+
+// An edit not sent (a box, a call flag) goes by no way out without the question the setup
+// windows ask (102): No keeps the window with the edit, Yes lets it go. After a transmit the
+// controller took, nothing is left to ask about.
+TEST_F(TarvModemPagesTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
+    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
+    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> ways[] = {
+        {"close box", [](frmMdmParVesk& w) { w.close(); }},
+        {"Esc", [](frmMdmParVesk& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Exit", [](frmMdmParVesk& w) { w.findChild<QPushButton*>("ExitButton")->click(); }},
+    };
+    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> edits[] = {
+        {"box", [](frmMdmParVesk& w) { w.box("gprs_apn")->setText(QStringLiteral("web")); }},
+        {"flag",
+         [](frmMdmParVesk& w) {
+             QCheckBox* first = w.findChildren<QCheckBox*>().value(0);
+             ASSERT_NE(first, nullptr);
+             first->toggle();
+         }},
+    };
+    const auto openRead = [this] {
+        delete window.data();
+        window = new frmMdmParVesk;
+        window->show();
+        RxParamModemDrun();
+        prompts.shown.clear();
+    };
+    for (const auto& [way, leave] : ways) {
+        for (const auto& [what, edit] : edits) {
+            SCOPED_TRACE(std::string(way) + " " + what);
+            openRead();
+            edit(*window);
+            prompts.answer(PromptAnswer::No);
+            leave(*window);
+            ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+            EXPECT_EQ(prompts.shown.back().text, dropEdits);
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(TarvPagesReadFrom().Known());
+            prompts.answer(PromptAnswer::Yes);
+            leave(*window);
+            EXPECT_TRUE(window == nullptr || !window->isVisible());
+        }
+        openRead();
+        window->box("gprs_apn")->setText(QStringLiteral("web"));
+        TxParamModemDrun();
+        ASSERT_EQ(text(kPage1 + 171, 3), QByteArray("web"));
+        leave(*window);
+        EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+        EXPECT_TRUE(window == nullptr || !window->isVisible());
     }
 }
 

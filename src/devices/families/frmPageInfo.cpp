@@ -1,5 +1,6 @@
 #include "devices/families/frmPageInfo.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/PageInfo.h"
 #include "state/PendingRequests.h"
+#include "texts/DropEdits.h"
 #include "texts/TextButton.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
@@ -93,6 +95,23 @@ bool frmPageInfo::event(QEvent* e) {
         Form_Activate();
     }
     return QWidget::event(e);
+}
+
+bool frmPageInfo::HoldsUnsentEdits() const {
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        if (lineEdited(line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmPageInfo::closeEvent(QCloseEvent* e) {
+    if (HoldsUnsentEdits() && !AgreesToDropEdits()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frmPageInfo::Form_Activate() {

@@ -53,9 +53,14 @@ class frmPageInfo : public QWidget {
     // The text the controller holds in the line as far as the window knows (as the read showed
     // it, or as last written); nothing before a read.
     [[nodiscard]] std::optional<QString> heldText(int line) const;
+    // A line is edited and not written.
+    [[nodiscard]] bool HoldsUnsentEdits() const;
 
   protected:
     bool event(QEvent* e) override;
+    // Esc, the close box and the program's end: edited lines go only when the operator lets
+    // them go.
+    void closeEvent(QCloseEvent* e) override;
 
   private:
     QLabel* lblTitle_ = nullptr;

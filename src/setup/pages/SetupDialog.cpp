@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
+#include "texts/DropEdits.h"
 #include "texts/OtherController.h"
 #include "texts/Texts.h"
 
@@ -14,7 +14,6 @@ namespace pelm {
 
 namespace {
 
-constexpr int kDropEditsQuestion = 102;
 constexpr int kErrorTitle = 104;
 constexpr int kNeedsReadText = 8024;
 
@@ -70,7 +69,7 @@ bool MayDropUnsentEdits(std::initializer_list<const SetupDialog*> windows) {
     const bool edited = std::any_of(windows.begin(), windows.end(), [](const SetupDialog* w) {
         return w != nullptr && w->ShowsUnsentEdits();
     });
-    return !edited || loopOps().AskConfirm(GetText(kDropEditsQuestion), false);
+    return !edited || AgreesToDropEdits();
 }
 
 }  // namespace pelm

@@ -124,6 +124,7 @@ bool frmClock::Refreshing() const {
 }
 
 void frmClock::StartRefresh() {
+    typed_ = false;
     timer_->start();
     chooseDefault(auto_);
 }
@@ -161,6 +162,7 @@ void frmClock::RtcText_Click(int) {
 }
 
 void frmClock::RtcText_Change(int) {
+    typed_ = true;
     StopRefresh();
 }
 

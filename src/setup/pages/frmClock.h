@@ -50,6 +50,8 @@ class frmClock : public SetupDialog {
     void AutoButton_Click();
 
   protected:
+    // A time typed into the fields and not transmitted.
+    [[nodiscard]] bool HoldsUnsentEdits() const override { return typed_; }
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
@@ -62,6 +64,7 @@ class frmClock : public SetupDialog {
     QPushButton* tx_ = nullptr;
     QPushButton* auto_ = nullptr;
     QTimer* timer_ = nullptr;
+    bool typed_ = false;  // a field was typed into since the refresh last ran
 };
 
 [[nodiscard]] frmClock* FindClockForm();

@@ -37,6 +37,7 @@
 #include "texts/OtherController.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
+#include "ui/main/ProgramEnd.h"
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
 #include "ui/main/UpDown.h"
@@ -148,14 +149,26 @@ void runMenuCommand(uint8_t command) {
     });
 }
 
-// A bank test that left its test CT in the controller is offered its restore before the end.
-// A file named on the command line ends the program once its load job has run, so an end asked
-// in that mode comes before the file was written: the caller is told the load failed.
-void quitProgram() {
+// Whether the end writes the settings file: the close box and a session's end do, Exit leaves
+// the file as it was.
+enum class SettingsAtEnd { Kept, Saved };
+
+// The program's one way out. Every open window gets its close first: one whose unsent edits the
+// operator keeps stops the end, and the program goes on. A bank test that left its test CT in
+// the controller is then offered its restore. A file named on the command line ends the program
+// once its load job has run, so an end asked in that mode comes before the file was written: the
+// caller is told the load failed.
+void quitProgram(SettingsAtEnd settings) {
+    if (!CloseWindowsBeforeEnd()) {
+        return;
+    }
     if (CommandLineOptions.LoadFileMode) {
         ExitStatus = kExitFailure;
     }
     loopOps().RestoreTestOnQuit();
+    if (settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
+        static_cast<void>(SaveSettingsOnClose());
+    }
     loopOps().EndProcess();
 }
 
@@ -422,24 +435,25 @@ void frmMainEvents::mnuParModem_Click() {
     PostForPicked(PendingRequests.ModemParameters, true);
 }
 
-// Ends the program at once, without saving the settings; chosen inside device work under way,
-// once that work has ended.
+// Ends the program without saving the settings; chosen inside device work under way, once that
+// work has ended (asked to end at its next request).
 void frmMainEvents::mnuExit_Click() {
     AskEndOfJobs();
-    RunDeviceJob(QStringLiteral("quit"), &quitProgram);
+    RunDeviceJob(QStringLiteral("quit"), [] { quitProgram(SettingsAtEnd::Kept); });
 }
 
 void frmMainEvents::Form_QueryUnload() {
-    if (SaveSettingsOnClose) {
-        (void)SaveSettingsOnClose();
-    }
     AskEndOfJobs();
-    RunDeviceJob(QStringLiteral("quit"), &quitProgram);
+    RunDeviceJob(QStringLiteral("quit"), [] { quitProgram(SettingsAtEnd::Saved); });
 }
 
+// The window stays while the way out runs: the operator may keep a window's edits, and the
+// program's end unloads it.
 bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Close) {
+        event->ignore();
         Form_QueryUnload();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -47,7 +47,8 @@ class frmMainEvents : public QObject {
     void mnuComandiList_Click(int index);
     void mnuParModem_Click();
     static void mnuExit_Click();
-    // Closing the window: the settings file is written, then the program ends.
+    // Closing the window (also a session's end): the program's way out, writing the settings
+    // file.
     static void Form_QueryUnload();
 
   protected:

@@ -3,8 +3,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 #include "base/EventPump.h"
 #include "base/OpenWindows.h"
@@ -126,6 +130,46 @@ TEST_F(PageInfoTest, RoundTripThroughTheDevice) {
     EXPECT_EQ(read.last(), trace(4, 0x819F, 1));
     EXPECT_EQ(boxes(), kDemoLines);
     EXPECT_TRUE(installation.prompts.shown.empty());
+}
+
+// A line typed and not written goes by no way out without the question the setup windows ask
+// (102): No keeps the window with the line, Yes lets it go. Once written, nothing is asked.
+TEST_F(PageInfoTest, EveryWayOutAsksBeforeATypedLineIsLost) {
+    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
+    const std::pair<const char*, std::function<void(frmPageInfo&)>> ways[] = {
+        {"close box", [](frmPageInfo& w) { w.close(); }},
+        {"Esc", [](frmPageInfo& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    RecordingPrompts& prompts = installation.prompts;
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        delete PageInfoWindow();
+        ShowForm(QStringLiteral("frmPageInfo"), FormShow::Free);
+        QPointer<frmPageInfo> page = PageInfoWindow();
+        ASSERT_NE(page, nullptr);
+        QTest::keyClicks(page->txtLine(3), QStringLiteral("Date: today"));
+        prompts.shown.clear();
+        prompts.answer(PromptAnswer::No);
+        leave(*page);
+        ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
+        EXPECT_EQ(prompts.shown.back().text, dropEdits);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        prompts.answer(PromptAnswer::Yes);
+        leave(*page);
+        EXPECT_TRUE(page == nullptr || !page->isVisible());
+    }
+    delete PageInfoWindow();
+    ShowForm(QStringLiteral("frmPageInfo"), FormShow::Free);
+    QPointer<frmPageInfo> page = PageInfoWindow();
+    ASSERT_NE(page, nullptr);
+    page->cmdDemo_Click();
+    ScrivoDev_PageInfo();
+    ASSERT_EQ(storedLines().value(2), QStringLiteral("Location:           "));
+    prompts.shown.clear();
+    page->close();
+    EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
+    EXPECT_TRUE(page == nullptr || !page->isVisible());
 }
 
 TEST_F(PageInfoTest, CharactersThePageCannotHoldAreReplacedVisibly) {

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "base/OwnTextFile.h"
 #include "base/TextFile.h"
@@ -16,6 +19,8 @@
 #include "support/RefusedInPlace.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -50,6 +55,32 @@ TEST_F(BankTestWindow, SettingsFileRoundTrip) {
     ASSERT_TRUE(WriteTestIni(TestIniPath(), s));
     EXPECT_EQ(readOwnTextLines(TestIniPath())->at(1), QStringLiteral("-1 "));
     EXPECT_EQ(ReadTestIni(TestIniPath(), 109), s);
+}
+
+// Every way out of the program gives the test window its close before the end: the inputs typed
+// are in Test.ini when the program ends, through Exit as through the main window's close box.
+TEST_F(BankTestWindow, EveryWayOutWritesTheTypedInputs) {
+    struct Way {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Way> ways{
+        {"Exit", [] { MainEvents(MainWindow())->mnuExit_Click(); }},
+        {"close box", [] { MainWindow().close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QPointer<frmTest> form = OpenTestWindow(Inputs(QStringLiteral("bank.par")));
+        ASSERT_NE(form, nullptr);
+        TypeParFile(form, QStringLiteral("typed.par"));
+        std::optional<QString> fileAtEnd;
+        rec_.ops.EndProcess = [&fileAtEnd] { fileAtEnd = ReadTestIni(TestIniPath(), 109).parFile; };
+        way.take();
+        ASSERT_TRUE(fileAtEnd.has_value()) << "the program did not end";
+        EXPECT_EQ(*fileAtEnd, QStringLiteral("typed.par"));
+        EXPECT_TRUE(form == nullptr || !form->isVisible());
+        delete form.data();
+    }
 }
 
 // Only pelm reads its test settings: the path and the notes come back as typed, in any script,

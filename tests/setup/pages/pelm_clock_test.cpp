@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include "setup/pages/ClockAndCustomFixture.h"
 #include "setup/pages/PelmClock.h"
@@ -12,6 +16,7 @@
 #include "sim/SimFault.h"
 #include "sim/SimPelmClock.h"
 #include "support/SimInstallation.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -215,6 +220,42 @@ TEST_F(PelmClockTest, EditingAFieldStopsTheRefreshUntilTheWrite) {
     PendingRequests.RtcWrite = true;
     form->Timer1_Timer();
     EXPECT_FALSE(PendingRequests.RtcRead);
+}
+
+// A time typed and not transmitted goes by no way out without the question of the setup pages
+// (102): No keeps the window with the typed time, Yes lets it go. Once written, the window shows
+// the controller's clock again and nothing is asked.
+TEST_F(PelmClockTest, EveryWayOutAsksBeforeATypedTimeIsLost) {
+    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
+    const std::pair<const char*, std::function<void(frmClock&)>> ways[] = {
+        {"close box", [](frmClock& w) { w.close(); }},
+        {"Esc", [](frmClock& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        const QPointer<frmClock> form = OpenClock();
+        LeggoDev_Rtc();
+        QTest::keyClicks(form->RtcText(Minutes), QStringLiteral("7"));
+        prompts_.shown.clear();
+        prompts_.answer(PromptAnswer::No);
+        leave(*form);
+        EXPECT_EQ(Questions(), QStringList{dropEdits});
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        prompts_.answer(PromptAnswer::Yes);
+        leave(*form);
+        EXPECT_TRUE(form == nullptr || !form->isVisible());
+        delete form.data();
+    }
+    const QPointer<frmClock> form = OpenClock();
+    LeggoDev_Rtc();
+    QTest::keyClicks(form->RtcText(Minutes), QStringLiteral("7"));
+    Type(form, InRegisterOrder("02", "03", "2026", "11", "47", "00"));
+    ASSERT_TRUE(ScrivoDev_Rtc());
+    prompts_.shown.clear();
+    form->close();
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_TRUE(form == nullptr || !form->isVisible());
 }
 
 // Enter after typing into a field sends the typed time, not the PC's; while the window shows the

@@ -6,12 +6,17 @@
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
+#include "devices/families/frmPageInfo.h"
 #include "state/AppFolders.h"
 #include "support/TempDir.h"
+#include "texts/AskConfirm.h"
+#include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
@@ -235,6 +240,50 @@ TEST_F(MainMenus, ExitEndsWithoutSavingAndClosingSavesFirst) {
     window_.close();
     EXPECT_EQ(rec_.operations(), (QStringList{"RestoreTestOnQuit", "EndProcess"}));
     EXPECT_TRUE(savedBeforeTheEnd);
+}
+
+// Every way out gives each window the operator has open its own close before the end: one with
+// edits not sent asks (question 102). Kept, the window stays and the program goes on; let go, the
+// window closes and the program ends as that way ends it.
+TEST_F(MainMenus, EveryWayOutClosesTheOpenWindowsFirst) {
+    test::TempDir user;
+    AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+    rec_.ops.AskConfirm = [](const QString& text, bool plain) { return AskConfirm(text, plain); };
+    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
+    struct Way {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Way> ways{
+        {"Exit", [this] { Trigger("mnuExit"); }},
+        {"close box",
+         [this] {
+             window_.show();
+             window_.close();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QPointer<frmPageInfo> page = new frmPageInfo(&window_);
+        page->show();
+        QTest::keyClicks(page->txtLine(2), QStringLiteral("Hall B"));
+        rec_.clear();
+        prompts_.shown.clear();
+        prompts_.answer(PromptAnswer::No);
+        way.take();
+        ASSERT_EQ(prompts_.shown.size(), 1U);
+        EXPECT_EQ(prompts_.shown.front().text, dropEdits);
+        EXPECT_FALSE(rec_.called(QStringLiteral("EndProcess")));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(window_.isVisible() || std::string(way.name) == "Exit");
+
+        prompts_.answer(PromptAnswer::Yes);
+        way.take();
+        EXPECT_TRUE(page == nullptr || !page->isVisible());
+        EXPECT_EQ(rec_.operations(), (QStringList{"RestoreTestOnQuit", "EndProcess"}));
+        delete page.data();
+    }
 }
 
 }  // namespace

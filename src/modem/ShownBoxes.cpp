@@ -1,0 +1,25 @@
+#include "modem/ShownBoxes.h"
+
+#include <QLineEdit>
+
+namespace pelm {
+
+bool BoxesEdited(const QHash<QString, QLineEdit*>& boxes, const ShownTexts& shown) {
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QLineEdit* box = boxes.value(it.key());
+        if (box != nullptr && box->text() != it.value()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TakeBoxesAsShown(const QHash<QString, QLineEdit*>& boxes, ShownTexts& shown) {
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (const QLineEdit* box = boxes.value(it.key())) {
+            it.value() = box->text();
+        }
+    }
+}
+
+}  // namespace pelm
