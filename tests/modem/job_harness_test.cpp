@@ -472,7 +472,12 @@ TEST_F(ModemWindowJobs, ModemParametersReceive) {
 
 TEST_F(ModemWindowJobs, TarvModemPagesTransmit) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation); };
+    scenario.setUp = [](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation);
+        // A close that ends the write leaves the edit unsent: the window asks before it drops
+        // it, and the operator lets it close.
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
     scenario.open = [](SimInstallation&) {
         auto* window = qobject_cast<frmMdmParVesk*>(ShownForm("frmMdmParVesk"));
         window->RxButton()->click();

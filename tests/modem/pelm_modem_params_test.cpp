@@ -256,7 +256,7 @@ TEST_F(PelmModemParamsTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
         {"Exit", [](frmMdmPar& w) { w.ExitButton()->click(); }},
     };
     const std::pair<const char*, std::function<void(frmMdmPar&)>> edits[] = {
-        {"box", [](frmMdmPar& w) { w.box("QurId")->setText(QStringLiteral("Plant South")); }},
+        {"box", [](frmMdmPar& w) { w.box("QurId")->insert(QStringLiteral(" 2")); }},
         {"flag", [](frmMdmPar& w) { w.check("CallAlarm")->toggle(); }},
     };
     const auto openRead = [this] {

@@ -388,7 +388,7 @@ TEST_F(TarvModemPagesTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
         {"Exit", [](frmMdmParVesk& w) { w.findChild<QPushButton*>("ExitButton")->click(); }},
     };
     const std::pair<const char*, std::function<void(frmMdmParVesk&)>> edits[] = {
-        {"box", [](frmMdmParVesk& w) { w.box("gprs_apn")->setText(QStringLiteral("web")); }},
+        {"box", [](frmMdmParVesk& w) { w.box("gprs_apn")->insert(QStringLiteral("2")); }},
         {"flag",
          [](frmMdmParVesk& w) {
              QCheckBox* first = w.findChildren<QCheckBox*>().value(0);

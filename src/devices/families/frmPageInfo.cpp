@@ -97,9 +97,13 @@ bool frmPageInfo::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+// A line typed since its last write, or one that differs from what the read showed; a line of a
+// page never read holds nothing of the controller's once its text was written.
 bool frmPageInfo::HoldsUnsentEdits() const {
     for (int line = 0; line < kPageInfoLines; ++line) {
-        if (lineEdited(line)) {
+        const auto i = static_cast<size_t>(line);
+        const std::optional<QString>& held = onDevice_.at(i);
+        if (typed_.at(i) || (held.has_value() && txtLine(line)->text() != *held)) {
             return true;
         }
     }

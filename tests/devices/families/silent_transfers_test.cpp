@@ -118,6 +118,11 @@ Outcome run(const Transfer& transfer, Meanwhile meanwhile) {
     const QString line2 = page != nullptr ? page->txtLine(2)->text() : QString();
     auto* button = window->findChild<QPushButton*>(QLatin1String(transfer.button));
     EXPECT_TRUE(button != nullptr && button->isEnabled());
+    // A close that ends a write leaves its lines unsent: the window asks before they go, and the
+    // operator lets them go.
+    if (meanwhile != Meanwhile::Nothing) {
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    }
     installation.engine.clearRequests();
     if (qobject_cast<frmPageInfo*>(window.data()) != nullptr &&
         QLatin1String(transfer.button) == QLatin1String("cmdWrite")) {
@@ -194,7 +199,8 @@ TEST_F(SilentTransfers, SilenceEndsTheTransferAfterAFewRequestsAndSaysSo) {
 }
 
 // Exit, or the window's close, chosen while a reply does not come: the transfer ends with that
-// request, within one link time-out, and the program ends or the window closes as it ends.
+// request, within one link time-out, and the window closes as it ends; Exit then ends the
+// program, the window's close included.
 TEST_F(SilentTransfers, ExitOrCloseDuringASilentReplyEndTheTransferWithThatRequest) {
     for (const Transfer& transfer : kTransfers) {
         for (const Meanwhile meanwhile : {Meanwhile::Exit, Meanwhile::CloseTheWindow}) {
@@ -207,7 +213,7 @@ TEST_F(SilentTransfers, ExitOrCloseDuringASilentReplyEndTheTransferWithThatReque
             EXPECT_TRUE(outcome.keptText);
             EXPECT_EQ(outcome.dialogs, 0);
             EXPECT_EQ(outcome.ended, meanwhile == Meanwhile::Exit ? 1 : 0);
-            EXPECT_EQ(outcome.windowShown, meanwhile != Meanwhile::CloseTheWindow);
+            EXPECT_FALSE(outcome.windowShown);
         }
     }
 }
@@ -283,8 +289,8 @@ TEST_F(SilentTransfers, MultipleCommandsEndAtExitOrTheWindowsClose) {
             EXPECT_EQ(installation.engine.requests().size(), c.requests)
                 << installation.engine.traces().join(' ').toStdString();
             EXPECT_EQ(ended, meanwhile == Meanwhile::Exit ? 1 : 0);
-            EXPECT_EQ(window != nullptr && window->isVisible(),
-                      meanwhile != Meanwhile::CloseTheWindow);
+            // Exit gives the window its close before the program ends.
+            EXPECT_FALSE(window != nullptr && window->isVisible());
             delete window.data();
             setLoopOps(nullptr);
         }

@@ -300,37 +300,59 @@ TEST_F(BankTestRun, TheControllerEndsInTheModeItHadBeforeTheTest) {
 }
 
 // Quitting the program (menu Exit or the main window's close) while the controller holds the
-// test CT asks the restore question first, and a Yes writes the parameter file back before the
-// program ends.
+// test CT gives the test window its own close first: it asks whether to end the test, then
+// offers the restore, and a Yes writes the parameter file back before the program ends. Keeping
+// the test keeps the program running. (Before, the end skipped the window's close and asked only
+// the restore.)
 TEST_F(BankTestRun, QuittingDuringTheTestOffersTheRestoreFirst) {
     const QString parFile = SaveParameterFile();
     rec_.ops.RestoreTestOnQuit = &pelm::RestoreTestOnQuit;
+    const QString ask355 = T(355) + QStringLiteral(": ") + T(500);
     const QString ask3790 = T(3790) + QLatin1Char(' ') + parFile + QStringLiteral(": ") + T(500);
     struct Case {
         const char* name;
         std::function<void()> quit;
-        PromptAnswer answer;
+        std::vector<PromptAnswer> answers;
+        QStringList asked;
     };
     const std::vector<Case> cases{
-        {"menu Exit, Yes", [] { MainEvents(MainWindow())->mnuExit_Click(); }, PromptAnswer::Yes},
-        {"close box, Yes", [] { MainWindow().close(); }, PromptAnswer::Yes},
-        {"menu Exit, No", [] { MainEvents(MainWindow())->mnuExit_Click(); }, PromptAnswer::No},
+        {"menu Exit, Yes",
+         [] { MainEvents(MainWindow())->mnuExit_Click(); },
+         {PromptAnswer::Yes, PromptAnswer::Yes},
+         {ask355, ask3790}},
+        {"close box, Yes",
+         [] { MainWindow().close(); },
+         {PromptAnswer::Yes, PromptAnswer::Yes},
+         {ask355, ask3790}},
+        {"menu Exit, No",
+         [] { MainEvents(MainWindow())->mnuExit_Click(); },
+         {PromptAnswer::Yes, PromptAnswer::No},
+         {ask355, ask3790}},
+        {"menu Exit, the test kept",
+         [] { MainEvents(MainWindow())->mnuExit_Click(); },
+         {PromptAnswer::No},
+         {ask355}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(MeasuringWithTheCtStored(parFile), nullptr);
         ClearRecords();
 
-        prompts_.answer(c.answer);
+        for (const PromptAnswer answer : c.answers) {
+            prompts_.answer(answer);
+        }
         c.quit();
-        EXPECT_EQ(Questions(), QStringList{ask3790});
+        EXPECT_EQ(Questions(), c.asked);
         const QStringList ops = rec_.operations();
-        ASSERT_TRUE(ops.contains(QStringLiteral("EndProcess")));
-        const bool restored = c.answer == PromptAnswer::Yes;
+        const bool ends = c.asked.size() == 2;
+        ASSERT_EQ(ops.contains(QStringLiteral("EndProcess")), ends);
+        const bool restored = ends && c.answers.back() == PromptAnswer::Yes;
         EXPECT_EQ(pelm_->registerValue(0x2121), restored ? 60 : 300);
-        EXPECT_EQ(Writes({0x3001}).contains(QStringLiteral("3001=1")), restored);
+        // The window's close restarts the controller (text 355), with the file written back or
+        // not.
+        EXPECT_EQ(Writes({0x3001}).contains(QStringLiteral("3001=1")), ends);
         // The parameter file was written before the program ended.
-        EXPECT_EQ(ops.indexOf(QStringLiteral("EndProcess")), ops.size() - 1);
+        EXPECT_TRUE(!ends || ops.indexOf(QStringLiteral("EndProcess")) == ops.size() - 1);
         EXPECT_FALSE(SetupJobs.LoadFile);
         TestState = TestStates::None;
         delete FindTestForm();
