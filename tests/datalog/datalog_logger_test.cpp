@@ -10,6 +10,7 @@
 
 #include "DataLogFixture.h"
 #include "base/ProgramDb.h"
+#include "base/WallClockSync.h"
 #include "link/ModBusQuery.h"
 #include "sim/SimFault.h"
 #include "state/QueryOk.h"
@@ -338,7 +339,13 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
             EXPECT_EQ(busyTimeout(), kLongBusyMs) << "sample " << i;
         }
         EXPECT_EQ(sim.prompts.shown.size(), 0U) << "no box from the logger";
-        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] the database does not take")).size(), 1);
+        const QStringList told =
+            log.lines(QStringLiteral("[RegistraLog] the database does not take"));
+        ASSERT_EQ(told.size(), 1);
+        // The line names the real cause, in the database's words.
+        EXPECT_TRUE(told[0].contains(QStringLiteral("database is locked")))
+            << told[0].toStdString();
+        EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] the value fields")).isEmpty());
         ASSERT_TRUE(lock.release());
         at(second + 1);
         RegistraLog();
@@ -462,6 +469,46 @@ TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
     sim.clock.setNow(now.addYears(2));
     RegistraLog();
     EXPECT_EQ(left(), before + 1);
+}
+
+// Closed for 60 days with the clock kept right by a time source: the purge counts its days from
+// the real date, at once and from then on, so that the log keeps 30 days and no more. Without the
+// time source the same start counts from the log's end (the clock may have been set ahead).
+TEST_F(LoggerTest, AfterTheProgramWasClosedThePurgeCountsFromTheRealDate) {
+    struct Case {
+        bool synchronized;
+        qint64 left;  // of the 60 days of old records
+    };
+    // Without it, today is the day after the log's end: 30 of the 60 days go.
+    const Case cases[] = {{true, 0}, {false, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.synchronized ? "a time source keeps the clock" : "no time source");
+        at(1);
+        ResetDataLogger();
+        SvuotaDataLog();
+        // Nothing kept of an earlier case's purge day (the table need not be there yet).
+        static_cast<void>(QSqlQuery(LogDb()).exec(QStringLiteral("DELETE FROM DataLogPurge")));
+        static_cast<void>(sixtyDaysOfRecords());
+        // The last run ended 60 days ago.
+        ASSERT_TRUE(QSqlQuery(LogDb()).exec(QStringLiteral("UPDATE DataLog SET Date = Date - %1")
+                                                .arg(qint64{60} * 24 * 3600 * 1000)));
+        CloseProgramDatabase();
+        ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+        ResetDataLogger();
+        SetWallClockSynchronized(c.synchronized);
+        at(11);
+        RegistraLog();
+        const auto oldLeft = [] {
+            QSqlQuery query(LogDb());
+            return query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE Data1 = 'old'")) &&
+                           query.next()
+                       ? query.value(0).toLongLong()
+                       : -1;
+        };
+        EXPECT_EQ(oldLeft(), c.left);
+        EXPECT_EQ(CountDataLog({true, {}, {}}), c.left + 1) << "and the new sample";
+        SetWallClockSynchronized(false);
+    }
 }
 
 // A run whose clock jumped a year ahead stamped its last samples with that clock. The next run,
