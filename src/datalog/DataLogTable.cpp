@@ -1125,12 +1125,14 @@ bool applyPendingChanges(const std::vector<LogItem>& items, qint64 changeId, QSt
 namespace {
 
 // One step of emptying the table a batched rebuild replaced, never waiting for a lock; true when
-// none is left.
-bool drainOldTable() {
+// none is left. False while batches are left, or when the database refuses a step: error then
+// says why (another program holds the file), for the samples wait for that, not for the rebuild.
+bool drainOldTable(QString* error) {
     QSqlQuery query(LogDb());
     if (!oldTableLeft) {
         if (!query.exec(QStringLiteral(
                 "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DataLog_old'"))) {
+            *error = query.lastError().text();
             return false;
         }
         oldTableLeft = query.next();
@@ -1142,7 +1144,11 @@ bool drainOldTable() {
     query.prepare(
         QStringLiteral("DELETE FROM DataLog_old WHERE ID IN (SELECT ID FROM DataLog_old LIMIT ?)"));
     query.addBindValue(RebuildBatchRows);
-    if (!query.exec() || query.numRowsAffected() >= RebuildBatchRows) {
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    if (query.numRowsAffected() >= RebuildBatchRows) {
         return false;
     }
     if (query.exec(QStringLiteral("DROP TABLE DataLog_old"))) {
@@ -1194,13 +1200,18 @@ namespace {
 
 [[nodiscard]] bool continueOwedRebuild(QString* error) {
     error->clear();
-    const bool drained = drainOldTable();
+    QString refused;
+    const bool drained = drainOldTable(&refused);
     if (!owedChange) {
         return true;
     }
     // The change goes on once an options window's edits are settled (the samples wait too), and
     // once the table the last batched rebuild replaced is gone.
-    if (heldEdits || !drained) {
+    if (heldEdits) {
+        return false;
+    }
+    if (!drained) {
+        *error = refused;
         return false;
     }
     const std::optional<bool> made = owedChangeMadeAlready(error);

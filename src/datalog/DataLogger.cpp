@@ -100,6 +100,23 @@ QString tableUnreadable() {
     return QStringLiteral("the table DataLog cannot be read");
 }
 
+// The debug log's line for samples that begin to wait, with the reason they really wait for.
+QString whySamplesWait(bool copyGoesOn, const QString& error) {
+    if (copyGoesOn && LogItemEditsHeld()) {
+        return QStringLiteral(
+            "[RegistraLog] the options window holds edits of the logged items: "
+            "the samples wait in memory for its end");
+    }
+    if (copyGoesOn) {
+        return QStringLiteral(
+            "[RegistraLog] the value fields are being rebuilt: the samples wait "
+            "in memory until it is done");
+    }
+    return QStringLiteral("[RegistraLog] the database does not take the samples now (") + error +
+           QStringLiteral("): they wait in memory until it does, at most ") +
+           QString::number(MaxWaitingRecords);
+}
+
 [[nodiscard]] bool storeWaiting() {
     const int waiting = WaitingDataLogRecords();
     QString error;
@@ -132,14 +149,7 @@ QString tableUnreadable() {
         KeepDataLogBacklogFile();
         if (!samplesWaiting) {
             samplesWaiting = true;
-            WriteLog(copyGoesOn
-                         ? QStringLiteral("[RegistraLog] the value fields are being rebuilt: the "
-                                          "samples wait in memory until it is done")
-                         : QStringLiteral("[RegistraLog] the database does not take the samples "
-                                          "now (") +
-                               error +
-                               QStringLiteral("): they wait in memory until it does, at most ") +
-                               QString::number(MaxWaitingRecords));
+            WriteLog(whySamplesWait(copyGoesOn, error));
         }
         return false;
     }

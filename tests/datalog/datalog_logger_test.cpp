@@ -358,6 +358,48 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
     }
 }
 
+// A rebuild of the value fields is owed (the database refused it) when another program takes
+// the whole file: the samples wait, and the debug log names the lock, not the rebuild, as the
+// reason; once the file is free the rebuild goes through and every sample is stored.
+TEST_F(LoggerTest, ALockDuringAnOwedRebuildIsLoggedAsTheLock) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 7);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    defineMeasure(1, 2, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}, {1, 2}});
+    at(11);
+    RegistraLog();
+    // A change made in one go, which puts a table built anew in place of the old one.
+    RemoveLogItem(1);
+    QString made;
+    ASSERT_TRUE(ApplyLogTableChanges(&made)) << made.toStdString();
+    const QString path = ProgramDatabasePath(dir.path());
+    {
+        test::LockHolder reader;
+        ASSERT_TRUE(reader.hold(path, "read"));
+        const NoLockWait noWait;
+        ASSERT_TRUE(AddLogItem(1, 1));
+        QString error;
+        ASSERT_FALSE(ApplyLogTableChanges(&error)) << "the reader keeps the change owed";
+        ASSERT_TRUE(reader.release());
+    }
+    test::LogCapture log;
+    test::LockHolder writer;
+    ASSERT_TRUE(writer.hold(path, "write"));
+    at(22);
+    RegistraLog();
+    const QStringList told = log.lines(QStringLiteral("[RegistraLog]"));
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("database is locked"))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("rebuilt"))) << told[0].toStdString();
+    ASSERT_TRUE(writer.release());
+    at(33);
+    RegistraLog();
+    EXPECT_EQ(records().size(), 3U);
+    EXPECT_EQ(DataLogFieldCount(), 5) << "the owed rebuild went through";
+    EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] 2 waiting samples stored")).size() == 1)
+        << log.lines(QStringLiteral("[RegistraLog]")).join(QLatin1Char('|')).toStdString();
+}
+
 // A controller that stops answering costs one time-out per sample, not one per item: its
 // reads end at its first request without an answer, while the items of the controllers that
 // answer, listed before or after its own, are still read; the record is stamped when the first
