@@ -5,10 +5,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,18 +155,44 @@ int IdReply(const uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The program database as any bytes: a file that opens holds the schema's tables and takes a
-// data-log sample; a file refused is left byte for byte as it was.
+// The data-log records of the file as it lies, read through a connection of its own that writes
+// nothing; nullopt when it holds no table that reads.
+std::optional<qint64> recordsAsTheyLie(const QString& path) {
+    const QString name = QStringLiteral("fuzz-rows");
+    std::optional<qint64> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog")) && query.next()) {
+                rows = query.value(0).toLongLong();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The program database as any bytes: a file that opens holds the schema's tables, every record
+// it held before (opening deletes nothing) and takes a data-log sample; a file refused is left
+// byte for byte as it was.
 int ProgramDb(const uint8_t* data, std::size_t size) {
     Prepare();
     const QString path = WriteScratchFile(QStringLiteral("pelm.db"), Bytes(data, size));
     for (const char* companion : {"-journal", "-wal", "-shm"}) {
         QFile::remove(path + QLatin1String(companion));
     }
+    const std::optional<qint64> held = recordsAsTheyLie(path);
     QString error;
     if (OpenProgramDatabase(path, &error)) {
         const QStringList fields = DataLogFieldNames();
         if (fields.size() < 3 || DataLogFieldCount() != fields.size()) {
+            std::abort();
+        }
+        if (held && CountDataLog({true, {}, {}}) != *held) {
             std::abort();
         }
         // A sample of no items fits any table of the schema, and is there afterwards.

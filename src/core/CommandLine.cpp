@@ -1,13 +1,14 @@
 #include "core/CommandLine.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 
 #include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/ParFileLoads.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/SafePath.h"
 #include "core/SingleInstance.h"
 #include "state/AccessFlags.h"
@@ -57,11 +58,16 @@ void refuse(const QString& text, const QString& title, PromptIcon icon) {
     ExitStatus = kExitFailure;
 }
 
-// The parameter file named on the command line, inside the data folder; nullopt when there
-// is no such file.
-std::optional<QString> commandLineParFile(const QString& name) {
+// The parameter file named on the command line, inside the data folder; nullopt when it cannot
+// be loaded, with why empty when there is no such file, else the reason: whatever stands at the
+// path (a FIFO, a folder, a link to nothing or one that loops) is no file that is missing.
+std::optional<QString> commandLineParFile(const QString& name, QString& why) {
     const auto path = pathInsideFolder(DataPath(), name);
-    if (!path || !QFileInfo(*path).isFile()) {
+    if (!path || NothingAt(*path)) {
+        return std::nullopt;
+    }
+    QFile file;
+    if (!OpenRegularFile(file, *path, kMaxTextFileBytes, &why)) {
         return std::nullopt;
     }
     return path;
@@ -133,10 +139,16 @@ std::optional<CommandLineSwitches> LeggoCommandLine(const QString& line) {
         return std::nullopt;
     }
     if (switches.loadFileGiven) {
-        const auto path = commandLineParFile(switches.loadFile);
-        if (!path) {
+        QString why;
+        const auto path = commandLineParFile(switches.loadFile, why);
+        if (!path && why.isEmpty()) {
             refuse(QStringLiteral("File ") + switches.loadFile + QStringLiteral(" non trovato"),
                    QString(), PromptIcon::None);
+            return std::nullopt;
+        }
+        if (!path) {
+            refuse(QStringLiteral("The file %1 cannot be loaded: %2.").arg(switches.loadFile, why),
+                   QCoreApplication::applicationName(), PromptIcon::Critical);
             return std::nullopt;
         }
         // Read before the settings and the scan: the file is meant for the controller that

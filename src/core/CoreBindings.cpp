@@ -134,7 +134,7 @@ QHash<QString, FormFactory> builtInFactories() {
 void BindCoreOperations() {
     setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
-    SaveSettingsOnClose = [] { return SalvaOpzioni(); };
+    SaveSettingsOnClose = [] { return SaveSettingsOrTell(kUnsavedAtCloseMeaning); };
     SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
 }
 

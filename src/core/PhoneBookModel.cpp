@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "base/DbTransaction.h"
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
 #include "core/ProgramDatabase.h"
@@ -164,8 +165,8 @@ bool PhoneBookModel::remove(qint64 id) {
 
 bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries) {
     QSqlDatabase db = LogDb();
-    if (!db.transaction()) {
-        WriteLog(QStringLiteral("[PhoneBook restore] ") + db.lastError().text());
+    DbTransaction transaction(db, QStringLiteral("PhoneBook restore"));
+    if (!transaction.begin()) {
         return false;
     }
     QSqlQuery query(db);
@@ -179,10 +180,10 @@ bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries) {
     }
     if (!ok) {
         logError(QStringLiteral("PhoneBook restore"), query);
-        db.rollback();
         return false;
     }
-    ok = db.commit();
+    query.finish();
+    ok = transaction.commit();
     reload();
     return ok;
 }

@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "base/DbTransaction.h"
 #include "base/DebugLog.h"
 #include "base/RegularFile.h"
 #include "datalog/DataLogBacklogFile.h"
@@ -142,10 +143,8 @@ QString damage(QSqlDatabase& db) {
 }
 
 bool createSchema(QSqlDatabase& db, QString* errorText) {
-    if (!db.transaction()) {
-        if (errorText != nullptr) {
-            *errorText = db.lastError().text();
-        }
+    DbTransaction transaction(db, QStringLiteral("ApriDatabase"));
+    if (!transaction.begin(DbTransaction::Lock::Deferred, errorText)) {
         return false;
     }
     QSqlQuery query(db);
@@ -154,19 +153,11 @@ bool createSchema(QSqlDatabase& db, QString* errorText) {
             if (errorText != nullptr) {
                 *errorText = query.lastError().text();
             }
-            query.finish();
-            db.rollback();
             return false;
         }
     }
     query.finish();
-    if (!db.commit()) {
-        if (errorText != nullptr) {
-            *errorText = db.lastError().text();
-        }
-        return false;
-    }
-    return true;
+    return transaction.commit(errorText);
 }
 
 }  // namespace

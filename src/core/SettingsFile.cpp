@@ -20,6 +20,7 @@
 #include "base/LowerTexts.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TellOnce.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
@@ -49,6 +50,10 @@ constexpr int SlotLines = 32;
 constexpr int kNoSettingsText = 8707;
 constexpr int kNoSettingsNotKeptText = 8002;
 constexpr int kSettingsRefusedText = 8760;
+constexpr int kSettingsNotWrittenText = 8900;
+constexpr int kHoldsNoSettingsText = 8901;
+constexpr int kPasswordNotEncryptedText = 8902;
+constexpr int kFolderNotMadeText = 8903;
 constexpr int kLinkLineDamagedText = 8761;
 constexpr int kLinesDamagedText = 9683;
 constexpr int kPasswordUnreadableText = 9671;
@@ -947,6 +952,21 @@ void finishReading() {
     normalPointer();
 }
 
+// The first installation's new, empty data log. A log that holds samples is kept as it is,
+// fields and all: an operator who deleted the settings to reset them said nothing of the
+// samples, and they stay readable in the log window.
+void emptyDataLogWithoutRecords() {
+    QString error;
+    const qint64 records = CountDataLog({true, {}, {}}, &error);
+    if (records != 0) {
+        WriteLog(QStringLiteral("[LeggoOpzioni] first installation: the data log is kept (") +
+                 (records > 0 ? QString::number(records) + QStringLiteral(" records)")
+                              : QStringLiteral("cannot be counted: ") + error + QLatin1Char(')')));
+        return;
+    }
+    SvuotaDataLog();
+}
+
 bool runFirstInstallation() {
     if (SettingsHooks.firstInstallation) {
         return SettingsHooks.firstInstallation();
@@ -1103,7 +1123,9 @@ void ForgetSettingsFileReading() {
 bool LeggoOpzioni() {
     ForgetSettingsFileReading();
     applySettingsPresets();
-    const bool exists = FileExists(SettingsFilePath());
+    // Anything that stands at the path (a link to nothing, a link that loops) is a settings
+    // file that does not read, never a first installation that empties the data log.
+    const bool exists = !NothingAt(SettingsFilePath());
     if (exists) {
         const FileRead read = readSettingsFile();
         if (read == FileRead::Failed) {
@@ -1130,13 +1152,14 @@ bool LeggoOpzioni() {
     if (!runFirstInstallation()) {
         return false;
     }
-    SalvaOpzioni();
-    if (readSettingsFile() == FileRead::Read) {
+    // Settings that could not be written hold for this run as the window left them (the
+    // operator was told); those written are read back as the next start will read them.
+    if (!SaveSettingsOrTell(kUnsavedFirstStartMeaning) || readSettingsFile() == FileRead::Read) {
         finishReading();
     }
     // The data log of an installation whose settings file was damaged stays as it is.
     if (!exists) {
-        SvuotaDataLog();
+        emptyDataLogWithoutRecords();
     }
     return true;
 }
@@ -1156,15 +1179,58 @@ void RestoreSettings(const QStringList& snapshot) {
     finishReading();
 }
 
-bool SalvaOpzioni() {
+namespace {
+
+// Writes the file; false when it cannot be written, with why in the words the operator is told.
+[[nodiscard]] bool writeSettingsFile(QString& why) {
     QStringList lines;
-    if (!settingsFileReplaceable() || !settingsFileLines(lines) ||
-        !QDir().mkpath(AppFolders.UserDataDir) || !writeTextLines(SettingsFilePath(), lines)) {
-        WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath());
-        prompts().beep();
+    if (!settingsFileReplaceable()) {
+        why = GetText(kHoldsNoSettingsText);
+        return false;
+    }
+    if (!settingsFileLines(lines)) {
+        why = GetText(kPasswordNotEncryptedText);
+        return false;
+    }
+    if (!QDir().mkpath(AppFolders.UserDataDir)) {
+        why = GetText(kFolderNotMadeText);
+        return false;
+    }
+    if (!writeTextLines(SettingsFilePath(), lines, &why)) {
+        if (why.isEmpty()) {
+            why = GetText(kFolderNotMadeText);
+        }
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool SalvaOpzioni(QString* why) {
+    QString failure;
+    if (writeSettingsFile(failure)) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath() +
+             QStringLiteral(": ") + failure);
+    if (why != nullptr) {
+        *why = failure;
+    } else {
+        prompts().beep();
+    }
+    return false;
+}
+
+bool SaveSettingsOrTell(int meaning) {
+    QString why;
+    if (SalvaOpzioni(&why)) {
+        return true;
+    }
+    prompts().message(GetText(kSettingsNotWrittenText).arg(SettingsFilePath(), why) +
+                          QLatin1Char('\n') + GetText(meaning),
+                      QCoreApplication::applicationName(), PromptIcon::Critical);
+    return false;
 }
 
 }  // namespace pelm

@@ -96,7 +96,18 @@ void ForgetSettingsFileReading();
 void RestoreSettings(const QStringList& snapshot);
 
 // Writes the whole file from the records, through a temporary file, so that a failed write
-// (answered with a beep) leaves the previous file as it was.
-bool SalvaOpzioni();
+// leaves the previous file as it was. A failure is logged, and its reason goes to why; without
+// why (a caller that tells nothing itself) it is answered with a beep.
+bool SalvaOpzioni(QString* why = nullptr);
+
+// What a failed save means to the operator, told after the reason.
+inline constexpr int kUnsavedOptionsMeaning = 8904;     // Options OK
+inline constexpr int kUnsavedPasswordMeaning = 8905;    // a new password
+inline constexpr int kUnsavedAtCloseMeaning = 8906;     // the main window's close box
+inline constexpr int kUnsavedFirstStartMeaning = 8907;  // the first installation
+
+// SalvaOpzioni, telling the operator of a failure: the file, the reason, and what it means
+// (one of the texts above). False when the file was not written.
+[[nodiscard]] bool SaveSettingsOrTell(int meaning);
 
 }  // namespace pelm

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 
@@ -15,6 +15,7 @@
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/SafePath.h"
 #include "base/WheelGuard.h"
 #include "core/CommandLine.h"
@@ -82,16 +83,12 @@ void cannotOpen(const QString& what, const QString& path, const QString& reason)
 // (settings, data log, debug log) is said once on the window, as the log cannot take it.
 constexpr qsizetype kSpaceProbeBytes = 64 * 1024;
 
+// The probe is a new file of a name of its own (made with O_CREAT | O_EXCL, which follows no
+// link): whatever stands in the folder, a link out of it above all, is never written through.
 [[nodiscard]] bool userFolderWritable(const QString& folder) {
-    QSaveFile probe(QDir(folder).filePath(QStringLiteral("pelm-space.probe")));
-    const bool written = probe.open(QIODevice::WriteOnly) &&
-                         probe.write(QByteArray(kSpaceProbeBytes, '\0')) == kSpaceProbeBytes &&
-                         probe.commit();
-    if (!written) {
-        probe.cancelWriting();
-        return false;
-    }
-    return QFile::remove(probe.fileName());
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("pelm-space-XXXXXX.probe")));
+    return probe.open() && probe.write(QByteArray(kSpaceProbeBytes, '\0')) == kSpaceProbeBytes &&
+           probe.flush();
 }
 
 void warnIfUserFolderFull() {
@@ -229,7 +226,7 @@ std::optional<int> StartUp(const QStringList& arguments) {
     // (not shown yet) before the settings are read.
     frmMain& window = MainWindow();
     ConnectSettingsHooks();
-    const bool settingsExisted = FileExists(SettingsFilePath());
+    const bool settingsExisted = !NothingAt(SettingsFilePath());
     if (!LeggoOpzioni()) {
         return kExitOk;
     }

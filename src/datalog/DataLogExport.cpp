@@ -559,7 +559,8 @@ void EsportaTabella(const QString& table) {
     }
     const ExportColumns columns{window->exportCaptions(), LogSettings.ItemCount};
     bool append = false;
-    if (QFileInfo::exists(path)) {
+    // A link to nothing is a path the operator would write through: asked as any file there.
+    if (!NothingAt(path)) {
         if (!spreadsheet) {
             const PromptAnswer answer = prompts().questionWithCancel(GetText(92), GetText(91));
             if (answer == PromptAnswer::Cancel) {

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/DbTransaction.h"
 #include "base/DebugLog.h"
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
+#include "base/WallClockSync.h"
 #include "datalog/DataLogBacklogFile.h"
 #include "datalog/PeriodText.h"
 #include "state/LogSettings.h"
@@ -580,7 +582,12 @@ void keepPurgeClock() {
 // Today as the purge counts it (see PurgeDataLog); nullopt on a database error.
 std::optional<QDate> purgeToday(QString* error) {
     const QDateTime now = clock().now();
-    if (!purgeBase) {
+    if (WallClockSynchronized()) {
+        // A clock a time source keeps is the real date, however long the program was closed:
+        // the days are counted from it, and from here on if the source is lost.
+        purgeBase = now;
+        purgeBaseMonotonic = clock().monotonicMs();
+    } else if (!purgeBase) {
         const std::optional<QDateTime> newest = newestRecordMoment(error);
         if (!newest) {
             return std::nullopt;
@@ -827,23 +834,30 @@ bool DeleteDataLog(const DataLogPeriod& period) {
 
 bool DeleteDataLogRecords(const std::vector<qint64>& ids) {
     rebuildCopiedUpTo.reset();
-    QSqlDatabase db = LogDb();
-    if (!db.transaction()) {
-        reportDatabaseError(QStringLiteral("CancellaLog"), db.lastError());
+    DbTransaction transaction(LogDb(), QStringLiteral("CancellaLog"));
+    QString error;
+    if (!transaction.begin(DbTransaction::Lock::Deferred, &error)) {
+        reportDatabaseError(QStringLiteral("CancellaLog"), error);
         return false;
     }
-    QSqlQuery query(db);
+    QSqlQuery query(LogDb());
     query.prepare(QStringLiteral("DELETE FROM DataLog WHERE ID = ?"));
     for (const qint64 id : ids) {
         query.addBindValue(id);
         if (!query.exec()) {
-            const QSqlError error = query.lastError();
-            db.rollback();
-            reportDatabaseError(QStringLiteral("CancellaLog"), error);
+            const QSqlError refused = query.lastError();
+            query.finish();
+            transaction.rollback();
+            reportDatabaseError(QStringLiteral("CancellaLog"), refused);
             return false;
         }
     }
-    return db.commit();
+    query.finish();
+    if (!transaction.commit(&error)) {
+        prompts().message(error, GetText(104), PromptIcon::Critical);
+        return false;
+    }
+    return true;
 }
 
 bool AddLogItem(int16_t slot, int16_t entry) {
@@ -1075,18 +1089,16 @@ bool applyPendingChanges(const std::vector<LogItem>& items, qint64 changeId, QSt
     }
     // The whole file first: while another program holds a lock on it, the windows stay open,
     // showing the table as it is stored, and nothing is tried.
-    QSqlQuery begin(db);
-    if (!begin.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
-        *error = begin.lastError().text();
+    // Untagged: the callers tell or log the reason they are given.
+    DbTransaction transaction(db, QString());
+    if (!transaction.begin(DbTransaction::Lock::Exclusive, error)) {
         return false;
     }
-    begin.finish();
     closeReaderWindows();
     const WaitPointer wait;
     // Records that wait since before the change were taken with the value fields as they are:
     // they go in first; those taken since, with the new item list, once the fields follow it.
     if (!insertWaiting(db, error, false, items)) {
-        db.rollback();
         return false;
     }
     const int presentValueFields = DataLogFieldCount() - FixedFields;
@@ -1100,13 +1112,8 @@ bool applyPendingChanges(const std::vector<LogItem>& items, qint64 changeId, QSt
         ok = appendValueFields(db, presentValueFields + 1, n, error);
     }
     ok = ok && insertWaiting(db, error, true, items) &&
-         (changeId == 0 || markTaken(changeId, error));
-    if (ok && !db.commit()) {
-        *error = connectionError(db, "the transaction cannot be committed");
-        ok = false;
-    }
+         (changeId == 0 || markTaken(changeId, error)) && transaction.commit(error);
     if (!ok) {
-        db.rollback();
         return false;
     }
     storableRecordsStored();
@@ -1118,12 +1125,14 @@ bool applyPendingChanges(const std::vector<LogItem>& items, qint64 changeId, QSt
 namespace {
 
 // One step of emptying the table a batched rebuild replaced, never waiting for a lock; true when
-// none is left.
-bool drainOldTable() {
+// none is left. False while batches are left, or when the database refuses a step: error then
+// says why (another program holds the file), for the samples wait for that, not for the rebuild.
+bool drainOldTable(QString* error) {
     QSqlQuery query(LogDb());
     if (!oldTableLeft) {
         if (!query.exec(QStringLiteral(
                 "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DataLog_old'"))) {
+            *error = query.lastError().text();
             return false;
         }
         oldTableLeft = query.next();
@@ -1135,7 +1144,11 @@ bool drainOldTable() {
     query.prepare(
         QStringLiteral("DELETE FROM DataLog_old WHERE ID IN (SELECT ID FROM DataLog_old LIMIT ?)"));
     query.addBindValue(RebuildBatchRows);
-    if (!query.exec() || query.numRowsAffected() >= RebuildBatchRows) {
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    if (query.numRowsAffected() >= RebuildBatchRows) {
         return false;
     }
     if (query.exec(QStringLiteral("DROP TABLE DataLog_old"))) {
@@ -1187,13 +1200,18 @@ namespace {
 
 [[nodiscard]] bool continueOwedRebuild(QString* error) {
     error->clear();
-    const bool drained = drainOldTable();
+    QString refused;
+    const bool drained = drainOldTable(&refused);
     if (!owedChange) {
         return true;
     }
     // The change goes on once an options window's edits are settled (the samples wait too), and
     // once the table the last batched rebuild replaced is gone.
-    if (heldEdits || !drained) {
+    if (heldEdits) {
+        return false;
+    }
+    if (!drained) {
+        *error = refused;
         return false;
     }
     const std::optional<bool> made = owedChangeMadeAlready(error);
@@ -1213,11 +1231,11 @@ namespace {
     }
     // The write lock first, never waited for: while another program holds the file, nothing is
     // tried (and the debug log has its one line from the logger).
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        *error = query.lastError().text();
+    DbTransaction transaction(db, QString());
+    if (!transaction.begin(DbTransaction::Lock::Immediate, error)) {
         return false;
     }
+    QSqlQuery query(db);
     const bool first = !rebuildCopiedUpTo;
     bool ok = !first || beginCopy(db, items, static_cast<int>(sources.size()), error);
     // The records that went in first may have added fields to the present table.
@@ -1252,12 +1270,10 @@ namespace {
              markTaken(owedChange->Id, error);
     }
     const bool committing = ok;
-    if (ok && !db.commit()) {
-        *error = connectionError(db, "the transaction cannot be committed");
-        ok = false;
-    }
+    query.finish();
+    ok = ok && transaction.commit(error);
     if (!ok) {
-        db.rollback();
+        transaction.rollback();
         // Refused at the commit (a reader came in), the batch is tried again and what earlier
         // batches copied stays; a batch that failed while the file was ours cannot succeed on
         // the same half-built table, and the copy starts again from a new one.
@@ -1456,15 +1472,11 @@ namespace {
     const std::vector<LogItem> items = confirmedItems();
     QSqlDatabase db = LogDb();
     QString reason;
-    if (!db.transaction()) {
-        reason = connectionError(db, "no transaction can be started");
-    } else if (!insertWaiting(db, &reason, false, items) ||
-               !insertWaiting(db, &reason, true, items)) {
-        db.rollback();
-    } else if (!db.commit()) {
-        reason = connectionError(db, "the transaction cannot be committed");
-        db.rollback();
-    } else {
+    // Untagged: the logger writes its one line for a database that does not take its samples.
+    DbTransaction transaction(db, QString());
+    if (transaction.begin(DbTransaction::Lock::Deferred, &reason) &&
+        insertWaiting(db, &reason, false, items) && insertWaiting(db, &reason, true, items) &&
+        transaction.commit(&reason)) {
         storableRecordsStored();
         return true;
     }

@@ -264,13 +264,15 @@ void RicreaTabellaLog();
 void SvuotaDataLog();
 // Deletes the records dated before midnight at the start of the day `days` days before
 // today, in batches of PurgeBatchRows, processing no window events between them: it runs inside
-// the logger's pass, where a window's Delete or export must not run nested. Today is the clock's
-// date, but never later than the real time passed since the first purge of the run allows, nor, at
-// that first purge, more than a day after the newest record, nor later than where the last run left
-// it (kept in the database) moved on by what the clock says has passed since: a clock set ahead (by
-// a year, say), in this run or an earlier one, never deletes more than the setting says. It never
-// waits for a lock another program holds: a purge the database refuses is written to the debug
-// log and false; the next one catches up.
+// the logger's pass, where a window's Delete or export must not run nested. While a time source
+// keeps the wall clock right (WallClockSync.h), today is the clock's date, however long the
+// program was closed. Otherwise today is the clock's date, but never later than the real time
+// passed since the first purge of the run (or the last one a time source vouched for) allows,
+// nor, at that first purge, more than a day after the newest record, nor later than where the
+// last run left it (kept in the database) moved on by what the clock says has passed since: a
+// clock set ahead (by a year, say), in this run or an earlier one, never deletes more than the
+// setting says. It never waits for a lock another program holds: a purge the database refuses
+// is written to the debug log and false; the next one catches up.
 [[nodiscard]] bool PurgeDataLog(int16_t days);
 // Keeps the purge's today for the next run (at the closing of the database).
 void KeepDataLogPurgeDay();

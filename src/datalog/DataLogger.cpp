@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -89,12 +90,40 @@ void purgeOncePerDay() {
 // lock on the file, the disk is full, the file is read-only) holds nothing up: the samples
 // keep waiting, and the debug log says so once, not the operator with a box that would stop
 // the polling.
+// Why the data-log table does not read now, in the database's own words ("database is locked"
+// while another program holds the file); the connection keeps no such reason of its own.
+QString tableUnreadable() {
+    QSqlQuery query(LogDb());
+    if (!query.exec(QStringLiteral("SELECT 1 FROM DataLog LIMIT 1"))) {
+        return query.lastError().text();
+    }
+    return QStringLiteral("the table DataLog cannot be read");
+}
+
+// The debug log's line for samples that begin to wait, with the reason they really wait for.
+QString whySamplesWait(bool copyGoesOn, const QString& error) {
+    if (copyGoesOn && LogItemEditsHeld()) {
+        return QStringLiteral(
+            "[RegistraLog] the options window holds edits of the logged items: "
+            "the samples wait in memory for its end");
+    }
+    if (copyGoesOn) {
+        return QStringLiteral(
+            "[RegistraLog] the value fields are being rebuilt: the samples wait "
+            "in memory until it is done");
+    }
+    return QStringLiteral("[RegistraLog] the database does not take the samples now (") + error +
+           QStringLiteral("): they wait in memory until it does, at most ") +
+           QString::number(MaxWaitingRecords);
+}
+
 [[nodiscard]] bool storeWaiting() {
     const int waiting = WaitingDataLogRecords();
     QString error;
     // A rebuild of the value fields the database refused goes on a batch at a time; the samples
     // wait for its end.
     bool stored = ContinueOwedRebuild(&error);
+    const bool copyGoesOn = !stored && error.isEmpty();
     if (stored && !LogItemEditsHeld()) {
         // Value fields that items added since the table was built still lack (the values
         // already logged stay); the waiting samples go in first. An options window's edits are
@@ -102,7 +131,7 @@ void purgeOncePerDay() {
         const int fields = DataLogFieldCount();
         if (fields < 0) {
             // A lock that keeps even the table's layout from being read.
-            error = LogDb().lastError().text();
+            error = tableUnreadable();
             stored = false;
         } else if (fields < itemCount() + 3 || LogTableChanges != 0) {
             if (fields < itemCount() + 3) {
@@ -113,18 +142,14 @@ void purgeOncePerDay() {
     }
     stored = stored && StoreWaitingDataLogRecords(&error);
     if (!stored) {
+        if (!copyGoesOn && error.isEmpty()) {
+            error = tableUnreadable();
+        }
         // Kept in the file beside the database, should the program end before it takes them.
         KeepDataLogBacklogFile();
         if (!samplesWaiting) {
             samplesWaiting = true;
-            WriteLog(error.isEmpty()
-                         ? QStringLiteral("[RegistraLog] the value fields are being rebuilt: the "
-                                          "samples wait in memory until it is done")
-                         : QStringLiteral("[RegistraLog] the database does not take the samples "
-                                          "now (") +
-                               error +
-                               QStringLiteral("): they wait in memory until it does, at most ") +
-                               QString::number(MaxWaitingRecords));
+            WriteLog(whySamplesWait(copyGoesOn, error));
         }
         return false;
     }

@@ -17,6 +17,7 @@
 #include "base/FitText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -196,7 +197,8 @@ void frmLiveEvents::btnExport_Click() {
     if (path.isEmpty()) {
         return;
     }
-    if (FileExists(path) && !prompts().okCancel(GetText(90), GetText(91), PromptIcon::Question)) {
+    // Anything there, a link to nothing too, is asked about before it is written through.
+    if (!NothingAt(path) && !prompts().okCancel(GetText(90), GetText(91), PromptIcon::Question)) {
         return;
     }
     const QStringList lines = EventListExportLines(clock().now(), windowTitle(), rowTexts());

@@ -2,12 +2,19 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "base/Files.h"
 #include "core/CommandLine.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFixture.h"
+#include "support/FifoInPlace.h"
+#include "support/FileSizeLimit.h"
 
 namespace pelm {
 namespace {
@@ -163,14 +170,11 @@ TEST_F(LeggoCommandLineTest, ALoadFileOutsideTheDataFolderOrMissingEndsTheProgra
     const QString climbing =
         QDir(dataDir()).relativeFilePath(outside.file(QStringLiteral("x.par")));
     ASSERT_TRUE(climbing.startsWith(QStringLiteral("..")));
-    for (const QString& name : {QStringLiteral("nope.par"), climbing,
-                                outside.file(QStringLiteral("x.par")), QStringLiteral("par")}) {
+    for (const QString& name :
+         {QStringLiteral("nope.par"), climbing, outside.file(QStringLiteral("x.par"))}) {
         SCOPED_TRACE(name.toStdString());
         ResetStartupState();
         prompts.shown.clear();
-        if (name == QLatin1String("par")) {
-            ASSERT_TRUE(QDir(dataDir()).mkpath(name));  // a folder is no parameter file
-        }
         EXPECT_FALSE(LeggoCommandLine(QStringLiteral("/NO_PI /LOADFILE ") + name).has_value());
         const auto* shown = onlyMessage();
         ASSERT_NE(shown, nullptr);
@@ -180,6 +184,50 @@ TEST_F(LeggoCommandLineTest, ALoadFileOutsideTheDataFolderOrMissingEndsTheProgra
         EXPECT_FALSE(SetupJobs.LoadFile);
         EXPECT_FALSE(CommandLineOptions.LoadFileMode);
         EXPECT_TRUE(ParFilePath.isEmpty());
+    }
+}
+
+// Whatever stands at the path of the file to load, where no parameter file does, is no file
+// that is missing: the refusal names the file and why, and nothing is loaded.
+TEST_F(LeggoCommandLineTest, WhatStandsAtTheLoadFilesPathIsRefusedWithItsReason) {
+    std::unique_ptr<test::FifoInPlace> fifo;
+    struct Case {
+        const char* name;
+        const char* reason;
+        std::function<void(const QString& path)> make;
+    };
+    const Case cases[] = {
+        {"par", "a folder, not a file",
+         [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"fifo.par", "not a regular file",
+         [&fifo](const QString& path) {
+             fifo = std::make_unique<test::FifoInPlace>(path, QByteArray("x\r\n"));
+             ASSERT_TRUE(fifo->made());
+         }},
+        {"loop.par", "symbolic links",
+         [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); }},
+        {"nowhere.par", "not a regular file",
+         [this](const QString& path) {
+             ASSERT_TRUE(QFile::link(dataDir() + QStringLiteral("/unmounted/x.par"), path));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetStartupState();
+        prompts.shown.clear();
+        const QString name = QString::fromLatin1(c.name);
+        c.make(QDir(dataDir()).filePath(name));
+        EXPECT_FALSE(LeggoCommandLine(QStringLiteral("/NO_PI /LOADFILE ") + name).has_value());
+        const auto* shown = onlyMessage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->text.contains(name)) << shown->text.toStdString();
+        EXPECT_TRUE(shown->text.contains(QLatin1String(c.reason))) << shown->text.toStdString();
+        EXPECT_FALSE(shown->text.contains(QStringLiteral("non trovato")));
+        EXPECT_EQ(shown->icon, PromptIcon::Critical);
+        EXPECT_EQ(ExitStatus, kExitFailure);
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        EXPECT_TRUE(ParFilePath.isEmpty());
+        fifo.reset();
     }
 }
 
@@ -224,6 +272,43 @@ TEST_F(LeggoCommandLineTest, AnotherRunningInstanceIsRefusedUnlessNoPiIsGiven) {
     QLockFile late(QDir(runtimeDir()).filePath(kSingleInstanceLockName));
     late.setStaleLockTime(0);
     EXPECT_FALSE(late.tryLock(0));
+}
+
+// A lock left by a program that no longer runs, in a folder that takes no new file (full, as
+// here, or read-only), cannot be taken over; no other instance runs, so the program starts
+// (the instance check is skipped, with the reason in the debug log), while a lock a running
+// program holds is still refused.
+TEST_F(LeggoCommandLineTest, AStaleLockThatCannotBeTakenOverIsNoOtherInstance) {
+    const QString path = QDir(runtimeDir()).filePath(kSingleInstanceLockName);
+    QByteArray contents;
+    {
+        QLockFile mine(path);
+        ASSERT_TRUE(mine.tryLock(0));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    // The same lock, as a program that has ended left it.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    const qint64 deadPid = ended.processId() > 0 ? ended.processId() : 999999;
+    QList<QByteArray> lines = contents.split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    lines[0] = QByteArray::number(deadPid);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write(lines.join('\n')) > 0);
+    }
+    std::optional<CommandLineSwitches> started;
+    {
+        const test::FileSizeLimit full(0);
+        started = LeggoCommandLine(QString());
+    }
+    EXPECT_TRUE(started.has_value());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(ExitStatus, kExitOk);
 }
 
 }  // namespace

@@ -660,7 +660,9 @@ TEST_F(SettingsFileTest, FirstInstallationWritesAndReadsTheFile) {
     test::TempDir db;
     ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(db.path())));
     LogSettings.ItemCount = 3;
-    ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime(), {}));
+    LogTableChanges = 2;
+    RicreaTabellaLog();
+    ASSERT_EQ(DataLogFieldCount(), 6);
     int shownWindow = 0;
     SettingsHooks.firstInstallation = [&shownWindow] {
         ++shownWindow;
@@ -680,13 +682,74 @@ TEST_F(SettingsFileTest, FirstInstallationWritesAndReadsTheFile) {
     EXPECT_EQ(LanguageIndex, 3);
     EXPECT_EQ(LogSettings.ItemCount, 0);
     EXPECT_EQ(InstrumentTable[1].SlotName, QStringLiteral("DEVICE 01"));
-    // The data log was emptied and has no value fields.
+    // The data log, which held no record, has no value fields.
     EXPECT_EQ(CountDataLog({true, {}, {}}), 0);
     EXPECT_EQ(DataLogFieldCount(), 3);
     EXPECT_EQ(port.device, QStringLiteral("/dev/ttyS2"));
     // The next start reads the file without the window.
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(shownWindow, 1);
+}
+
+// Only a path where nothing stands is a first installation: a link to nothing (a drive not
+// mounted) or a link that loops is a settings file that does not read, told with its name, and
+// the data log stays. A settings file deleted (to reset the settings) brings the first
+// installation, and a data log that holds records keeps them, with their value fields.
+TEST_F(SettingsFileTest, OnlyNothingAtThePathIsAFirstInstallationAndTheLogKeepsItsRecords) {
+    test::TempDir db;
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(db.path())));
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    struct Case {
+        const char* what;
+        QString target;  // of the link; none: nothing at the path
+        int installations;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to nothing", dir.file(QStringLiteral("unmounted/Options.Ini")), 0,
+         "not a regular file"},
+        {"a looping link", SettingsFilePath(), 0, "symbolic links"},
+        {"nothing", QString(), 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetRecords();
+        ForgetSettingsFileReading();
+        CloseProgramDatabase();
+        QFile::remove(ProgramDatabasePath(db.path()));
+        ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(db.path())));
+        LogSettings.ItemCount = 2;
+        LogTableChanges = 2;
+        RicreaTabellaLog();
+        for (int i = 0; i < 502; ++i) {
+            ASSERT_TRUE(AppendDataLogRecord(QDateTime::currentDateTime().addSecs(-i),
+                                            {QStringLiteral("0.9"), QString::number(i)}));
+        }
+        QFile::remove(SettingsFilePath());
+        if (!c.target.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.target, SettingsFilePath()));
+        }
+        int installations = 0;
+        SettingsHooks.firstInstallation = [&installations] {
+            ++installations;
+            return true;
+        };
+        shown.shown.clear();
+        ASSERT_TRUE(LeggoOpzioni());
+        EXPECT_EQ(installations, c.installations);
+        EXPECT_EQ(CountDataLog({true, {}, {}}), 502);
+        EXPECT_EQ(DataLogFieldCount(), 5) << "the value fields stay";
+        if (c.reason != nullptr) {
+            ASSERT_EQ(shown.shown.size(), 1U);
+            EXPECT_TRUE(shown.shown[0].text.contains(SettingsFilePath()));
+            EXPECT_TRUE(shown.shown[0].text.contains(QLatin1String(c.reason)))
+                << shown.shown[0].text.toStdString();
+            EXPECT_TRUE(QFileInfo(SettingsFilePath()).isSymLink()) << "the link stays";
+            EXPECT_FALSE(SalvaOpzioni()) << "nothing is written through it";
+        }
+        QFile::remove(SettingsFilePath());
+    }
+    CloseTextDatabase();
 }
 
 TEST_F(SettingsFileTest, EndingTheFirstInstallationLeavesNoFile) {

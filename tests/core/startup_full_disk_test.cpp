@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -87,6 +88,46 @@ TEST_F(StartupOnAFullDisk, StartsSaysOnceWhatItCannotWriteAndLosesNothing) {
     EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("cannot be written")));
     EXPECT_EQ(CountDataLog({true, {}, {}}), kRecords);
     EXPECT_EQ(readTextLines(user + QStringLiteral("/Options.Ini")), settings);
+}
+
+// The check for free space writes only a file of its own in the per-user folder: a link at any
+// name it might take (here the name it once had) gets its target neither overwritten nor made.
+TEST_F(StartupOnAFullDisk, TheSpaceCheckWritesThroughNoLink) {
+    const QString user = userDir();
+    ASSERT_TRUE(QDir().mkpath(user));
+    ASSERT_TRUE(writeTextLines(user + QStringLiteral("/Options.Ini"),
+                               {QStringLiteral("[LAN]=ENG"), QStringLiteral("[COM]=99,9600,n,8,1"),
+                                QStringLiteral("[ADD]=01 001"), QStringLiteral("001 ALPHA")}));
+    test::TempDir outside;
+    const QString precious = outside.file(QStringLiteral("precious.txt"));
+    {
+        QFile file(precious);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("kept as it is"), 13);
+    }
+    const QString nowhere = outside.file(QStringLiteral("made.txt"));
+    const QString probe = user + QStringLiteral("/pelm-space.probe");
+    for (const QString& target : {precious, nowhere}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(probe);
+        ASSERT_TRUE(QFile::link(target, probe));
+        EXPECT_EQ(StartUp({}), std::nullopt);
+        UnloadMainWindow();
+        CloseTextDatabase();
+        CloseProgramDatabase();
+        ReleaseSingleInstance();
+        ResetStartupState();
+        EXPECT_TRUE(prompts.shown.empty()) << "the folder is writable";
+        prompts.shown.clear();
+        QFile file(precious);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("kept as it is"));
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        EXPECT_TRUE(QFileInfo(probe).isSymLink()) << "the link stays";
+        EXPECT_EQ(QDir(user).entryList({QStringLiteral("*.probe")}, QDir::Files | QDir::System),
+                  QStringList{QStringLiteral("pelm-space.probe")})
+            << "no probe is left behind";
+    }
 }
 
 }  // namespace

@@ -260,6 +260,23 @@ TEST_F(ExportTest, OverwriteAndItsCancel) {
     EXPECT_EQ(bytes(file), expectedText(true));
 }
 
+// A link to nothing chosen (a file on a drive not mounted) is a path where something stands:
+// the export asks before writing through it, and No writes nothing where it leads.
+TEST_F(ExportTest, ALinkToNothingIsAskedAboutLikeAFile) {
+    const QString target = path("unmounted.txt");
+    const QString file = path("link.txt");
+    ASSERT_TRUE(QFile::link(target, file));
+    dialogs.choose(file);
+    sim.prompts.answer(PromptAnswer::No);  // not append
+    sim.prompts.answer(PromptAnswer::No);  // and not overwrite either
+    sim.prompts.shown.clear();
+    EsportaTabella(QStringLiteral("DataLog"));
+    ASSERT_EQ(sim.prompts.shown.size(), 2U) << "append, then overwrite, asked";
+    EXPECT_EQ(sim.prompts.shown.back().text, GetText(90));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+}
+
 TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {
     addMany(5000);
     const QString file = path("DataLog.txt");

@@ -10,6 +10,7 @@
 
 #include "DataLogFixture.h"
 #include "base/ProgramDb.h"
+#include "base/WallClockSync.h"
 #include "link/ModBusQuery.h"
 #include "sim/SimFault.h"
 #include "state/QueryOk.h"
@@ -338,7 +339,13 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
             EXPECT_EQ(busyTimeout(), kLongBusyMs) << "sample " << i;
         }
         EXPECT_EQ(sim.prompts.shown.size(), 0U) << "no box from the logger";
-        EXPECT_EQ(log.lines(QStringLiteral("[RegistraLog] the database does not take")).size(), 1);
+        const QStringList told =
+            log.lines(QStringLiteral("[RegistraLog] the database does not take"));
+        ASSERT_EQ(told.size(), 1);
+        // The line names the real cause, in the database's words.
+        EXPECT_TRUE(told[0].contains(QStringLiteral("database is locked")))
+            << told[0].toStdString();
+        EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] the value fields")).isEmpty());
         ASSERT_TRUE(lock.release());
         at(second + 1);
         RegistraLog();
@@ -349,6 +356,48 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
                       QStringList{QString::number(100 + i)});
         }
     }
+}
+
+// A rebuild of the value fields is owed (the database refused it) when another program takes
+// the whole file: the samples wait, and the debug log names the lock, not the rebuild, as the
+// reason; once the file is free the rebuild goes through and every sample is stored.
+TEST_F(LoggerTest, ALockDuringAnOwedRebuildIsLoggedAsTheLock) {
+    device(1, Family::Pelm)->setRegister32(0x1000, 7);
+    defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
+    defineMeasure(1, 2, 0x1000, 0, 0, QStringLiteral("V"));
+    logItems({{1, 1}, {1, 2}});
+    at(11);
+    RegistraLog();
+    // A change made in one go, which puts a table built anew in place of the old one.
+    RemoveLogItem(1);
+    QString made;
+    ASSERT_TRUE(ApplyLogTableChanges(&made)) << made.toStdString();
+    const QString path = ProgramDatabasePath(dir.path());
+    {
+        test::LockHolder reader;
+        ASSERT_TRUE(reader.hold(path, "read"));
+        const NoLockWait noWait;
+        ASSERT_TRUE(AddLogItem(1, 1));
+        QString error;
+        ASSERT_FALSE(ApplyLogTableChanges(&error)) << "the reader keeps the change owed";
+        ASSERT_TRUE(reader.release());
+    }
+    test::LogCapture log;
+    test::LockHolder writer;
+    ASSERT_TRUE(writer.hold(path, "write"));
+    at(22);
+    RegistraLog();
+    const QStringList told = log.lines(QStringLiteral("[RegistraLog]"));
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("database is locked"))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("rebuilt"))) << told[0].toStdString();
+    ASSERT_TRUE(writer.release());
+    at(33);
+    RegistraLog();
+    EXPECT_EQ(records().size(), 3U);
+    EXPECT_EQ(DataLogFieldCount(), 5) << "the owed rebuild went through";
+    EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] 2 waiting samples stored")).size() == 1)
+        << log.lines(QStringLiteral("[RegistraLog]")).join(QLatin1Char('|')).toStdString();
 }
 
 // A controller that stops answering costs one time-out per sample, not one per item: its
@@ -462,6 +511,46 @@ TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
     sim.clock.setNow(now.addYears(2));
     RegistraLog();
     EXPECT_EQ(left(), before + 1);
+}
+
+// Closed for 60 days with the clock kept right by a time source: the purge counts its days from
+// the real date, at once and from then on, so that the log keeps 30 days and no more. Without the
+// time source the same start counts from the log's end (the clock may have been set ahead).
+TEST_F(LoggerTest, AfterTheProgramWasClosedThePurgeCountsFromTheRealDate) {
+    struct Case {
+        bool synchronized;
+        qint64 left;  // of the 60 days of old records
+    };
+    // Without it, today is the day after the log's end: 30 of the 60 days go.
+    const Case cases[] = {{true, 0}, {false, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.synchronized ? "a time source keeps the clock" : "no time source");
+        at(1);
+        ResetDataLogger();
+        SvuotaDataLog();
+        // Nothing kept of an earlier case's purge day (the table need not be there yet).
+        static_cast<void>(QSqlQuery(LogDb()).exec(QStringLiteral("DELETE FROM DataLogPurge")));
+        static_cast<void>(sixtyDaysOfRecords());
+        // The last run ended 60 days ago.
+        ASSERT_TRUE(QSqlQuery(LogDb()).exec(QStringLiteral("UPDATE DataLog SET Date = Date - %1")
+                                                .arg(qint64{60} * 24 * 3600 * 1000)));
+        CloseProgramDatabase();
+        ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+        ResetDataLogger();
+        SetWallClockSynchronized(c.synchronized);
+        at(11);
+        RegistraLog();
+        const auto oldLeft = [] {
+            QSqlQuery query(LogDb());
+            return query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE Data1 = 'old'")) &&
+                           query.next()
+                       ? query.value(0).toLongLong()
+                       : -1;
+        };
+        EXPECT_EQ(oldLeft(), c.left);
+        EXPECT_EQ(CountDataLog({true, {}, {}}), c.left + 1) << "and the new sample";
+        SetWallClockSynchronized(false);
+    }
 }
 
 // A run whose clock jumped a year ahead stamped its last samples with that clock. The next run,

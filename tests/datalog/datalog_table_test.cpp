@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "LocalZone.h"
 #include "base/EventPump.h"
 #include "base/ProgramDb.h"
+#include "core/PhoneBookModel.h"
 #include "core/ProgramDatabase.h"
 #include "datalog/DataLogBacklogFile.h"
 #include "datalog/DataLogExportRows.h"
@@ -838,6 +841,103 @@ TEST_F(DataLogTableTest, APurgeOfManyBatchesProcessesNoWindowEvents) {
     ASSERT_TRUE(PurgeDataLog(30));
     EXPECT_EQ(CountDataLog({true, {}, {}}), 1);
     EXPECT_EQ(pump.rounds, 0);
+}
+
+// Every writer of the program database while another program reads the file, so that no commit
+// can go through: the transaction it cannot commit is rolled back, never left open on the
+// connection. The samples taken meanwhile are stored once the reader lets go, the next write
+// works, a writer that reports its work done did it for good (it stays done when the database
+// is opened again), one that reports it refused changed nothing, and the file is free for other
+// programs.
+TEST_F(DataLogTableTest, EveryWriterEndsItsTransactionWhenAnotherProgramReadsTheFile) {
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+    const QString path = ProgramDatabasePath(dir.path());
+    constexpr qint64 kRecords = 20;
+    struct Writer {
+        const char* name;
+        std::function<bool()> write;
+        qint64 recordsIfDone;
+        int phoneIfDone;
+    };
+    const auto firstIds = [] {
+        std::vector<qint64> ids;
+        QSqlQuery query(LogDb());
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT ID FROM DataLog ORDER BY ID LIMIT 3")));
+        while (query.next()) {
+            ids.push_back(query.value(0).toLongLong());
+        }
+        return ids;
+    };
+    std::vector<qint64> ids;
+    QString error;
+    const Writer writers[] = {
+        {"a grid deletion", [&] { return DeleteDataLogRecords(ids); }, kRecords - 3, 2},
+        {"a period deletion", [] { return DeleteDataLog(DefaultDataLogPeriod()); }, 10, 2},
+        {"the purge", [] { return PurgeDataLog(30); }, 10, 2},
+        {"the phone book's Cancel", [] { return PhoneBookModel().restore({}); }, kRecords, 0},
+        {"a rebuild of the value fields",
+         [&] { return AddLogItem(1, 2) && ApplyLogTableChanges(&error); }, kRecords, 2},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        DiscardLogTableChanges();
+        LogSettings = {};
+        SvuotaDataLog();
+        ASSERT_NO_FATAL_FAILURE(startWithItems(1));
+        for (int r = 0; r < kRecords; ++r) {
+            const QDateTime when = r < 10 ? QDateTime(QDate(2026, 10, 1), QTime(8, 0, r))
+                                          : QDateTime(QDate(2026, 12, 13), QTime(8, 0, r));
+            ASSERT_TRUE(AppendDataLogRecord(when, {QStringLiteral("before")}));
+        }
+        {
+            PhoneBookModel book;
+            ASSERT_TRUE(book.restore({}));
+            ASSERT_TRUE(book.add({0, "N", "North", "1", "1", ""}).has_value());
+            ASSERT_TRUE(book.add({0, "S", "South", "2", "1", ""}).has_value());
+        }
+        ids = firstIds();
+        asked.shown.clear();
+        test::LockHolder lock;
+        ASSERT_TRUE(lock.hold(path, "read"));
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForTheFile());
+        const bool done = w.write();
+        KeepDataLogRecord(clock.now(), {QStringLiteral("meanwhile")});
+        EXPECT_FALSE(StoreWaitingDataLogRecords()) << "the reader holds the file";
+        ASSERT_TRUE(lock.release());
+
+        QString why;
+        EXPECT_TRUE(StoreWaitingDataLogRecords(&why))
+            << "the next write works: " << why.toStdString();
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(path);
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            ASSERT_TRUE(other.open());
+            QSqlQuery write(other);
+            EXPECT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                << "the file is free: " << write.lastError().text().toStdString();
+            EXPECT_TRUE(write.exec(QStringLiteral("ROLLBACK")));
+            write.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+        // What stands once the database is opened again, as at the next start.
+        DiscardLogTableChanges();
+        CloseProgramDatabase();
+        ASSERT_TRUE(OpenProgramDatabase(path));
+        QSqlQuery count(LogDb());
+        ASSERT_TRUE(count.exec(QStringLiteral(
+                        "SELECT SUM(Data1 = 'before'), SUM(Data1 = 'meanwhile') FROM DataLog")) &&
+                    count.next());
+        EXPECT_EQ(count.value(0).toLongLong(), done ? w.recordsIfDone : kRecords)
+            << (done ? "reported done" : "reported refused");
+        EXPECT_EQ(count.value(1).toLongLong(), 1) << "the sample taken meanwhile";
+        count.finish();
+        EXPECT_EQ(static_cast<int>(PhoneBookModel().entries().size()), done ? w.phoneIfDone : 2);
+    }
 }
 
 TEST_F(DataLogTableTest, DeleteTheShownPeriodAfterConfirmation) {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
@@ -117,6 +118,21 @@ TEST_F(LiveEventsWindowTest, ExportAsksBeforeReplacingAFile) {
         EXPECT_EQ(sim_.prompts.shown.back().title, GetText(91));
         EXPECT_EQ(fileBytes(path) == "keep me\r\n", !c.replaced);
     }
+}
+
+// A link to nothing chosen is a path where something stands: asked about before it is written
+// through, and No writes nothing where it leads.
+TEST_F(LiveEventsWindowTest, ExportAsksBeforeWritingThroughALinkToNothing) {
+    const QString target = dir.file(QStringLiteral("unmounted.txt"));
+    const QString path = dir.file(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, path));
+    dialogs.choose(path);
+    sim_.prompts.answer(PromptAnswer::No);
+    sim_.prompts.shown.clear();
+    window->btnExport()->click();
+    ASSERT_FALSE(sim_.prompts.shown.empty());
+    EXPECT_EQ(sim_.prompts.shown.back().text, GetText(90));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(LiveEventsWindowTest,

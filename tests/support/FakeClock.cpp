@@ -1,16 +1,20 @@
 #include "support/FakeClock.h"
 
 #include "base/EventPump.h"
+#include "base/WallClockSync.h"
 
 namespace pelm::test {
 
 FakeClock::FakeClock(QDateTime wallStart, qint64 monotonicStart)
     : wall_(std::move(wallStart)), monotonicStart_(monotonicStart), monotonic_(monotonicStart) {
     setClock(this);
+    // Its wall clock is whatever the test sets: no time source keeps it, unless a test says so.
+    SetWallClockSynchronized(false);
 }
 
 FakeClock::~FakeClock() {
     setClock(nullptr);
+    SetWallClockSynchronized(std::nullopt);
 }
 
 void FakeClock::sleepMs(qint64 ms) {

@@ -179,6 +179,7 @@ void frmOptions::Form_Load() {
     LoadPhoneBook(nullptr);
     phoneBookAtOpen_ = Data1->entries();
     settingsAtOpen_ = SettingsSnapshot();
+    logSettingsAtOpen_ = LogSettings;
     AggiornaCaptionModem();
     chkModem_Toggled(chkModem->isChecked());
     loading_ = false;
@@ -258,7 +259,7 @@ void frmOptions::cmdOK_Click() {
     }
     LinkSettings.ComDevice = boundDevice();
     ApplicaOpzioniConnessione(page);
-    if (SalvaOpzioni()) {
+    if (SaveSettingsOrTell(kUnsavedOptionsMeaning)) {
         // The settings as the file now has them, from memory (never the first installation,
         // should the file be gone already).
         if (const std::optional<QStringList> saved = SettingsSnapshot()) {
@@ -267,11 +268,12 @@ void frmOptions::cmdOK_Click() {
         RetranslateMeasureTables();
         keepSlotInUse(slotInUse);
     } else {
-        // Reading the old file back would throw the changes away: they stay in memory and are
-        // written at the next save.
-        WriteLog(QStringLiteral("[frmOptions] settings not written, changes kept in memory"));
-        prompts().message(QStringLiteral("The settings cannot be written to ") + SettingsFilePath(),
-                          GetText(104), PromptIcon::Critical);
+        // Reading the old file back would throw the changes away: they stay in memory until a
+        // later save writes them. The data log's fields follow only a list the file holds.
+        WriteLog(
+            QStringLiteral("[frmOptions] settings not written, changes kept in memory, "
+                           "the data log keeps its items"));
+        keepStoredLogItems();
     }
     LoadPhoneBook(nullptr);
     deleteAgreedLogRecords();

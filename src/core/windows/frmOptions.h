@@ -212,6 +212,7 @@ class frmOptions : public QDialog {
     int shownTab_ = 0;
     std::vector<PhoneBookEntry> phoneBookAtOpen_;  // what Cancel puts back
     std::optional<QStringList> settingsAtOpen_;    // the settings Cancel puts back
+    LogSettingsRecord logSettingsAtOpen_;          // the item list a failed save keeps
     bool loading_ = true;
     bool unloading_ = false;
     bool usbStatusBusy_ = false;  // a status request of the adapter timer is waiting
@@ -219,6 +220,7 @@ class frmOptions : public QDialog {
     // and stay at Cancel.
     std::vector<DataLogPeriod> logDeletions_;
     void deleteAgreedLogRecords();
+    void keepStoredLogItems();
 };
 
 // A new options window for the window registry ("frmOptions").

@@ -299,4 +299,15 @@ void frmOptions::deleteAgreedLogRecords() {
     AggiornaLog();
 }
 
+// The settings file still holds the item list the window opened with: the next start reads it,
+// so the data log's fields are not rebuilt for another one, and the records the operator agreed
+// to lose with a removed item stay with it.
+void frmOptions::keepStoredLogItems() {
+    LogSettings.ItemCount = logSettingsAtOpen_.ItemCount;
+    LogSettings.Items = logSettingsAtOpen_.Items;
+    LogSettings.Active = LogSettings.ItemCount > 0;
+    DiscardLogTableChanges();
+    logDeletions_.clear();
+}
+
 }  // namespace pelm

@@ -13,6 +13,7 @@
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "base/WindowRequests.h"
@@ -551,7 +552,8 @@ QString chooseSaveFile() {
     options.callerAsksBeforeReplacing = true;  // text 2138 below
     for (;;) {
         const QString path = fileDialogs().saveFileName(options);
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
+        // Anything there, a link to nothing too, is asked about before it is written through.
+        if (path.isEmpty() || NothingAt(path)) {
             return path;
         }
         if (loopOps().AskConfirm(GetText(2138) + QLatin1Char(' ') + path, false)) {

@@ -19,6 +19,7 @@
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "setup/pages/BankTest.h"
@@ -222,7 +223,8 @@ void SaveTestReport() {
         if (path.isEmpty()) {
             return;
         }
-        if (!FileExists(path) ||
+        // Anything there, a link to nothing too, is asked about before it is written through.
+        if (NothingAt(path) ||
             loopOps().AskConfirm(GetText(kOverwriteQuestion) + QLatin1Char(' ') + path, false)) {
             break;
         }

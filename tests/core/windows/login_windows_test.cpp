@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,15 +49,18 @@ class Login : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new test::TempDir;
-        ASSERT_TRUE(
-            test::writeTextDatabase(dir_->file(QStringLiteral("translations.db")),
-                                    {test::taggedRow(27, QStringLiteral("Password")),
-                                     test::taggedRow(28, QStringLiteral("Cancel")),
-                                     test::taggedRow(29, QStringLiteral("New password")),
-                                     test::taggedRow(30, QStringLiteral("Enter the new password")),
-                                     test::taggedRow(31, QStringLiteral("Change password")),
-                                     test::taggedRow(2277, QStringLiteral("Too short")),
-                                     test::taggedRow(2278, QStringLiteral("Do not match"))}));
+        ASSERT_TRUE(test::writeTextDatabase(
+            dir_->file(QStringLiteral("translations.db")),
+            {test::taggedRow(27, QStringLiteral("Password")),
+             test::taggedRow(28, QStringLiteral("Cancel")),
+             test::taggedRow(29, QStringLiteral("New password")),
+             test::taggedRow(30, QStringLiteral("Enter the new password")),
+             test::taggedRow(31, QStringLiteral("Change password")),
+             test::taggedRow(2277, QStringLiteral("Too short")),
+             test::taggedRow(2278, QStringLiteral("Do not match")),
+             test::taggedRow(8900, QStringLiteral("Not written %1 (%2).")),
+             test::taggedRow(8902, QStringLiteral("no encryption")),
+             test::taggedRow(8905, QStringLiteral("Password as before."))}));
     }
 
     static void TearDownTestSuite() {
@@ -395,6 +399,29 @@ TEST_F(NewPassword, TheWindowIsHiddenNeverRebuilt) {
     first->cmdCancel()->click();
     EXPECT_EQ(openNewPassword(), first);
     EXPECT_TRUE(first->isVisible());
+}
+
+// A new password the settings file cannot take is not taken: the next start would read the old
+// one. The operator is told which file, why and what it means, not with a beep only.
+TEST_F(NewPassword, APasswordThatCannotBeSavedIsToldAndNotTaken) {
+    const QString key = PasswordKeyPath(userDir_.path());
+    QFile::remove(key);
+    ASSERT_TRUE(QDir().mkpath(key));
+    prompts_.shown.clear();
+    frmNewPas* w = openNewPassword();
+    enter(w, QStringLiteral("neW1"), QStringLiteral("new1"));
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(QDir().rmdir(key));
+    ASSERT_EQ(prompts_.shown.size(), 1U);
+    EXPECT_EQ(prompts_.shown[0].kind, Kind::Message);
+    EXPECT_TRUE(prompts_.shown[0].text.contains(SettingsFilePath()));
+    EXPECT_TRUE(prompts_.shown[0].text.contains(GetText(8902)));
+    EXPECT_TRUE(prompts_.shown[0].text.contains(GetText(8905)));
+    EXPECT_EQ(UserPassword, QStringLiteral("1234"));
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+    frmLogin* login = openLogin();
+    EXPECT_FALSE(tryPassword(login, QStringLiteral("new1")));
+    EXPECT_TRUE(tryPassword(login, QStringLiteral("1234")));
 }
 
 TEST_F(NewPassword, TheNewPasswordLogsIn) {

@@ -1,6 +1,7 @@
 // The data-log page of the options window: the logged items, kept in the table's columns, and
 // the sampling and days boxes.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "base/ProgramDb.h"
 #include "core/OptionsFixture.h"
+#include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
 #include "datalog/DataLogTable.h"
 #include "datalog/PeriodText.h"
@@ -246,6 +248,53 @@ TEST_F(OptionsDataLog, LogRecordsGoOnlyAtOkAfterTheOperatorAgreed) {
         EXPECT_EQ(CurrentInstrument.SlotCount, 3) << "No to the records undoes the removal";
         delete window.data();
     }
+}
+
+// OK with settings that cannot be written: the operator is told which file, why and what it
+// means; the data log keeps the item list the file holds (the next start reads it), with its
+// value fields and every record, also those he agreed to lose with a removed item. A later save
+// that succeeds writes the file the log agrees with.
+TEST_F(OptionsDataLog, OkWithSettingsThatCannotBeWrittenKeepsTheLogsItemsAndSaysWhatItMeans) {
+    LogTableChanges = 2;
+    RicreaTabellaLog();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(AppendDataLogRecord(fakeClock.now().addSecs(i),
+                                        {QStringLiteral("0.95"), QString::number(i)}));
+    }
+    const QStringList stored = settingsLines();
+    frmOptions& w = open();
+    prompts.answer(PromptAnswer::Yes);  // the records go with the item
+    w.griLog->setCurrentCell(0, 0);
+    w.cmdRemoveLog->click();
+    w.cmbInst->setCurrentIndex(0);
+    chooseMeasure(6);
+    w.cmdAddLog->click();
+    ASSERT_EQ(items(), (QList<std::pair<int, int>>{{2, 5}, {1, 6}}));
+    // The key that encrypts the password cannot be made: nothing can be written.
+    const QString key = PasswordKeyPath(dir.path());
+    QFile::remove(key);
+    ASSERT_TRUE(QDir().mkpath(key));
+    prompts.shown.clear();
+    w.cmdOK->click();
+    ASSERT_TRUE(closed());
+
+    ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Message), 1);
+    const QString told = prompts.shown.back().text;
+    EXPECT_TRUE(told.contains(SettingsFilePath())) << told.toStdString();
+    EXPECT_TRUE(told.contains(GetText(8902))) << "why";
+    EXPECT_TRUE(told.contains(GetText(kUnsavedOptionsMeaning))) << "what it means";
+    EXPECT_EQ(settingsLines(), stored);
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {2, 5}}));
+    EXPECT_EQ(LogTableChanges, 0);
+    EXPECT_EQ(DataLogFieldNames().mid(3), (QStringList{"Data1", "Data2"}));
+    EXPECT_EQ(CountDataLog({true, {}, {}}), 3);
+    EXPECT_EQ(DataLogItemColumns(2), (QStringList{"Data1", "Data2"}));
+
+    // The key can be made again: the next save writes the items the log has.
+    ASSERT_TRUE(QDir().rmdir(key));
+    ASSERT_TRUE(SalvaOpzioni());
+    ASSERT_TRUE(LeggoOpzioni());
+    EXPECT_EQ(items(), (QList<std::pair<int, int>>{{1, 4}, {2, 5}}));
 }
 
 TEST_F(OptionsDataLog, CancelForgetsTheItemChanges) {

@@ -338,6 +338,19 @@ TEST_F(BankTestWindow, ReportWindowAddsEachReportAndPrintsAndSavesOnRequest) {
               QStringList(2, T(2138) + QLatin1Char(' ') + rep + QStringLiteral(": ") + T(500)));
     EXPECT_EQ(readTextLines(rep)->at(1).left(8), QStringLiteral("ENG T334"));
 
+    // A link to nothing chosen is asked about like a file; No writes nothing where it leads.
+    const QString linked = folder_.file(QStringLiteral("link.rep"));
+    const QString unmounted = folder_.file(QStringLiteral("unmounted.rep"));
+    ASSERT_TRUE(QFile::link(unmounted, linked));
+    ClearRecords();
+    dialogs_.choose(linked);
+    dialogs_.choose(QString());
+    prompts_.answer(PromptAnswer::No);
+    report->cmdSave()->click();
+    EXPECT_EQ(Questions(),
+              QStringList{T(2138) + QLatin1Char(' ') + linked + QStringLiteral(": ") + T(500)});
+    EXPECT_FALSE(QFileInfo::exists(unmounted));
+
     // A report that cannot be written says so.
     const QString nowhere = folder_.file(QStringLiteral("missing/bank.rep"));
     dialogs_.choose(nowhere);

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -122,6 +123,22 @@ TEST_F(ParFileTest, AFileThatCannotBeWrittenIsAFileError) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Messages(), QStringList{T(2137) + QStringLiteral("|") + T(7404) +
                                       QStringLiteral(" <") + path + QLatin1Char('>')});
+}
+
+// A link to nothing chosen (a file on a drive not mounted) is asked about like any file there
+// before it is written through; No writes nothing where it leads.
+TEST_F(ParFileTest, ALinkToNothingIsAskedAboutBeforeItIsWrittenThrough) {
+    const QString target = folder_.file(QStringLiteral("unmounted.par"));
+    const QString link = folder_.file(QStringLiteral("link.par"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ClearRecords();
+    dialogs_.choose(link);
+    dialogs_.choose(QString());
+    prompts_.answer(PromptAnswer::No);
+    SaveParFile();
+    EXPECT_EQ(Questions(), QStringList{T(2138) + QLatin1Char(' ') + link + QStringLiteral(": ") +
+                                       T(500)});
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(ParFileTest, LoadWritesTheFileBackAndComparesIt) {

@@ -1,0 +1,87 @@
+// A save of the settings that fails, on each road that saves them: the operator is told the file,
+// the reason and what the failure means for him, never with a beep only.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+#include "core/PasswordStore.h"
+#include "core/SettingsFile.h"
+#include "state/AppFolders.h"
+#include "state/CustomSettings.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm {
+namespace {
+
+class SettingsSaveFailure : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+        SetLanguage(QStringLiteral("ENG"));
+        CustomSettings = {};
+        CustomSettings.DefPass = QStringLiteral("0000");
+        CustomSettings.DefLang = QStringLiteral("ENG");
+        AppFolders.UserDataDir = dir.path() + QLatin1Char('/');
+        ForgetSettingsFileReading();
+        SettingsHooks = {};
+    }
+    void TearDown() override {
+        SettingsHooks = {};
+        AppFolders = {};
+        CustomSettings = {};
+        CloseTextDatabase();
+    }
+
+    // Nothing can be written: the key that encrypts the password cannot be made.
+    void keyCannotBeMade() const {
+        const QString key = PasswordKeyPath(dir.path());
+        QFile::remove(key);
+        ASSERT_TRUE(QDir().mkpath(key));
+    }
+
+    test::TempDir dir;
+    test::RecordingPrompts shown;
+};
+
+TEST_F(SettingsSaveFailure, EachRoadTellsTheFileTheReasonAndWhatItMeans) {
+    struct Case {
+        const char* road;
+        int meaning;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"the close box", kUnsavedAtCloseMeaning,
+         [] {
+             // As the program binds it at start.
+             ASSERT_TRUE(SaveSettingsOnClose);
+             EXPECT_FALSE(SaveSettingsOnClose());
+         }},
+        {"the first installation", kUnsavedFirstStartMeaning,
+         [] {
+             SettingsHooks.firstInstallation = [] { return true; };
+             EXPECT_TRUE(LeggoOpzioni());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        ASSERT_NO_FATAL_FAILURE(keyCannotBeMade());
+        shown.shown.clear();
+        c.save();
+        ASSERT_EQ(shown.shown.size(), 1U);
+        const QString told = shown.shown[0].text;
+        EXPECT_TRUE(told.contains(SettingsFilePath())) << told.toStdString();
+        EXPECT_TRUE(told.contains(GetText(8902))) << told.toStdString();
+        EXPECT_TRUE(told.contains(GetText(c.meaning))) << told.toStdString();
+        EXPECT_EQ(shown.shown[0].icon, PromptIcon::Critical);
+        EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+    }
+}
+
+}  // namespace
+}  // namespace pelm
