@@ -5,6 +5,7 @@
 
 #include "base/ControllerPick.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
@@ -67,7 +68,7 @@ void Online() {
         loopOps().GoOnline();
         return;
     }
-    prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
+    TellNoInstrumentFound();
 }
 
 // A key the controller holds is let go first: off line its release would no longer be sent.
@@ -257,7 +258,8 @@ void MdmWait() {
 }
 
 // The loader may take the link elsewhere: a bank test that holds its controller ends first, and a
-// key held in it is released.
+// key held in it is released. The controllers are identified again before going on line: the one
+// loaded answers with its new firmware's revisions, which choose its structure and options.
 void UpdateFw() {
     EndTestBeforeLinkSwitch();
     const std::optional<DroppedWork> keysDropped = ReleaseKeyBeforeSwitch();
@@ -266,6 +268,7 @@ void UpdateFw() {
     TellKeysDroppedAtSwitch(keysDropped);
     ApriAggiornamentoFw(0);
     loopOps().CambiaConnessione(LinkSettings.LinkType);
+    loopOps().ScanDevice(false);
     loopOps().GoOnline();
 }
 
@@ -410,6 +413,14 @@ QString ApriFilePar() {
     options.defaultSuffix = QStringLiteral("par");
     const QString path = fileDialogs().openFileName(options);
     return FileExists(path) ? path : QString();
+}
+
+void TellNoInstrumentFound() {
+    if (DeviceJob::ProgramEndAsked()) {
+        WriteLog(QStringLiteral("No instrument found: the scan was ended with the program"));
+        return;
+    }
+    prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
 }
 
 void ApriAggiornamentoFw(int /*unused*/) {
