@@ -14,6 +14,7 @@
 #include "base/Prompts.h"
 #include "base/SafePath.h"
 #include "base/WheelGuard.h"
+#include "base/WindowTeardown.h"
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
@@ -253,6 +254,7 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
     InstallWheelGuard();
+    InstallWindowTeardownGuard();
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {
