@@ -358,12 +358,25 @@ bool WaitsForTestRestores(const QString& word) {
     return switchesLink && CurrentInstrument.Online && TestSlot == 0 && ControllerHeld();
 }
 
+// Online, Offline and the modem's call and hang-up act on the link and the controller in use,
+// the one the list shows while a held controller keeps a pick waiting: they do not wait for that
+// pick. Off line, the restores that hold the controller wait for going on line, and Online is the
+// operator's way to it.
+bool PassesAHeldPick(const QString& word) {
+    constexpr std::array kLinkWords{"Online", "Offline", "MdmCall", "MdmHang"};
+    return ControllerHeld() &&
+           std::any_of(kLinkWords.begin(), kLinkWords.end(),
+                       [&word](const char* w) { return word == QLatin1String(w); });
+}
+
 // One word a pass, the earliest posted first. The word is taken before it is served: a word posted
 // meanwhile (a window event inside its waits), the same one too, waits for the next pass.
 void ServeNextCommandWord() {
     // Words in the order asked: one asked for a controller picked waits for the switch to it (a
     // bank test may hold its own controller meanwhile), and those asked after it with it.
-    if (WaitsForTestRestores(NextCommandWord()) || WaitsForPick(NextCommandWordAskedFor())) {
+    const QString nextWord = NextCommandWord();
+    if (WaitsForTestRestores(nextWord) ||
+        (WaitsForPick(NextCommandWordAskedFor()) && !PassesAHeldPick(nextWord))) {
         return;
     }
     const PostedWord next = TakeNextCommandWord();
