@@ -5,6 +5,7 @@
 
 #include "base/ControllerPick.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
@@ -67,7 +68,7 @@ void Online() {
         loopOps().GoOnline();
         return;
     }
-    prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
+    TellNoInstrumentFound();
 }
 
 // A key the controller holds is let go first: off line its release would no longer be sent.
@@ -257,7 +258,8 @@ void MdmWait() {
 }
 
 // The loader may take the link elsewhere: a bank test that holds its controller ends first, and a
-// key held in it is released.
+// key held in it is released. The controllers are identified again before going on line: the one
+// loaded answers with its new firmware's revisions, which choose its structure and options.
 void UpdateFw() {
     EndTestBeforeLinkSwitch();
     const std::optional<DroppedWork> keysDropped = ReleaseKeyBeforeSwitch();
@@ -266,6 +268,7 @@ void UpdateFw() {
     TellKeysDroppedAtSwitch(keysDropped);
     ApriAggiornamentoFw(0);
     loopOps().CambiaConnessione(LinkSettings.LinkType);
+    loopOps().ScanDevice(false);
     loopOps().GoOnline();
 }
 
@@ -355,12 +358,25 @@ bool WaitsForTestRestores(const QString& word) {
     return switchesLink && CurrentInstrument.Online && TestSlot == 0 && ControllerHeld();
 }
 
+// Online, Offline and the modem's call and hang-up act on the link and the controller in use,
+// the one the list shows while a held controller keeps a pick waiting: they do not wait for that
+// pick. Off line, the restores that hold the controller wait for going on line, and Online is the
+// operator's way to it.
+bool PassesAHeldPick(const QString& word) {
+    constexpr std::array kLinkWords{"Online", "Offline", "MdmCall", "MdmHang"};
+    return ControllerHeld() &&
+           std::any_of(kLinkWords.begin(), kLinkWords.end(),
+                       [&word](const char* w) { return word == QLatin1String(w); });
+}
+
 // One word a pass, the earliest posted first. The word is taken before it is served: a word posted
 // meanwhile (a window event inside its waits), the same one too, waits for the next pass.
 void ServeNextCommandWord() {
     // Words in the order asked: one asked for a controller picked waits for the switch to it (a
     // bank test may hold its own controller meanwhile), and those asked after it with it.
-    if (WaitsForTestRestores(NextCommandWord()) || WaitsForPick(NextCommandWordAskedFor())) {
+    const QString nextWord = NextCommandWord();
+    if (WaitsForTestRestores(nextWord) ||
+        (WaitsForPick(NextCommandWordAskedFor()) && !PassesAHeldPick(nextWord))) {
         return;
     }
     const PostedWord next = TakeNextCommandWord();
@@ -410,6 +426,14 @@ QString ApriFilePar() {
     options.defaultSuffix = QStringLiteral("par");
     const QString path = fileDialogs().openFileName(options);
     return FileExists(path) ? path : QString();
+}
+
+void TellNoInstrumentFound() {
+    if (DeviceJob::ProgramEndAsked()) {
+        WriteLog(QStringLiteral("No instrument found: the scan was ended with the program"));
+        return;
+    }
+    prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
 }
 
 void ApriAggiornamentoFw(int /*unused*/) {

@@ -26,6 +26,10 @@ void GestioneToolbar();
 // The open dialog for parameter files: the chosen path when that file exists, else empty.
 [[nodiscard]] QString ApriFilePar();
 
+// A scan (the start-up one, Online's) found no controller: the operator is told, unless the
+// program's end cut the scan short. What an ended scan did not reach is no failure.
+void TellNoInstrumentFound();
+
 // Opens the firmware loader modally (looking for the VU41 adapter first when it is not the
 // link in use). The argument is not used.
 void ApriAggiornamentoFw(int unused);

@@ -1,7 +1,9 @@
 #include "core/GoOnline.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 
 #include <optional>
@@ -23,6 +25,7 @@
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
+#include "link/JobSilence.h"
 #include "link/TcpLink.h"
 #include "setup/pages/SetupBase.h"
 #include "state/AccessFlags.h"
@@ -367,11 +370,26 @@ void GoOnline() {
         shownFor = CurrentController();
     }
     MostraStatoLinea(LineState::Loading);
-    CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
-    if (CurrentInstrument.Online) {
-        CurrentInstrument.Online = connectSteps(*record);
+    // Silence ends going on line as it ends any job: a controller that stopped answering since
+    // the scan gets no more than the few requests that tell so.
+    bool silenced = false;
+    {
+        const SilenceEndsRequests silence;
+        CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
+        if (CurrentInstrument.Online) {
+            CurrentInstrument.Online = connectSteps(*record) && !silence.silenced();
+        }
+        silenced = silence.silenced();
     }
-    if (!CurrentInstrument.Online) {
+    if (silenced) {
+        WriteLog(QStringLiteral("GoOnline: the controller stopped answering"));
+        GoOffline();
+        // Not while the program ends: no box holds the end.
+        if (!DeviceJob::ProgramEndAsked()) {
+            prompts().message(GetText(kControllerSilentText), GetText(kErrorTitle),
+                              PromptIcon::Warning);
+        }
+    } else if (!CurrentInstrument.Online) {
         MostraStatoLinea(LineState::Offline);
     }
     // The reads are the open event windows' own: a window closed before they are served takes
@@ -381,6 +399,12 @@ void GoOnline() {
     }
     if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
         PostFor(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
+    }
+    // The list shows the controller in use once no pick waits (one kept waiting by a held
+    // controller left it showing the one current then).
+    if (CurrentInstrument.RequestedSlot == CurrentInstrument.Slot) {
+        const QSignalBlocker quiet(MainWindow().InstList());
+        MainWindow().InstList()->setCurrentIndex(CurrentInstrument.Slot - 1);
     }
     MostraModo(true);
     MostraLivelloUtente();

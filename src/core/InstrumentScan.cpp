@@ -163,6 +163,21 @@ void appendInstList(QComboBox* list, const QString& name) {
     list->setCurrentIndex(-1);
 }
 
+// What a rescan compares at the current slot: the family and model of the controller there.
+struct SlotKind {
+    uint8_t family = 0;
+    uint8_t model = 0;
+    bool operator==(const SlotKind&) const = default;
+};
+
+SlotKind kindAt(int16_t slot) {
+    if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
+        return {};
+    }
+    const InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
+    return {r.DeviceType, r.ModelCode};
+}
+
 void scanSlot(int16_t slot, bool show, QComboBox* list) {
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     if (show) {
@@ -293,6 +308,8 @@ void ScanDevice(bool show) {
     if (show) {
         clearInstList(list);
     }
+    const int16_t current = CurrentInstrument.Slot;
+    const SlotKind wentOnLineTo = kindAt(current);
     const int16_t count = SlotsConfigured();
     for (int16_t i = 1; i <= count; ++i) {
         // The program's end (Exit, the main window's close) ends the scan at the next slot.
@@ -306,6 +323,14 @@ void ScanDevice(bool show) {
         scanSlot(i, show, list);
     }
     ScriviStatusBar(QStringLiteral("Online"), ScanResultText(InstrumentsFound, count));
+    // Another family or model found on line at the current slot is another instrument: the
+    // program goes on line to it afresh, as to a controller picked.
+    const bool another = kindAt(current) != wentOnLineTo;
+    if (!show && another && CurrentInstrument.Online && !DeviceJob::ProgramEndAsked()) {
+        WriteLog(QStringLiteral("[ScanDevice] another controller at the current slot"));
+        GoOffline();
+        GoOnline();
+    }
     if (!show) {
         return;
     }

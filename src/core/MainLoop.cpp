@@ -200,7 +200,7 @@ void ConnessioneIniziale() {
         if (InstrumentsFound != 0) {
             loopOps().GoOnline();
         } else {
-            prompts().message(GetText(3580), GetText(104), PromptIcon::Critical);
+            TellNoInstrumentFound();
         }
     }
     loopOps().CalcolaUnitaLog();

@@ -179,6 +179,8 @@ constexpr std::array kRequestNames{
     NamedRequest{&PendingRequestsRecord::MdmParVeskTx, {"MdmParVeskTx", kWrite}},
     // The bank test it opens writes its controller's parameters and outputs.
     NamedRequest{&PendingRequestsRecord::TestWindow, {"TestWindow", kWrite}},
+    NamedRequest{&PendingRequestsRecord::KeypadLock, {"KeypadLock", kWrite}},
+    NamedRequest{&PendingRequestsRecord::KeypadUnlock, {"KeypadUnlock", kWrite}},
     NamedRequest{&PendingRequestsRecord::StepCounters, {"StepCounters", kRead, Told::No}},
     NamedRequest{&PendingRequestsRecord::StepTimes, {"StepTimes", kRead, Told::No}},
     NamedRequest{&PendingRequestsRecord::StepPower, {"StepPower", kRead, Told::No}},
@@ -196,8 +198,6 @@ constexpr std::array kRequestNames{
 // The requests that are not Boolean, or not served from a table.
 constexpr Kind kStepIn{"StepIn", kWrite};
 constexpr Kind kStepOut{"StepOut", kWrite};
-constexpr Kind kKeypadLock{"KeypadLock", kWrite};
-constexpr Kind kKeypadUnlock{"KeypadUnlock", kWrite};
 constexpr Kind kFrontKey{"FrontKey", kKey};
 constexpr Kind kReset{"ResetCommand", kWrite};
 // The windows it opens read and write the controller's modem parameters.
@@ -380,6 +380,11 @@ constexpr std::array kLiveFftGroup{
             /*onlineOnly=*/true},
 };
 
+constexpr std::array kKeypadGroup{
+    Request{&PendingRequestsRecord::KeypadLock, [] { loopOps().Comando_Lock(true); }},
+    Request{&PendingRequestsRecord::KeypadUnlock, [] { loopOps().Comando_Lock(false); }},
+};
+
 // The controller the next step switch was asked for.
 std::optional<AskedController> NextStepAskedFor() {
     const PendingRequestsRecord& r = PendingRequests;
@@ -505,21 +510,12 @@ void SendFrontKeys(const QList<KeyWrite>& writes, const PressedIn& from,
     }
 }
 
-// Lock and unlock raised together: the lock is served and both are taken. Front-panel keys go
-// in the order pressed: the writes posted before the pending key first.
+// Lock and unlock undo each other: raised together, each is served in its turn, in the order
+// asked, for the controller it was asked for (the same word asked again takes the later place).
+// Front-panel keys go in the order pressed: the writes posted before the pending key first.
 void ServeKeypad() {
     PendingRequestsRecord& r = PendingRequests;
-    if (r.KeypadLock || r.KeypadUnlock) {
-        const std::optional<AskedController> asked =
-            r.KeypadLock ? RequestAskedFor(r.KeypadLock) : RequestAskedFor(r.KeypadUnlock);
-        if (WaitsForPick(asked)) {
-            return;
-        }
-        const bool lock = TakeRequest(r.KeypadLock);
-        static_cast<void>(TakeRequest(r.KeypadUnlock));
-        if (MayServe(asked, lock ? kKeypadLock : kKeypadUnlock)) {
-            loopOps().Comando_Lock(lock);
-        }
+    if (ServeFirst(kKeypadGroup)) {
         return;
     }
     if (r.FrontKey == 0 && r.FrontKeyRelease == 0 && r.FrontKeysEarlier.isEmpty()) {

@@ -18,6 +18,7 @@
 #include "base/RegularFile.h"
 #include "base/SafePath.h"
 #include "base/WheelGuard.h"
+#include "base/WindowTeardown.h"
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
@@ -281,6 +282,7 @@ int Main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("pelm"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallWheelGuard();
+    InstallWindowTeardownGuard();
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {

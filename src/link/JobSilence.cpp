@@ -6,6 +6,11 @@
 #include "link/ModBusQuery.h"
 
 namespace pelm {
+namespace {
+
+const SilenceEndsRequests* innermostGate = nullptr;
+
+}  // namespace
 
 JobSilence::JobSilence(int silentLimit) : start_(RequestsSent()), limit_(silentLimit) {}
 
@@ -24,6 +29,24 @@ bool JobSilence::lastUnanswered() const {
 
 bool JobSilence::endAsked() {
     return DeviceJob::EndAsked();
+}
+
+SilenceEndsRequests::SilenceEndsRequests(int silentLimit)
+    : silence_(silentLimit), outer_(innermostGate) {
+    innermostGate = this;
+}
+
+SilenceEndsRequests::~SilenceEndsRequests() {
+    innermostGate = outer_;
+}
+
+bool RequestsEndedBySilence() {
+    for (const SilenceEndsRequests* gate = innermostGate; gate != nullptr; gate = gate->outer()) {
+        if (gate->silenced()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace pelm

@@ -34,4 +34,29 @@ class JobSilence {
     int limit_;
 };
 
+// For a job of many steps whose steps do not look at the silence themselves (going on line: the
+// nominal figures, the base page, the expansions, the access codes): while one lives, the link
+// sends nothing more once silentLimit requests in a row since its start went unanswered. A
+// request asked then fails at once (QueryResult::Silenced) without going out, so that every
+// step ends as on a request unanswered and the job ends within the limit.
+class SilenceEndsRequests {
+  public:
+    explicit SilenceEndsRequests(int silentLimit = kSilentRequestsInARow);
+    ~SilenceEndsRequests();
+    SilenceEndsRequests(const SilenceEndsRequests&) = delete;
+    SilenceEndsRequests& operator=(const SilenceEndsRequests&) = delete;
+
+    // The controller stopped answering: the rest of the job was not sent.
+    [[nodiscard]] bool silenced() const { return silence_.silenced(); }
+    // The gate this one lies in; none for the outermost.
+    [[nodiscard]] const SilenceEndsRequests* outer() const { return outer_; }
+
+  private:
+    JobSilence silence_;
+    const SilenceEndsRequests* outer_;
+};
+
+// True when a SilenceEndsRequests alive has met its limit: the link sends nothing.
+[[nodiscard]] bool RequestsEndedBySilence();
+
 }  // namespace pelm

@@ -5,6 +5,7 @@
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/NumberText.h"
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
 #include "link/SerialPortOpen.h"
@@ -119,7 +120,9 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         return false;
     }
     int16_t result = QueryResult::Busy;
-    if (!requestUnderWay) {
+    if (RequestsEndedBySilence()) {
+        result = QueryResult::Silenced;
+    } else if (!requestUnderWay) {
         const BusyLink busy;
         AsciiMode = LinkSettings.ModemMode || LinkSettings.ServerMode;
         const uint16_t tcpTimeout = AsciiMode ? kTcpAsciiTimeoutMs : kTcpTimeoutMs;

@@ -19,6 +19,8 @@ inline constexpr int16_t WrongReply = -8;       // from another slave, or for an
 inline constexpr int16_t TcpFailure = -9;
 inline constexpr int16_t WrongLength = -10;  // ASCII reply whose length does not fit the request
 inline constexpr int16_t BadLrc = -11;
+// Not sent: the job it belongs to met the controller's silence (SilenceEndsRequests).
+inline constexpr int16_t Silenced = -12;
 
 // -(80 + n) for a Modbus exception reply with exception code n.
 [[nodiscard]] constexpr int16_t Exception(uint8_t code) {

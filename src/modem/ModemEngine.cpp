@@ -100,6 +100,12 @@ void setGauge(QProgressBar* gauge, int percent) {
     }
 }
 
+// The dial or exchange under way is to end: Break, or the close of its window (Esc, the close
+// box) or the program's end, asked during its wait.
+bool breakAsked() {
+    return ModemState.BreakRequest || DeviceJob::EndAsked();
+}
+
 // One exchange. With honourBreak false a pending break does not cut it short.
 bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) {
     eventPump().processEvents();
@@ -114,7 +120,7 @@ bool exchange(const QString& expected, double timeoutSeconds, bool honourBreak) 
     for (;;) {
         eventPump().processEvents();
         const qint64 elapsed = clock().monotonicMs() - start;
-        if (honourBreak && ModemState.BreakRequest) {
+        if (honourBreak && breakAsked()) {
             return false;
         }
         if (elapsed > timeoutMs) {
@@ -212,7 +218,8 @@ void WaitModemText(const QString& expected) {
 
 bool ModemInit() {
     bool answered = false;
-    for (int i = 0; i < kInitTries && !answered; ++i) {
+    // A break, or the close of the window that asked, ends the tries as well.
+    for (int i = 0; i < kInitTries && !answered && !breakAsked(); ++i) {
         ModemState.PendingCmd = QStringLiteral("ATE0");
         answered = SendAtCommand(QStringLiteral("OK"), kInitTimeoutSeconds);
     }

@@ -75,6 +75,12 @@ bool dialStillUnderWay(const QString& reply) {
                         [&reply](const QString& result) { return reply.contains(result); });
 }
 
+// The dial is to end: Break, or the close of its window (Esc, the close box) or the program's end,
+// asked during its waits.
+bool dialEnded() {
+    return ModemState.BreakRequest || DeviceJob::EndAsked();
+}
+
 // A dial that failed is always told: busy, the modem's own reply, or that nothing answered.
 void reportFailedDial() {
     if (ModemState.Reply.contains(QStringLiteral("BUSY"))) {
@@ -237,8 +243,8 @@ void frmMdmCall::ModemDial() {
     hangButton_->setEnabled(false);
     dialButton_->setEnabled(false);
 
-    if (!ModemInit() && (ModemState.BreakRequest ||
-                         !prompts().question(onThePort(kGoOnWithoutModemText), title()))) {
+    if (!ModemInit() &&
+        (dialEnded() || !prompts().question(onThePort(kGoOnWithoutModemText), title()))) {
         endDial();
         return;
     }
@@ -249,11 +255,10 @@ void frmMdmCall::ModemDial() {
     ModemState.Connected = true;
     Pausa(1.0);
     // A break during the pause leaves the number undialled.
-    const bool ok =
-        !ModemState.BreakRequest && SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
+    const bool ok = !dialEnded() && SendAtCommand(QStringLiteral("CONNECT"), kDialTimeoutSeconds);
     ModemState.Dialling = false;
     // After a break the hang-up follows at once: the modem is still dialling.
-    if (!ModemState.BreakRequest) {
+    if (!dialEnded()) {
         Pausa(3.0);
         if (serialPort().isOpen()) {
             serialPort().discardInput();
@@ -261,7 +266,7 @@ void frmMdmCall::ModemDial() {
     }
     // A break in the pause after the answer breaks the call as well: Break is still offered
     // there, and the hang-up it asked follows the dial.
-    const bool broken = ModemState.BreakRequest;
+    const bool broken = dialEnded();
     if (ok && !broken) {
         // The station names the slots: the next save writes its count, not the slot lines the
         // settings file had.
@@ -274,6 +279,12 @@ void frmMdmCall::ModemDial() {
     }
     ModemState.Connected = false;
     loopOps().GoOffline();
+    // A close of the window (Esc, the close box) or the program's end asked during the dial ends
+    // it as Break does; Break's own job hangs up after the dial, the close's hang-up is the
+    // dial's own.
+    if (broken && !ModemState.BreakRequest) {
+        ModemHangUp();
+    }
     // A dial the modem did not end with a result of its own (a minute of ringing) is still under
     // way in the modem, and a call that connects later would hold the line with the program off
     // line: it is ended now. The dial's reply is what the operator is told.

@@ -86,7 +86,7 @@ TEST_F(CommandWordDispatch, EveryWordReachesItsAction) {
         {"MdmWait", {"HideForm(frmMain)", "ShowForm(frmMdmWait,Free)", "ModemAnswerLoop"}, none},
         {"UpdateFw",
          {"GoOffline", "FindTheHid", "ShowForm(IAP_Download,ModalFree)", "CambiaConnessione(1)",
-          "GoOnline"},
+          "ScanDevice(false)", "GoOnline"},
          none},
         {"GeneraStruttura",
          {"LeggoDev_StrutturaParametri", "LeggoDev_Testi", "Associa_Testi", "PercorsoFileStruttura",
@@ -431,7 +431,7 @@ TEST_F(CommandWordDispatch, FirmwareLoaderLooksForTheAdapterOnlyWhenItIsNotTheLi
     LinkSettings.LinkType = 2;
     EXPECT_EQ(Execute(QStringLiteral("UpdateFw")),
               QStringList({"GoOffline", "ShowForm(IAP_Download,ModalFree)", "CambiaConnessione(2)",
-                           "GoOnline"}));
+                           "ScanDevice(false)", "GoOnline"}));
 }
 
 }  // namespace

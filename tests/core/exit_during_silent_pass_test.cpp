@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
 #include "support/JobHarness.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
@@ -155,6 +157,52 @@ TEST_F(ExitDuringASilentPass, APickAskedInTheSameWaitEndsWithTheProgram) {
                                << after.join(' ').toStdString() << ", "
                                << (clock().monotonicMs() - start) / 1000 << " s of time-outs";
     EXPECT_EQ(ended, 1);
+}
+
+// Exit chosen during a scan that looks for the controllers (the start-up scan, the scan of
+// Online): the scan ends with the program, and what it did not find is no failure to report. No
+// "No instrument found" box holds the end.
+TEST_F(ExitDuringASilentPass, AScanEndedByExitReportsNoInstrumentMissing) {
+    constexpr int kNoInstrumentFound = 3580;
+    struct Case {
+        const char* name;
+        bool startUp;  // the start-up scan; otherwise Online chosen off line
+    };
+    for (const Case& c : {Case{"the start-up scan", true}, Case{"the scan of Online", false}}) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        sim::SimController* controller = InstrumentAt(installation, 1, sim::Family::Pelm);
+        ASSERT_NE(controller, nullptr);
+        SlotOneCurrentAndOnLine();
+        CurrentInstrument.Online = false;
+        InitialConnectionDone = !c.startUp;
+        static_cast<void>(MainWindow());
+        int ended = 0;
+        setProcessEnd([&ended](int) { ++ended; });
+        controller->addFault(sim::Fault::silence());
+        installation.engine.clearRequests();
+        if (!c.startUp) {
+            MainWindow().menuItem(QStringLiteral("mnuCommOnline"))->trigger();
+        }
+        bool asked = false;
+        const QMetaObject::Connection hook = QObject::connect(
+            &installation.engine, &sim::SimEngine::requestHandled, &installation.engine,
+            [&](const sim::SimRequest&) {
+                if (asked) {
+                    return;
+                }
+                asked = true;
+                QTimer::singleShot(0, [] { MainEvents(MainWindow())->mnuExit_Click(); });
+            });
+        TicksDue(false, false);
+        EXPECT_TRUE(MainLoopPass());
+        QObject::disconnect(hook);
+        ASSERT_TRUE(asked) << "the scan sent nothing";
+        for (const auto& prompt : installation.prompts.shown) {
+            EXPECT_NE(prompt.text, GetText(kNoInstrumentFound));
+        }
+        EXPECT_EQ(ended, 1);
+    }
 }
 
 }  // namespace

@@ -267,9 +267,10 @@ TEST_F(RequestDispatch, OneRequestPerGroupAndPass) {
     PendingRequests.HarEvents = true;
     EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(0)", "Comando_Lock(true)", "Comando_Reset(Hev)",
                                     "SendTestOutputs"}));
-    EXPECT_FALSE(PendingRequests.KeypadUnlock);  // both lock fields go with the lock
-    EXPECT_EQ(Serve(),
-              QStringList({"Comando_StepOut(1)", "ScrivoDev_SetCosfi", "LeggoDev_HarEve"}));
+    // Lock and unlock undo each other: the unlock is served in its turn, never dropped.
+    EXPECT_TRUE(PendingRequests.KeypadUnlock);
+    EXPECT_EQ(Serve(), QStringList({"Comando_StepOut(1)", "Comando_Lock(false)",
+                                    "ScrivoDev_SetCosfi", "LeggoDev_HarEve"}));
     EXPECT_TRUE(Serve().isEmpty());
 }
 

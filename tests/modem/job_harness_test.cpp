@@ -155,8 +155,20 @@ class ModemWindowJobs : public ::testing::Test {
     }
 };
 
-// A dial that the modem answers with "NO CARRIER": the window stays, says so, and a close
-// asked during the dial comes once the dial has ended.
+// What a close or Esc asked during a dial leaves: the dial ended at once, as Break ends it, with
+// nothing said (the operator asked for the end) and no modem connection.
+void DialEndedByTheClose(JobScenario& scenario, const std::shared_ptr<ModemBench>& bench) {
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [bench](SimInstallation& installation) {
+        EXPECT_EQ(installation.prompts.messages(), 0);
+        EXPECT_FALSE(ModemState.Connected);
+        EXPECT_FALSE(ModemState.Dialling);
+        bench->line.reset();
+    };
+}
+
+// A dial that the modem answers with "NO CARRIER": the window stays and says so. A close asked
+// during the dial ends it (it does not wait out the dial's minute) and closes the window.
 TEST_F(ModemWindowJobs, CallWindowDial) {
     auto bench = std::make_shared<ModemBench>();
     JobScenario scenario;
@@ -182,6 +194,7 @@ TEST_F(ModemWindowJobs, CallWindowDial) {
         EXPECT_FALSE(ModemState.Dialling);
         bench->line.reset();
     };
+    DialEndedByTheClose(scenario, bench);
     ExpectJobUndisturbed(scenario);
 }
 
@@ -223,8 +236,8 @@ void ExpectCallBroken(JobScenario scenario, const std::shared_ptr<ModemBench>& b
     EXPECT_TRUE(run.opened);
 }
 
-// A close, Esc or a click asked during the dial of the window the pass shows: the close comes
-// as the dial ends, while the pass is still under way.
+// A close, Esc or a click asked during the dial of the window the pass shows: the close ends the
+// dial, and comes as the dial ends, while the pass is still under way.
 TEST_F(ModemWindowJobs, CallWindowDialFromTheCallMenu) {
     auto bench = std::make_shared<ModemBench>();
     JobScenario scenario = dialFromTheCallMenu(bench, QStringLiteral("NO CARRIER"));
@@ -236,6 +249,7 @@ TEST_F(ModemWindowJobs, CallWindowDialFromTheCallMenu) {
         EXPECT_TRUE(InitialConnectionDone);  // the pass went on once the window had closed
         bench->line.reset();
     };
+    DialEndedByTheClose(scenario, bench);
     ExpectJobUndisturbed(scenario);
 }
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include "base/TextFile.h"
 #include "core/SettingsFile.h"
 #include "link/SerialPortOpen.h"
@@ -265,6 +267,50 @@ TEST_F(ModemDialTest, BreakDuringADialHangsUpAndEndsWithoutAMessage) {
     EXPECT_TRUE(window->DialButton()->isEnabled());
     EXPECT_FALSE(window->BreakButton()->isEnabled());
     EXPECT_EQ(window->Gauge1()->value(), 0);
+}
+
+// The window closed (its close box, or Esc) while the dial waits for the modem's answer: the
+// close ends the dial as Break does, at once rather than after the dial's minute. The modem's
+// own dialling is hung up, the failure is not told (the operator asked for the end), and the
+// window closes as the dial's job ends.
+TEST_F(ModemDialTest, ACloseDuringADialEndsItAtOnceWithoutAMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(frmMdmCall*)> close;
+    };
+    const Case cases[] = {
+        {"the close box", [](frmMdmCall* w) { w->close(); }},
+        {"Esc", [](frmMdmCall* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window.isNull()) {
+            window = new frmMdmCall;
+        }
+        window->show();
+        modem.clearCommands();
+        prompts.shown.clear();
+        modem.setDialResult(QStringLiteral("0444 123456"), QString());  // rings on and on
+        choose(QStringLiteral("North plant"));
+        bool closed = false;
+        clock.onStep = [this, &c, &closed] {
+            if (!closed && modem.commands().contains(QStringLiteral("ATD 0444 123456"))) {
+                closed = true;
+                c.close(window);
+            }
+        };
+        const qint64 start = clock.monotonicMs();
+        window->DialButton()->click();
+        clock.onStep = nullptr;
+        ASSERT_TRUE(closed);
+        EXPECT_LT(clock.monotonicMs() - start, 60000) << "the close waited out the dial";
+        EXPECT_EQ(modem.commands(), QStringList({"ATE0", "ATD 0444 123456", "ATH0"}));
+        EXPECT_EQ(prompts.messages(), 0);
+        EXPECT_FALSE(ModemState.Connected);
+        EXPECT_FALSE(ModemState.Dialling);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+    }
 }
 
 // A port that shows a carrier with no modem behind it (a floating line, a port without the

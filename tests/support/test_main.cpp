@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "base/WheelGuard.h"
+#include "base/WindowTeardown.h"
 #include "core/CoreBindings.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pelm::BindCoreOperations();
     pelm::InstallWheelGuard();
+    pelm::InstallWindowTeardownGuard();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
 
@@ -111,6 +112,8 @@ constexpr std::array kWindowItems{
 constexpr int16_t kUnityCode = 100;
 constexpr int kTarvCommandItems = 18;  // items 0 to 17: Tarv commands 1 to 18
 constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
+// "The controller in use is held by the capacitor-bank test until the test and its restores..."
+constexpr int kPickWaitsForTheHeldControllerText = 8820;
 
 void ShowHourglass() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -406,11 +409,24 @@ void frmMainEvents::labSfas_Click(int index) {
     GaugeSelection.Angle = static_cast<uint8_t>(next);
 }
 
+// A pick that a held controller keeps waiting (the capacitor-bank test, or its restores after its
+// window closed) is not shown as made: the list goes on showing the controller in use, the one
+// Online connects and the test works with, and the operator hears why the pick waits.
 void frmMainEvents::InstList_Click(int index) {
     if (index < 0) {
         return;
     }
     AskPick(static_cast<int16_t>(index + 1));
+    const CurrentInstrumentRecord& current = CurrentInstrument;
+    if (current.RequestedSlot == current.Slot || !ControllerHeld()) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(window_.InstList());
+        window_.InstList()->setCurrentIndex(current.Slot - 1);
+    }
+    prompts().message(GetText(kPickWaitsForTheHeldControllerText), QString(),
+                      PromptIcon::Information);
 }
 
 void frmMainEvents::mnuComandiList_Click(int index) {

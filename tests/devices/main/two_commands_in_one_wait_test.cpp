@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,6 +19,8 @@
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
 #include "support/JobHarness.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -107,6 +110,76 @@ TEST_F(TwoCommandsInOneWait, BothReachTheControllerInTheOrderGiven) {
             }
         }
         EXPECT_EQ(written, c.written);
+    }
+}
+
+// Lock chosen and a step switched for the Pelm at slot 1; inside the step's write the operator
+// picks in the list and chooses Unlock. Lock and Unlock undo each other: each goes, in the order
+// chosen, to the controller it was chosen for, or is dropped as asked for a controller left and
+// told so; the Unlock is never lost behind the Lock.
+TEST_F(TwoCommandsInOneWait, LockThenUnlockAcrossAPickEachGoesToItsController) {
+    struct Case {
+        const char* name;
+        std::vector<int> picks;  // the slots picked inside the step's write, in turn
+        QList<int> toSlotOne;    // the keypad-lock writes that reach each controller
+        QList<int> toSlotTwo;
+        bool toldLeft;  // the operator hears of a word asked for a controller left
+    };
+    const std::vector<Case> cases{
+        {"slot 2 picked and slot 1 picked back", {2, 1}, {1, 0}, {}, false},
+        {"slot 2 picked", {2}, {}, {0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        PassServingRequests();
+        installation.engine.clearRequests();
+
+        bool acted = false;
+        const QMetaObject::Connection hook =
+            QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                             &installation.engine, [&](const sim::SimRequest& r) {
+                                 if (acted || r.function != 6 || r.reg != PelmRegister::StepIn) {
+                                     return;
+                                 }
+                                 acted = true;
+                                 QTimer::singleShot(0, [&] {
+                                     for (const int slot : c.picks) {
+                                         events->InstList_Click(slot - 1);
+                                     }
+                                     MenuChosen("mnuUnlock");
+                                 });
+                             });
+        StepInClicked(0);
+        MenuChosen("mnuLock");
+        PassServingRequests();
+        QObject::disconnect(hook);
+        ASSERT_TRUE(acted);
+        for (int pass = 0; pass < 4; ++pass) {
+            PassServingRequests();
+        }
+
+        QList<int> toSlotOne;
+        QList<int> toSlotTwo;
+        for (const sim::SimRequest& r : installation.engine.requests()) {
+            if (r.function == 6 && r.reg == PelmRegister::KeypadLock) {
+                (r.address == 1 ? toSlotOne : toSlotTwo) << r.count;
+            }
+        }
+        EXPECT_EQ(toSlotOne, c.toSlotOne);
+        EXPECT_EQ(toSlotTwo, c.toSlotTwo);
+        bool toldLeft = false;
+        for (const auto& prompt : installation.prompts.shown) {
+            toldLeft = toldLeft || prompt.text == GetText(8601);
+        }
+        EXPECT_EQ(toldLeft, c.toldLeft);
     }
 }
 

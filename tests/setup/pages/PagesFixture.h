@@ -75,6 +75,7 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
     rows.push_back(taggedRow(9643, QStringLiteral("T9643")));        // file settings not applied
     rows.push_back(taggedRow(9690, QStringLiteral("T9690 %1 %2")));  // a field that is no number
     rows.push_back(taggedRow(9672, QStringLiteral("T9672 %1 %2")));  // the bank test's file refused
+    rows.push_back(taggedRow(8820, QStringLiteral("T8820")));  // a pick a held controller keeps
 }
 
 class PagesFixture : public LoopFixture {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -80,6 +81,9 @@ class BankTestOfOneController : public BankTestFixture {
         EXPECT_EQ(CurrentInstrument.RequestedSlot, slot);
     }
 
+    // The one message a pick made while the test holds its controller shows: why it waits.
+    [[nodiscard]] static QString PickWaitsTold() { return QLatin1Char('|') + T(8820); }
+
     // The requests that reached the controller at the address since the last clear; writes
     // only, when asked.
     [[nodiscard]] QStringList RequestsTo(int address, bool writesOnly = false) const {
@@ -126,7 +130,8 @@ class BankTestOfOneController : public BankTestFixture {
         EXPECT_EQ(CurrentInstrument.Slot, 2);
         EXPECT_TRUE(RequestsTo(2, true).contains(write))
             << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
-        EXPECT_EQ(Messages(), QStringList{}) << "a message said the work was not done";
+        EXPECT_EQ(Messages(), QStringList{PickWaitsTold()})
+            << "a message said the work was not done";
     }
 
     sim::SimController* second_ = nullptr;
@@ -208,6 +213,40 @@ TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
     EXPECT_EQ(CurrentInstrument.Slot, 2);
 }
 
+// Off line, the test's window closed with its restores waiting for going on line: slot 2 picked
+// in the list cannot be served yet. The list goes on showing the controller in use, the operator
+// hears why the pick waits, and Online connects the controller the list shows; once the restores
+// have reached it, the pick is served.
+TEST_F(BankTestOfOneController, APickWhileTheClosedTestsRestoresWaitShowsTheControllerInUse) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    const QPointer<frmTest> window = form;
+    pelm_->setRegister(kChangedRegister, 300);
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    CurrentInstrument.Online = false;
+    form->close();
+    RunFor(1000);
+    ASSERT_TRUE(SetupJobs.LoadFile);
+    ClearRecords();
+
+    MainWindow().InstList()->setCurrentIndex(1);
+    RunFor(1000);
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 0);
+    EXPECT_EQ(Messages(), QStringList{PickWaitsTold()});
+
+    // Online's scan finds both Pelms; going on line goes to the controller the list shows.
+    rec_.ops.ScanDevice = [](bool) { InstrumentsFound = 2; };
+    PostCommandWord(QStringLiteral("Online"));
+    RunFor(3000);
+    EXPECT_EQ(pelm_->registerValue(kChangedRegister), 60) << "the restores reached slot 1";
+    EXPECT_EQ(RequestsTo(2, true), QStringList{});
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    TestState = TestStates::None;
+    delete window.data();
+}
+
 // A test waits for Finish; slot 2 is picked (its switch waits for the test's end), then the
 // operator chooses the manual mode from the main window. That is asked for slot 2, the controller
 // picked: it waits with the pick and reaches slot 2 once the test has ended; it is neither written
@@ -233,7 +272,8 @@ TEST_F(BankTestOfOneController, WorkAskedForTheControllerPickedDuringATestWaitsF
         << "slot 2 got: " << RequestsTo(2, true).join(' ').toStdString();
     EXPECT_FALSE(RequestsTo(1, true).contains(QStringLiteral("1.6.%1.1").arg(PelmRegister::Mode)))
         << "slot 1 got: " << RequestsTo(1, true).join(' ').toStdString();
-    EXPECT_EQ(Messages(), QStringList{}) << "a message said the manual mode was not done";
+    EXPECT_EQ(Messages(), QStringList{PickWaitsTold()})
+        << "a message said the manual mode was not done";
 }
 
 // As above, for the requests the main window posts for the controller picked other than command
@@ -320,19 +360,19 @@ TEST_F(BankTestOfOneController, NoNumberedCommandIsChosenWhileATestHoldsItsContr
                 << "slot " << slot << " got " << write.toStdString();
         }
     }
-    EXPECT_EQ(Messages(), QStringList{});
+    EXPECT_EQ(Messages(), QStringList{PickWaitsTold()});
 }
 
-// A test waits for Finish and slot 2 is picked: the list shows slot 2 at once, while slot 1 stays
-// current until the test's end. A setup page built meanwhile holds slot 1's values and is titled
-// with slot 1's name, so that what it shows and what its Transmit writes are named alike.
+// A test waits for Finish and slot 2 is picked: slot 1 stays current until the test's end. A setup
+// page built meanwhile, whatever entry the list shows, holds slot 1's values and is titled with
+// slot 1's name, so that what it shows and what its Transmit writes are named alike.
 TEST_F(BankTestOfOneController, ASetupPageBuiltWhileAPickWaitsIsTitledWithTheCurrentController) {
     const QString parFile = SaveParameterFile();
     frmTest* form = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
     PickDuringAPass(2);
     {
-        // The list shows the entry the operator chose (the pick above came as its click).
+        // The list showing the entry the operator chose (the pick above came as its click).
         const QSignalBlocker quiet(MainWindow().InstList());
         MainWindow().InstList()->setCurrentIndex(1);
     }
