@@ -310,6 +310,55 @@ TEST_F(DisplayLogoTest, FlagsAreSetOnlyWhenEveryByteWasWritten) {
     EXPECT_EQ(shown()[1].text, GetText(3615));
 }
 
+// The controller shows the logo stored (flags 170 and 0) while a new one is written over it: the
+// write hides it first (its first flag cleared: the default logo), so a write that fails part-way never leaves a
+// half-written logo on show; the operator hears what the controller shows. A whole write shows
+// the new logo. A controller that shows its default logo, or none, keeps that during the write.
+TEST_F(DisplayLogoTest, ALogoOnShowIsHiddenWhileItIsOverwritten) {
+    struct Case {
+        const char* name;
+        int first;
+        int second;
+        bool fails;
+        std::pair<int, int> after;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"shown, a byte refused", 170, 0, true, {0, 0}, true},
+        {"shown, written whole", 170, 0, false, {170, 0}, true},
+        {"default logo, a byte refused", 0, 0, true, {0, 0}, false},
+        {"no logo, a byte refused", 170, 170, true, {170, 170}, false},
+    };
+    window->setImgNorm(testPicture());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarv->eeprom().setByte(kFirstFlag, static_cast<quint8>(c.first));
+        tarv->eeprom().setByte(kSecondFlag, static_cast<quint8>(c.second));
+        if (c.fails) {
+            tarv->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x9C10).forTimes(1));
+        }
+        clearRequests();
+        installation.prompts.shown.clear();
+        ScrivoDev_Logo();
+        EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), c.after.first);
+        EXPECT_EQ(tarv->eeprom().byte(kSecondFlag), c.after.second);
+        const QStringList sent = requests();
+        const qsizetype firstByte = sent.indexOf(trace(6, 0x9C00, EncodeLogo(testPicture())[0]));
+        ASSERT_GE(firstByte, 1);
+        EXPECT_EQ(sent.at(firstByte - 1) == trace(6, 0x8012, 0), c.hidden);
+        if (!c.fails) {
+            EXPECT_TRUE(shown().empty());
+            continue;
+        }
+        ASSERT_EQ(shown().size(), 1U);
+        QString told = GetText(3614) + " 1";
+        if (c.hidden) {
+            told += QStringLiteral("\r\n") + GetText(8867);
+        }
+        EXPECT_EQ(shown()[0].text, told);
+    }
+}
+
 TEST_F(DisplayLogoTest, FailedReadsAreReportedAndThePictureKept) {
     window->setImgNorm(testPicture());
     tarv->addFault(sim::Fault::exception(4).onRegister(0x9C00).forTimes(1));
