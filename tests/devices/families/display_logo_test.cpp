@@ -233,7 +233,9 @@ TEST_F(DisplayLogoTest, RoundTripFromBitmapToDeviceToBitmap) {
     EXPECT_EQ(deviceLogo(), encoded);
     EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), 170);
     EXPECT_EQ(tarv->eeprom().byte(kSecondFlag), 0);
-    QStringList expected = selection(0);
+    // Before writing over the logo, the write reads whether the controller shows it (an erased
+    // first flag: it does not).
+    QStringList expected = selection(0) << trace(4, 0x8012, 1);
     for (int i = 0; i < 1024; ++i) {
         expected << trace(6, 0x9C00 + i, encoded[static_cast<size_t>(i)]);
     }
@@ -275,12 +277,13 @@ TEST_F(DisplayLogoTest, RefusedBankSelectionStopsTheTransfer) {
     // Refused for bank 1 after bank 0 was written: nothing lands in bank 0 past the logo, nothing
     // in bank 1, and the flags stay.
     clearRequests();
-    AfterRequests refuseBank1(installation.engine, 3 + 1024, [this] {
+    // (The first flag is read before the bytes: whether the controller shows the logo.)
+    AfterRequests refuseBank1(installation.engine, 3 + 1 + 1024, [this] {
         tarv->addFault(sim::Fault::exception(4).onRegister(0x5050).forTimes(1));
     });
     ScrivoDev_Logo();
-    EXPECT_EQ(requests().size(), 3 + 1024 + 3);
-    EXPECT_EQ(requests().mid(3 + 1024), selection(1));
+    EXPECT_EQ(requests().size(), 3 + 1 + 1024 + 3);
+    EXPECT_EQ(requests().mid(3 + 1 + 1024), selection(1));
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(tarv->eeprom().byte(8192 + i), 0xFF) << i;
     }
@@ -301,7 +304,7 @@ TEST_F(DisplayLogoTest, FlagsAreSetOnlyWhenEveryByteWasWritten) {
 
     // Register 0x8012 is also a logo byte in bank 1: refuse it only once the bytes are done.
     clearRequests();
-    AfterRequests refuseFlag(installation.engine, 3 + 1024 + 3 + 256, [this] {
+    AfterRequests refuseFlag(installation.engine, 3 + 1 + 1024 + 3 + 256, [this] {
         tarv->addFault(sim::Fault::exception(4).onRegister(0x8012).forTimes(1));
     });
     ScrivoDev_Logo();

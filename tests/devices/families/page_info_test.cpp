@@ -139,6 +139,7 @@ TEST_F(PageInfoTest, CharactersThePageCannotHoldAreKeptAsTheControllersAndSaid) 
     for (int column = 1; column <= kPageInfoColumns; ++column) {
         tarv->eeprom().setByte(PageInfoAddress(0, column), 'x');
     }
+    LeggoDev_PageInfo();
     window->cmdDemo_Click();  // every line counts as typed
     setBoxes({QStringLiteral("\u00e9t\u00e9 \u20ac\tBar\u30a2"),
               QStringLiteral("12345678901234567890"), QStringLiteral("end   ")});
