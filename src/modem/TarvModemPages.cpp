@@ -182,9 +182,10 @@ bool ScrivoDev_ParamModemDrun() {
                 // Each byte is stored as it is written: those before this one are the
                 // controller's now, this one and those after it keep what it held.
                 WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
-                prompts().message(GetText(kWriteErrorText) + QStringLiteral(" [Err]\r\n") +
-                                      GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
-                                  title(), PromptIcon::Critical);
+                prompts().message(
+                    GetText(kWriteErrorText) + QStringLiteral(" [Err]\r\n") +
+                        GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
+                    title(), PromptIcon::Critical);
                 return false;
             }
         }

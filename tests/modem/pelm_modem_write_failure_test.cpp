@@ -69,8 +69,8 @@ TEST_F(PelmModemWriteFailureTest, AWriteThatBreaksOffIsToldToTheOperator) {
         ASSERT_EQ(prompts.shown.size(), 1U)
             << "the write stopped at block 3 of 23 and nothing tells the operator";
         // What the controller holds now: two blocks taken, nothing stored, no restart.
-        EXPECT_EQ(prompts.shown[0].text, GetText(97) + QStringLiteral(" [Err]\r\n") +
-                                             GetText(8864).arg(2).arg(23));
+        EXPECT_EQ(prompts.shown[0].text,
+                  GetText(97) + QStringLiteral(" [Err]\r\n") + GetText(8864).arg(2).arg(23));
     }
 }
 

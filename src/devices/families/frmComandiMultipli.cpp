@@ -179,8 +179,9 @@ void frmComandiMultipli::runCheckedCommands() {
         Pausa(kRestartWait);
     }
     if (!refused.isEmpty()) {
-        prompts().message(GetText(kRefusedText) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
-                          windowTitle(), PromptIcon::Warning);
+        prompts().message(
+            GetText(kRefusedText) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
+            windowTitle(), PromptIcon::Warning);
     }
     setControlsEnabled(true);
 }

@@ -331,8 +331,7 @@ void LeggoDev_Parametri(uint8_t menu) {
                     cancelled = true;
                     break;
                 }
-                if (!submenuSelected || !selectParameter(m, s, p) ||
-                    !readValue(m, s, p, outside)) {
+                if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p, outside)) {
                     ++menuFailures;
                     markUnread(m, s, p);
                 } else {

@@ -172,8 +172,8 @@ TEST_F(CommandsTest, WindowBoxesFollowFamilyAndLogin) {
     EXPECT_TRUE(requests().isEmpty());
     ASSERT_EQ(installation.prompts.shown.size(), 1U);
     EXPECT_EQ(installation.prompts.shown[0].text,
-              GetText(8863) + QLatin1Char('\n') + window.chkComando(3)->text() +
-                  QLatin1Char('\n') + window.chkComando(5)->text());
+              GetText(8863) + QLatin1Char('\n') + window.chkComando(3)->text() + QLatin1Char('\n') +
+                  window.chkComando(5)->text());
     installation.prompts.shown.clear();
 
     // Off line the button does nothing.

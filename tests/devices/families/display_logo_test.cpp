@@ -314,9 +314,10 @@ TEST_F(DisplayLogoTest, FlagsAreSetOnlyWhenEveryByteWasWritten) {
 }
 
 // The controller shows the logo stored (flags 170 and 0) while a new one is written over it: the
-// write hides it first (its first flag cleared: the default logo), so a write that fails part-way never leaves a
-// half-written logo on show; the operator hears what the controller shows. A whole write shows
-// the new logo. A controller that shows its default logo, or none, keeps that during the write.
+// write hides it first (its first flag cleared: the default logo), so a write that fails part-way
+// never leaves a half-written logo on show; the operator hears what the controller shows. A whole
+// write shows the new logo. A controller that shows its default logo, or none, keeps that during
+// the write.
 TEST_F(DisplayLogoTest, ALogoOnShowIsHiddenWhileItIsOverwritten) {
     struct Case {
         const char* name;

@@ -146,10 +146,10 @@ TEST_F(PageInfoTest, CharactersThePageCannotHoldAreKeptAsTheControllersAndSaid) 
     ScrivoDev_PageInfo();
     QString first = QStringLiteral("\u00e9t\u00e9 ") + QChar(0x80) + QStringLiteral("xBarx");
     first += QString(10, QLatin1Char(' '));
-    EXPECT_EQ(storedLines().mid(0, 3), QStringList({first, "12345678901234567890",
-                                                    "end                 "}));
-    EXPECT_EQ(boxes().mid(0, 3), QStringList({"\u00e9t\u00e9 \u20ac\tBar\u30a2",
-                                              "12345678901234567890", "end"}));
+    EXPECT_EQ(storedLines().mid(0, 3),
+              QStringList({first, "12345678901234567890", "end                 "}));
+    EXPECT_EQ(boxes().mid(0, 3),
+              QStringList({"\u00e9t\u00e9 \u20ac\tBar\u30a2", "12345678901234567890", "end"}));
     ASSERT_FALSE(installation.prompts.shown.empty());
     EXPECT_EQ(installation.prompts.shown.back().text,
               GetText(8862) + QStringLiteral("\n1.6\n1.10"));

@@ -334,7 +334,7 @@ TEST_F(SetupWindowEventsTest, AValueOutsideTheLimitsIsShownAsTheDefaultAndSentOn
     sim.prompts.shown.clear();
 
     window->row(1)->BasScroll->setValue(1500);  // only the CT primary is changed
-    sim.prompts.answer(PromptAnswer::Yes);  // the value outside the limits stays as it is
+    sim.prompts.answer(PromptAnswer::Yes);      // the value outside the limits stays as it is
     window->cmdTx->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
