@@ -215,8 +215,12 @@ void LeggoDev_EventLog_Tarv() {
     }
     WaitPointer busy;
     for (int i = 1; i <= DeviceEventCount; ++i) {
-        if (i == 1) {
-            QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kTarvMarker, 1);
+        // Without the rewind the reads would start at the controller's cursor and give the
+        // list shifted: nothing is read, and the next poll tries again from the first event.
+        if (i == 1 && !ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kTarvMarker, 1)) {
+            QueryOk = false;
+            WriteLog(QStringLiteral("Err rewind"));
+            return;
         }
         QueryOk =
             ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvNextEvent, kTarvEventRegisters);

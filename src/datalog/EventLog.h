@@ -71,7 +71,9 @@ void ForgetEventLog();
 // Reads what is new in the current Pelm's ring and refills the open live events window.
 void LeggoDev_EventLog();
 
-// Rereads the current Tarv's list when its sequence byte changed and refills the window.
+// Rereads the current Tarv's list when its sequence byte changed and refills the window. A
+// refused rewind reads nothing (the reads would start at the controller's cursor): the list
+// shown and the marker stay, and the next poll tries again.
 void LeggoDev_EventLog_Tarv();
 
 // Fill the open live events window from the Pelm ring, or from the Tarv list.

@@ -394,6 +394,11 @@ void LeggoDev_LiveFFT() {
     }
     WaitPointer busy;
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kCapture, kCaptureCommand);
+    // Without the capture the record still holds the one before: it is not shown as live.
+    if (!QueryOk) {
+        ShowReadFailed(FindView(kFft), kFftPanel);
+        return;
+    }
     Pausa(0.1);
     // Closed meanwhile: the capture is not shown, and the window does not come back.
     if (!IsFormShown(kFft)) {

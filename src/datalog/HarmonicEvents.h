@@ -74,7 +74,8 @@ void LeggoDev_HarEve();
 // next read fills it: the controller whose list it showed is no longer current.
 void ShowNoHarmonicEvents();
 
-// Has the device capture a live record and shows it in the FFT window.
+// Has the device capture a live record and shows it in the FFT window; a refused capture reads
+// nothing (the record holds the capture before) and the panel says the read failed.
 void LeggoDev_LiveFFT();
 
 // Writes FftTable into the harmonics grid of the FFT window.

@@ -31,7 +31,7 @@ constexpr int32_t kImageRegister = 0x1100;
 constexpr int kReadBlocks = 8;
 constexpr int kReadBlockRegisters = 30;
 constexpr int kReadInput = 4;
-constexpr int kWriteBlocks = 23;
+constexpr int kWriteBlocks = kPelmImageWriteBlocks;
 constexpr int kWriteBlockRegisters = 10;
 constexpr int kWriteMultiple = 16;
 constexpr int kWriteSingle = 6;
@@ -44,20 +44,27 @@ constexpr int kLastSecretBlock = 22;
 
 ControllerIdentity imageFrom;
 
-// The texts with which the modem windows tell a read or a write that broke off.
+// The texts with which the modem windows tell a read or a write that broke off, and what the
+// controller holds after a write that broke off.
 constexpr int kReadErrorText = 98;
 constexpr int kWriteErrorText = 97;
+constexpr int kBlocksTakenText = 8864;
+constexpr int kStoreRefusedText = 8866;
 
 // A transfer that broke off is never passed over in silence: the window's work is half done
-// (a write leaves the settings half written, neither stored nor restarted). A transfer the
-// operator ended by closing the window is not told again.
-void tellFailed(int textId, const QString& what) {
+// (a write leaves the settings half written, neither stored nor restarted), and the operator
+// hears what the controller holds. A transfer the operator ended by closing the window is not
+// told again.
+void tellFailed(int textId, const QString& what, const QString& held = {}) {
     WriteLog(QStringLiteral("Err: ") + what);
     if (JobSilence::endAsked()) {
         return;
     }
-    prompts().message(GetText(textId) + QStringLiteral(" [Err]"),
-                      QCoreApplication::applicationName(), PromptIcon::Critical);
+    QString text = GetText(textId) + QStringLiteral(" [Err]");
+    if (!held.isEmpty()) {
+        text += QStringLiteral("\r\n") + held;
+    }
+    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
 }
 
 template <typename... Args, typename F>
@@ -128,13 +135,13 @@ void ClearPelmModemImage() {
     imageFrom = {};
 }
 
-bool WritePelmModemImage() {
+int WritePelmModemImage() {
     PelmModemWindowHook& hook = pelmModemWindowHook();
     for (int k = 0; k < kWriteBlocks; ++k) {
         // The close of the window or the program's end ends the write before its next block:
         // nothing is stored.
         if (JobSilence::endAsked()) {
-            return false;
+            return k;
         }
         call(hook.writeStep, k + 1);
         WriteBuf.assign(static_cast<size_t>(2 * kWriteBlockRegisters), 0);
@@ -149,10 +156,10 @@ bool WritePelmModemImage() {
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteMultiple,
                               kImageRegister + kWriteBlockRegisters * k, kWriteBlockRegisters);
         if (!QueryOk) {
-            return false;
+            return k;
         }
     }
-    return true;
+    return kWriteBlocks;
 }
 
 void ScrivoDev_ParamModem(bool /*write*/) {
@@ -168,15 +175,17 @@ void ScrivoDev_ParamModem(bool /*write*/) {
     PelmModemWindowHook& hook = pelmModemWindowHook();
     call(hook.collect);
     call(hook.writeStarted);
-    const bool written = WritePelmModemImage();
+    const int taken = WritePelmModemImage();
     call(hook.writeEnded);
-    if (!written) {
-        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem"));
+    if (taken < kWriteBlocks) {
+        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem block %1").arg(taken),
+                   GetText(kBlocksTakenText).arg(taken).arg(kWriteBlocks));
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kStoreRegister, 0);
     if (!QueryOk) {
-        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem store"));
+        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem store"),
+                   GetText(kStoreRefusedText));
         return;
     }
     call(hook.written);

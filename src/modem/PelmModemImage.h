@@ -64,13 +64,16 @@ void LeggoDev_ParamModem();
 void ClearPelmModemImage();
 
 // Writes image offsets 0 to 229 in 23 blocks of 10 registers; stops at the first failure.
-[[nodiscard]] bool WritePelmModemImage();
+// Answers the blocks the controller took, in order: 23 when it took them all.
+[[nodiscard]] int WritePelmModemImage();
+inline constexpr int kPelmImageWriteBlocks = 23;
 
 // Collects the Pelm modem window into the image and writes it to the controller it was read
 // from, with the user logged in; into any other controller it is refused with a message. Only after
 // every block was written is the store command sent, and only after the store succeeded is the
 // instrument rebooted (off a modem connection). A block or the store that fails ends the write
-// and is told to the operator: the controller's settings may be half written.
+// and is told to the operator with what the controller holds: the blocks it took, neither
+// stored nor restarted.
 void ScrivoDev_ParamModem(bool write);
 
 }  // namespace pelm

@@ -34,6 +34,7 @@ constexpr int32_t kMenuRegister = 0x2FF0;
 constexpr int kMenuStoreModem = 11;
 constexpr int kReadErrorText = 98;
 constexpr int kWriteErrorText = 97;
+constexpr int kBytesStoredText = 8865;
 constexpr int kMenuQuestionText = 3283;
 constexpr int kRestartedOfflineText = 8652;
 
@@ -178,9 +179,13 @@ bool ScrivoDev_ParamModemDrun() {
                 ModBusQuery(CurrentInstrument.Slot, kWriteSingle, first + k, pageByte(page, k));
             credentials.reset();
             if (!QueryOk) {
+                // Each byte is stored as it is written: those before this one are the
+                // controller's now, this one and those after it keep what it held.
                 WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
-                prompts().message(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
-                                  PromptIcon::Critical);
+                prompts().message(
+                    GetText(kWriteErrorText) + QStringLiteral(" [Err]\r\n") +
+                        GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
+                    title(), PromptIcon::Critical);
                 return false;
             }
         }

@@ -368,6 +368,32 @@ TEST_F(EventLogTest, TarvFailedEventKeepsTheListAndTheMarker) {
     EXPECT_EQ(window->rowTexts().size(), 5);
 }
 
+// The controller refuses the rewind before a reread: its next reads would start where its cursor
+// stood, and give the list shifted. Nothing is read, the list shown stays as it was and the
+// marker too, so the next poll reads the whole list again from its first event.
+TEST_F(EventLogTest, TarvRefusedRewindReadsNothingAndKeepsTheMarker) {
+    sim::SimController* tarv = device(2, sim::Family::Tarv);
+    frmLiveEvents* window = openWindow();
+    LeggoDev_EventLog_Tarv();
+    const QList<QStringList> before = window->rowTexts();
+    tarv->extension<SimTarvEvents>()->add(QStringLiteral("06/01/2026"), QStringLiteral("10:00:00"),
+                                          QStringLiteral("A02"), QStringLiteral("Overload"));
+    const int head = EventLogHead;
+    tarv->addFault(Fault::exception(4).onRegister(kTarvMarker).onFunction(6).forTimes(1));
+    sim_.engine.clearRequests();
+    LeggoDev_EventLog_Tarv();
+    EXPECT_EQ(requests(), QStringList({trace(2, 4, kTarvMarker, 1), trace(2, 6, kTarvMarker, 1)}));
+    EXPECT_EQ(window->rowTexts(), before);
+    EXPECT_EQ(EventLogHead, head);
+
+    sim_.engine.clearRequests();
+    LeggoDev_EventLog_Tarv();
+    EXPECT_EQ(requests().size(), 2 + 4);
+    const QList<QStringList> rows = window->rowTexts();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[4][3], QStringLiteral("[A02] - Overload"));
+}
+
 TEST_F(EventLogTest, TarvRowsBeyond250StartAgainAtTheFirstEntry) {
     sim::SimController* tarv = device(2, sim::Family::Tarv);
     auto* log = tarv->extension<SimTarvEvents>();

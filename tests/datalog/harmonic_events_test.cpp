@@ -477,6 +477,21 @@ TEST_F(HarmonicEventsTest, LiveCaptureStartsTheDeviceThenReadsSlot8AndRefreshes)
     PendingRequests.LiveFft = false;
 }
 
+// The controller refuses the capture command: its record still holds the capture before, which
+// is not read nor shown as the live one; the panel says the read failed.
+TEST_F(HarmonicEventsTest, ARefusedCaptureShowsNoEarlierCaptureAsLive) {
+    sim::SimController* device = pelm();
+    PendingRequests.LiveFft = true;
+    ShowForm(QStringLiteral("frmFFT"), FormShow::Free);
+    device->addFault(Fault::exception(4).onFunction(6).onRegister(kCapture).forTimes(1));
+    LeggoDev_LiveFFT();
+    PendingRequests.LiveFft = false;
+    EXPECT_EQ(requests(), QStringList({trace(1, 6, kCapture, 9)}));
+    EXPECT_EQ(device->extension<SimPelmEvents>()->captures(), 0);
+    ASSERT_NE(fft(), nullptr);
+    EXPECT_EQ(fft()->panel(8).OvrlAmp->text(), ReadFailedText());
+}
+
 TEST_F(HarmonicEventsTest, WindowClosedDuringACaptureClosesAfterItAndStaysClosed) {
     pelm();
     PendingRequests.LiveFft = true;

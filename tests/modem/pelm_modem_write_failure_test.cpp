@@ -14,6 +14,7 @@
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -65,8 +66,11 @@ TEST_F(PelmModemWriteFailureTest, AWriteThatBreaksOffIsToldToTheOperator) {
         pelm->addFault(fault.onFunction(16).onRegister(kModemImageBase + 20).forTimes(1));
         ScrivoDev_ParamModem(true);
         ASSERT_FALSE(QueryOk);
-        EXPECT_FALSE(prompts.shown.empty())
+        ASSERT_EQ(prompts.shown.size(), 1U)
             << "the write stopped at block 3 of 23 and nothing tells the operator";
+        // What the controller holds now: two blocks taken, nothing stored, no restart.
+        EXPECT_EQ(prompts.shown[0].text,
+                  GetText(97) + QStringLiteral(" [Err]\r\n") + GetText(8864).arg(2).arg(23));
     }
 }
 
@@ -98,7 +102,11 @@ TEST_F(PelmModemWriteFailureTest, AReadOrAStoreThatFailsIsToldToTheOperator) {
             EXPECT_FALSE(PelmImageReadFrom().Known());
         }
         ASSERT_FALSE(QueryOk);
-        EXPECT_EQ(prompts.shown.size(), 1U) << "the failure is told once";
+        ASSERT_EQ(prompts.shown.size(), 1U) << "the failure is told once";
+        if (c.write) {
+            EXPECT_EQ(prompts.shown[0].text,
+                      GetText(97) + QStringLiteral(" [Err]\r\n") + GetText(8866));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QProgressBar>
 
+#include <utility>
+
 #include "base/EventPump.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
@@ -39,6 +41,7 @@ constexpr int kSelectionRefusedText = 3611;
 constexpr int kNotReadText = 3613;
 constexpr int kNotWrittenText = 3614;
 constexpr int kFlagsRefusedText = 3615;
+constexpr int kDefaultShownText = 8867;
 
 bool revisionServed() {
     return CurrentInstrument.SwRevision >= kMinRevision;
@@ -64,26 +67,53 @@ int percentOf(int byte) {
     return byte * 100 / kLogoBytes;
 }
 
-void warn(const QString& text) {
-    prompts().message(text, GetText(kCaptionText), PromptIcon::Warning);
+// A text, followed on a line of its own by what the controller shows now when that is said.
+void warn(const QString& text, const QString& shownNow = {}) {
+    prompts().message(shownNow.isEmpty() ? text : text + QStringLiteral("\r\n") + shownNow,
+                      GetText(kCaptionText), PromptIcon::Warning);
 }
 
-void warnCount(int textId, int count) {
-    warn(GetText(textId) + QLatin1Char(' ') + QString::number(count));
+void warnCount(int textId, int count, const QString& shownNow = {}) {
+    warn(GetText(textId) + QLatin1Char(' ') + QString::number(count), shownNow);
 }
 
 // A bank selection that failed: refused, or met the controller's silence.
-void warnSelection(const JobSilence& silence) {
-    warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kSelectionRefusedText));
+void warnSelection(const JobSilence& silence, const QString& shownNow = {}) {
+    warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kSelectionRefusedText),
+         shownNow);
 }
 
 // A transfer stopped before its end: the controller's silence is told with the bytes left
 // undone; an end the operator asked for needs no word.
-void warnStopped(const JobSilence& silence, int textId, int undone) {
+void warnStopped(const JobSilence& silence, int textId, int undone, const QString& shownNow = {}) {
     if (silence.silenced()) {
         warn(GetText(kControllerSilentText) + QStringLiteral("\r\n") + GetText(textId) +
-             QLatin1Char(' ') + QString::number(undone));
+                 QLatin1Char(' ') + QString::number(undone),
+             shownNow);
     }
+}
+
+// Whether the controller shows the logo stored (flags 170 and 0), read in bank 0, selected; a
+// flag that cannot be read counts as showing it.
+bool storedLogoShown() {
+    for (const auto& [flag, shown] : {std::pair{kFirstFlag, kFlagSet}, std::pair{kSecondFlag, 0}}) {
+        if (FamilyQuery(kReadInput, flag, 1) && ReplyLowByte(0) != shown) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class Hiding { NotShown, Hidden, Refused };
+
+// A logo the controller shows is hidden before its bytes are written over, so that a write that
+// fails part-way never leaves a half-written logo on show: the first flag cleared, the controller
+// shows its default logo. Bank 0 is selected.
+Hiding hideStoredLogo() {
+    if (!storedLogoShown()) {
+        return Hiding::NotShown;
+    }
+    return FamilyQuery(kWriteRegister, kFirstFlag, 0) ? Hiding::Hidden : Hiding::Refused;
 }
 
 }  // namespace
@@ -144,13 +174,28 @@ void ScrivoDev_Logo() {
     const LogoBytes bytes = EncodeLogo(window->ImgNorm());
     int failed = 0;
     // A controller that stopped answering, or the window's close or the program's end, ends the
-    // write within one more request; the flags then stay as they were.
+    // write within one more request; the flags then stay as they were, or as the hiding of the
+    // logo on show left them.
     const JobSilence silence;
+    bool hidden = false;
+    // Said when the write stops: the logo written over was hidden first, and the controller
+    // shows its default logo.
+    const auto shownNow = [&hidden] { return hidden ? GetText(kDefaultShownText) : QString(); };
     for (const LogoRun& run : kRuns) {
         if (!SelectEepromBank(run.bank)) {
             showProgress(window, 0);
-            warnSelection(silence);
+            warnSelection(silence, shownNow());
             return;
+        }
+        if (run.bank == 0) {
+            const Hiding hiding = hideStoredLogo();
+            // The logo on show stays whole: nothing is written over it.
+            if (hiding == Hiding::Refused) {
+                showProgress(window, 0);
+                warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kFlagsRefusedText));
+                return;
+            }
+            hidden = hiding == Hiding::Hidden;
         }
         for (int i = 0; i < run.count; ++i) {
             const int byte = run.firstByte + i;
@@ -162,7 +207,7 @@ void ScrivoDev_Logo() {
             showProgress(window, percentOf(byte));
             if (silence.stop()) {
                 showProgress(window, 0);
-                warnStopped(silence, kNotWrittenText, failed + kLogoBytes - 1 - byte);
+                warnStopped(silence, kNotWrittenText, failed + kLogoBytes - 1 - byte, shownNow());
                 return;
             }
         }
@@ -170,7 +215,7 @@ void ScrivoDev_Logo() {
     showProgress(window, 0);
     // A logo with holes must not become the one the device shows.
     if (failed > 0) {
-        warnCount(kNotWrittenText, failed);
+        warnCount(kNotWrittenText, failed, shownNow());
         return;
     }
     if (!ScrivoDev_LogoFlags(true, true)) {

@@ -29,11 +29,11 @@ namespace {
 
 constexpr int kMinRevision = 3;
 constexpr QChar kPrintableFirst = u' ';
-constexpr QChar kPrintableLast = u'~';
 constexpr QChar kReplacement = u'?';
 constexpr int kCaptionText = 3608;
 constexpr int kSelectionRefusedText = 3611;
 constexpr int kNotWrittenText = 3612;
+constexpr int kNotHeldText = 8862;
 constexpr int32_t kErasedByte = 0xFF;
 
 bool pageServed() {
@@ -74,46 +74,74 @@ void showLines(frmPageInfo& window, const std::array<QString, kPageInfoLines>& l
     }
 }
 
-// An edited line to write: the text stored, and the positions the controller keeps.
+// An edited line to write: the text stored, the positions the controller keeps, and among them
+// those whose character the page cannot hold.
 struct EditedLine {
     QString text;
     std::array<bool, kPageInfoColumns> kept{};
+    std::array<bool, kPageInfoColumns> notHeld{};
 };
 
-bool printable(QChar c) {
-    return c >= kPrintableFirst && c <= kPrintableLast;
-}
-
-// A character the operator left where the read showed it, which the window could not show as
-// the controller's byte (a code above 126, or a byte shown as "?"), is not written: the
-// controller keeps its byte, and the box keeps showing it. What the operator typed is stored
-// as PageInfoStoredLine gives it.
+// A "?" the operator left where the read showed it stands for a byte the read could not show:
+// the controller keeps that byte, and the box keeps showing the "?". A character the page cannot
+// hold is not written either: the controller keeps its byte, and the operator hears where.
 EditedLine editedLine(const QString& typed, const std::optional<QString>& held) {
-    EditedLine line{PageInfoStoredLine(typed), {}};
-    if (!held) {
-        return line;
-    }
+    EditedLine line{PageInfoStoredLine(typed), {}, {}};
     for (int i = 0; i < kPageInfoColumns; ++i) {
-        const QChar c = i < typed.size() ? typed.at(i) : QChar(u' ');
-        const QChar was = i < held->size() ? held->at(i) : QChar(u' ');
-        if (c == was && (c == kReplacement || !printable(c))) {
-            line.kept.at(static_cast<size_t>(i)) = true;
-            line.text[i] = c;
+        const QChar c = line.text.at(i);
+        const auto at = static_cast<size_t>(i);
+        if (!PageInfoByte(c)) {
+            line.kept.at(at) = true;
+            line.notHeld.at(at) = true;
+            continue;
         }
+        const QChar was = held && i < held->size() ? held->at(i) : QChar(u' ');
+        line.kept.at(at) = held && c == kReplacement && c == was;
     }
     return line;
+}
+
+// The positions (line.column, counted from 1) of the characters the page cannot hold.
+QStringList notHeldPositions(const std::array<std::optional<EditedLine>, kPageInfoLines>& lines) {
+    QStringList positions;
+    for (int line = 0; line < kPageInfoLines; ++line) {
+        const std::optional<EditedLine>& edited = lines.at(static_cast<size_t>(line));
+        for (int i = 0; edited && i < kPageInfoColumns; ++i) {
+            if (edited->notHeld.at(static_cast<size_t>(i))) {
+                positions << QStringLiteral("%1.%2").arg(line + 1).arg(i + 1);
+            }
+        }
+    }
+    return positions;
 }
 
 }  // namespace
 
 QString PageInfoStoredLine(const QString& text) {
-    QString line = FixLen(text.left(kPageInfoColumns), kPageInfoColumns, false);
-    for (QChar& c : line) {
-        if (c < kPrintableFirst || c > kPrintableLast) {
-            c = kReplacement;
-        }
+    return FixLen(text.left(kPageInfoColumns), kPageInfoColumns, false);
+}
+
+std::optional<uint8_t> PageInfoByte(QChar c) {
+    const auto code = static_cast<uint8_t>(toCp1252(c));
+    // The byte must show as the same character again: that rules out characters outside the
+    // code page (written as "?") and control characters.
+    if (PageInfoShownChar(code) != c) {
+        return std::nullopt;
     }
-    return line;
+    return code;
+}
+
+QString PageInfoRefusedCharacters() {
+    QString refused;
+    for (char16_t u = 0; u < kPrintableFirst.unicode(); ++u) {
+        refused += QChar(u);
+    }
+    for (char16_t u = 0x7F; u <= 0x9F; ++u) {
+        refused += QChar(u);
+    }
+    // Its byte, 0xFF, is the erased byte, which reads back as a blank.
+    refused += QChar(u'\u00ff');
+    return refused;
 }
 
 QChar PageInfoShownChar(int32_t code) {
@@ -230,7 +258,7 @@ void ScrivoDev_PageInfo() {
             if (edited->kept.at(static_cast<size_t>(column - 1))) {
                 continue;
             }
-            const auto code = static_cast<int16_t>(text->at(column - 1).unicode());
+            const auto code = static_cast<int16_t>(PageInfoByte(text->at(column - 1)).value_or(0));
             if (!ScrivoDev_Eeprom(PageInfoAddress(line, column), code, false)) {
                 ++failed;
             }
@@ -244,9 +272,14 @@ void ScrivoDev_PageInfo() {
             continue;
         }
         window->txtLine(line)->setText(withoutTrailingBlanks(*text));
-        if (!stopped && failed == failedBefore) {
+        const bool whole = std::none_of(edited->notHeld.begin(), edited->notHeld.end(),
+                                        [](bool notHeld) { return notHeld; });
+        if (!stopped && failed == failedBefore && whole) {
             window->lineWritten(line);
         }
+    }
+    if (const QStringList positions = notHeldPositions(lines); !positions.isEmpty()) {
+        warn(GetText(kNotHeldText) + QLatin1Char('\n') + positions.join(QLatin1Char('\n')));
     }
     if (silence.silenced()) {
         warn(GetText(kControllerSilentText) + QStringLiteral("\r\n") + GetText(kNotWrittenText) +

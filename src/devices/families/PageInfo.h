@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace pelm {
 
@@ -17,9 +18,17 @@ inline constexpr int kPageInfoColumns = 20;
     return 8447 + kPageInfoColumns * line + column;
 }
 
-// A line as the device stores it: its first 20 characters padded with blanks, every character
-// outside the printable ASCII codes 32 to 126 (which the device cannot hold) replaced by "?".
+// A line as the device stores it: its first 20 characters padded with blanks.
 [[nodiscard]] QString PageInfoStoredLine(const QString& text);
+
+// The byte that holds the character on the page, the character's Windows-1252 code; nothing for
+// a character the page cannot hold (outside the code page, a control character).
+[[nodiscard]] std::optional<uint8_t> PageInfoByte(QChar c);
+
+// Characters a box of the page refuses as they are typed or pasted: control characters, which
+// the page cannot hold although Windows-1252 gives them codes, and the one whose byte is that of
+// an erased position.
+[[nodiscard]] QString PageInfoRefusedCharacters();
 
 // The character shown for a stored code: a blank for an erased byte (0xFF), so that an erased
 // line shows empty; "?" for a code that is no printable character.
@@ -39,10 +48,12 @@ void EnablePageInfoButtons(bool transmit, bool read, bool demo);
 void LeggoDev_PageInfo();
 
 // Writes the lines the operator edited in the visible window to the page, each as
-// PageInfoStoredLine gives it, and shows the stored texts; a line left as it was read is not
-// written, so the controller keeps it byte for byte; in an edited line, a character left where
-// the read showed it that the page cannot show as the controller's byte (a code above 126, a
-// "?") is not written either. A page read from another controller is
+// PageInfoStoredLine gives it, every character as its Windows-1252 byte, and shows the stored
+// texts; a line left as it was read is not written, so the controller keeps it byte for byte; in
+// an edited line, a "?" left where the read showed it (a byte it could not show) is not written
+// either. A character the page cannot hold (PageInfoByte) is not written: the controller keeps
+// its byte there, the box keeps showing the character, its line stays unsent, and the operator
+// is told its line and column. A page read from another controller is
 // refused with a message, before any request. A refused bank selection stops the write before
 // any byte; bytes the device did not accept are counted and reported. Needs
 // PageInfoWriteAllowed() as well.

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "base/DeviceJob.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kRows = 9;
 constexpr int kNeskBoxes = kNeskCommandTexts.count();
 constexpr double kRestartWait = 3.0;
+constexpr int kRefusedText = 8863;
 
 // The command box i sends.
 uint8_t commandOf(uint8_t family, int box) {
@@ -149,11 +151,16 @@ void frmComandiMultipli::runCheckedCommands() {
     // wait out its time-out. Exit or the window's close asked meanwhile ends the run at the
     // next command; the restart that the commands sent asked for still goes.
     const JobSilence silence;
+    // Checked once under another login: the boxes refused now, which the operator hears of.
+    QStringList refused;
     for (int i = 0; i < boxes && !silence.stop(); ++i) {
         QCheckBox* box = chkComando(i);
         const uint8_t command = commandOf(family, i);
-        // Checked once under another login or family: the box is refused now.
-        if (!box->isChecked() || !ComandoMenuConsentito(family, command)) {
+        if (!box->isChecked()) {
+            continue;
+        }
+        if (!ComandoMenuConsentito(family, command)) {
+            refused << box->text();
             continue;
         }
         box->setStyleSheet(QStringLiteral("background-color: #FFFF80"));
@@ -170,6 +177,11 @@ void frmComandiMultipli::runCheckedCommands() {
     } else if (restart) {
         Comando_SalvaRiavvia(false, true);
         Pausa(kRestartWait);
+    }
+    if (!refused.isEmpty()) {
+        prompts().message(
+            GetText(kRefusedText) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
+            windowTitle(), PromptIcon::Warning);
     }
     setControlsEnabled(true);
 }

@@ -62,7 +62,8 @@ frmPageInfo::frmPageInfo(QWidget* parent)
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtLine(%1)").arg(line));
         box->setMaxLength(kPageInfoColumns);
-        KeepToCp1252(box);  // the page goes to the controller as Windows-1252
+        // The page goes to the controller as Windows-1252, which holds no control character.
+        KeepToCp1252(box, PageInfoRefusedCharacters());
         box->setFont(font);
         box->setFixedWidth(boxWidth);
         layout->addWidget(box, 0, Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
+#include "link/JobSilence.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
@@ -36,12 +37,18 @@ void startWait(bool wait) {
     return true;
 }
 
-// Reads every register into values; false at the first failed read or, with verify, the first
-// value in the mask that differs from CustomValues.
+// Reads every register into values; false at the first failed read of a value in the mask or,
+// with verify, the first value in the mask that differs from CustomValues. A register outside
+// the mask is neither written nor compared: its refusal judges nothing a transmit sends, and it
+// keeps its value; the controller's silence ends the read all the same.
 [[nodiscard]] bool readAll(bool verify, std::array<uint16_t, 13>& values) {
+    const JobSilence silence;
     for (int i = 1; i <= kCustomValueCount; ++i) {
         uint16_t& v = values[static_cast<size_t>(i)];
-        if (SetupTransferEnding() || !readValue(i, v)) {
+        if (SetupTransferEnding()) {
+            return false;
+        }
+        if (!readValue(i, v) && (CustomValueExists(i) || silence.stop())) {
             return false;
         }
         if (verify && CustomValueExists(i) && v != CustomValues[static_cast<size_t>(i)]) {

@@ -31,8 +31,10 @@ bool ForgetOtherControllersCustomValues();
 [[nodiscard]] bool CustomValueExists(int i);
 
 // Reads all twelve registers, with the wait window when asked. Without verify the values
-// replace CustomValues, and only when every read succeeded; with verify those in the mask are
-// compared with CustomValues. On success the window shows them and nothing counts as changed.
+// replace CustomValues, and only when every read of a value in the mask succeeded (a register
+// outside the mask that refuses its read keeps its value: no transmit writes it); with verify
+// those in the mask are compared with CustomValues. On success the window shows them and
+// nothing counts as changed.
 [[nodiscard]] bool ReadCustomValues(bool wait, bool verify);
 
 // The read job of the main loop: ReadCustomValues, whose failure the link logs. A window

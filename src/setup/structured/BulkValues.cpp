@@ -47,6 +47,7 @@ void setAll(uint8_t menu, Bulk what) {
             SetNumericValue(n, bound);
         }
         if (n.Value != value || n.ValueIp != address || n.ValueText != text || !known) {
+            n.Edited = true;
             ParamTree.MenuChanged[static_cast<size_t>(m)] = true;
         }
     });

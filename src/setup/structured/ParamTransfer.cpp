@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/SecretRequest.h"
+#include "setup/structured/NodeNames.h"
 #include "setup/structured/NodeRows.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
@@ -36,6 +38,8 @@ constexpr int32_t kCommandRegister = 0x2F03;
 constexpr int kSaveRefusedText = 8262;
 constexpr int kOtherModelText = 8632;
 constexpr int kNothingToSendText = 7412;
+constexpr int kHeldBackText = 8860;
+constexpr int kOutsideLimitsText = 8868;
 
 uint8_t family() {
     const int slot = CurrentInstrument.Slot;
@@ -155,7 +159,9 @@ bool selectParameter(int m, int s, int p) {
     return true;
 }
 
-bool readValue(int m, int s, int p) {
+// Reads parameter (m, s, p), selected; a value outside the limits is shown as the default, and
+// the parameter goes into outside, so that the operator hears which.
+bool readValue(int m, int s, int p, QStringList& outside) {
     std::optional<SecretRequest> secret;
     if (IsAccessCodeParameter(family(), m, s, p)) {
         secret.emplace();
@@ -174,6 +180,7 @@ bool readValue(int m, int s, int p) {
             QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(width));
         n.Substituted = false;
         n.Known = true;
+        n.Edited = false;
         if (n.Type == ParTypeText20) {
             WriteLog(QStringLiteral("         \\-------- testo: ") +
                      QString::fromLatin1(n.ValueText));
@@ -185,6 +192,7 @@ bool readValue(int m, int s, int p) {
         n.ValueIp = raw;
         n.Substituted = false;
         n.Known = true;
+        n.Edited = false;
         return true;
     }
     double value = raw;
@@ -196,9 +204,11 @@ bool readValue(int m, int s, int p) {
     // to the controller only once the operator sets the parameter.
     n.Substituted = value > n.Max || value < n.Min;
     n.Known = !n.Substituted;
+    n.Edited = false;
     if (n.Substituted) {
         WriteLog(QStringLiteral("== Errore Max Min =="));
         prompts().beep();
+        outside.append(ParameterNodeName(m, s, p));
         value = n.Default;
     }
     SetNumericValue(n, value);
@@ -243,6 +253,27 @@ void markUnread(int m, int s, int p) {
     }
 }
 
+// Tells the operator the parameters named, under the text; nothing when there are none.
+void tellParameters(int textId, const QStringList& names) {
+    if (names.isEmpty()) {
+        return;
+    }
+    prompts().message(GetText(textId) + QLatin1Char('\n') + names.join(QLatin1Char('\n')),
+                      GetText(104), PromptIcon::Warning);
+}
+
+// Edits of menu m (0: all menus) that the logged-in level no longer lets go (the level fell
+// after they were made): a transmit leaves them in the window, unsent, and names them.
+QStringList editsHeldBack(uint8_t menu) {
+    QStringList names;
+    ForEachParameter(menu, [&names](int m, int s, int p) {
+        if (ParamTree.node(m, s, p).Edited && !ParametroModificabile(m, s, p)) {
+            names.append(ParameterNodeName(m, s, p));
+        }
+    });
+    return names;
+}
+
 void showFailures(int failures, int textId) {
     if (failures == 0) {
         return;
@@ -268,6 +299,7 @@ void LeggoDev_Parametri(uint8_t menu) {
     TransferWaitStart(static_cast<int16_t>(ContaParametri(menu)),
                       GetText(98) + QStringLiteral("..."));
     Transfer transfer;
+    QStringList outside;
     bool cancelled = false;
     for (int m = range.first; m <= range.last && !cancelled; ++m) {
         if (transfer.stopped()) {
@@ -299,7 +331,7 @@ void LeggoDev_Parametri(uint8_t menu) {
                     cancelled = true;
                     break;
                 }
-                if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p)) {
+                if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p, outside)) {
                     ++menuFailures;
                     markUnread(m, s, p);
                 } else {
@@ -318,6 +350,7 @@ void LeggoDev_Parametri(uint8_t menu) {
     Genero_Parametri();
     TransferWaitText(QString());
     TransferWaitClose();
+    tellParameters(kOutsideLimitsText, outside);
     if (transfer.silenced()) {
         tellSilence();
         return;
@@ -346,10 +379,11 @@ int UnsentValues(uint8_t menu) {
     int count = 0;
     ForEachParameter(menu, [&count](int m, int s, int p) {
         const TreeNode& n = ParamTree.node(m, s, p);
-        // A read that failed, or brought a value outside the limits, has told the operator
-        // already; the Modbus address stays the controller's unless the operator enters it.
-        const bool told = n.Substituted || IsIdentityParameter(ParamTree.Family, m, s, p);
-        count += ParametroModificabile(m, s, p) && !n.Known && !told ? 1 : 0;
+        // A value whose read failed, or that the controller holds outside the limits, is one
+        // the operator never had either; the Modbus address stays the controller's unless the
+        // operator enters it, which the operator expects.
+        const bool expected = IsIdentityParameter(ParamTree.Family, m, s, p);
+        count += ParametroModificabile(m, s, p) && !n.Known && !expected ? 1 : 0;
     });
     return count;
 }
@@ -368,9 +402,13 @@ void ScrivoDev_Parametri(uint8_t menu) {
     if (range.last < range.first || !ParamTree.Loaded || !MaySendMenus(menu)) {
         return;
     }
+    // Edits the level no longer lets go stay in the window, named, and keep their menus'
+    // marks, so that closing the window asks about them.
+    const QStringList heldBack = editsHeldBack(menu);
     // Nothing the operator had: the controller is not even made to save and restart.
     if (SendableValues(menu) == 0) {
         prompts().message(GetText(kNothingToSendText), GetText(104), PromptIcon::Information);
+        tellParameters(kHeldBackText, heldBack);
         return;
     }
     WaitCancel = false;
@@ -384,6 +422,8 @@ void ScrivoDev_Parametri(uint8_t menu) {
     const auto clearMarks = [&written] {
         for (const int m : written) {
             ParamTree.MenuChanged[static_cast<size_t>(m)] = false;
+            ForEachParameter(static_cast<uint8_t>(m),
+                             [](int mm, int s, int p) { ParamTree.edit(mm, s, p).Edited = false; });
         }
     };
     for (int m = range.first; m <= range.last; ++m) {
@@ -403,6 +443,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
             tarvCommand = tarvCommand || m == 2 || m == 3;
         }
         int menuFailures = 0;
+        bool menuHeldBack = false;
         const bool menuSelected = write6(kParamWindowMenu, m);
         for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
             const bool submenuSelected = menuSelected && (s == 0 || write6(kParamWindowSubmenu, s));
@@ -420,6 +461,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
                 const TreeNode& n = ParamTree.node(m, s, p);
                 if (!ParametroModificabile(m, s, p)) {
                     WriteLog(QStringLiteral("== Parametro non accessibile ") + plain(m, s, p));
+                    menuHeldBack = menuHeldBack || n.Edited;
                     continue;
                 }
                 // The controller keeps what the operator never had: a value not read (or held
@@ -434,7 +476,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
             }
         }
         transfer.failures += menuFailures;
-        if (menuFailures == 0) {
+        if (menuFailures == 0 && !menuHeldBack) {
             written.append(m);
         }
     }
@@ -463,6 +505,7 @@ void ScrivoDev_Parametri(uint8_t menu) {
     if (store && !stored) {
         prompts().message(GetText(kSaveRefusedText), GetText(104), PromptIcon::Warning);
     }
+    tellParameters(kHeldBackText, heldBack);
 }
 
 void ForgetAccessCodes() {

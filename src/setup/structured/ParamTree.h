@@ -88,6 +88,10 @@ struct TreeNode {
     // bulk button) or taken from a value file. A structure's default is none of these, so it
     // goes to no controller.
     bool Known = false;
+    // The operator set the value (a row, a bulk button, a value file) and no store of the
+    // controller has taken it since: a transmit that may not send it names it and keeps the
+    // mark of its menu.
+    bool Edited = false;
     std::vector<ListItem> Items;
 
     [[nodiscard]] const ListItem& item(int i) const;

@@ -153,6 +153,7 @@ void refresh(int16_t r, bool store, std::optional<double> exact = std::nullopt) 
             SetNumericValue(target, v);
         }
         if (differs) {
+            target.Edited = true;
             ParamTree.MenuChanged[static_cast<size_t>(page->m)] = true;
         }
     }

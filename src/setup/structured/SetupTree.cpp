@@ -4,6 +4,7 @@
 
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
+#include "setup/structured/NodeNames.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/TreeIcons.h"
@@ -50,9 +51,7 @@ void addFileBranch(QTreeWidget* tree) {
 
 void addMenu(QTreeWidget* tree, int m, int language) {
     const QString menuKey = QStringLiteral("M") + TwoDigits(m);
-    QTreeWidgetItem* menu =
-        addNode(tree, nullptr, menuKey,
-                menuKey + QStringLiteral(" - ") + ParamTree.Text(m, 0, 0, language).mid(4), 2);
+    QTreeWidgetItem* menu = addNode(tree, nullptr, menuKey, MenuNodeName(m), 2);
     const bool nesk = IsNeskFamily(StructureFamily());
     for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
         QTreeWidgetItem* parent = menu;
@@ -62,8 +61,7 @@ void addMenu(QTreeWidget* tree, int m, int language) {
                 continue;
             }
             const int icon = ParametroAccessibile(AccessLevel, access, true, false, true) ? 4 : 7;
-            const QString key =
-                QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') + TwoDigits(s);
+            const QString key = SubmenuNodeKey(m, s);
             parent = addNode(tree, menu, key,
                              key + QStringLiteral(" - ") + ParamTree.Text(m, s, 0, language), icon);
         }
@@ -76,11 +74,7 @@ void addMenu(QTreeWidget* tree, int m, int language) {
                 continue;
             }
             const int icon = ParametroAccessibile(AccessLevel, access, true, false, true) ? 1 : 8;
-            const QString key = QStringLiteral("P") + TwoDigits(m) + QLatin1Char('.') +
-                                (s >= 1 ? TwoDigits(s) + QLatin1Char('.') : QString()) +
-                                TwoDigits(p);
-            addNode(tree, parent, key,
-                    key + QStringLiteral(" - ") + ParamTree.Text(m, s, p, language), icon);
+            addNode(tree, parent, ParameterNodeKey(m, s, p), ParameterNodeName(m, s, p), icon);
         }
     }
 }

@@ -258,12 +258,14 @@ bool keepValue(const TreeNode& before, TreeNode& after) {
         after.ValueText = before.ValueText;
         after.Substituted = before.Substituted;
         after.Known = before.Known;
+        after.Edited = before.Edited;
         return true;
     }
     if (after.Type == ParTypeIpAddress) {
         after.ValueIp = before.ValueIp;
         after.Substituted = before.Substituted;
         after.Known = before.Known;
+        after.Edited = before.Edited;
         return true;
     }
     const double lo = IsListType(after.Type) ? 0 : after.Min;
@@ -273,6 +275,7 @@ bool keepValue(const TreeNode& before, TreeNode& after) {
     after.Value = before.Value;
     after.Substituted = before.Substituted;
     after.Known = before.Known;
+    after.Edited = before.Edited;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "setup/structured/HeaderLine.h"
+#include "setup/structured/NodeNames.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RecordFile.h"
@@ -29,6 +30,7 @@ constexpr int kNotAValueFile = 8260;
 constexpr int kNotReadBack = 8633;
 constexpr int kNotTakenText = 7413;
 constexpr int kLeftOutText = 8654;
+constexpr int kMenusLeftOutText = 8861;
 const QByteArray kRule = "',--------------------";
 
 const InstrumentRecord& currentSlot() {
@@ -133,6 +135,7 @@ void store(const QList<LoadedValue>& values, RejectedLines& kept) {
         }
         n.Substituted = false;
         n.Known = true;
+        n.Edited = true;
         ParamTree.MenuFromFile[static_cast<size_t>(v.m)] = true;
     }
 }
@@ -200,6 +203,17 @@ std::optional<QString> notReadBack(const QList<QByteArray>& out, const QList<Loa
     return std::nullopt;
 }
 
+// What a saved file leaves out, named under the text, with the file's path.
+void tellLeftOut(int textId, const QStringList& names, const QString& path) {
+    if (names.isEmpty()) {
+        return;
+    }
+    WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: left out (%1) ").arg(textId) + path);
+    prompts().message(GetText(textId) + QLatin1Char('\n') + names.join(QLatin1Char('\n')) +
+                          QLatin1Char('\n') + path,
+                      GetText(104), PromptIcon::Warning);
+}
+
 }  // namespace
 
 void ScrivoFile_ValoriParametri(const QString& path) {
@@ -213,8 +227,12 @@ void ScrivoFile_ValoriParametri(const QString& path) {
     out.append("E,BegFile,");
     out.append(HeaderLine(ParamFileHeader[1]));
     out.append(kRule);
+    // Menus some of whose values the file cannot hold (never read from the controller, nor
+    // entered, nor loaded): a load of the file leaves those as the controller holds them.
+    QStringList menusLeftOut;
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
         out.append("M," + two(m) + ",$," + FieldText(ParamTree.node(m, 0, 0).Text[0]));
+        bool menuLeftOut = false;
         for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
             if (s > 0) {
                 out.append("  S," + two(m) + "," + two(s) + ",$," +
@@ -227,8 +245,12 @@ void ScrivoFile_ValoriParametri(const QString& path) {
                 // loaded back, it would go to a controller as entered. An access code is a secret
                 // that outlives no window.
                 // The file holds what a load takes: a value the window lets the operator set.
-                if (!ParametroModificabile(m, s, p) || !n.Known || n.Substituted ||
+                if (!ParametroModificabile(m, s, p) ||
                     IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+                    continue;
+                }
+                if (!n.Known || n.Substituted) {
+                    menuLeftOut = menuLeftOut || !IsIdentityParameter(ParamTree.Family, m, s, p);
                     continue;
                 }
                 const QByteArray line = "    P," + two(m) + "," + two(s) + "," + two(p) + ",#," +
@@ -247,6 +269,9 @@ void ScrivoFile_ValoriParametri(const QString& path) {
             }
         }
         out.append(kRule);
+        if (menuLeftOut) {
+            menusLeftOut.append(MenuNodeName(m));
+        }
     }
     out.append("E,EndFile,");
     std::optional<QString> lost = HeaderTextNotHeld(ParamFileHeader[1]);
@@ -265,12 +290,8 @@ void ScrivoFile_ValoriParametri(const QString& path) {
         ShowFileError(7404, path);
         return;
     }
-    if (!leftOut.isEmpty()) {
-        WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: values left out ") + path);
-        prompts().message(GetText(kLeftOutText) + QLatin1Char('\n') +
-                              leftOut.join(QLatin1Char('\n')) + QLatin1Char('\n') + path,
-                          GetText(104), PromptIcon::Warning);
-    }
+    tellLeftOut(kMenusLeftOutText, menusLeftOut, path);
+    tellLeftOut(kLeftOutText, leftOut, path);
 }
 
 bool LeggoFile_ValoriParametri(const QString& path) {

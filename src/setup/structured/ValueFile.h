@@ -7,7 +7,8 @@ namespace pelm {
 // Writes the current values of the parameters that the logged-in level may set (those a load
 // takes), replacing the file; access codes and values not read (held outside the limits) are
 // left out, and so is a value that would not read back the same (a text with a comma or a line
-// end), which the operator is told of.
+// end), which the operator is told of. The menus some of whose values were never read, entered
+// or loaded are named: a load of the file leaves those values as the controller holds them.
 void ScrivoFile_ValoriParametri(const QString& path);
 
 // Reads the values of a value file into the loaded tree. The values are taken only when the

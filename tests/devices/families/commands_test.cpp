@@ -162,13 +162,19 @@ TEST_F(CommandsTest, WindowBoxesFollowFamilyAndLogin) {
     window.Form_Activate();
     EXPECT_FALSE(window.chkComando(0)->isEnabled());
 
-    // A box checked under a login that has gone is not sent.
+    // A box checked under a login that has gone is not sent, and the operator hears which.
     UserLogin = true;
     window.Form_Activate();
     window.chkComando(3)->setChecked(true);
+    window.chkComando(5)->setChecked(true);
     UserLogin = false;
     window.cmdEsegui_Click();
     EXPECT_TRUE(requests().isEmpty());
+    ASSERT_EQ(installation.prompts.shown.size(), 1U);
+    EXPECT_EQ(installation.prompts.shown[0].text,
+              GetText(8863) + QLatin1Char('\n') + window.chkComando(3)->text() + QLatin1Char('\n') +
+                  window.chkComando(5)->text());
+    installation.prompts.shown.clear();
 
     // Off line the button does nothing.
     UserLogin = true;

@@ -233,7 +233,9 @@ TEST_F(DisplayLogoTest, RoundTripFromBitmapToDeviceToBitmap) {
     EXPECT_EQ(deviceLogo(), encoded);
     EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), 170);
     EXPECT_EQ(tarv->eeprom().byte(kSecondFlag), 0);
-    QStringList expected = selection(0);
+    // Before writing over the logo, the write reads whether the controller shows it (an erased
+    // first flag: it does not).
+    QStringList expected = selection(0) << trace(4, 0x8012, 1);
     for (int i = 0; i < 1024; ++i) {
         expected << trace(6, 0x9C00 + i, encoded[static_cast<size_t>(i)]);
     }
@@ -275,12 +277,13 @@ TEST_F(DisplayLogoTest, RefusedBankSelectionStopsTheTransfer) {
     // Refused for bank 1 after bank 0 was written: nothing lands in bank 0 past the logo, nothing
     // in bank 1, and the flags stay.
     clearRequests();
-    AfterRequests refuseBank1(installation.engine, 3 + 1024, [this] {
+    // (The first flag is read before the bytes: whether the controller shows the logo.)
+    AfterRequests refuseBank1(installation.engine, 3 + 1 + 1024, [this] {
         tarv->addFault(sim::Fault::exception(4).onRegister(0x5050).forTimes(1));
     });
     ScrivoDev_Logo();
-    EXPECT_EQ(requests().size(), 3 + 1024 + 3);
-    EXPECT_EQ(requests().mid(3 + 1024), selection(1));
+    EXPECT_EQ(requests().size(), 3 + 1 + 1024 + 3);
+    EXPECT_EQ(requests().mid(3 + 1 + 1024), selection(1));
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(tarv->eeprom().byte(8192 + i), 0xFF) << i;
     }
@@ -301,13 +304,63 @@ TEST_F(DisplayLogoTest, FlagsAreSetOnlyWhenEveryByteWasWritten) {
 
     // Register 0x8012 is also a logo byte in bank 1: refuse it only once the bytes are done.
     clearRequests();
-    AfterRequests refuseFlag(installation.engine, 3 + 1024 + 3 + 256, [this] {
+    AfterRequests refuseFlag(installation.engine, 3 + 1 + 1024 + 3 + 256, [this] {
         tarv->addFault(sim::Fault::exception(4).onRegister(0x8012).forTimes(1));
     });
     ScrivoDev_Logo();
     EXPECT_TRUE(requests().endsWith(trace(6, 0x8012, 170)));  // the second flag left alone
     ASSERT_EQ(shown().size(), 2U);
     EXPECT_EQ(shown()[1].text, GetText(3615));
+}
+
+// The controller shows the logo stored (flags 170 and 0) while a new one is written over it: the
+// write hides it first (its first flag cleared: the default logo), so a write that fails part-way
+// never leaves a half-written logo on show; the operator hears what the controller shows. A whole
+// write shows the new logo. A controller that shows its default logo, or none, keeps that during
+// the write.
+TEST_F(DisplayLogoTest, ALogoOnShowIsHiddenWhileItIsOverwritten) {
+    struct Case {
+        const char* name;
+        int first;
+        int second;
+        bool fails;
+        std::pair<int, int> after;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"shown, a byte refused", 170, 0, true, {0, 0}, true},
+        {"shown, written whole", 170, 0, false, {170, 0}, true},
+        {"default logo, a byte refused", 0, 0, true, {0, 0}, false},
+        {"no logo, a byte refused", 170, 170, true, {170, 170}, false},
+    };
+    window->setImgNorm(testPicture());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarv->eeprom().setByte(kFirstFlag, static_cast<quint8>(c.first));
+        tarv->eeprom().setByte(kSecondFlag, static_cast<quint8>(c.second));
+        if (c.fails) {
+            tarv->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x9C10).forTimes(1));
+        }
+        clearRequests();
+        installation.prompts.shown.clear();
+        ScrivoDev_Logo();
+        EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), c.after.first);
+        EXPECT_EQ(tarv->eeprom().byte(kSecondFlag), c.after.second);
+        const QStringList sent = requests();
+        const qsizetype firstByte = sent.indexOf(trace(6, 0x9C00, EncodeLogo(testPicture())[0]));
+        ASSERT_GE(firstByte, 1);
+        EXPECT_EQ(sent.at(firstByte - 1) == trace(6, 0x8012, 0), c.hidden);
+        if (!c.fails) {
+            EXPECT_TRUE(shown().empty());
+            continue;
+        }
+        ASSERT_EQ(shown().size(), 1U);
+        QString told = GetText(3614) + " 1";
+        if (c.hidden) {
+            told += QStringLiteral("\r\n") + GetText(8867);
+        }
+        EXPECT_EQ(shown()[0].text, told);
+    }
 }
 
 TEST_F(DisplayLogoTest, FailedReadsAreReportedAndThePictureKept) {

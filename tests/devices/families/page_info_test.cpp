@@ -172,18 +172,52 @@ TEST_F(PageInfoTest, EveryWayOutAsksBeforeATypedLineIsLost) {
     EXPECT_TRUE(page == nullptr || !page->isVisible());
 }
 
-TEST_F(PageInfoTest, CharactersThePageCannotHoldAreReplacedVisibly) {
-    EXPECT_EQ(PageInfoStoredLine(QStringLiteral("Caf\u00e9\tBar")),
-              QStringLiteral("Caf??Bar            "));
+// A character the page cannot hold (a tab, a character outside Windows-1252) that reached a box
+// is not written: the controller keeps its byte there, the box keeps showing it, the line stays
+// unsent, and the operator hears where. Characters of Windows-1252 go as their bytes.
+TEST_F(PageInfoTest, CharactersThePageCannotHoldAreKeptAsTheControllersAndSaid) {
     EXPECT_EQ(PageInfoStoredLine(QStringLiteral("12345678901234567890XYZ")),
               QStringLiteral("12345678901234567890"));
-
-    setBoxes({QStringLiteral("\u00e9t\u00e9"), QStringLiteral("12345678901234567890"),
-              QStringLiteral("end   ")});
+    for (int column = 1; column <= kPageInfoColumns; ++column) {
+        tarv->eeprom().setByte(PageInfoAddress(0, column), 'x');
+    }
+    LeggoDev_PageInfo();
+    window->cmdDemo_Click();  // every line counts as typed
+    setBoxes({QStringLiteral("\u00e9t\u00e9 \u20ac\tBar\u30a2"),
+              QStringLiteral("12345678901234567890"), QStringLiteral("end   ")});
     ScrivoDev_PageInfo();
-    EXPECT_EQ(storedLines().mid(0, 3), QStringList({"?t?                 ", "12345678901234567890",
-                                                    "end                 "}));
-    EXPECT_EQ(boxes().mid(0, 3), QStringList({"?t?", "12345678901234567890", "end"}));
+    QString first = QStringLiteral("\u00e9t\u00e9 ") + QChar(0x80) + QStringLiteral("xBarx");
+    first += QString(10, QLatin1Char(' '));
+    EXPECT_EQ(storedLines().mid(0, 3),
+              QStringList({first, "12345678901234567890", "end                 "}));
+    EXPECT_EQ(boxes().mid(0, 3),
+              QStringList({"\u00e9t\u00e9 \u20ac\tBar\u30a2", "12345678901234567890", "end"}));
+    ASSERT_FALSE(installation.prompts.shown.empty());
+    EXPECT_EQ(installation.prompts.shown.back().text,
+              GetText(8862) + QStringLiteral("\n1.6\n1.10"));
+    EXPECT_TRUE(window->lineEdited(0));
+    EXPECT_FALSE(window->lineEdited(1));
+}
+
+// The operator types accented letters of Windows-1252: they reach the controller as their bytes.
+// A character outside the code page is refused as it is typed.
+TEST_F(PageInfoTest, TypedWindows1252CharactersGoAsTheirBytes) {
+    LeggoDev_PageInfo();
+    clearRequests();
+    window->show();
+    // Typed key by key, as a keyboard layout with these letters gives them.
+    for (const QChar c : QStringLiteral("\u00e0\u30a2\u00e8")) {
+        QTest::sendKeyEvent(QTest::Click, window->txtLine(2), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
+    EXPECT_EQ(window->txtLine(2)->text(), QStringLiteral("\u00e0\u00e8"));
+    QTest::mouseClick(window->cmdWrite(), Qt::LeftButton);
+    ASSERT_TRUE(std::exchange(PendingRequests.PageInfoWrite, false));
+    ScrivoDev_PageInfo();  // as the request dispatcher serves it
+    EXPECT_EQ(tarv->eeprom().byte(PageInfoAddress(2, 1)), 0xE0);
+    EXPECT_EQ(tarv->eeprom().byte(PageInfoAddress(2, 2)), 0xE8);
+    EXPECT_EQ(window->txtLine(2)->text(), QStringLiteral("\u00e0\u00e8"));
+    EXPECT_TRUE(installation.prompts.shown.empty());
 }
 
 TEST_F(PageInfoTest, StoredCodesAreShownAsCharactersOrQuestionMarks) {

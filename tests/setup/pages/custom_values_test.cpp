@@ -207,7 +207,7 @@ TEST_F(CustomValuesTest, TransmitNeedsAReadThatSucceededInThisWindow) {
     LeggoDev_Custom(true, false);  // read before the window opened
     CustomValues[1] = 200;         // an edit discarded in an earlier window
     frmCustom* form = OpenCustom(0b1);
-    pelm_->addFault(sim::Fault::exception(4).onFunction(4).onRegister(0x1905));
+    pelm_->addFault(sim::Fault::exception(4).onFunction(4).onRegister(0x1900));
     LeggoDev_Custom(true, false);
     ClearRecords();
     form->cmdTx_Click();
@@ -222,6 +222,29 @@ TEST_F(CustomValuesTest, TransmitNeedsAReadThatSucceededInThisWindow) {
     TxCustom(true);
     EXPECT_EQ(Requests().mid(0, 2), (QStringList{"6:1900=12", "6:3004=0"}));
     EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A register outside the mask is read but never written nor compared: its refusal judges
+// nothing the transmit sends, and neither blocks the transmit nor fails its verification.
+TEST_F(CustomValuesTest, ARefusedRegisterOutsideTheMaskBlocksNothing) {
+    AdvancedLogin = true;
+    frmCustom* form = OpenCustom(0b101);
+    pelm_->addFault(sim::Fault::exception(4).onFunction(4).onRegister(0x1905));
+    LeggoDev_Custom(true, false);
+    EXPECT_EQ(Requests(), ReadsOfAllTwelve());
+    EXPECT_EQ(form->CusVal(1)->text(), QStringLiteral("12"));
+    ClearRecords();
+    AnswerInput(QStringLiteral("44"));
+    form->CusVal_Click(1);
+    form->cmdTx_Click();
+    TxCustom(true);
+    QStringList expected{"6:1900=44", "6:1902=" + QString::number(SimPelmCustomValues::kFactory[2]),
+                         "6:3004=0", "6:3001=1"};
+    expected << ReadsOfAllTwelve();
+    EXPECT_EQ(Requests(), expected);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_FALSE(CustomValuesChanged);
+    EXPECT_EQ(SimValues().kept()[0], 44);
 }
 
 TEST_F(CustomValuesTest, WritesNeedTheAdvancedLoginWhenTheyAreSent) {

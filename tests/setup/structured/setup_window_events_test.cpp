@@ -320,8 +320,9 @@ TEST_F(SetupWindowEventsTest, ValuesReadFromOneControllerAreWrittenIntoNoOther) 
 }
 
 // The controller holds a value outside the structure's limits: the window shows the default in
-// its place (with a beep), but that default was never read, so it goes to the controller only
-// when the operator sets the row; nor does a value file keep it.
+// its place (with a beep, naming the parameter), but that default was never read, so it goes to
+// the controller only when the operator sets the row (a transmit of the menu asks first); nor
+// does a value file keep it.
 TEST_F(SetupWindowEventsTest, AValueOutsideTheLimitsIsShownAsTheDefaultAndSentOnlyWhenSet) {
     device->parameters().set(2, 0, 6, 1200);  // discharge time: 1 to 900, default 60
     click("M02");
@@ -329,8 +330,11 @@ TEST_F(SetupWindowEventsTest, AValueOutsideTheLimitsIsShownAsTheDefaultAndSentOn
     EXPECT_EQ(ParamTree.node(2, 0, 6).Value, 60);
     EXPECT_EQ(window->row(6)->BasVal->text(), QStringLiteral("60 s"));
     EXPECT_EQ(sim.prompts.beeps(), 1);
+    EXPECT_EQ(messages(), QStringList{GetText(8868) + QStringLiteral("\nP02.06 - Discharge time")});
+    sim.prompts.shown.clear();
 
     window->row(1)->BasScroll->setValue(1500);  // only the CT primary is changed
+    sim.prompts.answer(PromptAnswer::Yes);      // the value outside the limits stays as it is
     window->cmdTx->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(device->parameters().value(2, 0, 1), 1500);
@@ -468,6 +472,8 @@ TEST_F(SetupWindowEventsTest, ValuesOfAFileNobodyReadGoIntoTheControllerInUse) {
     ParamTree.edit(2, 0, 1).Value = 1200;  // entered
     ParamTree.edit(2, 0, 1).Known = true;
     ScrivoFile_ValoriParametri(path);
+    EXPECT_EQ(messages().size(), 1);  // the menus the file leaves out are named
+    sim.prompts.shown.clear();
     sim.add(2, sim::Family::Tarv, 10);
     InstrumentTable[2] = InstrumentTable[1];
     CurrentInstrument.Slot = 2;

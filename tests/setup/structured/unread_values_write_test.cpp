@@ -175,5 +175,88 @@ TEST_F(UnreadValuesWriteTest, AValueFileLeavesTheParametersItDoesNotHoldAsTheCon
     EXPECT_EQ(device->parameters().text(5, 0, 4), plant);
 }
 
+// The operator edits the device name (5.0.4, seen only at the advanced level); the level then
+// falls (Cancel in the login window). Transmit cannot send the edit: the controller keeps its
+// name, the operator hears which edit stayed behind, the menu keeps its mark and closing the
+// window asks as for any unsent edit.
+TEST_F(UnreadValuesWriteTest, AnEditTheLevelNoLongerAllowsKeepsItsMarkAndIsNamed) {
+    useTarv();
+    sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
+    ASSERT_NE(device, nullptr);
+    const QByteArray name = QByteArray("TARV WEST").leftJustified(16, ' ');
+    device->parameters().setText(5, 0, 4, name);
+    CustomSettings.CtrlDir = true;
+    AccessLevel = 1;
+    open();
+    click("M05");
+    ASSERT_TRUE(ParamTree.MenuFromDevice[5]);
+    ASSERT_GE(window->rowCount(), 4);
+    window->row(4)->BasText->setText(QStringLiteral("TARV EAST"));  // 5.0.4, entered
+    ASSERT_TRUE(ParamTree.MenuChanged[5]);
+
+    AccessLevel = 0;
+    sim.prompts.shown.clear();
+    window->cmdTx->click();
+    EXPECT_EQ(device->parameters().text(5, 0, 4), name);
+    EXPECT_TRUE(ParamTree.MenuChanged[5]);
+    ASSERT_FALSE(sim.prompts.shown.empty());
+    EXPECT_EQ(sim.prompts.shown.back().text,
+              GetText(8860) + QStringLiteral("\nP05.04 - Device name"));
+
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::No);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(sim.prompts.shown.size(), 1U);
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(102));
+}
+
+// Menu 1 read, File > Save: the file holds no value of the menus never read, so a load of it
+// cannot restore them. The file is written, and the operator hears which menus it leaves out.
+TEST_F(UnreadValuesWriteTest, AValueFileSavedBeforeEveryMenuWasReadNamesTheMenusLeftOut) {
+    useTarv();
+    sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
+    ASSERT_NE(device, nullptr);
+    open();
+    click("M01");
+    ASSERT_TRUE(ParamTree.MenuFromDevice[1]);
+    sim.prompts.shown.clear();
+    const QString path = dir.file(QStringLiteral("part.par"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    window->mnuSalva->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_EQ(sim.prompts.shown.size(), 1U);
+    EXPECT_EQ(sim.prompts.shown[0].text,
+              GetText(8861) +
+                  QStringLiteral("\nM02 - Measure\nM03 - Steps\nM04 - Alarms\nM05 - "
+                                 "Communication\nM06 - Service\n") +
+                  path);
+}
+
+// The controller holds a value outside the structure's limits (CT primary 20000, limit 10000):
+// the default is shown in its place, and the operator hears which parameter. A later Transmit
+// of the menu asks before leaving that value as the controller holds it.
+TEST_F(UnreadValuesWriteTest, AValueOutsideItsLimitsIsNamedAndTheTransmitAsks) {
+    useTarv();
+    sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
+    ASSERT_NE(device, nullptr);
+    device->parameters().set(2, 0, 1, 20000);
+    open();
+    click("M02");
+    ASSERT_TRUE(ParamTree.node(2, 0, 1).Substituted);
+    ASSERT_FALSE(sim.prompts.shown.empty());
+    EXPECT_EQ(sim.prompts.shown.back().text,
+              GetText(8868) + QStringLiteral("\nP02.01 - CT primary"));
+
+    ASSERT_GE(window->rowCount(), 6);
+    window->row(6)->BasScroll->setValue(120);  // 2.0.6, entered
+    sim.prompts.shown.clear();
+    sim.prompts.answer(PromptAnswer::No);
+    window->cmdTx->click();
+    ASSERT_FALSE(sim.prompts.shown.empty());
+    EXPECT_EQ(sim.prompts.shown[0].text, GetText(7408));
+    EXPECT_EQ(device->parameters().value(2, 0, 1), 20000);
+}
+
 }  // namespace
 }  // namespace pelm::test
