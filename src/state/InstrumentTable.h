@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace pelm {
 
@@ -40,6 +41,8 @@ struct InstrumentRecord {
 inline std::array<InstrumentRecord, 33> InstrumentTable{};
 
 // Nominal step powers of the current instrument (not per slot), 0.1 kvar; element i is step i + 1.
-inline std::array<int32_t, 13> StepKvar{};
+// Nothing where the power is not known (its row of the base page not read): a power that could
+// not be read is no step of power 0.
+inline std::array<std::optional<int32_t>, 13> StepKvar{};
 
 }  // namespace pelm

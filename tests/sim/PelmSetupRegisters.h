@@ -22,6 +22,8 @@ inline constexpr quint16 kPelmStepMultipliers = 0x2106;  // one register per ste
 inline constexpr quint16 kPelmOperationsLimit = 0x2128;  // two registers, high word first
 inline constexpr quint16 kPelmAlarmFlags = 0x2201;       // A01 to A12, one register each
 inline constexpr quint16 kPelmAlarmDelays = 0x2221;
-inline constexpr quint16 kPelmOvrSte = 0x2015;  // A07 no-disconnection steps
+inline constexpr quint16 kPelmOvrSte = 0x2015;          // A07 no-disconnection steps
+inline constexpr quint16 kPelmSetpoint = 0x200D;        // the power-factor set-point code
+inline constexpr quint16 kPelmGenerationMode = 0x2125;  // P.15, row 5 of the advanced page
 
 }  // namespace pelm::sim

@@ -59,12 +59,17 @@ std::optional<QList<quint16>> SimPelmClock::read(SimController& c, quint16 reg, 
 void SimPelmClock::written(SimController& c, quint16 reg, quint16 value) {
     if (reg >= kFirst && reg < kFirst + kFields) {
         written_[static_cast<size_t>(reg - kFirst)] = value;
+        writtenSinceApply_[static_cast<size_t>(reg - kFirst)] = true;
         return;
     }
     if (reg != kApply || value != 1) {
         return;
     }
     ++applies_;
+    if (!writtenSinceApply_[Weekday]) {
+        written_[Weekday] = weekday_;
+    }
+    writtenSinceApply_ = {};
     const QDate date(2000 + written_[Year], written_[Month], written_[Day]);
     const QTime time(written_[Hour], written_[Minute], written_[Second]);
     if (!date.isValid() || !time.isValid()) {

@@ -13,7 +13,8 @@ namespace pelm::sim {
 // The real-time clock of a Pelm: seven registers from 0x1400 (seconds, minutes, hours, day,
 // month, day of the week 1 to 7 from Monday, year - 2000), each field in the low byte. Words
 // written to them wait until 1 is written to 0x3008; then the clock runs from them, or, when
-// they make no date, stands still showing them as written. It runs on the program's clock.
+// they make no date, stands still showing them as written. A day of the week not written since
+// the last 0x3008 stays as the clock held it. It runs on the program's clock.
 class SimPelmClock final : public SimExtension {
   public:
     static constexpr quint16 kFirst = 0x1400;
@@ -44,6 +45,7 @@ class SimPelmClock final : public SimExtension {
     quint16 weekday_ = 1;
     std::optional<Fields> standing_;  // applied words that make no date
     Fields written_{};
+    std::array<bool, kFields> writtenSinceApply_{};  // a field not written keeps its value
     quint8 highByte_ = 0;
     int applies_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
+#include "state/InstrumentTable.h"
 #include "state/PelmSetpoint.h"
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int16_t kFamilySetpointMin = 50;
 constexpr int16_t kFamilySetpointMax = 150;
 constexpr int16_t kUnitySetpoint = 100;
+constexpr int kCapLockedText = 2195;
+constexpr int kCapBlockedText = 2274;
 
 bool IsAnyFamily(uint8_t family) {
     return family >= 1 && family <= 4;
@@ -89,8 +92,10 @@ void SetpointPelm() {
         ShowSetpointOutOfRange();
         return;
     }
-    if (code > kUnitySetpoint && CheckCapSetpointBlocked()) {
-        prompts().message(GetText(2274), GetText(104), PromptIcon::Warning);
+    if (const int refusal = SetpointRefusal(code); refusal != 0) {
+        TellSetpointRefusal(refusal);
+        // Nothing was written: a caller that asks QueryOk does not take the code as written.
+        QueryOk = false;
         // The bar goes back to the set-point last read; a move made by the program posts
         // nothing, so the device keeps its own set-point.
         if (MainWindowLoaded()) {
@@ -276,6 +281,33 @@ void ScrivoDev_SetCosfi() {
 bool CapBlockEdition() {
     const QString& marker = CustomSettings.CapBlockMarker;
     return !marker.isEmpty() && CustomSettings.ExpPass == marker;
+}
+
+int SetpointRefusal(int16_t code) {
+    if (code <= kUnitySetpoint) {
+        return 0;
+    }
+    const InstrumentRecord* record = CurrentSlotRecord();
+    if (record != nullptr && record->CapSetpointLocked) {
+        return kCapLockedText;
+    }
+    return CheckCapSetpointBlocked() ? kCapBlockedText : 0;
+}
+
+void TellSetpointRefusal(int textId) {
+    if (textId == kCapLockedText) {
+        prompts().message(GetText(kCapLockedText), GetText(57), PromptIcon::Information);
+        return;
+    }
+    prompts().message(GetText(textId), GetText(104), PromptIcon::Warning);
+}
+
+std::optional<int16_t> ReadControllerSetpoint() {
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmRegister::Setpoint, 1);
+    if (!QueryOk) {
+        return std::nullopt;
+    }
+    return RxInt16(3);
 }
 
 bool CheckCapSetpointBlocked() {

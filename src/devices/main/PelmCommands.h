@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "base/FrontKeyWrite.h"
 
@@ -82,5 +83,19 @@ void ScrivoDev_SetCosfi();
 
 // In that edition only: true when the controller blocks capacitive set-points now.
 [[nodiscard]] bool CheckCapSetpointBlocked();
+
+// The one check of a set-point code before it is written to the current Pelm, whatever writes
+// it (the set-point bar, a parameter file, the bank test's file): the text that refuses it, or 0
+// when the controller may take it. A capacitive code is refused where the controller locks
+// capacitive set-points (its flag, as the bar honours it: text 2195) and, in the edition that can
+// block them, where the controller blocks them now (text 2274).
+[[nodiscard]] int SetpointRefusal(int16_t code);
+
+// Shows the refusal that SetpointRefusal gave, with its own title and icon.
+void TellSetpointRefusal(int textId);
+
+// The set-point code the current Pelm holds now, read for a check that judges it; nothing when
+// the read failed. The records of the set-point last read stay as they are.
+[[nodiscard]] std::optional<int16_t> ReadControllerSetpoint();
 
 }  // namespace pelm

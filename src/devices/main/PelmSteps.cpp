@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "base/NumberText.h"
 #include "link/JobSilence.h"
@@ -110,14 +111,17 @@ void LeggoDev_StepKvar() {
             MeasuredStepKvar[static_cast<size_t>(step)] = static_cast<float>(hundredthsKvar) / 10;
         });
     } else {
-        std::copy_n(StepKvar.cbegin(), kPelmSteps, MeasuredStepKvar.begin());
+        std::transform(StepKvar.cbegin(), StepKvar.cbegin() + kPelmSteps, MeasuredStepKvar.begin(),
+                       [](const std::optional<int32_t>& kvar) {
+                           return static_cast<float>(kvar.value_or(0));
+                       });
     }
 
     frmMain& w = MainWindow();
     const bool anyStep = CommandLineOptions.DebugMode;
     for (int i = 0; i < kPelmSteps; ++i) {
         const auto index = static_cast<size_t>(i);
-        const double nominal = StepKvar[index];
+        const double nominal = StepKvar[index].value_or(0);
         const double shown = CurrentInstrument.ShowStepPower ? MeasuredStepKvar[index] : nominal;
         Panel3D* bar = w.panStepPerc(i);
         const bool ordinary = i < CurrentInstrument.NormalSteps && DeviceStatus.AutosetState == 1;

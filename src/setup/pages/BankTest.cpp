@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -51,6 +52,7 @@ constexpr int kMeasuringText = 337;
 constexpr int kPassText = 335;
 constexpr int kFailText = 336;
 constexpr int kNotTestedText = 353;
+constexpr int kPowerUnreadText = 8843;
 constexpr int kCountersQuestion = 346;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
@@ -359,17 +361,36 @@ Next judge() {
     return TestStates::Restore;
 }
 
-// A bank passes when the steps judged were all inside the band; with no step judged (their
-// nominal powers unknown) it was not tested, which is no pass.
+// The numbers of the steps left unjudged because their nominal power was not read, or empty.
+QString unreadSteps() {
+    QStringList steps;
+    for (int i = 0; i < kTestSteps; ++i) {
+        if (TestStepPowerUnread[static_cast<size_t>(i)]) {
+            steps << QString::number(i + 1);
+        }
+    }
+    return steps.join(QStringLiteral(", "));
+}
+
+// The verdict is given on the steps judged only: a bank passes when those were all inside the
+// band and no step was left unjudged for want of its nominal power (a step whose power could not
+// be read is no step of power 0); those steps are named. With no step judged it was not tested,
+// which is no pass.
 Next showResult() {
     const bool judged = std::any_of(TestStepResult.begin(), TestStepResult.end(),
                                     [](int16_t r) { return r != kStepNotJudged; });
+    const QString unread = unreadSteps();
+    QString note;
+    if (!unread.isEmpty()) {
+        note = QLatin1Char('\n') + GetText(kPowerUnreadText).arg(unread);
+    }
     if (TestFailCount > 0) {
-        setResult(kRed, GetText(kFailText));
-    } else if (judged) {
+        setResult(kRed, GetText(kFailText) + note);
+    } else if (judged && unread.isEmpty()) {
         setResult(kGreen, GetText(kPassText));
     } else {
-        setResult(QPalette().color(QPalette::Button), GetText(kNotTestedText));
+        setResult(QPalette().color(QPalette::Button),
+                  GetText(judged ? kPassText : kNotTestedText) + note);
     }
     return 15;
 }
@@ -554,10 +575,12 @@ bool ReadTestStepPowers() {
 
 void EvaluateTest() {
     TestFailCount = 0;
+    TestStepPowerUnread = {};
     for (int i = 0; i < CurrentInstrument.StepCount && i < kTestSteps; ++i) {
         const auto s = static_cast<size_t>(i);
         TestStepMeasured[s] = MeasuredStepKvar[s];
-        const int32_t nominal = StepKvar[s];
+        TestStepPowerUnread[s] = !StepKvar[s].has_value();
+        const int32_t nominal = StepKvar[s].value_or(0);
         TestStepNominal[s] = nominal;
         if (nominal <= 0) {
             continue;

@@ -51,6 +51,8 @@ inline std::array<float, kTestSteps> TestStepMeasured{};
 // The nominal power (tenths of kvar) behind each step's last verdict.
 inline std::array<int32_t, kTestSteps> TestStepNominal{};
 inline int16_t TestFailCount = 0;
+// The steps the last verdicts left unjudged because their nominal power was not read.
+inline std::array<bool, kTestSteps> TestStepPowerUnread{};
 // What the verdicts of the last test were judged with, as the window showed it then: the
 // report states these, whatever the window's inputs say since.
 struct TestJudgedInputs {

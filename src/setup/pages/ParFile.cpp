@@ -35,6 +35,7 @@
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
+#include "state/QueryOk.h"
 #include "state/SetupJobs.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
@@ -110,6 +111,9 @@ constexpr int kNotReadBackText = 8633;
 constexpr int kNotWholeText = 9642;
 constexpr int kNotAppliedText = 9643;
 constexpr int kNotNumberText = 9690;
+constexpr int kWrittenText = 8840;
+constexpr int kNotWrittenFromFileText = 8841;
+constexpr int kNothingWrittenText = 8842;
 
 bool outsideLimits(double value, double min, double max) {
     return value < min || value > max;
@@ -298,74 +302,179 @@ void fillAlarms(const ParFileContent& file) {
 }
 
 // The file's set-point goes through the main loop's set-point write, which takes its value from
-// the request. A set-point the operator asked for before, or while the file's is written, stays
-// asked for: it is written after the file's, never dropped.
+// the request and keeps its checks. A set-point the operator asked for before, or while the
+// file's is written, stays asked for: it is written after the file's, never dropped.
 // The operator's request goes back with its record (the controller asked for, its place in the
-// order asked), not as a value the program raised.
-void writeFileSetpoint(int16_t code) {
+// order asked), not as a value the program raised. True when the controller took the file's.
+[[nodiscard]] bool writeFileSetpoint(int16_t code) {
     int16_t& field = PendingRequests.SetpointValue;
     const std::optional<AskedController> askedFor = RequestAskedFor(field);
     const uint64_t order = RequestPostedOrder(field);
     const int16_t asked = TakeRequest(field);
     PostFor(nullptr, field, code);
+    QueryOk = false;
     loopOps().ScrivoDev_SetCosfi();
+    const bool written = QueryOk;
     if (asked != 0 && field == 0) {
         PostAsked(nullptr, field, asked, askedFor.value_or(CurrentControllerAsked()), order);
     }
+    return written;
 }
 
-// The tables were checked with the file; one that fails now (changed on disk meanwhile) ends the
-// pass before anything reaches the registers of another page. A controller that stopped
-// answering ends it as a failure.
-bool writeSections(const ParFileContent& file, bool& failed, const JobSilence& silence) {
-    writeFileSetpoint(setpointCode(file.setpointLine).value_or(0));
-    for (const ParFileContent::Page& page : file.pages) {
-        if (silence.silenced()) {
-            failed = true;
-            return true;
+const QString kSetpointSection = QStringLiteral("[SETPOINT]");
+const QString kAlarmSection = QStringLiteral("[ERROR PROPERTIES]");
+
+QString sectionName(QChar letter) {
+    for (const PageSection& p : kPages) {
+        if (p.letter == letter) {
+            return QString::fromLatin1(p.header);
         }
-        if (!BuildSetup(page.letter)) {
-            return false;
-        }
-        fillPage(page);
-        failed = !WriteSetup(true) || failed;
-        SetupWaitClose();
     }
-    if (silence.silenced()) {
-        failed = true;
+    return QString(letter);
+}
+
+// The sections of a file in the order the write pass writes them.
+QStringList sectionsOf(const ParFileContent& file) {
+    QStringList out{kSetpointSection};
+    for (const ParFileContent::Page& page : file.pages) {
+        out << sectionName(page.letter);
+    }
+    out << kAlarmSection;
+    return out;
+}
+
+// Before anything of the file is sent, it is judged by the rules that its writes keep, with the
+// controller as the file leaves it: its set-point by the check of every set-point write, its
+// pages with that set-point (which the pass writes first), never with the one read before. A
+// rule broken half-way through the pass would leave some sections written and the rest not.
+[[nodiscard]] bool refusedByRules(const ParFileContent& file) {
+    const int16_t code = setpointCode(file.setpointLine).value_or(0);
+    if (const int refusal = SetpointRefusal(code); refusal != 0) {
+        TellSetpointRefusal(refusal);
         return true;
     }
+    for (const ParFileContent::Page& page : file.pages) {
+        if (!BuildSetup(page.letter)) {
+            return true;
+        }
+        fillPage(page);
+        if (CheckSetupRules(code)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a write pass left in the controller: the sections it took, in the order written.
+struct PassOutcome {
+    QStringList written;
+    bool failed = false;
+    bool tableFailed = false;  // a table that failed now (changed on disk) ended the pass
+};
+
+// The tables were checked with the file; one that fails now ends the pass before anything
+// reaches the registers of its section. The pass stops at the first section that fails, the
+// controller's silence included: pages A, F and S share one store command, so a page left
+// half-written would be stored with the next one.
+PassOutcome writeSections(const ParFileContent& file, const JobSilence& silence) {
+    PassOutcome out;
+    if (!writeFileSetpoint(setpointCode(file.setpointLine).value_or(0))) {
+        out.failed = true;
+        return out;
+    }
+    out.written << kSetpointSection;
+    for (const ParFileContent::Page& page : file.pages) {
+        if (silence.silenced()) {
+            out.failed = true;
+            return out;
+        }
+        if (!BuildSetup(page.letter)) {
+            out.tableFailed = true;
+            return out;
+        }
+        fillPage(page);
+        const bool stored = WriteSetup(true);
+        SetupWaitClose();
+        if (!stored) {
+            out.failed = true;
+            return out;
+        }
+        out.written << sectionName(page.letter);
+    }
+    if (silence.silenced()) {
+        out.failed = true;
+        return out;
+    }
     if (!BuildAlarmProp(QStringLiteral("E"))) {
-        return false;
+        out.tableFailed = true;
+        return out;
     }
     // The alarms are read first: what the rows lock goes back as this controller holds it. Without
     // that read nothing of them is written.
     if (!ReadAlarmProp(false, true)) {
-        failed = true;
         SetupWaitClose();
-        return true;
+        out.failed = true;
+        return out;
     }
     fillAlarms(file);
-    failed = !WriteAlarmProp(true) || failed;
+    const bool stored = WriteAlarmProp(true);
     SetupWaitClose();
-    return true;
+    if (!stored) {
+        out.failed = true;
+        return out;
+    }
+    out.written << kAlarmSection;
+    return out;
+}
+
+// What stands after a pass that stopped: the sections the controller took from the file and
+// those it did not. Empty when it took none.
+QString writtenAndNot(const ParFileContent& file, const QStringList& written) {
+    if (written.isEmpty()) {
+        return {};
+    }
+    QStringList notWritten = sectionsOf(file);
+    for (const QString& section : written) {
+        notWritten.removeOne(section);
+    }
+    return GetText(kWrittenText).arg(written.join(QStringLiteral(", "))) + QLatin1Char('\n') +
+           GetText(kNotWrittenFromFileText).arg(notWritten.join(QStringLiteral(", ")));
 }
 
 // Each page and the alarms are stored by their own store commands; the restart comes once, at
 // the end, so that a section the controller refused does not stay in use unstored.
 bool writePass(const ParFileContent& file, const QString& path) {
-    bool failed = false;
-    const JobSilence silence;
-    if (!writeSections(file, failed, silence)) {
-        showAbort(path, {});
+    if (refusedByRules(file)) {
+        showAbort(path, GetText(kNothingWrittenText));
         return false;
     }
-    const bool restarted = RestartController();
-    if (failed) {
-        const int what = silence.silenced() ? kControllerSilentText : 2198;
-        showAbort(path, GetText(what) + QLatin1Char(' ') + RestartOutcomeText(restarted));
+    // The pass stops at the first request that fails, so one left unanswered is silence.
+    const JobSilence silence(1);
+    const PassOutcome outcome = writeSections(file, silence);
+    const QString stands = writtenAndNot(file, outcome.written);
+    if (outcome.tableFailed) {
+        showAbort(path, stands);
+        return false;
     }
-    return !failed;
+    // Judged before the restart, whose own answer is told apart.
+    const bool silent = silence.silenced();
+    const bool restarted = RestartController();
+    if (!outcome.failed) {
+        return true;
+    }
+    const QString why = GetText(silent ? kControllerSilentText : 2198);
+    // A controller that took part of the file does not keep its stored parameters: what it took
+    // is named, and the restart's outcome only where it did not answer.
+    if (stands.isEmpty()) {
+        showAbort(path, why + QLatin1Char(' ') + RestartOutcomeText(restarted));
+        return false;
+    }
+    QString text = why + QLatin1Char('\n') + stands;
+    if (!restarted) {
+        text += QLatin1Char('\n') + RestartOutcomeText(false);
+    }
+    showAbort(path, text);
+    return false;
 }
 
 // After the comparison read the controller back: the codes of the page's rows the window locks

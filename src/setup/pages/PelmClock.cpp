@@ -122,11 +122,21 @@ bool ScrivoDev_Rtc() {
         prompts().message(GetText(kNotADate), GetText(kErrorTitle), PromptIcon::Warning);
         return false;
     }
+    // The hidden field holds nothing the operator can type: only a value read from this
+    // controller goes back. Without one the controller keeps its own there.
+    const bool hiddenRead = form->ValuesRead();
+    const int16_t hiddenBefore = ClockRegisters[Hidden];
     ClockRegisters = *typed;
     ClockRegisters[Year] = static_cast<int16_t>(ClockRegisters[Year] - kYearBase);
+    if (!hiddenRead) {
+        ClockRegisters[Hidden] = hiddenBefore;
+    }
     const int16_t slot = CurrentInstrument.Slot;
     bool written = true;
     for (int k = 0; k < kClockFields && written; ++k) {
+        if (k == Hidden && !hiddenRead) {
+            continue;
+        }
         written = loopOps().ModBusQuery(slot, 6, PelmClockRegister::First + k,
                                         ClockRegisters[static_cast<size_t>(k)]);
     }

@@ -36,8 +36,10 @@ inline std::array<int16_t, kClockFields> ClockRegisters{};
 void LeggoDev_Rtc();
 
 // Writes the window's fields to the clock of the current Pelm and makes it take them over,
-// only when every field was written; an impossible date, and fields last read from another
-// controller, are refused before anything is sent. True when the clock took the new time.
+// only when every field was written (the hidden field only when it was read from this
+// controller: otherwise the controller keeps its own value there); an impossible date, and fields
+// last read from another controller, are refused before anything is sent. True when the clock took
+// the new time.
 [[nodiscard]] bool ScrivoDev_Rtc();
 
 }  // namespace pelm

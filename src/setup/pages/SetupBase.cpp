@@ -66,16 +66,18 @@ constexpr int kFirstMultiplierRow = 6;
 
 // The nominal power of each normal step from the base page's rows that the last read brought:
 // a row it did not reach (a lost reply, a register the controller refused) leaves the power of
-// its step unknown (0, which the bank test does not judge), whatever the record held before.
-// The outputs beyond the normal steps have no nominal power.
-void stepPowers() {
+// its step unknown, whatever the record held before. The outputs beyond the normal steps have
+// no nominal power (0).
+void stepPowers(int rowsRead) {
     StepKvar = {};
-    const int read = SetupPage.Kind == QLatin1String("B") ? SetupPage.RowsRead : 0;
-    if (read < kBaseStepRow) {
+    for (int i = normalSteps(); i < static_cast<int>(StepKvar.size()); ++i) {
+        StepKvar[static_cast<size_t>(i)] = 0;
+    }
+    if (rowsRead < kBaseStepRow) {
         return;
     }
     const double base = SetupPage.Value[kBaseStepRow];
-    for (int i = 0; i < normalSteps() && kFirstMultiplierRow + i <= read; ++i) {
+    for (int i = 0; i < normalSteps() && kFirstMultiplierRow + i <= rowsRead; ++i) {
         qint64 m = RoundHalfEven(SetupPage.Value[kFirstMultiplierRow + i]);
         if (i >= CurrentInstrument.StepCount - 2) {
             m -= 3;
@@ -85,10 +87,10 @@ void stepPowers() {
     }
 }
 
-// Without the base page the nominal powers are not known: 0, which the bank test does not
-// judge, rather than powers worked out from whatever page the record held before.
+// Without the base page the nominal powers are not known, rather than powers worked out from
+// whatever page the record held before.
 void unknownStepPowers() {
-    StepKvar = {};
+    stepPowers(0);
 }
 
 // The page kept with its edits was read from the controller now current: the same slot is not
@@ -108,7 +110,7 @@ void readBasePage() {
     // A failed read leaves the rows it did not reach as they were; the powers follow them.
     static_cast<void>(ReadSetup(false, false));
     own.dropOwn(SetupJobs.ReadPage);
-    stepPowers();
+    stepPowers(SetupPage.Kind == QLatin1String("B") ? SetupPage.RowsRead : 0);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "setup/pages/SetupPage.h"
 #include "state/CurrentInstrument.h"
 #include "state/Language.h"
-#include "state/PelmSetpoint.h"
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
 
@@ -16,6 +15,8 @@ namespace pelm {
 namespace {
 
 constexpr int kErrorTitle = 104;
+constexpr int kSetpointNotReadText = 103;
+constexpr int16_t kUnitySetpoint = 100;
 
 int languageColumn(const QString& code) {
     if (code == QLatin1String("ITA")) {
@@ -79,7 +80,7 @@ int16_t ParseHeaderSteps(QString& line) {
     return static_cast<int16_t>(number);
 }
 
-bool CheckSetupBeforeTx() {
+bool CheckSetupRules(std::optional<int16_t> setpoint) {
     bool warned = false;
     const auto& v = SetupPage.Value;
     if (SetupPage.Kind == QLatin1String("B") && v[1] > 100 && CurrentInstrument.SwRevision < 5) {
@@ -94,7 +95,7 @@ bool CheckSetupBeforeTx() {
             warn(2273);
             warned = true;
         }
-        if (v[5] > 0 && PelmSetpoint > 100) {
+        if (v[5] > 0 && setpoint && *setpoint > kUnitySetpoint) {
             warn(2274);
             warned = true;
         }
@@ -103,6 +104,20 @@ bool CheckSetupBeforeTx() {
         warned = true;
     }
     return warned;
+}
+
+bool CheckSetupBeforeTx() {
+    const bool needsSetpoint =
+        CapBlockEdition() && SetupPage.Kind == QLatin1String("A") && SetupPage.Value[5] > 0;
+    if (!needsSetpoint) {
+        return CheckSetupRules(std::nullopt);
+    }
+    const std::optional<int16_t> setpoint = ReadControllerSetpoint();
+    if (!setpoint) {
+        warn(kSetpointNotReadText);
+        return true;
+    }
+    return CheckSetupRules(setpoint);
 }
 
 }  // namespace pelm

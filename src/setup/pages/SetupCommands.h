@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace pelm {
 
@@ -41,7 +42,15 @@ void SetupModeCommand();
 // starts before character 6, or the number does not fit 16 bits.
 [[nodiscard]] int16_t ParseHeaderSteps(QString& line);
 
-// Shows a warning for every rule the page in hand breaks; true when it showed one.
+// Shows a warning for every rule the page in hand breaks, judged with the set-point code the
+// controller holds as the page is written; true when it showed one. Without that code (a click,
+// which cannot ask the controller) the rule that needs it waits for the write job.
+[[nodiscard]] bool CheckSetupRules(std::optional<int16_t> setpoint);
+
+// The check of the write job: the same rules, with the set-point the controller holds now, read
+// from it when a rule needs it (what this job wrote before, or the operator's move of the bar
+// since the page was read, never the record of an earlier read). A set-point that could not be
+// read breaks the rule, since it cannot be judged.
 [[nodiscard]] bool CheckSetupBeforeTx();
 
 }  // namespace pelm

@@ -168,8 +168,12 @@ void WriteTestReport(ColumnDocument& doc, int left, int rule) {
     doc.endLine();
     doc.endLine();
     doc.endLine();
-    doc.at(left, form != nullptr ? form->labTestResult()->text() : QString());
-    doc.endLine();
+    // The verdict, then each note of it (the steps it could not judge) on a line of its own.
+    const QString result = form != nullptr ? form->labTestResult()->text() : QString();
+    for (const QString& line : result.split(QLatin1Char('\n'))) {
+        doc.at(left, line);
+        doc.endLine();
+    }
     doc.endLine();
     doc.endLine();
 }

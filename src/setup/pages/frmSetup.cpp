@@ -253,7 +253,8 @@ void frmSetup::RxButton_Click() {
 }
 
 void frmSetup::TxButton_Click() {
-    if (!CheckSetupBeforeTx()) {
+    // The set-point the advanced page is judged with is read by the write job, as it writes.
+    if (!CheckSetupRules(std::nullopt)) {
         PostWriteFor(this, SetupJobs.WritePage, true);
     }
 }

@@ -132,6 +132,8 @@ frmTest::frmTest(QWidget* parent)
     big.setPointSize(18);
     big.setBold(true);
     labTestResult_->setFont(big);
+    // A verdict that names the steps it could not judge takes a second line.
+    labTestResult_->setFitting(2, 0.5);
     placeTw(labTestResult_, 120, 3270, 5595, 435);
 
     auto* line = new LineShape(this, QStringLiteral("Line1"));

@@ -51,6 +51,7 @@ class BankTestFixture : public PagesFixture {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         AddPageTexts(rows);
+        rows.push_back(taggedRow(8843, QStringLiteral("T8843 %1")));  // steps left unjudged
         CloseTextDatabase();
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("bank.db")), rows));
         EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("bank.db"))));

@@ -72,6 +72,10 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
     rows.push_back(taggedRow(8633, QStringLiteral("T8633")));  // a file that would not read back
     rows.push_back(taggedRow(8634, QStringLiteral("T8634")));  // a path the test report cannot hold
     rows.push_back(taggedRow(9642, QStringLiteral("T9642 %1 %2")));  // a fraction in a field
+    // What a load that stopped part-way wrote and did not; a load refused before any write.
+    rows.push_back(taggedRow(8840, QStringLiteral("T8840 %1")));
+    rows.push_back(taggedRow(8841, QStringLiteral("T8841 %1")));
+    rows.push_back(taggedRow(8842, QStringLiteral("T8842")));
     rows.push_back(taggedRow(9643, QStringLiteral("T9643")));        // file settings not applied
     rows.push_back(taggedRow(9690, QStringLiteral("T9690 %1 %2")));  // a field that is no number
     rows.push_back(taggedRow(9672, QStringLiteral("T9672 %1 %2")));  // the bank test's file refused

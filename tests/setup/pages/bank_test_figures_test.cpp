@@ -23,7 +23,8 @@ using BankTestFigures = BankTestFixture;
 // The multiplier of step 5 (row M.05 of the base page) is refused by the controller once the
 // test's parameter file has been written, the last page built then being another one than the
 // base page: steps 1 to 4 are judged on their own powers, and the steps whose rows were not read
-// are not judged at all, rather than on the values of the other page.
+// are not judged at all, rather than on the values of the other page. The verdict says so: the
+// four steps judged passed, eight were not judged, which is no pass of the bank.
 TEST_F(BankTestFigures, ARowTheBaseReadDidNotReachLeavesItsStepUnjudged) {
     const QString parFile = SaveParameterFile();
     frmTest* form = OpenTestWindow(Inputs(parFile));
@@ -40,12 +41,16 @@ TEST_F(BankTestFigures, ARowTheBaseReadDidNotReachLeavesItsStepUnjudged) {
             EXPECT_EQ(StepKvar[i], known[i]) << "step " << i + 1;
             EXPECT_EQ(TestStepResult[i], kStepInside) << "step " << i + 1;
         } else {
-            EXPECT_EQ(StepKvar[i], 0) << "step " << i + 1;
+            EXPECT_FALSE(StepKvar[i].has_value()) << "step " << i + 1;
             EXPECT_EQ(TestStepResult[i], kStepNotJudged) << "step " << i + 1;
         }
     }
     EXPECT_EQ(TestFailCount, 0);
-    EXPECT_EQ(form->labTestResult()->text(), T(335));
+    // The verdict is given on the steps judged, and names those left unjudged: no pass in green.
+    EXPECT_EQ(form->labTestResult()->text(),
+              T(335) + QLatin1Char('\n') +
+                  GetText(8843).arg(QStringLiteral("5, 6, 7, 8, 9, 10, 11, 12")));
+    EXPECT_NE(form->labTestResult()->backColor(), QColor(0, 255, 0));
 
     dialogs_.choose(folder_.file(QStringLiteral("rows.rep")));
     form->cmdTestRep()->click();

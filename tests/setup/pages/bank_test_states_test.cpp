@@ -421,7 +421,7 @@ TEST_F(BankTestStates, StepPowersThatDoNotComeStopTheTest) {
 TEST_F(BankTestStates, VerdictsWaitForAFreshReadingOfTheStepPowers) {
     frmTest* form = WindowInState(10);
     ASSERT_NE(form, nullptr);
-    StepKvar = {};
+    StepKvar.fill(0);  // every power read: step 3 and those beyond have none
     StepKvar[0] = 125;
     StepKvar[1] = 125;
     StepKvar[3] = 125;

@@ -560,7 +560,7 @@ TEST_F(ParFileTest, AFileBehindAByteOrderMarkLoads) {
 }
 
 // The load job shows a file's fault once: the comparison follows only a write pass that
-// succeeded. A section the controller refused is shown with what the restart did.
+// succeeded. A section the controller refused ends the pass, which says what was written.
 TEST_F(ParFileTest, TheLoadJobShowsAFaultOnce) {
     const QString good = Save();
     QStringList header8 = *readTextLines(good);
@@ -584,13 +584,22 @@ TEST_F(ParFileTest, TheLoadJobShowsAFaultOnce) {
     SetupJobs.LoadFile = true;
     ClearRecords();
     GestioneSetupFile();
+    // The pass stops at the refused page: what the controller took from the file is named, and
+    // what it did not. (The function page and the alarms are no longer written after it: the
+    // store of the function page would have stored the advanced page's rows written before the
+    // refusal, and the message said the controller kept its stored parameters.)
     EXPECT_EQ(Messages(),
               QStringList{T(2142) + QStringLiteral("|") + T(2143) + QStringLiteral(" <") + good +
-                          QStringLiteral("> \n") + T(2198) + QLatin1Char(' ') + T(8023)});
+                          QStringLiteral("> \n") + T(2198) + QLatin1Char('\n') +
+                          GetText(8840).arg(QStringLiteral("[SETPOINT], [BASE SETUP]")) +
+                          QLatin1Char('\n') +
+                          GetText(8841).arg(QStringLiteral(
+                              "[ADVANCED SETUP], [FUNCTION SETUP], [ERROR PROPERTIES]"))});
     EXPECT_EQ(pelm_->reboots(), 1);
-    // The alarms were still written; nothing was read back after the restart.
+    // Nothing was read back after the restart, and nothing written after the refusal.
     EXPECT_EQ(Requests().last(), QStringLiteral("6:3001=1"));
-    EXPECT_TRUE(Requests().contains(QStringLiteral("6:3004=0")));
+    EXPECT_FALSE(Requests().contains(QStringLiteral("6:3004=0")));
+    EXPECT_FALSE(Requests().contains(QStringLiteral("6:3004=4")));
 }
 
 // The load finds a page by the letter of its section: sections in another order load as well.

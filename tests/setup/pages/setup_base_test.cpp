@@ -73,13 +73,13 @@ TEST_F(SetupBaseTest, OtherFamiliesAreLeftAlone) {
     EXPECT_FALSE(PendingRequests.StepPower);
 }
 
-// A silent device: the powers follow whatever the rows held (0 when nothing was ever read).
-TEST_F(SetupBaseTest, SilentDeviceLeavesZeroPowers) {
+// A silent device: the powers of the rows not read are not known (no step of power 0).
+TEST_F(SetupBaseTest, SilentDeviceLeavesThePowersUnknown) {
     LetTimeOutsPass();
     pelm_->setSilent(true);
     StepKvar.fill(9);
     LeggoDev_SetupBase(1);
-    EXPECT_EQ(StepKvar[0], 0);
+    EXPECT_FALSE(StepKvar[0].has_value());
     EXPECT_TRUE(PendingRequests.StepPower);
 }
 
@@ -92,7 +92,7 @@ TEST_F(SetupBaseTest, BaseTableThatFailsLeavesThePowersUnknown) {
     StepKvar.fill(9);
     LeggoDev_SetupBase(1);
     for (size_t i = 0; i < 12; ++i) {
-        EXPECT_EQ(StepKvar[i], 0) << "step " << i + 1;
+        EXPECT_FALSE(StepKvar[i].has_value()) << "step " << i + 1;
     }
     EXPECT_EQ(StepKvar[12], 0);
     EXPECT_TRUE(Requests().isEmpty());

@@ -270,7 +270,10 @@ TEST_F(SetupTransferTest, CustomerEditionChecks) {
             SetupPage.Value[16] = 90;
             SetupPage.Value[6] = 400;
             SetupPage.Value[static_cast<size_t>(c.row)] = c.value;
-            PelmSetpoint = c.setpoint;
+            // The rule judges the set-point the controller holds as the page is written, not the
+            // one last read.
+            PelmSetpoint = static_cast<int16_t>(200 - c.setpoint);
+            pelm_->setRegister(0x200D, static_cast<quint16>(c.setpoint));
             prompts_.shown.clear();
             const QStringList expected = edition ? c.warnings : QStringList{};
             EXPECT_EQ(CheckSetupBeforeTx(), !expected.isEmpty()) << c.page << c.row;

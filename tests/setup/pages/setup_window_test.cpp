@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "base/TextFile.h"
 #include "base/Twips.h"
@@ -331,7 +332,7 @@ TEST_F(SetupWindowTest, ReconnectionAsksBeforeItReplacesAPageWithUnsentEdits) {
     EXPECT_EQ(Questions(), QStringList{ask102});
     EXPECT_EQ(SetupPage.Kind, QStringLiteral("A"));
     EXPECT_EQ(SetupPage.Value[1], 130);
-    EXPECT_EQ(StepKvar[0], 0);
+    EXPECT_FALSE(StepKvar[0].has_value());
     delete FindAlarmForm();
 }
 
@@ -344,10 +345,10 @@ TEST_F(SetupWindowTest, AKeptPageOfAnotherControllerAtTheSameSlotLeavesThePowers
     struct Case {
         const char* name;
         uint8_t revision;
-        int32_t power;
+        std::optional<int32_t> power;
     };
     const Case cases[] = {
-        {"another controller at the slot", static_cast<uint8_t>(revision + 1), 0},
+        {"another controller at the slot", static_cast<uint8_t>(revision + 1), std::nullopt},
         {"the same controller", revision, 7},
     };
     for (const Case& c : cases) {
