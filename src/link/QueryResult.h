@@ -19,6 +19,8 @@ inline constexpr int16_t WrongReply = -8;       // from another slave, or for an
 inline constexpr int16_t TcpFailure = -9;
 inline constexpr int16_t WrongLength = -10;  // ASCII reply whose length does not fit the request
 inline constexpr int16_t BadLrc = -11;
+// A reply taken, then proven another request's (bytes came while the link held it): void.
+inline constexpr int16_t OutOfStep = -12;
 
 // -(80 + n) for a Modbus exception reply with exception code n.
 [[nodiscard]] constexpr int16_t Exception(uint8_t code) {
