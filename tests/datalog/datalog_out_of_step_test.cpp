@@ -27,8 +27,8 @@ class OutOfStepLogTest : public test::DataLogDatabase {
 };
 
 // Four items of one Pelm hold 0.95, 40, 32 and 72. The controller answers every read after
-// 100 ms, and sends its replies to the first three items a second time 40 ms later: each copy
-// comes while the next item's read waits, before that read's own reply. The record stores
+// 300 ms, and sends its replies to the first three items a second time 30 ms later: each copy
+// comes while the next item's read waits, well before that read's own reply. The record stores
 // each item's own value, as the controller holds it.
 TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenTheControllerSendsCopies) {
     sim::SimController* const pelm = engine.add(1, test::spec(Family::Pelm, 0));
@@ -46,9 +46,9 @@ TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenTheControllerSendsCopi
         pelm->setRegister32(item.reg, item.raw);
         defineMeasure(1, entry++, item.reg, 0, item.decimals, QString());
     }
-    pelm->addFault(Fault::delay(100));
+    pelm->addFault(Fault::delay(300));
     for (int k = 0; k < 3; ++k) {
-        pelm->addFault(Fault::copy(40).onRegister(items[k].reg).forTimes(1));
+        pelm->addFault(Fault::copy(30).onRegister(items[k].reg).forTimes(1));
     }
     logItems({{1, 1}, {1, 2}, {1, 3}, {1, 4}});
     LogSettings.Interval = 0;

@@ -16,9 +16,33 @@
 
 #include <unistd.h>
 
+#include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
+#include "link/SerialPort.h"
+#include "link/TcpLink.h"
 #include "sim/RawPty.h"
+#include "state/LinkSettings.h"
 
 namespace pelm::test {
+
+// The device link's records fresh for a test against these peers, and left so when it goes: the
+// ports closed, and what the link learnt of its peers (their pace, a gap they earned) forgotten.
+class FreshLinks {
+  public:
+    FreshLinks() {
+        LinkSettings = LinkSettingsRecord{};
+        AsciiMode = false;
+    }
+    ~FreshLinks() {
+        serialPort().close();
+        static_cast<void>(Close_TCP());
+        LinkSettings = LinkSettingsRecord{};
+        ForgetLinkState(LinkKind::Serial);
+        ForgetLinkState(LinkKind::Tcp);
+    }
+    FreshLinks(const FreshLinks&) = delete;
+    FreshLinks& operator=(const FreshLinks&) = delete;
+};
 
 // One reply per request, each after its delay, and a copy of it copyAfterMs after it (none when
 // negative): the replies pushed, in order, then what respond makes of the request; the

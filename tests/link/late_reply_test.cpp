@@ -35,16 +35,6 @@ constexpr int kLateMs = kLateTimeoutMs + 150;
 
 class LateReply : public ::testing::Test {
   protected:
-    void SetUp() override {
-        LinkSettings = LinkSettingsRecord{};
-        AsciiMode = false;
-    }
-    void TearDown() override {
-        serialPort().close();
-        static_cast<void>(Close_TCP());
-        LinkSettings = LinkSettingsRecord{};
-    }
-
     // The peer answers requests 1 and 2 late, then promptly. Request 1 times out and its
     // reply comes while request 2 waits: request 2 must not take it (it times out too, its own
     // reply coming late as well). Requests 3 and 4 each get their own reply.
@@ -70,6 +60,7 @@ class LateReply : public ::testing::Test {
     static QByteArray replyTo(int request) { return rtu({1, 4, 4, 0, 1, 0, request}); }
 
     test::RecordingPrompts prompts_;
+    test::FreshLinks links_;
 };
 
 TEST_F(LateReply, OnTheSerialLinkIsNotTakenForTheNextRequestsReply) {
