@@ -713,7 +713,16 @@ bool leavesLinkUnsettled(int16_t result, const Request& r) {
     }
     return result == QueryResult::TimedOut || result == QueryResult::WrongReply ||
            result == QueryResult::WrongLength || result == QueryResult::BadCrc ||
-           result == QueryResult::BadLrc || result == QueryResult::TooLong;
+           result == QueryResult::BadLrc || result == QueryResult::TooLong ||
+           result == QueryResult::OutOfStep;
+}
+
+// A reply handed over stood alone: it is all that came while its request waited, as the link
+// held it before handing it over. Bytes that came after it (its request's own reply following
+// one taken from an earlier request, a copy, a rest) are what the link can tell afterwards, and
+// make it void.
+bool stoodAlone(int16_t result, const QByteArray& duringWait) {
+    return result <= 0 || duringWait.size() == result;
 }
 
 int RtuReply(const uint8_t* data, std::size_t size) {
@@ -732,8 +741,11 @@ int AsciiReply(const uint8_t* data, std::size_t size) {
 // wrong. Every request goes out as the frame its arguments build, and a reply taken for a
 // request is made of what arrived while that request waited: nothing of what came before it
 // went out, and nothing that came within the quiet gap after a request that left a reply on its
-// way. What comes after the gap, or after a request whose reply was taken, once the next request
-// is on the wire, cannot be told from that request's own (alike requests, no transaction ids).
+// way. A reply handed over is all that arrived before its request ended: anything that followed
+// it (its request's own reply, a copy, a rest) made it void. What comes after the gap, or after a
+// request whose reply was taken, once the next request is on the wire, and is followed by
+// nothing before that request ends, cannot be told from that request's own (alike requests, no
+// transaction ids).
 int SerialTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
@@ -779,6 +791,9 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
         if (result > 0 && !takenFrom(port.duringWait, result, ascii)) {
             std::abort();
         }
+        if (!stoodAlone(result, port.duringWait)) {
+            std::abort();
+        }
         const uint8_t wire = r.function == 18 ? 17 : r.function;
         if (result > 0 && (RxBuf[0] != r.address || RxBuf[1] != wire)) {
             std::abort();
@@ -799,10 +814,12 @@ int SerialTransaction(const uint8_t* data, std::size_t size) {
 // arguments build. The connection is made anew exactly after a request that left a reply
 // possibly on its way, or when bytes were found waiting before a request; nothing that came
 // before a request went out, nor anything a bridge passes on within the quiet gap, reaches its
-// wait. A reply taken for a request is made of that request's own pieces only (its frame, the
-// ASCII text decoded), unless an earlier request's piece came where nothing tells them apart
-// (after the gap, or after a reply taken, once the next request was on the wire: alike
-// requests, no transaction ids): then of what came while it waited.
+// wait. A reply handed over is all that arrived before its request ended: anything that followed
+// it made it void. A reply taken for a request is made of that request's own pieces only (its
+// frame, the ASCII text decoded), unless an earlier request's piece came where nothing tells
+// them apart (after the gap, or after a reply taken, once the next request was on the wire:
+// alike requests, no transaction ids) and nothing of the request's own followed before it
+// ended: then of what came while it waited.
 int TcpTransaction(const uint8_t* data, std::size_t size) {
     Prepare();
     const QList<QByteArray> pieces = Pieces(Bytes(data, size));
@@ -834,7 +851,11 @@ int TcpTransaction(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         // A reply taken is made of its request's own pieces, unless an earlier request's came
-        // where nothing tells them apart: then of what came while it waited.
+        // where nothing tells them apart: then of what came while it waited, which is all that
+        // came (none of its own followed before it ended).
+        if (!stoodAlone(result, socket.duringWait)) {
+            std::abort();
+        }
         const QByteArray came =
             socket.foreign ? socket.duringWait : socket.arrived[static_cast<std::size_t>(k)];
         socket.ended(unsettled);

@@ -1,6 +1,7 @@
 #include "link/LinkReply.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "base/Clock.h"
@@ -93,6 +94,65 @@ LinkState& stateOf(LinkKind link) {
     return link == LinkKind::Serial ? serial : tcp;
 }
 
+// How the peer of a link answers: its last answer times that stood alone, and the extra gap it
+// earned by being out of step.
+class PeerPace {
+  public:
+    // The median of the answer times kept; 0 while none is.
+    [[nodiscard]] qint64 usualMs() const {
+        if (count_ == 0) {
+            return 0;
+        }
+        std::array<qint64, kPaceSamples> sorted = samples_;
+        const auto end = sorted.begin() + count_;
+        std::nth_element(sorted.begin(), sorted.begin() + count_ / 2, end);
+        return sorted[static_cast<std::size_t>(count_ / 2)];
+    }
+    [[nodiscard]] qint64 extraMs() const { return extraMs_; }
+
+    void noteStoodAlone(qint64 answerMs) {
+        samples_[static_cast<std::size_t>(next_)] = answerMs;
+        next_ = (next_ + 1) % kPaceSamples;
+        count_ = std::min(count_ + 1, kPaceSamples);
+        if (++cleanRun_ >= kCleanRunToRelax) {
+            extraMs_ /= 2;
+            cleanRun_ = 0;
+        }
+    }
+    void noteOutOfStep(qint64 timeoutMs) {
+        cleanRun_ = 0;
+        const qint64 cap = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
+        extraMs_ = std::min(cap, std::max({extraMs_ * 2, usualMs(), kOutOfStepGapMs}));
+    }
+
+  private:
+    std::array<qint64, kPaceSamples> samples_{};
+    int count_ = 0;
+    int next_ = 0;
+    int cleanRun_ = 0;
+    qint64 extraMs_ = 0;
+};
+
+PeerPace& paceOf(LinkKind link) {
+    static PeerPace serial;
+    static PeerPace tcp;
+    return link == LinkKind::Serial ? serial : tcp;
+}
+
+constexpr qint64 kSlowestNoisePaceMs = 5;
+
+// Until when an answer taken at takenAt, for a request sent at sentAt, is held.
+qint64 holdUntil(const PeerPace& pace, qint64 sentAt, qint64 takenAt, qint64 timeoutMs) {
+    qint64 until = takenAt + pace.extraMs();
+    const qint64 usual = pace.usualMs();
+    // Sooner than the peer answers: its own reply may be on its way. A peer that answers within
+    // a few milliseconds shows nothing at the clock's resolution but noise.
+    if (usual >= kSlowestNoisePaceMs && 4 * (takenAt - sentAt) < 3 * usual) {
+        until = std::max(until, sentAt + 2 * usual);
+    }
+    return std::min(until, takenAt + std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs));
+}
+
 // Silence, or a reply that is not this request's: the reply of an earlier request, or the rest
 // of one, may still be on its way. A wrong slave or function, a wrong length, a bad check or a
 // write echo naming another register or value all are what a late reply looks like.
@@ -104,6 +164,7 @@ bool leavesReplyOnItsWay(int16_t result) {
         case QueryResult::WrongReply:
         case QueryResult::WrongLength:
         case QueryResult::BadLrc:
+        case QueryResult::OutOfStep:
             return true;
         default:
             return false;
@@ -141,6 +202,7 @@ void NoteBytesBeforeRequest(LinkKind link, qsizetype dropped, qint64 timeoutMs) 
     WriteLog(QStringLiteral("[%1] %2 bytes waited before the request: the peer is out of step")
                  .arg(linkName(link))
                  .arg(dropped));
+    paceOf(link).noteOutOfStep(timeoutMs);
     LinkState& state = stateOf(link);
     // A link already unsettled keeps the gap its time-out set.
     if (!state.unsettled) {
@@ -200,7 +262,45 @@ void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, q
 }
 
 void ForgetLinkState(LinkKind link) {
+    ForgetLateReplies(link);
+    paceOf(link) = PeerPace{};
+}
+
+void ForgetLateReplies(LinkKind link) {
     stateOf(link) = LinkState{};
+}
+
+qint64 LinkExtraGapMs(LinkKind link) {
+    return paceOf(link).extraMs();
+}
+
+int16_t HoldAnswer(LinkKind link, int16_t result, const Reader& read, qint64 sentAtMs,
+                   qint64 takenAtMs, qint64 timeoutMs) {
+    if (result <= 0 && !QueryResult::IsException(result)) {
+        return result;
+    }
+    PeerPace& pace = paceOf(link);
+    const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs);
+    qsizetype came = dropWhatCame(read);
+    for (qint64 now = clock().monotonicMs(); came == 0 && now < until;
+         now = clock().monotonicMs()) {
+        clock().sleepMs(until - now);
+        came = dropWhatCame(read);
+    }
+    if (came == 0) {
+        pace.noteStoodAlone(takenAtMs - sentAtMs);
+        return result;
+    }
+    // The reply taken may hold another request's values, or a secret's: none of it stays.
+    RxBuf.fill(0xFF);
+    WipeBytes(LinkReceived);
+    pace.noteOutOfStep(timeoutMs);
+    WriteLog(QStringLiteral("[%1] %2 bytes came after the reply was taken: the reply is out of "
+                            "step and void; the link is unsteady (answers held %3 ms)")
+                 .arg(linkName(link))
+                 .arg(came)
+                 .arg(pace.extraMs()));
+    return QueryResult::OutOfStep;
 }
 
 Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& request,

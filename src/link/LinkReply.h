@@ -64,15 +64,46 @@ inline constexpr int kDropRounds = 64;
 // request is owed (sent twice, or the rest of a late one), and the peer is out of step: more of
 // the kind may come once this request is on the wire. The link is left unsettled as by a
 // time-out of timeoutMs, so that this request first waits the quiet gap (TCP: on a connection
-// made anew).
+// made anew), and its answers are held for a longer gap (HoldAnswer).
 void NoteBytesBeforeRequest(LinkKind link, qsizetype dropped, qint64 timeoutMs);
 
 // After a request: notes whether a reply may still be on its way (a time-out, a reply judged
 // wrong) or the request was answered; results that sent nothing change nothing.
 void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, qint64 timeoutMs);
 
-// Forgets what a link was waiting out (a port opened or a connection made anew).
+// Forgets what a link was waiting out and how its peer answers (a port opened, a connection
+// made to a peer).
 void ForgetLinkState(LinkKind link);
+
+// Forgets only what a link was waiting out: a connection made anew to the same peer, whose
+// pace the link keeps.
+void ForgetLateReplies(LinkKind link);
+
+// A reply taken from a link without transaction ids is the caller's only once the link has
+// shown that it stands alone: when the request's own reply, or a copy, follows it, the reply
+// taken was another request's (a copy of the reply before, or a reply later than its request's
+// time-out). So an answer (a good reply or a refusal) is held before it goes to the caller:
+//   - always, for one more look at what has come;
+//   - a reply that came in less than three quarters of the peer's usual answer time (the median
+//     of its last kPaceSamples answers that stood alone, when it is 5 ms or more) until twice
+//     that time has passed since the request went out: the request's own reply comes at about
+//     its usual time;
+//   - on a link whose peer was seen out of step, for the extra gap that it earned.
+// Bytes that come meanwhile make the reply void: RxBuf is emptied, the debug log says so, the
+// extra gap grows (doubling, at least kOutOfStepGapMs, at most the time-out and
+// kSettleGapMaxMs) and the result is OutOfStep, which leaves the link unsettled, so that the next
+// request waits for the link to fall quiet. kCleanRunToRelax answers in a row that stand alone
+// halve the extra gap again. Anything but an answer passes unchanged.
+inline constexpr int kPaceSamples = 8;
+inline constexpr qint64 kOutOfStepGapMs = 20;
+inline constexpr int kCleanRunToRelax = 32;
+[[nodiscard]] int16_t HoldAnswer(LinkKind link, int16_t result,
+                                 const std::function<std::optional<QByteArray>()>& read,
+                                 qint64 sentAtMs, qint64 takenAtMs, qint64 timeoutMs);
+
+// The extra gap a link holds every answer for, earned by a peer seen out of step (0: none).
+// While it stands, the link is unsteady.
+[[nodiscard]] qint64 LinkExtraGapMs(LinkKind link);
 
 // Puts the received reply into RxBuf and checks it (ASCII framing: decoded, LRC) with the
 // check of every link (JudgeReplyFrame). Answers the result code of the transaction.

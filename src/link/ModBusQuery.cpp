@@ -66,6 +66,12 @@ bool isByte(int value) {
     return value >= 0 && value <= 255;
 }
 
+// A read asked again does nothing at the controller that the first did not; a write (a
+// command, a key) is never sent twice unasked.
+bool isRead(int function) {
+    return function != 6 && function != 16;
+}
+
 int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg, int32_t value,
                        uint16_t tcpTimeout) {
     if (!isByte(address) || !isByte(function)) {
@@ -127,9 +133,17 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         AsciiMode = LinkSettings.ModemMode || LinkSettings.ServerMode;
         const uint16_t tcpTimeout = AsciiMode ? kTcpAsciiTimeoutMs : kTcpTimeoutMs;
         // Beyond the 32-bit range the value saturates, and the frame builder refuses it.
-        result = runTransaction(linkType, address, function, reg,
-                                RoundHalfEvenTo<int32_t>(countOrValue), tcpTimeout);
+        const int32_t value = RoundHalfEvenTo<int32_t>(countOrValue);
+        result = runTransaction(linkType, address, function, reg, value, tcpTimeout);
         ++requestsSent;
+        // A reply proven another request's is void; a read goes again once the link is quiet
+        // (the link waits for that before it sends), once.
+        if (result == QueryResult::OutOfStep && isRead(function)) {
+            WriteLog(
+                QStringLiteral("[ModBusQuery] the reply was out of step: the read goes again"));
+            result = runTransaction(linkType, address, function, reg, value, tcpTimeout);
+            ++requestsSent;
+        }
         if (answered(result)) {
             lastAnswered = requestsSent;
         }

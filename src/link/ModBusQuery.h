@@ -7,7 +7,9 @@ namespace pelm {
 // The one device request of the program: sends one Modbus request to a slave
 // over the current link (LinkSettings.LinkType: 1 serial port, 2 VU41 adapter,
 // 3 TCP), in ASCII framing when the modem or server connection is configured,
-// and answers true when a good reply is in RxBuf. Never retries.
+// and answers true when a good reply is in RxBuf. Never retries, but for a read whose reply
+// the link proved another request's (OutOfStep: void, nothing of it in RxBuf): that read goes
+// once more, when the link is quiet.
 //   address  slave address 0 to 255 (the instrument slot)
 //   function 3, 4, 6, 7, 16, 17 or 18
 //   reg      register number counted from 1 (ignored by 7, 17 and 18)
@@ -26,9 +28,10 @@ namespace pelm {
 [[nodiscard]] int16_t LastQueryResult();
 
 // The last request brought no answer from the controller: no reply in time, a damaged reply
-// (short, with a bad checksum, from another slave or function, of a wrong length) or no link to
-// send it on. A good reply and an exception reply are answers; a request refused at once as busy
-// never went out and is neither. The same notion as LastAnsweredRequest's.
+// (short, with a bad checksum, from another slave or function, of a wrong length), a reply
+// proven another request's, or no link to send it on. A good reply and an exception reply are
+// answers; a request refused at once as busy never went out and is neither. The same notion as
+// LastAnsweredRequest's.
 [[nodiscard]] bool LastQueryUnanswered();
 
 // The controller answered the last request with a refusal (an exception reply): it heard the

@@ -21,6 +21,8 @@ inline constexpr int16_t WrongLength = -10;  // ASCII reply whose length does no
 inline constexpr int16_t BadLrc = -11;
 // Not sent: the job it belongs to met the controller's silence (SilenceEndsRequests).
 inline constexpr int16_t Silenced = -12;
+// A reply taken, then proven another request's (bytes came while the link held it): void.
+inline constexpr int16_t OutOfStep = -13;
 
 // -(80 + n) for a Modbus exception reply with exception code n.
 [[nodiscard]] constexpr int16_t Exception(uint8_t code) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/Pause.h"
 #include "link/LinkBuffers.h"
@@ -61,9 +62,10 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     if (!port.write(LinkSent)) {
         return QueryResult::NotOpen;
     }
+    const qint64 sentAt = clock().monotonicMs();
     QByteArray& received = LinkReceived;
     const SentRequest sent{address, function, countOrValue, reg};
-    const int16_t result = [&] {
+    const int16_t taken = [&] {
         switch (GatherReply(read, wait, sent, timeout, received)) {
             case Gathered::Complete:
                 return CheckReply(received, sent);
@@ -74,6 +76,8 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
                 return QueryResult::TimedOut;
         }
     }();
+    const int16_t result =
+        HoldAnswer(LinkKind::Serial, taken, read, sentAt, clock().monotonicMs(), timeout);
     NoteLinkResult(LinkKind::Serial, result, sent, timeout);
     return result;
 }

@@ -160,7 +160,8 @@ int16_t Close_TCP() {
 
 void Reconnect_TCP() {
     static_cast<void>(Close_TCP());
-    ForgetLinkState(LinkKind::Tcp);
+    // The same peer: how it answers stays known.
+    ForgetLateReplies(LinkKind::Tcp);
     socket().connectToHost(link.remoteHost, link.remotePort);
 }
 

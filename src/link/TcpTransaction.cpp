@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "link/LinkBuffers.h"
@@ -95,9 +96,10 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
     if (!socket.write(LinkSent)) {
         return QueryResult::TcpFailure;
     }
+    const qint64 sentAt = clock().monotonicMs();
     QByteArray& received = LinkReceived;
     const SentRequest sent{address, function, countOrValue, reg};
-    const int16_t result = [&] {
+    const int16_t taken = [&] {
         switch (GatherReply(read, wait, sent, timeoutMs, received)) {
             case Gathered::TimedOut:
                 return QueryResult::TimedOut;
@@ -110,6 +112,8 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         }
         return CheckReply(received, sent);
     }();
+    const int16_t result =
+        HoldAnswer(LinkKind::Tcp, taken, read, sentAt, clock().monotonicMs(), timeoutMs);
     NoteLinkResult(LinkKind::Tcp, result, sent, timeoutMs);
     return result;
 }

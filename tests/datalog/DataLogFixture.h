@@ -20,8 +20,8 @@
 
 namespace pelm::test {
 
-// Simulated controllers on the TCP link, a program database on disk and an empty log.
-class DataLogFixture : public ::testing::Test {
+// A program database on disk and an empty log, and the steps that define what it logs.
+class DataLogDatabase : public ::testing::Test {
   protected:
     void SetUp() override {
         LogSettings = {};
@@ -39,15 +39,6 @@ class DataLogFixture : public ::testing::Test {
         LogSettings = {};
         MeasureTables = {};
         CloseProgramDatabase();
-    }
-
-    // A present, identified controller of the family at the slot.
-    sim::SimController* device(int slot, sim::Family family) {
-        sim::SimController* c = sim.add(slot, family);
-        InstrumentRecord& record = InstrumentTable[static_cast<size_t>(slot)];
-        record.DeviceType = family == sim::Family::Pelm ? 1 : family == sim::Family::Tarv ? 3 : 4;
-        record.Present = 1;
-        return c;
     }
 
     // Measure-table entry of a family code.
@@ -108,10 +99,30 @@ class DataLogFixture : public ::testing::Test {
         return rows;
     }
 
+    // The slot holds a present, identified controller of the family.
+    static void identify(int slot, sim::Family family) {
+        InstrumentRecord& record = InstrumentTable[static_cast<size_t>(slot)];
+        record.DeviceType = family == sim::Family::Pelm ? 1 : family == sim::Family::Tarv ? 3 : 4;
+        record.Present = 1;
+    }
+
+    TempDir dir;
+};
+
+// Simulated controllers on the TCP link, in process and on virtual time, a program database on
+// disk and an empty log.
+class DataLogFixture : public DataLogDatabase {
+  protected:
+    // A present, identified controller of the family at the slot.
+    sim::SimController* device(int slot, sim::Family family) {
+        sim::SimController* c = sim.add(slot, family);
+        identify(slot, family);
+        return c;
+    }
+
     // Sample moments: the monotonic clock in seconds.
     void at(double seconds) { sim.clock.setMonotonic(static_cast<qint64>(seconds * 1000.0)); }
 
-    TempDir dir;
     SimInstallation sim;
 };
 

@@ -5,16 +5,7 @@
 // the next one. (The adapter link's case is in usb_transaction_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <QPointer>
-#include <QSocketNotifier>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-
-#include <deque>
-
-#include <unistd.h>
-
+#include "LatePeers.h"
 #include "LinkToPeer.h"
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
@@ -23,7 +14,6 @@
 #include "link/SerialTransaction.h"
 #include "link/TcpLink.h"
 #include "link/TcpTransaction.h"
-#include "sim/RawPty.h"
 #include "state/LinkSettings.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScriptedSlave.h"
@@ -31,6 +21,9 @@
 namespace pelm {
 namespace {
 
+using test::LatePeer;
+using test::LatePtyPeer;
+using test::LateTcpPeer;
 using test::rtu;
 using test::rxBytes;
 
@@ -40,108 +33,8 @@ constexpr uint16_t kLateTimeoutMs = 400;
 // within the quiet gap of one time-out that the link keeps after a time-out.
 constexpr int kLateMs = kLateTimeoutMs + 150;
 
-// One reply per request, each after its delay; the requests it saw.
-class LatePeer {
-  public:
-    struct Reply {
-        int delayMs;
-        QByteArray bytes;
-    };
-
-    void push(Reply reply) { replies_.push_back(std::move(reply)); }
-    int requests = 0;
-
-  protected:
-    // A request came: its reply goes out after its delay.
-    void onRequest(const std::function<void(const QByteArray&)>& send) {
-        ++requests;
-        if (replies_.empty()) {
-            return;
-        }
-        Reply reply = std::move(replies_.front());
-        replies_.pop_front();
-        QTimer::singleShot(reply.delayMs, &context_, [send, bytes = reply.bytes] { send(bytes); });
-    }
-
-  private:
-    std::deque<Reply> replies_;
-    QObject context_;
-};
-
-class LatePtyPeer : public LatePeer {
-  public:
-    [[nodiscard]] bool open() {
-        if (!sim::OpenRawPty(pty_).isEmpty()) {
-            return false;
-        }
-        notifier_ = std::make_unique<QSocketNotifier>(pty_.master, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-            char buffer[512];
-            // The requests are 8 bytes each and come one at a time; any read is one request.
-            if (::read(pty_.master, buffer, sizeof buffer) > 0) {
-                onRequest([this](const QByteArray& bytes) {
-                    static_cast<void>(::write(pty_.master, bytes.constData(),
-                                              static_cast<std::size_t>(bytes.size())));
-                });
-            }
-        });
-        return true;
-    }
-    ~LatePtyPeer() {
-        notifier_.reset();
-        for (const int fd : {pty_.master, pty_.slave}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    }
-    [[nodiscard]] QString device() const { return pty_.slavePath; }
-
-  private:
-    sim::RawPty pty_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
-
-class LateTcpPeer : public LatePeer {
-  public:
-    LateTcpPeer() {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            peer_ = server_.nextPendingConnection();
-            ++connections;
-            QTcpSocket* const connection = peer_;
-            QObject::connect(connection, &QTcpSocket::readyRead, [this, connection] {
-                static_cast<void>(connection->readAll());
-                // The reply goes back on the connection its request came on, if it still stands.
-                onRequest([connection = QPointer<QTcpSocket>(connection)](const QByteArray& bytes) {
-                    if (connection != nullptr) {
-                        connection->write(bytes);
-                    }
-                });
-            });
-        });
-    }
-    [[nodiscard]] bool listen() { return server_.listen(QHostAddress::LocalHost); }
-    [[nodiscard]] quint16 port() const { return server_.serverPort(); }
-    [[nodiscard]] bool connected() const { return peer_ != nullptr; }
-    int connections = 0;
-
-  private:
-    QTcpServer server_;
-    QTcpSocket* peer_ = nullptr;
-};
-
 class LateReply : public ::testing::Test {
   protected:
-    void SetUp() override {
-        LinkSettings = LinkSettingsRecord{};
-        AsciiMode = false;
-    }
-    void TearDown() override {
-        serialPort().close();
-        static_cast<void>(Close_TCP());
-        LinkSettings = LinkSettingsRecord{};
-    }
-
     // The peer answers requests 1 and 2 late, then promptly. Request 1 times out and its
     // reply comes while request 2 waits: request 2 must not take it (it times out too, its own
     // reply coming late as well). Requests 3 and 4 each get their own reply.
@@ -167,6 +60,7 @@ class LateReply : public ::testing::Test {
     static QByteArray replyTo(int request) { return rtu({1, 4, 4, 0, 1, 0, request}); }
 
     test::RecordingPrompts prompts_;
+    test::FreshLinks links_;
 };
 
 TEST_F(LateReply, OnTheSerialLinkIsNotTakenForTheNextRequestsReply) {

@@ -239,30 +239,32 @@ class TcpTransactionTest : public LinkTransactionTest {
 };
 
 // Bytes waiting before a request show a peer out of step: they are dropped, and the request goes
-// out on a connection made anew, once the link has been quiet for a gap as long as its time-out.
+// out on a connection made anew, once the link has been quiet for a gap as long as its time-out;
+// its reply is held for the gap a peer out of step earns before it is handed over.
 TEST_F(TcpTransactionTest, StaleBytesAreDroppedAndTheConnectionIsMadeAnew) {
     socket_.arrive(QByteArrayLiteral("\x01\x04\x04stale"));
     script_.push(kReadReply);
     EXPECT_EQ(readTwo(), 9);
     EXPECT_EQ(rxBytes(9), kReadReply);
     EXPECT_EQ(socket_.connects, 1);
-    EXPECT_EQ(clock_.sleeps, std::vector<qint64>{kSettleGapMaxMs});
+    EXPECT_EQ(clock_.sleeps, (std::vector<qint64>{kSettleGapMaxMs, kOutOfStepGapMs}));
     EXPECT_FALSE(log_.contains(QStringLiteral(">> ")));
 }
 
-// A peer out of step sends its reply again: once at once, found waiting before the next request,
-// and once more a few rounds of events later, when that request would be on the wire; its own
-// reply to that request comes later still. The copies have the form of the next request's reply.
-// Found waiting, they leave the link unsettled as a time-out does, and the next request takes
-// its own reply, never the copy.
+// A peer out of step sends its reply again: once at once, while the link still holds the reply it
+// took, and once more a few rounds of events later, when the next request would be on the wire;
+// its own reply to that request comes later still. The copies have the form of the next
+// request's reply. The copy that follows the reply proves it out of step: it is void, and the
+// link is left unsettled as by a time-out, so the next request takes its own reply, never the
+// copy.
 template <typename Query>
 void expectTheRequestAfterARepeatedReplyTakesItsOwn(test::ReplyScript& script, Query query) {
     const QByteArray first = rtu({1, 4, 4, 0, 1, 0, 1});
     const QByteArray second = rtu({1, 4, 4, 0, 1, 0, 2});
     script.push({{first}, {first}, {}, {}, {first}});
     script.push({{}, {}, {}, {second}});
-    ASSERT_EQ(query(), 9);
-    ASSERT_EQ(rxBytes(9), first);
+    ASSERT_EQ(query(), QueryResult::OutOfStep);
+    ASSERT_NE(rxBytes(9), first);
     const int16_t result = query();
     EXPECT_EQ(result, 9);
     EXPECT_EQ(rxBytes(9), second) << (rxBytes(9) == first ? "took the copy" : "");

@@ -38,6 +38,11 @@ SimReply shape(const QByteArray& frame, const QList<Fault>& faults) {
         from = cut;
     }
     reply.pieces.append({reply.pieces.isEmpty() ? delayMs : gapMs, frame.mid(from)});
+    for (const Fault& f : faults) {
+        if (f.kind == Fault::Kind::Copy) {
+            reply.pieces.append({f.delayMs, frame});
+        }
+    }
     return reply;
 }
 

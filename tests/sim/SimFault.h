@@ -15,6 +15,7 @@ struct Fault {
         BadChecksum,  // the reply's CRC (or LRC) is wrong; the request takes effect
         Exception,    // exception reply with exceptionCode; no effect
         Split,        // the reply is cut at splitAt, delayMs between the pieces
+        Copy,         // the reply is sent again, whole, delayMs after it
     };
 
     Kind kind = Kind::Silence;
@@ -48,6 +49,13 @@ struct Fault {
         f.kind = Kind::Split;
         f.splitAt = std::move(at);
         f.delayMs = gapMs;
+        return f;
+    }
+
+    [[nodiscard]] static Fault copy(int afterMs) {
+        Fault f;
+        f.kind = Kind::Copy;
+        f.delayMs = afterMs;
         return f;
     }
 
