@@ -20,6 +20,7 @@
 #include "base/Prompts.h"
 #include "core/CommandWords.h"
 #include "core/RequestDispatch.h"
+#include "state/ControllerIdentity.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
@@ -219,7 +220,13 @@ void CambioStrumento() {
 
 void TaskOrario() {
     if (CurrentInstrument.Online) {
+        // A rescan that finds another controller at the current slot (another model, another
+        // firmware) begins it as any pick does: nothing of the one before counts as its own.
+        const ControllerIdentity before = CurrentController();
         loopOps().ScanDevice(false);
+        if (CurrentInstrument.Online && CurrentController() != before) {
+            loopOps().GoOnline();
+        }
     }
     const auto hour = static_cast<int16_t>(clock().now().time().hour());
     if (hour == 0 && LastTaskHour > 0) {

@@ -233,6 +233,7 @@ TEST_F(CommandWordDispatch, PageGuardAsksFirstThenNeedsOnLineAndNoPendingJob) {
             ResetSharedState();
             UseInstrument(1, 1, c.online);
             DeviceStatus.AutosetState = c.autosetState;
+            DeviceStatus.Read = true;  // as the status read of the controller told
             SetupJobs.ReadPage = c.readPage;
             SetupJobs.ReadAlarms = c.readAlarms;
             const QStringList ops =

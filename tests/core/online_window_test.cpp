@@ -457,9 +457,10 @@ TEST_F(OnlineTest, AnEditionThatTakesCodesFromTheDeviceResetsThePelmPassword) {
     EXPECT_EQ(UserPassword, QStringLiteral("typed"));
     CustomSettings.FromDev = true;
     GoOnline();
-    EXPECT_EQ(UserPassword, QStringLiteral("1234"));
+    EXPECT_EQ(UserLoginPassword(), QStringLiteral("1234"));
+    EXPECT_EQ(UserPassword, QStringLiteral("typed")) << "the operator's own stays";
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
 }
 
 // An edition that takes the access codes from the device uses the controller's user code (the
@@ -486,7 +487,8 @@ TEST_F(OnlineTest, ACodeTakenFromTheDeviceIsNeverSavedAsTheOperatorsPassword) {
         CustomSettings.FromDev = true;
         connect(1);
         ASSERT_TRUE(CurrentInstrument.Online);
-        EXPECT_EQ(UserPassword, QLatin1String(c.inMemory));
+        EXPECT_EQ(UserLoginPassword(), QLatin1String(c.inMemory));
+        EXPECT_EQ(UserPassword, QStringLiteral("OWN"));
 
         ASSERT_TRUE(SalvaOpzioni());
         QFile f(SettingsFilePath());
@@ -499,9 +501,11 @@ TEST_F(OnlineTest, ACodeTakenFromTheDeviceIsNeverSavedAsTheOperatorsPassword) {
             }
         }
         EXPECT_EQ(stored, std::optional<QString>(QStringLiteral("OWN")));
-        EXPECT_EQ(UserPassword, QLatin1String(c.inMemory));  // the code stays for the run
+        // The code stays the controller's while it is current.
+        EXPECT_EQ(UserLoginPassword(), QLatin1String(c.inMemory));
     }
     SetOperatorUserPassword(QString());
+    DeviceAccessCodes = {};
     AppFolders = {};
 }
 
