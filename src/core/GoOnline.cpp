@@ -54,6 +54,7 @@ namespace pelm {
 namespace {
 
 constexpr int kStepPanels = 32;
+constexpr int kTemperatureMarks = 6;
 constexpr uint8_t kTcpLink = 3;
 constexpr int kOnlineText = 379;
 constexpr int kOfflineText = 380;
@@ -296,6 +297,10 @@ void beginInstrument() {
     frmMain& w = MainWindow();
     for (int i = 0; i < kStepPanels; ++i) {
         w.setStepSwitchable(i, false);
+    }
+    // The temperature scale is drawn in the unit that the new controller's status tells.
+    for (int k = 0; k < kTemperatureMarks; ++k) {
+        w.labtempscale(k)->clear();
     }
 }
 

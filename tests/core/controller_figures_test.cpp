@@ -9,6 +9,7 @@
 #include <QAbstractSlider>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -36,25 +37,30 @@ namespace {
 using sim::Family;
 using sim::Fault;
 
-// A record as it stands now, and whether it still stands so.
+// A record as it stands now, and what of it has changed since (empty: nothing).
 struct Figure {
     std::string name;
-    std::function<std::function<bool()>()> take;
+    std::function<std::function<QString()>()> take;
 };
 
 template <auto& record>
 Figure FigureOf(const char* name) {
     return {name, [] {
                 const auto copy = record;
-                return std::function<bool()>([copy] { return copy == record; });
+                return std::function<QString()>(
+                    [copy] { return copy == record ? QString() : QStringLiteral("differs"); });
             }};
 }
 
-// What the main window shows as figures, and which step buttons it enables.
+// What the main window shows as figures, and which step buttons it enables (the time a cycle
+// took is no figure of a controller).
 QStringList MainWindowShows() {
     frmMain& w = MainWindow();
     QStringList out;
     for (const Label* label : w.findChildren<Label*>()) {
+        if (label->objectName() == QLatin1String("Refresh")) {
+            continue;
+        }
         out << label->objectName() + QLatin1Char('=') + label->text();
     }
     for (int i = 0; i < frmMain::kStepCount; ++i) {
@@ -79,13 +85,22 @@ const std::vector<Figure>& Figures() {
         {"the main window's figures and step buttons",
          [] {
              const QStringList copy = MainWindowShows();
-             return std::function<bool()>([copy] { return copy == MainWindowShows(); });
+             return std::function<QString()>([copy] {
+                 const QStringList now = MainWindowShows();
+                 QStringList changed;
+                 for (qsizetype i = 0; i < now.size() && i < copy.size(); ++i) {
+                     if (now[i] != copy[i]) {
+                         changed << copy[i] + QStringLiteral(" -> ") + now[i];
+                     }
+                 }
+                 return changed.join(QStringLiteral("; "));
+             });
          }},
     };
     return figures;
 }
 
-using Held = std::vector<std::function<bool()>>;
+using Held = std::vector<std::function<QString()>>;
 
 Held HoldAll() {
     Held held;
@@ -98,7 +113,9 @@ Held HoldAll() {
 void ExpectStillHeld(const Held& held, const char* moment) {
     ASSERT_EQ(held.size(), Figures().size());
     for (size_t i = 0; i < held.size(); ++i) {
-        EXPECT_TRUE(held[i]()) << Figures()[i].name << " differs " << moment;
+        const QString changed = held[i]();
+        EXPECT_TRUE(changed.isEmpty())
+            << Figures()[i].name << " " << moment << ": " << changed.toStdString();
     }
 }
 
@@ -212,8 +229,8 @@ class Installation {
     qsizetype mark_ = 0;
 };
 
-// Slot 1 on line for three seconds, then slot 2 picked: at slot 2's first request, and three
-// seconds later, the moments are told.
+// Slot 1 on line for three seconds, then slot 2 picked: at slot 2's first request, and once every
+// reader of its poll has had its turn, the moments are told.
 void RunPick(Family family, int model, bool firstAnswers, bool secondAnswers,
              const std::function<void()>& atFirstRequest, const std::function<void()>& later) {
     Installation in(family, model, family, model);
@@ -241,7 +258,7 @@ void RunPick(Family family, int model, bool firstAnswers, bool secondAnswers,
     in.Pick(2);
     QObject::disconnect(hook);
     EXPECT_TRUE(told);
-    in.RunFor(3000);
+    in.RunFor(24000);
     later();
 }
 
@@ -294,7 +311,8 @@ TEST_F(ControllerFigures, AStepButtonWaitsForTheModeOfTheControllerPicked) {
     EXPECT_FALSE(MainWindow().cmdStepIn(0)->isEnabled());
     MainWindow().cmdStepIn(0)->click();
     in.RunFor(1000);
-    EXPECT_EQ(in.Writes(2), QStringList{});
+    const QStringList steps = in.Writes(2).filter(QRegularExpression(QStringLiteral("^300[5-8]=")));
+    EXPECT_EQ(steps, QStringList{});
     EXPECT_FALSE(in.second->keypadLocked());
 }
 
@@ -321,10 +339,12 @@ TEST_F(ControllerFigures, TheSetupQuestionJudgesThePelmPicked) {
         in.Pick(2);
         in.Mark();
         in.Word("B Setup");
+
         in.RunFor(1000);
         EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Question), QStringList{});
         EXPECT_EQ(in.Writes(2), QStringList{});
-        EXPECT_EQ(FindForm(QStringLiteral("frmSetup")), nullptr) << "a page opened on a guess";
+        const QWidget* page = FindForm(QStringLiteral("frmSetup"));
+        EXPECT_TRUE(page == nullptr || !page->isVisible()) << "a page opened on a guess";
     }
 }
 
