@@ -220,11 +220,15 @@ void CambioStrumento() {
 
 void TaskOrario() {
     if (CurrentInstrument.Online) {
-        // A rescan that finds another controller at the current slot (another model, another
-        // firmware) begins it as any pick does: nothing of the one before counts as its own.
+        // A rescan that finds a controller of another family or model at the current slot begins
+        // it as any pick does: nothing of the one before counts as its own. (A firmware loaded
+        // into the same controller goes on line again by the loader's own road.)
         const ControllerIdentity before = CurrentController();
         loopOps().ScanDevice(false);
-        if (CurrentInstrument.Online && CurrentController() != before) {
+        const ControllerIdentity after = CurrentController();
+        const bool another =
+            after.DeviceType != before.DeviceType || after.ModelCode != before.ModelCode;
+        if (CurrentInstrument.Online && another) {
             loopOps().GoOnline();
         }
     }
