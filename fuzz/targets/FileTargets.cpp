@@ -84,7 +84,7 @@ void startOfReading() {
     StoredColours = {};
     CommandLineOptions = {};
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
     UnreadableStoredPassword.reset();
 }
 

@@ -33,6 +33,7 @@ namespace pelm {
     X(MostraLivelloUtente, void())                                   \
     X(CreaMenuComandi, void())                                       \
     X(LeggoDev_Ciclo, void())                                        \
+    X(LeggoDev_Status, void())                                       \
     X(LeggoDev_StepContatori, void())                                \
     X(LeggoDev_StepTempi, void())                                    \
     X(LeggoDev_StepKvar, void())                                     \

@@ -14,6 +14,7 @@
 #include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
+#include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
 #include "core/RequestDispatch.h"
@@ -408,7 +409,15 @@ void GestioneToolbar() {
     RestoreDefaultPointer();
 }
 
+// Judged by the autoset state of the controller the page is for: on line, a status read of it
+// when none has answered since it became current; a controller whose state stays unknown gets
+// neither the question nor the page.
 bool ConfermaModoSetup() {
+    const bool judgedNow = CurrentInstrument.Online && IsPelmFamily(CurrentDeviceType());
+    if (judgedNow && !CurrentStatusKnown()) {
+        WriteLog(QStringLiteral("[ConfermaModoSetup] the controller's status was not read"));
+        return false;
+    }
     if (DeviceStatus.AutosetState != 2) {
         return true;
     }

@@ -29,12 +29,12 @@
 #include "link/TcpLink.h"
 #include "setup/pages/SetupBase.h"
 #include "state/AccessFlags.h"
+#include "state/ControllerFigures.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
-#include "state/MeasuredStepKvar.h"
 #include "state/PelmViewCache.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
@@ -57,6 +57,7 @@ namespace pelm {
 namespace {
 
 constexpr int kStepPanels = 32;
+constexpr int kTemperatureMarks = 6;
 constexpr uint8_t kTcpLink = 3;
 constexpr int kOnlineText = 379;
 constexpr int kOfflineText = 380;
@@ -174,7 +175,9 @@ void takeAccessCodesFromDevice(uint8_t family) {
         return;
     }
     if (isPelm(family)) {
-        TakeUserPasswordFromDevice(CustomSettings.DefPass);
+        // A Pelm gives no code: the edition's default user password is its code.
+        DeviceAccessCodes.From = CurrentController();
+        DeviceAccessCodes.User = CustomSettings.DefPass;
     } else if (family == 3) {
         LeggoDev_Password_Tarv();
     } else if (family == 4) {
@@ -282,17 +285,26 @@ void forgetDrawnValues() {
     v.StepBitmap = 0x4000;
 }
 
-// Going on line begins an instrument, of any family and at any link address: nothing of the
-// controller polled before counts as the new one's. The family's records start afresh, and so
-// do the measured step powers and the event log read so far; a Pelm's nominal step powers come
-// from its own base page (LeggoDev_SetupBase), and no other family has any.
-void beginInstrument(uint8_t family) {
-    BeginFamilyInstrument(family);
-    MeasuredStepKvar = {};
-    if (!isPelm(family)) {
-        StepKvar = {};
-    }
+// Going on line begins an instrument, of any family, at any link address and by any road (a
+// pick in the list, a link switch, a modem call, a restart, a firmware load, a rescan that found
+// another controller at the slot): nothing of the controller polled before counts as the new
+// one's. Every record that holds a controller's figures starts afresh here (the table in
+// state/README.md), and the main window's step buttons wait for the new controller's mode.
+void beginInstrument() {
+    ForgetControllerFigures();
+    BeginFamilyInstrument();
     ForgetEventLog();
+    // What the main window drew was the last controller's: the new one's first status and
+    // readings repaint everything, the step buttons with them.
+    PelmViewCache = {};
+    frmMain& w = MainWindow();
+    for (int i = 0; i < kStepPanels; ++i) {
+        w.setStepSwitchable(i, false);
+    }
+    // The temperature scale is drawn in the unit that the new controller's status tells.
+    for (int k = 0; k < kTemperatureMarks; ++k) {
+        w.labtempscale(k)->clear();
+    }
 }
 
 }  // namespace
@@ -355,7 +367,7 @@ void GoOnline() {
         KeepTcpLinkUp();
     }
     CurrentInstrument.RefreshAll = true;
-    beginInstrument(record->DeviceType);
+    beginInstrument();
     // At every switch, not only at a scan: the controls the last controller left are not this
     // one's.
     ShowFamilyControls(record->DeviceType);

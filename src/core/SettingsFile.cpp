@@ -1038,10 +1038,9 @@ void keepUnreadLinkLines(QStringList& lines) {
     } else if (LinkSettings.LinkType == 3) {
         LinkSettings.SavedPort = 99;
     }
-    const auto password =
-        UnreadableStoredPassword
-            ? UnreadableStoredPassword
-            : ProtectPassword(OperatorUserPassword.value_or(UserPassword), AppFolders.UserDataDir);
+    const auto password = UnreadableStoredPassword
+                              ? UnreadableStoredPassword
+                              : ProtectPassword(UserPassword, AppFolders.UserDataDir);
     if (!password) {
         WriteLog(QStringLiteral("[SalvaOpzioni] the user password cannot be encrypted"));
         return false;

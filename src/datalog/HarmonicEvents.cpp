@@ -15,6 +15,7 @@
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Pause.h"
+#include "base/StatusKnown.h"
 #include "base/WaitPointer.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventLog.h"
@@ -210,6 +211,12 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
     }
     const int32_t base = RecordBase(slot);
 
+    // The voltages shown follow the phases of this controller: its status is read first when no
+    // read of it has answered since it became current (a reload asked as it went on line).
+    if (!CurrentStatusKnown()) {
+        ShowReadFailed(view, panel);
+        return;
+    }
     const auto headerBytes = ReadBlock(base, kHeaderRegisters);
     if (!headerBytes) {
         ShowReadFailed(view, panel);

@@ -5,8 +5,11 @@
 
 namespace pelm {
 
-// Mode and alarm state of the current instrument, from its status byte and alarm registers.
+// Mode and alarm state of the current instrument, from its status byte and alarm registers. One
+// controller's figures: it starts afresh where an instrument begins (ForgetControllerFigures),
+// and until a status read of the new controller answers (Read), none of it is that controller's.
 struct DeviceStatusRecord {
+    bool Read = false;  // a status read of the current controller has answered since it began
     bool Manual = false;
     bool Automatic = false;  // Tarv and Nesk only
     bool Test = false;       // Tarv and Nesk only
@@ -21,6 +24,8 @@ struct DeviceStatusRecord {
     uint16_t AlarmWord = 0;          // bit n - 1 = alarm n
     uint16_t AlarmWord2 = 0;         // Tarv and Nesk only: bit n - 17 = alarm n
     QString AlarmBits;               // "0"/"1" per alarm, highest alarm first (16 or 32 characters)
+
+    bool operator==(const DeviceStatusRecord&) const = default;
 };
 
 inline DeviceStatusRecord DeviceStatus;

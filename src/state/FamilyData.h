@@ -18,10 +18,13 @@ struct StepRecord {
     QString TimeText;    // hours "000", ":", minutes "00"
     int64_t Power = 0;   // reactive power, 0.01 kvar; weight x base power can outgrow 32 bits
     int32_t Weight = 0;  // size as a multiple of BasePower
+
+    bool operator==(const StepRecord&) const = default;
 };
 
-// The picture of the current Tarv or Nesk controller; one instance per family, never cleared,
-// so a field keeps its last value until a reader writes it again.
+// The picture of the current Tarv or Nesk controller; one instance per family. One controller's
+// figures: it starts afresh where an instrument begins, then a field keeps its last value until a
+// reader of that controller writes it again.
 struct FamilyData {
     std::array<StepRecord, 33> Steps{};  // step n is entry n - 1; entry 32 is never used
     int16_t WeightSum = 0;
@@ -56,6 +59,7 @@ struct FamilyData {
     std::array<float, 4> SinPhi{};
     std::array<int16_t, 4> Angle{};
     float SetpointCode = 0.0F;  // 100 = 1.00; below inductive, above capacitive
+    bool SetpointRead = false;  // SetpointCode was read of this controller: a base for a step
     // The set-point code last written, until the set-point is read again (0: none): a change
     // clicked meanwhile steps from the value asked for, not from the one read before it.
     int16_t SetpointWritten = 0;
@@ -69,6 +73,8 @@ struct FamilyData {
     std::array<float, 5> ExpansionCodes{};
     std::array<QString, 5> ExpansionNames;
     std::array<std::array<float, 5>, 23> HarmonicData{};  // by value kind, then expansion slot
+
+    bool operator==(const FamilyData&) const = default;
 };
 
 inline FamilyData TarvData;  // family code 3

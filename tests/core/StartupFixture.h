@@ -83,7 +83,7 @@ class StartupFixture : public ::testing::Test {
         AdvancedLogin = false;
         AccessLevel = 0;
         UserPassword.clear();
-        OperatorUserPassword.reset();
+        DeviceAccessCodes = {};
         AppFolders = {};
         CustomSettings = {};
         LinkSettings = {};

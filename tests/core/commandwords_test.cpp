@@ -99,6 +99,7 @@ TEST_F(CommandWordDispatch, EveryWordReachesItsAction) {
     for (const Case& c : cases) {
         ResetSharedState();
         UseInstrument(1, 1);
+        DeviceStatus.Read = true;  // the setup pages judge the status read of the controller
         UserLogin = true;
         EXPECT_EQ(Execute(QLatin1String(c.word)), c.operations) << c.word;
         EXPECT_TRUE(c.raised()) << c.word;
@@ -233,6 +234,7 @@ TEST_F(CommandWordDispatch, PageGuardAsksFirstThenNeedsOnLineAndNoPendingJob) {
             ResetSharedState();
             UseInstrument(1, 1, c.online);
             DeviceStatus.AutosetState = c.autosetState;
+            DeviceStatus.Read = true;  // as the status read of the controller told
             SetupJobs.ReadPage = c.readPage;
             SetupJobs.ReadAlarms = c.readAlarms;
             const QStringList ops =

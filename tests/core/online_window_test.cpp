@@ -18,6 +18,7 @@
 #include "core/InstrumentScan.h"
 #include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
+#include "devices/main/PelmCycle.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "support/LogCapture.h"
@@ -144,9 +145,9 @@ const StepCase kStepCases[] = {
 TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
     for (const StepCase& c : kStepCases) {
         SCOPED_TRACE(c.name);
-        // As a Pelm that measures its step powers leaves it: only a Pelm's steps show them.
+        // As a Pelm that measures its step powers leaves it: no controller going on line shows
+        // them before its own status tells that it measures them.
         CurrentInstrument.ShowStepPower = true;
-        const bool pelm = c.spec.family == Family::Pelm;
         sim_.add(1, c.spec);
         connect(1);
         ASSERT_TRUE(CurrentInstrument.Online);
@@ -164,7 +165,7 @@ TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
             for (QWidget* part : parts) {
                 EXPECT_EQ(!part->isHidden(), present) << part->objectName().toStdString();
             }
-            EXPECT_EQ(w().panStepPerc(i)->isHidden(), !pelm || !present);
+            EXPECT_TRUE(w().panStepPerc(i)->isHidden());
             EXPECT_EQ(w().panStepPerc(i)->floodShowPercent(), i < c.normalSteps);
             const auto special = c.captions.find(i);
             const QString caption =
@@ -177,14 +178,16 @@ TEST_F(OnlineTest, EachModelGetsItsStepPanels) {
 }
 
 TEST_F(OnlineTest, TheStepPowerPanelsFollowTheStatusFlag) {
-    sim_.add(1, Family::Pelm, 1);
-    CurrentInstrument.ShowStepPower = false;
+    sim::SimController* pelm = sim_.add(1, Family::Pelm, 1);
     connect(1);
     EXPECT_TRUE(w().panStepPerc(0)->isHidden());
     EXPECT_TRUE(w().panStepPerc(4)->isHidden());
-    CurrentInstrument.ShowStepPower = true;
-    GoOnline();
+    pelm->setStatusBits(0x20, true);  // the controller holds measured step powers
+    LeggoDev_Status();
     EXPECT_FALSE(w().panStepPerc(4)->isHidden());
+    // Going on line again, they wait for the controller's status once more.
+    GoOnline();
+    EXPECT_TRUE(w().panStepPerc(4)->isHidden());
 }
 
 TEST_F(OnlineTest, AStaleTarvKeepsPlainStepCaptions) {
@@ -457,9 +460,10 @@ TEST_F(OnlineTest, AnEditionThatTakesCodesFromTheDeviceResetsThePelmPassword) {
     EXPECT_EQ(UserPassword, QStringLiteral("typed"));
     CustomSettings.FromDev = true;
     GoOnline();
-    EXPECT_EQ(UserPassword, QStringLiteral("1234"));
+    EXPECT_EQ(UserLoginPassword(), QStringLiteral("1234"));
+    EXPECT_EQ(UserPassword, QStringLiteral("typed")) << "the operator's own stays";
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
 }
 
 // An edition that takes the access codes from the device uses the controller's user code (the
@@ -486,7 +490,8 @@ TEST_F(OnlineTest, ACodeTakenFromTheDeviceIsNeverSavedAsTheOperatorsPassword) {
         CustomSettings.FromDev = true;
         connect(1);
         ASSERT_TRUE(CurrentInstrument.Online);
-        EXPECT_EQ(UserPassword, QLatin1String(c.inMemory));
+        EXPECT_EQ(UserLoginPassword(), QLatin1String(c.inMemory));
+        EXPECT_EQ(UserPassword, QStringLiteral("OWN"));
 
         ASSERT_TRUE(SalvaOpzioni());
         QFile f(SettingsFilePath());
@@ -499,9 +504,11 @@ TEST_F(OnlineTest, ACodeTakenFromTheDeviceIsNeverSavedAsTheOperatorsPassword) {
             }
         }
         EXPECT_EQ(stored, std::optional<QString>(QStringLiteral("OWN")));
-        EXPECT_EQ(UserPassword, QLatin1String(c.inMemory));  // the code stays for the run
+        // The code stays the controller's while it is current.
+        EXPECT_EQ(UserLoginPassword(), QLatin1String(c.inMemory));
     }
     SetOperatorUserPassword(QString());
+    DeviceAccessCodes = {};
     AppFolders = {};
 }
 

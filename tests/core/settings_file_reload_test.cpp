@@ -39,7 +39,7 @@ void clearSettingsRecords() {
     StoredColours = {};
     CommandLineOptions = {};
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
     UnreadableStoredPassword.reset();
     ForgetUnreadSlotLines();
     SetLanguage(QStringLiteral("ENG"));
@@ -78,8 +78,7 @@ QString settingsState() {
                  .arg(GraphChannels.LogColumn[c])
                  .arg(GraphChannels.Divisions[c]);
     }
-    s << OperatorUserPassword.value_or(QStringLiteral("-")) << UserPassword
-      << UnreadableStoredPassword.value_or(QStringLiteral("-"));
+    s << UserPassword << UnreadableStoredPassword.value_or(QStringLiteral("-"));
     return s.join(QLatin1Char('|'));
 }
 

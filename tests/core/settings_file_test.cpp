@@ -45,7 +45,7 @@ void resetRecords() {
     StoredColours = {};
     CommandLineOptions = {};
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
     SetLanguage(QStringLiteral("ENG"));
 }
 
@@ -553,7 +553,7 @@ TEST_F(SettingsFileTest, PasswordIsNeverInClear) {
     ASSERT_TRUE(SalvaOpzioni());
     EXPECT_NE(fileLines()[103], first);
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
     ASSERT_TRUE(LeggoOpzioni());
     EXPECT_EQ(UserPassword, QStringLiteral("TOPSECRET"));
 }
@@ -1540,10 +1540,7 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
          {}},
         // The stored value is kept as one that cannot be read, and the operator hears of that.
         {103, pasWithoutEquals,
-         [&pas] {
-             return OperatorUserPassword.value_or(UserPassword).isEmpty() &&
-                    UnreadableStoredPassword == pas.mid(6);
-         },
+         [&pas] { return UserPassword.isEmpty() && UnreadableStoredPassword == pas.mid(6); },
          PasswordKeyPath(AppFolders.UserDataDir)},
     };
     for (const Case& c : cases) {
@@ -1557,8 +1554,7 @@ TEST_F(SettingsFileTold, ASettingLineWithoutItsEqualsSignNamesNothing) {
                               << CurrentInstrument.SlotCount << ", log " << LogSettings.Interval
                               << "/" << LogSettings.Days << "/" << LogSettings.Store << ", colours "
                               << std::hex << StoredColours.Colour1 << "/" << StoredColours.Colour2
-                              << ", password "
-                              << OperatorUserPassword.value_or(UserPassword).toStdString();
+                              << ", password " << UserPassword.toStdString();
         const QStringList told = newMessages();
         EXPECT_EQ(told.size(), 1U) << "the damaged line was not told";
         EXPECT_TRUE(told.size() == 1 && told[0].contains(c.told.isEmpty() ? c.line : c.told));
@@ -1649,7 +1645,7 @@ TEST_F(SettingsFileTold, APasswordLineWithoutItsEqualsSignLetsNoDefaultInAndIsNo
     ASSERT_TRUE(IsProtectedPassword(sealed));
     writeFileWith({{103, QStringLiteral("[PAS]") + sealed}});
     ASSERT_TRUE(LeggoOpzioni());
-    EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+    EXPECT_NE(UserPassword, QStringLiteral("0000"))
         << "the edition's default password logs a user in";
     ASSERT_TRUE(SalvaOpzioni());
     EXPECT_TRUE(fileLines().at(103).contains(sealed)) << "the stored password is gone";
@@ -1949,7 +1945,7 @@ TEST_F(SettingsFileTold, APasswordLineOfADamagedKeyLetsNoDefaultIn) {
     ASSERT_TRUE(IsProtectedPassword(sealed));
     writeFileWith({{103, QStringLiteral("[PA") + nul + QStringLiteral("]=") + sealed}});
     ASSERT_TRUE(LeggoOpzioni());
-    EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+    EXPECT_NE(UserPassword, QStringLiteral("0000"))
         << "the edition's default password logs a user in";
 }
 
@@ -1986,7 +1982,7 @@ TEST_F(SettingsFileTold, ALineOfAKeyOneCharacterOffIsThatKeysLineThatDoesNotRead
         ASSERT_TRUE(LeggoOpzioni());
         if (QLatin1String(c.key) == QLatin1String("[PAS]")) {
             EXPECT_TRUE(UnreadableStoredPassword.has_value());
-            EXPECT_NE(OperatorUserPassword.value_or(UserPassword), QStringLiteral("0000"))
+            EXPECT_NE(UserPassword, QStringLiteral("0000"))
                 << "the edition's default password logs a user in";
         } else {
             EXPECT_EQ(LinkSettings.UnreadLines.value(QLatin1String(c.key)), c.line);

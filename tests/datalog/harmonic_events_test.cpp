@@ -106,6 +106,7 @@ class HarmonicEventsTest : public EventViewsTest {
         WaveSamples = static_cast<int16_t>(samples);
         WavePoints = static_cast<int16_t>(2 * samples);
         DeviceStatus.ThreePhase = threePhase;
+        DeviceStatus.Read = true;  // as its status read told
         InstrumentTable[1].ConnectionType = 1;
         for (int slot = 0; slot <= 8; ++slot) {
             SimPelmEvents::writeHarmonicEvent(*c, slot, SimPelmEvents::sampleEvent(slot, samples));

@@ -65,6 +65,7 @@ void onLine(SimInstallation& installation, Family family, int model) {
     WaveSamples = static_cast<int16_t>(sim::pelmWaveSamples(model));
     WavePoints = static_cast<int16_t>(2 * WaveSamples);
     DeviceStatus.ThreePhase = true;
+    DeviceStatus.Read = true;  // as its status read told
     InstrumentTable[1].ConnectionType = 1;
     for (int slot = 0; slot <= 8; ++slot) {
         SimPelmEvents::writeHarmonicEvent(*c, slot, SimPelmEvents::sampleEvent(slot, WaveSamples));
@@ -91,6 +92,7 @@ class EventViewJobs : public ::testing::Test {
         PendingRequests = {};
         EventLogHead = -1;
         DeviceStatus.ThreePhase = false;
+        DeviceStatus.Read = true;  // as its status read told
         LoopTimes = {};
     }
 };

@@ -59,12 +59,16 @@ void frmLogin::Form_Load() {
 void frmLogin::cmdOK_Click() {
     const QString typed = txtPassword_->text();
     // A stored password that cannot be read lets no user in, least of all with the default.
-    if (!UnreadableStoredPassword && PasswordMatches(typed, UserPassword, true)) {
+    // The current controller's codes, when the edition takes them from it, grant the logins while
+    // it is current; the login ends with it.
+    if (!UnreadableStoredPassword && PasswordMatches(typed, UserLoginPassword(), true)) {
         UserLogin = true;
         AdvancedLogin = false;
-    } else if (PasswordMatches(typed, CustomSettings.ExpPass, false)) {
+        DeviceAccessCodes.LoginGranted = DeviceAccessCodes.User.has_value();
+    } else if (PasswordMatches(typed, AdvancedLoginPassword(), false)) {
         UserLogin = true;
         AdvancedLogin = true;
+        DeviceAccessCodes.LoginGranted = DeviceAccessCodes.Advanced.has_value();
     } else {
         prompts().beep();
         UserLogin = false;

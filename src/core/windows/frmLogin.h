@@ -9,7 +9,9 @@ class QPushButton;
 namespace pelm {
 
 // The login window: the user password gives the user level, the expert
-// password (CustomSettings.ExpPass) the advanced level. Opened modally by the
+// password (CustomSettings.ExpPass) the advanced level; where the edition takes
+// the codes from the device, the current controller's codes take their places
+// (UserLoginPassword, AdvancedLoginPassword). Opened modally by the
 // command word "Password". An accepted password and Cancel close it (it is
 // built afresh the next time); the new-password button only hides it.
 //

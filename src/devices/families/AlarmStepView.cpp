@@ -109,6 +109,9 @@ void enableByMode(int i, uint8_t state) {
         AbilitaStep(step, 1, false);
     } else if (DeviceStatus.Test) {
         AbilitaStep(step, 3, IsFendraEdition() ? AdvancedLogin : UserLogin);
+    } else {
+        // No mode read of this controller yet: its steps are not switched from here.
+        AbilitaStep(step, 1, false);
     }
 }
 

@@ -82,6 +82,7 @@ void computeAngles(FamilyData& d, int phases) {
 // 100 is power factor 1; below inductive (code / 100), above capacitive ((200 - code) / 100).
 void storeSetpoint(FamilyData& d, uint8_t code) {
     d.SetpointCode = code;
+    d.SetpointRead = true;
     d.SetpointWritten = 0;
     if (code > 100) {
         d.SetpointAngle =

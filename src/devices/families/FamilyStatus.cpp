@@ -126,6 +126,7 @@ void LeggoDev_Status_Tarv() {
     }
     WriteLog(QStringLiteral("[LeggoDev_Status_Tarv]"));
     if (const std::optional<uint8_t> status = readStatusByte()) {
+        DeviceStatus.Read = true;
         DeviceStatus.Manual = bit(*status, 1);
         DeviceStatus.Automatic = bit(*status, 2);
         DeviceStatus.Test = bit(*status, 3);
@@ -146,6 +147,7 @@ void LeggoDev_Status_Nesk() {
     }
     WriteLog(QStringLiteral("[LeggoDev_Status_Nesk]"));
     if (const std::optional<uint8_t> status = readStatusByte()) {
+        DeviceStatus.Read = true;
         DeviceStatus.Manual = bit(*status, 0);
         DeviceStatus.Automatic = !DeviceStatus.Manual;
         DeviceStatus.AlarmActive = bit(*status, 1);

@@ -21,18 +21,12 @@ FamilyTurnsRecord& FamilyTurns(uint8_t family) {
     return family == kTarv ? TarvTurns : NeskTurns;
 }
 
-void BeginFamilyInstrument(uint8_t family) {
-    if (family != kTarv && family != kNesk) {
-        return;
-    }
-    FamilyRecord(family) = {};
-    FamilyTurns(family) = {};
-    if (family == kTarv) {
-        StepInMarks = {};
-        StepSwitchMarks = {};
-    }
-    // Only a Pelm's status says whether step powers are measured; nothing fills the
-    // percentages beside a Tarv's or Nesk's steps.
+void BeginFamilyInstrument() {
+    TarvTurns = {};
+    NeskTurns = {};
+    StepSwitchMarks = {};
+    // Only a Pelm's status says whether step powers are measured, and none has been read of this
+    // controller yet; nothing fills the percentages beside a Tarv's or Nesk's steps.
     CurrentInstrument.ShowStepPower = false;
     MainWindow().panStepPercFix(1)->setVisible(false);
 }

@@ -27,11 +27,11 @@ inline std::array<bool, 33> StepSwitchMarks{};
 [[nodiscard]] FamilyData& FamilyRecord(uint8_t family);
 [[nodiscard]] FamilyTurnsRecord& FamilyTurns(uint8_t family);
 
-// Going on line to a controller of the family (3 Tarv, 4 Nesk; nothing for another code), before
-// anything is read of it: the record and the counters start afresh, so that nothing of the
-// controller polled before (its steps, its total of the step powers, its alarms) counts as the
-// new one's, and the step-power percentages, which only a Pelm fills, are not shown.
-void BeginFamilyInstrument(uint8_t family);
+// Going on line to a controller of any family, before anything is read of it (the family records
+// themselves start afresh with the other controller's figures, ForgetControllerFigures): the
+// counters of the rotating readers and the step-switch marks start afresh, and the step-power
+// percentages wait for a Pelm's status.
+void BeginFamilyInstrument();
 
 // Called first in every poll cycle of the family: the first cycle after going on line clears
 // CurrentInstrument.RefreshAll.

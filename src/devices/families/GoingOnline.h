@@ -14,9 +14,10 @@ namespace pelm {
 void LeggoDev_Espansioni();
 
 // The device's user and advanced access codes (Tarv parameters 15.0.2 and 15.0.3, Nesk 22 and
-// 23) become UserPassword and CustomSettings.ExpPass; a changed code drops its own login. Each
-// code is read with its own selection, so a failed first read never hands the user code over as
-// the advanced one. The codes are never logged.
+// 23) become the current controller's codes (DeviceAccessCodes), which grant the logins while it
+// is current; the program's own passwords stay as they are. A changed code drops its own login.
+// Each code is read with its own selection, so a failed first read never hands the user code over
+// as the advanced one. The codes are never logged.
 void LeggoDev_Password_Tarv();
 void LeggoDev_Password_Nesk();
 

@@ -39,6 +39,9 @@ constexpr std::array<WiringRow, 6> kWiringRows{{
 
 const std::array<const char*, 3> kLineNames{"L1-L2", "L2-L3", "L3-L1"};
 
+// What a label shows in place of a figure not read of this controller.
+const QString kNoValue = QStringLiteral("---");
+
 size_t at(int i) {
     return static_cast<size_t>(i);
 }
@@ -101,6 +104,13 @@ float selectedVoltage(const FamilyData& d) {
 
 void showSetpoint(FamilyData& d) {
     MostraFasi();
+    // No set-point read of this controller yet: nothing stands for it.
+    if (!d.SetpointRead) {
+        frmMain& w = MainWindow();
+        w.LabSetDpf()->setText(kNoValue);
+        w.labSetIndCap()->setText(kNoValue);
+        return;
+    }
     MostraCosfiSet(d.SetpointCode);
     DisegnaAngoli(d.SetpointAngle, 1);
 }

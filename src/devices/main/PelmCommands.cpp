@@ -68,6 +68,17 @@ void ShowSetpointOutOfRange() {
     prompts().message(QStringLiteral("Write setpoint out of range"), QString(), PromptIcon::None);
 }
 
+// A Tarv's or Nesk's step register depends on its mode: until a status read of this controller
+// has told the mode, no register is the right one, and nothing is written.
+bool StepRegisterKnown(uint8_t family, const char* name) {
+    if (IsPelmFamily(family) || DeviceStatus.Read) {
+        return true;
+    }
+    WriteLog(QLatin1Char('[') + QLatin1String(name) +
+             QStringLiteral("] the controller's mode has not been read: nothing written"));
+    return false;
+}
+
 // The step registers of a family: a Pelm has no test mode, so a test flag that a Tarv or
 // Nesk left behind does not send its step commands to the keypad-lock register.
 int32_t StepInRegister(uint8_t family) {
@@ -116,6 +127,12 @@ void SetpointFamily(uint8_t family) {
         return;
     }
     FamilyData& data = family == 3 ? TarvData : NeskData;
+    // Until a read of this controller brings its set-point there is nothing to step from: the
+    // code left there is none of its own.
+    if (!data.SetpointRead && data.SetpointWritten == 0) {
+        WriteLog(QStringLiteral("Nuovo CosFi: the set-point has not been read yet"));
+        return;
+    }
     const int32_t from = data.SetpointWritten != 0 ? data.SetpointWritten
                                                    : RoundHalfEvenTo<int32_t>(data.SetpointCode);
     const int32_t code = from + change;
@@ -147,6 +164,9 @@ bool Comando_StepIn(int16_t step) {
         return false;
     }
     LogName("Comando_StepIn");
+    if (!StepRegisterKnown(family, "Comando_StepIn")) {
+        return false;
+    }
     return WriteRegister(StepInRegister(family), step);
 }
 
@@ -156,6 +176,9 @@ bool Comando_StepOut(int16_t step) {
         return false;
     }
     LogName("Comando_StepOut");
+    if (!StepRegisterKnown(family, "Comando_StepOut")) {
+        return false;
+    }
     return WriteRegister(StepOutRegister(family), step);
 }
 

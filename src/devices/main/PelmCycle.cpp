@@ -74,6 +74,7 @@ void showStatusChange(frmMain& w) {
 }
 
 void decodeStatus(uint8_t status) {
+    DeviceStatus.Read = true;
     DeviceStatus.Manual = bit(status, 0);
     // The Pelm has no automatic or test bit: a Pelm outside manual mode regulates by itself.
     DeviceStatus.Automatic = !DeviceStatus.Manual;

@@ -16,6 +16,7 @@
 #include "base/OwnRequests.h"
 #include "base/ParFileLoads.h"
 #include "base/Prompts.h"
+#include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
 #include "link/JobSilence.h"
 #include "link/ReplyDecoders.h"
@@ -64,6 +65,7 @@ constexpr int kFileLeftAtEndText = 8029;
 constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 constexpr int kSilentWhileMeasuringText = 9625;
+constexpr int kModeNotReadText = 8800;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -74,6 +76,11 @@ using Next = std::optional<int16_t>;  // the state after the step; empty: stay
 
 // Reads of the measured step powers in a row that met the controller's silence.
 int silentPowerReads = 0;
+
+// The outputs that the click waiting to be served asks for. They become the outputs only as the
+// request is served: a click dropped with its window (or asked for another controller) leaves
+// them as last sent, and the next test window does not send it.
+int16_t askedOutputs = 0;
 
 // The requests since the measurement was asked (the polls that look for its busy bit): the waits
 // for the bit end when the controller stops answering them.
@@ -176,6 +183,11 @@ QString fileToWriteBack() {
 Next resetDisplay() {
     silentPowerReads = 0;
     measuring.reset();
+    // The outputs are this test's own: they begin off, whatever a test before (of this controller
+    // or another) switched on.
+    TestFanOn = false;
+    TestAlarmOn = false;
+    askedOutputs = 0;
     // The test is one job from here to its Finish or its window's close: it holds the controller
     // it began with (a test started again keeps it).
     if (TestSlot == 0) {
@@ -203,9 +215,22 @@ Next resetDisplay() {
     return 2;
 }
 
+// Whether the test puts the controller in manual mode (and so takes it back to automatic mode at
+// its end) is judged by the mode this controller reports: read now when going on line again left
+// it unknown. Without it the test does not start.
 Next manualMode() {
     if (!CurrentInstrument.Online) {
         return TestStates::Restore;
+    }
+    const bool statusKnown = [] {
+        const DeviceJob job(FindTestForm());
+        return CurrentStatusKnown();
+    }();
+    if (!statusKnown) {
+        WriteLog(QStringLiteral("[TestStep] the controller's mode was not read; the test stops"));
+        prompts().message(GetText(kModeNotReadText), GetText(kErrorTitle), PromptIcon::Critical);
+        TestSlot = 0;
+        return TestStates::Ready;
     }
     // A test started again keeps the mode the controller had before the first one.
     TestSetManual = TestSetManual || !DeviceStatus.Manual;
@@ -521,15 +546,6 @@ void TestStep() {
 void SendTestCT(int16_t index) {
     QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestCtRegister, index);
 }
-
-namespace {
-
-// The outputs that the click waiting to be served asks for. They become the outputs only as the
-// request is served: a click dropped with its window (or asked for another controller) leaves
-// them as last sent, and the next test window does not send it.
-int16_t askedOutputs = 0;
-
-}  // namespace
 
 void PostTestOutput(QWidget* window, bool fan, bool on) {
     const int16_t bit = fan ? kFanBit : kAlarmBit;

@@ -93,6 +93,12 @@ void MostraWeekPF(float value) {
 
 void MostraTemperatura(float temperature) {
     frmMain& w = MainWindow();
+    // The unit comes with the controller's status: until it is read, no figure can be told.
+    if (!DeviceStatus.Celsius && !DeviceStatus.Fahrenheit) {
+        w.barTempPlu()->setFloodPercent(0);
+        w.labTemp()->setText(QStringLiteral("---"));
+        return;
+    }
     const bool celsius = DeviceStatus.Celsius;
     const double percent =
         celsius ? (temperature + 25.0) * 100 / 125 : (temperature + 20.0) * 100 / 250;

@@ -95,7 +95,7 @@ class Login : public ::testing::Test {
         AdvancedLogin = false;
         AccessLevel = 0;
         UserPassword.clear();
-        OperatorUserPassword.reset();
+        DeviceAccessCodes = {};
         CustomSettings = {};
         CurrentInstrument = {};
         InstrumentTable = {};
@@ -438,7 +438,7 @@ TEST_F(NewPassword, AStoredPasswordThatCannotBeReadLetsOnlyTheExpertInToSetANewO
     CustomSettings.DefPass = QStringLiteral("0000");
     UnreadableStoredPassword = stored;
     UserPassword.clear();
-    OperatorUserPassword.reset();
+    DeviceAccessCodes = {};
     for (const QString& typed : {QStringLiteral("0000"), QString(), stored}) {
         frmLogin* w = openLogin();
         EXPECT_FALSE(tryPassword(w, typed));

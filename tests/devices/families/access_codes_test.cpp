@@ -23,7 +23,8 @@ class AccessCodesTest : public FamilyLive {
     }
     void TearDown() override {
         UserPassword.clear();
-        OperatorUserPassword.reset();
+        CustomSettings.ExpPass.clear();
+        DeviceAccessCodes = {};
         UserLogin = false;
     }
 };
@@ -42,13 +43,16 @@ const CodeCase kCodes[] = {
     {Family::Nesk, 0xFFFF, 0, "65535", "000"},
 };
 
-TEST_F(AccessCodesTest, CodesBecomeTheProgramsPasswordsAndDropTheirLogins) {
+// The codes are the controller's own: they grant the logins while it is current, and the
+// program's own passwords (its settings) stay as they were.
+TEST_F(AccessCodesTest, CodesBecomeTheControllersOwnAndDropTheirLogins) {
     for (const CodeCase& c : kCodes) {
         SCOPED_TRACE(c.userText);
         LogCapture log;
         sim::SimController* d = connect(c.family);
         UserPassword = QStringLiteral("1");
         CustomSettings.ExpPass = QStringLiteral("2");
+        DeviceAccessCodes = {};
         UserLogin = AdvancedLogin = true;
         if (c.family == Family::Tarv) {
             d->parameters().set(15, 0, 2, c.user);
@@ -67,8 +71,10 @@ TEST_F(AccessCodesTest, CodesBecomeTheProgramsPasswordsAndDropTheirLogins) {
                                                trace(4, 0x5004, 1), trace(6, 0x5000, 0),
                                                trace(6, 0x5002, 23), trace(4, 0x5004, 1)}));
         }
-        EXPECT_EQ(UserPassword, QLatin1String(c.userText));
-        EXPECT_EQ(CustomSettings.ExpPass, QLatin1String(c.advancedText));
+        EXPECT_EQ(UserLoginPassword(), QLatin1String(c.userText));
+        EXPECT_EQ(AdvancedLoginPassword(), QLatin1String(c.advancedText));
+        EXPECT_EQ(UserPassword, QStringLiteral("1"));
+        EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("2"));
         EXPECT_FALSE(UserLogin);
         EXPECT_FALSE(AdvancedLogin);
         EXPECT_TRUE(std::all_of(RxBuf.begin(), RxBuf.end(), [](quint8 b) { return b == 0; }))
@@ -90,7 +96,7 @@ TEST_F(AccessCodesTest, UnchangedCodesKeepTheirLogins) {
     LeggoDev_Password_Tarv();
     EXPECT_TRUE(UserLogin);  // only the advanced code changed
     EXPECT_FALSE(AdvancedLogin);
-    EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("99"));
+    EXPECT_EQ(AdvancedLoginPassword(), QStringLiteral("99"));
 }
 
 TEST_F(AccessCodesTest, FailuresKeepCodesAndLogins) {
@@ -102,17 +108,17 @@ TEST_F(AccessCodesTest, FailuresKeepCodesAndLogins) {
     tarv->addFault(failing(0x5001).forTimes(1));
     LeggoDev_Password_Tarv();
     EXPECT_EQ(requests().size(), 2);
-    EXPECT_EQ(UserPassword, QStringLiteral("1"));
-    EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("2"));
+    EXPECT_EQ(UserLoginPassword(), QStringLiteral("1"));
+    EXPECT_EQ(AdvancedLoginPassword(), QStringLiteral("2"));
     EXPECT_TRUE(UserLogin && AdvancedLogin);
 
     // The user code's read fails: the advanced code is still read from its own selection, and
     // the user code never becomes the expert password.
     tarv->addFault(failing(0x5004).forTimes(1));
     LeggoDev_Password_Tarv();
-    EXPECT_EQ(UserPassword, QStringLiteral("1"));
+    EXPECT_EQ(UserLoginPassword(), QStringLiteral("1"));
     EXPECT_TRUE(UserLogin);
-    EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("22"));
+    EXPECT_EQ(AdvancedLoginPassword(), QStringLiteral("22"));
     EXPECT_FALSE(AdvancedLogin);
 
     sim::SimController* nesk = connect(Family::Nesk);
@@ -121,8 +127,8 @@ TEST_F(AccessCodesTest, FailuresKeepCodesAndLogins) {
     UserLogin = AdvancedLogin = true;
     nesk->addFault(failing(0x5004).forTimes(1));
     LeggoDev_Password_Nesk();
-    EXPECT_EQ(UserPassword, QStringLiteral("1"));
-    EXPECT_EQ(CustomSettings.ExpPass, QStringLiteral("006"));
+    EXPECT_EQ(UserLoginPassword(), QStringLiteral("1"));
+    EXPECT_EQ(AdvancedLoginPassword(), QStringLiteral("006"));
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ TEST_F(MeasureViewTest, NeskShowsOneVoltagePowerFactorAndWeek) {
     NeskData.CosPhi[0] = 0.9F;
     NeskData.SinPhi[0] = -0.44F;
     NeskData.SetpointCode = 95;
+    NeskData.SetpointRead = true;  // as read of the controller
     NeskData.WeekPf = 94;
     NeskData.DeltaKvar = -12.5F;
     MostraMisure_Nesk();
@@ -169,6 +170,7 @@ TEST_F(MeasureViewTest, TarvWithoutCurrentCodeKeepsThePowerFactor) {
     TarvData.SinglePhaseCurrent = false;
     TarvData.CosPhi[0] = 0.5F;
     TarvData.SetpointCode = 105;
+    TarvData.SetpointRead = true;  // as read of the controller
     MostraMisure_Tarv();
     EXPECT_EQ(w().labCosf()->text(), QStringLiteral("0.800"));
     EXPECT_EQ(w().labSetIndCap()->text(), QStringLiteral("CAP"));

@@ -263,6 +263,7 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
             MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
             if (c.family == Family::Tarv) {
                 TarvData.SetpointCode = 95;
+                TarvData.SetpointRead = true;  // as read of slot 1
                 ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
             }
             installation.prompts.defaultAnswer = PromptAnswer::Yes;

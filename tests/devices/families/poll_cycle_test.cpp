@@ -5,6 +5,7 @@
 
 #include "core/MainLoop.h"
 #include "devices/families/FamilyLive.h"
+#include "state/ControllerFigures.h"
 
 namespace pelm::test {
 namespace {
@@ -145,7 +146,8 @@ TEST_F(PollCycleTest, AnotherTarvGoingOnLineShowsNothingOfTheFirst) {
     InstrumentTable[2].StepsInUse = 4;
     CurrentInstrument.Slot = 2;
     CurrentInstrument.RefreshAll = true;
-    BeginFamilyInstrument(3);
+    ForgetControllerFigures();  // as going on line renews them
+    BeginFamilyInstrument();
     TarvData.CtPrimary = 800;  // as the nominal data of the new instrument leave it
     second->setRegister(0x2000, 0);
     CicloLettura_Tarv();

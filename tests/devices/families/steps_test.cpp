@@ -9,6 +9,7 @@
 #include "devices/families/FamilySteps.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/main/Nominali.h"
+#include "state/ControllerFigures.h"
 #include "support/LogCapture.h"
 
 namespace pelm::test {
@@ -203,7 +204,8 @@ TEST_F(StepsTest, TheNominalPowerWaitsForTheFirstWeighingRoundAfterComingOnLine)
     const int32_t nominal = InstrumentTable[1].NominalPower;
     ASSERT_GT(nominal, 0);
 
-    BeginFamilyInstrument(3);  // on line again
+    ForgetControllerFigures();  // as going on line renews them
+    BeginFamilyInstrument();    // on line again
     EXPECT_FLOAT_EQ(TarvData.TotalKvar, 0.0F);
     CalcolaNominali(1);
     EXPECT_EQ(InstrumentTable[1].NominalPower, nominal);

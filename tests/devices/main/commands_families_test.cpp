@@ -102,6 +102,7 @@ TEST_F(CommandFamilies, StepCommandsUseTheRegistersOfTheFamilyAndMode) {
         SCOPED_TRACE(c.name);
         UseInstrument(c.family, c.model, true, c.slot);
         DeviceStatus.Test = c.test;
+        DeviceStatus.Read = true;  // as its status read told
         ClearRecords();
         EXPECT_EQ(Comando_StepIn(2), !c.writes.isEmpty());
         EXPECT_EQ(Comando_StepOut(2), !c.writes.isEmpty());

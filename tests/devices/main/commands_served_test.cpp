@@ -198,6 +198,7 @@ TEST_F(ServedRequests, AFamilySetpointClickDuringTheWriteStepsFromTheValueAsked)
         UseInstrument(c.family, c.model, true, c.slot);
         c.data = {};
         c.data.SetpointCode = 95;
+        c.data.SetpointRead = true;  // as read of the controller
         EXPECT_EQ(WritesWithSecondActionDuringFirst(c.reg, up, up), (QList<int>{96, 97}));
         EXPECT_EQ(WritesWithSecondActionDuringFirst(c.reg, down, down), (QList<int>{96, 95}));
     }

@@ -172,6 +172,7 @@ TEST_F(Setpoint, TarvAndNeskClicksAddUpToAChangeOfTheCodeLastRead) {
     test::LogCapture log;
     UseInstrument(3, 10, true, kTarv);
     TarvData.SetpointCode = 98;
+    TarvData.SetpointRead = true;  // as read of the controller
     Click(true, 2);
     EXPECT_EQ(PendingRequests.SetpointValue, 2);
     Serve();
@@ -188,6 +189,7 @@ TEST_F(Setpoint, TarvAndNeskClicksAddUpToAChangeOfTheCodeLastRead) {
     PendingRequests = {};
     UseInstrument(4, 13, true, kNesk);
     NeskData.SetpointCode = 94.5F;  // read as 94, halves to even
+    NeskData.SetpointRead = true;   // as read of the controller
     Click(false, 2);
     Serve();
     EXPECT_EQ(Writes(), QStringList{"3:200c=92"});
@@ -196,6 +198,7 @@ TEST_F(Setpoint, TarvAndNeskClicksAddUpToAChangeOfTheCodeLastRead) {
 TEST_F(Setpoint, AFamilyCodeBeyondFiftyToOneHundredFiftyDropsTheChange) {
     UseInstrument(4, 13, true, kNesk);
     NeskData.SetpointCode = 150;
+    NeskData.SetpointRead = true;  // as read of the controller
     Click(true, 1);
     Serve();
     EXPECT_TRUE(Writes().isEmpty());
@@ -204,6 +207,7 @@ TEST_F(Setpoint, AFamilyCodeBeyondFiftyToOneHundredFiftyDropsTheChange) {
 
     UseInstrument(3, 10, true, kTarv);
     TarvData.SetpointCode = 50;
+    TarvData.SetpointRead = true;  // as read of the controller
     Click(false, 1);
     Serve();
     EXPECT_TRUE(Writes().isEmpty());
@@ -241,7 +245,9 @@ TEST_F(Setpoint, OffLineNoSetpointReachesTheController) {
         PendingRequests = {};
         UseInstrument(c.family, c.model, true, c.address);
         TarvData.SetpointCode = 98;
+        TarvData.SetpointRead = true;  // as read of the controller
         NeskData.SetpointCode = 98;
+        NeskData.SetpointRead = true;  // as read of the controller
         CurrentInstrument.Online = false;
         ClearRecords();
         const bool offered =
@@ -266,6 +272,7 @@ TEST_F(Setpoint, APelmCodeIsNotTakenForATarvChange) {
     EXPECT_EQ(Writes(), QStringList{"1:200d=95"});
     UseInstrument(3, 10, true, kTarv);
     TarvData.SetpointCode = 98;
+    TarvData.SetpointRead = true;  // as read of the controller
     Click(true, 1);
     Serve();
     EXPECT_EQ(Writes(), QStringList{"2:3004=99"});

@@ -69,6 +69,7 @@ class BankTestFixture : public PagesFixture {
         o.Comando_Manuale = &pelm::Comando_Manuale;
         o.Comando_Automatico = &pelm::Comando_Automatico;
         o.LeggoDev_Ciclo = &pelm::LeggoDev_Ciclo;
+        o.LeggoDev_Status = &pelm::LeggoDev_Status;
         o.LeggoDev_StepKvar = &pelm::LeggoDev_StepKvar;
         o.LeggoDev_StepContatori = &pelm::LeggoDev_StepContatori;
         o.ShowForm = [](const QString& name, FormShow how) { pelm::ShowForm(name, how); };

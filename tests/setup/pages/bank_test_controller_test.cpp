@@ -505,3 +505,40 @@ TEST_F(BankTestOfOneController, AFileNotWrittenBackGoesIntoNoOtherController) {
 
 }  // namespace
 }  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// Slot 1's test ends with its fan switched on; slot 2 is picked and its own test switches only the
+// alarm relay on: slot 2 gets the relay alone. The outputs are each test's own and begin off.
+TEST_F(BankTestOfOneController, TheOutputsOfOneTestDoNotReachTheNextControllersTest) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    form->cmdFanOn()->setEnabled(true);  // a bank whose last output drives a fan
+    form->cmdFanOn()->click();
+    RunFor(500);
+    ASSERT_TRUE(RequestsTo(1, true).contains(QStringLiteral("1.6.12291.2")));
+    form->cmdFinish()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+
+    MainEvents(MainWindow())->InstList_Click(1);
+    RunFor(1000);
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    ClearRecords();
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
+    form->cmdRelOn()->setEnabled(true);  // and whose other output drives the alarm relay
+    form->cmdRelOn()->click();
+    RunFor(500);
+    QStringList outputs;
+    for (const QString& write : RequestsTo(2, true)) {
+        if (write.startsWith(QStringLiteral("2.6.12291."))) {
+            outputs << write;
+        }
+    }
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("2.6.12291.4")});
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -144,6 +144,7 @@ TEST_F(MeasureDisplay, TemperatureGaugeInBothUnits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         DeviceStatus.Celsius = c.celsius;
+        DeviceStatus.Fahrenheit = !c.celsius;  // as the status read tells the unit
         MostraTemperatura(c.t);
         EXPECT_EQ(w().barTempPlu()->floodPercent(), c.fill);
         EXPECT_EQ(w().labTemp()->text(), QString::fromUtf8(c.text));

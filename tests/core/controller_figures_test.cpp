@@ -1,0 +1,454 @@
+// One controller's figures stay its own. After a pick of another controller (before its first
+// read has answered, after its reads, and after reads it refused) nothing of the controller before
+// is shown, judged, sent or used to enable a control; no controller's answer changes a program
+// setting. The records checked are those that src/state/README.md classes as one controller's
+// figures: a record added there gets its line in Figures().
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSlider>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/OpenWindows.h"
+#include "core/MainLoop.h"
+#include "core/windows/frmLogin.h"
+#include "datalog/HarmonicEvents.h"
+#include "devices/families/FamilyTurns.h"
+#include "sim/SimPelmEvents.h"
+#include "state/ControllerFigures.h"
+#include "state/CoreFlags.h"
+#include "state/LoopTimes.h"
+#include "support/JobHarness.h"
+#include "ui/main/Label.h"
+#include "ui/main/UpDown.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+using sim::Fault;
+
+// A record as it stands now, and what of it has changed since (empty: nothing).
+struct Figure {
+    std::string name;
+    std::function<std::function<QString()>()> take;
+};
+
+template <auto& record>
+Figure FigureOf(const char* name) {
+    return {name, [] {
+                const auto copy = record;
+                return std::function<QString()>(
+                    [copy] { return copy == record ? QString() : QStringLiteral("differs"); });
+            }};
+}
+
+// What the main window shows as figures, and which step buttons it enables (the time a cycle
+// took is no figure of a controller).
+QStringList MainWindowShows() {
+    frmMain& w = MainWindow();
+    QStringList out;
+    for (const Label* label : w.findChildren<Label*>()) {
+        if (label->objectName() == QLatin1String("Refresh")) {
+            continue;
+        }
+        out << label->objectName() + QLatin1Char('=') + label->text();
+    }
+    for (int i = 0; i < frmMain::kStepCount; ++i) {
+        out << QStringLiteral("IN %1 %2").arg(i).arg(w.cmdStepIn(i)->isEnabled());
+    }
+    return out;
+}
+
+// The records of one controller's figures (the inventory's class), and the main window.
+const std::vector<Figure>& Figures() {
+    static const std::vector<Figure> figures{
+        FigureOf<DeviceStatus>("DeviceStatus"),
+        FigureOf<PelmSetpoint>("PelmSetpoint"),
+        FigureOf<MeasuredStepKvar>("MeasuredStepKvar"),
+        FigureOf<StepKvar>("StepKvar"),
+        FigureOf<TarvData>("TarvData"),
+        FigureOf<NeskData>("NeskData"),
+        FigureOf<StepInMarks>("StepInMarks"),
+        FigureOf<StepSwitchMarks>("StepSwitchMarks"),
+        FigureOf<EventLogHead>("EventLogHead"),
+        FigureOf<DeviceAccessCodes>("DeviceAccessCodes"),
+        {"the main window's figures and step buttons",
+         [] {
+             const QStringList copy = MainWindowShows();
+             return std::function<QString()>([copy] {
+                 const QStringList now = MainWindowShows();
+                 QStringList changed;
+                 for (qsizetype i = 0; i < now.size() && i < copy.size(); ++i) {
+                     if (now[i] != copy[i]) {
+                         changed << copy[i] + QStringLiteral(" -> ") + now[i];
+                     }
+                 }
+                 return changed.join(QStringLiteral("; "));
+             });
+         }},
+    };
+    return figures;
+}
+
+using Held = std::vector<std::function<QString()>>;
+
+Held HoldAll() {
+    Held held;
+    for (const Figure& f : Figures()) {
+        held.push_back(f.take());
+    }
+    return held;
+}
+
+void ExpectStillHeld(const Held& held, const char* moment) {
+    ASSERT_EQ(held.size(), Figures().size());
+    for (size_t i = 0; i < held.size(); ++i) {
+        const QString changed = held[i]();
+        EXPECT_TRUE(changed.isEmpty())
+            << Figures()[i].name << " " << moment << ": " << changed.toStdString();
+    }
+}
+
+// Every request the controller is asked, but its identification, answered with an exception.
+void RefuseAll(sim::SimController* c) {
+    for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 20, 21, 23}) {
+        c->addFault(Fault::exception(2).onFunction(function));
+    }
+}
+
+// Figures of the first controller that a fresh record would not hold.
+void GiveFigures(sim::SimController* c, Family family) {
+    if (family == Family::Pelm) {
+        c->setStatus(0xB3);  // manual, alarm, autoset state 2, step powers, three-phase
+        c->setRegister(0x200D, 105);
+        return;
+    }
+    c->setTest();
+    c->setAlarm(true);
+}
+
+// Two controllers at slots 1 and 2; Start scans them as the first pass does and goes on line to
+// slot 1.
+class Installation {
+  public:
+    Installation(Family firstFamily, int firstModel, Family secondFamily, int secondModel)
+        : first(InstrumentAt(sims, 1, firstFamily, firstModel)),
+          second(InstrumentAt(sims, 2, secondFamily, secondModel)) {}
+
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    ~Installation() {
+        for (const char* name : {"frmLogin", "frmHarEve", "frmSetup"}) {
+            while (QWidget* window = FindForm(QLatin1String(name))) {
+                delete window;
+            }
+        }
+        UserLogin = false;
+        AdvancedLogin = false;
+        InitialConnectionDone = false;
+        DeviceAccessCodes = {};
+    }
+
+    void Start() {
+        SlotOneCurrentAndOnLine();
+        CurrentInstrument.Online = false;
+        InitialConnectionDone = false;
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+        EXPECT_EQ(CurrentInstrument.Slot, 1);
+        EXPECT_TRUE(CurrentInstrument.Online);
+    }
+
+    // Passes of the main loop every 100 ms of virtual time.
+    void RunFor(int ms) {
+        for (int t = 0; t < ms; t += 100) {
+            sims.clock.advance(100);
+            EXPECT_TRUE(MainLoopPass());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The operator picks the slot in the list; the next pass switches to it.
+    void Pick(int slot) {
+        MainEvents(MainWindow())->InstList_Click(slot - 1);
+        RunFor(100);
+        EXPECT_EQ(CurrentInstrument.Slot, slot);
+    }
+
+    // A toolbar or menu word, served by the next pass.
+    void Word(const char* word) {
+        PendingRequests.ToolbarCommand = QLatin1String(word);
+        RunFor(100);
+    }
+
+    // From now on Writes and the prompts count.
+    void Mark() {
+        mark_ = sims.engine.requests().size();
+        sims.prompts.shown.clear();
+    }
+
+    // The register writes that reached the controller at the address since the mark.
+    [[nodiscard]] QStringList Writes(int address) const {
+        QStringList out;
+        const auto& requests = sims.engine.requests();
+        for (qsizetype i = mark_; i < requests.size(); ++i) {
+            const sim::SimRequest& r = requests[i];
+            if (r.address == address && (r.function == 6 || r.function == 16)) {
+                out << QStringLiteral("%1=%2").arg(r.reg, 0, 16).arg(r.count);
+            }
+        }
+        return out;
+    }
+
+    [[nodiscard]] QStringList Shown(RecordingPrompts::Kind kind) const {
+        QStringList out;
+        for (const RecordingPrompts::Shown& s : sims.prompts.shown) {
+            if (s.kind == kind) {
+                out << s.text;
+            }
+        }
+        return out;
+    }
+
+    SimInstallation sims;
+    sim::SimController* first;
+    sim::SimController* second;
+
+  private:
+    qsizetype mark_ = 0;
+};
+
+// Slot 1 on line for three seconds, then slot 2 picked: at slot 2's first request, and once every
+// reader of its poll has had its turn, the moments are told.
+void RunPick(Family family, int model, bool firstAnswers, bool secondAnswers,
+             const std::function<void()>& atFirstRequest, const std::function<void()>& later) {
+    Installation in(family, model, family, model);
+    if (firstAnswers) {
+        GiveFigures(in.first, family);
+    }
+    in.Start();
+    if (!firstAnswers) {
+        RefuseAll(in.first);
+    }
+    if (!secondAnswers) {
+        RefuseAll(in.second);
+    }
+    in.RunFor(3000);
+    bool told = false;
+    const QMetaObject::Connection hook =
+        QObject::connect(&in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+                         [&](const sim::SimRequest& r) {
+                             if (told || r.address != 2) {
+                                 return;
+                             }
+                             told = true;
+                             atFirstRequest();
+                         });
+    in.Pick(2);
+    QObject::disconnect(hook);
+    EXPECT_TRUE(told);
+    in.RunFor(24000);
+    later();
+}
+
+class ControllerFigures : public ::testing::Test {};
+
+// For each family, what the records hold after a pick of slot 2 is compared with what they hold
+// when slot 1 gave nothing (it refused every read): any difference is slot 1's.
+TEST_F(ControllerFigures, NoFigureOfTheControllerBeforeOutlivesAPick) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+    };
+    const Case cases[] = {
+        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
+    for (const Case& c : cases) {
+        for (const bool secondAnswers : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (secondAnswers ? ", picked one answers" : ", picked one refuses"));
+            Held first;
+            Held later;
+            RunPick(
+                c.family, c.model, false, secondAnswers, [&] { first = HoldAll(); },
+                [&] { later = HoldAll(); });
+            RunPick(
+                c.family, c.model, true, secondAnswers,
+                [&] { ExpectStillHeld(first, "before the first read of the controller picked"); },
+                [&] {
+                    ExpectStillHeld(later,
+                                    secondAnswers ? "after its reads" : "after reads it refused");
+                });
+        }
+    }
+}
+
+// A Tarv in test mode, then a Nesk in manual mode picked, which refuses its status read: its step
+// buttons wait for its own mode, and a click of IN writes nothing into the Nesk's keypad-lock
+// register (the Tarv's test-mode step register).
+TEST_F(ControllerFigures, AStepButtonWaitsForTheModeOfTheControllerPicked) {
+    Installation in(Family::Tarv, 10, Family::Nesk, 12);
+    in.first->setTest();
+    in.second->setManual();
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    in.Start();
+    in.RunFor(3000);
+    ASSERT_TRUE(DeviceStatus.Test);
+    in.Pick(2);
+    in.RunFor(3000);
+    in.Mark();
+    EXPECT_FALSE(MainWindow().cmdStepIn(0)->isEnabled());
+    MainWindow().cmdStepIn(0)->click();
+    in.RunFor(1000);
+    const QStringList steps = in.Writes(2).filter(QRegularExpression(QStringLiteral("^300[5-8]=")));
+    EXPECT_EQ(steps, QStringList{});
+    EXPECT_FALSE(in.second->keypadLocked());
+}
+
+// "B Setup" on the Pelm picked is judged by its own autoset state: while its status is refused,
+// neither the other Pelm's state 2 asks the question and restarts it, nor the other's state 0 lets
+// the page open on a Pelm in state 2.
+TEST_F(ControllerFigures, TheSetupQuestionJudgesThePelmPicked) {
+    struct Case {
+        const char* name;
+        quint8 firstStatus;
+        quint8 secondStatus;
+    };
+    const Case cases[] = {{"the first in autoset state 2", 0x10, 0x00},
+                          {"the one picked in autoset state 2", 0x00, 0x10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation in(Family::Pelm, 2, Family::Pelm, 2);
+        in.first->setStatus(c.firstStatus);
+        in.second->setStatus(c.secondStatus);
+        in.second->addFault(Fault::exception(2).onFunction(7));
+        in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+        in.Start();
+        in.RunFor(3000);
+        in.Pick(2);
+        in.Mark();
+        in.Word("B Setup");
+
+        in.RunFor(1000);
+        EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Question), QStringList{});
+        EXPECT_EQ(in.Writes(2), QStringList{});
+        const QWidget* page = FindForm(QStringLiteral("frmSetup"));
+        EXPECT_TRUE(page == nullptr || !page->isVisible()) << "a page opened on a guess";
+    }
+}
+
+// Tarv A holds 95, Tarv B 90: after a pick of B, Up steps from B's own set-point (91), never from
+// A's; before B's set-point is read there is nothing to step from, and nothing is written.
+TEST_F(ControllerFigures, ASetpointStepStartsFromTheControllerPicked) {
+    Installation in(Family::Tarv, 10, Family::Tarv, 10);
+    in.first->setRegister(0x2000, 95 << 8);
+    in.second->setRegister(0x2000, 90 << 8);
+    in.Start();
+    in.RunFor(10000);
+    ASSERT_FLOAT_EQ(TarvData.SetpointCode, 95.0F);
+    in.Pick(2);
+    in.Mark();
+    MainWindow().udSetPoint()->upButton()->click();
+    in.RunFor(100);
+    const QStringList early = in.Writes(2);
+    EXPECT_TRUE(early.isEmpty() || early == QStringList{QStringLiteral("3004=91")})
+        << early.join(' ').toStdString();
+    EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Message), QStringList{});
+    in.RunFor(10000);
+    ASSERT_FLOAT_EQ(TarvData.SetpointCode, early.isEmpty() ? 90.0F : 91.0F);
+    in.Mark();
+    MainWindow().udSetPoint()->upButton()->click();
+    in.RunFor(100);
+    EXPECT_EQ(in.Writes(2),
+              QStringList{early.isEmpty() ? QStringLiteral("3004=91") : QStringLiteral("3004=92")});
+}
+
+// With the codes taken from the device, a login granted with Tarv A's code ends when Tarv B
+// becomes current, though B refuses its own codes.
+TEST_F(ControllerFigures, ALoginGrantedWithAControllersCodeEndsWithIt) {
+    struct Case {
+        const char* typed;
+        bool advanced;
+    };
+    for (const Case& c : {Case{"11", false}, Case{"22", true}}) {
+        SCOPED_TRACE(c.typed);
+        Installation in(Family::Tarv, 10, Family::Tarv, 10);
+        CustomSettings.FromDev = true;
+        in.first->parameters().set(15, 0, 2, 11);
+        in.first->parameters().set(15, 0, 3, 22);
+        in.second->parameters().set(15, 0, 2, 33);
+        in.second->parameters().set(15, 0, 3, 44);
+        in.second->addFault(Fault::exception(2).onFunction(4).onRegister(0x5004));
+        in.Start();
+        in.RunFor(1000);
+        UserLogin = false;
+        auto* login = static_cast<frmLogin*>(Create_frmLogin());
+        login->show();
+        login->txtPassword()->setText(QLatin1String(c.typed));
+        login->cmdOK()->click();
+        ASSERT_TRUE(UserLogin);
+        ASSERT_EQ(AdvancedLogin, c.advanced);
+        in.Pick(2);
+        in.RunFor(1000);
+        EXPECT_FALSE(UserLogin);
+        EXPECT_FALSE(AdvancedLogin);
+    }
+}
+
+// The edition that blocks capacitive set-points is known by its expert password: a Tarv's advanced
+// code, taken from the device, does not take its place, so a Pelm picked next that blocks them is
+// still asked, and gets no capacitive set-point.
+TEST_F(ControllerFigures, AControllersCodeNeverChangesTheEdition) {
+    Installation in(Family::Tarv, 10, Family::Pelm, 2);
+    CustomSettings.FromDev = true;
+    CustomSettings.ExpPass = CustomSettings.CapBlockMarker;
+    in.first->parameters().set(15, 0, 3, 22);
+    in.second->setRegister(0x1617, 1);  // capacitive set-points blocked
+    in.Start();
+    in.RunFor(1000);
+    EXPECT_EQ(CustomSettings.ExpPass, CustomSettings.CapBlockMarker);
+    in.Pick(2);
+    in.RunFor(3000);
+    in.Mark();
+    QScrollBar* bar = MainWindow().barSetPoint();
+    bar->setValue(0);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    in.RunFor(100);
+    EXPECT_EQ(in.Writes(2), QStringList{});
+    EXPECT_EQ(CustomSettings.ExpPass, CustomSettings.CapBlockMarker);
+}
+
+// The harmonic events of a single-phase Pelm picked after a three-phase one are shown with its one
+// voltage, already in the reload that the pick's pass serves.
+TEST_F(ControllerFigures, TheHarmonicEventsOfThePelmPickedShowItsOwnPhases) {
+    Installation in(Family::Pelm, 2, Family::Pelm, 2);
+    for (sim::SimController* c : {in.first, in.second}) {
+        for (int slot = 0; slot <= 8; ++slot) {
+            sim::SimPelmEvents::writeHarmonicEvent(
+                *c, slot, sim::SimPelmEvents::sampleEvent(slot, sim::pelmWaveSamples(2)));
+        }
+    }
+    in.first->setStatus(0x80);  // three-phase
+    in.second->setStatus(0x00);
+    in.Start();
+    in.RunFor(3000);
+    in.Word("Wave");
+    ASSERT_NE(FindForm(QStringLiteral("frmHarEve")), nullptr);
+    ASSERT_EQ(VoltageChannels, 3);
+    in.Pick(2);
+    EXPECT_EQ(VoltageChannels, 1);
+}
+
+}  // namespace
+}  // namespace pelm::test
