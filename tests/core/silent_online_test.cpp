@@ -16,6 +16,7 @@
 #include "state/CoreFlags.h"
 #include "support/JobHarness.h"
 #include "texts/Texts.h"
+#include "ui/main/Label.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
