@@ -21,7 +21,6 @@
 #include "core/CommandWords.h"
 #include "core/EndProcess.h"
 #include "core/RequestDispatch.h"
-#include "state/ControllerIdentity.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
@@ -221,17 +220,9 @@ void CambioStrumento() {
 
 void TaskOrario() {
     if (CurrentInstrument.Online) {
-        // A rescan that finds a controller of another family or model at the current slot begins
-        // it as any pick does: nothing of the one before counts as its own. (A firmware loaded
-        // into the same controller goes on line again by the loader's own road.)
-        const ControllerIdentity before = CurrentController();
+        // A rescan that finds a controller of another family or model at the current slot goes
+        // on line to it afresh (ScanDevice), as any pick does.
         loopOps().ScanDevice(false);
-        const ControllerIdentity after = CurrentController();
-        const bool another =
-            after.DeviceType != before.DeviceType || after.ModelCode != before.ModelCode;
-        if (CurrentInstrument.Online && another) {
-            loopOps().GoOnline();
-        }
     }
     const auto hour = static_cast<int16_t>(clock().now().time().hour());
     if (hour == 0 && LastTaskHour > 0) {

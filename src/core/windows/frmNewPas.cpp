@@ -84,13 +84,11 @@ void frmNewPas::cmdOK_Click() {
     // A password the file does not take is not taken at all: the next start would read the
     // old one, and the operator would log in with a password he no longer knows as his.
     const QString before = UserPassword;
-    const std::optional<QString> operatorsBefore = OperatorUserPassword;
     const std::optional<QString> unreadableBefore = UnreadableStoredPassword;
     SetOperatorUserPassword(first);
     UnreadableStoredPassword.reset();
     if (!SaveSettingsOrTell(kUnsavedPasswordMeaning)) {
         UserPassword = before;
-        OperatorUserPassword = operatorsBefore;
         UnreadableStoredPassword = unreadableBefore;
     }
     hide();
