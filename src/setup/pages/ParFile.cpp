@@ -393,7 +393,7 @@ PassOutcome writeSections(const ParFileContent& file, const JobSilence& silence)
             return out;
         }
         fillPage(page);
-        const bool stored = WriteSetup(true);
+        const bool stored = WriteSetup(true) == SetupWriteOutcome::Written;
         SetupWaitClose();
         if (!stored) {
             out.failed = true;

@@ -351,13 +351,13 @@ const SentSetup& LastSentSetup() {
     return lastSent();
 }
 
-bool WriteSetup(bool wait) {
+SetupWriteOutcome WriteSetup(bool wait) {
     lastSent().clear();
     if (wait) {
         SetupWaitStart(SetupPage.RowCount, FindSetupForm());
     }
     if (CheckSetupBeforeTx()) {
-        return false;
+        return SetupWriteOutcome::Refused;
     }
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
         if (SetupPage.Kind == QLatin1String("A") && i == 2 && SetupPage.Value[2] > 2 &&
@@ -373,16 +373,16 @@ bool WriteSetup(bool wait) {
         // Stopped part-way, nothing is stored: the restart after a failed write takes the
         // controller back to its stored values.
         if (SetupTransferEnding() || !writeParameter(i)) {
-            return false;
+            return SetupWriteOutcome::Failed;
         }
         SetupWaitStep(i);
     }
     const int16_t store = SetupPage.Kind == QLatin1String("B") ? kStoreBase : kStorePages;
     if (!CommitSetup(store)) {
-        return false;
+        return SetupWriteOutcome::Failed;
     }
     SetupPage.Changed = false;
-    return true;
+    return SetupWriteOutcome::Written;
 }
 
 bool VerifySetup() {
@@ -462,9 +462,13 @@ void TxSetup() {
     }
     const WaitPointer busy;
     const WindowTransfer transfer;
-    const bool written = WriteSetup(true);
+    const SetupWriteOutcome outcome = WriteSetup(true);
     SetupWaitClose();
-    if (!written) {
+    // Refused by the checks, nothing reached the controller: there is nothing to undo.
+    if (outcome == SetupWriteOutcome::Refused) {
+        return;
+    }
+    if (outcome == SetupWriteOutcome::Failed) {
         RestartAfterFailedWrite();
         return;
     }

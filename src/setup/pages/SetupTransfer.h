@@ -85,10 +85,12 @@ using SentSetup = QList<SentParameter>;
 // The parameters of the last write that WriteSetup sent.
 [[nodiscard]] const SentSetup& LastSentSetup();
 
+// What a page write came to: every parameter and the store accepted; refused by the checks
+// before anything was sent (they told the operator why); or failed part-way, nothing stored.
+enum class SetupWriteOutcome { Written, Refused, Failed };
+
 // Writes every parameter of the page the window lets the operator set, then the store command.
-// True when everything was accepted; false before anything is sent when the pre-transmit checks
-// warned.
-[[nodiscard]] bool WriteSetup(bool wait);
+[[nodiscard]] SetupWriteOutcome WriteSetup(bool wait);
 
 // Reads the page again and compares the rows the window lets the operator set with the values
 // held before the read.

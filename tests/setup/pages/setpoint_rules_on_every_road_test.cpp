@@ -154,12 +154,20 @@ TEST(SetpointRulesOnEveryRoad, TheAdvancedPageIsJudgedWithTheSetpointTheControll
         ASSERT_EQ(SetupPage.Value[5], 1);
 
         pelms.Mark();
+        const int rebootsBefore = pelm.reboots();
         page->TxButton()->click();
         pelms.Pass();
         const QStringList told = pelms.Messages();
         EXPECT_EQ(told.contains(GetText(2274)), c.refused) << told.join('|').toStdString();
         EXPECT_EQ(pelm.registerValue(sim::kPelmGenerationMode), c.refused ? 0 : 1);
         EXPECT_EQ(told.contains(GetText(331)), !c.refused) << told.join('|').toStdString();
+        if (c.refused) {
+            // Refused before anything was sent: no restart, and no word of a failed write.
+            EXPECT_EQ(pelm.reboots(), rebootsBefore);
+            for (const QString& m : told) {
+                EXPECT_FALSE(m.startsWith(GetText(2198))) << m.toStdString();
+            }
+        }
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(SetupTransferTest, EditedPageIsWrittenStoredAndComparedWithWhatWasSent) {
     Row(8).BasScroll->setValue(123456);
     EXPECT_TRUE(SetupPage.Changed);
 
-    ASSERT_TRUE(WriteSetup(true));
+    ASSERT_EQ(WriteSetup(true), SetupWriteOutcome::Written);
 
     const QStringList expected{
         "6:2121=90",  "6:2122=2",           "6:2123=0",  "6:2124=35",  "6:2125=0", "6:2126=55",
@@ -154,7 +154,7 @@ TEST_F(SetupTransferTest, FailedWriteRestartsAndSaysWhatTheRestartDid) {
     // A refused store command fails the write as well.
     ClearRecords();
     pelm_->addFault(sim::Fault::exception(4).onRegister(0x3004));
-    EXPECT_FALSE(WriteSetup(false));
+    EXPECT_EQ(WriteSetup(false), SetupWriteOutcome::Failed);
     EXPECT_EQ(Requests().last(), QStringLiteral("6:3004=4"));
 }
 
@@ -220,7 +220,7 @@ TEST_F(SetupTransferTest, OutOfRangeValueIsKeptMarkedAndNotClamped) {
     EXPECT_EQ(SetupPage.Value[2], 9.0);
     EXPECT_TRUE(SetupPage.OutOfRange[2]);
 
-    ASSERT_TRUE(WriteSetup(false));
+    ASSERT_EQ(WriteSetup(false), SetupWriteOutcome::Written);
     EXPECT_EQ(Requests()[0], QStringLiteral("6:2121=2"));
     EXPECT_EQ(Requests()[1], QStringLiteral("6:2122=9"));
 
@@ -235,7 +235,7 @@ TEST_F(SetupTransferTest, OldFirmwareGuards) {
     UsePelm(2, 4);
     OpenPage(QStringLiteral("A"));
     Row(2).BasCombo->setCurrentIndex(3);
-    ASSERT_TRUE(WriteSetup(false));
+    ASSERT_EQ(WriteSetup(false), SetupWriteOutcome::Written);
     EXPECT_EQ(Messages(), QStringList{T(2142) + QStringLiteral("|P.12 - ") + T(208)});
     EXPECT_FALSE(Requests().contains(QStringLiteral("6:2122=3")));
     EXPECT_EQ(Requests().first(), QStringLiteral("6:2121=60"));
@@ -244,7 +244,7 @@ TEST_F(SetupTransferTest, OldFirmwareGuards) {
     // Base page: a CT code above 100 needs revision 5; nothing is sent.
     OpenPage(QStringLiteral("B"));
     Row(1).BasScroll->setValue(101);
-    EXPECT_FALSE(WriteSetup(false));
+    EXPECT_EQ(WriteSetup(false), SetupWriteOutcome::Refused);
     EXPECT_TRUE(Requests().isEmpty());
     EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(2275)});
 }
@@ -306,7 +306,7 @@ TEST_F(SetupTransferTest, TablesThatCannotBeLoadedRaiseNoRead) {
     EXPECT_EQ(SetupPage.RowCount, 0);
     ClearRecords();
     EXPECT_TRUE(ReadSetup(false, false));
-    EXPECT_TRUE(WriteSetup(false));
+    EXPECT_EQ(WriteSetup(false), SetupWriteOutcome::Written);
     EXPECT_EQ(Requests(), QStringList{QStringLiteral("6:3004=4")});
 }
 
