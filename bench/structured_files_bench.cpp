@@ -53,9 +53,23 @@ void BM_WriteStructureFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStructureFile)->Unit(benchmark::kMicrosecond);
 
+// Every value as read from the controller: a value file holds only values read, entered or
+// loaded, and names to the operator the menus it leaves out.
+void markEveryValueRead() {
+    using pelm::ParamTree;
+    for (int m = 1; m <= ParamTree.MenuCount; ++m) {
+        for (int s = 0; s <= ParamTree.SubmenuCount(m); ++s) {
+            for (int p = 1; p <= ParamTree.ParamCount(m, s); ++p) {
+                ParamTree.edit(m, s, p).Known = true;
+            }
+        }
+    }
+}
+
 void BM_ValueFileRoundTrip(benchmark::State& state) {
     useTarv();
     pelm::LeggoFile_StrutturaParametri(shippedTarv());
+    markEveryValueRead();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("values.par"));
     for (auto _ : state) {

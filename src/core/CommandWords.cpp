@@ -416,6 +416,7 @@ bool ConfermaModoSetup() {
     const bool judgedNow = CurrentInstrument.Online && IsPelmFamily(CurrentDeviceType());
     if (judgedNow && !CurrentStatusKnown()) {
         WriteLog(QStringLiteral("[ConfermaModoSetup] the controller's status was not read"));
+        prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
         return false;
     }
     if (DeviceStatus.AutosetState != 2) {

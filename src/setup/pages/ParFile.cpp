@@ -14,11 +14,13 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
+#include "base/StatusKnown.h"
 #include "base/TextFile.h"
 #include "base/WaitPointer.h"
 #include "base/WindowRequests.h"
 #include "devices/main/PelmCommands.h"
 #include "link/JobSilence.h"
+#include "link/ModBusQuery.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/AlarmTransfer.h"
@@ -892,6 +894,14 @@ void SaveParFile() {
 }
 
 bool LoadParFile(const QString& path, bool verifyOnly) {
+    // The autoset question judges this controller's status: read of it, never the record of the
+    // controller before nor a guess. Unknown, nothing of the file is written.
+    if (!verifyOnly && CurrentInstrument.Online && !CurrentStatusKnown()) {
+        WriteLog(QStringLiteral("[LoadParFile] the controller's status was not read"));
+        const QString why = GetText(LastQueryRefused() ? 103 : kControllerSilentText);
+        showAbort(path, why + QLatin1Char(' ') + GetText(kNothingWrittenText));
+        return false;
+    }
     if (!verifyOnly && DeviceStatus.AutosetState == 2 &&
         !loopOps().AskConfirm(GetText(361) + QStringLiteral("\r\n") + GetText(362), false)) {
         return false;

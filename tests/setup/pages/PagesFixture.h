@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/LoopFixture.h"
+#include "devices/main/PelmCycle.h"
 #include "link/ModBusQuery.h"
 #include "link/TcpLink.h"
 #include "link/TcpSocket.h"
@@ -26,6 +27,7 @@
 #include "sim/SimFault.h"
 #include "sim/SimTcpServer.h"
 #include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
 #include "state/InstrumentTable.h"
 #include "state/PelmSetpoint.h"
 #include "support/ControllerSpecs.h"
@@ -104,6 +106,8 @@ class PagesFixture : public LoopFixture {
             return pelm::ModBusQuery(address, function, reg, value);
         };
         rec_.ops.AskConfirm = &pelm::AskConfirm;
+        // A check that judges the controller's status reads it, as on line.
+        rec_.ops.LeggoDev_Status = &pelm::LeggoDev_Status;
     }
 
     ~PagesFixture() override {
@@ -119,6 +123,7 @@ class PagesFixture : public LoopFixture {
         InputRow = 0;
         PelmSetpoint = 0;
         StepKvar = {};
+        DeviceStatus = {};
     }
 
     void SetUp() override {

@@ -151,7 +151,10 @@ TEST_F(ParFileTest, LoadWritesTheFileBackAndComparesIt) {
 
     ASSERT_TRUE(LoadParFile(path, false));
     const QStringList sent = Requests();
-    EXPECT_EQ(sent.first(), QStringLiteral("6:200d=95"));
+    // The autoset question judges the status read now; then the file's set-point goes first.
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent.at(0), QStringLiteral("7:0x0"));
+    EXPECT_EQ(sent.at(1), QStringLiteral("6:200d=95"));
     EXPECT_TRUE(sent.contains(QStringLiteral("6:3004=1")));
     EXPECT_TRUE(sent.contains(QStringLiteral("6:3004=4")));
     EXPECT_EQ(sent.last(), QStringLiteral("6:3004=0"));
@@ -798,7 +801,8 @@ TEST_F(ParFileTest, ShortHeaderAndSetpointCodes) {
     ASSERT_TRUE(writeTextLines(path, lines));
     ClearRecords();
     ASSERT_TRUE(LoadParFile(path, false));
-    EXPECT_EQ(Requests().first(), QStringLiteral("6:200d=105"));
+    ASSERT_GE(Requests().size(), 2);
+    EXPECT_EQ(Requests().at(1), QStringLiteral("6:200d=105"));  // after the status read
     EXPECT_EQ(ParFieldNumber(QStringLiteral("P.18     12345678 9"), 10, 17), 12345678.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6 8"), 10, 17), 168.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      -12"), 10, 17), -12.0);

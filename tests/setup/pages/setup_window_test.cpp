@@ -389,7 +389,10 @@ TEST_F(SetupWindowTest, LoadAsksBeforeItReplacesAPageWithUnsentEdits) {
     EXPECT_FALSE(LoadParFile(path, false));
     EXPECT_FALSE(LoadParFile(path, true));
     EXPECT_EQ(Questions(), QStringList{T(102) + QStringLiteral(": ") + T(500)});
-    EXPECT_TRUE(Requests().isEmpty());
+    // At most the status read that the autoset question judges: nothing written.
+    for (const QString& r : Requests()) {
+        EXPECT_TRUE(r.startsWith(QLatin1String("7:"))) << r.toStdString();
+    }
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_TRUE(IsFormShown(QStringLiteral("frmSetup")));
     EXPECT_EQ(SetupPage.Value[5], 21);

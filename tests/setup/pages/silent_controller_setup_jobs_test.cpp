@@ -99,7 +99,7 @@ TEST_F(SilentControllerSetupJobs, SayThatTheControllerStoppedAnswering) {
         {"parameter file, write pass",
          [&path] { static_cast<void>(LoadParFile(path, false)); },
          {T(2142) + QLatin1Char('|') + file + QLatin1Char('\n') + T(9620) + QLatin1Char(' ') +
-          T(8220)}},
+          T(8842)}},
         {"parameter file, comparison pass",
          [&path] { static_cast<void>(LoadParFile(path, true)); },
          {T(2142) + QLatin1Char('|') + file + QLatin1Char('\n') + T(9620)}},
