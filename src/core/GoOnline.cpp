@@ -359,6 +359,9 @@ void GoOnline() {
     DropOccasionSettled();
     InstrumentRecord* record = currentRecord();
     if (record == nullptr || record->SlotEnable == 0) {
+        // A slot switched off is current all the same: nothing of the controller before stays
+        // with it, its codes and a login they granted included.
+        beginInstrument();
         ScriviStatusBar(QStringLiteral("Online"), GetText(kDisabledText).toUpper());
         return;
     }

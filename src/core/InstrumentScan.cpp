@@ -163,10 +163,13 @@ void appendInstList(QComboBox* list, const QString& name) {
     list->setCurrentIndex(-1);
 }
 
-// What a rescan compares at the current slot: the family and model of the controller there.
+// What a rescan compares at the current slot: the family, model and revisions of the controller
+// there, as the program tells one controller from another.
 struct SlotKind {
     uint8_t family = 0;
     uint8_t model = 0;
+    uint8_t swRevision = 0;
+    uint8_t parRevision = 0;
     bool operator==(const SlotKind&) const = default;
 };
 
@@ -175,7 +178,7 @@ SlotKind kindAt(int16_t slot) {
         return {};
     }
     const InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    return {r.DeviceType, r.ModelCode};
+    return {r.DeviceType, r.ModelCode, r.SwRevision, r.ParRevision};
 }
 
 void scanSlot(int16_t slot, bool show, QComboBox* list) {

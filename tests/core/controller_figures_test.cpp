@@ -406,6 +406,143 @@ TEST_F(ControllerFigures, ALoginGrantedWithAControllersCodeEndsWithIt) {
     }
 }
 
+// With the codes taken from the device, a login granted with Tarv A's code ends when the operator
+// picks a slot that is switched off: A is no longer current, though nothing goes on line. Its code
+// typed again grants nothing there.
+TEST_F(ControllerFigures, ALoginGrantedWithAControllersCodeEndsAtAPickOfASlotSwitchedOff) {
+    struct Case {
+        const char* typed;
+        bool advanced;
+    };
+    for (const Case& c : {Case{"11", false}, Case{"22", true}}) {
+        SCOPED_TRACE(c.typed);
+        Installation in(Family::Tarv, 10, Family::Tarv, 10);
+        CustomSettings.FromDev = true;
+        in.first->parameters().set(15, 0, 2, 11);
+        in.first->parameters().set(15, 0, 3, 22);
+        in.Start();
+        in.RunFor(1000);
+        InstrumentTable[2].SlotEnable = 0;
+        UserLogin = false;
+        auto* login = static_cast<frmLogin*>(Create_frmLogin());
+        login->show();
+        login->txtPassword()->setText(QLatin1String(c.typed));
+        login->cmdOK()->click();
+        ASSERT_TRUE(UserLogin);
+        ASSERT_EQ(AdvancedLogin, c.advanced);
+        in.Pick(2);
+        in.RunFor(1000);
+        EXPECT_FALSE(UserLogin);
+        EXPECT_FALSE(AdvancedLogin);
+        // Slot 2 current: the login window no longer knows slot 1's code.
+        UserLogin = false;
+        AdvancedLogin = false;
+        auto* again = static_cast<frmLogin*>(Create_frmLogin());
+        again->show();
+        again->txtPassword()->setText(QLatin1String(c.typed));
+        again->cmdOK()->click();
+        EXPECT_FALSE(UserLogin);
+        EXPECT_FALSE(AdvancedLogin);
+    }
+}
+
+// A rescan of the slow tasks that finds another controller at the current slot, of the same family
+// and model but of another firmware revision, begins it afresh: a login granted with the code of
+// the one before ends, its code grants nothing, and the revisions in use are the new one's.
+TEST_F(ControllerFigures, ARescanFindingAnotherRevisionAtTheSlotBeginsItAfresh) {
+    Installation in(Family::Tarv, 10, Family::Tarv, 10);
+    CustomSettings.FromDev = true;
+    in.first->parameters().set(15, 0, 2, 11);
+    in.first->parameters().set(15, 0, 3, 22);
+    in.Start();
+    in.RunFor(1000);
+    UserLogin = false;
+    auto* login = static_cast<frmLogin*>(Create_frmLogin());
+    login->show();
+    login->txtPassword()->setText(QStringLiteral("11"));
+    login->cmdOK()->click();
+    ASSERT_TRUE(UserLogin);
+    const uint8_t before = InstrumentTable[1].SwRevision;
+    sim::ControllerSpec spec;
+    spec.family = Family::Tarv;
+    spec.model = 10;
+    spec.swRevision = before + 1;
+    sim::SimController* replaced = in.sims.add(1, *sim::normalizedSpec(spec));
+    ASSERT_NE(replaced, nullptr);
+    replaced->parameters().set(15, 0, 2, 33);
+    replaced->parameters().set(15, 0, 3, 44);
+    in.RunFor(70000);
+    ASSERT_EQ(InstrumentTable[1].SwRevision, before + 1) << "the rescan identified the new one";
+    EXPECT_EQ(CurrentInstrument.SwRevision, before + 1);
+    EXPECT_FALSE(UserLogin);
+    UserLogin = false;
+    auto* again = static_cast<frmLogin*>(Create_frmLogin());
+    again->show();
+    again->txtPassword()->setText(QStringLiteral("11"));
+    again->cmdOK()->click();
+    EXPECT_FALSE(UserLogin);
+}
+
+// For each family: a rescan that finds at the current slot another controller of the same model
+// but another firmware revision, which refuses every read, leaves no status of the one before
+// standing as the new one's (its mode, alarm and autoset state are unknown until it answers).
+TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBefore) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+    };
+    const Case cases[] = {
+        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation in(c.family, c.model, c.family, c.model);
+        GiveFigures(in.first, c.family);
+        in.Start();
+        in.RunFor(3000);
+        ASSERT_TRUE(DeviceStatus.Read);
+        const uint8_t before = InstrumentTable[1].SwRevision;
+        sim::ControllerSpec spec;
+        spec.family = c.family;
+        spec.model = c.model;
+        spec.swRevision = before + 1;
+        sim::SimController* replaced = in.sims.add(1, *sim::normalizedSpec(spec));
+        ASSERT_NE(replaced, nullptr);
+        RefuseAll(replaced);
+        in.RunFor(70000);
+        ASSERT_EQ(InstrumentTable[1].SwRevision, before + 1) << "the rescan identified the new one";
+        EXPECT_FALSE(DeviceStatus.Read);
+        EXPECT_FALSE(DeviceStatus.Manual);
+    }
+}
+
+// Pelm A in autoset state 2 is found replaced by the hourly rescan with a Pelm of another revision
+// in state 0, which refuses its status read: "B Setup" asks nothing and writes nothing to it on A's
+// autoset state.
+TEST_F(ControllerFigures, TheSetupQuestionAfterARescanJudgesTheControllerFound) {
+    Installation in(Family::Pelm, 2, Family::Pelm, 2);
+    in.first->setStatus(0x10);
+    in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+    in.Start();
+    in.RunFor(3000);
+    const uint8_t before = InstrumentTable[1].SwRevision;
+    sim::ControllerSpec spec;
+    spec.family = Family::Pelm;
+    spec.model = 2;
+    spec.swRevision = before + 1;
+    sim::SimController* replaced = in.sims.add(1, *sim::normalizedSpec(spec));
+    ASSERT_NE(replaced, nullptr);
+    replaced->setStatus(0x00);
+    replaced->addFault(Fault::exception(2).onFunction(7));
+    in.RunFor(70000);
+    ASSERT_EQ(InstrumentTable[1].SwRevision, before + 1) << "the rescan identified the new one";
+    in.Mark();
+    in.Word("B Setup");
+    in.RunFor(1000);
+    EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Question), QStringList{});
+    EXPECT_EQ(in.Writes(1), QStringList{});
+}
+
 // The edition that blocks capacitive set-points is known by its expert password: a Tarv's advanced
 // code, taken from the device, does not take its place, so a Pelm picked next that blocks them is
 // still asked, and gets no capacitive set-point.
