@@ -163,10 +163,10 @@ bool PhoneBookModel::remove(qint64 id) {
     return true;
 }
 
-bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries) {
+bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries, QString* why) {
     QSqlDatabase db = LogDb();
     DbTransaction transaction(db, QStringLiteral("PhoneBook restore"));
-    if (!transaction.begin()) {
+    if (!transaction.begin(DbTransaction::Lock::Deferred, why)) {
         return false;
     }
     QSqlQuery query(db);
@@ -180,10 +180,13 @@ bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries) {
     }
     if (!ok) {
         logError(QStringLiteral("PhoneBook restore"), query);
+        if (why != nullptr) {
+            *why = query.lastError().text();
+        }
         return false;
     }
     query.finish();
-    ok = transaction.commit();
+    ok = transaction.commit(why);
     reload();
     return ok;
 }

@@ -60,7 +60,8 @@ class PhoneBookModel : public QAbstractTableModel {
     // The records as the model lists them, and the same records put back, keys and all, in one
     // transaction (nothing changes when a statement fails).
     [[nodiscard]] const std::vector<PhoneBookEntry>& entries() const { return rows_; }
-    [[nodiscard]] bool restore(const std::vector<PhoneBookEntry>& entries);
+    // False when the database refused; why (when given) says so.
+    [[nodiscard]] bool restore(const std::vector<PhoneBookEntry>& entries, QString* why = nullptr);
 
   private:
     std::vector<PhoneBookEntry> rows_;

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
+
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/Files.h"
@@ -278,6 +280,9 @@ int Main(int argc, char** argv) {
     // Before any thread starts: the threads inherit the signals held back, so that they reach
     // the main thread's handler.
     HoldSessionSignals();
+    // A write past the session's file-size limit fails (EFBIG) and is told as any failed write;
+    // the signal it also raises would otherwise end the program behind its way out.
+    ::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
     QApplication::setQuitOnLastWindowClosed(false);

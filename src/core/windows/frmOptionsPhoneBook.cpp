@@ -18,14 +18,18 @@
 #include "base/Prompts.h"
 #include "base/TextHelpers.h"
 #include "core/PhoneBookModel.h"
+#include "core/ProgramDatabase.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmOptionsControls.h"
+#include "state/AppFolders.h"
 #include "texts/AskConfirm.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
 namespace {
+
+constexpr int kPhoneBookNotUndoneText = 8950;
 
 using options::boxNumber;
 using options::captionLabel;
@@ -230,8 +234,11 @@ void frmOptions::restorePhoneBook() {
     if (Data1->entries() == phoneBookAtOpen_) {
         return;
     }
-    if (!Data1->restore(phoneBookAtOpen_)) {
-        prompts().beep();
+    QString why;
+    if (!Data1->restore(phoneBookAtOpen_, &why)) {
+        prompts().message(GetText(kPhoneBookNotUndoneText)
+                              .arg(ProgramDatabasePath(AppFolders.UserDataDir), why),
+                          GetText(104), PromptIcon::Critical);
     }
 }
 

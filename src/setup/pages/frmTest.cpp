@@ -38,6 +38,7 @@ const QString kFormName = QStringLiteral("frmTest");
 constexpr int kTimerMs = 200;
 constexpr int kCloseQuestion = 355;
 constexpr int kTitleText = 333;
+constexpr int kInputsNotWrittenText = 8951;
 constexpr int kPathNotHeldText = 8634;
 constexpr int kIniRefusedText = 9672;
 constexpr int kCtEntriesOld = 101;  // firmware before revision 10
@@ -315,8 +316,10 @@ void frmTest::closeEvent(QCloseEvent* e) {
     }
     unloading_ = true;
     timer1_.stop();
-    if (!iniRefused_) {
-        static_cast<void>(WriteTestIni(TestIniPath(), Settings()));
+    // The typed inputs that cannot be written (a full disk) are not lost without a word.
+    if (!iniRefused_ && !WriteTestIni(TestIniPath(), Settings())) {
+        prompts().message(GetText(kInputsNotWrittenText).arg(TestIniPath()), GetText(104),
+                          PromptIcon::Warning);
     }
     QDialog::closeEvent(e);
 }

@@ -6,6 +6,8 @@
 
 #include "core/OptionsFixture.h"
 #include "core/PhoneBookModel.h"
+#include "core/ProgramDatabase.h"
+#include "support/LockHolder.h"
 
 namespace pelm {
 namespace {
@@ -125,6 +127,34 @@ TEST_F(OptionsPhoneBook, CancelKeepsNoEditAndOkKeepsThemAll) {
             EXPECT_EQ(keys.value(0).toInt(), 9);
         }
     }
+}
+
+// A Cancel the database refuses (another program reads pelm.db meanwhile) leaves the window's
+// edits in the phone book: the operator is told so, with the file and why, not with a beep that
+// reads as done.
+TEST_F(OptionsPhoneBook, ACancelTheDatabaseRefusesIsToldWithTheFile) {
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabPhoneBook);
+    w.Command4->click();
+    type(QStringLiteral("E1"), QStringLiteral("East"), QStringLiteral("333"));
+    w.cmdMdmAdd->click();
+    ASSERT_EQ(stored(), QStringList{"E1|East|333|1"});
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    test::LockHolder reader;
+    ASSERT_TRUE(reader.hold(ProgramDatabasePath(dir.path()), "read"));
+    prompts.shown.clear();
+    w.cmdCancel->click();
+    QStringList told;
+    for (const RecordingPrompts::Shown& s : prompts.shown) {
+        told << s.text;
+    }
+    ASSERT_TRUE(reader.release());
+    EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+        << "the phone-book edits the Cancel could not undo were kept without a word: "
+        << told.join(QLatin1Char('|')).toStdString() << " (beeps: " << prompts.beeps() << ")";
 }
 
 TEST_F(OptionsPhoneBook, UpdateOrRemoveWithoutACurrentRecordBeeps) {

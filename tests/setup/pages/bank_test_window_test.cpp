@@ -16,6 +16,7 @@
 #include "base/OwnTextFile.h"
 #include "base/TextFile.h"
 #include "setup/pages/BankTestFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/RefusedInPlace.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
@@ -81,6 +82,29 @@ TEST_F(BankTestWindow, EveryWayOutWritesTheTypedInputs) {
         EXPECT_TRUE(form == nullptr || !form->isVisible());
         delete form.data();
     }
+}
+
+// The inputs typed that the way out cannot write to Test.ini (a full disk) are not lost
+// without a word: the operator is told, with the file's name, before the program ends, and the
+// file written before is kept whole.
+TEST_F(BankTestWindow, TypedInputsTheWayOutCannotWriteAreTold) {
+    const QPointer<frmTest> form = OpenTestWindow(Inputs(QStringLiteral("bank.par")));
+    ASSERT_NE(form, nullptr);
+    TypeParFile(form, QStringLiteral("typed.par"));
+    ClearRecords();
+    std::optional<QStringList> toldAtEnd;
+    rec_.ops.EndProcess = [this, &toldAtEnd] { toldAtEnd = Messages(); };
+    {
+        const test::FileSizeLimit fullDisk(8);
+        MainEvents(MainWindow())->mnuExit_Click();
+    }
+    ASSERT_TRUE(toldAtEnd.has_value()) << "the program did not end";
+    EXPECT_EQ(ReadTestIni(TestIniPath(), 109).parFile, QStringLiteral("bank.par"))
+        << "the file written before was not kept";
+    EXPECT_TRUE(toldAtEnd->join(QLatin1Char('\n')).contains(QStringLiteral("Test.ini")))
+        << "the typed inputs were lost without a word: "
+        << toldAtEnd->join(QLatin1Char('\n')).toStdString();
+    delete form.data();
 }
 
 // Only pelm reads its test settings: the path and the notes come back as typed, in any script,
