@@ -14,7 +14,7 @@ std::optional<QStringList> readOwnTextLines(const QString& path, QString* why) {
 }
 
 bool writeOwnTextLines(const QString& path, const QStringList& lines) {
-    return writeWholeFile(path, utf8FileBytes(lines));
+    return writeOwnFile(path, utf8FileBytes(lines));
 }
 
 }  // namespace pelm

@@ -1,6 +1,7 @@
 #include "base/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -138,6 +139,29 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
 bool writeWholeFile(const QString& path, const QByteArray& bytes,
                     QFileDevice::Permissions permissions, QString* error) {
     return writeWhole(path, bytes, permissions, error);
+}
+
+namespace {
+
+[[nodiscard]] bool refuseLink(const QString& path, QString* error) {
+    if (!QFileInfo(path).isSymLink()) {
+        return false;
+    }
+    if (error != nullptr) {
+        *error = QStringLiteral("a symbolic link stands at the file's name");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeOwnFile(const QString& path, const QByteArray& bytes, QString* error) {
+    return !refuseLink(path, error) && writeWhole(path, bytes, std::nullopt, error);
+}
+
+bool writeOwnFile(const QString& path, const QByteArray& bytes,
+                  QFileDevice::Permissions permissions, QString* error) {
+    return !refuseLink(path, error) && writeWhole(path, bytes, permissions, error);
 }
 
 bool commitWhole(QSaveFile& file, QString* error) {

@@ -64,6 +64,14 @@ namespace pelm {
 [[nodiscard]] bool writeWholeFile(const QString& path, const QByteArray& bytes,
                                   QFileDevice::Permissions permissions, QString* error = nullptr);
 
+// A file of the program's own folders, written as writeWholeFile writes, but never through a
+// link: a link standing at its name (to nothing, or to a file elsewhere) is refused, not
+// followed, so that nothing is written outside those folders on the strength of a link.
+[[nodiscard]] bool writeOwnFile(const QString& path, const QByteArray& bytes,
+                                QString* error = nullptr);
+[[nodiscard]] bool writeOwnFile(const QString& path, const QByteArray& bytes,
+                                QFileDevice::Permissions permissions, QString* error = nullptr);
+
 // Puts a file written through QSaveFile in place only when every byte reached it: the last
 // buffered block is flushed and checked first, because commit() does not report a write that
 // fails while it flushes. On failure the temporary file goes, the target stays as it was and

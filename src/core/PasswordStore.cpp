@@ -63,7 +63,7 @@ bool sodiumReady() {
         return false;
     }
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
-    return writeWholeFile(path, key.bytes(), OwnerOnly);
+    return writeOwnFile(path, key.bytes(), OwnerOnly);
 }
 
 }  // namespace

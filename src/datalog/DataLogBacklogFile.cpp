@@ -339,7 +339,7 @@ bool SaveDataLogBacklog(const QString& path, const DataLogBacklog& backlog, QStr
         bytes += line(toJson(record));
     }
     // Replaced whole or not at all, a short write included.
-    return writeWholeFile(path, bytes, error);
+    return writeOwnFile(path, bytes, error);
 }
 
 bool AppendDataLogBacklog(const QString& path, const std::vector<DataLogBacklog::Record>& records,

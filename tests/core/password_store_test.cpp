@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/PasswordStore.h"
@@ -27,6 +29,23 @@ TEST(PasswordStoreTest, APasswordOfAnyCharactersOpensToItself) {
         EXPECT_EQ(UnprotectPassword(*sealed, folder.path()), plain)
             << plain.toUtf8().toHex(' ').toStdString();
     }
+}
+
+// A link that leads nowhere in the key's place (a drive not mounted, a key moved away) is a key
+// that does not read, not a key to make: no new key is written where the link points, outside
+// the per-user folder, and the link stays as it stood.
+TEST(PasswordStoreTest, NoKeyIsWrittenThroughALinkToNothingInTheKeysPlace) {
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(folder.isValid() && elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("Password.key"));
+    const QString key = PasswordKeyPath(folder.path());
+    ASSERT_TRUE(QFile::link(target, key));
+    const std::optional<QString> sealed = ProtectPassword(QStringLiteral("NEWPASS"), folder.path());
+    EXPECT_FALSE(QFileInfo::exists(target))
+        << "a new key was written outside the per-user folder, through the link";
+    EXPECT_TRUE(QFileInfo(key).isSymLink()) << "the link in the key's place was replaced";
+    EXPECT_FALSE(sealed.has_value()) << "sealed with a key that is not the one in its place";
 }
 
 }  // namespace

@@ -1229,5 +1229,36 @@ TEST_F(DataLogTableTest, APeriodInTheRepeatedHourHoldsBothPasses) {
     }
 }
 
+// A link that leads nowhere in the waiting file's place (a drive not mounted, a file moved away)
+// is no file to write: the samples that wait for a database another program holds are never
+// written where it points, outside the program's folder, and each is stored once when the
+// database comes free.
+TEST_F(DataLogTableTest, WaitingSamplesAreNeverWrittenThroughALinkToNothingAtTheKeptFile) {
+    ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
+    const QString path = ProgramDatabasePath(dir.path());
+    const QString kept = DataLogBacklogPath(path);
+    const test::TempDir elsewhere;
+    const QString target = elsewhere.file(QStringLiteral("DataLogWaiting.json"));
+    test::LockHolder lock;
+    ASSERT_NO_FATAL_FAILURE(startAgainWhileAnotherProgramReads(1, 1, lock));
+    ASSERT_TRUE(QFile::link(target, kept));
+    const QDateTime first(QDate(2026, 12, 13), QTime(9, 0));
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_TRUE(KeepDataLogRecord(first.addSecs(r), {QStringLiteral("s%1").arg(r)}));
+        EXPECT_FALSE(StoreWaitingDataLogRecords());
+    }
+    EXPECT_FALSE(QFileInfo::exists(target))
+        << "the waiting samples were written through the link, outside the program's folder";
+    EXPECT_TRUE(QFileInfo(kept).isSymLink()) << "the link in the file's place was replaced";
+    ASSERT_TRUE(lock.release());
+    EXPECT_TRUE(StoreWaitingDataLogRecords());
+    ResetDataLogUpkeep();
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(path));
+    EXPECT_EQ(values(), (std::vector<QStringList>{{"r1i1"}, {"s0"}, {"s1"}, {"s2"}}))
+        << "a sample was lost or stored twice";
+    EXPECT_FALSE(QFileInfo::exists(target)) << "the samples were left outside the program's folder";
+}
+
 }  // namespace
 }  // namespace pelm
