@@ -79,6 +79,7 @@ void usePelm(int model, bool ovrSteEdition) {
     CurrentInstrument.Slot = 1;
     CurrentInstrument.RequestedSlot = 1;
     DeviceStatus = {};
+    DeviceStatus.Read = true;  // as going on line's status read leaves it: no autoset under way
     CurrentInstrument.Online = ConfiguraModello();
 }
 

@@ -113,6 +113,9 @@ sim::SimController* InstrumentAt(SimInstallation& installation, int slot, sim::F
     r.ModelCode = static_cast<uint8_t>(normal->model);
     r.ModelSteps = static_cast<uint8_t>(normal->steps);
     r.StepsInUse = r.ModelSteps;
+    // As its identification tells them: a rescan that finds other revisions begins it afresh.
+    r.SwRevision = static_cast<uint8_t>(normal->swRevision);
+    r.ParRevision = static_cast<uint8_t>(normal->parRevision);
     r.Present = 1;
     r.IdAnswered = true;
     return controller;
