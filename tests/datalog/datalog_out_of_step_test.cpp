@@ -65,5 +65,38 @@ TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenTheControllerSendsCopi
         log.lines(QStringLiteral("[Modbus_TCP]")).filter(QStringLiteral("void")).isEmpty());
 }
 
+// Open, disabled until it is mended: the controller answers every read after 40 ms and sends its
+// reply to the second item a second time, 120 ms after it. It passes its replies on in order, so the
+// copy comes while the third item's read waits, later than the controller's usual answer time, and
+// the third read's own reply follows it 40 ms later; the link still takes the copy.
+TEST_F(OutOfStepLogTest, DISABLED_ARecordHoldsEachItemsOwnValueWhenACopyComesLateInTheNextRead) {
+    sim::SimController* const pelm = engine.add(1, test::spec(Family::Pelm, 0));
+    ASSERT_NE(pelm, nullptr);
+    installation.enable(1);
+    identify(1, Family::Pelm);
+    const quint16 regs[] = {0x1000, 0x1002, 0x1004};
+    const quint32 raws[] = {95, 40, 32};
+    for (int k = 0; k < 3; ++k) {
+        pelm->setRegister32(regs[k], raws[k]);
+        defineMeasure(1, k + 1, regs[k], 0, 0, QString());
+    }
+    pelm->addFault(Fault::delay(40));
+    pelm->addFault(Fault::copy(120).onRegister(regs[1]).forTimes(1));
+    logItems({{1, 1}, {1, 2}, {1, 3}});
+    LogSettings.Interval = 0;
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(test::LinkToPeer(server.port(), [this] { return server.connectionCount() > 0; }));
+
+    LastLogSample = TimerSec() - 1.0;
+    RegistraLog();
+
+    ASSERT_EQ(records().size(), 1U);
+    const QStringList record = records().front();
+    EXPECT_NE(record.value(2), QStringLiteral("40")) << "the third item stored the second's value";
+    EXPECT_TRUE(record.value(2) == QStringLiteral("32") || record.value(2) == QStringLiteral("-") ||
+                record.value(2).isEmpty())
+        << record.join(QLatin1Char('|')).toStdString();
+}
+
 }  // namespace
 }  // namespace pelm
