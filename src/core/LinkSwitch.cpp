@@ -105,7 +105,6 @@ void openAdapterLink() {
     LinkSettings.LinkType = AdapterLink;
     // Finding the adapter and its first reset take a few seconds: the page says so rather than
     // keeping what it showed of the link before.
-    call(ConnectionPageWindow.clearUsbState);
     call(ConnectionPageWindow.showUsbState, GetText(kAdapterLookedForText), kUsbLookingColour);
     if (!FindTheHid()) {
         call(ConnectionPageWindow.showUsbState, GetText(kAdapterAbsentText), kUsbAbsentColour);
