@@ -419,9 +419,15 @@ PassOutcome writeSections(const ParFileContent& file, const JobSilence& silence)
         return out;
     }
     fillAlarms(file);
-    const bool stored = WriteAlarmProp(true);
+    const SetupWriteOutcome alarms = WriteAlarmProp(true);
     SetupWaitClose();
-    if (!stored) {
+    // Refused for want of the table's rows, with its message, before any request: the pass ends
+    // there as where a table fails.
+    if (alarms == SetupWriteOutcome::Refused) {
+        out.tableFailed = true;
+        return out;
+    }
+    if (alarms != SetupWriteOutcome::Written) {
         out.failed = true;
         return out;
     }

@@ -137,11 +137,14 @@ TEST_F(Setpoint, TheEditionThatBlocksCapacitiveSetpointsAsksTheController) {
         QStringList messages;
     };
     const QString write105 = QStringLiteral("1.6.8205.105");
+    // The controller's lock is read first, on every capacitive write: it is judged as the
+    // controller holds it now.
+    const QString lockRead = QStringLiteral("1.4.8211.1");
     const QString blockRead = QStringLiteral("1.4.5655.1");
     const std::vector<Case> cases{
-        {"blocked", true, 1, 1, {blockRead}, {T(104) + "|" + T(2274)}},
-        {"not blocked", true, 0, 1, {blockRead, write105}, {}},
-        {"another edition", false, 1, 1, {write105}, {}},
+        {"blocked", true, 1, 1, {lockRead, blockRead}, {T(104) + "|" + T(2274)}},
+        {"not blocked", true, 0, 1, {lockRead, blockRead, write105}, {}},
+        {"another edition", false, 1, 1, {lockRead, write105}, {}},
         {"inductive", true, 1, -1, {"1.6.8205.95"}, {}},
     };
     for (const Case& c : cases) {
