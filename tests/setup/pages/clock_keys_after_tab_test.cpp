@@ -16,7 +16,7 @@
 namespace pelm::test {
 namespace {
 
-TEST(ClockKeysAfterTab, DISABLED_KeysTypedAfterTabAndARefreshReachTheField) {
+TEST(ClockKeysAfterTab, KeysTypedAfterTabAndARefreshReachTheField) {
     OperatorsPelms pelms;
     pelms.Word("Rtc Setup");  // the window shows, its load asks for the first read
     const QPointer<frmClock> window = FindClockForm();
