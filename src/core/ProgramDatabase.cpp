@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/DbTransaction.h"
 #include "base/DebugLog.h"
@@ -147,34 +148,63 @@ QString damage(QSqlDatabase& db) {
                                           : QStringLiteral("The file is damaged: %1.").arg(verdict);
 }
 
+// A name of the file's schema as an SQL identifier.
+QString quoted(const QString& name) {
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+// The statements that read the two ends of an index, in the order of its columns; none for an
+// index on expressions, which only SQLite itself can walk.
+QStringList indexEndProbes(QSqlDatabase& db, const QString& index, const QString& table) {
+    QSqlQuery info(db);
+    QStringList columns;
+    if (info.exec(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index)))) {
+        while (info.next()) {
+            const QString column = info.value(2).toString();
+            if (column.isEmpty()) {
+                return {};
+            }
+            columns << quoted(column);
+        }
+    }
+    if (columns.isEmpty()) {
+        return {};
+    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 ORDER BY ")
+                               .arg(columns.first(), quoted(table), quoted(index));
+    return {select + columns.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1"),
+            select + columns.join(QStringLiteral(" DESC, ")) + QStringLiteral(" DESC LIMIT 1")};
+}
+
 // The faults of the parts that start-up reads, found without reading the whole file: the header
-// and the schema (read to prepare any statement), and the root and the two ends of each table of
-// the schema that the file holds, and of the data log's date index. Empty when they read; a file
-// another program keeps locked is in use, as for damage().
+// and the schema (read to prepare any statement), and the root and the two ends of each table
+// and index that the file holds. Empty when they read; a file another program keeps locked is
+// in use, as for damage().
 QString damageAtStart(QSqlDatabase& db) {
     QStringList probes;
     QSqlQuery query(db);
     QSqlError error;
-    if (query.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name IN "
-                                  "('DataLog', 'Dial', 'DataLog_Date')"))) {
+    std::vector<std::pair<QString, QString>> indexes;
+    if (query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type IN "
+                                  "('table', 'index') AND name NOT LIKE 'sqlite_%'"))) {
         while (query.next()) {
-            const QString type = query.value(0).toString();
             const QString name = query.value(1).toString();
-            if (type == QLatin1String("index")) {
-                probes << QStringLiteral(
-                              "SELECT Date FROM DataLog INDEXED BY DataLog_Date ORDER BY Date, "
-                              "Time LIMIT 1")
-                       << QStringLiteral(
-                              "SELECT Date FROM DataLog INDEXED BY DataLog_Date ORDER BY Date "
-                              "DESC, Time DESC LIMIT 1");
-            } else if (type == QLatin1String("table")) {
-                probes << QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(name)
-                       << QStringLiteral("SELECT * FROM %1 ORDER BY rowid DESC LIMIT 1").arg(name);
+            if (query.value(0).toString() == QLatin1String("index")) {
+                indexes.emplace_back(name, query.value(2).toString());
+                continue;
             }
+            probes
+                << QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoted(name))
+                << QStringLiteral("SELECT * FROM %1 ORDER BY rowid DESC LIMIT 1").arg(quoted(name));
         }
     }
     error = query.lastError();
     query.finish();
+    for (const auto& [index, table] : indexes) {
+        probes << indexEndProbes(db, index, table);
+    }
     for (const QString& probe : probes) {
         if (error.isValid()) {
             break;
