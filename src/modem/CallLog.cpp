@@ -91,7 +91,7 @@ bool WriteCallLog(const QString& path, const QList<CallLogRow>& rows) {
     for (const CallLogRow& row : rows) {
         lines.append(FormatCallLine(row));
     }
-    return writeTextLines(path, lines);
+    return writeOwnTextFile(path, lines);
 }
 
 CallLogRow CallStamp(const QDateTime& when, const QString& languageCode) {
