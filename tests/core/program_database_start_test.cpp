@@ -117,6 +117,84 @@ TEST_F(ProgramDatabaseStart, AfterAnEndThatWasNotCleanTheWholeFileIsChecked) {
     }
 }
 
+// Probe, disabled until mended: the mark of a clean close judges the file by its size and the
+// time it was last written, both of which a file damaged or replaced afterwards can keep: a copy
+// taken back with its times kept (cp -p, a backup tool, a sync), a disk that loses a page (no
+// write, no new time), a program that restores the time it found. Such a file is taken as the
+// one closed cleanly: a page damaged deep in the data log is not found at the opening, and the
+// file is opened as sound (refused as damaged when no mark stands). The time of the last change
+// of the file's status (which no program sets back) and its inode would tell both apart.
+TEST_F(ProgramDatabaseStart, DISABLED_AFileDamagedOrReplacedWithItsTimesKeptIsCheckedWhole) {
+    struct Case {
+        const char* name;
+        void (*after)(const QString& path);
+    };
+    const Case cases[] = {
+        {"damaged in place, its time of writing put back",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified(),
+                                          QFileDevice::FileModificationTime));
+         }},
+        {"replaced by a copy that keeps its times",
+         [](const QString& path) {
+             const QDateTime written = QFileInfo(path).lastModified();
+             const QString copy = path + QStringLiteral(".copy");
+             ASSERT_TRUE(QFile::copy(path, copy));
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(copy, path));
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        fill(30000);
+        const QDateTime written = QFileInfo(path()).lastModified();
+        damageAPageInTheMiddle();
+        {
+            // The damage keeps the time the clean close left.
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        c.after(path());
+        ASSERT_TRUE(QFileInfo::exists(path() + QStringLiteral("-clean")));
+        QString error;
+        EXPECT_FALSE(OpenProgramDatabase(path(), &error)) << "a damaged file opened as sound";
+        EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+        CloseProgramDatabase();
+    }
+}
+
+// A link put at the mark's name while the program runs (to a file of another program) is not
+// written through at the close: the file it leads to stays as it was.
+TEST_F(ProgramDatabaseStart, TheMarkIsNotWrittenThroughALink) {
+    const QString mark = path() + QStringLiteral("-clean");
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere.txt");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("kept\n"), 5);
+    }
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    ASSERT_TRUE(QFile::link(elsewhere, mark));
+    CloseProgramDatabase();
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept\n"));
+    EXPECT_TRUE(QFileInfo(mark).isSymLink());
+    // The link at the mark's name is no mark: the next opening checks the file whole and
+    // takes the link away.
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    EXPECT_FALSE(QFileInfo(mark).isSymLink());
+}
+
 // The mark is the file's as the program left it: one opened and not closed again (the program
 // stopped) leaves none, and a clean close leaves one again.
 TEST_F(ProgramDatabaseStart, OnlyACleanCloseLeavesTheMark) {
