@@ -1,5 +1,7 @@
 #include "core/ProgramDatabase.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -236,13 +238,23 @@ QString cleanMarkPath(const QString& path) {
     return path + QStringLiteral("-clean");
 }
 
+// The file as the system knows it: besides its size and last write, its inode and the time of
+// its last status change, which no program can set back, so that a copy put in its place with
+// its times kept, or a write whose time was set back afterwards, does not pass for the file left.
 QByteArray cleanMarkOf(const QString& path) {
     const QFileInfo file(path);
     if (!file.isFile() || file.isSymLink()) {
         return {};
     }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return {};
+    }
     return QByteArray::number(file.size()) + ' ' +
-           QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n';
+           QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + ' ' +
+           QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ' ' +
+           QByteArray::number(static_cast<qlonglong>(st.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qlonglong>(st.st_ctim.tv_nsec)) + '\n';
 }
 
 // True when the file was closed cleanly and is as it was left. The mark is taken in any case: an
@@ -253,7 +265,7 @@ bool takeCleanMark(const QString& path) {
     if (NothingAt(markPath)) {
         return false;
     }
-    constexpr qint64 kMarkBytes = 64;
+    constexpr qint64 kMarkBytes = 128;
     const std::optional<QByteArray> mark = ReadRegularFile(markPath, kMarkBytes);
     const bool removed = QFile::remove(markPath);
     if (!mark || !removed) {

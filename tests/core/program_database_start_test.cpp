@@ -124,7 +124,7 @@ TEST_F(ProgramDatabaseStart, AfterAnEndThatWasNotCleanTheWholeFileIsChecked) {
 // one closed cleanly: a page damaged deep in the data log is not found at the opening, and the
 // file is opened as sound (refused as damaged when no mark stands). The time of the last change
 // of the file's status (which no program sets back) and its inode would tell both apart.
-TEST_F(ProgramDatabaseStart, DISABLED_AFileDamagedOrReplacedWithItsTimesKeptIsCheckedWhole) {
+TEST_F(ProgramDatabaseStart, AFileDamagedOrReplacedWithItsTimesKeptIsCheckedWhole) {
     struct Case {
         const char* name;
         void (*after)(const QString& path);

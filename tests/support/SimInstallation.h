@@ -14,10 +14,12 @@
 #include "state/FamilyData.h"
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
+#include "state/LoopTimes.h"
 #include "state/ModemState.h"
 #include "state/PelmViewCache.h"
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
+#include "state/TickFlags.h"
 #include "support/ControllerSpecs.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPrompts.h"
@@ -68,6 +70,10 @@ class InstallationRecords {
         CurrentInstrument = {};
         CurrentInstrument.SlotCount = 0;
         InstrumentsFound = 0;
+        // The loop's tick times are the loop's own, on a clock each test starts afresh: one left
+        // by the test before would make this test's first pass poll nothing.
+        LoopTimes = {};
+        TickFlags = {};
         WavePoints = 0;
         WaveSamples = 0;
         TarvData = {};

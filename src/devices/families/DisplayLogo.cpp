@@ -250,4 +250,17 @@ bool ScrivoDev_LogoFlags(bool useStored, bool showLogo) {
     return writeLogoFlags(useStored, showLogo) == FlagsWrite::Written;
 }
 
+void WriteLogoFlagsTold(bool useStored, bool showLogo) {
+    const JobSilence silence;
+    const FlagsWrite flags = writeLogoFlags(useStored, showLogo);
+    if (flags == FlagsWrite::Written) {
+        return;
+    }
+    if (silence.lastUnanswered()) {
+        warn(GetText(kControllerSilentText));
+        return;
+    }
+    warn(GetText(kFlagsRefusedText));
+}
+
 }  // namespace pelm

@@ -38,6 +38,11 @@ void ScrivoDev_Logo();
 // first flag was refused (the second is then left alone), or for the second flag's refusal.
 [[nodiscard]] bool ScrivoDev_LogoFlags(bool useStored, bool showLogo);
 
+// The window's flag buttons: writes the two flags as ScrivoDev_LogoFlags does and tells the
+// operator a refusal (the flags then stay as they were, each write being one flag) or the
+// controller's silence.
+void WriteLogoFlagsTold(bool useStored, bool showLogo);
+
 // The window's file actions: load a bitmap (a file that is no bitmap is reported and changes
 // nothing), save the picture as a bitmap (the dialog proposes the logo's file name in the
 // per-user folder), edit it in the paint program, choose that program.

@@ -118,13 +118,19 @@ int32_t StepOutRegister(uint8_t family) {
 
 // The absolute code is used up here, so that it is not taken for a change when a Tarv or
 // Nesk becomes current.
+// One write's own: renewed by every set-point write of a Pelm.
+bool setpointWriteRefused = false;
+
 void SetpointPelm() {
+    setpointWriteRefused = false;
     const int16_t code = TakeRequest(PendingRequests.SetpointValue);
     if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
         ShowSetpointOutOfRange();
+        setpointWriteRefused = true;
         return;
     }
     if (const int refusal = SetpointRefusal(code); refusal != 0) {
+        setpointWriteRefused = true;
         TellSetpointRefusal(refusal);
         // Nothing was written: a caller that asks QueryOk does not take the code as written.
         QueryOk = false;
@@ -325,6 +331,10 @@ void ScrivoDev_SetCosfi() {
 bool CapBlockEdition() {
     const QString& marker = CustomSettings.CapBlockMarker;
     return !marker.isEmpty() && CustomSettings.ExpPass == marker;
+}
+
+bool LastSetpointWriteRefused() {
+    return setpointWriteRefused;
 }
 
 int SetpointRefusal(int16_t code) {

@@ -95,6 +95,11 @@ void ScrivoDev_SetCosfi();
 // Shows the refusal that SetpointRefusal gave, with its own title and icon.
 void TellSetpointRefusal(int textId);
 
+// Whether the last set-point write of a Pelm was refused by its own check before anything was
+// sent (told already), as opposed to sent and failed: a caller that writes more after it (a
+// parameter file) then stops with nothing written, where a failure would need a restart.
+[[nodiscard]] bool LastSetpointWriteRefused();
+
 // The set-point code the current Pelm holds now, read for a check that judges it; nothing when
 // the read failed. The records of the set-point last read stay as they are.
 [[nodiscard]] std::optional<int16_t> ReadControllerSetpoint();

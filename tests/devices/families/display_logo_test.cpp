@@ -432,6 +432,15 @@ TEST_F(DisplayLogoTest, ServiceButtonsSetTheFlagsAlone) {
     EXPECT_FALSE(ScrivoDev_LogoFlags(false, true));
     EXPECT_EQ(requests(), selection(0) << trace(6, 0x8012, 0));
 
+    // Refused at a click of the window's button: the operator hears it, with what is shown.
+    clearRequests();
+    installation.prompts.shown.clear();
+    tarv->addFault(sim::Fault::exception(4).onRegister(0x8012).forTimes(1));
+    window->Command1()->click();
+    EXPECT_EQ(requests(), selection(0) << trace(6, 0x8012, 0));
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_TRUE(shown()[0].text.startsWith(GetText(3615))) << shown()[0].text.toStdString();
+
     clearRequests();
     CurrentInstrument.SwRevision = 3;
     window->Command1_Click();

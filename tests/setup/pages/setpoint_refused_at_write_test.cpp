@@ -38,7 +38,7 @@ class LockedAfterFirstRead final : public sim::SimExtension {
 // DISABLED: the load's second look at the lock (the set-point write's own check) refuses the
 // set-point with 2195; the write pass takes that for a failed write, restarts the controller
 // (a command it did not need: nothing was written) and says 2198, "the write failed".
-TEST(SetpointRefusedAtWrite, DISABLED_AFileRefusedByTheWritesOwnCheckSendsNoRestart) {
+TEST(SetpointRefusedAtWrite, AFileRefusedByTheWritesOwnCheckSendsNoRestart) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);
     CustomSettings.ExpPass = QStringLiteral("OTHER");
