@@ -104,7 +104,7 @@ class Two {
 // set-point read. After the pick of B the set-point bar still stands at A's code; one click of
 // its right arrow writes A's code plus one (106) into B: A's set-point is shown and used as the
 // base of B's step.
-TEST(ControllerFiguresProbe, DISABLED_ThePelmSetpointBarStepsFromTheControllerBefore) {
+TEST(ControllerFiguresProbe, ThePelmSetpointBarStepsFromTheControllerBefore) {
     Two in(Family::Pelm, 2, Family::Pelm, 2);
     in.first->setRegister(0x200D, 105);
     in.second->setRegister(0x200D, 90);
@@ -126,12 +126,11 @@ TEST(ControllerFiguresProbe, DISABLED_ThePelmSetpointBarStepsFromTheControllerBe
     EXPECT_FALSE(sent.contains(QStringLiteral("200d=106"))) << sent.join(' ').toStdString();
 }
 
-
 // As above, but B refuses only its first set-point read (busy as it is picked) and answers every
 // later one: the main window's refresh timer asks for the set-point again and B's code 90 is read,
 // yet the bar is moved to a set-point read only in the first cycle after going on line, so it goes
 // on showing A's code, and an arrow click steps from A's code (106) rather than B's (91).
-TEST(ControllerFiguresProbe, DISABLED_ThePelmSetpointBarStaysOnTheControllerBeforeAfterOneRefusal) {
+TEST(ControllerFiguresProbe, ThePelmSetpointBarStaysOnTheControllerBeforeAfterOneRefusal) {
     Two in(Family::Pelm, 2, Family::Pelm, 2);
     in.first->setRegister(0x200D, 105);
     in.second->setRegister(0x200D, 90);
@@ -162,7 +161,7 @@ TEST(ControllerFiguresProbe, DISABLED_ThePelmSetpointBarStaysOnTheControllerBefo
 // list: the pick goes on line at once, without identifying what answers there, and the program
 // takes the Tarv for the Pelm of the other address (its family, model and revisions), polling
 // and commanding it as a Pelm.
-TEST(ControllerFiguresProbe, DISABLED_APickAfterTheLinkMovedOffLineIdentifiesTheControllerThere) {
+TEST(ControllerFiguresProbe, APickAfterTheLinkMovedOffLineIdentifiesTheControllerThere) {
     Two in(Family::Pelm, 2, Family::Pelm, 2);
     sim::SimEngine elsewhere;
     sim::SimController* tarv = elsewhere.add(2, spec(Family::Tarv, 10));

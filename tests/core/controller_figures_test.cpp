@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -83,6 +85,20 @@ QStringList MainWindowShows() {
     }
     for (int i = 0; i < frmMain::kStepCount; ++i) {
         out << QStringLiteral("IN %1 %2").arg(i).arg(w.cmdStepIn(i)->isEnabled());
+    }
+    // What the window shows by a position rather than a text: the set-point bar (a step is
+    // taken from where it stands), sliders, progress bars and the bars flooded to a percent.
+    for (const QAbstractSlider* slider : w.findChildren<QAbstractSlider*>()) {
+        out << slider->objectName() + QLatin1Char('=') + QString::number(slider->value());
+    }
+    for (const QProgressBar* bar : w.findChildren<QProgressBar*>()) {
+        out << bar->objectName() + QLatin1Char('=') + QString::number(bar->value());
+    }
+    for (const QAbstractSpinBox* box : w.findChildren<QAbstractSpinBox*>()) {
+        out << box->objectName() + QLatin1Char('=') + box->text();
+    }
+    for (const Panel3D* bar : w.findChildren<Panel3D*>()) {
+        out << bar->objectName() + QLatin1Char('=') + QString::number(bar->floodPercent());
     }
     return out;
 }

@@ -1,7 +1,6 @@
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 
-#include <QScrollBar>
 #include <QString>
 
 #include "base/DebugLog.h"
@@ -23,6 +22,7 @@
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
+#include "ui/main/SetpointBar.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -137,7 +137,7 @@ void SetpointPelm() {
         // The bar goes back to the set-point last read; a move made by the program posts
         // nothing, so the device keeps its own set-point.
         if (MainWindowLoaded()) {
-            MainWindow().barSetPoint()->setValue(PelmSetpoint - kUnitySetpoint);
+            ShowPelmSetpointOnBar();
         }
         return;
     }

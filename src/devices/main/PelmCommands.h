@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/FrontKeyWrite.h"
+#include "state/PelmSetpoint.h"
 
 namespace pelm {
 
@@ -32,10 +33,6 @@ inline constexpr int32_t Setpoint = 0x200D;
 inline constexpr int32_t CapSetpointBlock = 0x1617;  // read: above 0 blocks capacitive set-points
 inline constexpr int32_t SetpointFlags = 0x2013;     // read: bit 1 locks capacitive set-points
 }  // namespace PelmRegister
-
-// The set-point codes a Pelm takes (power factor 0.80 inductive to 0.80 capacitive).
-inline constexpr int16_t kPelmSetpointMin = 80;
-inline constexpr int16_t kPelmSetpointMax = 120;
 
 inline constexpr int16_t kRecalcValue = 11;
 

@@ -41,6 +41,7 @@
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/ProgramEnd.h"
+#include "ui/main/SetpointBar.h"
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
 #include "ui/main/UpDown.h"
@@ -116,6 +117,7 @@ constexpr int kTarvCommandItems = 18;  // items 0 to 17: Tarv commands 1 to 18
 constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
 // "The controller in use is held by the capacitor-bank test until the test and its restores..."
 constexpr int kPickWaitsForTheHeldControllerText = 8820;
+constexpr int kSetpointNotReadText = 9010;
 
 void ShowHourglass() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -370,6 +372,14 @@ void frmMainEvents::Timer1_Timer() {
 void frmMainEvents::barSetPoint_Change() {
     eventPump().processEvents();
     if (!IsPelmFamily(CurrentDeviceType())) {
+        return;
+    }
+    // The bar is a step from the set-point read of this controller: before one is read, what it
+    // stands on is nobody's, and a write from it would set a set-point the operator never chose.
+    if (!PelmSetpointBarKnown()) {
+        ShowPelmSetpointOnBar();
+        PostForPicked(PendingRequests.ReadSetpoint, true);
+        prompts().message(GetText(kSetpointNotReadText), GetText(57), PromptIcon::Information);
         return;
     }
     QScrollBar* bar = window_.barSetPoint();
