@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "base/DroppedWork.h"
+#include "base/WindowRequests.h"
 #include "core/Customization.h"
 #include "core/GoOnline.h"
 #include "core/SettingsFile.h"
@@ -84,6 +85,9 @@ class InstallationRecords {
         DeviceStatus = {};
         PelmViewCache = {};
         PendingRequests = {};
+        // The records of the requests cleared above go with them: one left waiting would keep
+        // its place in the order asked, ahead of what this installation asks.
+        window_requests::ForgetAll();
         QueryOk = false;
         // What an earlier installation dropped and told does not silence this one's, and its
         // controllers are not this one's.
