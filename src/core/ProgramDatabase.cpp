@@ -130,20 +130,24 @@ bool heldByAnother(const QSqlError& error) {
     return code == QLatin1String("5") || code == QLatin1String("6");
 }
 
+// Why a statement could not read the file: another program keeps it locked, or it is damaged.
+QString unreadable(const QSqlError& error) {
+    if (heldByAnother(error)) {
+        return QStringLiteral(
+                   "The file is in use by another program, which keeps it locked (%1). "
+                   "Close that program and start again.")
+            .arg(error.text());
+    }
+    return QStringLiteral("The file is damaged: %1.").arg(error.text());
+}
+
 // Why the file cannot be taken: it fails SQLite's own check of its pages and records (the first
 // fault it finds), or another program holds it locked for longer than the busy time-out, so
 // that it cannot even be checked; empty when it passes. A new, empty file passes.
 QString damage(QSqlDatabase& db) {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
-        const QSqlError error = query.lastError();
-        if (heldByAnother(error)) {
-            return QStringLiteral(
-                       "The file is in use by another program, which keeps it locked (%1). "
-                       "Close that program and start again.")
-                .arg(error.text());
-        }
-        return QStringLiteral("The file is damaged: %1.").arg(error.text());
+        return unreadable(query.lastError());
     }
     const QString verdict = query.next() ? query.value(0).toString() : QStringLiteral("no verdict");
     return verdict == QLatin1String("ok") ? QString()
@@ -218,16 +222,7 @@ QString damageAtStart(QSqlDatabase& db) {
         error = query.lastError();
         query.finish();
     }
-    if (!error.isValid()) {
-        return {};
-    }
-    if (heldByAnother(error)) {
-        return QStringLiteral(
-                   "The file is in use by another program, which keeps it locked (%1). "
-                   "Close that program and start again.")
-            .arg(error.text());
-    }
-    return QStringLiteral("The file is damaged: %1.").arg(error.text());
+    return error.isValid() ? unreadable(error) : QString();
 }
 
 // The mark of a clean close: the file as the program left it (its size and the time it was last

@@ -15,6 +15,7 @@
 #include "base/OpenWindows.h"
 #include "core/LinkSwitch.h"
 #include "core/MainLoop.h"
+#include "core/TwoControllers.h"
 #include "state/ControllerFigures.h"
 #include "state/CoreFlags.h"
 #include "state/CustomSettings.h"
@@ -28,84 +29,12 @@ namespace {
 using sim::Family;
 using sim::Fault;
 
-class Two {
-  public:
-    Two(Family a, int am, Family b, int bm)
-        : first(InstrumentAt(sims, 1, a, am)), second(InstrumentAt(sims, 2, b, bm)) {}
-    Two(const Two&) = delete;
-    Two& operator=(const Two&) = delete;
-    ~Two() {
-        for (const char* name : {"frmLogin", "frmHarEve", "frmSetup", "frmTest"}) {
-            while (QWidget* window = FindForm(QLatin1String(name))) {
-                delete window;
-            }
-        }
-        UserLogin = false;
-        AdvancedLogin = false;
-        InitialConnectionDone = false;
-        DeviceAccessCodes = {};
-    }
-
-    void Start() {
-        SlotOneCurrentAndOnLine();
-        CurrentInstrument.Online = false;
-        InitialConnectionDone = false;
-        LoopTimes = {};
-        EXPECT_TRUE(MainLoopPass());
-        EXPECT_EQ(CurrentInstrument.Slot, 1);
-        EXPECT_TRUE(CurrentInstrument.Online);
-    }
-
-    void RunFor(int ms) {
-        for (int t = 0; t < ms; t += 100) {
-            sims.clock.advance(100);
-            EXPECT_TRUE(MainLoopPass());
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    void Pick(int slot) {
-        MainEvents(MainWindow())->InstList_Click(slot - 1);
-        RunFor(100);
-        EXPECT_EQ(CurrentInstrument.Slot, slot);
-    }
-
-    void Word(const char* word) {
-        PendingRequests.ToolbarCommand = QLatin1String(word);
-        RunFor(100);
-    }
-
-    void Mark() {
-        mark_ = sims.engine.requests().size();
-        sims.prompts.shown.clear();
-    }
-
-    [[nodiscard]] QStringList Writes(int address) const {
-        QStringList out;
-        const auto& requests = sims.engine.requests();
-        for (qsizetype i = mark_; i < requests.size(); ++i) {
-            const sim::SimRequest& r = requests[i];
-            if (r.address == address && (r.function == 6 || r.function == 16)) {
-                out << QStringLiteral("%1=%2").arg(r.reg, 0, 16).arg(r.count);
-            }
-        }
-        return out;
-    }
-
-    SimInstallation sims;
-    sim::SimController* first;
-    sim::SimController* second;
-
-  private:
-    qsizetype mark_ = 0;
-};
-
 // Pelm A holds set-point 1.05 CAP (code 105), Pelm B 0.90 IND (code 90), and B refuses its
 // set-point read. After the pick of B the set-point bar still stands at A's code; one click of
 // its right arrow writes A's code plus one (106) into B: A's set-point is shown and used as the
 // base of B's step.
 TEST(ControllerFiguresProbe, ThePelmSetpointBarStepsFromTheControllerBefore) {
-    Two in(Family::Pelm, 2, Family::Pelm, 2);
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.first->setRegister(0x200D, 105);
     in.second->setRegister(0x200D, 90);
     in.second->addFault(Fault::exception(2).onFunction(4).onRegister(0x200D));
@@ -131,7 +60,7 @@ TEST(ControllerFiguresProbe, ThePelmSetpointBarStepsFromTheControllerBefore) {
 // yet the bar is moved to a set-point read only in the first cycle after going on line, so it goes
 // on showing A's code, and an arrow click steps from A's code (106) rather than B's (91).
 TEST(ControllerFiguresProbe, ThePelmSetpointBarStaysOnTheControllerBeforeAfterOneRefusal) {
-    Two in(Family::Pelm, 2, Family::Pelm, 2);
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.first->setRegister(0x200D, 105);
     in.second->setRegister(0x200D, 90);
     in.second->addFault(Fault::exception(6).onFunction(4).onRegister(0x200D).forTimes(1));
@@ -162,7 +91,7 @@ TEST(ControllerFiguresProbe, ThePelmSetpointBarStaysOnTheControllerBeforeAfterOn
 // takes the Tarv for the Pelm of the other address (its family, model and revisions), polling
 // and commanding it as a Pelm.
 TEST(ControllerFiguresProbe, APickAfterTheLinkMovedOffLineIdentifiesTheControllerThere) {
-    Two in(Family::Pelm, 2, Family::Pelm, 2);
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     sim::SimEngine elsewhere;
     sim::SimController* tarv = elsewhere.add(2, spec(Family::Tarv, 10));
     ASSERT_NE(tarv, nullptr);
@@ -195,7 +124,7 @@ TEST(ControllerFiguresProbe, APickAfterTheLinkMovedOffLineIdentifiesTheControlle
 // answer), though slot 1, the controller in use, answers throughout. The hourly check of "another
 // controller at the current slot" then finds the program off line and leaves it there.
 TEST(ControllerFiguresProbe, DISABLED_ARescanWithAnotherSlotSilentKeepsTheCurrentControllerOnLine) {
-    Two in(Family::Pelm, 2, Family::Pelm, 2);
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.Start();
     in.RunFor(1000);
     ASSERT_TRUE(CurrentInstrument.Online);

@@ -23,6 +23,7 @@
 #include "base/ControllerPick.h"
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
+#include "core/TwoControllers.h"
 #include "core/windows/frmLogin.h"
 #include "datalog/HarmonicEvents.h"
 #include "devices/families/FamilyTurns.h"
@@ -180,103 +181,11 @@ void GiveFigures(sim::SimController* c, Family family) {
     c->setAlarm(true);
 }
 
-// Two controllers at slots 1 and 2; Start scans them as the first pass does and goes on line to
-// slot 1.
-class Installation {
-  public:
-    Installation(Family firstFamily, int firstModel, Family secondFamily, int secondModel)
-        : first(InstrumentAt(sims, 1, firstFamily, firstModel)),
-          second(InstrumentAt(sims, 2, secondFamily, secondModel)) {}
-
-    Installation(const Installation&) = delete;
-    Installation& operator=(const Installation&) = delete;
-
-    ~Installation() {
-        for (const char* name : {"frmLogin", "frmHarEve", "frmSetup"}) {
-            while (QWidget* window = FindForm(QLatin1String(name))) {
-                delete window;
-            }
-        }
-        UserLogin = false;
-        AdvancedLogin = false;
-        InitialConnectionDone = false;
-        DeviceAccessCodes = {};
-    }
-
-    void Start() {
-        SlotOneCurrentAndOnLine();
-        CurrentInstrument.Online = false;
-        InitialConnectionDone = false;
-        LoopTimes = {};
-        EXPECT_TRUE(MainLoopPass());
-        EXPECT_EQ(CurrentInstrument.Slot, 1);
-        EXPECT_TRUE(CurrentInstrument.Online);
-    }
-
-    // Passes of the main loop every 100 ms of virtual time.
-    void RunFor(int ms) {
-        for (int t = 0; t < ms; t += 100) {
-            sims.clock.advance(100);
-            EXPECT_TRUE(MainLoopPass());
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    // The operator picks the slot in the list; the next pass switches to it.
-    void Pick(int slot) {
-        MainEvents(MainWindow())->InstList_Click(slot - 1);
-        RunFor(100);
-        EXPECT_EQ(CurrentInstrument.Slot, slot);
-    }
-
-    // A toolbar or menu word, served by the next pass.
-    void Word(const char* word) {
-        PendingRequests.ToolbarCommand = QLatin1String(word);
-        RunFor(100);
-    }
-
-    // From now on Writes and the prompts count.
-    void Mark() {
-        mark_ = sims.engine.requests().size();
-        sims.prompts.shown.clear();
-    }
-
-    // The register writes that reached the controller at the address since the mark.
-    [[nodiscard]] QStringList Writes(int address) const {
-        QStringList out;
-        const auto& requests = sims.engine.requests();
-        for (qsizetype i = mark_; i < requests.size(); ++i) {
-            const sim::SimRequest& r = requests[i];
-            if (r.address == address && (r.function == 6 || r.function == 16)) {
-                out << QStringLiteral("%1=%2").arg(r.reg, 0, 16).arg(r.count);
-            }
-        }
-        return out;
-    }
-
-    [[nodiscard]] QStringList Shown(RecordingPrompts::Kind kind) const {
-        QStringList out;
-        for (const RecordingPrompts::Shown& s : sims.prompts.shown) {
-            if (s.kind == kind) {
-                out << s.text;
-            }
-        }
-        return out;
-    }
-
-    SimInstallation sims;
-    sim::SimController* first;
-    sim::SimController* second;
-
-  private:
-    qsizetype mark_ = 0;
-};
-
 // Slot 1 on line for three seconds, then slot 2 picked: at slot 2's first request, and once every
 // reader of its poll has had its turn, the moments are told.
 void RunPick(Family family, int model, bool firstAnswers, bool secondAnswers,
              const std::function<void()>& atFirstRequest, const std::function<void()>& later) {
-    Installation in(family, model, family, model);
+    TwoControllers in(family, model, family, model);
     if (firstAnswers) {
         GiveFigures(in.first, family);
     }
@@ -350,7 +259,7 @@ TEST_F(ControllerFigures, NoMeasureIsShownUntilAReadOfTheControllerPickedBringsI
         {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Installation in(c.family, c.model, c.family, c.model);
+        TwoControllers in(c.family, c.model, c.family, c.model);
         GiveFigures(in.first, c.family);
         in.Start();
         in.RunFor(12000);
@@ -377,7 +286,7 @@ TEST_F(ControllerFigures, NoMeasureIsShownUntilAReadOfTheControllerPickedBringsI
 // buttons wait for its own mode, and a click of IN writes nothing into the Nesk's keypad-lock
 // register (the Tarv's test-mode step register).
 TEST_F(ControllerFigures, AStepButtonWaitsForTheModeOfTheControllerPicked) {
-    Installation in(Family::Tarv, 10, Family::Nesk, 12);
+    TwoControllers in(Family::Tarv, 10, Family::Nesk, 12);
     in.first->setTest();
     in.second->setManual();
     in.second->addFault(Fault::exception(2).onFunction(7));
@@ -408,7 +317,7 @@ TEST_F(ControllerFigures, TheSetupQuestionJudgesThePelmPicked) {
                           {"the one picked in autoset state 2", 0x00, 0x10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Installation in(Family::Pelm, 2, Family::Pelm, 2);
+        TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
         in.first->setStatus(c.firstStatus);
         in.second->setStatus(c.secondStatus);
         in.second->addFault(Fault::exception(2).onFunction(7));
@@ -430,7 +339,7 @@ TEST_F(ControllerFigures, TheSetupQuestionJudgesThePelmPicked) {
 // Tarv A holds 95, Tarv B 90: after a pick of B, Up steps from B's own set-point (91), never from
 // A's; before B's set-point is read there is nothing to step from, and nothing is written.
 TEST_F(ControllerFigures, ASetpointStepStartsFromTheControllerPicked) {
-    Installation in(Family::Tarv, 10, Family::Tarv, 10);
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.first->setRegister(0x2000, 95 << 8);
     in.second->setRegister(0x2000, 90 << 8);
     in.Start();
@@ -462,7 +371,7 @@ TEST_F(ControllerFigures, ALoginGrantedWithAControllersCodeEndsWithIt) {
     };
     for (const Case& c : {Case{"11", false}, Case{"22", true}}) {
         SCOPED_TRACE(c.typed);
-        Installation in(Family::Tarv, 10, Family::Tarv, 10);
+        TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
         CustomSettings.FromDev = true;
         in.first->parameters().set(15, 0, 2, 11);
         in.first->parameters().set(15, 0, 3, 22);
@@ -495,7 +404,7 @@ TEST_F(ControllerFigures, ALoginGrantedWithAControllersCodeEndsAtAPickOfASlotSwi
     };
     for (const Case& c : {Case{"11", false}, Case{"22", true}}) {
         SCOPED_TRACE(c.typed);
-        Installation in(Family::Tarv, 10, Family::Tarv, 10);
+        TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
         CustomSettings.FromDev = true;
         in.first->parameters().set(15, 0, 2, 11);
         in.first->parameters().set(15, 0, 3, 22);
@@ -529,7 +438,7 @@ TEST_F(ControllerFigures, ALoginGrantedWithAControllersCodeEndsAtAPickOfASlotSwi
 // and model but of another firmware revision, begins it afresh: a login granted with the code of
 // the one before ends, its code grants nothing, and the revisions in use are the new one's.
 TEST_F(ControllerFigures, ARescanFindingAnotherRevisionAtTheSlotBeginsItAfresh) {
-    Installation in(Family::Tarv, 10, Family::Tarv, 10);
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     CustomSettings.FromDev = true;
     in.first->parameters().set(15, 0, 2, 11);
     in.first->parameters().set(15, 0, 3, 22);
@@ -575,7 +484,7 @@ TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBef
         {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Installation in(c.family, c.model, c.family, c.model);
+        TwoControllers in(c.family, c.model, c.family, c.model);
         GiveFigures(in.first, c.family);
         in.Start();
         in.RunFor(3000);
@@ -599,7 +508,7 @@ TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBef
 // in state 0, which refuses its status read: "B Setup" asks nothing and writes nothing to it on A's
 // autoset state.
 TEST_F(ControllerFigures, TheSetupQuestionAfterARescanJudgesTheControllerFound) {
-    Installation in(Family::Pelm, 2, Family::Pelm, 2);
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.first->setStatus(0x10);
     in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
     in.Start();
@@ -626,7 +535,7 @@ TEST_F(ControllerFigures, TheSetupQuestionAfterARescanJudgesTheControllerFound) 
 // code, taken from the device, does not take its place, so a Pelm picked next that blocks them is
 // still asked, and gets no capacitive set-point.
 TEST_F(ControllerFigures, AControllersCodeNeverChangesTheEdition) {
-    Installation in(Family::Tarv, 10, Family::Pelm, 2);
+    TwoControllers in(Family::Tarv, 10, Family::Pelm, 2);
     CustomSettings.FromDev = true;
     CustomSettings.ExpPass = CustomSettings.CapBlockMarker;
     in.first->parameters().set(15, 0, 3, 22);
@@ -648,7 +557,7 @@ TEST_F(ControllerFigures, AControllersCodeNeverChangesTheEdition) {
 // The harmonic events of a single-phase Pelm picked after a three-phase one are shown with its one
 // voltage, already in the reload that the pick's pass serves.
 TEST_F(ControllerFigures, TheHarmonicEventsOfThePelmPickedShowItsOwnPhases) {
-    Installation in(Family::Pelm, 2, Family::Pelm, 2);
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     for (sim::SimController* c : {in.first, in.second}) {
         for (int slot = 0; slot <= 8; ++slot) {
             sim::SimPelmEvents::writeHarmonicEvent(
