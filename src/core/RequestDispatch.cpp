@@ -1138,7 +1138,7 @@ std::optional<uint64_t> SetupJobTurn() {
 // was asked after the next of them waits for the next pass.
 std::vector<WorkQueue> PassQueues() {
     std::vector<WorkQueue> queues;
-    queues.push_back({NextCommandWordTurn, [](uint64_t) { GestioneToolbar(); }});
+    queues.push_back({NextCommandWordTurn, [](uint64_t) { GestioneToolbar(); }, false});
     queues.insert(queues.end(), kRequestQueues.begin(), kRequestQueues.end());
     queues.push_back({FamilyKeysTurn, SendFamilyKeys});
     return queues;
