@@ -122,7 +122,7 @@ void RunPass() {
     // pick was asked inside the wait of a step of this very pass.
     // Words, requests and keys go in the order asked across them: a mode word and a step switched
     // after it are written in that order, whatever queue each waits in.
-    ServeAskedWork();
+    const bool setupJobsTurn = ServeAskedWork();
     RestoreDefaultPointer();
     if (TickFlags.SlowPoll) {
         TaskOrario();
@@ -138,7 +138,7 @@ void RunPass() {
     }
     // A setup job too is meant for the controller current when it was asked: it waits for the
     // pick, after which one asked for the controller left is dropped; only a Pelm serves them.
-    if (!PickWaiting() && SetupJobsTurn()) {
+    if (!PickWaiting() && setupJobsTurn) {
         GestioneSetupFile();
     }
 }

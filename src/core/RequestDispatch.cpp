@@ -1002,7 +1002,7 @@ const std::array<WorkQueue, 13> kRequestQueues{
 // left for the next pass, asked for the controller the pick makes current or dropped then as
 // asked for the one left, never served to the controller left meanwhile.
 void GestioneRichieste() {
-    ServeInOrderAsked(kRequestQueues);
+    static_cast<void>(ServeInOrderAsked(kRequestQueues));
 }
 
 namespace {
@@ -1146,15 +1146,10 @@ std::vector<WorkQueue> PassQueues() {
 
 }  // namespace
 
-void ServeAskedWork() {
+bool ServeAskedWork() {
     std::vector<WorkQueue> queues = PassQueues();
     queues.push_back({SetupJobTurn, nullptr});
-    ServeInOrderAsked(queues);
-}
-
-bool SetupJobsTurn() {
-    const std::optional<uint64_t> setup = SetupJobTurn();
-    return !setup || *setup <= FirstAsked(PassQueues());
+    return ServeInOrderAsked(queues);
 }
 
 }  // namespace pelm

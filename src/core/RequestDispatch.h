@@ -23,11 +23,9 @@ void GestioneRichieste();
 // What a pass serves before its poll: the command words, the requests and the Tarv and Nesk keys
 // as one queue, in the order the operator asked them (see ServeInOrderAsked). A word served there
 // raises its requests in its own place: a step switched after a mode word goes after the mode.
-void ServeAskedWork();
-
-// True when the setup job to serve next comes before whatever else waits, in the order asked (or
-// none waits to be served): GestioneSetupFile may run.
-[[nodiscard]] bool SetupJobsTurn();
+// True when the setup job to serve next comes before whatever is left (or none is left):
+// GestioneSetupFile may run after the poll; false when it waits for the next pass.
+[[nodiscard]] bool ServeAskedWork();
 
 // Runs the Pelm setup-file job of SetupJobs asked first (the first raised in the table, unless
 // a window posted one further down before it) and clears it with the jobs it makes pointless.

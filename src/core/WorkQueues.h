@@ -34,10 +34,9 @@ inline constexpr uint64_t kNothingAfter = std::numeric_limits<uint64_t>::max();
 // everything asked after it wait for the next pass, so that nothing overtakes what was asked
 // before it. A queue whose item stays after its turn (it waits) holds nothing back. A pick asked
 // inside a wait ends the service: what is left is for the controller the pick makes current, or
-// dropped then as asked for the one left.
-void ServeInOrderAsked(std::span<const WorkQueue> queues);
-
-// The place of the item asked first among the queues; kNothingAfter when none has one.
-[[nodiscard]] uint64_t FirstAsked(std::span<const WorkQueue> queues);
+// dropped then as asked for the one left. True when the service ended with nothing left to serve
+// before the items of a queue served elsewhere in the pass (their turn has come), false when what
+// is left waits for the next pass.
+bool ServeInOrderAsked(std::span<const WorkQueue> queues);
 
 }  // namespace pelm
