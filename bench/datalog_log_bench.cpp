@@ -341,21 +341,44 @@ void ExportRatio(benchmark::State& state, Writer pelm, Writer reference, const c
     }
     const double wall = median(ours.wallMs) / median(plain.wallMs);
     const double cpu = median(ours.cpuMs) / median(plain.cpuMs);
+    // The ratio of each round, pelm's over the plain C one just after it.
+    std::vector<double> roundRatios;
+    for (size_t r = 0; r < ours.wallMs.size(); ++r) {
+        roundRatios.push_back(ours.wallMs[r] / plain.wallMs[r]);
+    }
+    std::sort(roundRatios.begin(), roundRatios.end());
+    state.counters["RoundRatioMin"] = roundRatios.front();
+    state.counters["RoundRatioMedian"] = median(roundRatios);
+    state.counters["RoundRatioMax"] = roundRatios.back();
+    // The text exports must agree byte for byte, or the ratio compares unlike work.
+    if (pelm == Writer::Text) {
+        QFile a(db.path(QStringLiteral("x.txt")));
+        QFile b(db.path(QStringLiteral("c.txt")));
+        const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
+                          a.readAll() == b.readAll();
+        state.counters["SameBytes"] = same ? 1 : 0;
+        if (!same) {
+            state.SkipWithError("the text exports differ");
+            return;
+        }
+    }
     state.counters["PelmMs"] = median(ours.wallMs);
     state.counters["PlainCMs"] = median(plain.wallMs);
     state.counters["Ratio"] = wall;
     state.counters["CpuRatio"] = cpu;
     std::printf(
         "%s, %lld rows, medians of %d alternated rounds: pelm %.1f ms (CPU %.1f ms), "
-        "plain C %.1f ms (CPU %.1f ms); ratio %.2f, in CPU %.2f",
-        what, static_cast<long long>(ExportRows), rounds, median(ours.wallMs), median(ours.cpuMs),
-        median(plain.wallMs), median(plain.cpuMs), wall, cpu);
+        "plain C %.1f ms (CPU %.1f ms); ratio %.2f, in CPU %.2f; rounds' ratios %.2f / %.2f / "
+        "%.2f",
+        what, static_cast<long long>(ExportRows), static_cast<int>(ours.wallMs.size()),
+        median(ours.wallMs), median(ours.cpuMs), median(plain.wallMs), median(plain.cpuMs), wall,
+        cpu, roundRatios.front(), median(roundRatios), roundRatios.back());
     if (goal > 0) {
         std::printf(" (goal <= %.1f)", goal);
     }
     std::printf("\n");
 }
-BENCHMARK_CAPTURE(ExportRatio, Text, Writer::Text, Writer::TextC, "text export", 1.5)
+BENCHMARK_CAPTURE(ExportRatio, Text, Writer::Text, Writer::TextC, "text export", 1.2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

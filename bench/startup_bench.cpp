@@ -1,6 +1,8 @@
 // Start-up as the program runs it (offscreen, own per-user folder, settings on file), with an
-// empty pelm.db and with one holding a million data-log records, beside the cost of showing a
-// bare Qt window. The ratio counter is start-up time over the bare window's.
+// empty pelm.db and with one of about 150 MB (a million data-log records), side by side with the
+// cost of showing a bare Qt window: each round shows the bare window and then starts pelm, so that
+// both meet the same machine load. The counters are the ratios of the rounds, pelm's start-up
+// over the bare window's (min, median, max), and the bytes the process read per start-up.
 // Run: build/bench/startup_bench
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "base/TextFile.h"
 #include "core/ProgramDatabase.h"
@@ -63,7 +66,7 @@ bool MakeBigDatabase(const QString& user) {
                  QStringLiteral(
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                      "INSERT INTO DataLog (Date, Time) SELECT 1700000000000 + i * 60000, "
-                     "printf('%02d:%02d:00 +%030d', (i / 60) % 24, i % 60, i) FROM n")
+                     "printf('%02d:%02d:00 +%050d', (i / 60) % 24, i % 60, i) FROM n")
                      .arg(kBigRecords)) &&
              db.commit();
     }
@@ -97,42 +100,65 @@ double BareWindowSeconds() {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// The bytes this process has read through read calls so far (/proc/self/io); 0 where unknown.
+double BytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toDouble();
+        }
+    }
+    return 0;
+}
+
 void StartUp(benchmark::State& state, const char* name, bool big) {
     const QString user = UserDir(name);
     if (!WriteSettings(user) || (big && !MakeBigDatabase(user))) {
         state.SkipWithError("cannot prepare the per-user folder");
         return;
     }
-    double bare = 0;
     for (int i = 0; i < 3; ++i) {
-        bare = BareWindowSeconds();  // warm the platform once
+        (void)BareWindowSeconds();  // warm the platform once
     }
-    double total = 0;
+    std::vector<double> ratios;
+    std::vector<double> bares;
+    double readBytes = 0;
     for (auto _ : state) {
+        const double bare = BareWindowSeconds();
         double seconds = 0;
+        const double before = BytesRead();
         if (!StartOnce(user, &seconds)) {
             state.SkipWithError("start-up ended the program");
             return;
         }
+        readBytes += BytesRead() - before;
         state.SetIterationTime(seconds);
-        total += seconds;
+        bares.push_back(bare);
+        ratios.push_back(seconds / std::max(bare, 1e-6));
     }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(bares.begin(), bares.end());
     state.counters["db_mb"] =
         static_cast<double>(QFile(pelm::ProgramDatabasePath(user)).size()) / 1e6;
-    state.counters["bare_ms"] = bare * 1000.0;
-    state.counters["ratio_to_bare"] =
-        total / static_cast<double>(state.iterations()) / std::max(bare, 1e-6);
+    state.counters["bare_ms"] = bares[bares.size() / 2] * 1000.0;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["read_mb"] = readBytes / static_cast<double>(state.iterations()) / 1e6;
 }
 
 void EmptyDatabase(benchmark::State& state) {
     StartUp(state, "empty", false);
 }
-BENCHMARK(EmptyDatabase)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyDatabase)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void MillionRecords(benchmark::State& state) {
     StartUp(state, "million", true);
 }
-BENCHMARK(MillionRecords)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MillionRecords)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -61,7 +61,9 @@ class OpenDialog final : public FileDialogs {
   public:
     explicit OpenDialog(QString path) : path_(std::move(path)) {}
     QString openFileName(const FileDialogOptions&) override { return path_; }
-    QString saveFileName(const FileDialogOptions&) override { return {}; }
+
+  protected:
+    QString chooseSaveFileName(const FileDialogOptions&) override { return {}; }
 
   private:
     QString path_;

@@ -49,7 +49,9 @@ class SaveDialog final : public FileDialogs {
   public:
     explicit SaveDialog(QString path) : path_(std::move(path)) {}
     QString openFileName(const FileDialogOptions&) override { return {}; }
-    QString saveFileName(const FileDialogOptions&) override { return path_; }
+
+  protected:
+    QString chooseSaveFileName(const FileDialogOptions&) override { return path_; }
 
   private:
     QString path_;

@@ -385,7 +385,8 @@ int ValueFile(const uint8_t* data, std::size_t size) {
             (!taken && answers.shown.isEmpty() && answers.asked == 0)) {
             std::abort();
         }
-        writtenFileReadsTheSame(&ScrivoFile_ValoriParametri, &readValues, "values");
+        writtenFileReadsTheSame([](const QString& path) { ScrivoFile_ValoriParametri(path); },
+                                &readValues, "values");
         setPrompts(&before);
         if (answers.asked == 0) {
             break;
@@ -415,7 +416,8 @@ int RecordFile(const uint8_t* data, std::size_t size) {
     }
     const QString again = QDir(ScratchFolder()).filePath(QStringLiteral("records-again.dat"));
     const std::optional<QList<RecordLine>> back =
-        WriteRecordLines(again, joined) ? ReadRecordLines(again) : std::nullopt;
+        WriteRecordLines(FileChosenBy::Operator, again, joined) ? ReadRecordLines(again)
+                                                                : std::nullopt;
     if (!back || back->size() != lines->size()) {
         std::abort();
     }

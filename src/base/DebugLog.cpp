@@ -69,6 +69,11 @@ void MakeLogDirs() {
 }
 
 void WriteLog(const QString& text) {
+    // Off, the log is no round of window events either: most device steps write a line, and a
+    // round each would cost more than the steps themselves. Their waits serve the windows.
+    if (!CommandLineOptions.DebugLog) {
+        return;
+    }
     eventPump().processEvents();
     appendLine(QStringLiteral("Log ") + CommandLineOptions.SessionId + QStringLiteral(".txt"),
                QStringLiteral(" - "), text);

@@ -20,7 +20,8 @@ void SetLogFolder(const QString& folder);
 // CommandLineOptions.SessionId when "/LOG" is given.
 [[nodiscard]] QString MakeSessionId();
 
-// Processes pending window events, then appends hh:mm:ss + " - " + text.
+// With the log on, processes pending window events, then appends hh:mm:ss + " - " + text. With
+// it off it does nothing at all, not even a round of window events.
 void WriteLog(const QString& text);
 
 // Appends hh:mm:ss + ";" + text; does not process window events.

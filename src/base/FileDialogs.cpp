@@ -1,12 +1,17 @@
 #include "base/FileDialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "base/LowerTexts.h"
 #include "base/NestedWait.h"
+#include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "state/AppFolders.h"
 
 namespace pelm {
@@ -18,7 +23,8 @@ class QtFileDialogs final : public FileDialogs {
         return run(options, QFileDialog::AcceptOpen);
     }
 
-    QString saveFileName(const FileDialogOptions& options) override {
+  protected:
+    QString chooseSaveFileName(const FileDialogOptions& options) override {
         return run(options, QFileDialog::AcceptSave);
     }
 
@@ -37,7 +43,8 @@ class QtFileDialogs final : public FileDialogs {
             dialog.setNameFilters(filters);
         }
         dialog.setDefaultSuffix(options.defaultSuffix);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, options.callerAsksBeforeReplacing);
+        // Qt's own question would miss a link to nothing: the seam asks (saveFileName).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         // A typed name without extension gets that of the type chosen in the dialog.
         if (!options.defaultSuffix.isEmpty()) {
             QObject::connect(
@@ -94,6 +101,22 @@ QString NameFilter(const QString& description, const QString& patterns) {
     return shown + QLatin1Char(' ') + bracketed;
 }
 
+constexpr int kReplaceFileText = 9100;
+constexpr int kWriteThroughLinkText = 9101;
+// As many links as a save follows (QSaveFile): one that leads on further loops.
+constexpr int kMostLinks = 128;
+
+// The question before a save writes at a name where something stands.
+QString replaceQuestion(const QString& path) {
+    const QString written = FileWrittenAt(path);
+    if (written == path) {
+        return LowerText(kReplaceFileText, "The file %1 already exists. Overwrite it?").arg(path);
+    }
+    return LowerText(kWriteThroughLinkText,
+                     "%1 is a link to %2: the file is written there. Write it?")
+        .arg(path, written);
+}
+
 QtFileDialogs qtDialogs;
 FileDialogs* installed = nullptr;
 
@@ -105,6 +128,31 @@ FileDialogs& fileDialogs() {
 
 void setFileDialogs(FileDialogs* replacement) {
     installed = replacement;
+}
+
+QString FileDialogs::saveFileName(const FileDialogOptions& options) {
+    for (;;) {
+        const QString path = chooseSaveFileName(options);
+        if (path.isEmpty() || options.callerAsksBeforeReplacing || NothingAt(path)) {
+            return path;
+        }
+        const QString title =
+            options.title.isEmpty() ? QCoreApplication::applicationName() : options.title;
+        if (prompts().question(replaceQuestion(path), title)) {
+            return path;
+        }
+    }
+}
+
+QString FileWrittenAt(const QString& path) {
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == kMostLinks) {
+            return path;
+        }
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
 }
 
 QStringList ToQtNameFilters(const QString& filter) {

@@ -13,8 +13,9 @@ struct FileDialogOptions {
     QString defaultSuffix;  // added to a typed name without one, without the dot
     QString folder;         // empty: the folder of the last dialog, at first the desktop
     QString fileName;       // name proposed by a save dialog
-    // The caller asks the operator itself before it replaces a chosen file that exists: the
-    // save dialog does not ask a second time.
+    // The caller asks the operator itself before it writes at a chosen name where anything
+    // stands (its own question: append or overwrite, ...): saveFileName does not ask a second
+    // time.
     bool callerAsksBeforeReplacing = false;
 };
 
@@ -26,8 +27,22 @@ class FileDialogs {
 
     // The chosen path, or an empty text when the dialog was cancelled or failed.
     [[nodiscard]] virtual QString openFileName(const FileDialogOptions& options) = 0;
-    [[nodiscard]] virtual QString saveFileName(const FileDialogOptions& options) = 0;
+
+    // The path chosen to write, or an empty text when the dialog was cancelled or failed.
+    // Anything that stands at the chosen name (a file, a folder, a symbolic link to nothing or
+    // to a file elsewhere) is an existing file: the operator is asked before it is written,
+    // told the file that a save there writes (where a link leads); No shows the dialog again.
+    // Every save dialog goes through here, so that none writes through a link unasked.
+    [[nodiscard]] QString saveFileName(const FileDialogOptions& options);
+
+  protected:
+    // The dialog itself: the chosen path, asking nothing about what stands there.
+    [[nodiscard]] virtual QString chooseSaveFileName(const FileDialogOptions& options) = 0;
 };
+
+// The file a save at the path writes: the path itself, or, for a symbolic link, the file at the
+// end of its links (which need not exist); a link that loops is replaced itself.
+[[nodiscard]] QString FileWrittenAt(const QString& path);
 
 [[nodiscard]] FileDialogs& fileDialogs();
 

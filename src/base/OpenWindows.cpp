@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ FormFactory factoryOf(const QString& name) {
     return replaced != replacedFactories().cend() ? *replaced : builtInFactories().value(name);
 }
 
+// Counts every change of the windows that AnyFormShown looks at: one made, gone, shown, hidden or
+// renamed, so that a look can stand while nothing changed.
+quint64 windowsChanged = 0;
+
 // A top-level window as Qt counts one.
 bool isTopLevel(const QWidget* widget) {
     return widget->isWindow() && widget->windowType() != Qt::Desktop;
@@ -54,6 +59,7 @@ bool isTopLevel(const QWidget* widget) {
 class WindowRegistry final : public QObject {
   public:
     explicit WindowRegistry(QApplication* application) : QObject(application) {
+        ++windowsChanged;
         const QWidgetList existing = QApplication::topLevelWidgets();
         for (QWidget* window : existing) {
             note(window);
@@ -75,6 +81,12 @@ class WindowRegistry final : public QObject {
             case QEvent::Destroy:
                 forget(watched);
                 break;
+            case QEvent::Show:
+            case QEvent::Hide:
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+                    ++windowsChanged;
+                }
+                break;
             default:
                 break;
         }
@@ -87,8 +99,12 @@ class WindowRegistry final : public QObject {
         const bool known = at != windows_.end();
         if (isTopLevel(widget) && !known) {
             windows_.push_back(widget);
+            QObject::connect(widget, &QObject::objectNameChanged, this, [] { ++windowsChanged; });
+            ++windowsChanged;
         } else if (!isTopLevel(widget) && known) {
             windows_.erase(at);
+            QObject::disconnect(widget, &QObject::objectNameChanged, this, nullptr);
+            ++windowsChanged;
         }
     }
 
@@ -96,6 +112,7 @@ class WindowRegistry final : public QObject {
         const auto at = std::find(windows_.begin(), windows_.end(), object);
         if (at != windows_.end()) {
             windows_.erase(at);
+            ++windowsChanged;
         }
     }
 
@@ -192,10 +209,23 @@ bool IsFormShown(const QString& name) {
 }
 
 bool AnyFormShown(const QStringList& names) {
+    // The main loop asks for the same names at every pass: the answer stands until a window
+    // is made, goes, shows, hides or is renamed.
+    struct Look {
+        quint64 changes = 0;
+        QStringList names;
+        bool shown = false;
+    };
+    static std::optional<Look> last;
     const std::vector<QWidget*>& windows = topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [&names](const QWidget* window) {
+    if (last && last->changes == windowsChanged && last->names == names) {
+        return last->shown;
+    }
+    const bool shown = std::any_of(windows.begin(), windows.end(), [&names](const QWidget* window) {
         return isTopLevel(window) && window->isVisible() && names.contains(window->objectName());
     });
+    last = Look{windowsChanged, names, shown};
+    return shown;
 }
 
 void ShowForm(const QString& name, FormShow how) {

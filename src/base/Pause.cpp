@@ -7,7 +7,9 @@
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
+#include "base/EventPump.h"
 #include "base/NestedWait.h"
+#include "state/CommandLineOptions.h"
 
 namespace pelm {
 
@@ -17,6 +19,11 @@ double TimerSec() {
 
 void Pausa(double seconds) {
     WriteLog(QStringLiteral("[Pausa] ") + QString::number(seconds, 'g', 15));
+    // A pause lets the window events in, whatever the clock does and also with the debug log
+    // off (its line is no round of events then).
+    if (!CommandLineOptions.DebugLog) {
+        eventPump().processEvents();
+    }
     // Whole milliseconds, rounded up so that the pause is never shorter than asked;
     // the small allowance keeps 0.015 s at 15 ms despite its binary form.
     const NestedWait wait(WaitKind::Work);

@@ -164,6 +164,16 @@ bool writeOwnFile(const QString& path, const QByteArray& bytes,
     return !refuseLink(path, error) && writeWhole(path, bytes, permissions, error);
 }
 
+bool writeFileChosenBy(FileChosenBy chosenBy, const QString& path, const QByteArray& bytes,
+                       QString* error) {
+    return chosenBy == FileChosenBy::Operator ? writeWholeFile(path, bytes, error)
+                                              : writeOwnFile(path, bytes, error);
+}
+
+bool writeOwnTextFile(const QString& path, const QStringList& lines, QString* error) {
+    return writeOwnFile(path, textFileBytes(lines), error);
+}
+
 bool commitWhole(QSaveFile& file, QString* error) {
     const bool flushed = file.flush();
     if (flushed && file.commit()) {

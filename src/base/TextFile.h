@@ -72,6 +72,19 @@ namespace pelm {
 [[nodiscard]] bool writeOwnFile(const QString& path, const QByteArray& bytes,
                                 QFileDevice::Permissions permissions, QString* error = nullptr);
 
+// Who chose the path a file is written at: the operator, in a save dialog (which asked before
+// writing where anything stands, a link included, and named where it leads), or the program, in
+// its own folders (writeOwnFile: a link there is refused). Writers that serve both say which.
+enum class FileChosenBy { Operator, Program };
+
+// writeWholeFile for a path the operator chose, writeOwnFile for one of the program's.
+[[nodiscard]] bool writeFileChosenBy(FileChosenBy chosenBy, const QString& path,
+                                     const QByteArray& bytes, QString* error = nullptr);
+
+// writeTextLines into one of the program's own folders: textFileBytes(lines) by writeOwnFile.
+[[nodiscard]] bool writeOwnTextFile(const QString& path, const QStringList& lines,
+                                    QString* error = nullptr);
+
 // Puts a file written through QSaveFile in place only when every byte reached it: the last
 // buffered block is flushed and checked first, because commit() does not report a write that
 // fails while it flushes. On failure the temporary file goes, the target stays as it was and

@@ -21,8 +21,9 @@ using Widgets = std::vector<QPointer<QWidget>>;
 struct Frozen {
     QPointer<QWidget> window;
     std::vector<std::pair<uint64_t, Reason>> holds;
-    Widgets whileWaiting;  // disabled while any hold is on
-    Widgets whileRunning;  // disabled besides while work of the window runs
+    Widgets whileWaiting;     // disabled while any hold is on
+    Widgets whileRunning;     // disabled besides while work of the window runs
+    QPointer<QWidget> focus;  // the control the operator was in as the freeze began
 };
 
 std::vector<Frozen>& frozen() {
@@ -135,6 +136,20 @@ void thaw(Widgets disabled) {
     }
 }
 
+// Disabling the control that has the focus takes the focus from it, and enabling it again does
+// not give it back: without this, keys the operator types after a refresh of the window would
+// reach no control at all. A control the operator moved to meanwhile (one kept live) keeps it.
+void giveFocusBack(const QPointer<QWidget>& window, const QPointer<QWidget>& focus) {
+    if (window == nullptr || focus == nullptr || !focus->isEnabled() || !focus->isVisible()) {
+        return;
+    }
+    const QWidget* now = window->focusWidget();
+    if (now != nullptr && now != focus && now->isEnabled()) {
+        return;
+    }
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
 bool holdsFor(const Frozen& f, Reason reason) {
     return std::any_of(f.holds.begin(), f.holds.end(),
                        [reason](const auto& hold) { return hold.second == reason; });
@@ -152,7 +167,7 @@ uint64_t Hold(QWidget* window, Reason reason) {
     auto found =
         std::find_if(list.begin(), list.end(), [top](const Frozen& f) { return f.window == top; });
     if (found == list.end()) {
-        list.push_back({QPointer<QWidget>(top), {}, {}, {}});
+        list.push_back({QPointer<QWidget>(top), {}, {}, {}, QPointer<QWidget>(top->focusWidget())});
         found = list.end() - 1;
         freeze(top, Reason::Waits, found->whileWaiting, {});
     }
@@ -184,8 +199,11 @@ void Release(uint64_t hold) {
         return;
     }
     Widgets disabled = std::move(found->whileWaiting);
+    const QPointer<QWidget> window = found->window;
+    const QPointer<QWidget> focus = found->focus;
     list.erase(found);
     thaw(std::move(disabled));
+    giveFocusBack(window, focus);
 }
 
 void KeepLive(QWidget* control) {

@@ -23,6 +23,10 @@ QString CopyFileWhole(const QString& source, const QString& target) {
     if (!OpenRegularFile(in, source, kMaxInstallFileBytes, &why)) {
         return why;
     }
+    // The copies go into the program's own folders: a link at the name is refused, not followed.
+    if (QFileInfo(target).isSymLink()) {
+        return QStringLiteral("a symbolic link stands at the file's name");
+    }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         return out.errorString();

@@ -48,6 +48,7 @@
 #include "ui/main/PhaseDial.h"
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
+#include "ui/main/SetpointBar.h"
 #include "ui/main/Shape.h"
 #include "ui/main/StatusLine.h"
 #include "ui/main/VbColor.h"
@@ -268,6 +269,8 @@ void blankGauges(frmMain& w) {
     for (Picture* marker : {w.picMaxOvrl(), w.picMaxTemp(), w.picMaxVolt()}) {
         setTopTw(marker, topTw(w.picMaxCurr()));
     }
+    // The set-point digits are blanked with the rest; the bar goes with them.
+    ShowPelmSetpointOnBar();
 }
 
 void forgetDrawnValues() {
@@ -305,6 +308,9 @@ void beginInstrument() {
     for (int k = 0; k < kTemperatureMarks; ++k) {
         w.labtempscale(k)->clear();
     }
+    // The set-point was forgotten above: the bar stands in the middle until the new
+    // controller's own is read, and is no base for a step before.
+    ShowPelmSetpointOnBar();
 }
 
 }  // namespace
@@ -368,6 +374,13 @@ void GoOnline() {
     // Going off line closed a TCP link; the connect steps need it.
     if (LinkSettings.LinkType == kTcpLink) {
         KeepTcpLinkUp();
+    }
+    // Every road on line passes here (a pick, a link switch, a modem call, a restart): a slot
+    // identified over another link is identified again before anything is taken from it.
+    if (!IdentifyBeforeGoingOnLine(CurrentInstrument.Slot)) {
+        beginInstrument();
+        GoOffline();
+        return;
     }
     CurrentInstrument.RefreshAll = true;
     beginInstrument();

@@ -23,6 +23,7 @@
 #include "devices/main/Nominali.h"
 #include "link/ModBusQuery.h"
 #include "link/TcpLink.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
@@ -266,10 +267,13 @@ void MostraSetPoint() {
     ShowFamilyControls(InstrumentTable[static_cast<size_t>(slot)].DeviceType);
 }
 
-void RiconDevice(int16_t slot) {
+namespace {
+
+// Identifies the slot and stores what answers there; true when a device was recognised.
+bool identify(int16_t slot) {
     WriteLog(QStringLiteral("[RiconDevice]"));
     if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
-        return;
+        return false;
     }
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     QueryOk = ModBusQuery(slot, 17, 0, 0);
@@ -277,22 +281,23 @@ void RiconDevice(int16_t slot) {
         QueryOk = ModBusQuery(slot, 18, 0, 0);
     }
     r.IdAnswered = QueryOk;
+    r.IdLinkType = LinkSettings.LinkType;
+    r.IdLinkAddress = CurrentLinkAddress();
     if (!QueryOk) {
         r.Present = 0;
         ScriviGrigliaScan(slot, StateColumn, GetText(kOfflineText));
         GoOffline();
-        return;
+        return false;
     }
     const std::optional<DeviceIdentity> id = DecodeIdReply(RxBuf);
     if (!id) {
         r.Present = 0;
         ScriviGrigliaScan(slot, StateColumn, QStringLiteral("UNRECOGNIZED"));
-        return;
+        return false;
     }
     store(r, *id);
     r.ModelName = DeviceModelName(r.DeviceType, r.ModelSteps, QStringLiteral("#0"));
     r.Present = static_cast<uint8_t>(r.SlotEnable);
-    ++InstrumentsFound;
     // A table that cannot be read is logged by the loader and keeps what it held.
     static_cast<void>(CaricaTabellaMT(r.DeviceType, MeasureTableFileName(r.DeviceType)));
     ScriviGrigliaScan(slot, StateColumn, GetText(kOnlineText).toUpper());
@@ -300,6 +305,26 @@ void RiconDevice(int16_t slot) {
                       r.ModelName + QStringLiteral(" Rev. ") + twoDigits(r.SwRevision));
     MostraSetPoint();
     CalcolaNominali(slot);
+    return true;
+}
+
+}  // namespace
+
+void RiconDevice(int16_t slot) {
+    if (identify(slot)) {
+        ++InstrumentsFound;
+    }
+}
+
+bool IdentifyBeforeGoingOnLine(int16_t slot) {
+    if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
+        return true;
+    }
+    if (!IdentifiedOverAnotherLink(InstrumentTable[static_cast<size_t>(slot)])) {
+        return true;
+    }
+    WriteLog(QStringLiteral("GoOnline: slot %1 was identified over another link").arg(slot));
+    return identify(slot);
 }
 
 void ScanDevice(bool show) {

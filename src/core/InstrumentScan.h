@@ -44,6 +44,15 @@ void ScanDevice(bool show);
 // line.
 void RiconDevice(int16_t slot);
 
+// Going on line to the slot: when its identification was taken over another link than the one
+// in use (the link moved, another modem station called), what answers at the slot now is
+// identified first, as a scan would (not counted among the scan's finds), so that it is never
+// taken for the controller found over the other link. A slot identified over the link in use, or
+// never asked in this run, is left as it is. False when the slot was identified again and
+// nothing recognised answered: what the record holds is not what is there, and the program
+// stays off line.
+[[nodiscard]] bool IdentifyBeforeGoingOnLine(int16_t slot);
+
 // The TCP link before a request: one found closed, closed by the peer or failed is opened
 // again (CambiaConnessione); one that is still connecting is left to finish; a connected one
 // lets the window events that wait run.

@@ -30,6 +30,7 @@ constexpr int16_t kUsbPort = 0;
 constexpr int16_t kTcpPort = 99;
 constexpr int kModemCaptionText = 212;
 constexpr int kAdapterAbsentText = 2414;
+constexpr int kAdapterLookedForText = 9160;
 constexpr uint16_t kOfferedTcpPort = 2000;
 
 const char* const kParities[] = {"n", "o", "e"};
@@ -102,6 +103,9 @@ void openSerialLink() {
 void openAdapterLink() {
     call(ConnectionPageWindow.setUsbTimer, false);
     LinkSettings.LinkType = AdapterLink;
+    // Finding the adapter and its first reset take a few seconds: the page says so rather than
+    // keeping what it showed of the link before.
+    call(ConnectionPageWindow.showUsbState, GetText(kAdapterLookedForText), kUsbLookingColour);
     if (!FindTheHid()) {
         call(ConnectionPageWindow.showUsbState, GetText(kAdapterAbsentText), kUsbAbsentColour);
         call(ConnectionPageWindow.setUsbTimer, false);

@@ -47,6 +47,8 @@ inline ConnectionPageHooks ConnectionPageWindow;
 
 // The adapter status panels' colour when no adapter answers.
 inline const QColor kUsbAbsentColour{0x94, 0x94, 0x94};
+// Their colour while the adapter is looked for and reset, before its first status answers.
+inline const QColor kUsbLookingColour{0xFF, 0xFF, 0x80};
 
 // Closes the active link, makes linkType the active one and opens it, then
 // writes the "Settings" panel. An unknown link type changes nothing.

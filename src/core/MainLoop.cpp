@@ -111,8 +111,13 @@ void RunFamilyCycle() {
     ++counters.fastPolls;
 }
 
+// The steps before the poll give the windows a round of their events only when they held them
+// back this long: the pass starts from the event loop, which has just served what waited, and
+// every device wait of a step serves the windows while it waits.
+constexpr int64_t kHeldBackMs = MainLoop::kIntervalMs;
+
 void RunPass() {
-    eventPump().processEvents();
+    const int64_t began = clock().monotonicMs();
     AggiornaTick();
     AbilitaPolling();
     ConnessioneIniziale();
@@ -132,8 +137,10 @@ void RunPass() {
             loopOps().LeggoDev_ModoInserzStep_Tarv();
         }
     }
-    eventPump().processEvents();
     if (TickFlags.FastPoll) {
+        if (clock().monotonicMs() - began >= kHeldBackMs) {
+            eventPump().processEvents();
+        }
         RunFamilyCycle();
     }
     // A setup job too is meant for the controller current when it was asked: it waits for the

@@ -1,7 +1,11 @@
 #include "core/ProgramDatabase.h"
 
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,10 +13,14 @@
 #include <QVariant>
 
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/DbTransaction.h"
 #include "base/DebugLog.h"
 #include "base/RegularFile.h"
+#include "base/TextFile.h"
 #include "datalog/DataLogBacklogFile.h"
 #include "datalog/DataLogTable.h"
 
@@ -142,6 +150,146 @@ QString damage(QSqlDatabase& db) {
                                           : QStringLiteral("The file is damaged: %1.").arg(verdict);
 }
 
+// A name of the file's schema as an SQL identifier.
+QString quoted(const QString& name) {
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+// The statements that read the two ends of an index, in the order of its columns; none for an
+// index on expressions, which only SQLite itself can walk.
+QStringList indexEndProbes(QSqlDatabase& db, const QString& index, const QString& table) {
+    QSqlQuery info(db);
+    QStringList columns;
+    if (info.exec(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index)))) {
+        while (info.next()) {
+            const QString column = info.value(2).toString();
+            if (column.isEmpty()) {
+                return {};
+            }
+            columns << quoted(column);
+        }
+    }
+    if (columns.isEmpty()) {
+        return {};
+    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 ORDER BY ")
+                               .arg(columns.first(), quoted(table), quoted(index));
+    return {select + columns.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1"),
+            select + columns.join(QStringLiteral(" DESC, ")) + QStringLiteral(" DESC LIMIT 1")};
+}
+
+// The faults of the parts that start-up reads, found without reading the whole file: the header
+// and the schema (read to prepare any statement), and the root and the two ends of each table
+// and index that the file holds. Empty when they read; a file another program keeps locked is
+// in use, as for damage().
+QString damageAtStart(QSqlDatabase& db) {
+    QStringList probes;
+    QSqlQuery query(db);
+    QSqlError error;
+    std::vector<std::pair<QString, QString>> indexes;
+    if (query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type IN "
+                                  "('table', 'index') AND name NOT LIKE 'sqlite_%'"))) {
+        while (query.next()) {
+            const QString name = query.value(1).toString();
+            if (query.value(0).toString() == QLatin1String("index")) {
+                indexes.emplace_back(name, query.value(2).toString());
+                continue;
+            }
+            probes
+                << QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoted(name))
+                << QStringLiteral("SELECT * FROM %1 ORDER BY rowid DESC LIMIT 1").arg(quoted(name));
+        }
+    }
+    error = query.lastError();
+    query.finish();
+    for (const auto& [index, table] : indexes) {
+        probes << indexEndProbes(db, index, table);
+    }
+    for (const QString& probe : probes) {
+        if (error.isValid()) {
+            break;
+        }
+        if (query.exec(probe)) {
+            while (query.next()) {
+            }
+        }
+        error = query.lastError();
+        query.finish();
+    }
+    if (!error.isValid()) {
+        return {};
+    }
+    if (heldByAnother(error)) {
+        return QStringLiteral(
+                   "The file is in use by another program, which keeps it locked (%1). "
+                   "Close that program and start again.")
+            .arg(error.text());
+    }
+    return QStringLiteral("The file is damaged: %1.").arg(error.text());
+}
+
+// The mark of a clean close: the file as the program left it (its size and the time it was last
+// written), kept beside it from the close to the next opening. A file with no mark, or changed
+// since, may have been left half written (the program or the machine stopped) or replaced: it
+// is checked whole.
+QString cleanMarkPath(const QString& path) {
+    return path + QStringLiteral("-clean");
+}
+
+// The file as the system knows it: besides its size and last write, its inode and the time of
+// its last status change, which no program can set back, so that a copy put in its place with
+// its times kept, or a write whose time was set back afterwards, does not pass for the file left.
+QByteArray cleanMarkOf(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || file.isSymLink()) {
+        return {};
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return {};
+    }
+    return QByteArray::number(file.size()) + ' ' +
+           QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + ' ' +
+           QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ' ' +
+           QByteArray::number(static_cast<qlonglong>(st.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qlonglong>(st.st_ctim.tv_nsec)) + '\n';
+}
+
+// True when the file was closed cleanly and is as it was left. The mark is taken in any case: an
+// end that is not clean from now on leaves none, and an opening that cannot take it (the folder
+// cannot be written) does not rely on it.
+bool takeCleanMark(const QString& path) {
+    const QString markPath = cleanMarkPath(path);
+    if (NothingAt(markPath)) {
+        return false;
+    }
+    constexpr qint64 kMarkBytes = 128;
+    const std::optional<QByteArray> mark = ReadRegularFile(markPath, kMarkBytes);
+    const bool removed = QFile::remove(markPath);
+    if (!mark || !removed) {
+        return false;
+    }
+    const QByteArray now = cleanMarkOf(path);
+    return !now.isEmpty() && *mark == now;
+}
+
+void leaveCleanMark(const QString& path) {
+    const QByteArray mark = cleanMarkOf(path);
+    if (mark.isEmpty() || !writeOwnFile(cleanMarkPath(path), mark)) {
+        WriteLog(
+            QStringLiteral("[ApriDatabase] the clean close cannot be marked: the file will "
+                           "be checked whole at the next start"));
+    }
+}
+
+// The file the program connection holds when it was opened whole; empty otherwise.
+QString& openedPath() {
+    static QString path;
+    return path;
+}
+
 bool createSchema(QSqlDatabase& db, QString* errorText) {
     DbTransaction transaction(db, QStringLiteral("ApriDatabase"));
     if (!transaction.begin(DbTransaction::Lock::Deferred, errorText)) {
@@ -199,6 +347,10 @@ bool CompactProgramDatabase(const QString& path) {
         }
     }
     QSqlDatabase::removeDatabase(QLatin1String(CompactConnection));
+    // Checked whole and rewritten: the opening need not read it whole once more.
+    if (ok) {
+        leaveCleanMark(path);
+    }
     return ok;
 }
 
@@ -221,8 +373,11 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
     }
     // A damaged file is refused before anything is written to it: opened, it would fail on
     // every sample and count of the data log without naming the file. One another program
-    // keeps locked is refused as in use, not as damaged.
-    if (const QString why = damage(db); !why.isEmpty()) {
+    // keeps locked is refused as in use, not as damaged. The whole file is read only after an
+    // end that was not clean (or when it changed since): otherwise start-up would grow with the
+    // data log. What start-up reads (header, schema, the tables' roots and ends) is read always.
+    const bool closedClean = takeCleanMark(path);
+    if (const QString why = closedClean ? damageAtStart(db) : damage(db); !why.isEmpty()) {
         if (errorText != nullptr) {
             *errorText = why;
         }
@@ -258,6 +413,7 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         return false;
     }
     OpenDataLogBacklog(path);
+    openedPath() = path;
     return true;
 }
 
@@ -275,6 +431,10 @@ void CloseProgramDatabase() {
         db.close();
     }
     QSqlDatabase::removeDatabase(QLatin1String(ProgramDbConnection));
+    // Closed with every transaction ended: the next opening need not read the whole file.
+    if (const QString path = std::exchange(openedPath(), QString()); !path.isEmpty()) {
+        leaveCleanMark(path);
+    }
 }
 
 }  // namespace pelm

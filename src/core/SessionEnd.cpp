@@ -1,6 +1,7 @@
 #include "core/SessionEnd.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <array>
@@ -15,6 +16,9 @@
 
 namespace pelm {
 namespace {
+
+// Reads the pipe in the event loop; gone once the loop has ended.
+QPointer<QSocketNotifier> sessionNotifier;
 
 // [0] is written by the handler, [1] read by the event loop.
 std::array<int, 2> sessionPipe{-1, -1};
@@ -74,6 +78,7 @@ bool InstallSessionEnd(std::function<void()> onEnd) {
     }
     auto* notifier =
         new QSocketNotifier(sessionPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    sessionNotifier = notifier;
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [end = std::move(onEnd)] {
         drainPipe();
         WriteLog(QStringLiteral("[SessionEnd] the session ends the program"));
@@ -89,6 +94,10 @@ bool InstallSessionEnd(std::function<void()> onEnd) {
     }
     letSignalsThrough();
     return installed;
+}
+
+void StopSessionEnd() {
+    delete sessionNotifier.data();
 }
 
 }  // namespace pelm

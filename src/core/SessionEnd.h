@@ -17,4 +17,8 @@ void HoldSessionSignals();
 // then end the process as they would without it).
 [[nodiscard]] bool InstallSessionEnd(std::function<void()> onEnd);
 
+// Once the event loop has ended: a signal no longer calls onEnd (what follows the loop is the
+// end itself). A signal that comes then is read by nobody and ends nothing twice.
+void StopSessionEnd();
+
 }  // namespace pelm

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -886,18 +885,8 @@ bool unreadableFileNotKept = false;
     if (!content) {
         return false;
     }
-    QSaveFile target(copy);
-    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(QFile::permissions(path))) {
-        why = target.errorString();
-        target.cancelWriting();
-        return false;
-    }
-    if (target.write(*content) != content->size()) {
-        why = target.errorString();
-        target.cancelWriting();
-        return false;
-    }
-    return commitWhole(target, &why);
+    // The copy lies in the program's own folder: a link at its name is refused, not followed.
+    return writeOwnFile(copy, *content, QFile::permissions(path), &why);
 }
 
 // Keeps a file that is not a settings file beside it, and tells the operator once. False when
@@ -1195,7 +1184,7 @@ namespace {
         why = GetText(kFolderNotMadeText);
         return false;
     }
-    if (!writeTextLines(SettingsFilePath(), lines, &why)) {
+    if (!writeOwnTextFile(SettingsFilePath(), lines, &why)) {
         if (why.isEmpty()) {
             why = GetText(kFolderNotMadeText);
         }

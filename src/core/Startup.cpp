@@ -260,10 +260,15 @@ namespace {
 // A session's end takes the close box's way out from the outermost event loop: one that comes
 // inside a wait (a job's, a prompt's) asks the jobs to end and comes back once that wait is over,
 // so that the way out never runs inside another job.
+// A signal after the program took its way out (EndProcess) is none of its business; one while a
+// way out is asked joins it (the settings are then written too).
 void endSession() {
     constexpr int kRetryMs = 100;
+    if (ProcessEndAsked()) {
+        return;
+    }
     AskEndOfJobs();
-    if (QThread::currentThread()->loopLevel() > 1) {
+    if (!frmMainEvents::WayOutAsked() && QThread::currentThread()->loopLevel() > 1) {
         QTimer::singleShot(kRetryMs, QCoreApplication::instance(), endSession);
         return;
     }
@@ -301,6 +306,9 @@ int Main(int argc, char** argv) {
         MainLoop loop;
         loop.start();
         status = QApplication::exec();
+        // What runs behind the event loop (closing windows and databases) may wait in local
+        // loops of its own: a session's signal there no longer takes the way out taken already.
+        StopSessionEnd();
     }
     UnloadMainWindow();
     CloseTextDatabase();

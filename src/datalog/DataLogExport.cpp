@@ -196,12 +196,30 @@ void appendTextLine(QByteArray& bytes, const DataLogExportRows& record, int item
     line.end();
 }
 
+// The progress of an export as the moments of its records: they come in date order, so the
+// moment of the record written tells how far the export is between the period's first and last
+// record, without counting the records first (a count reads every one of them once more).
 class ProgressScope {
   public:
-    ProgressScope(QWidget* owner, qint64 rows) { exportProgress().start(owner, rows); }
+    ProgressScope(QWidget* owner, const DataLogPeriod& period) {
+        if (const std::optional<DataLogMomentSpan> span = DataLogSpanOf(period)) {
+            first_ = span->First;
+            length_ = std::max<qint64>(1, span->Last - span->First);
+        }
+        exportProgress().start(owner, length_);
+    }
     ~ProgressScope() { exportProgress().finish(); }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
+
+    // Shows the export up to the record of this moment; false once the operator cancelled.
+    [[nodiscard]] bool step(qint64 moment) const {
+        return exportProgress().step(std::clamp<qint64>(moment - first_, 0, length_));
+    }
+
+  private:
+    qint64 first_ = 0;
+    qint64 length_ = 1;  // a bar that can end, also for a single moment
 };
 
 [[nodiscard]] bool copyInto(QSaveFile& out, const QString& path, QString* error) {
@@ -409,12 +427,11 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
     if (appending ? !copyInto(out, path, &error) : out.write(headerBytes(columns)) < 0) {
         return failed(error.isEmpty() ? out.errorString() : error);
     }
-    const qint64 total = CountDataLog(period);
     DataLogExportRows record(period, columns.Items);
     if (!record.error().isEmpty()) {
         return failed(record.error());
     }
-    const ProgressScope progress(owner, total);
+    const ProgressScope progress(owner, period);
     LocalDays days(textDate);
     QByteArray lines;
     lines.reserve(2 * WriteChunk);
@@ -431,7 +448,7 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
         if (lines.size() >= WriteChunk && !writeLines()) {
             return failed(out.errorString());
         }
-        if (rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
+        if (rows % ProgressEvery == 0 && !progress.step(moment)) {
             out.cancelWriting();
             return {ExportOutcome::Cancelled, rows, {}};
         }
@@ -470,12 +487,11 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     if (xlsx.book == nullptr) {
         return failed(partial);
     }
-    const qint64 total = CountDataLog(period);
     DataLogExportRows record(period, columns.Items);
     if (!record.error().isEmpty()) {
         return failed(record.error());
     }
-    const ProgressScope progress(owner, total);
+    const ProgressScope progress(owner, period);
     LocalDays days(sheetDate);
     SheetFormats formats(xlsx.book);
     qint64 rows = 0;
@@ -500,7 +516,7 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
                            days.time(moment), formats);
         ++rows;
         ++sheetRows.back();
-        if (ok && rows % ProgressEvery == 0 && !exportProgress().step(rows)) {
+        if (ok && rows % ProgressEvery == 0 && !progress.step(moment)) {
             workbook_close(xlsx.book);
             xlsx.book = nullptr;
             return {ExportOutcome::Cancelled, rows, {}};

@@ -1,6 +1,7 @@
 #include "datalog/DataLogExportRows.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -21,7 +22,32 @@ sqlite3* connectionOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// The stored moment at one end of the period; nothing when it holds no record.
+std::optional<qint64> endMoment(const DataLogPeriod& period, const char* order) {
+    QSqlQuery query(LogDb());
+    query.setForwardOnly(true);
+    if (!query.prepare(
+            QStringLiteral("SELECT Date FROM DataLog") + DataLogPeriodCondition(period) +
+            QStringLiteral(" ORDER BY Date %1, Time %1 LIMIT 1").arg(QLatin1String(order)))) {
+        return std::nullopt;
+    }
+    BindDataLogPeriod(query, period);
+    if (!query.exec() || !query.next()) {
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong();
+}
+
 }  // namespace
+
+std::optional<DataLogMomentSpan> DataLogSpanOf(const DataLogPeriod& period) {
+    const std::optional<qint64> first = endMoment(period, "ASC");
+    const std::optional<qint64> last = first ? endMoment(period, "DESC") : std::nullopt;
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return DataLogMomentSpan{*first, *last};
+}
 
 DataLogExportRows::DataLogExportRows(const DataLogPeriod& period, int items) {
     sqlite3* connection = connectionOf(LogDb());

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 #include "datalog/DataLogTable.h"
 
 struct sqlite3;
@@ -13,6 +15,15 @@ namespace pelm {
 // The records of a period as the exports read them, oldest first, once forward: straight from
 // SQLite's own statement on the program database's connection, each text as the UTF-8 bytes
 // SQLite hands out, with no variant or copy made per value.
+// The stored moments of the first and the last record of a period, as the date index holds them
+// at its two ends (read without counting the records between them).
+struct DataLogMomentSpan {
+    qint64 First = 0;
+    qint64 Last = 0;
+};
+// Nothing when the period holds no record or the table cannot be read.
+[[nodiscard]] std::optional<DataLogMomentSpan> DataLogSpanOf(const DataLogPeriod& period);
+
 class DataLogExportRows {
   public:
     // The records of the period with the values of items 1 to items (missing where the table

@@ -118,11 +118,11 @@ std::vector<GraphStrip::LabelPlace> GraphStrip::labelPlaces(const QFontMetrics& 
         const auto n = static_cast<size_t>(i);
         const int text =
             std::max(metrics.horizontalAdvance(dates[n]), metrics.horizontalAdvance(times[n]));
-        int x = line + Beside;
-        if (x + text + Beside > width) {
-            x = line - Beside - text;
-        }
-        if (x < taken) {
+        // Every label stands just right of its line, so that they stand evenly apart; one that
+        // would run past the right edge is left out rather than drawn left of its line, where it
+        // would crowd the label before it and read as another line's.
+        const int x = line + Beside;
+        if (x + text + Beside > width || x < taken) {
             continue;
         }
         places.push_back({i, x});
@@ -632,14 +632,25 @@ void frmGraph::failed() {
                       PromptIcon::None);
 }
 
+namespace {
+
+// The period's limits as the boxes give them, as the clock on the wall reads: a day is 24 hours
+// long and an hour on from 01:00 is 02:00 on the day the clocks change too. The period moves on
+// so, and its step is so long, whatever the clock change within it.
+QDateTime wallClock(const QDateTime& local) {
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+}  // namespace
+
 qint64 frmGraph::shiftStepSeconds() const {
     const auto period = ReadPeriod(boxes_);
     if (!period) {
         return 0;
     }
     // One time-axis step (a 24th of the period), in whole minutes, at least one.
-    const double minutes =
-        std::max(1.0, static_cast<double>(period->Start.secsTo(period->End)) / 86400.0 * 60.0);
+    const qint64 length = wallClock(period->Start).secsTo(wallClock(period->End));
+    const double minutes = std::max(1.0, static_cast<double>(length) / 86400.0 * 60.0);
     return 60 * std::llround(minutes);
 }
 
@@ -650,7 +661,10 @@ void frmGraph::ShiftGraphPeriod(int steps) {
         return;
     }
     const qint64 shift = step * std::max(1, steps);
-    WritePeriod(boxes_, period->Start.addSecs(shift), period->End.addSecs(shift));
+    const QDateTime start = wallClock(period->Start).addSecs(shift);
+    const QDateTime end = wallClock(period->End).addSecs(shift);
+    WritePeriod(boxes_, LocalMoment(start.date(), start.time()),
+                LocalMoment(end.date(), end.time()));
     DrawLogGraph(true);
 }
 

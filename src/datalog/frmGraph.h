@@ -58,9 +58,9 @@ class GraphStrip : public QWidget {
         int x = 0;
     };
     // The labels that show whole when `width` pixels from `offset` on are in sight, measured
-    // with the metrics. A label starts just right of its line or, where it would run past the
-    // right edge, ends just left of it; one whose line is out of sight, or that fits neither
-    // way clear of the label before it, is left out.
+    // with the metrics. A label starts just right of its line; one whose line is out of sight,
+    // that would run past the right edge or that would not stand clear of the label before it
+    // is left out.
     [[nodiscard]] std::vector<LabelPlace> labelPlaces(const QFontMetrics& metrics, int offset,
                                                       int width) const;
 

@@ -8,6 +8,7 @@
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
+#include "link/ReplyCheck.h"
 #include "link/SerialPortOpen.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
@@ -92,6 +93,18 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
     }
 }
 
+// A Pelm answers the identification request (function 17) in its own 8-byte form, which the
+// link judges of the wrong length (the adapter: short) so that the scan asks again with "18":
+// the controller's normal answer, and no fault to log.
+bool pelmsOwnIdentification(uint8_t linkType, int16_t result, int address, int function) {
+    const bool judgedShort = result == QueryResult::WrongLength ||
+                             (linkType == AdapterLink && result == QueryResult::ShortReply);
+    if (!judgedShort || !isByte(address) || function != 17) {
+        return false;
+    }
+    return IsPelmAnswerTo17({static_cast<uint8_t>(address), 17, 0, 0});
+}
+
 }  // namespace
 
 namespace {
@@ -155,7 +168,8 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
     // The line is made only for a log that is on: a secret request shuts it, and the text of a
     // failed write holds the value written. The window events a log line lets through go on
     // being let through.
-    if (!CommandLineOptions.DebugLog) {
+    if (!CommandLineOptions.DebugLog ||
+        pelmsOwnIdentification(linkType, result, address, function)) {
         eventPump().processEvents();
         return false;
     }

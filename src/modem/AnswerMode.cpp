@@ -114,6 +114,11 @@ CallEnd answerCall(frmMdmWait& window, frmIncoming& dialog) {
     window.setWindowTitle(GetText(kReadingText));
     Pausa(1.0);
     AckModemCall();
+    // The caller is whichever station dialled in: the controller at the slot is identified before
+    // the program goes on line to it, as every controller that becomes current is, so that
+    // nothing identified of another station (its family, model, revisions) stands as the
+    // caller's. Going on line then begins it afresh.
+    loopOps().ScanDevice(false);
     loopOps().GoOnline();
     const bool alarmRead = readCaller();
     prompt(dialog);

@@ -1,6 +1,7 @@
 #include "modem/CallLog.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include "base/NumberText.h"
 #include "base/RegularFile.h"
@@ -22,6 +23,17 @@ QString column(const QString& line, int first, int width) {
 
 QString fit(const QString& text, int width) {
     return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+// The separator a locale's short date or time pattern puts between its fields: the first
+// character that is neither a letter, a blank nor a quote; the fallback where it has none.
+QChar patternSeparator(const QString& pattern, QChar fallback) {
+    for (const QChar c : pattern) {
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
+            return c;
+        }
+    }
+    return fallback;
 }
 
 }  // namespace
@@ -79,14 +91,21 @@ bool WriteCallLog(const QString& path, const QList<CallLogRow>& rows) {
     for (const CallLogRow& row : rows) {
         lines.append(FormatCallLine(row));
     }
-    return writeTextLines(path, lines);
+    return writeOwnTextFile(path, lines);
 }
 
 CallLogRow CallStamp(const QDateTime& when, const QString& languageCode) {
     CallLogRow row;
+    const QLocale system;
+    const QChar date = patternSeparator(system.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+    const QChar time = patternSeparator(system.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+    const QString month = when.toString(QStringLiteral("MM"));
+    const QString day = when.toString(QStringLiteral("dd"));
     const bool english = languageCode == QLatin1String("ENG");
-    row.Date = when.toString(english ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy"));
-    row.Time = when.toString(QStringLiteral("HH:mm:ss"));
+    row.Date = (english ? month : day) + date + (english ? day : month) + date +
+               when.toString(QStringLiteral("yy"));
+    row.Time = when.toString(QStringLiteral("HH")) + time + when.toString(QStringLiteral("mm")) +
+               time + when.toString(QStringLiteral("ss"));
     return row;
 }
 

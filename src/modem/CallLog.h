@@ -42,7 +42,9 @@ struct CallLogRow {
 // previous file is then left as it was).
 [[nodiscard]] bool WriteCallLog(const QString& path, const QList<CallLogRow>& rows);
 
-// Date and time of a call: "MM/DD/YY" for English, "DD/MM/YY" otherwise, and "hh:mm:ss".
+// Date and time of a call: "MM/DD/YY" for English, "DD/MM/YY" otherwise, and "hh:mm:ss", each
+// with the system's date and time separators (those of the default locale) in place of "/"
+// and ":".
 [[nodiscard]] CallLogRow CallStamp(const QDateTime& when, const QString& languageCode);
 
 // The cause logged for a caller whose alarm word could not be read.

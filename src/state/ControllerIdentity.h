@@ -63,6 +63,15 @@ inline QString CurrentLinkAddress() {
     return {};
 }
 
+// Whether the slot's identification, if one was asked in this run, was taken over another link
+// than the one in use: then it names what answered there, not what answers at the slot now.
+[[nodiscard]] inline bool IdentifiedOverAnotherLink(const InstrumentRecord& r) {
+    if (r.IdLinkType == 0 && r.IdLinkAddress.isEmpty()) {
+        return false;
+    }
+    return r.IdLinkType != LinkSettings.LinkType || r.IdLinkAddress != CurrentLinkAddress();
+}
+
 // The controller every device request goes to now.
 inline ControllerIdentity CurrentController() {
     const int16_t slot = CurrentInstrument.Slot;

@@ -45,6 +45,8 @@ struct CustomSettingsRecord {
     // that asks it for newer programs; the installation's defaults file may change both.
     QString UpdateServer = QStringLiteral("https://update.nerbis-electric.example");
     QString UpdateCompany = QStringLiteral("Nerbis Electric");
+
+    bool operator==(const CustomSettingsRecord&) const = default;
 };
 
 inline CustomSettingsRecord CustomSettings;

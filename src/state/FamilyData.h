@@ -22,6 +22,20 @@ struct StepRecord {
     bool operator==(const StepRecord&) const = default;
 };
 
+// The live measures that a poll turn reads, each of its own request. A bit per measure in
+// FamilyData::MeasuresRead.
+enum class FamilyMeasure : uint16_t {
+    VoltageLN,
+    VoltageLL,
+    Current,
+    Overload,
+    DeltaKvar,
+    Temperature,
+    SinPhi,
+    CosPhi,
+    WeekPf,
+};
+
 // The picture of the current Tarv or Nesk controller; one instance per family. One controller's
 // figures: it starts afresh where an instrument begins, then a field keeps its last value until a
 // reader of that controller writes it again.
@@ -69,6 +83,10 @@ struct FamilyData {
     bool TotalKvarKnown = false;  // a full weight cycle has closed since the record was fresh
     std::array<float, 4> Overload{};
     float WeekPf = 0.0F;
+    // The measures whose last read of this controller answered (a bit per FamilyMeasure). A
+    // measure without its bit is unknown: a fresh record's zero, or the zero a refused read
+    // leaves, is no figure of the controller, and nothing shows it as one.
+    uint16_t MeasuresRead = 0;
     std::array<bool, 33> Alarms{};  // alarm n in entry n; entry 0 never written
     std::array<float, 5> ExpansionCodes{};
     std::array<QString, 5> ExpansionNames;
@@ -76,6 +94,15 @@ struct FamilyData {
 
     bool operator==(const FamilyData&) const = default;
 };
+
+[[nodiscard]] inline bool MeasureRead(const FamilyData& d, FamilyMeasure m) {
+    return (d.MeasuresRead & (1U << static_cast<unsigned>(m))) != 0;
+}
+
+inline void SetMeasureRead(FamilyData& d, FamilyMeasure m, bool read) {
+    const auto bit = static_cast<uint16_t>(1U << static_cast<unsigned>(m));
+    d.MeasuresRead = static_cast<uint16_t>(read ? (d.MeasuresRead | bit) : (d.MeasuresRead & ~bit));
+}
 
 inline FamilyData TarvData;  // family code 3
 inline FamilyData NeskData;  // family code 4

@@ -22,6 +22,11 @@ struct InstrumentRecord {
     uint8_t ParRevision = 0;  // Tarv and Nesk only; names the structure file
     uint8_t DeviceType = 0;   // family code: 1, 2 Pelm, 3 Tarv, 4 Nesk; 0 = not identified
     bool IdAnswered = false;  // the slot answered its last identification request
+    // The link the identification above was taken over (its type and the address it reaches
+    // controllers by): what answers at this slot over another link is another controller.
+    // Empty while no identification of the slot was asked in this run.
+    uint8_t IdLinkType = 0;
+    QString IdLinkAddress;
     // Pelm use of the second-to-last and last step outputs: 0 ordinary step, 1 or 2 special
     // output, 3 other special output.
     int16_t PenultimateStepUse = 0;

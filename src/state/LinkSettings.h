@@ -30,6 +30,8 @@ struct LinkSettingsRecord {
     // The lines of address keys of no byte ("[IP9]"), each as it stood, in the file's order (one
     // key may have several): address lines that did not read, kept as UnreadLines are.
     QStringList NoByteAddressLines;
+
+    bool operator==(const LinkSettingsRecord&) const = default;
 };
 
 inline LinkSettingsRecord LinkSettings;

@@ -4,6 +4,10 @@
 
 namespace pelm {
 
+// The set-point codes a Pelm takes (power factor 0.80 inductive to 0.80 capacitive).
+inline constexpr int16_t kPelmSetpointMin = 80;
+inline constexpr int16_t kPelmSetpointMax = 120;
+
 // The set-point code that names no set-point: none has been read of the current controller.
 inline constexpr int16_t kPelmSetpointUnknown = 0;
 

@@ -134,7 +134,8 @@ bool FirmwareFiles::Verifica_file(const QString& hexPath, uint8_t familyCode,
     if (hex.ChecksumDigits.isEmpty() && !AskConfirm(GetText(kNoChecksumRecord), true)) {
         return fail();
     }
-    if (!writeWholeFile(imagePath, hex.Image)) {
+    // The image goes into the program's own temporary folder: never through a link there.
+    if (!writeOwnFile(imagePath, hex.Image)) {
         WriteLog(QStringLiteral("[Verifica_file] cannot write ") + imagePath);
         Gestione_errore(3);
         return fail();

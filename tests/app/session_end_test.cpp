@@ -58,5 +58,57 @@ TEST_F(SessionEnd, ASignalEndsThroughTheWayOutOfTheCloseBox) {
     }
 }
 
+// Two signals in quick succession (a terminal closed sends SIGHUP, then the shell SIGTERM): one
+// way out, run once. The program ends with the success status, the settings written whole and
+// both locks released, as after one signal.
+TEST_F(SessionEnd, TwoSignalsInQuickSuccessionEndThroughOneWayOut) {
+    const QString settings = firstFile(QStringLiteral("Options.Ini"));
+    const auto given = readTextLines(settings);
+    ASSERT_TRUE(given.has_value());
+    ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
+    const auto pid = static_cast<pid_t>(first_.processId());
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(first_.waitForFinished(60000)) << "still running after the signals";
+    const QString err = QString::fromLocal8Bit(first_.readAllStandardError());
+    EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(first_.exitCode(), 0) << err.toStdString();
+    const auto written = readTextLines(settings);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_GT(written->size(), given->size()) << "the settings were not written";
+    EXPECT_TRUE(QFileInfo::exists(firstFile(QStringLiteral("pelm.db-clean"))))
+        << "the program database was not closed cleanly";
+    for (const QString& folder : {runtimeDir(), firstUserDir()}) {
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(kSingleInstanceLockName)))
+            << folder.toStdString();
+    }
+}
+
+// Probe, disabled until mended: the TCP link that nobody serves finds no controller, and the
+// program tells so in a message box that waits for the operator. A session's end (the desktop
+// logging out while nobody sits at the machine, a terminal closed) then ends nothing: the signal
+// waits, retried for ever, until someone answers the box; a second and a third signal do no
+// better. The session manager's kill that follows loses the settings, the clean close of the
+// program database, the samples waiting for it and the locks. The same holds with any window
+// that waits for the operator (Password, Options, the firmware loader): seen in a run under a
+// real X server with the Password window open.
+TEST_F(SessionEnd, DISABLED_ASignalWhileAMessageBoxWaitsForTheOperatorEndsTheProgram) {
+    const QString settings = firstFile(QStringLiteral("Options.Ini"));
+    const auto given = readTextLines(settings);
+    ASSERT_TRUE(given.has_value());
+    ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
+    // Long enough for the scan of the link that nobody serves to end in its message box (seen
+    // with a debugger: TellNoInstrumentFound waits in its box); not a bound on anything.
+    QTest::qWait(15000);
+    ASSERT_EQ(::kill(static_cast<pid_t>(first_.processId()), SIGTERM), 0);
+    const bool ended = first_.waitForFinished(30000);
+    EXPECT_TRUE(ended) << "still running 30 s after the signal: it waits for the box";
+    if (ended) {
+        const auto written = readTextLines(settings);
+        ASSERT_TRUE(written.has_value());
+        EXPECT_GT(written->size(), given->size()) << "the settings were not written";
+    }
+}
+
 }  // namespace
 }  // namespace pelm

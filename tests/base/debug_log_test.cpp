@@ -104,12 +104,14 @@ TEST_F(DebugLog, MissingParentsAreMadeOwnerOnly) {
               QFile::Permissions());
 }
 
-TEST_F(DebugLog, WithoutTheSwitchNothingIsWrittenButEventsRun) {
+// Off, the log costs nothing: no line, no folder and no round of window events (every device
+// step writes a line; the waits of the steps serve the windows).
+TEST_F(DebugLog, WithoutTheSwitchNothingIsWrittenAndNoEventsRun) {
     CommandLineOptions.DebugLog = false;
     CountingPump pump;
     WriteLog(QStringLiteral("x"));
     WriteMeasure(QStringLiteral("y"));
-    EXPECT_EQ(pump.calls, 1);
+    EXPECT_EQ(pump.calls, 0);
     EXPECT_FALSE(QFileInfo::exists(logDir_));
 }
 

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,8 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <vector>
+
 #include "base/FileDialogs.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
 
 namespace pelm {
@@ -98,9 +105,9 @@ TEST(FileDialogs, QtDialogAnswersTheChosenFileOrEmptyOnCancel) {
     EXPECT_EQ(fileDialogs().saveFileName(options), dir.file(QStringLiteral("copy.par")));
 }
 
-// A caller that asks the operator itself before it replaces an existing file (the parameter
-// file, the test report, the exports) gets no second question from the dialog; the others keep
-// the dialog's.
+// Qt's dialog asks nothing before a name where something stands: its question would miss a
+// link to nothing. The seam asks instead (through the prompts), once, unless the caller asks
+// itself (the parameter file, the test report, the exports).
 TEST(FileDialogs, TheDialogAsksBeforeReplacingOnlyWhereTheCallerDoesNot) {
     test::TempDir dir;
     const QString existing = dir.file(QStringLiteral("site.par"));
@@ -110,13 +117,15 @@ TEST(FileDialogs, TheDialogAsksBeforeReplacingOnlyWhereTheCallerDoesNot) {
     }
     for (const bool callerAsks : {true, false}) {
         SCOPED_TRACE(callerAsks);
+        test::RecordingPrompts prompts;
+        prompts.answer(PromptAnswer::Yes);
         FileDialogOptions options;
         options.filter = QStringLiteral("*.par|*.par");
         options.folder = dir.path();
         options.fileName = QStringLiteral("site.par");
         options.callerAsksBeforeReplacing = callerAsks;
         bool dialogAsked = false;
-        // Answers Yes to a question the dialog asks while it accepts the name.
+        // Answers Yes to a question the dialog would ask while it accepts the name.
         QTimer answer;
         answer.setSingleShot(true);
         QObject::connect(&answer, &QTimer::timeout, [&dialogAsked] {
@@ -137,7 +146,8 @@ TEST(FileDialogs, TheDialogAsksBeforeReplacingOnlyWhereTheCallerDoesNot) {
         });
         EXPECT_EQ(fileDialogs().saveFileName(options), existing);
         answer.stop();
-        EXPECT_EQ(dialogAsked, !callerAsks);
+        EXPECT_FALSE(dialogAsked);
+        EXPECT_EQ(prompts.shown.size(), callerAsks ? 0U : 1U);
     }
 }
 
@@ -177,6 +187,75 @@ TEST(FileDialogs, ANameWithoutExtensionTakesThatOfTheChosenType) {
     EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("*.par")), QStringLiteral("par"));
     EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("All files (*.*)")), std::nullopt);
     EXPECT_EQ(SuffixOfNameFilter(QStringLiteral("Text (*.txt *.log)")), std::nullopt);
+}
+
+// Whatever stands at the name chosen in a save dialog is an existing file: a file, a folder, a
+// symbolic link to nothing or to a file elsewhere, one that loops. The operator is asked before
+// anything is written there, told the file a save writes (where a link leads); No shows the
+// dialog again, and a caller that asks itself gets no second question. Nothing there: no question.
+TEST(FileDialogs, ASaveAsksBeforeWritingWhereverAnythingStandsAtTheChosenName) {
+    test::TempDir dir;
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere.bmp"));
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString chosen = dir.file(QStringLiteral("chosen.bmp"));
+    const QString nowhere = dir.file(QStringLiteral("gone/logo.bmp"));
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        QString asked;  // the question, empty for none
+    };
+    const QString plain = QStringLiteral("The file %1 already exists. Overwrite it?").arg(chosen);
+    const QString throughLink =
+        QStringLiteral("%1 is a link to %2: the file is written there. Write it?");
+    const std::vector<Case> cases{
+        {"nothing", [] { return true; }, QString()},
+        {"a file",
+         [&chosen] {
+             QFile file(chosen);
+             return file.open(QIODevice::WriteOnly);
+         },
+         plain},
+        {"a folder", [&chosen] { return QDir().mkdir(chosen); }, plain},
+        {"a link to nothing", [&] { return QFile::link(nowhere, chosen); },
+         throughLink.arg(chosen, nowhere)},
+        {"a link to a file elsewhere", [&] { return QFile::link(elsewhere, chosen); },
+         throughLink.arg(chosen, elsewhere)},
+        {"a link that loops", [&chosen] { return QFile::link(chosen, chosen); }, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(chosen);
+        QDir().rmdir(chosen);
+        ASSERT_TRUE(c.make());
+        FileDialogOptions options;
+        options.title = QStringLiteral("Save");
+        for (const bool callerAsks : {false, true}) {
+            SCOPED_TRACE(callerAsks ? "the caller asks" : "the dialog asks");
+            options.callerAsksBeforeReplacing = callerAsks;
+            test::ScriptedFileDialogs dialogs;
+            test::RecordingPrompts prompts;
+            // No, then the dialog again: cancelled.
+            dialogs.choose(chosen);
+            prompts.answer(PromptAnswer::No);
+            const QString first = dialogs.saveFileName(options);
+            const bool asks = !c.asked.isEmpty() && !callerAsks;
+            EXPECT_EQ(first, asks ? QString() : chosen);
+            EXPECT_EQ(dialogs.asked.size(), asks ? 2U : 1U);
+            ASSERT_EQ(prompts.shown.size(), asks ? 1U : 0U);
+            if (asks) {
+                EXPECT_EQ(prompts.shown.front().text, c.asked);
+                EXPECT_EQ(prompts.shown.front().title, options.title);
+            }
+            // Yes: the chosen path, as the operator chose it.
+            dialogs.choose(chosen);
+            prompts.answer(PromptAnswer::Yes);
+            EXPECT_EQ(dialogs.saveFileName(options), chosen);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // read has answered, after its reads, and after reads it refused) nothing of the controller before
 // is shown, judged, sent or used to enable a control; no controller's answer changes a program
 // setting. The records checked are those that src/state/README.md classes as one controller's
-// figures: a record added there gets its line in Figures().
+// figures, and the program settings and jobs' own records a pick might carry over: a record added
+// there gets its line in Figures().
 
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -17,17 +20,23 @@
 #include <string>
 #include <vector>
 
+#include "base/ControllerPick.h"
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
 #include "core/windows/frmLogin.h"
 #include "datalog/HarmonicEvents.h"
 #include "devices/families/FamilyTurns.h"
+#include "setup/pages/SetupTransfer.h"
 #include "sim/SimPelmEvents.h"
 #include "state/ControllerFigures.h"
 #include "state/CoreFlags.h"
+#include "state/CustomSettings.h"
+#include "state/LinkSettings.h"
 #include "state/LoopTimes.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
+#include "ui/main/Panel3D.h"
+#include "ui/main/SSDisp.h"
 #include "ui/main/UpDown.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -52,6 +61,17 @@ Figure FigureOf(const char* name) {
             }};
 }
 
+// A value read through the call that tells it, for a record its own file keeps.
+template <typename Read>
+Figure ValueOf(const char* name, Read read) {
+    return {name, [read] {
+                const auto copy = read();
+                return std::function<QString()>([copy, read] {
+                    return copy == read() ? QString() : QStringLiteral("differs");
+                });
+            }};
+}
+
 // What the main window shows as figures, and which step buttons it enables (the time a cycle
 // took is no figure of a controller).
 QStringList MainWindowShows() {
@@ -65,6 +85,20 @@ QStringList MainWindowShows() {
     }
     for (int i = 0; i < frmMain::kStepCount; ++i) {
         out << QStringLiteral("IN %1 %2").arg(i).arg(w.cmdStepIn(i)->isEnabled());
+    }
+    // What the window shows by a position rather than a text: the set-point bar (a step is
+    // taken from where it stands), sliders, progress bars and the bars flooded to a percent.
+    for (const QAbstractSlider* slider : w.findChildren<QAbstractSlider*>()) {
+        out << slider->objectName() + QLatin1Char('=') + QString::number(slider->value());
+    }
+    for (const QProgressBar* bar : w.findChildren<QProgressBar*>()) {
+        out << bar->objectName() + QLatin1Char('=') + QString::number(bar->value());
+    }
+    for (const QAbstractSpinBox* box : w.findChildren<QAbstractSpinBox*>()) {
+        out << box->objectName() + QLatin1Char('=') + box->text();
+    }
+    for (const Panel3D* bar : w.findChildren<Panel3D*>()) {
+        out << bar->objectName() + QLatin1Char('=') + QString::number(bar->floodPercent());
     }
     return out;
 }
@@ -82,6 +116,15 @@ const std::vector<Figure>& Figures() {
         FigureOf<StepSwitchMarks>("StepSwitchMarks"),
         FigureOf<EventLogHead>("EventLogHead"),
         FigureOf<DeviceAccessCodes>("DeviceAccessCodes"),
+        // Program settings: no controller's answer changes one.
+        FigureOf<CustomSettings>("CustomSettings"),
+        FigureOf<AlarmCount>("AlarmCount"),
+        FigureOf<UserPassword>("UserPassword"),
+        FigureOf<LinkSettings>("LinkSettings"),
+        // Jobs' own: none outlives its job into the controller picked.
+        ValueOf("picksWaiting", [] { return PickWaiting(); }),
+        ValueOf("restoresOwed", [] { return ControllerHeld(); }),
+        ValueOf("lastSent", [] { return LastSentSetup().size(); }),
         {"the main window's figures and step buttons",
          [] {
              const QStringList copy = MainWindowShows();
@@ -290,6 +333,42 @@ TEST_F(ControllerFigures, NoFigureOfTheControllerBeforeOutlivesAPick) {
                     ExpectStillHeld(later,
                                     secondAnswers ? "after its reads" : "after reads it refused");
                 });
+        }
+    }
+}
+
+// For each family: the controller picked refuses every read, so none of its measures is ever
+// read. Before and after those reads the main window shows no measure as a value: no fresh
+// record's zero, no zero of a read refused, and nothing of the controller before.
+TEST_F(ControllerFigures, NoMeasureIsShownUntilAReadOfTheControllerPickedBringsIt) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+    };
+    const Case cases[] = {
+        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation in(c.family, c.model, c.family, c.model);
+        GiveFigures(in.first, c.family);
+        in.Start();
+        in.RunFor(12000);
+        RefuseAll(in.second);
+        in.Pick(2);
+        in.RunFor(24000);
+        frmMain& w = MainWindow();
+        for (Label* label :
+             {w.labVolt(0), w.labCurr(0), w.labOvrl(0), w.labKvar(), w.labTemp(), w.labCosf(),
+              w.labIndCap(), w.LabSetDpf(), w.labSetIndCap(), w.labWeek(), w.labSfas(0)}) {
+            EXPECT_EQ(label->text(), QStringLiteral("---")) << label->objectName().toStdString();
+        }
+        for (Panel3D* bar : {w.barVolt(), w.barCurr(), w.barOvrl(), w.barKvarPlu(), w.barKvarMin(),
+                             w.barTempPlu()}) {
+            EXPECT_EQ(bar->floodPercent(), 0) << bar->objectName().toStdString();
+        }
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(w.ssdCosf(k)->caption(), 191) << "digit " << k;
         }
     }
 }

@@ -124,8 +124,9 @@ TEST_F(LinkSwitch, GoesRoundTheThreeLinks) {
     EXPECT_TRUE(port.isOpen()) << "back on the serial link the port is open again";
     EXPECT_EQ(port.settings.baudRate, 19200);
     EXPECT_EQ(panel(), QStringLiteral("COM3:  19200,e,8,1"));
-    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usbTimer off", "usb cleared", "tcpTimer on",
-                                  "tcpTimer off"}));
+    // While the adapter is looked for, the page says so.
+    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usb Looking for the adapter... #ffff80",
+                                  "usbTimer off", "usb cleared", "tcpTimer on", "tcpTimer off"}));
     EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -227,8 +228,9 @@ TEST_F(LinkSwitch, TheAdapterIsResetOnceARun) {
     EXPECT_EQ(adapter.resets, 1);
     EXPECT_EQ(hid.opened.size(), 2U);
     EXPECT_TRUE(UsbAdapterOpen());
-    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usbTimer on", "usbTimer off", "usb cleared",
-                                  "usbTimer off", "usbTimer on"}));
+    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usb Looking for the adapter... #ffff80",
+                                  "usbTimer on", "usbTimer off", "usb cleared", "usbTimer off",
+                                  "usb Looking for the adapter... #ffff80", "usbTimer on"}));
 }
 
 TEST_F(LinkSwitch, AnAbsentAdapterIsShownOnGrey) {
@@ -238,8 +240,8 @@ TEST_F(LinkSwitch, AnAbsentAdapterIsShownOnGrey) {
     EXPECT_EQ(LinkSettings.LinkType, 2);
     EXPECT_FALSE(UsbDeviceFound);
     EXPECT_FALSE(AdapterResetDone);
-    EXPECT_EQ(calls,
-              (QStringList{"usbTimer off", "usb Adapter not found #949494", "usbTimer off"}));
+    EXPECT_EQ(calls, (QStringList{"usbTimer off", "usb Looking for the adapter... #ffff80",
+                                  "usb Adapter not found #949494", "usbTimer off"}));
     EXPECT_EQ(panel(), QStringLiteral("VU41 [USB]"));
 }
 

@@ -12,45 +12,49 @@ using test::LoopFixture;
 
 class MainLoopPassSteps : public LoopFixture {};
 
-TEST_F(MainLoopPassSteps, WordPostedAtFirstEventsRunsAtStepSixAndItsRequestAtStepSeven) {
+// The pass starts from the event loop, which has just served the windows: a word posted there
+// runs at step six of the pass and its request at step seven. The pass runs no event round of
+// its own when nothing held the windows back; the dispatcher's log line, with the log off, none.
+TEST_F(MainLoopPassSteps, WordPostedBeforeThePassRunsAtStepSixAndItsRequestAtStepSeven) {
     UseInstrument(1, 1);
-    rec_.onEvents = [](int n) {
-        if (n == 1) {
-            PendingRequests.ToolbarCommand = QStringLiteral("Man");
-        }
-    };
+    PendingRequests.ToolbarCommand = QStringLiteral("Man");
     ASSERT_TRUE(pelm::MainLoopPass());
-    // First pass: every tick is due, so the slow tasks and the Pelm cycle run too. The
-    // dispatcher's log line processes events as well.
-    EXPECT_EQ(rec_.calls(),
-              QStringList({"events", "events", "Comando_Manuale", "ScanDevice(false)",
-                           "MostraMenuComandi", "AbilitaMenu", "events", "LeggoDev_Ciclo"}));
+    // First pass: every tick is due, so the slow tasks and the Pelm cycle run too.
+    EXPECT_EQ(rec_.calls(), QStringList({"Comando_Manuale", "ScanDevice(false)",
+                                         "MostraMenuComandi", "AbilitaMenu", "LeggoDev_Ciclo"}));
     EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty());
     EXPECT_FALSE(PendingRequests.ManualMode);
 
-    rec_.onEvents = nullptr;
     rec_.clear();
     clock_.advance(20);
     ASSERT_TRUE(pelm::MainLoopPass());
-    EXPECT_EQ(rec_.calls(), QStringList({"events", "events"}));
+    EXPECT_EQ(rec_.calls(), QStringList());
 }
 
-TEST_F(MainLoopPassSteps, WordPostedAtSecondEventsRunsInTheNextPass) {
+// Steps that held the windows back for a pass's interval or more (work that waits for nothing,
+// such as the purge) give them one round of their events before the poll; what a window posts
+// there is served in the next pass.
+TEST_F(MainLoopPassSteps, WordPostedInTheRoundBeforeThePollRunsInTheNextPass) {
     UseInstrument(1, 1);
+    rec_.ops.ScanDevice = [this](bool) {
+        rec_.record(QStringLiteral("ScanDevice(false)"));
+        clock_.advance(MainLoop::kIntervalMs);
+    };
     rec_.onEvents = [](int n) {
-        if (n == 2) {
+        if (n == 1) {
             PendingRequests.ToolbarCommand = QStringLiteral("Aut");
         }
     };
     (void)pelm::MainLoopPass();
-    EXPECT_FALSE(rec_.called("Comando_Automatico"));
+    EXPECT_EQ(rec_.calls(), QStringList({"ScanDevice(false)", "MostraMenuComandi", "AbilitaMenu",
+                                         "events", "LeggoDev_Ciclo"}));
     EXPECT_EQ(PendingRequests.ToolbarCommand, "Aut");
 
     rec_.onEvents = nullptr;
     rec_.clear();
     clock_.advance(20);
     (void)pelm::MainLoopPass();
-    EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "Comando_Automatico", "events"}));
+    EXPECT_EQ(rec_.calls(), QStringList({"Comando_Automatico"}));
 }
 
 // Two words chosen before a pass are served one a pass, in the order chosen.
@@ -77,7 +81,7 @@ TEST_F(MainLoopPassSteps, OffLineNothingPollsButPelmSetupJobsStillRun) {
     (void)pelm::MainLoopPass();
     EXPECT_FALSE(TickFlags.FastPoll);
     EXPECT_FALSE(TickFlags.SlowPoll);
-    EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "RxSetup(true)"}));
+    EXPECT_EQ(rec_.calls(), QStringList({"RxSetup(true)"}));
     EXPECT_FALSE(SetupJobs.ReadPage);
 }
 
@@ -94,7 +98,7 @@ TEST_F(MainLoopPassSteps, SetupJobsWaitWhileNoPelmIsCurrent) {
     clock_.advance(20);
     (void)pelm::MainLoopPass();
     // The recorded write pass answers false: no check pass follows it.
-    EXPECT_EQ(rec_.calls(), QStringList({"events", "events", "LoadParFile(,false)", "EndProcess"}));
+    EXPECT_EQ(rec_.calls(), QStringList({"LoadParFile(,false)", "EndProcess"}));
 }
 
 // Started with a file to load over a modem link that no call holds yet: the program is off line
@@ -391,8 +395,7 @@ TEST_F(PollCycles, OffLineTheFamilyCyclesDoNothing) {
 TEST_F(PollCycles, AnUnknownFamilyRunsNoCycle) {
     UseInstrument(0);
     (void)pelm::MainLoopPass();
-    EXPECT_EQ(rec_.calls(), QStringList({"events", "ScanDevice(false)", "MostraMenuComandi",
-                                         "AbilitaMenu", "events"}));
+    EXPECT_EQ(rec_.calls(), QStringList({"ScanDevice(false)", "MostraMenuComandi", "AbilitaMenu"}));
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ TEST(ScanOverTcp, IdentifiesEachFamilyOverARealConnection) {
     EXPECT_EQ(InstrumentsFound, 3);
     EXPECT_EQ(MainWindow().statusPanel(QStringLiteral("Online"))->text(),
               QStringLiteral("ONLINE: 3 - OFFLINE: 1"));
-    // The Pelm: 17 failed on its length, then "18" (17 on the wire) answered.
-    EXPECT_EQ(log.lines(QStringLiteral("[TCP] Err")),
-              QStringList({QStringLiteral("[TCP] Err -10 (3.17.0.0)")}));
+    // The Pelm: 17 failed on its length, then "18" (17 on the wire) answered. That first answer
+    // is the Pelm's normal one: no error in the debug log.
+    EXPECT_EQ(log.lines(QStringLiteral("[TCP] Err")), QStringList());
     EXPECT_EQ(engine.traces().count(QStringLiteral("3.17.0.0")), 2);
     EXPECT_EQ(engine.traces().count(QStringLiteral("1.17.0.0")), 1);
     // Nominal data came over the same connection.

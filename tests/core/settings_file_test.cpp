@@ -11,10 +11,15 @@
 
 #include "base/Cp1252.h"
 #include "base/TextFile.h"
+#include "core/CustomizationInstall.h"
 #include "core/PasswordStore.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"
 #include "datalog/DataLogTable.h"
+#include "devices/families/DisplayLogo.h"
+#include "devices/families/PaintProgram.h"
+#include "modem/CallLog.h"
+#include "setup/structured/StructureFile.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "state/CommandLineOptions.h"
@@ -29,6 +34,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedSlave.h"
 #include "support/TempDir.h"
 #include "texts/Texts.h"
@@ -447,6 +453,73 @@ TEST_F(SettingsFileTest, AFileWithoutSettingsIsKeptAsideAndStartsAsAtFirstStart)
         EXPECT_FALSE(SettingsFileRefused);
         EXPECT_EQ(windows, 1);
         EXPECT_TRUE(shown.shown.empty());
+    }
+}
+
+// The files pelm writes into its own per-user folder (the settings, the copy of a settings file
+// that holds none, the call log, the paint program's path, the generated structure file, the
+// customisation copy kept aside) never follow a symbolic link at their name: to nothing (a drive
+// not mounted) or to a file elsewhere, the link stays as it stood and nothing is written where it
+// points.
+TEST_F(SettingsFileTest, OwnFilesAreNeverWrittenThroughALinkAtTheirName) {
+    test::TempDir elsewhere;
+    test::ScriptedFileDialogs dialogs;
+    struct Writer {
+        const char* name;
+        QString path;  // in the per-user folder
+        std::function<void()> write;
+    };
+    const QString editor = dir.file(QStringLiteral("paint"));
+    const std::vector<Writer> writers{
+        {"the settings file", SettingsFilePath(), [] { static_cast<void>(SalvaOpzioni()); }},
+        {"the copy of a file without settings", SettingsFilePath() + QStringLiteral(".bad"),
+         [this] {
+             ASSERT_TRUE(writeTextLines(SettingsFilePath(), {QStringLiteral("no settings")}));
+             SettingsHooks.firstInstallation = [] { return false; };
+             static_cast<void>(LeggoOpzioni());
+         }},
+        {"the call log", CallLogPath(),
+         [] { static_cast<void>(WriteCallLog(CallLogPath(), {CallLogRow{}})); }},
+        {"the paint program's path", PaintPathFile(),
+         [&dialogs, &editor] {
+             dialogs.choose(editor);
+             ChooseLogoEditor();
+         }},
+        {"the generated structure file", dir.file(QStringLiteral("structure.txt")),
+         [this] { ScrivoFile_StrutturaParametri(dir.file(QStringLiteral("structure.txt"))); }},
+        {"a customisation file kept aside", dir.file(QStringLiteral("Custom.ini.bad")),
+         [this] {
+             ASSERT_TRUE(writeTextLines(dir.file(QStringLiteral("Custom.ini")), {"[A]"}));
+             static_cast<void>(CopyFileWhole(dir.file(QStringLiteral("Custom.ini")),
+                                             dir.file(QStringLiteral("Custom.ini.bad"))));
+         }},
+    };
+    const QByteArray theirs("another program's file\r\n");
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        for (const bool toNothing : {true, false}) {
+            SCOPED_TRACE(toNothing ? "a link to nothing" : "a link to a file elsewhere");
+            const QString target = elsewhere.file(QStringLiteral("target"));
+            QFile::remove(target);
+            QFile::remove(w.path);
+            QFile::remove(SettingsFilePath());
+            ForgetSettingsFileReading();
+            if (!toNothing) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(file.write(theirs), theirs.size());
+            }
+            ASSERT_TRUE(QFile::link(target, w.path));
+            w.write();
+            EXPECT_TRUE(QFileInfo(w.path).isSymLink()) << "the link was replaced";
+            if (toNothing) {
+                EXPECT_FALSE(QFileInfo::exists(target)) << "written through the link";
+            } else {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), theirs) << "written through the link";
+            }
+        }
     }
 }
 

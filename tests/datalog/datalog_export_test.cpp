@@ -195,8 +195,39 @@ TEST_F(ExportTest, TextFromScratchHasTheCaptionsAndNullForMissingValues) {
     EXPECT_EQ(bytes(path("DataLog.txt")), expectedText(true));
     ASSERT_EQ(sim.prompts.shown.size(), 1U);
     EXPECT_EQ(sim.prompts.shown[0].text, "2 records exported to " + path("DataLog.txt"));
-    EXPECT_EQ(progress.maximum, 2);
+    // The progress runs over the records' moments: ten seconds from the first to the last.
+    EXPECT_EQ(progress.maximum, 10000);
     EXPECT_EQ(progress.finished, 1);
+}
+
+// The records come in date order, so the progress is the moment of the record written, from the
+// period's first record to its last: no count of the period is read before the export. Both
+// exports step alike.
+TEST_F(ExportTest, TheProgressFollowsTheMomentsOfTheRecordsWritten) {
+    addMany(5000);
+    const ExportColumns columns{window->exportCaptions(), 2};
+    const qint64 first = QDateTime(QDate(2026, 12, 13), QTime(8, 0, 5)).toMSecsSinceEpoch();
+    const qint64 lastMany = QDateTime(QDate(2026, 12, 13), QTime(9, 0)).toMSecsSinceEpoch();
+    // Rows 2000 and 4000: the two early records, then the many a second apart from 09:00.
+    const std::vector<qint64> expected{lastMany + 1997 * 1000 - first,
+                                       lastMany + 3997 * 1000 - first};
+    struct Case {
+        const char* name;
+        std::function<ExportResult()> run;
+    };
+    const Case cases[] = {
+        {"text",
+         [&] { return EsportaTesto(path("DataLog.txt"), false, window->shownPeriod(), columns); }},
+        {"workbook",
+         [&] { return EsportaExcel(path("DataLog.xlsx"), window->shownPeriod(), columns); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.steps.clear();
+        EXPECT_EQ(c.run().Outcome, ExportOutcome::Written);
+        EXPECT_EQ(progress.maximum, lastMany + 4999 * 1000 - first);
+        EXPECT_EQ(progress.steps, expected);
+    }
 }
 
 TEST_F(ExportTest, AppendingKeepsTheFileAndAddsNoCaptions) {

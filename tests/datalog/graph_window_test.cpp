@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,25 @@ TEST_F(GraphWindowTest, APeriodStartingInTheSpringForwardGapHasItsLengthAndItsSa
     EXPECT_EQ(sim.prompts.beeps(), 0);
 }
 
+// On the day the clocks go back the day has 25 hours; the period still moves on by an hour of
+// the wall clock, a 24th of the day the boxes name, not by a 24th of the hours that passed.
+TEST_F(GraphWindowTest, ThePeriodMovesOnByAnHourAcrossTheAutumnClockChange) {
+    const test::LocalZone zone("Europe/Rome");
+    const QDate sunday(2026, 10, 25);  // 03:00 becomes 02:00
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    const QDateTime sample(sunday, QTime(23, 30));
+    sim.clock.setNow(sample);
+    GraphSavedPeriod = {ShortDateText(sunday), "00:00:00", ShortDateText(sunday.addDays(1)),
+                        "00:00:00"};
+    frmGraph& w = open();
+    ASSERT_TRUE(AppendDataLogRecord(sample, {"231.0"}));
+    w.appendNewest();
+    EXPECT_EQ(period(), (QStringList{ShortDateText(sunday), "01:00:00",
+                                     ShortDateText(sunday.addDays(1)), "01:00:00"}));
+}
+
 TEST_F(GraphWindowTest, EveryTimeLabelShowsWholeWhereverTheStripIsScrolled) {
     struct Case {
         const char* language;
@@ -325,6 +345,15 @@ TEST_F(GraphWindowTest, EveryTimeLabelShowsWholeWhereverTheStripIsScrolled) {
             return false;
         };
         const int last = GraphStrip::WidthTwips / GraphStrip::TwipsPerPixel - strip->width();
+        // Every label drawn stands just right of its own line, so that they stand evenly apart.
+        for (int offset = 0; offset <= last; offset += 7) {
+            const QFontMetrics metrics(strip->labelFont());
+            for (const GraphStrip::LabelPlace& place :
+                 strip->labelPlaces(metrics, offset, strip->width())) {
+                const int line = 2500 * place.index / GraphStrip::TwipsPerPixel - offset;
+                ASSERT_EQ(place.x, line + 2) << "label " << place.index << ", offset " << offset;
+            }
+        }
         for (int offset = 0; offset <= last; offset += 7) {
             strip->offset = offset;
             strip->render(&shown, QPoint(), QRegion(band));

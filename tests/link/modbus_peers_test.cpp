@@ -42,6 +42,8 @@ struct Step {
     int countOrValue;
     QByteArray reply;  // empty: the request fails
     const char* trace = nullptr;
+    // A failure that is the controller's normal answer: the debug log writes no error for it.
+    const char* noTrace = nullptr;
 };
 
 class PeerQueryTest : public ::testing::Test {
@@ -107,6 +109,12 @@ class PeerQueryTest : public ::testing::Test {
                 EXPECT_TRUE(log_.contains(QString::fromLatin1(step.trace)))
                     << log_.all().join('\n').toStdString();
             }
+            if (step.noTrace != nullptr) {
+                const QString request = QString::fromLatin1(step.noTrace);
+                for (const QString& line : log_.all()) {
+                    EXPECT_FALSE(line.endsWith(request)) << line.toStdString();
+                }
+            }
         }
     }
 
@@ -168,9 +176,12 @@ TEST_F(PeerQueryTest, PymodbusRtuOnAPty) {
         {"status byte", 1, 7, 0, 0, bytesOf({1, 7, 0x25})},
         {"Tarv identification", 1, 17, 0, 0, bytesOf({1, 17, 8, 'H', 5, 1, 7, 0, 0, 8, 0xFF})},
         // The Pelm's 8-byte identification reads with "18"; its function-17
-        // reply has no byte count and fails on its length, without a wait.
+        // reply has no byte count and fails on its length, without a wait: the
+        // controller's normal answer, which the debug log does not call an error.
         {"Pelm identification", 2, 18, 0, 0, bytesOf({2, 17, 0x88, 5, 0, 0})},
-        {"Pelm function 17", 2, 17, 0, 0, {}, "[SER] Err -10 (2.17.0.0)"},
+        {"Pelm function 17", 2, 17, 0, 0, {}, nullptr, "(2.17.0.0)"},
+        // Silence to the same request is a fault, and is logged.
+        {"absent slave's identification", 9, 17, 0, 0, {}, "[SER] Err -2 (9.17.0.0)"},
     });
 
     // A closed port answers -1 without sending.
@@ -205,7 +216,7 @@ TEST_F(PeerQueryTest, PymodbusThroughTheAdapter) {
         {"status byte", 1, 7, 0, 0, bytesOf({1, 7, 0x25})},
         {"Tarv identification", 1, 17, 0, 0, bytesOf({1, 17, 8, 'H', 5, 1, 7, 0, 0, 8, 0xFF})},
         {"Pelm identification", 2, 18, 0, 0, bytesOf({2, 17, 0x88, 5, 0, 0})},
-        {"Pelm function 17", 2, 17, 0, 0, {}, "[USB] Err -4 (2.17.0.0)"},
+        {"Pelm function 17", 2, 17, 0, 0, {}, nullptr, "(2.17.0.0)"},
     });
 }
 

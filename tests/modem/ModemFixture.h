@@ -100,6 +100,9 @@ class ModemFixture : public ::testing::Test {
             CurrentInstrument.Online = false;
         };
         ops.Comando_Reboot = [this] { calls << QStringLiteral("Comando_Reboot"); };
+        ops.ScanDevice = [this](bool show) {
+            calls << (show ? QStringLiteral("ScanDevice shown") : QStringLiteral("ScanDevice"));
+        };
         setLoopOps(&ops);
         ModemState = {};
     }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -129,6 +130,18 @@ TEST_F(AnswerModeTest, AnAcceptedCallIsAcknowledgedLoggedAndStaysOnLine) {
     EXPECT_EQ(row.Checked, CallChecked::Yes);
     EXPECT_EQ(row.Phone.trimmed(), QStringLiteral("0444 55"));
     EXPECT_EQ(FindForm(QStringLiteral("frmMdmWait")), nullptr);
+}
+
+// Every call may come from another station: the controller at the slot is identified by a scan
+// before the program goes on line to it (which begins it afresh), for each call answered.
+TEST_F(AnswerModeTest, EachCallIdentifiesTheCallerBeforeGoingOnLine) {
+    pelmCaller(1, QStringLiteral("Plant North"), QString());
+    rings = 2;
+    reply = Reply::No;
+    ModemAnswerLoop();
+    const QStringList order =
+        calls.filter(QRegularExpression(QStringLiteral("^(ScanDevice|GoOnline)")));
+    EXPECT_EQ(order, QStringList({"ScanDevice", "GoOnline", "ScanDevice", "GoOnline"}));
 }
 
 TEST_F(AnswerModeTest, AnUnansweredPromptCountsDownLogsTheCallUncheckedAndHangsUp) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -70,6 +71,36 @@ TEST(CallLogLines, DateOrderFollowsTheLanguage) {
     EXPECT_EQ(CallStamp(when, QStringLiteral("ENG")).Date, QStringLiteral("03/09/26"));
     EXPECT_EQ(CallStamp(when, QStringLiteral("ITA")).Date, QStringLiteral("09/03/26"));
     EXPECT_EQ(CallStamp(when, QStringLiteral("ITA")).Time, QStringLiteral("14:05:07"));
+}
+
+// The system's date and time separators stand in the places of "/" and ":".
+TEST(CallLogLines, DateAndTimeTakeTheSystemsSeparators) {
+    const QLocale systemLocale;
+    const QDateTime when(QDate(2026, 3, 9), QTime(14, 5, 7));
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"en_US", "ENG", "03/09/26", "14:05:07"},
+        {"de_DE", "DEU", "09.03.26", "14:05:07"},
+        {"nl_NL", "ITA", "09-03-26", "14:05:07"},
+        {"fi_FI", "ENG", "03.09.26", "14.05.07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        const CallLogRow row = CallStamp(when, QLatin1String(c.language));
+        EXPECT_EQ(row.Date, QLatin1String(c.date));
+        EXPECT_EQ(row.Time, QLatin1String(c.time));
+        // The line keeps its columns whatever the separators.
+        CallLogRow full = row;
+        full.Id = QStringLiteral("Plant North");
+        EXPECT_EQ(ParseCallLine(FormatCallLine(full)).Time, row.Time);
+    }
+    QLocale::setDefault(systemLocale);
 }
 
 TEST(CallLogCause, TheFirstActiveAlarmInTheNumberingOfTheEdition) {

@@ -425,6 +425,8 @@ TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
         pelmAtSlotOne(installation);
         // A write goes only to a controller on line.
         CurrentInstrument.Online = true;
+        // A close that ends the write leaves the edit unsent: the operator lets it go.
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
     };
     scenario.open = [](SimInstallation&) {
         QWidget* window = ShownForm("frmMdmPar");
@@ -446,6 +448,14 @@ TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
             id.append(static_cast<char>(pelm->registerValue(static_cast<quint16>(0x1100 + i))));
         }
         EXPECT_EQ(id, QByteArrayLiteral("Operator's plant"));
+    };
+    // The close ends the write before its next block, and nothing is stored.
+    scenario.endsOnClose = true;
+    scenario.checkAfterClose = [](SimInstallation& installation) {
+        for (const sim::SimRequest& request : installation.engine.requests()) {
+            EXPECT_FALSE(request.function == 6 && request.reg == 0x3004)
+                << "a write broken off by the close was stored";
+        }
     };
     ExpectJobUndisturbed(scenario);
 }

@@ -14,6 +14,7 @@
 
 #include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
+#include "modem/ModemParamWaysOut.h"
 #include "modem/PelmModemImage.h"
 #include "modem/frmMdmPar.h"
 #include "sim/SimFault.h"
@@ -224,12 +225,7 @@ TEST_F(PelmModemParamsTest, NumberBoxesAreBoundedOnLeavingAndTheImageGoesWithThe
 // the device (with the SMS commands password) goes, and a read still asked for is withdrawn.
 TEST_F(PelmModemParamsTest, EveryWayOutForgetsTheImageAndWithdrawsTheRead) {
     setText(kImageSmsPassword.offset, "pw2468");
-    const std::pair<const char*, std::function<void(frmMdmPar&)>> ways[] = {
-        {"close box", [](frmMdmPar& w) { w.close(); }},
-        {"Esc", [](frmMdmPar& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"Exit", [](frmMdmPar& w) { w.ExitButton()->click(); }},
-    };
-    for (const auto& [way, leave] : ways) {
+    for (const auto& [way, leave] : test::ModemParamWaysOut<frmMdmPar>()) {
         SCOPED_TRACE(way);
         delete window.data();
         window = new frmMdmPar;
@@ -249,47 +245,23 @@ TEST_F(PelmModemParamsTest, EveryWayOutForgetsTheImageAndWithdrawsTheRead) {
 // windows ask (102): No keeps the window with the edit, Yes lets it go. After a write the
 // controller took, nothing is left to ask about.
 TEST_F(PelmModemParamsTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
-    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
-    const std::pair<const char*, std::function<void(frmMdmPar&)>> ways[] = {
-        {"close box", [](frmMdmPar& w) { w.close(); }},
-        {"Esc", [](frmMdmPar& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"Exit", [](frmMdmPar& w) { w.ExitButton()->click(); }},
-    };
-    const std::pair<const char*, std::function<void(frmMdmPar&)>> edits[] = {
-        {"box", [](frmMdmPar& w) { w.box("QurId")->insert(QStringLiteral(" 2")); }},
-        {"flag", [](frmMdmPar& w) { w.check("CallAlarm")->toggle(); }},
-    };
-    const auto openRead = [this] {
-        delete window.data();
-        window = new frmMdmPar;
-        window->show();
-        LeggoDev_ParamModem();
-        prompts.shown.clear();
-    };
-    for (const auto& [way, leave] : ways) {
-        for (const auto& [what, edit] : edits) {
-            SCOPED_TRACE(std::string(way) + " " + what);
-            openRead();
-            edit(*window);
-            prompts.answer(PromptAnswer::No);
-            leave(*window);
-            ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
-            EXPECT_EQ(prompts.shown.back().text, dropEdits);
-            ASSERT_NE(window, nullptr);
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_TRUE(PelmImageReadFrom().Known());
-            prompts.answer(PromptAnswer::Yes);
-            leave(*window);
-            EXPECT_TRUE(window == nullptr || !window->isVisible());
-        }
-        openRead();
-        window->box("QurId")->setText(QStringLiteral("Plant South"));
-        ScrivoDev_ParamModem(true);
-        ASSERT_EQ(deviceText(kImageId.offset, 11), QByteArray("Plant South"));
-        leave(*window);
-        EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
-        EXPECT_TRUE(window == nullptr || !window->isVisible());
-    }
+    test::ExpectEveryWayOutAsksBeforeAnEditNotSentIsLost<frmMdmPar>(
+        {window,
+         [this] {
+             delete window.data();
+             window = new frmMdmPar;
+             window->show();
+             LeggoDev_ParamModem();
+         },
+         [] { return PelmImageReadFrom().Known(); },
+         {{"box", [](frmMdmPar& w) { w.box("QurId")->insert(QStringLiteral(" 2")); }},
+          {"flag", [](frmMdmPar& w) { w.check("CallAlarm")->toggle(); }}},
+         [this](frmMdmPar& w) {
+             w.box("QurId")->setText(QStringLiteral("Plant South"));
+             ScrivoDev_ParamModem(true);
+             ASSERT_EQ(deviceText(kImageId.offset, 11), QByteArray("Plant South"));
+         }},
+        prompts);
 }
 
 TEST_F(PelmModemParamsTest, ControlsFollowTheLoginAndTheThreeMainBoxes) {

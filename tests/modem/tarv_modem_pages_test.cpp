@@ -15,6 +15,7 @@
 #include "base/WindowRequests.h"
 #include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
+#include "modem/ModemParamWaysOut.h"
 #include "modem/TarvModemPages.h"
 #include "modem/frmMdmParVesk.h"
 #include "sim/SimEeprom.h"
@@ -356,16 +357,11 @@ TEST_F(TarvModemPagesTest, TheExpertToggleNeedsTheAdvancedLogin) {
 // Esc, the close box and Exit leave the window by the same closing code: the pages read from
 // the device (with the SIM PIN) go, and a read still asked for is withdrawn.
 TEST_F(TarvModemPagesTest, EveryWayOutForgetsThePagesAndWithdrawsTheRead) {
-    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> ways[] = {
-        {"close box", [](frmMdmParVesk& w) { w.close(); }},
-        {"Esc", [](frmMdmParVesk& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"Exit", [](frmMdmParVesk& w) { w.findChild<QPushButton*>("ExitButton")->click(); }},
-    };
     const auto pin = [] {
         const auto& page = ModemState.TarvMdmPages[1];
         return QByteArray(reinterpret_cast<const char*>(&page[156]), 4);
     };
-    for (const auto& [way, leave] : ways) {
+    for (const auto& [way, leave] : test::ModemParamWaysOut<frmMdmParVesk>()) {
         SCOPED_TRACE(way);
         delete window.data();
         window = new frmMdmParVesk;
@@ -385,52 +381,28 @@ TEST_F(TarvModemPagesTest, EveryWayOutForgetsThePagesAndWithdrawsTheRead) {
 // windows ask (102): No keeps the window with the edit, Yes lets it go. After a transmit the
 // controller took, nothing is left to ask about.
 TEST_F(TarvModemPagesTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
-    const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
-    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> ways[] = {
-        {"close box", [](frmMdmParVesk& w) { w.close(); }},
-        {"Esc", [](frmMdmParVesk& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"Exit", [](frmMdmParVesk& w) { w.findChild<QPushButton*>("ExitButton")->click(); }},
-    };
-    const std::pair<const char*, std::function<void(frmMdmParVesk&)>> edits[] = {
-        {"box", [](frmMdmParVesk& w) { w.box("gprs_apn")->insert(QStringLiteral("2")); }},
-        {"flag",
-         [](frmMdmParVesk& w) {
-             QCheckBox* first = w.findChildren<QCheckBox*>().value(0);
-             ASSERT_NE(first, nullptr);
-             first->toggle();
+    test::ExpectEveryWayOutAsksBeforeAnEditNotSentIsLost<frmMdmParVesk>(
+        {window,
+         [this] {
+             delete window.data();
+             window = new frmMdmParVesk;
+             window->show();
+             RxParamModemDrun();
+         },
+         [] { return TarvPagesReadFrom().Known(); },
+         {{"box", [](frmMdmParVesk& w) { w.box("gprs_apn")->insert(QStringLiteral("2")); }},
+          {"flag",
+           [](frmMdmParVesk& w) {
+               QCheckBox* first = w.findChildren<QCheckBox*>().value(0);
+               ASSERT_NE(first, nullptr);
+               first->toggle();
+           }}},
+         [this](frmMdmParVesk& w) {
+             w.box("gprs_apn")->setText(QStringLiteral("web"));
+             TxParamModemDrun();
+             ASSERT_EQ(text(kPage1 + 171, 3), QByteArray("web"));
          }},
-    };
-    const auto openRead = [this] {
-        delete window.data();
-        window = new frmMdmParVesk;
-        window->show();
-        RxParamModemDrun();
-        prompts.shown.clear();
-    };
-    for (const auto& [way, leave] : ways) {
-        for (const auto& [what, edit] : edits) {
-            SCOPED_TRACE(std::string(way) + " " + what);
-            openRead();
-            edit(*window);
-            prompts.answer(PromptAnswer::No);
-            leave(*window);
-            ASSERT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1);
-            EXPECT_EQ(prompts.shown.back().text, dropEdits);
-            ASSERT_NE(window, nullptr);
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_TRUE(TarvPagesReadFrom().Known());
-            prompts.answer(PromptAnswer::Yes);
-            leave(*window);
-            EXPECT_TRUE(window == nullptr || !window->isVisible());
-        }
-        openRead();
-        window->box("gprs_apn")->setText(QStringLiteral("web"));
-        TxParamModemDrun();
-        ASSERT_EQ(text(kPage1 + 171, 3), QByteArray("web"));
-        leave(*window);
-        EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
-        EXPECT_TRUE(window == nullptr || !window->isVisible());
-    }
+        prompts);
 }
 
 TEST_F(TarvModemPagesTest, ClosingTheWindowForgetsThePages) {

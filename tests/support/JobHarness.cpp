@@ -27,6 +27,15 @@
 namespace pelm::test {
 namespace {
 
+// The requests of a run, one trace each, for a failure's message.
+QString Traces(const QList<sim::SimRequest>& requests) {
+    QStringList out;
+    for (const auto& r : requests) {
+        out << r.trace();
+    }
+    return out.join(QLatin1Char(' '));
+}
+
 constexpr int kDrainRounds = 20;
 
 // Answers any modal window that a click opened, so that no run waits for an operator; the window
@@ -401,7 +410,8 @@ void ExpectJobUndisturbed(const JobScenario& scenario) {
             compared = std::min<qsizetype>(compared, clean.disturbAt);
         } else {
             ASSERT_EQ(run.requests.size(), reference.requests.size())
-                << "the job's requests changed";
+                << "the job's requests changed: " << Traces(run.requests).toStdString()
+                << "\n in place of: " << Traces(reference.requests).toStdString();
         }
         for (qsizetype i = 0; i < compared; ++i) {
             EXPECT_EQ(run.requests[i].raw.toHex(' ').toStdString(),

@@ -15,7 +15,7 @@ QString ScriptedFileDialogs::openFileName(const FileDialogOptions& options) {
     return next();
 }
 
-QString ScriptedFileDialogs::saveFileName(const FileDialogOptions& options) {
+QString ScriptedFileDialogs::chooseSaveFileName(const FileDialogOptions& options) {
     asked.push_back({true, options});
     return next();
 }

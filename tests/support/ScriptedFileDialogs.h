@@ -19,7 +19,6 @@ class ScriptedFileDialogs final : public FileDialogs {
     ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
 
     QString openFileName(const FileDialogOptions& options) override;
-    QString saveFileName(const FileDialogOptions& options) override;
 
     // Queues the path the next dialog returns; an empty text stands for Cancel.
     void choose(const QString& path) { script.push_back(path); }
@@ -30,6 +29,9 @@ class ScriptedFileDialogs final : public FileDialogs {
     };
     std::vector<Asked> asked;
     std::deque<QString> script;
+
+  protected:
+    QString chooseSaveFileName(const FileDialogOptions& options) override;
 
   private:
     QString next();

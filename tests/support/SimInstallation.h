@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "base/DroppedWork.h"
+#include "base/WindowRequests.h"
 #include "core/Customization.h"
 #include "core/GoOnline.h"
 #include "core/SettingsFile.h"
@@ -14,10 +15,12 @@
 #include "state/FamilyData.h"
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
+#include "state/LoopTimes.h"
 #include "state/ModemState.h"
 #include "state/PelmViewCache.h"
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
+#include "state/TickFlags.h"
 #include "support/ControllerSpecs.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPrompts.h"
@@ -68,6 +71,10 @@ class InstallationRecords {
         CurrentInstrument = {};
         CurrentInstrument.SlotCount = 0;
         InstrumentsFound = 0;
+        // The loop's tick times are the loop's own, on a clock each test starts afresh: one left
+        // by the test before would make this test's first pass poll nothing.
+        LoopTimes = {};
+        TickFlags = {};
         WavePoints = 0;
         WaveSamples = 0;
         TarvData = {};
@@ -78,6 +85,9 @@ class InstallationRecords {
         DeviceStatus = {};
         PelmViewCache = {};
         PendingRequests = {};
+        // The records of the requests cleared above go with them: one left waiting would keep
+        // its place in the order asked, ahead of what this installation asks.
+        window_requests::ForgetAll();
         QueryOk = false;
         // What an earlier installation dropped and told does not silence this one's, and its
         // controllers are not this one's.

@@ -84,6 +84,40 @@ TEST_F(FirmwareFilesTest, AnImageCutShortByAFullDiskIsRefused) {
     EXPECT_EQ(log_.lines(QStringLiteral("[Verifica_file] cannot write")).size(), 1);
 }
 
+// The image goes into the program's own temporary folder: a link standing at its name there (to
+// nothing, or to a file elsewhere) is refused as a write that failed, never followed.
+TEST_F(FirmwareFilesTest, TheImageIsNeverWrittenThroughALinkAtItsName) {
+    const QString hex = hexFile(QStringLiteral("tarv.hex"));
+    test::TempDir elsewhere;
+    const QString target = elsewhere.file(QStringLiteral("target"));
+    // Where the image goes: made once, then taken away again.
+    ASSERT_TRUE(files_.Verifica_file(hex, 3, image_));
+    const QString imagePath = image_.Path;
+    files_.Delate_file_bin(imagePath);
+    ASSERT_FALSE(QFileInfo::exists(imagePath));
+    for (const bool toNothing : {true, false}) {
+        SCOPED_TRACE(toNothing ? "a link to nothing" : "a link to a file elsewhere");
+        QFile::remove(target);
+        QFile::remove(imagePath);
+        if (!toNothing) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write("theirs"), 6);
+        }
+        ASSERT_TRUE(QFile::link(target, imagePath));
+        EXPECT_FALSE(files_.Verifica_file(hex, 3, image_));
+        EXPECT_TRUE(image_.Path.isEmpty());
+        EXPECT_TRUE(QFileInfo(imagePath).isSymLink());
+        if (toNothing) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        } else {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("theirs"));
+        }
+    }
+}
+
 TEST_F(FirmwareFilesTest, OnlyOurOwnImagesAreDeleted) {
     const QString hex = hexFile(QStringLiteral("tarv.hex"));
     ASSERT_TRUE(files_.Verifica_file(hex, 3, image_));

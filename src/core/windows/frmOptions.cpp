@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -143,6 +144,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     // usable under them and wait for their end; Esc and the close box wait as well.
     KeepLiveDuringJob(cmdOK);
     KeepLiveDuringJob(cmdCancel);
+    // The tabs stay usable too, and do not grey under the adapter's reset: what a change of page
+    // or of link does is work of the window that waits for the job's end.
+    KeepLiveDuringJob(SSTab1->tabBar());
+    KeepLiveDuringJob(SSTabCom->tabBar());
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // A refused box takes the focus at once, outside the job that would disable it.
         if (!tcpBoxesValid()) {
@@ -193,6 +198,10 @@ void frmOptions::SSTab1_Click(int tab) {
     if (loading_) {
         return;
     }
+    RunDeviceJob(this, QStringLiteral("SSTab1 %1").arg(tab), [this, tab] { pageShown(tab); });
+}
+
+void frmOptions::pageShown(int tab) {
     if (tab != shownTab_) {
         SaveAct();
     }

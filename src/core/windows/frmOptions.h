@@ -188,6 +188,9 @@ class frmOptions : public QDialog {
     [[nodiscard]] bool connectionChanges() const;
     [[nodiscard]] std::array<QString, 4> ipBoxTexts() const;
     void SSTabCom_Click(int tab);
+    // What showing page tab does: saves the page left, runs the adapter's status on the
+    // connection page only, refreshes the data-log page's slot list.
+    void pageShown(int tab);
     void chkModem_Click();
     void chkModem_Toggled(bool ticked);
     void chkServer_Click();

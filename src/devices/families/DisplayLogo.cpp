@@ -116,6 +116,21 @@ Hiding hideStoredLogo() {
     return FamilyQuery(kWriteRegister, kFirstFlag, 0) ? Hiding::Hidden : Hiding::Refused;
 }
 
+// How far a write of the two flags went: the first one decides which logo is shown.
+enum class FlagsWrite { Written, FirstNotTaken, SecondNotTaken };
+
+FlagsWrite writeLogoFlags(bool useStored, bool showLogo) {
+    if (!revisionServed() || !SelectEepromBank(0) ||
+        !FamilyQuery(kWriteRegister, kFirstFlag, useStored ? kFlagSet : 0)) {
+        return FlagsWrite::FirstNotTaken;
+    }
+    eventPump().processEvents();
+    if (!FamilyQuery(kWriteRegister, kSecondFlag, showLogo ? 0 : kFlagSet)) {
+        return FlagsWrite::SecondNotTaken;
+    }
+    return FlagsWrite::Written;
+}
+
 }  // namespace
 
 bool LogoWriteAllowed() {
@@ -218,23 +233,34 @@ void ScrivoDev_Logo() {
         warnCount(kNotWrittenText, failed, shownNow());
         return;
     }
-    if (!ScrivoDev_LogoFlags(true, true)) {
-        warn(GetText(kFlagsRefusedText));
+    // A first flag refused leaves a logo hidden for the write hidden: the controller shows its
+    // default logo, and the operator hears so. One left unanswered may have been taken or not.
+    const FlagsWrite flags = writeLogoFlags(true, true);
+    if (flags == FlagsWrite::Written) {
+        return;
     }
+    if (silence.lastUnanswered()) {
+        warn(GetText(kControllerSilentText));
+        return;
+    }
+    warn(GetText(kFlagsRefusedText), flags == FlagsWrite::FirstNotTaken ? shownNow() : QString());
 }
 
 bool ScrivoDev_LogoFlags(bool useStored, bool showLogo) {
-    if (!revisionServed()) {
-        return false;
+    return writeLogoFlags(useStored, showLogo) == FlagsWrite::Written;
+}
+
+void WriteLogoFlagsTold(bool useStored, bool showLogo) {
+    const JobSilence silence;
+    const FlagsWrite flags = writeLogoFlags(useStored, showLogo);
+    if (flags == FlagsWrite::Written) {
+        return;
     }
-    if (!SelectEepromBank(0)) {
-        return false;
+    if (silence.lastUnanswered()) {
+        warn(GetText(kControllerSilentText));
+        return;
     }
-    if (!FamilyQuery(kWriteRegister, kFirstFlag, useStored ? kFlagSet : 0)) {
-        return false;
-    }
-    eventPump().processEvents();
-    return FamilyQuery(kWriteRegister, kSecondFlag, showLogo ? 0 : kFlagSet);
+    warn(GetText(kFlagsRefusedText));
 }
 
 }  // namespace pelm

@@ -26,8 +26,9 @@ inline QString EditorPath;
 // Writes the logo window's picture to the device, then sets the flags of a stored logo. The
 // flags are set only when every byte was written; failures are reported, and a failed bank
 // selection stops the write. A logo the controller shows is hidden first (its first flag
-// cleared: the default logo), so that a write that fails part-way leaves no half-written logo on
-// show and the operator hears that the default logo is shown; a refused hide writes nothing. A
+// cleared: the default logo), so that a write that fails part-way, or whose first flag is then
+// refused, leaves no half-written logo on show and the operator hears that the default logo is
+// shown; a refused hide writes nothing. A
 // logo read from another controller is refused with a message, before any request (one loaded
 // from a file goes to any). Needs LogoWriteAllowed() as well.
 void ScrivoDev_Logo();
@@ -36,6 +37,11 @@ void ScrivoDev_Logo();
 // for the second (show a logo). False below firmware revision 4, when the bank selection or the
 // first flag was refused (the second is then left alone), or for the second flag's refusal.
 [[nodiscard]] bool ScrivoDev_LogoFlags(bool useStored, bool showLogo);
+
+// The window's flag buttons: writes the two flags as ScrivoDev_LogoFlags does and tells the
+// operator a refusal (the flags then stay as they were, each write being one flag) or the
+// controller's silence.
+void WriteLogoFlagsTold(bool useStored, bool showLogo);
 
 // The window's file actions: load a bitmap (a file that is no bitmap is reported and changes
 // nothing), save the picture as a bitmap (the dialog proposes the logo's file name in the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "base/Angles.h"
 #include "base/DebugLog.h"
@@ -43,10 +44,14 @@ constexpr int32_t kNeskWeekPf = 0x000A;
 constexpr int kTarvLastTurn = 10;
 constexpr int kNeskLastTurn = 11;
 
-// phases values of 32 bits / divisor to two decimals; zeros when the read fails.
+// phases values of 32 bits / divisor to two decimals; zeros when the read fails, and the
+// measure is unknown then.
 template <size_t N>
-void readPhases(std::array<float, N>& target, int phases, int32_t reg, int divisor, int zeroed) {
-    if (!FamilyQuery(kReadInput, reg, 2 * phases)) {
+void readPhases(FamilyData& d, FamilyMeasure measure, std::array<float, N>& target, int phases,
+                int32_t reg, int divisor, int zeroed) {
+    const bool ok = FamilyQuery(kReadInput, reg, 2 * phases);
+    SetMeasureRead(d, measure, ok);
+    if (!ok) {
         for (int k = 0; k < zeroed; ++k) {
             target[static_cast<size_t>(k)] = 0.0F;
         }
@@ -55,6 +60,14 @@ void readPhases(std::array<float, N>& target, int phases, int32_t reg, int divis
     for (int k = 0; k < phases; ++k) {
         target[static_cast<size_t>(k)] = Scaled(ReplySigned32(k), divisor, 2);
     }
+}
+
+// One value read into the record, 0 when the read failed (the measure is unknown then).
+void readOne(FamilyData& d, FamilyMeasure measure, float& target, int32_t reg, int registers,
+             const std::function<float()>& decode) {
+    const bool ok = FamilyQuery(kReadInput, reg, registers);
+    SetMeasureRead(d, measure, ok);
+    target = ok ? decode() : 0.0F;
 }
 
 // One phase or three, as the Tarv measures its current; nothing when neither.
@@ -148,13 +161,15 @@ void LeggoDev_MisureBase_Nesk() {
 
 void LeggoMis_Tensione_Tarv() {
     if (begin(kTarvFamily, "[LeggoMis_Tensione_Tarv]")) {
-        readPhases(TarvData.VoltageLN, 3, kTarvVoltageLN, 10, 3);
+        readPhases(TarvData, FamilyMeasure::VoltageLN, TarvData.VoltageLN, 3, kTarvVoltageLN, 10,
+                   3);
     }
 }
 
 void LeggoMis_TensioniConcatenate_Tarv() {
     if (begin(kTarvFamily, "[LeggoMis_TensioniConcatenate_Tarv]")) {
-        readPhases(TarvData.VoltageLL, 3, kTarvVoltageLL, 10, 3);
+        readPhases(TarvData, FamilyMeasure::VoltageLL, TarvData.VoltageLL, 3, kTarvVoltageLL, 10,
+                   3);
     }
 }
 
@@ -166,7 +181,8 @@ void LeggoMis_Corrente_Tarv() {
     if (phases == 0) {
         return;
     }
-    readPhases(TarvData.Current, phases, phases == 1 ? kTarvCurrent1 : kTarvCurrents, 1000, 3);
+    readPhases(TarvData, FamilyMeasure::Current, TarvData.Current, phases,
+               phases == 1 ? kTarvCurrent1 : kTarvCurrents, 1000, 3);
 }
 
 void LeggoMis_CapOverload_Tarv() {
@@ -174,6 +190,7 @@ void LeggoMis_CapOverload_Tarv() {
         return;
     }
     const bool ok = FamilyQuery(kReadInput, kTarvOverloads, 3);
+    SetMeasureRead(TarvData, FamilyMeasure::Overload, ok);
     for (int k = 0; k < 3; ++k) {
         TarvData.Overload[static_cast<size_t>(k)] = ok ? ReplyLowByte(k) : 0.0F;
     }
@@ -181,15 +198,15 @@ void LeggoMis_CapOverload_Tarv() {
 
 void LeggoMis_DeltaKvar_Tarv() {
     if (begin(kTarvFamily, "[LeggoMis_DeltaKvar_Tarv]")) {
-        const bool ok = FamilyQuery(kReadInput, kTarvDeltaKvar, 2);
-        TarvData.DeltaKvar = ok ? Scaled(ReplySigned32(0), 1000, 2) : 0.0F;
+        readOne(TarvData, FamilyMeasure::DeltaKvar, TarvData.DeltaKvar, kTarvDeltaKvar, 2,
+                [] { return Scaled(ReplySigned32(0), 1000, 2); });
     }
 }
 
 void LeggoMis_Temperatura_Tarv() {
     if (begin(kTarvFamily, "[LeggoMis_Temperatura_Tarv]")) {
-        const bool ok = FamilyQuery(kReadInput, kTarvTemperature, 1);
-        TarvData.Temperature = ok ? Scaled(ReplySigned16(0), 10, 1) : 0.0F;
+        readOne(TarvData, FamilyMeasure::Temperature, TarvData.Temperature, kTarvTemperature, 1,
+                [] { return Scaled(ReplySigned16(0), 10, 1); });
     }
 }
 
@@ -201,7 +218,8 @@ void LeggoMis_Senfi_Tarv() {
     if (phases == 0) {
         return;
     }
-    readPhases(TarvData.SinPhi, phases, phases == 1 ? kTarvSinPhi1 : kTarvSinPhis, 1000, phases);
+    readPhases(TarvData, FamilyMeasure::SinPhi, TarvData.SinPhi, phases,
+               phases == 1 ? kTarvSinPhi1 : kTarvSinPhis, 1000, phases);
 }
 
 void LeggoMis_Cosfi_Tarv() {
@@ -212,7 +230,8 @@ void LeggoMis_Cosfi_Tarv() {
     if (phases == 0) {
         return;
     }
-    readPhases(TarvData.CosPhi, phases, phases == 1 ? kTarvCosPhi1 : kTarvCosPhis, 1000, phases);
+    readPhases(TarvData, FamilyMeasure::CosPhi, TarvData.CosPhi, phases,
+               phases == 1 ? kTarvCosPhi1 : kTarvCosPhis, 1000, phases);
     computeAngles(TarvData, phases);
 }
 
@@ -225,41 +244,41 @@ void LeggoMis_AngoloImpostato_Tarv() {
 
 void LeggoMis_Tensione_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_Tensione_Nesk]")) {
-        readPhases(NeskData.VoltageLN, 1, kNeskVoltage, 10, 1);
+        readPhases(NeskData, FamilyMeasure::VoltageLN, NeskData.VoltageLN, 1, kNeskVoltage, 10, 1);
     }
 }
 
 void LeggoMis_Corrente_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_Corrente_Nesk]")) {
-        readPhases(NeskData.Current, 1, kNeskCurrent, 1000, 1);
+        readPhases(NeskData, FamilyMeasure::Current, NeskData.Current, 1, kNeskCurrent, 1000, 1);
     }
 }
 
 void LeggoMis_CapOverload_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_CapOverload_Nesk]")) {
-        const bool ok = FamilyQuery(kReadInput, kNeskOverload, 1);
-        NeskData.Overload[0] = ok ? ReplyLowByte(0) : 0.0F;
+        readOne(NeskData, FamilyMeasure::Overload, NeskData.Overload[0], kNeskOverload, 1,
+                [] { return static_cast<float>(ReplyLowByte(0)); });
     }
 }
 
 void LeggoMis_DeltaKvar_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_DeltaKvar_Nesk]")) {
-        const bool ok = FamilyQuery(kReadInput, kNeskDeltaKvar, 2);
-        NeskData.DeltaKvar = ok ? Scaled(ReplySigned32(0), 1, 2) : 0.0F;
+        readOne(NeskData, FamilyMeasure::DeltaKvar, NeskData.DeltaKvar, kNeskDeltaKvar, 2,
+                [] { return Scaled(ReplySigned32(0), 1, 2); });
     }
 }
 
 void LeggoMis_Temperatura_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_Temperatura_Nesk]")) {
-        const bool ok = FamilyQuery(kReadInput, kNeskTemperature, 2);
-        NeskData.Temperature = ok ? Scaled(ReplySigned32(0), 1, 1) : 0.0F;
+        readOne(NeskData, FamilyMeasure::Temperature, NeskData.Temperature, kNeskTemperature, 2,
+                [] { return Scaled(ReplySigned32(0), 1, 1); });
     }
 }
 
 void LeggoMis_Senfi_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_Senfi_Nesk]")) {
-        const bool ok = FamilyQuery(kReadInput, kNeskSinPhi, 1);
-        NeskData.SinPhi[0] = ok ? Scaled(ReplySigned16(0), 1000, 2) : 0.0F;
+        readOne(NeskData, FamilyMeasure::SinPhi, NeskData.SinPhi[0], kNeskSinPhi, 1,
+                [] { return Scaled(ReplySigned16(0), 1000, 2); });
     }
 }
 
@@ -267,8 +286,8 @@ void LeggoMis_Cosfi_Nesk() {
     if (!begin(kNeskFamily, "[LeggoMis_Cosfi_Nesk]")) {
         return;
     }
-    const bool ok = FamilyQuery(kReadInput, kNeskCosPhi, 1);
-    NeskData.CosPhi[0] = ok ? Scaled(ReplySigned16(0), 1000, 2) : 0.0F;
+    readOne(NeskData, FamilyMeasure::CosPhi, NeskData.CosPhi[0], kNeskCosPhi, 1,
+            [] { return Scaled(ReplySigned16(0), 1000, 2); });
     computeAngles(NeskData, 1);
 }
 
@@ -283,6 +302,7 @@ void LeggoMis_WeekPowerFactor_Nesk() {
     if (begin(kNeskFamily, "[LeggoMis_WeekPowerFactor_Nesk]") &&
         FamilyQuery(kReadInput, kNeskWeekPf, 2)) {
         NeskData.WeekPf = static_cast<float>(ReplyUnsigned32(0));
+        SetMeasureRead(NeskData, FamilyMeasure::WeekPf, true);
     }
 }
 

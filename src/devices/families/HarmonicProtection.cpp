@@ -54,6 +54,14 @@ void showTemperature(frmProtArmoniche& w, int i, float tenths) {
         showBar(w.ssPan_temp(i), 0);
         return;
     }
+    // The unit comes with the controller's status: until it tells one, no temperature is shown
+    // in a unit it did not say.
+    if (!DeviceStatus.Celsius && !DeviceStatus.Fahrenheit) {
+        w.txt_temp(i)->setText(QStringLiteral("---"));
+        w.lbl_temp(i)->setText(QStringLiteral("---"));
+        showBar(w.ssPan_temp(i), 0);
+        return;
+    }
     const QString unit = DeviceStatus.Celsius ? QStringLiteral("°C") : QStringLiteral("°F");
     const QString text = FormattaMisura(tenths, 10, QStringLiteral("0.0"), unit);
     w.txt_temp(i)->setText(text);

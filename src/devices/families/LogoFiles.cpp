@@ -161,7 +161,7 @@ void ChooseLogoEditor() {
         return;
     }
     EditorPath = path;
-    if (!writeTextLines(PaintPathFile(), {EditorPath})) {
+    if (!writeOwnTextFile(PaintPathFile(), {EditorPath})) {
         tell(kNotWrittenText, PaintPathFile(), GetText(kErrorTitle), PromptIcon::Critical);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/NumberText.h"
 #include "devices/families/FamilyDisplay.h"
@@ -51,13 +52,24 @@ size_t phaseOf(uint8_t selection) {
     return selection <= 2 ? selection : 0;
 }
 
-// Round half to even, at most 100; a scale of 0 or less gives an empty bar.
-void setBar(Panel3D* bar, double value, double scale, double fullAt) {
-    if (!(scale > 0)) {
+// A measure of the record, or nothing when no read of this controller brought it.
+using Figure = std::optional<float>;
+
+Figure figure(const FamilyData& d, FamilyMeasure m, float value) {
+    return MeasureRead(d, m) ? Figure(value) : std::nullopt;
+}
+
+QString figureText(Figure value, const QString& unit = QString()) {
+    return value ? TestoMisura(*value) + unit : kNoValue;
+}
+
+// Round half to even, at most 100; a scale of 0 or less, or no figure, gives an empty bar.
+void setBar(Panel3D* bar, Figure value, double scale, double fullAt) {
+    if (!value || !(scale > 0)) {
         bar->setFloodPercent(0);
         return;
     }
-    const double percent = value * 100 / scale * 100 / fullAt;
+    const double percent = static_cast<double>(*value) * 100 / scale * 100 / fullAt;
     bar->setFloodPercent(std::min(RoundHalfEvenTo<int>(percent), 100));
 }
 
@@ -69,46 +81,80 @@ const InstrumentRecord& slotRecord() {
 
 void showDeltaKvar(const FamilyData& d) {
     frmMain& w = MainWindow();
-    w.labKvar()->setText(TestoMisura(d.DeltaKvar));
+    const Figure delta = figure(d, FamilyMeasure::DeltaKvar, d.DeltaKvar);
+    w.labKvar()->setText(figureText(delta));
+    // Nothing read: neither half-bar stands for a figure.
+    if (!delta) {
+        w.barKvarPlu()->setFloodPercent(0);
+        w.barKvarMin()->setFloodPercent(0);
+        return;
+    }
     const int32_t nominal = slotRecord().NominalPower;
     if (nominal < 1) {
         return;
     }
-    if (d.DeltaKvar > 0) {
-        setBar(w.barKvarPlu(), d.DeltaKvar, nominal, 100);
+    if (*delta > 0) {
+        setBar(w.barKvarPlu(), delta, nominal, 100);
         w.barKvarMin()->setFloodPercent(0);
     } else {
         w.barKvarPlu()->setFloodPercent(0);
-        setBar(w.barKvarMin(), -d.DeltaKvar, nominal, 100);
+        setBar(w.barKvarMin(), -*delta, nominal, 100);
     }
 }
 
 void showCurrentBar(const FamilyData& d) {
-    setBar(MainWindow().barCurr(), d.Current[phaseOf(GaugeSelection.Current)],
+    setBar(MainWindow().barCurr(),
+           figure(d, FamilyMeasure::Current, d.Current[phaseOf(GaugeSelection.Current)]),
            slotRecord().CtPrimary, 125);
 }
 
-void showVoltageBar(float volts) {
+void showVoltageBar(Figure volts) {
     setBar(MainWindow().barVolt(), volts, slotRecord().VoltageFullScale, 125);
 }
 
-void showOverloadBar(float percent) {
+void showOverloadBar(Figure percent) {
     setBar(MainWindow().barOvrl(), percent, 100, 250);
 }
 
 // The voltage a bar follows when no wiring row names it.
-float selectedVoltage(const FamilyData& d) {
+Figure selectedVoltage(const FamilyData& d) {
     const size_t k = phaseOf(GaugeSelection.Voltage);
-    return IsFendraEdition() ? d.VoltageLL[k] : d.VoltageLN[k];
+    return IsFendraEdition() ? figure(d, FamilyMeasure::VoltageLL, d.VoltageLL[k])
+                             : figure(d, FamilyMeasure::VoltageLN, d.VoltageLN[k]);
+}
+
+void showTemperature(const FamilyData& d) {
+    if (!MeasureRead(d, FamilyMeasure::Temperature)) {
+        ShowTemperatureUnknown();
+        return;
+    }
+    MostraTemperatura(d.Temperature);
+}
+
+// The power factor of phase k and the dial's marks of the phases (modes 2 to 4) from the cos phi
+// and sin phi read; without both, no power factor and no angle.
+void showPowerFactor(FamilyData& d, size_t k, int phases) {
+    const bool read =
+        MeasureRead(d, FamilyMeasure::CosPhi) && MeasureRead(d, FamilyMeasure::SinPhi);
+    if (!read) {
+        ShowPowerFactorUnknown();
+        for (int p = 0; p < phases; ++p) {
+            ShowAngleUnknown(static_cast<uint8_t>(2 + p));
+        }
+        return;
+    }
+    MostraCosfi(d.CosPhi[k], d.SinPhi[k]);
+    for (int p = 0; p < phases; ++p) {
+        DisegnaAngoli(d.Angle[at(p)], static_cast<uint8_t>(2 + p));
+    }
 }
 
 void showSetpoint(FamilyData& d) {
     MostraFasi();
     // No set-point read of this controller yet: nothing stands for it.
     if (!d.SetpointRead) {
-        frmMain& w = MainWindow();
-        w.LabSetDpf()->setText(kNoValue);
-        w.labSetIndCap()->setText(kNoValue);
+        ShowSetpointUnknown();
+        ShowAngleUnknown(1);
         return;
     }
     MostraCosfiSet(d.SetpointCode);
@@ -117,7 +163,7 @@ void showSetpoint(FamilyData& d) {
 
 void oneVoltageLabels(const QString& volts, const QString& name) {
     frmMain& w = MainWindow();
-    w.labVolt(0)->setText(volts + QStringLiteral(" V"));
+    w.labVolt(0)->setText(volts);
     w.labVolt(0)->setToolTip(name);
     w.labVolt(1)->setText(name);
     w.labVolt(1)->setToolTip(QString());
@@ -139,41 +185,45 @@ void MostraMisure_Tarv() {
     FamilyData& d = TarvData;
     frmMain& w = MainWindow();
     const bool oneVoltage = d.SingleVoltage && d.PhaseSetting < kWiringRows.size();
-    float volts = 0;
-    float overload = 0;
+    Figure volts;
+    Figure overload;
     if (oneVoltage) {
         const WiringRow& row = kWiringRows[d.PhaseSetting];
-        volts = row.lineToLine ? d.VoltageLL[at(row.phase)] : d.VoltageLN[at(row.phase)];
-        overload = d.Overload[at(row.phase)];
-        oneVoltageLabels(TestoMisura(volts), QLatin1String(row.name));
-        w.labOvrl(0)->setText(TestoMisura(overload) + QStringLiteral(" %"));
-        w.labCurr(0)->setText(TestoMisura(d.Current[0]) + QStringLiteral(" A"));
+        const size_t k = at(row.phase);
+        volts = row.lineToLine ? figure(d, FamilyMeasure::VoltageLL, d.VoltageLL[k])
+                               : figure(d, FamilyMeasure::VoltageLN, d.VoltageLN[k]);
+        overload = figure(d, FamilyMeasure::Overload, d.Overload[k]);
+        oneVoltageLabels(figureText(volts, QStringLiteral(" V")), QLatin1String(row.name));
+        w.labOvrl(0)->setText(figureText(overload, QStringLiteral(" %")));
+        w.labCurr(0)->setText(
+            figureText(figure(d, FamilyMeasure::Current, d.Current[0]), QStringLiteral(" A")));
     } else {
         for (int i = 0; i < 3; ++i) {
-            w.labVolt(i)->setText(TestoMisura(d.VoltageLL[at(i)]) + QStringLiteral(" V"));
-            w.labCurr(i)->setText(TestoMisura(d.Current[at(i)]) + QStringLiteral(" A"));
-            w.labOvrl(i)->setText(TestoMisura(d.Overload[at(i)]));
+            w.labVolt(i)->setText(figureText(
+                figure(d, FamilyMeasure::VoltageLL, d.VoltageLL[at(i)]), QStringLiteral(" V")));
+            w.labCurr(i)->setText(figureText(figure(d, FamilyMeasure::Current, d.Current[at(i)]),
+                                             QStringLiteral(" A")));
+            w.labOvrl(i)->setText(
+                figureText(figure(d, FamilyMeasure::Overload, d.Overload[at(i)])));
         }
         for (int i = 0; i < 3; ++i) {
             w.labVolt(i)->setToolTip(QLatin1String(kLineNames[at(i)]));
         }
         volts = selectedVoltage(d);
-        overload = d.Overload[phaseOf(GaugeSelection.Overload)];
+        overload = figure(d, FamilyMeasure::Overload, d.Overload[phaseOf(GaugeSelection.Overload)]);
     }
     showVoltageBar(volts);
     showCurrentBar(d);
     showOverloadBar(overload);
     showDeltaKvar(d);
-    MostraTemperatura(d.Temperature);
+    showTemperature(d);
     if (d.SinglePhaseCurrent) {
-        MostraCosfi(d.CosPhi[0], d.SinPhi[0]);
-        DisegnaAngoli(d.Angle[0], 2);
+        showPowerFactor(d, 0, 1);
     } else if (d.ThreePhaseCurrent) {
-        const size_t k = phaseOf(GaugeSelection.Angle);
-        MostraCosfi(d.CosPhi[k], d.SinPhi[k]);
-        for (int k2 = 0; k2 < 3; ++k2) {
-            DisegnaAngoli(d.Angle[at(k2)], static_cast<uint8_t>(2 + k2));
-        }
+        showPowerFactor(d, phaseOf(GaugeSelection.Angle), 3);
+    } else if (!MeasureRead(d, FamilyMeasure::CosPhi)) {
+        // Neither setting read yet: the dial points at nothing of the controller before.
+        showPowerFactor(d, 0, 3);
     }
     showSetpoint(d);
 }
@@ -188,19 +238,25 @@ void MostraMisure_Nesk() {
         w.labVolt(0)->setToolTip(QLatin1String(kWiringRows[d.PhaseSetting].name));
     }
     const QString name = w.labVolt(0)->toolTip();
-    oneVoltageLabels(TestoMisura(d.VoltageLN[0]), name);
-    w.labCurr(0)->setText(TestoMisura(d.Current[0]) + QStringLiteral(" A"));
-    w.labOvrl(0)->setText(TestoMisura(d.Overload[0]));
+    const Figure volts = figure(d, FamilyMeasure::VoltageLN, d.VoltageLN[0]);
+    oneVoltageLabels(figureText(volts, QStringLiteral(" V")), name);
+    w.labCurr(0)->setText(
+        figureText(figure(d, FamilyMeasure::Current, d.Current[0]), QStringLiteral(" A")));
+    w.labOvrl(0)->setText(figureText(figure(d, FamilyMeasure::Overload, d.Overload[0])));
     // A Nesk measures one voltage: the voltage bar follows it whatever label was clicked.
-    showVoltageBar(d.VoltageLN[0]);
+    showVoltageBar(volts);
     showCurrentBar(d);
-    showOverloadBar(d.Overload[phaseOf(GaugeSelection.Overload)]);
+    showOverloadBar(
+        figure(d, FamilyMeasure::Overload, d.Overload[phaseOf(GaugeSelection.Overload)]));
     showDeltaKvar(d);
-    MostraTemperatura(d.Temperature);
-    MostraCosfi(d.CosPhi[0], d.SinPhi[0]);
-    DisegnaAngoli(d.Angle[0], 2);
+    showTemperature(d);
+    showPowerFactor(d, 0, 1);
     showSetpoint(d);
-    MostraWeekPF(d.WeekPf);
+    if (MeasureRead(d, FamilyMeasure::WeekPf)) {
+        MostraWeekPF(d.WeekPf);
+    } else {
+        ShowWeekPfUnknown();
+    }
 }
 
 }  // namespace pelm

@@ -209,7 +209,7 @@ void frmLogo::Image1_Click() {
 void frmLogo::Command1_Click() {
     RunForShownController(this, QStringLiteral("Command1"), []() {
         if (TarvWindowWriteGoes(QStringLiteral("[frmLogo] Command1"))) {
-            static_cast<void>(ScrivoDev_LogoFlags(false, true));
+            WriteLogoFlagsTold(false, true);
         }
     });
 }
@@ -217,7 +217,7 @@ void frmLogo::Command1_Click() {
 void frmLogo::Command2_Click() {
     RunForShownController(this, QStringLiteral("Command2"), []() {
         if (TarvWindowWriteGoes(QStringLiteral("[frmLogo] Command2"))) {
-            static_cast<void>(ScrivoDev_LogoFlags(true, false));
+            WriteLogoFlagsTold(true, false);
         }
     });
 }

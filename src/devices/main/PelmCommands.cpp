@@ -1,7 +1,6 @@
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 
-#include <QScrollBar>
 #include <QString>
 
 #include "base/DebugLog.h"
@@ -23,6 +22,7 @@
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
+#include "ui/main/SetpointBar.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -33,6 +33,8 @@ constexpr int16_t kFamilySetpointMax = 150;
 constexpr int16_t kUnitySetpoint = 100;
 constexpr int kCapLockedText = 2195;
 constexpr int kCapBlockedText = 2274;
+constexpr int kCapRuleNotReadText = 9060;
+constexpr int32_t kCapLockBit = 0x02;
 
 bool IsAnyFamily(uint8_t family) {
     return family >= 1 && family <= 4;
@@ -62,6 +64,25 @@ bool WriteMode(const char* name, int32_t mode) {
     const bool ok = WriteRegister(PelmRegister::Mode, mode);
     MostraModo(false);
     return ok;
+}
+
+// One register of the current controller, read for a check that judges it now; nothing when the
+// read failed.
+std::optional<int32_t> readForCheck(int32_t reg) {
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4, reg, 1);
+    if (!QueryOk) {
+        return std::nullopt;
+    }
+    return RxWord(3);
+}
+
+// The lock just read stands in the current slot's record, which the set-point bar honours.
+void keepCapLock(bool locked) {
+    const int16_t slot = CurrentInstrument.Slot;
+    if (slot < 0 || static_cast<size_t>(slot) >= InstrumentTable.size()) {
+        return;
+    }
+    InstrumentTable[static_cast<size_t>(slot)].CapSetpointLocked = locked;
 }
 
 void ShowSetpointOutOfRange() {
@@ -97,20 +118,26 @@ int32_t StepOutRegister(uint8_t family) {
 
 // The absolute code is used up here, so that it is not taken for a change when a Tarv or
 // Nesk becomes current.
+// One write's own: renewed by every set-point write of a Pelm.
+bool setpointWriteRefused = false;
+
 void SetpointPelm() {
+    setpointWriteRefused = false;
     const int16_t code = TakeRequest(PendingRequests.SetpointValue);
     if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
         ShowSetpointOutOfRange();
+        setpointWriteRefused = true;
         return;
     }
     if (const int refusal = SetpointRefusal(code); refusal != 0) {
+        setpointWriteRefused = true;
         TellSetpointRefusal(refusal);
         // Nothing was written: a caller that asks QueryOk does not take the code as written.
         QueryOk = false;
         // The bar goes back to the set-point last read; a move made by the program posts
         // nothing, so the device keeps its own set-point.
         if (MainWindowLoaded()) {
-            MainWindow().barSetPoint()->setValue(PelmSetpoint - kUnitySetpoint);
+            ShowPelmSetpointOnBar();
         }
         return;
     }
@@ -306,15 +333,32 @@ bool CapBlockEdition() {
     return !marker.isEmpty() && CustomSettings.ExpPass == marker;
 }
 
+bool LastSetpointWriteRefused() {
+    return setpointWriteRefused;
+}
+
 int SetpointRefusal(int16_t code) {
     if (code <= kUnitySetpoint) {
         return 0;
     }
-    const InstrumentRecord* record = CurrentSlotRecord();
-    if (record != nullptr && record->CapSetpointLocked) {
+    // The lock may have been set or cleared on the controller since going on line.
+    const std::optional<int32_t> flags = readForCheck(PelmRegister::SetpointFlags);
+    if (!flags) {
+        return kCapRuleNotReadText;
+    }
+    const bool locked = (*flags & kCapLockBit) != 0;
+    keepCapLock(locked);
+    if (locked) {
         return kCapLockedText;
     }
-    return CheckCapSetpointBlocked() ? kCapBlockedText : 0;
+    if (!CapBlockEdition()) {
+        return 0;
+    }
+    const std::optional<int32_t> block = readForCheck(PelmRegister::CapSetpointBlock);
+    if (!block) {
+        return kCapRuleNotReadText;
+    }
+    return *block > 0 ? kCapBlockedText : 0;
 }
 
 void TellSetpointRefusal(int textId) {
@@ -331,17 +375,6 @@ std::optional<int16_t> ReadControllerSetpoint() {
         return std::nullopt;
     }
     return RxInt16(3);
-}
-
-bool CheckCapSetpointBlocked() {
-    if (!CapBlockEdition()) {
-        return false;
-    }
-    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmRegister::CapSetpointBlock, 1);
-    if (!QueryOk) {
-        return false;
-    }
-    return RxWord(3) > 0;
 }
 
 }  // namespace pelm

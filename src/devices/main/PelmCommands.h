@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/FrontKeyWrite.h"
+#include "state/PelmSetpoint.h"
 
 namespace pelm {
 
@@ -30,11 +31,8 @@ inline constexpr int32_t FrontKey = 0x300B;  // key code, 0 on release
 inline constexpr int32_t NeskSetpoint = 0x200C;
 inline constexpr int32_t Setpoint = 0x200D;
 inline constexpr int32_t CapSetpointBlock = 0x1617;  // read: above 0 blocks capacitive set-points
+inline constexpr int32_t SetpointFlags = 0x2013;     // read: bit 1 locks capacitive set-points
 }  // namespace PelmRegister
-
-// The set-point codes a Pelm takes (power factor 0.80 inductive to 0.80 capacitive).
-inline constexpr int16_t kPelmSetpointMin = 80;
-inline constexpr int16_t kPelmSetpointMax = 120;
 
 inline constexpr int16_t kRecalcValue = 11;
 
@@ -81,18 +79,23 @@ void ScrivoDev_SetCosfi();
 // edition's marker word).
 [[nodiscard]] bool CapBlockEdition();
 
-// In that edition only: true when the controller blocks capacitive set-points now.
-[[nodiscard]] bool CheckCapSetpointBlocked();
-
 // The one check of a set-point code before it is written to the current Pelm, whatever writes
 // it (the set-point bar, a parameter file, the bank test's file): the text that refuses it, or 0
-// when the controller may take it. A capacitive code is refused where the controller locks
+// when the controller may take it. A capacitive code is judged by what the controller holds now,
+// read for the check, never by what going on line read: refused where the controller locks
 // capacitive set-points (its flag, as the bar honours it: text 2195) and, in the edition that can
-// block them, where the controller blocks them now (text 2274).
+// block them, where the controller blocks them (text 2274). A check that cannot read what it
+// judges refuses too (text 9060): a read that failed allows nothing. The lock read keeps the
+// slot's record of it, which the bar honours, up to date.
 [[nodiscard]] int SetpointRefusal(int16_t code);
 
 // Shows the refusal that SetpointRefusal gave, with its own title and icon.
 void TellSetpointRefusal(int textId);
+
+// Whether the last set-point write of a Pelm was refused by its own check before anything was
+// sent (told already), as opposed to sent and failed: a caller that writes more after it (a
+// parameter file) then stops with nothing written, where a failure would need a restart.
+[[nodiscard]] bool LastSetpointWriteRefused();
 
 // The set-point code the current Pelm holds now, read for a check that judges it; nothing when
 // the read failed. The records of the set-point last read stay as they are.

@@ -1,8 +1,6 @@
 #include "devices/main/PelmMeasures.h"
 
 #include <QCoreApplication>
-#include <QScrollBar>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +29,7 @@
 #include "ui/main/Panel3D.h"
 #include "ui/main/PhaseDial.h"
 #include "ui/main/Picture.h"
+#include "ui/main/SetpointBar.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -262,11 +261,10 @@ void LeggoDev_SetCosfi() {
         return;
     }
     frmMain& w = MainWindow();
-    if (CurrentInstrument.RefreshAll) {
-        // Shows the device's set-point; only the operator's own moves of the bar write one.
-        const QSignalBlocker quiet(w.barSetPoint());
-        w.barSetPoint()->setValue(code - 100);
-    }
+    // Every read moves the bar, not only the first after going on line: a first read refused
+    // would leave it where nothing of this controller put it. Only the operator's own moves of
+    // the bar write a set-point.
+    ShowPelmSetpointOnBar();
     QString indCap = QStringLiteral("---");
     int16_t shown = code;
     double angle = 0;

@@ -16,8 +16,8 @@ void LeggoDev_MisureBase();
 void LeggoDev_Sovraccarichi();
 
 // The power-factor set-point (register 0x200D) into PelmSetpoint, the set-point digits, texts,
-// indicators and dial marker. On the first pass after going on line the set-point bar is moved
-// to the code read without posting a write. A code outside 80 to 120 is reported once per
+// indicators and dial marker. The set-point bar is moved to every code read without posting a
+// write. A code outside 80 to 120 is reported once per
 // connection ("Setcosf out of range") and leaves the window as it was.
 void LeggoDev_SetCosfi();
 

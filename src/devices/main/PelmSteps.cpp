@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,6 +71,14 @@ void showStepRow(Label* (frmMain::*row)(int) const, int step, const QString& tex
     (w.*row)(step)->setText(present ? text : QStringLiteral("---"));
 }
 
+// A step row without a power to show: "---", its bar empty.
+void showNoPower(frmMain& w, int step) {
+    w.labStepKvar(step)->setText(QStringLiteral("---"));
+    Panel3D* bar = w.panStepPerc(step);
+    bar->setFloodPercent(0);
+    bar->setFloodShowPercent(false);
+}
+
 }  // namespace
 
 void LeggoDev_StepContatori() {
@@ -105,37 +114,52 @@ void LeggoDev_StepKvar() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
+    // The powers this pass knows: a measured power of a block not read, and a nominal power that
+    // the base page's read did not bring, are unknown.
+    std::array<std::optional<double>, kPelmSteps> powers{};
     bool heard = true;
     if (DeviceStatus.StepPowerMeasured || TestState != 0) {
-        heard = readStepBlocks(kPowersRegister, [](int step, uint32_t hundredthsKvar) {
-            MeasuredStepKvar[static_cast<size_t>(step)] = static_cast<float>(hundredthsKvar) / 10;
+        heard = readStepBlocks(kPowersRegister, [&powers](int step, uint32_t hundredthsKvar) {
+            const float kvar = static_cast<float>(hundredthsKvar) / 10;
+            MeasuredStepKvar[static_cast<size_t>(step)] = kvar;
+            powers[static_cast<size_t>(step)] = kvar;
         });
     } else {
         std::transform(StepKvar.cbegin(), StepKvar.cbegin() + kPelmSteps, MeasuredStepKvar.begin(),
                        [](const std::optional<int32_t>& kvar) {
                            return static_cast<float>(kvar.value_or(0));
                        });
+        std::copy(StepKvar.cbegin(), StepKvar.cbegin() + kPelmSteps, powers.begin());
     }
 
     frmMain& w = MainWindow();
     const bool anyStep = CommandLineOptions.DebugMode;
     for (int i = 0; i < kPelmSteps; ++i) {
         const auto index = static_cast<size_t>(i);
-        const double nominal = StepKvar[index].value_or(0);
-        const double shown = CurrentInstrument.ShowStepPower ? MeasuredStepKvar[index] : nominal;
+        const std::optional<double> nominal = StepKvar[index];
+        const std::optional<double> shown =
+            CurrentInstrument.ShowStepPower ? powers[index] : nominal;
         Panel3D* bar = w.panStepPerc(i);
         const bool ordinary = i < CurrentInstrument.NormalSteps && DeviceStatus.AutosetState == 1;
         if (!ordinary && !anyStep) {
-            w.labStepKvar(i)->setText(QStringLiteral("---"));
+            showNoPower(w, i);
+            continue;
+        }
+        // Unknown is shown as unknown, never as a power of 0; a bar compares known powers only.
+        if (!shown) {
+            showNoPower(w, i);
+            continue;
+        }
+        w.labStepKvar(i)->setText(FormatNumber(*shown / 10, QStringLiteral("#0.0")));
+        if (!nominal) {
             bar->setFloodPercent(0);
             bar->setFloodShowPercent(false);
             continue;
         }
-        w.labStepKvar(i)->setText(FormatNumber(shown / 10, QStringLiteral("#0.0")));
-        if (nominal <= 0) {
+        if (*nominal <= 0) {
             continue;
         }
-        const int percent = std::clamp(RoundHalfEvenTo<int>(shown * 100 / nominal), 0, 100);
+        const int percent = std::clamp(RoundHalfEvenTo<int>(*shown * 100 / *nominal), 0, 100);
         bar->setFloodShowPercent(true);
         bar->setFloodPercent(percent);
         bar->setFloodColor(percent < 50 ? kLowPower : (percent < 75 ? kMidPower : kFullPower));

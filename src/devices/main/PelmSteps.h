@@ -3,7 +3,8 @@
 namespace pelm {
 
 // The per-step rows of the step panels for a Pelm controller; nothing for other families.
-// Each block of six steps is read on its own: a failed block leaves its six rows as they were.
+// Each block of six steps is read on its own: a failed block of counters or times leaves its six
+// rows as they were.
 
 // Operation counters (registers 0x100 and 0x10C); with "/DEBUG" also the two diagnostic
 // values of 0x202A.
@@ -13,7 +14,8 @@ void LeggoDev_StepContatori();
 void LeggoDev_StepTempi();
 
 // Step powers with the bar that compares each with its nominal power, and the tool tips
-// from register 0x1E00.
+// from register 0x1E00. A power not known (a block of measured powers not read, a nominal power
+// the base page's read did not bring) is shown as "---", its bar empty, never as 0.0.
 void LeggoDev_StepKvar();
 
 }  // namespace pelm

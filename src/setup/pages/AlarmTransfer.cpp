@@ -300,9 +300,9 @@ void GetAlarmPropFromForm() {
     getOvrSteFromForm();
 }
 
-bool WriteAlarmProp(bool wait) {
+SetupWriteOutcome WriteAlarmProp(bool wait) {
     if (refuseWithoutTable()) {
-        return false;
+        return SetupWriteOutcome::Refused;
     }
     if (wait) {
         SetupWaitStart(alarms(), FindAlarmForm());
@@ -320,21 +320,21 @@ bool WriteAlarmProp(bool wait) {
             !loopOps().ModBusQuery(slot, 6, AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) ||
             SetupTransferEnding() ||
             !loopOps().ModBusQuery(slot, 6, AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
-            return false;
+            return SetupWriteOutcome::Failed;
         }
         SetupWaitStep(i);
     }
     if (CurrentInstrument.OvrSteOption && AlarmTable.OvrSteHeld) {
         if (SetupTransferEnding() ||
             !loopOps().ModBusQuery(slot, 6, kOvrSteRegister, AlarmTable.OvrSte)) {
-            return false;
+            return SetupWriteOutcome::Failed;
         }
     }
     if (!CommitSetup(kStoreOther)) {
-        return false;
+        return SetupWriteOutcome::Failed;
     }
     AlarmTable.Changed = false;
-    return true;
+    return SetupWriteOutcome::Written;
 }
 
 bool VerifyAlarmProp() {
@@ -377,9 +377,13 @@ void TxAlarmProp() {
         return;
     }
     const WindowTransfer transfer;
-    const bool written = WriteAlarmProp(true);
+    const SetupWriteOutcome outcome = WriteAlarmProp(true);
     SetupWaitClose();
-    if (!written) {
+    // Refused before anything was sent (the operator was told why): there is nothing to undo.
+    if (outcome == SetupWriteOutcome::Refused) {
+        return;
+    }
+    if (outcome == SetupWriteOutcome::Failed) {
         RestartAfterFailedWrite();
         return;
     }

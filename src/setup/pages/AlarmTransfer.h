@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "setup/pages/SetupTransfer.h"
+
 namespace pelm {
 
 // Builds the alarm rows from ES.DAT into a fresh, hidden alarm window and raises the read
@@ -41,8 +43,9 @@ void GetAlarmPropFromForm();
 // True when the delay box of alarm i shows another delay than the row holds: one typed.
 [[nodiscard]] bool DelayTyped(int i, const QString& text);
 // Writes every alarm but those locked whole, the A07 value with the option when one is held,
-// then the store command.
-[[nodiscard]] bool WriteAlarmProp(bool wait);
+// then the store command. Refused, with its message, before any request when the rows of every
+// alarm are not there: nothing was sent, so there is nothing to undo.
+[[nodiscard]] SetupWriteOutcome WriteAlarmProp(bool wait);
 // Reads everything again and compares what the rows let the operator set with the values held
 // before (the A07 value only when one was held).
 [[nodiscard]] bool VerifyAlarmProp();

@@ -307,8 +307,9 @@ void fillAlarms(const ParFileContent& file) {
 // the request and keeps its checks. A set-point the operator asked for before, or while the
 // file's is written, stays asked for: it is written after the file's, never dropped.
 // The operator's request goes back with its record (the controller asked for, its place in the
-// order asked), not as a value the program raised. True when the controller took the file's.
-[[nodiscard]] bool writeFileSetpoint(int16_t code) {
+// order asked), not as a value the program raised.
+enum class SetpointWritten { Written, Refused, Failed };
+[[nodiscard]] SetpointWritten writeFileSetpoint(int16_t code) {
     int16_t& field = PendingRequests.SetpointValue;
     const std::optional<AskedController> askedFor = RequestAskedFor(field);
     const uint64_t order = RequestPostedOrder(field);
@@ -317,10 +318,14 @@ void fillAlarms(const ParFileContent& file) {
     QueryOk = false;
     loopOps().ScrivoDev_SetCosfi();
     const bool written = QueryOk;
+    const bool refused = !written && LastSetpointWriteRefused();
     if (asked != 0 && field == 0) {
         PostAsked(nullptr, field, asked, askedFor.value_or(CurrentControllerAsked()), order);
     }
-    return written;
+    if (written) {
+        return SetpointWritten::Written;
+    }
+    return refused ? SetpointWritten::Refused : SetpointWritten::Failed;
 }
 
 const QString kSetpointSection = QStringLiteral("[SETPOINT]");
@@ -372,6 +377,9 @@ struct PassOutcome {
     QStringList written;
     bool failed = false;
     bool tableFailed = false;  // a table that failed now (changed on disk) ended the pass
+    // The set-point write's own check refused the file's set-point (the controller changed since
+    // the file was judged): told, nothing sent, nothing to restart.
+    bool refused = false;
 };
 
 // The tables were checked with the file; one that fails now ends the pass before anything
@@ -380,9 +388,15 @@ struct PassOutcome {
 // half-written would be stored with the next one.
 PassOutcome writeSections(const ParFileContent& file, const JobSilence& silence) {
     PassOutcome out;
-    if (!writeFileSetpoint(setpointCode(file.setpointLine).value_or(0))) {
-        out.failed = true;
-        return out;
+    switch (writeFileSetpoint(setpointCode(file.setpointLine).value_or(0))) {
+        case SetpointWritten::Written:
+            break;
+        case SetpointWritten::Refused:
+            out.refused = true;
+            return out;
+        case SetpointWritten::Failed:
+            out.failed = true;
+            return out;
     }
     out.written << kSetpointSection;
     for (const ParFileContent::Page& page : file.pages) {
@@ -419,9 +433,15 @@ PassOutcome writeSections(const ParFileContent& file, const JobSilence& silence)
         return out;
     }
     fillAlarms(file);
-    const bool stored = WriteAlarmProp(true);
+    const SetupWriteOutcome alarms = WriteAlarmProp(true);
     SetupWaitClose();
-    if (!stored) {
+    // Refused for want of the table's rows, with its message, before any request: the pass ends
+    // there as where a table fails.
+    if (alarms == SetupWriteOutcome::Refused) {
+        out.tableFailed = true;
+        return out;
+    }
+    if (alarms != SetupWriteOutcome::Written) {
         out.failed = true;
         return out;
     }
@@ -453,6 +473,10 @@ bool writePass(const ParFileContent& file, const QString& path) {
     // The pass stops at the first request that fails, so one left unanswered is silence.
     const JobSilence silence(1);
     const PassOutcome outcome = writeSections(file, silence);
+    if (outcome.refused) {
+        showAbort(path, GetText(kNothingWrittenText));
+        return false;
+    }
     const QString stands = writtenAndNot(file, outcome.written);
     if (outcome.tableFailed) {
         showAbort(path, stands);

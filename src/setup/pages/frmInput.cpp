@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kTooLow = 105;
 constexpr int kTooHigh = 106;
+constexpr int kRefusalWithLimit = 9161;  // "%1: %2", the refusal and the limit
+constexpr double kCustomMin = 0.0;
+constexpr double kCustomMax = 255.0;
 
 // The power of ten that a display pattern's decimals stand for: the characters between its
 // point and the next backslash.
@@ -106,6 +109,23 @@ SetupEntry EvaluateSetupEntry(const QString& text, int row) {
     return {v, 0};
 }
 
+QString RefusalText(int refusal, const QString& limit) {
+    return GetText(kRefusalWithLimit).arg(GetText(refusal), limit);
+}
+
+QString SetupLimitText(int row, int refusal) {
+    if (row < 1 || row > kMaxSetupRows) {
+        return {};
+    }
+    const double limit = refusal == kTooLow ? SetupPage.Min[row] : SetupPage.Max[row];
+    if (SetupPage.CtlType[row] == 5 && SetupPage.Fahrenheit) {
+        return FormatNumber(CelsiusToFahrenheit(RoundHalfEvenTo<qint16>(limit)),
+                            SetupPage.Format[row])
+            .trimmed();
+    }
+    return FormatNumber(limit, SetupPage.Format[row]).trimmed();
+}
+
 frmInput::frmInput(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmInput"));
@@ -170,17 +190,17 @@ void frmInput::OKButton_Click() {
     okSetupRow();
 }
 
-void frmInput::refuse(int textId) {
-    prompts().message(GetText(textId), GetText(104), PromptIcon::Warning);
+void frmInput::refuse(int textId, const QString& limit) {
+    prompts().message(RefusalText(textId, limit), GetText(104), PromptIcon::Warning);
 }
 
 void frmInput::okCustom() {
     const int i = -InputRow;
     const double v = InputNumber(value_->text());
-    if (v < 0.0) {
-        refuse(kTooLow);
-    } else if (v > 255.0) {
-        refuse(kTooHigh);
+    if (v < kCustomMin) {
+        refuse(kTooLow, FormatNumber(kCustomMin, QStringLiteral("0")));
+    } else if (v > kCustomMax) {
+        refuse(kTooHigh, FormatNumber(kCustomMax, QStringLiteral("0")));
     } else if (i >= 1 && i <= 12) {
         CustomValues[static_cast<size_t>(i)] = RoundHalfEvenTo<uint16_t>(v);
     }
@@ -192,7 +212,7 @@ void frmInput::okSetupRow() {
     const int i = InputRow;
     const SetupEntry entry = EvaluateSetupEntry(value_->text(), i);
     if (entry.refusal != 0) {
-        refuse(entry.refusal);
+        refuse(entry.refusal, SetupLimitText(i, entry.refusal));
         return;
     }
     const uint8_t type = i >= 1 && i <= kMaxSetupRows ? SetupPage.CtlType[i] : 0;

@@ -24,6 +24,13 @@ struct SetupEntry {
 };
 [[nodiscard]] SetupEntry EvaluateSetupEntry(const QString& text, int row);
 
+// The message that refuses an entry (refusal 105 or 106) followed by the limit it passed, so
+// that the operator knows what the row takes: "The value is above the maximum: 900". The limit of
+// a setup row is shown as its value box shows values (its pattern, Fahrenheit where the page
+// shows Fahrenheit).
+[[nodiscard]] QString RefusalText(int refusal, const QString& limit);
+[[nodiscard]] QString SetupLimitText(int row, int refusal);
+
 // The modal dialog that takes one value for a setup row (InputRow > 0) or a custom value
 // (InputRow < 0). OK checks the number against the limits and stores it; nothing is sent.
 class frmInput : public QDialog {
@@ -49,7 +56,7 @@ class frmInput : public QDialog {
   private:
     void okCustom();
     void okSetupRow();
-    void refuse(int textId);
+    void refuse(int textId, const QString& limit);
 
     Label* plab_ = nullptr;
     Label* desc_ = nullptr;

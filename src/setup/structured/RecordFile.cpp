@@ -140,8 +140,8 @@ RecordBody FramedRecordBody(const QList<RecordLine>& lines) {
     return body;
 }
 
-bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines) {
-    return writeWholeFile(path, JoinRecordLines(lines));
+bool WriteRecordLines(FileChosenBy chosenBy, const QString& path, const QList<QByteArray>& lines) {
+    return writeFileChosenBy(chosenBy, path, JoinRecordLines(lines));
 }
 
 bool FieldHolds(const QByteArray& text) {

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "base/TextFile.h"
+
 namespace pelm {
 
 // The record frame shared by structure and value files: lines of comma-separated fields
@@ -54,8 +56,10 @@ struct RecordBody {
 };
 [[nodiscard]] RecordBody FramedRecordBody(const QList<RecordLine>& lines);
 
-// Writes the lines, each ended by CR LF, through a temporary file renamed into place.
-[[nodiscard]] bool WriteRecordLines(const QString& path, const QList<QByteArray>& lines);
+// Writes the lines, each ended by CR LF, through a temporary file renamed into place; a link at
+// the name is refused where the program chose the path (its own folders).
+[[nodiscard]] bool WriteRecordLines(FileChosenBy chosenBy, const QString& path,
+                                    const QList<QByteArray>& lines);
 
 // Whether one field holds the text as it is: the reader splits a line at every comma and ends it
 // at CR or LF, so a text with one of them would not come back the same.

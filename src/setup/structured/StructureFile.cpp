@@ -603,7 +603,8 @@ void ScrivoFile_StrutturaParametri(const QString& requested) {
             GetText(104), PromptIcon::Critical);
         return;
     }
-    if (!WriteRecordLines(path, out)) {
+    // Structure files go into the program's own folders (the generated one, the debug folder).
+    if (!WriteRecordLines(FileChosenBy::Program, path, out)) {
         WriteLog(QStringLiteral("ScrivoFile_StrutturaParametri: not written ") + path);
         ShowFileError(7404, path);
     }

@@ -216,7 +216,7 @@ void tellLeftOut(int textId, const QStringList& names, const QString& path) {
 
 }  // namespace
 
-void ScrivoFile_ValoriParametri(const QString& path) {
+void ScrivoFile_ValoriParametri(const QString& path, FileChosenBy chosenBy) {
     Genero_Intestazione(1);
     const bool maker = CustomSettings.ComName.left(6) == StructuredSettings.MakerCompanyPrefix;
     QList<QByteArray> out;
@@ -285,7 +285,7 @@ void ScrivoFile_ValoriParametri(const QString& path) {
             GetText(104), PromptIcon::Critical);
         return;
     }
-    if (!WriteRecordLines(path, out)) {
+    if (!WriteRecordLines(chosenBy, path, out)) {
         WriteLog(QStringLiteral("ScrivoFile_ValoriParametri: not written ") + path);
         ShowFileError(7404, path);
         return;

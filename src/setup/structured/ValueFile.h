@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/TextFile.h"
+
 namespace pelm {
 
 // Writes the current values of the parameters that the logged-in level may set (those a load
@@ -9,7 +11,9 @@ namespace pelm {
 // left out, and so is a value that would not read back the same (a text with a comma or a line
 // end), which the operator is told of. The menus some of whose values were never read, entered
 // or loaded are named: a load of the file leaves those values as the controller holds them.
-void ScrivoFile_ValoriParametri(const QString& path);
+// The path is the operator's choice (a save dialog) unless the program gives one of its own.
+void ScrivoFile_ValoriParametri(const QString& path,
+                                FileChosenBy chosenBy = FileChosenBy::Operator);
 
 // Reads the values of a value file into the loaded tree. The values are taken only when the
 // whole file was read, its "I" line names a value file and it fits the instrument (errors 180,

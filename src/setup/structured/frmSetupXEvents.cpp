@@ -123,7 +123,8 @@ void frmSetupX::buildDebugFrame() {
     });
     connect(Command3, &QPushButton::clicked, this, [] {
         ScrivoFile_StrutturaParametri(DebugFolder() + QStringLiteral("test.txt"));
-        ScrivoFile_ValoriParametri(DebugFolder() + QStringLiteral("test_v.txt"));
+        ScrivoFile_ValoriParametri(DebugFolder() + QStringLiteral("test_v.txt"),
+                                   FileChosenBy::Program);
     });
     connect(Command4, &QPushButton::clicked, this, [this] { ReadMenu(0); });
     connect(Command5, &QPushButton::clicked, this, [this] {

@@ -27,6 +27,8 @@ constexpr std::array<int16_t, 10> kDigitCodes{192, 249, 164, 176, 153, 146, 130,
 constexpr int16_t kPointLit = 0x7F;
 constexpr int kExpansionRows = 4;
 const QString kPowerFactorPattern = QStringLiteral("0\\.00");
+const QString kNoValue = QStringLiteral("---");
+constexpr int16_t kDashCode = 191;  // only the middle bar lit
 
 // Shows the indicator that the text names and hides the other.
 void showIndCap(Label* ind, Label* cap, const QString& text) {
@@ -91,12 +93,45 @@ void MostraWeekPF(float value) {
     MostraCifre(6, text);
 }
 
+void MostraCifreIgnote(int rightmost) {
+    frmMain& w = MainWindow();
+    for (int k = rightmost; k < rightmost + 3; ++k) {
+        w.ssdCosf(k)->setCaption(kDashCode);
+    }
+}
+
+void ShowPowerFactorUnknown() {
+    frmMain& w = MainWindow();
+    w.labCosf()->setText(kNoValue);
+    w.labIndCap()->setText(kNoValue);
+    MostraCifreIgnote(0);
+    showIndCap(w.labDpfInd(), w.labDpfCap(), QString());
+}
+
+void ShowSetpointUnknown() {
+    frmMain& w = MainWindow();
+    w.LabSetDpf()->setText(kNoValue);
+    w.labSetIndCap()->setText(kNoValue);
+    MostraCifreIgnote(3);
+    showIndCap(w.labSetInd(), w.labSetCap(), QString());
+}
+
+void ShowWeekPfUnknown() {
+    MainWindow().labWeek()->setText(kNoValue);
+    MostraCifreIgnote(6);
+}
+
+void ShowTemperatureUnknown() {
+    frmMain& w = MainWindow();
+    w.barTempPlu()->setFloodPercent(0);
+    w.labTemp()->setText(kNoValue);
+}
+
 void MostraTemperatura(float temperature) {
     frmMain& w = MainWindow();
     // The unit comes with the controller's status: until it is read, no figure can be told.
     if (!DeviceStatus.Celsius && !DeviceStatus.Fahrenheit) {
-        w.barTempPlu()->setFloodPercent(0);
-        w.labTemp()->setText(QStringLiteral("---"));
+        ShowTemperatureUnknown();
         return;
     }
     const bool celsius = DeviceStatus.Celsius;

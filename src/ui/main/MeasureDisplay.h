@@ -32,6 +32,14 @@ void MostraWeekPF(float value);
 // Temperature bar and text in the unit of DeviceStatus.Celsius: -25 to 100 °C or -20 to 230 °F.
 void MostraTemperatura(float temperature);
 
+// What each of them shows for a figure not read of the current controller: no value. The labels
+// show "---", the digits only their middle bars, the indicators and the bar nothing.
+void MostraCifreIgnote(int rightmost);
+void ShowPowerFactorUnknown();
+void ShowSetpointUnknown();
+void ShowWeekPfUnknown();
+void ShowTemperatureUnknown();
+
 // Shows or hides the dial's marks of phases 2 and 3 by the Tarv current measuring.
 void MostraFasi();
 

@@ -75,6 +75,19 @@ void DisegnaAngoli(int16_t angle, uint8_t mode) {
     PlacePhaseMark(phase, c, s);
 }
 
+void ShowAngleUnknown(uint8_t mode) {
+    if (mode == 1) {
+        PlaceSetPointMark(0, 0);
+        return;
+    }
+    if (mode < 2 || mode > 4) {
+        return;
+    }
+    const int phase = mode - 2;
+    MainWindow().labSfas(phase)->setText(QStringLiteral("---"));
+    PlacePhaseMark(phase, 0, 0);
+}
+
 // The pattern's own blank stands before the number, so a pattern with the blank in it would put
 // the minus sign before the blank ("- 11°").
 QString AngleText(int degrees) {

@@ -15,6 +15,10 @@ namespace pelm {
 // The angle is in whole degrees, positive inductive (above the horizontal axis).
 void DisegnaAngoli(int16_t angle, uint8_t mode);
 
+// What DisegnaAngoli shows in the same mode for an angle not read of the current controller: the
+// mark at the dial's centre, pointing nowhere, and (phases) the angle label "---".
+void ShowAngleUnknown(uint8_t mode);
+
 // The dot (at 0.48 of the dial's width from the centre) and the radius of phase 0 to 2;
 // phase 0 also ends the current vector at the fill percentage of barCurr (100 % on the rim).
 void PlacePhaseMark(int phase, double cosR, double sinR);

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -39,6 +41,7 @@
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
 #include "ui/main/ProgramEnd.h"
+#include "ui/main/SetpointBar.h"
 #include "ui/main/Shape.h"
 #include "ui/main/Theme.h"
 #include "ui/main/UpDown.h"
@@ -114,6 +117,7 @@ constexpr int kTarvCommandItems = 18;  // items 0 to 17: Tarv commands 1 to 18
 constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
 // "The controller in use is held by the capacitor-bank test until the test and its restores..."
 constexpr int kPickWaitsForTheHeldControllerText = 8820;
+constexpr int kSetpointNotReadText = 9010;
 
 void ShowHourglass() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -156,12 +160,24 @@ void runMenuCommand(uint8_t command) {
 // the file as it was.
 enum class SettingsAtEnd { Kept, Saved };
 
+// The one way out asked and not yet over. An end asked meanwhile (Exit again, the close box, a
+// session's end while the way out asks its questions or waits for a job) is one with it: the
+// closing path runs once, and writes the settings when any of the ends asked for it.
+struct WayOut {
+    bool asked = false;    // waits for its turn, or runs
+    bool running = false;  // quitProgram under way
+    SettingsAtEnd settings = SettingsAtEnd::Kept;
+};
+WayOut wayOut;
+
 // The program's one way out. Every open window gets its close first: one whose unsent edits the
 // operator keeps stops the end, and the program goes on. A bank test that left its test CT in
 // the controller is then offered its restore. A file named on the command line ends the program
 // once its load job has run, so an end asked in that mode comes before the file was written: the
 // caller is told the load failed.
-void quitProgram(SettingsAtEnd settings) {
+void quitProgram() {
+    wayOut.running = true;
+    const auto over = qScopeGuard([] { wayOut = {}; });
     if (!CloseWindowsBeforeEnd()) {
         return;
     }
@@ -169,10 +185,42 @@ void quitProgram(SettingsAtEnd settings) {
         ExitStatus = kExitFailure;
     }
     loopOps().RestoreTestOnQuit();
-    if (settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
+    if (wayOut.settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
         static_cast<void>(SaveSettingsOnClose());
     }
     loopOps().EndProcess();
+}
+
+// True when the way out would run at once inside a job: asked from the job's wait for the
+// operator (a message box it shows) or from the job itself.
+bool insideJob() {
+    return DeviceJob::Running() && !WorkWaitsForJob();
+}
+
+void runWayOut() {
+    // Asked inside a job's wait for the operator, the way out waits until every job is over: it
+    // never runs inside another job, whose message box would end under it. It then runs from the
+    // event loop as a job of its own, one whose end is not asked (a bank test's restores go on).
+    if (insideJob()) {
+        RunAfterJobs(QStringLiteral("way out"),
+                     [] { QTimer::singleShot(0, QCoreApplication::instance(), runWayOut); });
+        return;
+    }
+    // Work asked from a job's wait for a reply runs as that job ends.
+    RunDeviceJob(QStringLiteral("quit"), quitProgram);
+}
+
+// Every end comes here: the jobs under way are asked to end, once for the way out.
+void askWayOut(SettingsAtEnd settings) {
+    if (settings == SettingsAtEnd::Saved) {
+        wayOut.settings = settings;
+    }
+    if (wayOut.asked) {
+        return;
+    }
+    wayOut.asked = true;
+    AskEndOfJobs();
+    runWayOut();
 }
 
 }  // namespace
@@ -326,6 +374,14 @@ void frmMainEvents::barSetPoint_Change() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
+    // The bar is a step from the set-point read of this controller: before one is read, what it
+    // stands on is nobody's, and a write from it would set a set-point the operator never chose.
+    if (!PelmSetpointBarKnown()) {
+        ShowPelmSetpointOnBar();
+        PostForPicked(PendingRequests.ReadSetpoint, true);
+        prompts().message(GetText(kSetpointNotReadText), GetText(57), PromptIcon::Information);
+        return;
+    }
     QScrollBar* bar = window_.barSetPoint();
     const InstrumentRecord* chosen = SlotRecord(CurrentInstrument.RequestedSlot);
     if (chosen != nullptr && chosen->CapSetpointLocked && bar->value() > 0) {
@@ -454,13 +510,15 @@ void frmMainEvents::mnuParModem_Click() {
 // Ends the program without saving the settings; chosen inside device work under way, once that
 // work has ended (asked to end at its next request).
 void frmMainEvents::mnuExit_Click() {
-    AskEndOfJobs();
-    RunDeviceJob(QStringLiteral("quit"), [] { quitProgram(SettingsAtEnd::Kept); });
+    askWayOut(SettingsAtEnd::Kept);
 }
 
 void frmMainEvents::Form_QueryUnload() {
-    AskEndOfJobs();
-    RunDeviceJob(QStringLiteral("quit"), [] { quitProgram(SettingsAtEnd::Saved); });
+    askWayOut(SettingsAtEnd::Saved);
+}
+
+bool frmMainEvents::WayOutAsked() {
+    return wayOut.asked;
 }
 
 // The window stays while the way out runs: the operator may keep a window's edits, and the

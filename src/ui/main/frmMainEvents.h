@@ -50,6 +50,9 @@ class frmMainEvents : public QObject {
     // Closing the window (also a session's end): the program's way out, writing the settings
     // file.
     static void Form_QueryUnload();
+    // True from the moment a way out is asked until it is over (ended, or the operator kept a
+    // window's edits): an end asked meanwhile is one with it.
+    [[nodiscard]] static bool WayOutAsked();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,15 +2,18 @@
 // state timers, PING and SET, the modem box, and the serial list bound to devices.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
+#include "base/EventPump.h"
 #include "core/OptionsFixture.h"
 #include "core/PhoneBookModel.h"
 #include "core/SerialPortList.h"
@@ -207,6 +210,56 @@ TEST_F(OptionsConnection, AdapterStatusIsShownEveryTick) {
     w.SSTabCom->setCurrentIndex(0);
     w.SSTabCom->setCurrentIndex(1);
     EXPECT_EQ(adapter.resets, 1);
+}
+
+// The adapter's first reset takes two seconds: meanwhile the page says that the adapter is
+// looked for, not that it is missing, and the tabs stay usable while the rest waits.
+TEST_F(OptionsConnection, WhileTheAdapterIsLookedForThePageSaysSoAndTheTabsStayUsable) {
+    plugAdapter();
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+    struct Seen {
+        QString state;
+        bool pageTabs;
+        bool linkTabs;
+        bool portList;
+    };
+    // Each round of window events inside the link switch's waits sees the page as it stands.
+    class Watch final : public EventPump {
+      public:
+        explicit Watch(std::function<void()> look) : look_(std::move(look)) {}
+
+      protected:
+        void pump() override {
+            look_();
+            QCoreApplication::processEvents();
+        }
+
+      private:
+        std::function<void()> look_;
+    };
+    QList<Seen> seen;
+    Watch watch([&] {
+        seen.append({w.lblStatoUsbConn->text(), w.SSTab1->tabBar()->isEnabled(),
+                     w.SSTabCom->tabBar()->isEnabled(), w.OptPort->isEnabled()});
+    });
+    setEventPump(&watch);
+    w.SSTabCom->setCurrentIndex(1);
+    setEventPump(nullptr);
+    EXPECT_EQ(adapter.resets, 1);
+    const auto looking = std::find_if(seen.begin(), seen.end(),
+                                      [](const Seen& s) { return s.state == GetText(9160); });
+    ASSERT_NE(looking, seen.end()) << "the page never said the adapter was looked for";
+    EXPECT_TRUE(looking->pageTabs);
+    EXPECT_TRUE(looking->linkTabs);
+    EXPECT_FALSE(looking->portList) << "the rest of the window waits for the reset";
+    for (auto s = looking; s != seen.end(); ++s) {
+        EXPECT_NE(s->state, GetText(2414)) << "the adapter was called missing while it was reset";
+    }
+    EXPECT_EQ(w.lblStatoUsbConn->backColor(), kUsbLookingColour);
+
+    w.timerUSB_Timer();
+    EXPECT_EQ(w.lblStatoUsbConn->text(), GetText(2413));
 }
 
 TEST_F(OptionsConnection, TcpTabConnectsAndOkStoresTheAddress) {

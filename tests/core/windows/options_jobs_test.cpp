@@ -212,7 +212,6 @@ TEST_F(OptionsJobs, WaysOutDuringTheAdapterTabSwitchWaitForIt) {
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);
-        AdapterResetDone = false;
         bool resetOverAtReconnection = false;
         bool visibleInside = false;
         loop.ops.GoOnline = [&resetOverAtReconnection] {
@@ -224,6 +223,9 @@ TEST_F(OptionsJobs, WaysOutDuringTheAdapterTabSwitchWaitForIt) {
         w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
         w.SSTabCom->setCurrentIndex(0);
         w.timerUSB->stop();
+        // The window's opening made the link current, with its reset: the tab's is the first
+        // one after a replug (the debug log's lines, off, are no wait of their own).
+        AdapterResetDone = false;
         QTimer watch;
         InsideTheNextWait(watch, [&, leave = leave] {
             leave(w);

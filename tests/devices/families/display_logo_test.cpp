@@ -363,6 +363,48 @@ TEST_F(DisplayLogoTest, ALogoOnShowIsHiddenWhileItIsOverwritten) {
     }
 }
 
+// Every byte written over the logo on show (hidden meanwhile), the flags that show the new one are
+// refused: the operator hears what the controller shows. Its first flag refused, it shows its
+// default logo still; that flag taken and the second refused, it shows the new logo.
+TEST_F(DisplayLogoTest, RefusedFlagsAfterAWholeWriteSayWhatTheControllerShows) {
+    struct Case {
+        const char* name;
+        int refusedFlag;
+        std::pair<int, int> after;
+        bool defaultShown;
+    };
+    const Case cases[] = {
+        {"first flag refused", 0x8012, {0, 0}, true},
+        {"second flag refused", 0x8013, {170, 0}, false},
+    };
+    window->setImgNorm(testPicture());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarv->eeprom().setByte(kFirstFlag, 170);
+        tarv->eeprom().setByte(kSecondFlag, 0);
+        clearRequests();
+        installation.prompts.shown.clear();
+        // The flag registers are logo bytes in bank 1 too: refused once the bytes are done (the
+        // selection, two flag reads and the hiding before the bytes of bank 0).
+        const int requestsBeforeFlags = 3 + 2 + 1 + 1024 + 3 + 256;
+        AfterRequests refuseFlag(installation.engine, requestsBeforeFlags, [this, &c] {
+            tarv->addFault(
+                sim::Fault::exception(4).onFunction(6).onRegister(c.refusedFlag).forTimes(1));
+        });
+        ScrivoDev_Logo();
+        ASSERT_EQ(requests().size(), requestsBeforeFlags + 3 + (c.refusedFlag == 0x8012 ? 1 : 2))
+            << "the bytes were not all written";
+        EXPECT_EQ(tarv->eeprom().byte(kFirstFlag), c.after.first);
+        EXPECT_EQ(tarv->eeprom().byte(kSecondFlag), c.after.second);
+        ASSERT_EQ(shown().size(), 1U);
+        QString told = GetText(3615);
+        if (c.defaultShown) {
+            told += QStringLiteral("\r\n") + GetText(8867);
+        }
+        EXPECT_EQ(shown()[0].text, told);
+    }
+}
+
 TEST_F(DisplayLogoTest, FailedReadsAreReportedAndThePictureKept) {
     window->setImgNorm(testPicture());
     tarv->addFault(sim::Fault::exception(4).onRegister(0x9C00).forTimes(1));
@@ -389,6 +431,15 @@ TEST_F(DisplayLogoTest, ServiceButtonsSetTheFlagsAlone) {
     tarv->addFault(sim::Fault::exception(4).onRegister(0x8012).forTimes(1));
     EXPECT_FALSE(ScrivoDev_LogoFlags(false, true));
     EXPECT_EQ(requests(), selection(0) << trace(6, 0x8012, 0));
+
+    // Refused at a click of the window's button: the operator hears it, with what is shown.
+    clearRequests();
+    installation.prompts.shown.clear();
+    tarv->addFault(sim::Fault::exception(4).onRegister(0x8012).forTimes(1));
+    window->Command1()->click();
+    EXPECT_EQ(requests(), selection(0) << trace(6, 0x8012, 0));
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_TRUE(shown()[0].text.startsWith(GetText(3615))) << shown()[0].text.toStdString();
 
     clearRequests();
     CurrentInstrument.SwRevision = 3;

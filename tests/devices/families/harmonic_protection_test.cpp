@@ -181,10 +181,29 @@ TEST_F(HarmonicProtection, TemperaturesTheirRangeAndTheirBars) {
         EXPECT_EQ(w->ssPan_temp(1)->floodPercent(), c.fill);
         EXPECT_EQ(w->ssPan_temp(1)->floodColor(), BarFillColor(c.fill));
     }
+    // Fahrenheit as the controller's status tells it (the flag its status read sets).
     setTemperature(0, 315);
     DeviceStatus.Celsius = false;
+    DeviceStatus.Fahrenheit = true;
     readAndShow();
     EXPECT_EQ(w->txt_temp(0)->text(), QString::fromUtf8("31.5 °F"));
+}
+
+// Until the controller's status tells its unit (a fresh status, or its read refused), a
+// temperature is no figure in any unit: neither degrees Celsius nor Fahrenheit are shown.
+TEST_F(HarmonicProtection, ATemperatureWaitsForTheUnitTheControllerTells) {
+    frmProtArmoniche* w = open();
+    ASSERT_NE(w, nullptr);
+    setTemperature(0, 315);
+    setTemperature(1, 200);
+    DeviceStatus = {};
+    readAndShow();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w->txt_temp(i)->text(), QStringLiteral("---"));
+        EXPECT_EQ(w->lbl_temp(i)->text(), QStringLiteral("---"));
+        EXPECT_EQ(w->ssPan_temp(i)->floodPercent(), 0);
+    }
 }
 
 TEST_F(HarmonicProtection, AFailedBlockShowsZerosUntilARead) {

@@ -5,14 +5,20 @@
 
 #include "devices/families/FamilyDisplay.h"
 #include "devices/families/FamilyLive.h"
+#include "state/DeviceStatus.h"
+#include "state/FamilyData.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
+#include "ui/main/SSDisp.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm::test {
 namespace {
 
 using sim::Family;
+
+// Every measure of the record as read of the controller.
+constexpr uint16_t kEveryMeasureRead = 0xFFFF;
 
 class MeasureViewTest : public FamilyLive {
   protected:
@@ -33,6 +39,7 @@ class MeasureViewTest : public FamilyLive {
         TarvData.VoltageLL = {400, 399.5F, 401};
         TarvData.Current = {12.5F, 11, 10};
         TarvData.Overload = {40, 60, 80};
+        TarvData.MeasuresRead = kEveryMeasureRead;
         InstrumentTable[1].VoltageFullScale = 400;
         InstrumentTable[1].CtPrimary = 50;
         InstrumentTable[1].NominalPower = 100;
@@ -112,6 +119,7 @@ const BarCase kBars[] = {
 
 TEST_F(MeasureViewTest, BarsInPerCent) {
     connect(Family::Nesk);
+    NeskData.MeasuresRead = kEveryMeasureRead;
     for (const BarCase& c : kBars) {
         SCOPED_TRACE(c.volts);
         NeskData.VoltageLN[0] = c.volts;
@@ -142,6 +150,7 @@ TEST_F(MeasureViewTest, NeskShowsOneVoltagePowerFactorAndWeek) {
     NeskData.SetpointRead = true;  // as read of the controller
     NeskData.WeekPf = 94;
     NeskData.DeltaKvar = -12.5F;
+    NeskData.MeasuresRead = kEveryMeasureRead;
     MostraMisure_Nesk();
     EXPECT_EQ(volt(0), QStringLiteral("229.5 V"));
     EXPECT_EQ(voltTip(0), QStringLiteral("L1-N"));
@@ -174,6 +183,67 @@ TEST_F(MeasureViewTest, TarvWithoutCurrentCodeKeepsThePowerFactor) {
     MostraMisure_Tarv();
     EXPECT_EQ(w().labCosf()->text(), QStringLiteral("0.800"));
     EXPECT_EQ(w().labSetIndCap()->text(), QStringLiteral("CAP"));
+}
+
+// A measure that no read of the controller brought (a fresh record's zero, or the zero of a read
+// refused) is shown as no value: its label dashed, its bar empty, its digits dark but the middle
+// bar, and the dial's marks pointing nowhere; the others show what was read.
+TEST_F(MeasureViewTest, AMeasureNotReadIsShownAsNoValue) {
+    struct Case {
+        const char* name;
+        Family family;
+    };
+    for (const Case& c : {Case{"Tarv", Family::Tarv}, Case{"Nesk", Family::Nesk}}) {
+        SCOPED_TRACE(c.name);
+        connect(c.family);
+        FamilyData& d = c.family == Family::Tarv ? TarvData : NeskData;
+        d = {};
+        d.SingleVoltage = true;
+        d.PhaseSetting = 3;
+        d.SinglePhaseCurrent = true;
+        InstrumentTable[1].VoltageFullScale = 400;
+        InstrumentTable[1].CtPrimary = 50;
+        InstrumentTable[1].NominalPower = 100;
+        DeviceStatus.Celsius = true;
+        for (Panel3D* bar : {w().barVolt(), w().barCurr(), w().barOvrl(), w().barKvarPlu(),
+                             w().barKvarMin(), w().barTempPlu()}) {
+            bar->setFloodPercent(33);
+        }
+        if (c.family == Family::Tarv) {
+            MostraMisure_Tarv();
+        } else {
+            MostraMisure_Nesk();
+        }
+        for (Label* label : {w().labVolt(0), w().labCurr(0), w().labOvrl(0), w().labKvar(),
+                             w().labTemp(), w().labCosf(), w().labIndCap(), w().LabSetDpf(),
+                             w().labSetIndCap(), w().labSfas(0)}) {
+            EXPECT_EQ(label->text(), QStringLiteral("---")) << label->objectName().toStdString();
+        }
+        for (Panel3D* bar : {w().barVolt(), w().barCurr(), w().barOvrl(), w().barKvarPlu(),
+                             w().barKvarMin(), w().barTempPlu()}) {
+            EXPECT_EQ(bar->floodPercent(), 0) << bar->objectName().toStdString();
+        }
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(w().ssdCosf(k)->caption(), 191) << k;
+        }
+        if (c.family == Family::Nesk) {
+            EXPECT_EQ(w().labWeek()->text(), QStringLiteral("---"));
+            EXPECT_EQ(w().ssdCosf(6)->caption(), 191);
+        }
+
+        // The voltage read, the rest still not: the voltage alone is a value.
+        d.VoltageLN[0] = 230;
+        SetMeasureRead(d, FamilyMeasure::VoltageLN, true);
+        if (c.family == Family::Tarv) {
+            MostraMisure_Tarv();
+        } else {
+            MostraMisure_Nesk();
+        }
+        EXPECT_EQ(volt(0), QStringLiteral("230 V"));
+        EXPECT_EQ(w().labCurr(0)->text(), QStringLiteral("---"));
+        EXPECT_EQ(w().barVolt()->floodPercent(), 46);
+        EXPECT_EQ(w().barCurr()->floodPercent(), 0);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
+#include "state/PelmSetpoint.h"
 #include "support/JobHarness.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -261,6 +262,9 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
             ASSERT_NE(InstrumentAt(installation, 2, c.family), nullptr);
             SlotOneCurrentAndOnLine();
             MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+            if (c.family == Family::Pelm) {
+                PelmSetpoint = 100;  // as read of slot 1
+            }
             if (c.family == Family::Tarv) {
                 TarvData.SetpointCode = 95;
                 TarvData.SetpointRead = true;  // as read of slot 1

@@ -53,7 +53,7 @@ class CommandsFixture : public LoopFixture {
         std::vector<TextRow> rows;
         for (int id : {2,    28,   33,   57,   104,  500,  501,  2116, 2117, 2118,
                        2120, 2121, 2122, 2123, 2158, 2159, 2160, 2165, 2172, 2178,
-                       2194, 2195, 2274, 8601, 8602, 8604, 8605, 8606, 8607}) {
+                       2194, 2195, 2274, 8601, 8602, 8604, 8605, 8606, 8607, 9010}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));

@@ -15,6 +15,7 @@
 #include "devices/main/CommandsFixture.h"
 #include "devices/main/PelmCommands.h"
 #include "sim/SimFault.h"
+#include "state/PelmSetpoint.h"
 #include "ui/main/UpDown.h"
 
 namespace pelm {
@@ -30,6 +31,7 @@ class ServedRequests : public test::CommandsFixture {
     void SetUp() override {
         CommandsFixture::SetUp();
         UserLogin = true;
+        PelmSetpoint = 100;  // as read of the controller: the set-point bar steps from it
         prompts_.defaultAnswer = PromptAnswer::Yes;
         pelm_->addFault(sim::Fault::delay(kReplyDelayMs).onFunction(6));
     }

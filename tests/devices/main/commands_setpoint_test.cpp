@@ -7,6 +7,8 @@
 #include "core/MainLoop.h"
 #include "core/RequestDispatch.h"
 #include "devices/main/CommandsFixture.h"
+#include "devices/main/PelmCycle.h"
+#include "state/PelmSetpoint.h"
 #include "support/LogCapture.h"
 #include "ui/main/UpDown.h"
 
@@ -22,6 +24,8 @@ class Setpoint : public test::CommandsFixture {
     void SetUp() override {
         CommandsFixture::SetUp();
         bar_ = MainWindow().barSetPoint();
+        // As read of the controller: the bar is a base for a step only once its set-point is.
+        PelmSetpoint = 100;
     }
 
     // The operator moves the bar as an arrow or track click does.
@@ -102,6 +106,28 @@ TEST_F(Setpoint, OnlyTheOperatorsMovesOfTheBarWrite) {
     EXPECT_FALSE(PendingRequests.WriteSetpoint);
 }
 
+// Before the controller's set-point is read the bar stands in the middle, which is no set-point
+// of it: a move is put back, told, and the set-point is asked for; nothing is written.
+TEST_F(Setpoint, ABarMoveBeforeTheSetpointIsReadWritesNothing) {
+    PelmSetpoint = kPelmSetpointUnknown;
+    bar_->setValue(0);
+    Operator(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar_->value(), 0);
+    EXPECT_EQ(Messages(), QStringList{T(57) + "|" + T(9010)});
+    EXPECT_FALSE(PendingRequests.WriteSetpoint);
+    EXPECT_TRUE(PendingRequests.ReadSetpoint);
+    Serve();
+    EXPECT_TRUE(Writes().isEmpty());
+    // The poll serves the read asked for: the bar shows the set-point, and the next move steps
+    // from it.
+    LeggoDev_Ciclo();
+    EXPECT_EQ(PelmSetpoint, 95);
+    EXPECT_EQ(bar_->value(), -5);
+    Operator(QAbstractSlider::SliderSingleStepAdd);
+    Serve();
+    EXPECT_EQ(Writes(), QStringList{"1:200d=96"});
+}
+
 TEST_F(Setpoint, LockedCapacitiveSetpointsSnapTheBarBackToUnity) {
     InstrumentTable[1].CapSetpointLocked = true;
     Operator(QAbstractSlider::SliderPageStepAdd);
@@ -137,11 +163,14 @@ TEST_F(Setpoint, TheEditionThatBlocksCapacitiveSetpointsAsksTheController) {
         QStringList messages;
     };
     const QString write105 = QStringLiteral("1.6.8205.105");
+    // The controller's lock is read first, on every capacitive write: it is judged as the
+    // controller holds it now.
+    const QString lockRead = QStringLiteral("1.4.8211.1");
     const QString blockRead = QStringLiteral("1.4.5655.1");
     const std::vector<Case> cases{
-        {"blocked", true, 1, 1, {blockRead}, {T(104) + "|" + T(2274)}},
-        {"not blocked", true, 0, 1, {blockRead, write105}, {}},
-        {"another edition", false, 1, 1, {write105}, {}},
+        {"blocked", true, 1, 1, {lockRead, blockRead}, {T(104) + "|" + T(2274)}},
+        {"not blocked", true, 0, 1, {lockRead, blockRead, write105}, {}},
+        {"another edition", false, 1, 1, {lockRead, write105}, {}},
         {"inductive", true, 1, -1, {"1.6.8205.95"}, {}},
     };
     for (const Case& c : cases) {

@@ -438,12 +438,16 @@ TEST_F(PelmMeasures, ShowingTheDevicesSetPointWritesNothingBack) {
     }
     EXPECT_EQ(pelm->registerValue(kSetpoint), 105);
 
-    // Later reads leave the bar where the operator put it.
+    // Every later read brings the bar to the set-point read (a first read refused would else
+    // leave it where nothing of this controller put it), and writes nothing back either.
     bar->setValue(-3);
+    moved.clear();
     PendingRequests = {};
     PendingRequests.ReadSetpoint = true;
     LeggoDev_Ciclo();
-    EXPECT_EQ(bar->value(), -3);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_FALSE(PendingRequests.WriteSetpoint);
 }
 
 }  // namespace

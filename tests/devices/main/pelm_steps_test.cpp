@@ -177,6 +177,47 @@ TEST_F(PelmSteps, NominalPowersWhenNoneAreMeasured) {
     EXPECT_EQ(requests().first(), QStringLiteral("1.4.768.12"));
 }
 
+// A step power that was not read is unknown and shown so, never as 0.0: a nominal power the base
+// page's read did not bring, a measured power of a block the controller refused. A bar compares
+// only known powers; against an unknown nominal power it shows nothing.
+TEST_F(PelmSteps, AStepPowerNotReadIsShownAsUnknown) {
+    const auto barShowing = [this](int i) {
+        bar(i)->setFloodPercent(33);
+        bar(i)->setFloodShowPercent(true);
+    };
+    const auto barEmpty = [this](int i) {
+        EXPECT_EQ(bar(i)->floodPercent(), 0) << i;
+        EXPECT_FALSE(bar(i)->floodShowPercent()) << i;
+    };
+    StepKvar.fill(150);
+    StepKvar[2] = std::nullopt;
+    DeviceStatus.AutosetState = 1;
+    barShowing(2);
+    LeggoDev_StepKvar();
+    EXPECT_EQ(power(0), QStringLiteral("15.0"));
+    EXPECT_EQ(power(2), QStringLiteral("---"));
+    barEmpty(2);
+
+    // Measured powers, as they stand when the controller's figures begin; the second block
+    // refused.
+    measuredPowers();
+    MeasuredStepKvar = {};
+    setSteps(kPowers, std::vector<quint32>(12, 1000));
+    pelm->addFault(sim::Fault::exception(2).onRegister(kPowers + 12));
+    for (int i = 0; i < 12; ++i) {
+        barShowing(i);
+    }
+    LeggoDev_StepKvar();
+    EXPECT_EQ(power(0), QStringLiteral("10.0"));
+    EXPECT_EQ(bar(0)->floodPercent(), 67);
+    EXPECT_EQ(power(2), QStringLiteral("10.0"));
+    barEmpty(2);
+    for (int i = 6; i < 12; ++i) {
+        EXPECT_EQ(power(i), QStringLiteral("---")) << i;
+        barEmpty(i);
+    }
+}
+
 TEST_F(PelmSteps, PowersOnlyForOrdinaryStepsAfterAutosetUnlessDebug) {
     StepKvar.fill(125);
     setSteps(kPowers, std::vector<quint32>(12, 1000));

@@ -69,6 +69,10 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
                                                              {8772, "T8772"}}) {
         rows.push_back(taggedRow(id, QLatin1String(word)));
     }
+    // A refusal and the limit it passed, joined as the shipped table joins them.
+    TextRow joined{9161, {}};
+    joined.texts.fill(QStringLiteral("%1: %2"));
+    rows.push_back(joined);
     rows.push_back(
         taggedRow(8603, QStringLiteral("T8603")));  // loads the bank test's file replaced
     rows.push_back(taggedRow(8633, QStringLiteral("T8633")));  // a file that would not read back

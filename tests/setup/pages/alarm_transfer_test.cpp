@@ -181,7 +181,7 @@ TEST_F(AlarmTransferTest, RowsAreCollectedWithTheUnitTheyAreSentIn) {
     }
     EXPECT_TRUE(Alarm(1).optAlaSec->isChecked());
 
-    ASSERT_TRUE(WriteAlarmProp(false));
+    ASSERT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Written);
     const QStringList sent = Requests();
     ASSERT_EQ(sent.size(), 26);
     EXPECT_EQ(sent[0], QStringLiteral("6:2201=192"));
@@ -212,6 +212,19 @@ TEST_F(AlarmTransferTest, WriteJobRestartsAlwaysAndVerifiesOnlyWhenTheWriteSucce
               QStringList{T(104) + QStringLiteral("|") + T(2198) + QLatin1Char(' ') + T(8023)});
 }
 
+// A write refused for want of the rows of every alarm sends nothing, so there is nothing to undo:
+// the refusal is told and the controller is not restarted. (The window's Transmit needs rows read
+// whole, so only rows lost after the read reach this refusal.)
+TEST_F(AlarmTransferTest, AWriteRefusedWithoutTheRowsRestartsNothing) {
+    rec_.ops.Comando_Reboot = &pelm::Comando_Reboot;
+    OpenAlarms();
+    AlarmTable.RowCount = static_cast<int16_t>(AlarmCount - 1);
+    TxAlarmProp();
+    EXPECT_TRUE(Requests().isEmpty()) << Requests().join(' ').toStdString();
+    EXPECT_EQ(pelm_->reboots(), 0);
+    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(8237)});
+}
+
 // Transmit sends what the operator changed and nothing else: the flag bits a row does not show,
 // and delays and an A07 value beyond what the window lets him type, go back as they were read.
 TEST_F(AlarmTransferTest, TransmitSendsOnlyWhatTheOperatorChanged) {
@@ -240,7 +253,7 @@ TEST_F(AlarmTransferTest, TransmitSendsOnlyWhatTheOperatorChanged) {
     EXPECT_EQ(Alarm(3).txtAlaDelay->text(), QStringLiteral("300"));
     EXPECT_FALSE(AlarmTable.Changed);
     form->TxButton_Click();
-    ASSERT_TRUE(WriteAlarmProp(false));
+    ASSERT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Written);
     EXPECT_EQ(Requests(), asRead);
 
     // What the operator changes is taken from the row, held to its limits.
@@ -249,7 +262,7 @@ TEST_F(AlarmTransferTest, TransmitSendsOnlyWhatTheOperatorChanged) {
     form->txtOvrSte()->setText(QStringLiteral("30"));
     ClearRecords();
     form->TxButton_Click();
-    ASSERT_TRUE(WriteAlarmProp(false));
+    ASSERT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Written);
     QStringList changed = asRead;
     changed[0] = QStringLiteral("6:2201=208");
     changed[2] = QStringLiteral("6:2202=292");
@@ -273,7 +286,7 @@ TEST_F(AlarmTransferTest, TransmitAfterAFailedReadAgainKeepsTheA07ValueRead) {
     EXPECT_EQ(FindAlarmForm()->txtOvrSte()->text(), QStringLiteral("20"));
     ClearRecords();
     FindAlarmForm()->TxButton_Click();
-    ASSERT_TRUE(WriteAlarmProp(false));
+    ASSERT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Written);
     EXPECT_TRUE(Requests().contains(QStringLiteral("6:2015=20")))
         << Requests().join(' ').toStdString();
     EXPECT_EQ(FindAlarmForm()->txtOvrSte()->text(), QStringLiteral("20"));
@@ -287,7 +300,7 @@ TEST_F(AlarmTransferTest, MissingTableRefusesTransfersWithAMessage) {
     EXPECT_EQ(prompts_.beeps(), 1);
     ClearRecords();
     EXPECT_FALSE(ReadAlarmProp(false, false));
-    EXPECT_FALSE(WriteAlarmProp(false));
+    EXPECT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Refused);
     EXPECT_TRUE(Requests().isEmpty());
     EXPECT_EQ(Messages().size(), 2);
 }
@@ -350,7 +363,7 @@ TEST_F(AlarmTransferTest, DefaultLeavesWhatTheRowLocks) {
     EXPECT_EQ(AlarmTable.Delay[12], 99);
     EXPECT_EQ(AlarmTable.Flags[12], 128);
     form->TxButton_Click();
-    ASSERT_TRUE(WriteAlarmProp(false));
+    ASSERT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Written);
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmFlags), 200 + 32 + 16);
     EXPECT_EQ(pelm_->registerValue(sim::kPelmAlarmDelays + 8), 77);
 }
@@ -397,7 +410,7 @@ TEST_F(AlarmTransferTest, TheWindowSendsNothingTheEditMaskLocks) {
     EXPECT_EQ(Alarm(11).txtAlaDelay->text(), QStringLiteral("010")) << "30 s taken as minutes";
     Alarm(11).txtAlaDelay->setText(QStringLiteral("3"));
     form->TxButton_Click();
-    ASSERT_TRUE(WriteAlarmProp(false));
+    ASSERT_EQ(WriteAlarmProp(false), SetupWriteOutcome::Written);
     const QStringList sent = Requests();
     EXPECT_TRUE(sent.contains(QStringLiteral("6:220b=136"))) << sent.join(' ').toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("6:222b=3"))) << sent.join(' ').toStdString();

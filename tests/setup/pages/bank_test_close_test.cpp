@@ -399,5 +399,49 @@ TEST_F(BankTestClose, ExitBeforeTheCommandLineLoadIsWrittenEndsAsFailed) {
     ExitStatus = kExitOk;
 }
 
+// Probe, disabled until mended: started with a file to load ("/LOADFILE"), the operator runs a
+// bank test meanwhile; its test CT is stored and the controller left in manual when the file
+// named on the command line is written. The end after that load closes the windows (the test's
+// close answered Yes) and ends the process at once, not through the program's one way out: the
+// bank test's restores on quitting are skipped, and the controller is left in manual with the
+// test's settings, where Exit (ExitOnLineRightAfterTheClosePutsTheControllerBack) puts it back.
+TEST_F(BankTestClose, DISABLED_TheEndAfterTheCommandLineLoadPutsTheControllerBack) {
+    const QString parFile = SaveParameterFile();
+    const QString other = folder_.file(QStringLiteral("other.par"));
+    ASSERT_TRUE(QFile::copy(parFile, other));
+    bool restoreOnQuit = false;
+    rec_.ops.RestoreTestOnQuit = [&restoreOnQuit] {
+        restoreOnQuit = true;
+        pelm::RestoreTestOnQuit();
+    };
+    QStringList loads;
+    RecordLoadsIn(loads);
+    const QPointer<frmTest> form = TestAtItsFinish(parFile);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(TestCtStored);
+    ASSERT_TRUE(pelm_->isManual());
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    loads.clear();
+    std::optional<bool> manualAtEnd;
+    QStringList loadsAtEnd;
+    rec_.ops.EndProcess = [&] {
+        if (!manualAtEnd) {
+            manualAtEnd = pelm_->isManual();
+            loadsAtEnd = loads;
+        }
+    };
+    CommandLineOptions.LoadFileMode = true;
+    PostParFileLoad(other, std::nullopt);
+    RunFor(8000);
+    CommandLineOptions.LoadFileMode = false;
+    ASSERT_TRUE(manualAtEnd.has_value()) << "the program did not end after the load";
+    EXPECT_TRUE(restoreOnQuit) << "the end skipped the bank test's restores on quitting";
+    EXPECT_FALSE(*manualAtEnd) << loadsAtEnd.join(' ').toStdString();
+    rec_.ops.LoadParFile = &pelm::LoadParFile;
+    TestState = TestStates::None;
+    ExitStatus = kExitOk;
+    delete form.data();
+}
+
 }  // namespace
 }  // namespace pelm::test

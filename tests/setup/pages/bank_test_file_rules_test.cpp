@@ -7,6 +7,7 @@
 
 #include "setup/pages/BankTestFixture.h"
 #include "sim/PelmSetupRegisters.h"
+#include "sim/SimFault.h"
 #include "state/PelmSetpoint.h"
 
 namespace pelm::test {
@@ -58,6 +59,53 @@ TEST_F(BankTestFileRules, TheTestFileIsJudgedWithTheSetpointItWrites) {
             EXPECT_EQ(pelm_->registerValue(sim::kPelmSetpoint), c.fileSetpoint);
             EXPECT_EQ(pelm_->registerValue(sim::kPelmGenerationMode), 1);
         }
+        TestState = TestStates::None;
+        TestSlot = 0;
+        delete form;
+        ClearRecords();
+    }
+}
+
+// The test's file holds a capacitive set-point; the controller locks capacitive set-points now
+// (locked after pelm went on line, so the record of that moment says it does not), or its lock
+// cannot be read. The file is refused before anything of it is written, with its word, and the
+// test stops.
+TEST_F(BankTestFileRules, TheTestFileIsJudgedWithTheLockTheControllerHoldsNow) {
+    constexpr quint16 kFlagsRegister = 0x2013;  // bit 1: capacitive set-points locked
+    struct Case {
+        const char* name;
+        bool lockReadRefused;
+        int refusal;
+    };
+    const Case cases[] = {
+        {"locked since going on line", false, 2195},
+        {"the lock cannot be read", true, 9060},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomSettings.ExpPass = QStringLiteral("OTHER");
+        pelm_->setRegister(sim::kPelmSetpoint, 105);
+        QFile::remove(folder_.file(QStringLiteral("bank.par")));
+        const QString parFile = SaveParameterFile();
+        pelm_->setRegister(sim::kPelmSetpoint, 95);
+        PelmSetpoint = 95;
+        InstrumentTable[1].CapSetpointLocked = false;
+        pelm_->setRegister(kFlagsRegister, c.lockReadRefused ? 0 : 2);
+        if (c.lockReadRefused) {
+            pelm_->addFault(
+                sim::Fault::exception(4).onFunction(4).onRegister(kFlagsRegister).forTimes(2));
+        }
+
+        frmTest* form = OpenTestWindow(Inputs(parFile));
+        ASSERT_NE(form, nullptr);
+        form->cmdGo()->click();
+        ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+        bool told = false;
+        for (const QString& m : Messages()) {
+            told = told || m.contains(T(c.refusal));
+        }
+        EXPECT_TRUE(told) << Messages().join('/').toStdString();
+        EXPECT_EQ(pelm_->registerValue(sim::kPelmSetpoint), 95);
         TestState = TestStates::None;
         TestSlot = 0;
         delete form;

@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
 #include "core/RequestDispatch.h"
@@ -19,6 +20,7 @@
 #include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/BankTest.h"
 #include "setup/pages/CustomTransfer.h"
+#include "setup/pages/ParFile.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupPrinter.h"
 #include "setup/pages/SetupTransfer.h"
@@ -37,6 +39,7 @@
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
 #include "support/JobHarness.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
@@ -486,6 +489,59 @@ TEST_F(SetupWindowJobs, ReportPrintClickedAfterAPickPrintsNoControllerPickedSinc
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(installation.prompts.count(RecordingPrompts::Kind::Message), 1);
     delete FindTestForm();
+}
+
+// A parameter file loaded from the menu ("Load": the open dialog, then the load's write and
+// check passes, served by the main loop). The load is work of no window (it rebuilds the setup
+// windows page by page), so the operator's window is the main one: a tick of the main loop, a
+// command word and a click on every control of the main window, inside the load's waits, change
+// nothing of what reaches the controller, and the file's values are in the controller afterwards.
+// (The main window's close is the program's way out, held to its own tests.)
+TEST_F(SetupWindowJobs, ParameterFileLoadedFromTheMenu) {
+    ScriptedFileDialogs dialogs;
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    const QString par = folder_.file(QStringLiteral("site.par"));
+    constexpr int kBasePageFirst = 0x2121;
+    JobScenario scenario;
+    scenario.setUp = [&dialogs, &par](SimInstallation& installation) {
+        pelmOnLine(installation);
+        if (!QFile::exists(par)) {
+            pelm(installation).setRegister(kBasePageFirst, 120);
+            dialogs.choose(par);
+            SaveParFile();
+            ASSERT_TRUE(QFile::exists(par));
+        }
+        // The controller holds another value than the file: the load writes it back.
+        pelm(installation).setRegister(kBasePageFirst, 60);
+        freshSetupRecords();
+    };
+    scenario.open = [](SimInstallation&) -> QWidget* { return &MainWindow(); };
+    scenario.start = [&dialogs, &par](SimInstallation&, QWidget*) {
+        dialogs.choose(par);
+        PostCommandWord(QStringLiteral("Load"));
+        PassServingRequests();
+    };
+    scenario.check = [](SimInstallation& installation) {
+        EXPECT_FALSE(SetupJobs.LoadFile);
+        EXPECT_EQ(pelm(installation).registerValue(kBasePageFirst), 120);
+    };
+    scenario.disturbAt = 3;
+    const JobRun reference = RunJob(scenario, Disturbance::None);
+    ASSERT_GT(reference.requests.size(), scenario.disturbAt);
+    for (const Disturbance disturbance :
+         {Disturbance::LoopTick, Disturbance::ClickEveryControl, Disturbance::CommandWord}) {
+        SCOPED_TRACE(DisturbanceName(disturbance).toStdString());
+        const JobRun run = RunJob(scenario, disturbance);
+        EXPECT_TRUE(run.disturbed);
+        EXPECT_EQ(run.busyRefusals, 0);
+        EXPECT_TRUE(run.passRefused);
+        EXPECT_TRUE(run.wordKept);
+        ASSERT_EQ(run.requests.size(), reference.requests.size());
+        for (qsizetype i = 0; i < run.requests.size(); ++i) {
+            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
+                << run.requests[i].trace().toStdString();
+        }
+    }
 }
 
 }  // namespace

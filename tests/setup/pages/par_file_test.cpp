@@ -801,8 +801,10 @@ TEST_F(ParFileTest, ShortHeaderAndSetpointCodes) {
     ASSERT_TRUE(writeTextLines(path, lines));
     ClearRecords();
     ASSERT_TRUE(LoadParFile(path, false));
-    ASSERT_GE(Requests().size(), 2);
-    EXPECT_EQ(Requests().at(1), QStringLiteral("6:200d=105"));  // after the status read
+    // After the status read; a capacitive set-point is written after the controller's lock is
+    // read, by the file's check before anything is sent and by the check of the write itself.
+    ASSERT_GE(Requests().size(), 4);
+    EXPECT_EQ(Requests().mid(1, 3), (QStringList{"4:2013x1", "4:2013x1", "6:200d=105"}));
     EXPECT_EQ(ParFieldNumber(QStringLiteral("P.18     12345678 9"), 10, 17), 12345678.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      1 6 8"), 10, 17), 168.0);
     EXPECT_EQ(ParFieldNumber(QStringLiteral("A01      -12"), 10, 17), -12.0);

@@ -110,6 +110,84 @@ TEST(SetpointRulesOnEveryRoad, AParameterFileIsJudgedWithTheSetpointItWrites) {
     }
 }
 
+// The controller's lock and the edition's block are read as the capacitive set-point is judged,
+// on the bar and in a parameter file alike: the controller may have been locked or unlocked since
+// pelm went on line (the record of that moment says otherwise), and a check that cannot read
+// what it judges refuses with a word rather than let the set-point through.
+TEST(SetpointRulesOnEveryRoad, TheLockAndTheBlockAreReadAsTheSetpointIsJudged) {
+    enum class Road { Bar, File };
+    enum class Read { Answered, LockRefused, BlockRefused };
+    struct Case {
+        const char* name;
+        Road road;
+        bool edition;
+        bool lockedNow;
+        bool lockedOnLine;  // the record of going on line
+        Read read;
+        int refusal;  // 0: written
+    };
+    const Case cases[] = {
+        {"bar, locked since going on line", Road::Bar, false, true, false, Read::Answered, 2195},
+        {"file, locked since going on line", Road::File, false, true, false, Read::Answered, 2195},
+        {"file, unlocked since going on line", Road::File, false, false, true, Read::Answered, 0},
+        {"bar, the lock cannot be read", Road::Bar, false, false, false, Read::LockRefused, 9060},
+        {"file, the lock cannot be read", Road::File, false, false, false, Read::LockRefused, 9060},
+        {"bar, the block cannot be read", Road::Bar, true, false, false, Read::BlockRefused, 9060},
+        {"file, the block cannot be read", Road::File, true, false, false, Read::BlockRefused,
+         9060},
+    };
+    constexpr int kHeld = 95;
+    constexpr int kCapacitive = 105;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperatorsPelms pelms;
+        sim::SimController& pelm = slotOne(pelms);
+        QString path;
+        if (c.road == Road::File) {
+            pelm.setRegister(sim::kPelmSetpoint, kCapacitive);
+            path = saveFromMenu(pelms, QStringLiteral("setup.par"));
+        }
+        pelm.setRegister(sim::kPelmSetpoint, kHeld);
+        PelmSetpoint = kHeld;
+        useEditionThatBlocks(c.edition);
+        pelm.setRegister(kPelmFlagsRegister, c.lockedNow ? 2 : 0);
+        InstrumentTable[1].CapSetpointLocked = c.lockedOnLine;
+        if (c.read != Read::Answered) {
+            const int reg = c.read == Read::LockRefused ? kPelmFlagsRegister : 0x1617;
+            pelm.addFault(sim::Fault::exception(4).onFunction(4).onRegister(reg));
+        }
+
+        if (c.road == Road::Bar) {
+            QScrollBar* bar = MainWindow().barSetPoint();
+            {
+                const QSignalBlocker asRead(bar);
+                bar->setValue(kHeld - 100);
+            }
+            pelms.Mark();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            for (int pass = 0; pass < 5 && PendingRequests.WriteSetpoint; ++pass) {
+                pelms.Pass();
+            }
+        } else {
+            loadFromMenu(pelms, path);
+        }
+        const QStringList told = pelms.Messages();
+        const int setpoint = pelm.registerValue(sim::kPelmSetpoint);
+        if (c.refusal == 0) {
+            EXPECT_EQ(setpoint, kCapacitive) << told.join('|').toStdString();
+            EXPECT_TRUE(anyMessageHolds(pelms, 2140)) << told.join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(setpoint, kHeld);
+        EXPECT_TRUE(pelms.Writes(1).isEmpty()) << pelms.Writes(1).join(' ').toStdString();
+        EXPECT_TRUE(anyMessageHolds(pelms, c.refusal)) << told.join('|').toStdString();
+        if (c.road == Road::File) {
+            EXPECT_TRUE(anyMessageHolds(pelms, 2143)) << told.join('|').toStdString();
+        }
+    }
+}
+
 // The advanced page is open; the operator moves the set-point with the bar meanwhile (the poll
 // is paused while the page is shown, so the set-point last read stays as it was). He sets the
 // generation mode on and transmits: the edition's rule judges the set-point the controller holds

@@ -210,7 +210,9 @@ TEST_F(SetupWindowTest, DoubleClickOpensTheInputDialogForSliderRowsOnly) {
 
     AnswerInput(QStringLiteral("50.1"));
     form->BasVal_DblClick(5);
-    EXPECT_EQ(Messages(), QStringList{T(104) + QStringLiteral("|") + T(106)});
+    // The refusal says the limit, as the value box shows it.
+    EXPECT_EQ(Messages(),
+              QStringList{T(104) + QStringLiteral("|") + T(106) + QStringLiteral(": 50.0")});
     EXPECT_EQ(SetupPage.Value[5], 125.0);
 
     AnswerInput(QStringLiteral("3"), false);
@@ -264,8 +266,12 @@ TEST_F(SetupWindowTest, CustomValueEntries) {
         QString message;
     };
     const Case cases[] = {
-        {"255", 255, {}}, {"256", 9, T(106)}, {"-1", 9, T(105)},
-        {"12.5", 12, {}}, {"13.5", 14, {}},   {"", 0, {}},
+        {"255", 255, {}},
+        {"256", 9, T(106) + QStringLiteral(": 255")},
+        {"-1", 9, T(105) + QStringLiteral(": 0")},
+        {"12.5", 12, {}},
+        {"13.5", 14, {}},
+        {"", 0, {}},
     };
     for (const Case& c : cases) {
         CustomValues[3] = 9;

@@ -29,11 +29,11 @@ TEST(RecordLines, AFileCutShortByAFullDiskFailsAndKeepsTheOldFile) {
     {
         // Short of the whole file by ten bytes: the last buffered block is what fails.
         const test::FileSizeLimit full(200 * 37 - 10);
-        EXPECT_FALSE(WriteRecordLines(path, lines));
+        EXPECT_FALSE(WriteRecordLines(FileChosenBy::Operator, path, lines));
     }
     EXPECT_EQ(contentOf(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("values.par")});
-    ASSERT_TRUE(WriteRecordLines(path, lines));
+    ASSERT_TRUE(WriteRecordLines(FileChosenBy::Operator, path, lines));
     EXPECT_EQ(contentOf(path).size(), 200 * 37);
 }
 

@@ -24,6 +24,7 @@
 #include "setup/structured/StructuredFixture.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
+#include "support/RecordingPrompts.h"
 #include "support/ScriptedFileDialogs.h"
 
 namespace pelm::test {
@@ -504,7 +505,12 @@ TEST_F(SetupWindowTest, BulkValuesAndMenuEntries) {
     EXPECT_TRUE(ApriFileParX().isEmpty());
     EXPECT_EQ(ApriFileParX(), existing);
     EXPECT_TRUE(SalvaFileParX().isEmpty());
+    // A file at the chosen name is replaced only once the operator agreed, told which.
+    RecordingPrompts prompts;
+    prompts.answer(PromptAnswer::Yes);
     EXPECT_EQ(SalvaFileParX(), existing);
+    ASSERT_EQ(prompts.shown.size(), 1U);
+    EXPECT_TRUE(prompts.shown.front().text.contains(existing));
     EXPECT_EQ(dialogs.asked[0].options.defaultSuffix, QStringLiteral("par"));
     EXPECT_TRUE(dialogs.asked[3].save);
 }

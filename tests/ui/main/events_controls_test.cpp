@@ -10,6 +10,7 @@
 #include "state/AccessFlags.h"
 #include "state/FamilyData.h"
 #include "state/GaugeSelection.h"
+#include "state/PelmSetpoint.h"
 #include "support/WheelInput.h"
 #include "ui/main/AccessLevelDisplay.h"
 #include "ui/main/Label.h"
@@ -210,6 +211,7 @@ TEST_F(MainControls, TheInstrumentListChoosesTheSlotToSwitchTo) {
 
 TEST_F(MainControls, DraggingTheSetpointBarPostsOnceWhenTheThumbIsLetGo) {
     UseInstrument(1, 1);
+    PelmSetpoint = 100;  // as read of the controller: the bar steps from it
     QScrollBar* bar = window_.barSetPoint();
     bar->setSliderDown(true);
     for (int position : {2, 5, 9}) {
@@ -225,6 +227,7 @@ TEST_F(MainControls, DraggingTheSetpointBarPostsOnceWhenTheThumbIsLetGo) {
 // the bar only after the operator has clicked into it.
 TEST_F(MainControls, TheWheelMovesTheSetpointBarOnlyAfterAClickIntoIt) {
     UseInstrument(1, 1);
+    PelmSetpoint = 100;  // as read of the controller: the bar steps from it
     QScrollBar* bar = window_.barSetPoint();
     for (QWidget* w = bar; w != nullptr; w = w->parentWidget()) {
         w->show();

@@ -10,6 +10,12 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/DeviceJob.h"
+#include "base/NestedWait.h"
 #include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
 #include "devices/families/frmPageInfo.h"
@@ -283,6 +289,90 @@ TEST_F(MainMenus, EveryWayOutClosesTheOpenWindowsFirst) {
         EXPECT_TRUE(page == nullptr || !page->isVisible());
         EXPECT_EQ(rec_.operations(), (QStringList{"RestoreTestOnQuit", "EndProcess"}));
         delete page.data();
+    }
+}
+
+// Exit or the close box chosen while a job shows a message box (the job waits for the
+// operator): the way out waits until the job is over, and runs once then, never inside the job's
+// wait, where the job's message box would end under it.
+TEST_F(MainMenus, AWayOutChosenWhileAJobAsksRunsOnceAfterThatJob) {
+    test::TempDir user;
+    AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+    struct Way {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Way> ways{
+        {"Exit", [] { frmMainEvents::mnuExit_Click(); }},
+        {"close box", [] { frmMainEvents::Form_QueryUnload(); }},
+        {"Exit twice",
+         [] {
+             frmMainEvents::mnuExit_Click();
+             frmMainEvents::mnuExit_Click();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        rec_.clear();
+        RunDeviceJob(&window_, [this, &way] {
+            {
+                // The job's message box is open; the operator chooses the way out meanwhile.
+                const NestedWait box(WaitKind::User);
+                way.take();
+            }
+            rec_.record(QStringLiteral("the job goes on"));
+        });
+        rec_.record(QStringLiteral("the job is over"));
+        for (int turn = 0; turn < 10 && !rec_.called(QStringLiteral("EndProcess")); ++turn) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(rec_.operations(), (QStringList{"the job goes on", "the job is over",
+                                                  "RestoreTestOnQuit", "EndProcess"}));
+    }
+}
+
+// An end asked while the way out runs (Exit chosen again, or the close box, while the way out
+// asks about a window's unsent edits) is one with it: the closing path runs once.
+TEST_F(MainMenus, AnEndAskedWhileTheWayOutAsksIsOneWithIt) {
+    test::TempDir user;
+    AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+    struct Way {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Way> ways{
+        {"Exit", [] { frmMainEvents::mnuExit_Click(); }},
+        {"close box", [] { frmMainEvents::Form_QueryUnload(); }},
+    };
+    for (const Way& first : ways) {
+        for (const Way& second : ways) {
+            for (const bool letGo : {true, false}) {
+                SCOPED_TRACE(std::string(first.name) + " then " + second.name +
+                             (letGo ? ", edits let go" : ", edits kept"));
+                const QPointer<frmPageInfo> page = new frmPageInfo(&window_);
+                page->show();
+                QTest::keyClicks(page->txtLine(2), QStringLiteral("Hall B"));
+                rec_.clear();
+                int asked = 0;
+                rec_.ops.AskConfirm = [&](const QString&, bool) {
+                    if (++asked == 1) {
+                        const NestedWait box(WaitKind::User);
+                        second.take();
+                    }
+                    return letGo;
+                };
+                first.take();
+                for (int turn = 0; turn < 10; ++turn) {
+                    QCoreApplication::processEvents();
+                }
+                EXPECT_EQ(asked, 1);
+                EXPECT_EQ(rec_.operations(),
+                          letGo ? (QStringList{"RestoreTestOnQuit", "EndProcess"}) : QStringList{});
+                EXPECT_EQ(page != nullptr && page->isVisible(), !letGo);
+                EXPECT_FALSE(frmMainEvents::WayOutAsked());
+                delete page.data();
+            }
+        }
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace pelm {
+
+// The Pelm set-point bar shows the set-point last read of the current controller (the code less
+// 100, so that power factor 1.00 is the middle), and the middle while none is known: a bar left
+// where another controller's set-point put it would be shown as this one's, and stepped from.
+// The move posts nothing.
+void ShowPelmSetpointOnBar();
+
+// Whether the bar may be the base of a step: only once the current controller's set-point has
+// been read.
+[[nodiscard]] bool PelmSetpointBarKnown();
+
+}  // namespace pelm
