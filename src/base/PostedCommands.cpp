@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <type_traits>
 
 #include "base/WindowRequests.h"
 #include "state/PendingRequests.h"
@@ -23,17 +22,13 @@ void RememberOwner(QList<Entry>& earlier, QWidget* owner) {
 }
 
 // Takes the pending request out as an entry of its queue, with its window and controller, and
-// for a word when it was posted.
+// when it was posted: it keeps its place in the order asked across every queue.
 template <typename Entry, typename Value>
 Entry TakeEntry(Value& pending) {
     QWidget* owner = RequestOwner(pending);
     const std::optional<AskedController> asked = RequestAskedFor(pending);
-    if constexpr (std::is_same_v<Entry, PostedWord>) {
-        const uint64_t order = RequestPostedOrder(pending);
-        return {TakeRequest(pending), owner, asked, order};
-    } else {
-        return {TakeRequest(pending), owner, asked};
-    }
+    const uint64_t order = RequestPostedOrder(pending);
+    return {TakeRequest(pending), owner, asked, order};
 }
 
 // Moves the pending request, with its window and controller, behind those posted before it.
@@ -84,11 +79,13 @@ void PostStepSwitch(bool in, int16_t step) {
     // as the dispatcher serves them.
     if (r.StepIn != 0) {
         const std::optional<AskedController> asked = RequestAskedFor(r.StepIn);
-        r.StepsEarlier.append({true, TakeRequest(r.StepIn), asked});
+        const uint64_t order = RequestPostedOrder(r.StepIn);
+        r.StepsEarlier.append({true, TakeRequest(r.StepIn), asked, order});
     }
     if (r.StepOut != 0) {
         const std::optional<AskedController> asked = RequestAskedFor(r.StepOut);
-        r.StepsEarlier.append({false, TakeRequest(r.StepOut), asked});
+        const uint64_t order = RequestPostedOrder(r.StepOut);
+        r.StepsEarlier.append({false, TakeRequest(r.StepOut), asked, order});
     }
     PostForPicked(in ? r.StepIn : r.StepOut, step);
 }
@@ -170,17 +167,13 @@ PostedKey TakeNextFamilyFrontKey() {
 }
 
 void PutBackFamilyFrontKey(QWidget* window, uint8_t key,
-                           const std::optional<AskedController>& asked) {
+                           const std::optional<AskedController>& asked, uint64_t order) {
     PendingRequestsRecord& r = PendingRequests;
     if (FamilyFrontKeysWaiting() == 0) {
-        if (asked) {
-            PostAsked(window, r.FamilyFrontKey, key, *asked);
-        } else {
-            PostFor(window, r.FamilyFrontKey, key);
-        }
+        PostAsked(window, r.FamilyFrontKey, key, asked ? *asked : CurrentControllerAsked(), order);
         return;
     }
-    r.FamilyFrontKeysEarlier.prepend({key, window, asked});
+    r.FamilyFrontKeysEarlier.prepend({key, window, asked, order});
     RememberOwner(r.FamilyFrontKeysEarlier, window);
 }
 

@@ -64,9 +64,10 @@ void PostProgramCommandWord(const QString& word);
 // Takes the key posted earliest, with its window and controller; key 0 when none waits.
 [[nodiscard]] PostedKey TakeNextFamilyFrontKey();
 
-// Puts a key taken back in front of the keys that wait (a write that failed), for its window.
+// Puts a key taken back in front of the keys that wait (a write that failed), for its window, in
+// the place it was pressed (order; 0: as pressed now).
 void PutBackFamilyFrontKey(QWidget* window, uint8_t key,
-                           const std::optional<AskedController>& asked);
+                           const std::optional<AskedController>& asked, uint64_t order = 0);
 
 // Pelm front-panel keys: drops the keys and the release that wait to be sent; answers whether a
 // key (not only a release) was among them.

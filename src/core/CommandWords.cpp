@@ -370,14 +370,18 @@ bool PassesAHeldPick(const QString& word) {
                        [&word](const char* w) { return word == QLatin1String(w); });
 }
 
+// Words in the order asked: one asked for a controller picked waits for the switch to it (a bank
+// test may hold its own controller meanwhile), and those asked after it with it.
+bool NextWordWaits() {
+    const QString nextWord = NextCommandWord();
+    return WaitsForTestRestores(nextWord) ||
+           (WaitsForPick(NextCommandWordAskedFor()) && !PassesAHeldPick(nextWord));
+}
+
 // One word a pass, the earliest posted first. The word is taken before it is served: a word posted
 // meanwhile (a window event inside its waits), the same one too, waits for the next pass.
 void ServeNextCommandWord() {
-    // Words in the order asked: one asked for a controller picked waits for the switch to it (a
-    // bank test may hold its own controller meanwhile), and those asked after it with it.
-    const QString nextWord = NextCommandWord();
-    if (WaitsForTestRestores(nextWord) ||
-        (WaitsForPick(NextCommandWordAskedFor()) && !PassesAHeldPick(nextWord))) {
+    if (NextWordWaits()) {
         return;
     }
     const PostedWord next = TakeNextCommandWord();
@@ -402,6 +406,15 @@ void ServeNextCommandWord() {
 
 std::span<const CommandWord> CommandWords() {
     return kCommandWords;
+}
+
+std::optional<uint64_t> NextCommandWordTurn() {
+    const PendingRequestsRecord& r = PendingRequests;
+    if (NextCommandWord().isEmpty() || NextWordWaits()) {
+        return std::nullopt;
+    }
+    return r.CommandsEarlier.isEmpty() ? RequestPostedOrder(r.ToolbarCommand)
+                                       : r.CommandsEarlier.first().order;
 }
 
 void GestioneToolbar() {

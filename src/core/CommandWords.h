@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace pelm {
@@ -18,6 +19,10 @@ struct CommandWord {
 // Takes the command word posted earliest and executes it; then sets the mouse pointer back to the
 // default. Called once per pass by the main loop.
 void GestioneToolbar();
+
+// The place in the order asked of the command word GestioneToolbar serves next; none when none
+// may be served now (none posted, or the next waits for a pick or for a test's restores).
+[[nodiscard]] std::optional<uint64_t> NextCommandWordTurn();
 
 // Asked before a Pelm setup page opens while the controller is in autoset state 2; on Yes
 // puts it into setup mode and reboots it. True when the page may open.

@@ -344,8 +344,11 @@ void ScanDevice(bool show) {
         if (DeviceJob::ProgramEndAsked()) {
             break;
         }
-        if (i > 1) {
-            // A rescan of many slots outlasts the poll period: the live status keeps its turn.
+        // A rescan of many slots outlasts the poll period: the live status keeps its turn, as long
+        // as the current slot still holds the controller the program went on line to. Another one
+        // found there is another instrument, not begun yet: nothing is asked of it with the
+        // records of the one before until the program goes on line to it afresh, below.
+        if (i > 1 && kindAt(current) == wentOnLineTo) {
             PollCycleWhenDue();
         }
         scanSlot(i, show, list);

@@ -19,6 +19,7 @@
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "core/CommandWords.h"
+#include "core/DefaultPointer.h"
 #include "core/EndProcess.h"
 #include "core/RequestDispatch.h"
 #include "state/CoreFlags.h"
@@ -124,12 +125,10 @@ void RunPass() {
     // What the windows posted after a pick that waits for this pass's end is meant for the
     // controller picked: it is served once the pick has made that one current, also when the
     // pick was asked inside the wait of a step of this very pass.
-    for (void (*step)() : {GestioneToolbar, GestioneRichieste, PressionePulsante}) {
-        if (PickWaiting()) {
-            break;
-        }
-        step();
-    }
+    // Words, requests and keys go in the order asked across them: a mode word and a step switched
+    // after it are written in that order, whatever queue each waits in.
+    const bool setupJobsTurn = ServeAskedWork();
+    RestoreDefaultPointer();
     if (TickFlags.SlowPoll) {
         TaskOrario();
         loopOps().MostraMenuComandi();
@@ -146,7 +145,7 @@ void RunPass() {
     }
     // A setup job too is meant for the controller current when it was asked: it waits for the
     // pick, after which one asked for the controller left is dropped; only a Pelm serves them.
-    if (!PickWaiting()) {
+    if (!PickWaiting() && setupJobsTurn) {
         GestioneSetupFile();
     }
 }

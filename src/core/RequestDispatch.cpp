@@ -19,6 +19,8 @@
 #include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
+#include "core/CommandWords.h"
+#include "core/WorkQueues.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -264,17 +266,30 @@ enum class Turn { Asked, Table };
 // Serves the raised request of a group whose turn it is. The request is taken before it is
 // served: the same request posted while it is served (its window's events run inside the work's
 // waits) waits for the next pass.
+// True when the request is raised and may be served now (or dropped now).
+bool Servable(const Request& r) {
+    const auto& flag = PendingRequests.*r.flag;
+    return flag && !(r.onlineOnly && !CurrentInstrument.Online) &&
+           !WaitsForPick(RequestAskedFor(flag)) && !WaitsForOnLine(flag);
+}
+
+// The place in the order asked of the group's request asked first that may be served now.
+std::optional<uint64_t> GroupTurn(std::span<const Request> group) {
+    std::optional<uint64_t> first;
+    for (const Request& r : group) {
+        if (!Servable(r)) {
+            continue;
+        }
+        const uint64_t posted = RequestPostedOrder(PendingRequests.*r.flag);
+        first = first ? std::min(*first, posted) : posted;
+    }
+    return first;
+}
+
 bool ServeFirst(std::span<const Request> group, Turn turn = Turn::Asked) {
-    const Request* next = NextToServe(
-        group,
-        [](const Request& r) {
-            const auto& flag = PendingRequests.*r.flag;
-            return flag && !(r.onlineOnly && !CurrentInstrument.Online) &&
-                   !WaitsForPick(RequestAskedFor(flag)) && !WaitsForOnLine(flag);
-        },
-        [turn](const Request& r) {
-            return turn == Turn::Table ? 0 : RequestPostedOrder(PendingRequests.*r.flag);
-        });
+    const Request* next = NextToServe(group, Servable, [turn](const Request& r) {
+        return turn == Turn::Table ? 0 : RequestPostedOrder(PendingRequests.*r.flag);
+    });
     if (next == nullptr) {
         return false;
     }
@@ -394,6 +409,24 @@ std::optional<AskedController> NextStepAskedFor() {
     return r.StepIn != 0 ? RequestAskedFor(r.StepIn) : RequestAskedFor(r.StepOut);
 }
 
+// The place in the order asked of the next step switch; none when none may be served now.
+std::optional<uint64_t> StepTurn() {
+    const PendingRequestsRecord& r = PendingRequests;
+    if (WaitsForPick(NextStepAskedFor())) {
+        return std::nullopt;
+    }
+    if (!r.StepsEarlier.isEmpty()) {
+        return r.StepsEarlier.first().order;
+    }
+    if (r.StepIn != 0) {
+        return RequestPostedOrder(r.StepIn);
+    }
+    if (r.StepOut != 0) {
+        return RequestPostedOrder(r.StepOut);
+    }
+    return std::nullopt;
+}
+
 // One switch a pass, the earliest posted first; one asked for a controller picked waits for the
 // switch to it, with those asked after it.
 void ServeStepCommands() {
@@ -510,15 +543,45 @@ void SendFrontKeys(const QList<KeyWrite>& writes, const PressedIn& from,
     }
 }
 
+// The place in the order asked of the Pelm key writes that wait (they go together, the one
+// pressed first giving their place); none when none waits.
+std::optional<uint64_t> PelmKeysTurn() {
+    const PendingRequestsRecord& r = PendingRequests;
+    std::optional<uint64_t> first;
+    const auto consider = [&first](bool raised, uint64_t posted) {
+        if (raised) {
+            first = first ? std::min(*first, posted) : posted;
+        }
+    };
+    consider(r.FrontKey != 0, RequestPostedOrder(r.FrontKey));
+    consider(r.FrontKeyRelease != 0, RequestPostedOrder(r.FrontKeyRelease));
+    consider(!r.FrontKeysEarlier.isEmpty(), RequestPostedOrder(r.FrontKeysEarlier));
+    return first;
+}
+
+std::optional<uint64_t> EarlierOf(std::optional<uint64_t> a, std::optional<uint64_t> b) {
+    if (!a || !b) {
+        return a ? a : b;
+    }
+    return std::min(*a, *b);
+}
+
+std::optional<uint64_t> KeypadTurn() {
+    return EarlierOf(GroupTurn(kKeypadGroup), PelmKeysTurn());
+}
+
 // Lock and unlock undo each other: raised together, each is served in its turn, in the order
 // asked, for the controller it was asked for (the same word asked again takes the later place).
-// Front-panel keys go in the order pressed: the writes posted before the pending key first.
+// Front-panel keys go in the order pressed: the writes posted before the pending key first; the
+// keys and the keypad's lock go in the order asked too.
 void ServeKeypad() {
     PendingRequestsRecord& r = PendingRequests;
-    if (ServeFirst(kKeypadGroup)) {
+    const std::optional<uint64_t> lock = GroupTurn(kKeypadGroup);
+    const std::optional<uint64_t> keys = PelmKeysTurn();
+    if (lock && (!keys || *lock <= *keys) && ServeFirst(kKeypadGroup)) {
         return;
     }
-    if (r.FrontKey == 0 && r.FrontKeyRelease == 0 && r.FrontKeysEarlier.isEmpty()) {
+    if (!keys) {
         return;
     }
     // The keys of one panel go together to the controller it was pressed for.
@@ -553,15 +616,39 @@ void ServeKeypad() {
     SendFrontKeys(writes, from, asked);
 }
 
-void ServeRestartsAndSetpoint() {
-    if (ServeFirst(kRestartGroup)) {
-        return;
-    }
-    // One reset a pass, the earliest posted first.
+// The place in the order asked of the next reset word; none when none may be served now.
+std::optional<uint64_t> ResetTurn() {
+    const PendingRequestsRecord& r = PendingRequests;
     if (WaitsForPick(NextResetAskedFor())) {
+        return std::nullopt;
+    }
+    if (!r.ResetsEarlier.isEmpty()) {
+        return r.ResetsEarlier.first().order;
+    }
+    if (!r.ResetCommand.isEmpty()) {
+        return RequestPostedOrder(r.ResetCommand);
+    }
+    return std::nullopt;
+}
+
+std::optional<uint64_t> RestartsAndSetpointTurn() {
+    return EarlierOf(EarlierOf(GroupTurn(kRestartGroup), ResetTurn()), GroupTurn(kSetpointGroup));
+}
+
+// One restart, reset or set-point a pass, the one asked first (asked at one place: a restart,
+// then a reset, then the set-point): a set-point raised before a restart is written before it.
+void ServeRestartsAndSetpoint() {
+    const std::optional<uint64_t> first = RestartsAndSetpointTurn();
+    if (!first) {
         return;
     }
-    if (const PostedWord next = TakeNextReset(); !next.word.isEmpty()) {
+    if (GroupTurn(kRestartGroup) == first) {
+        ServeFirst(kRestartGroup);
+        return;
+    }
+    if (ResetTurn() == first) {
+        // One reset a pass, the earliest posted first.
+        const PostedWord next = TakeNextReset();
         if (MayServe(next.asked, kReset)) {
             loopOps().Comando_Reset(next.word);
         }
@@ -586,6 +673,40 @@ void ServeModemParameters() {
     } else if (family == 3) {
         ShowOwned("frmMdmParVesk");
     }
+}
+
+std::optional<uint64_t> ModemParametersTurn() {
+    const bool& asked = PendingRequests.ModemParameters;
+    if (!asked || WaitsForPick(RequestAskedFor(asked))) {
+        return std::nullopt;
+    }
+    return RequestPostedOrder(asked);
+}
+
+// True when the request was asked for a controller no longer current: its turn drops it.
+bool AskedForAnother(const std::optional<AskedController>& asked) {
+    return asked && *asked != CurrentControllerAsked();
+}
+
+// The place of a request that stays posted while it waits for its family (or for going on line):
+// none while it waits, as it then holds nothing back.
+template <typename Field>
+std::optional<uint64_t> WaitingRequestTurn(const Field& field, bool servedNow) {
+    const std::optional<AskedController> asked = RequestAskedFor(field);
+    if (field == Field{} || WaitsForPick(asked) || !(servedNow || AskedForAnother(asked))) {
+        return std::nullopt;
+    }
+    return RequestPostedOrder(field);
+}
+
+std::optional<uint64_t> EventDetailTurn() {
+    return WaitingRequestTurn(PendingRequests.EventDetail, IsPelmFamily(CurrentDeviceType()));
+}
+
+std::optional<uint64_t> EventLogPollTurn() {
+    const uint8_t family = CurrentDeviceType();
+    return WaitingRequestTurn(PendingRequests.EventLogPoll,
+                              CurrentInstrument.Online && (IsPelmFamily(family) || family == 3));
 }
 
 // Served for a Pelm only; for other families the request waits. The FFT window opens only for a
@@ -747,6 +868,7 @@ struct KeyToSend {
     uint8_t key = 0;
     PressedIn from;
     std::optional<AskedController> asked;
+    uint64_t order = 0;
 };
 
 // What became of a Tarv or Nesk key: sent (or dropped before its write), not answered, or
@@ -792,6 +914,48 @@ void DropFamilyKeysAfterRefusal(uint8_t key) {
     TellDropped(DroppedWork::KeyRefused);
 }
 
+// The place of the Tarv or Nesk key pressed first that waits; none when none waits.
+std::optional<uint64_t> FamilyKeysTurn() {
+    const PendingRequestsRecord& r = PendingRequests;
+    if (!r.FamilyFrontKeysEarlier.isEmpty()) {
+        return r.FamilyFrontKeysEarlier.first().order;
+    }
+    if (r.FamilyFrontKey != 0) {
+        return RequestPostedOrder(r.FamilyFrontKey);
+    }
+    return std::nullopt;
+}
+
+// Sends the keys that wait, in the order pressed, those pressed before `before` only (the first
+// always): what was asked meanwhile elsewhere goes first.
+void SendFamilyKeys(uint64_t before) {
+    std::vector<KeyToSend> keys;
+    while (FamilyFrontKeysWaiting() > 0) {
+        const std::optional<uint64_t> next = FamilyKeysTurn();
+        if (!keys.empty() && next && *next >= before) {
+            break;
+        }
+        const PostedKey taken = TakeNextFamilyFrontKey();
+        keys.push_back({taken.key, PressedIn(taken.window), taken.asked, taken.order});
+    }
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        const KeySent sent = SendKey(*key);
+        if (sent == KeySent::Done) {
+            continue;
+        }
+        if (sent == KeySent::Refused) {
+            DropFamilyKeysAfterRefusal(key->key);
+            return;
+        }
+        for (auto back = keys.rbegin(); back.base() != key; ++back) {
+            if (!back->from.closed()) {
+                PutBackFamilyFrontKey(back->from.window, back->key, back->asked, back->order);
+            }
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
@@ -803,31 +967,42 @@ bool StillAsked(const std::optional<AskedController>& asked, const QString& logP
     return false;
 }
 
+namespace {
+
+using Turn_ = std::optional<uint64_t>;
+
+// The queues of requests, each with the place of the request it serves next. Asked at one place
+// (raised by the program, or by one word), they go in the order of this table.
+const std::array<WorkQueue, 13> kRequestQueues{
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kModeGroup); },
+              [](uint64_t) { ServeFirst(kModeGroup); }},
+    WorkQueue{StepTurn, [](uint64_t) { ServeStepCommands(); }},
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kStepReadGroup); },
+              [](uint64_t) { ServeFirst(kStepReadGroup); }},
+    WorkQueue{KeypadTurn, [](uint64_t) { ServeKeypad(); }},
+    WorkQueue{RestartsAndSetpointTurn, [](uint64_t) { ServeRestartsAndSetpoint(); }},
+    WorkQueue{ModemParametersTurn, [](uint64_t) { ServeModemParameters(); }},
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kTestOutputGroup); },
+              [](uint64_t) { ServeFirst(kTestOutputGroup, Turn::Table); }},
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kClockGroup); },
+              [](uint64_t) { ServeFirst(kClockGroup); }},
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kPageInfoGroup); },
+              [](uint64_t) { ServeFirst(kPageInfoGroup); }},
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kModemPagesGroup); },
+              [](uint64_t) { ServeFirst(kModemPagesGroup); }},
+    WorkQueue{[]() -> Turn_ { return GroupTurn(kLiveFftGroup); },
+              [](uint64_t) { ServeFirst(kLiveFftGroup); }},
+    WorkQueue{EventDetailTurn, [](uint64_t) { ServeEventDetail(); }},
+    WorkQueue{EventLogPollTurn, [](uint64_t) { ServeEventLogPoll(); }},
+};
+
+}  // namespace
+
+// A pick asked inside a request's wait switches once the pass has ended: what waits after it is
+// left for the next pass, asked for the controller the pick makes current or dropped then as
+// asked for the one left, never served to the controller left meanwhile.
 void GestioneRichieste() {
-    static constexpr std::array<void (*)(), 13> kGroups{
-        [] { ServeFirst(kModeGroup); },
-        ServeStepCommands,
-        [] { ServeFirst(kStepReadGroup); },
-        ServeKeypad,
-        ServeRestartsAndSetpoint,
-        ServeModemParameters,
-        [] { ServeFirst(kTestOutputGroup, Turn::Table); },
-        [] { ServeFirst(kClockGroup); },
-        [] { ServeFirst(kPageInfoGroup); },
-        [] { ServeFirst(kModemPagesGroup); },
-        [] { ServeFirst(kLiveFftGroup); },
-        ServeEventDetail,
-        ServeEventLogPoll,
-    };
-    // A pick asked inside a request's wait switches once the pass has ended: what waits after it
-    // is left for the next pass, asked for the controller the pick makes current or dropped then
-    // as asked for the one left, never served to the controller left meanwhile.
-    for (void (*group)() : kGroups) {
-        if (PickWaiting()) {
-            return;
-        }
-        group();
-    }
+    static_cast<void>(ServeInOrderAsked(kRequestQueues));
 }
 
 namespace {
@@ -938,27 +1113,43 @@ void GestioneSetupFile() {
 // whose write is not answered goes back in front of the keys that wait, with those taken after
 // it, for the next pass, unless its window has closed; one the controller refused is dropped.
 void PressionePulsante() {
-    std::vector<KeyToSend> keys;
-    while (FamilyFrontKeysWaiting() > 0) {
-        const PostedKey next = TakeNextFamilyFrontKey();
-        keys.push_back({next.key, PressedIn(next.window), next.asked});
+    SendFamilyKeys(kNothingAfter);
+}
+
+namespace {
+
+// The place of the setup job GestioneSetupFile serves next; none when it serves none now.
+std::optional<uint64_t> SetupJobTurn() {
+    if (!IsPelmFamily(CurrentDeviceType())) {
+        return std::nullopt;
     }
-    for (auto key = keys.begin(); key != keys.end(); ++key) {
-        const KeySent sent = SendKey(*key);
-        if (sent == KeySent::Done) {
-            continue;
-        }
-        if (sent == KeySent::Refused) {
-            DropFamilyKeysAfterRefusal(key->key);
-            return;
-        }
-        for (auto back = keys.rbegin(); back.base() != key; ++back) {
-            if (!back->from.closed()) {
-                PutBackFamilyFrontKey(back->from.window, back->key, back->asked);
-            }
-        }
-        return;
+    const SetupJob* next = NextToServe(
+        std::span<const SetupJob>(kSetupJobs),
+        [](const SetupJob& j) { return SetupJobs.*j.job && !waitsForOnLine(j); },
+        [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
+    if (next == nullptr) {
+        return std::nullopt;
     }
+    return RequestPostedOrder(SetupJobs.*next->job);
+}
+
+// What the pass serves before its poll: the command words, the requests and the Tarv and Nesk
+// keys, in one order asked. The setup jobs take their place in it, served after the poll: what
+// was asked after the next of them waits for the next pass.
+std::vector<WorkQueue> PassQueues() {
+    std::vector<WorkQueue> queues;
+    queues.push_back({NextCommandWordTurn, [](uint64_t) { GestioneToolbar(); }, false});
+    queues.insert(queues.end(), kRequestQueues.begin(), kRequestQueues.end());
+    queues.push_back({FamilyKeysTurn, SendFamilyKeys});
+    return queues;
+}
+
+}  // namespace
+
+bool ServeAskedWork() {
+    std::vector<WorkQueue> queues = PassQueues();
+    queues.push_back({SetupJobTurn, nullptr});
+    return ServeInOrderAsked(queues);
 }
 
 }  // namespace pelm

@@ -15,10 +15,17 @@ namespace pelm {
 [[nodiscard]] bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
                               const QString& name);
 
-// Serves the request flags of PendingRequests in their thirteen groups: in each group the raised
-// request asked first (the first raised in the group, unless a window posted one further down
-// before it) is served and cleared after its operation returns.
+// Serves the request flags of PendingRequests in their thirteen groups, in the order asked across
+// the groups: one request of a group a pass, the one asked first (the first raised in the group,
+// unless a window posted one further down before it), taken before its operation runs.
 void GestioneRichieste();
+
+// What a pass serves before its poll: the command words, the requests and the Tarv and Nesk keys
+// as one queue, in the order the operator asked them (see ServeInOrderAsked). A word served there
+// raises its requests in its own place: a step switched after a mode word goes after the mode.
+// True when the setup job to serve next comes before whatever is left (or none is left):
+// GestioneSetupFile may run after the poll; false when it waits for the next pass.
+[[nodiscard]] bool ServeAskedWork();
 
 // Runs the Pelm setup-file job of SetupJobs asked first (the first raised in the table, unless
 // a window posted one further down before it) and clears it with the jobs it makes pointless.
@@ -26,7 +33,7 @@ void GestioneRichieste();
 // longer current are dropped and the operator told.
 void GestioneSetupFile();
 
-// Sends the Tarv and Nesk front-panel keys that wait, in the order pressed.
+// Sends all the Tarv and Nesk front-panel keys that wait, in the order pressed.
 void PressionePulsante();
 
 }  // namespace pelm

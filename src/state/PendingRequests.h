@@ -16,6 +16,7 @@ struct StepSwitch {
     bool in = true;
     int16_t step = 0;                      // step index + 1
     std::optional<AskedController> asked;  // the controller it was asked for; none: the current
+    uint64_t order = 0;  // when it was posted (see RequestPostedOrder); 0: raised by the program
 };
 
 // A word (a reset or a command word) posted while another one was pending, with the window it was
@@ -33,6 +34,7 @@ struct PostedKey {
     uint8_t key = 0;  // key 1 to 7
     QWidget* window = nullptr;
     std::optional<AskedController> asked;  // none: the current controller
+    uint64_t order = 0;                    // when it was pressed (see RequestPostedOrder)
 };
 
 // The most front-panel keys that wait for the controller at one time, on any panel: a key pressed

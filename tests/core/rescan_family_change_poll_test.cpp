@@ -1,6 +1,3 @@
-// Open, disabled until it is mended: A rescan that finds another family at the current slot still
-// polls it between slots before going on line to it afresh.
-// These cases assert the sound behaviour and fail on today's code.
 // A rescan of the slow task that finds another family at the current slot, against simulated
 // controllers on virtual time: the controller found there is another instrument, and nothing
 // is asked of it as the current one before the program has gone on line to it afresh.
@@ -40,7 +37,7 @@ class RescanFindsAnotherFamily : public ::testing::Test {
     test::SimInstallation sim_;
 };
 
-TEST_F(RescanFindsAnotherFamily, DISABLED_NoPollOfTheNewFamilyBeforeGoingOnLineToItAfresh) {
+TEST_F(RescanFindsAnotherFamily, NoPollOfTheNewFamilyBeforeGoingOnLineToItAfresh) {
     sim_.add(1, sim::Family::Pelm);
     for (int slot = 2; slot <= kRescanSlots; ++slot) {
         sim_.add(slot, sim::Family::Tarv);
@@ -68,18 +65,17 @@ TEST_F(RescanFindsAnotherFamily, DISABLED_NoPollOfTheNewFamilyBeforeGoingOnLineT
     bool slot2Begun = false;
     bool lastSlotBegun = false;
     int polledBeforeAfresh = 0;
-    QObject::connect(&sim_.engine, &sim::SimEngine::requestHandled,
-                     [&](const sim::SimRequest& r) {
-                         if (r.function == 17) {
-                             slot1Identified = slot1Identified || r.address == 1;
-                             slot2Begun = slot2Begun || (slot1Identified && r.address == 2);
-                             lastSlotBegun = lastSlotBegun || r.address == kRescanSlots;
-                             return;
-                         }
-                         if (slot2Begun && !lastSlotBegun && r.address == 1 && !wentOffLine()) {
-                             ++polledBeforeAfresh;
-                         }
-                     });
+    QObject::connect(&sim_.engine, &sim::SimEngine::requestHandled, [&](const sim::SimRequest& r) {
+        if (r.function == 17) {
+            slot1Identified = slot1Identified || r.address == 1;
+            slot2Begun = slot2Begun || (slot1Identified && r.address == 2);
+            lastSlotBegun = lastSlotBegun || r.address == kRescanSlots;
+            return;
+        }
+        if (slot2Begun && !lastSlotBegun && r.address == 1 && !wentOffLine()) {
+            ++polledBeforeAfresh;
+        }
+    });
 
     // The first pass sets every tick: the slow task rescans.
     ASSERT_TRUE(MainLoopPass());

@@ -1,6 +1,5 @@
-// Open, disabled until it is mended: Words chosen in one wait are still served by group (mode,
-// steps, keypad, restarts), not in the order chosen across groups.
-// These cases assert the sound behaviour and fail on today's code.
+// Words chosen in one wait are served in the order chosen across the queues they wait in (command
+// words, mode, steps, keypad, restarts, set-point, setup jobs), not queue by queue.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -39,7 +38,8 @@ class WordsAcrossGroups : public LoopFixture {
         QStringList commands;
         for (const QString& call : rec_.operations()) {
             if (call.startsWith(QStringLiteral("Comando_")) ||
-                call.startsWith(QStringLiteral("ScrivoDev_"))) {
+                call.startsWith(QStringLiteral("ScrivoDev_")) ||
+                call == QLatin1String("SaveParFile")) {
                 commands << call;
             }
         }
@@ -47,12 +47,14 @@ class WordsAcrossGroups : public LoopFixture {
     }
 };
 
-TEST_F(WordsAcrossGroups, DISABLED_ModeWordsAndStepSwitchesAreWrittenInTheOrderChosen) {
+TEST_F(WordsAcrossGroups, ModeWordsAndStepSwitchesAreWrittenInTheOrderChosen) {
     const auto aut = [] { PostCommandWord(QStringLiteral("Aut")); };
     const auto man = [] { PostCommandWord(QStringLiteral("Man")); };
     const auto stepIn3 = [] { PostStepSwitch(true, 3); };
     const auto stepOut3 = [] { PostStepSwitch(false, 3); };
     const auto reboot = [] { PostCommandWord(QStringLiteral("Reboot")); };
+    const auto lock = [] { PostCommandWord(QStringLiteral("Lock")); };
+    const auto save = [] { PostCommandWord(QStringLiteral("Save")); };
     // As the main window's Reset menu posts its item.
     const auto resetCounters = [] { PostReset(nullptr, QStringLiteral("Count")); };
     // As the main window's set-point up arrow posts it.
@@ -71,11 +73,14 @@ TEST_F(WordsAcrossGroups, DISABLED_ModeWordsAndStepSwitchesAreWrittenInTheOrderC
         {"StepOutThenAut", {stepOut3, aut}, {"Comando_StepOut(2)", "Comando_Automatico"}},
         // A set-point raised by its up arrow, then the controller restarted: the set-point is
         // written before the restart, not sent to a controller that is restarting.
-        {"SetpointThenReboot",
-         {setpointUp, reboot},
-         {"ScrivoDev_SetCosfi", "Comando_Reboot"}},
+        {"SetpointThenReboot", {setpointUp, reboot}, {"ScrivoDev_SetCosfi", "Comando_Reboot"}},
         // The step counters cleared from the Reset menu, then the controller restarted.
         {"ResetThenReboot", {resetCounters, reboot}, {"Comando_Reset(Count)", "Comando_Reboot"}},
+        // The keypad locked, then a step switched: the keypad's word goes first.
+        {"LockThenStepIn", {lock, stepIn3}, {"Comando_Lock(true)", "Comando_StepIn(2)"}},
+        // The parameters saved to a file (a setup job, served after the poll), then a step
+        // switched: the file holds the controller as it was when Save was chosen.
+        {"SaveThenStepIn", {save, stepIn3}, {"SaveParFile", "Comando_StepIn(2)"}},
     };
     for (const ChosenInOneWait& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +103,7 @@ TEST_F(WordsAcrossGroups, DISABLED_ModeWordsAndStepSwitchesAreWrittenInTheOrderC
                 w.startsWith(QStringLiteral("Comando_Reset")) ||
                 w.startsWith(QStringLiteral("ScrivoDev_SetCosfi")) ||
                 w.startsWith(QStringLiteral("Comando_Manuale")) ||
+                w.startsWith(QStringLiteral("Comando_Lock")) || w == QLatin1String("SaveParFile") ||
                 w.startsWith(QStringLiteral("Comando_Step"))) {
                 relevant << w;
             }
