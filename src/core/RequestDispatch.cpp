@@ -1138,6 +1138,8 @@ std::optional<uint64_t> SetupJobTurn() {
 // was asked after the next of them waits for the next pass.
 std::vector<WorkQueue> PassQueues() {
     std::vector<WorkQueue> queues;
+    // Room for ServeAskedWork's setup jobs as well: one allocation a pass.
+    queues.reserve(kRequestQueues.size() + 3);
     queues.push_back({NextCommandWordTurn, [](uint64_t) { GestioneToolbar(); }, false});
     queues.insert(queues.end(), kRequestQueues.begin(), kRequestQueues.end());
     queues.push_back({FamilyKeysTurn, SendFamilyKeys});
