@@ -29,7 +29,7 @@
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
 #include "texts/OtherController.h"
-#include "ui/main/ProgramEnd.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
@@ -1007,12 +1007,11 @@ void GestioneRichieste() {
 
 namespace {
 
-// The end of a command-line load takes the program's way out as Exit does: the windows the
-// operator opened meanwhile are closed first, and one whose edits he keeps keeps the program.
+// The end of a command-line load takes the program's one way out as Exit does: the windows the
+// operator opened meanwhile are closed first (one whose edits he keeps keeps the program), and a
+// bank test's restores are written before the process ends.
 void EndAfterCommandLineLoad() {
-    if (CloseWindowsBeforeEnd()) {
-        loopOps().EndProcess();
-    }
+    frmMainEvents::CommandLineLoadOver();
 }
 
 // What a dropped job leaves: the load queued behind a dropped load takes its turn, and a load

@@ -10,11 +10,13 @@
 #include <QTimer>
 
 #include <csignal>
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
+#include "base/OperatorWaits.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
@@ -258,21 +260,50 @@ std::optional<int> StartUp(const QStringList& arguments) {
 namespace {
 
 // A session's end takes the close box's way out from the outermost event loop: one that comes
-// inside a wait (a job's, a prompt's) asks the jobs to end and comes back once that wait is over,
-// so that the way out never runs inside another job.
+// inside a wait (a job's, a prompt's) asks the jobs to end and comes back until that wait is
+// over, so that the way out never runs inside another job. Nobody may be there to answer a wait
+// for the operator (a message box, a modal window): each is closed as the way out closes every
+// window, so that the jobs waiting on them end. The way out itself, once it runs, asks where
+// unsent edits would be lost as at any end.
 // A signal after the program took its way out (EndProcess) is none of its business; one while a
-// way out is asked joins it (the settings are then written too).
+// way out is asked joins it (the settings are then written too). The way out joined may stop (a
+// window kept its edits): the session's end is then over.
+struct SessionEnding {
+    bool comingBack = false;  // a retry waits
+    bool joined = false;      // the way out was asked for the session's end
+};
+SessionEnding sessionEnding;
+
 void endSession() {
     constexpr int kRetryMs = 100;
-    if (ProcessEndAsked()) {
+    const bool joinedBefore = std::exchange(sessionEnding.joined, false);
+    sessionEnding.comingBack = false;
+    // Over: the process ends, or the way out runs and asks its own questions, or the way out
+    // joined has stopped.
+    if (ProcessEndAsked() || frmMainEvents::WayOutRunning() ||
+        (joinedBefore && !frmMainEvents::WayOutAsked())) {
         return;
     }
     AskEndOfJobs();
-    if (!frmMainEvents::WayOutAsked() && QThread::currentThread()->loopLevel() > 1) {
-        QTimer::singleShot(kRetryMs, QCoreApplication::instance(), endSession);
+    const bool inside = QThread::currentThread()->loopLevel() > 1;
+    bool joined = joinedBefore;
+    if (!inside || frmMainEvents::WayOutAsked()) {
+        joined = true;
+        frmMainEvents::Form_QueryUnload();
+    }
+    if (!inside || (joined && !frmMainEvents::WayOutAsked())) {
         return;
     }
-    frmMainEvents::Form_QueryUnload();
+    static_cast<void>(CloseInnermostOperatorWait());
+    sessionEnding = {.comingBack = true, .joined = joined};
+    QTimer::singleShot(kRetryMs, QCoreApplication::instance(), endSession);
+}
+
+// A second signal while the first one waits to come back is one with it.
+void onSessionSignal() {
+    if (!sessionEnding.comingBack) {
+        endSession();
+    }
 }
 
 }  // namespace
@@ -300,7 +331,7 @@ int Main(int argc, char** argv) {
     } else if (ProcessEndAsked()) {
         status = ExitStatus;
     } else {
-        if (!InstallSessionEnd(endSession)) {
+        if (!InstallSessionEnd(onSessionSignal)) {
             WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
         }
         MainLoop loop;

@@ -3,6 +3,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 namespace {
 
@@ -11,6 +13,8 @@ class SystemPrinters final : public PrinterChoice {
     std::unique_ptr<QPrinter> chosenPrinter(QWidget* parent) override {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         QPrintDialog dialog(printer.get(), parent);
+        // A wait for the operator: a session's end closes it as it closes a message box.
+        const NestedWait wait(WaitKind::User);
         if (dialog.exec() != QDialog::Accepted) {
             return nullptr;
         }

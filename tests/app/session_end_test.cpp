@@ -84,15 +84,13 @@ TEST_F(SessionEnd, TwoSignalsInQuickSuccessionEndThroughOneWayOut) {
     }
 }
 
-// Probe, disabled until mended: the TCP link that nobody serves finds no controller, and the
-// program tells so in a message box that waits for the operator. A session's end (the desktop
-// logging out while nobody sits at the machine, a terminal closed) then ends nothing: the signal
-// waits, retried for ever, until someone answers the box; a second and a third signal do no
-// better. The session manager's kill that follows loses the settings, the clean close of the
-// program database, the samples waiting for it and the locks. The same holds with any window
-// that waits for the operator (Password, Options, the firmware loader): seen in a run under a
-// real X server with the Password window open.
-TEST_F(SessionEnd, DISABLED_ASignalWhileAMessageBoxWaitsForTheOperatorEndsTheProgram) {
+// The TCP link that nobody serves finds no controller, and the program tells so in a message box
+// that waits for the operator. A session's end then (the desktop logging out while nobody sits at
+// the machine, a terminal closed) closes the box as the way out closes every window, and the
+// program ends through its way out: the settings are written, where the signal once waited for an
+// answer for ever and the session manager's kill that followed lost the settings, the clean close
+// of the program database, the samples waiting for it and the locks.
+TEST_F(SessionEnd, ASignalWhileAMessageBoxWaitsForTheOperatorEndsTheProgram) {
     const QString settings = firstFile(QStringLiteral("Options.Ini"));
     const auto given = readTextLines(settings);
     ASSERT_TRUE(given.has_value());

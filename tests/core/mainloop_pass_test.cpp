@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
@@ -97,8 +99,12 @@ TEST_F(MainLoopPassSteps, SetupJobsWaitWhileNoPelmIsCurrent) {
     rec_.clear();
     clock_.advance(20);
     (void)pelm::MainLoopPass();
+    // The way out asked inside the pass runs from the event loop once the pass is over, and
+    // offers a bank test's restores first.
+    QCoreApplication::processEvents();
     // The recorded write pass answers false: no check pass follows it.
-    EXPECT_EQ(rec_.calls(), QStringList({"LoadParFile(,false)", "EndProcess"}));
+    EXPECT_EQ(rec_.calls(),
+              QStringList({"LoadParFile(,false)", "RestoreTestOnQuit", "EndProcess"}));
 }
 
 // Started with a file to load over a modem link that no call holds yet: the program is off line
@@ -119,6 +125,8 @@ TEST_F(MainLoopPassSteps, ACommandLineLoadOverAModemWaitsForTheCall) {
     rec_.clear();
     clock_.advance(20);
     (void)pelm::MainLoopPass();
+    // The way out asked inside the pass runs from the event loop once the pass is over.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(rec_.called("LoadParFile(/data/site.par,false)"))
         << rec_.calls().join(' ').toStdString();
     EXPECT_TRUE(rec_.called("EndProcess"));

@@ -66,8 +66,9 @@ TEST_F(CommandLineLoad, TheExitStatusTellsWhetherTheLoadSucceeded) {
         if (c.written) {
             expected << QStringLiteral("/data/line7.par check");
         }
+        // The end takes the program's one way out: a bank test's restores are offered first.
         if (c.ends) {
-            expected << QStringLiteral("EndProcess");
+            expected << QStringLiteral("RestoreTestOnQuit") << QStringLiteral("EndProcess");
         }
         EXPECT_EQ(ops.operations(), expected);
         EXPECT_EQ(ExitStatus, c.status);
@@ -100,6 +101,8 @@ TEST_F(CommandLineLoad, TheFileNamedOnTheCommandLineIsWrittenIntoTheControllerFo
     };
 
     ASSERT_TRUE(pelm::MainLoopPass());
+    // The way out asked inside the pass runs from the event loop once the pass is over.
+    QCoreApplication::processEvents();
 
     QStringList loads;
     for (const QString& op : ops.operations()) {

@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "base/NestedWait.h"
+
 namespace pelm {
 
 namespace {
@@ -29,6 +31,8 @@ std::unique_ptr<QPrinter> ChoosePrinter() {
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get());
+    // A wait for the operator: a session's end closes it as it closes a message box.
+    const NestedWait wait(WaitKind::User);
     if (dialog.exec() != QDialog::Accepted) {
         return nullptr;
     }

@@ -164,8 +164,9 @@ enum class SettingsAtEnd { Kept, Saved };
 // session's end while the way out asks its questions or waits for a job) is one with it: the
 // closing path runs once, and writes the settings when any of the ends asked for it.
 struct WayOut {
-    bool asked = false;    // waits for its turn, or runs
-    bool running = false;  // quitProgram under way
+    bool asked = false;     // waits for its turn, or runs
+    bool running = false;   // quitProgram under way
+    bool loadOver = false;  // asked by the end of the command-line load: its status stands
     SettingsAtEnd settings = SettingsAtEnd::Kept;
 };
 WayOut wayOut;
@@ -173,15 +174,15 @@ WayOut wayOut;
 // The program's one way out. Every open window gets its close first: one whose unsent edits the
 // operator keeps stops the end, and the program goes on. A bank test that left its test CT in
 // the controller is then offered its restore. A file named on the command line ends the program
-// once its load job has run, so an end asked in that mode comes before the file was written: the
-// caller is told the load failed.
+// once its load job has run (through this way out too), so an end asked in that mode by anything
+// else comes before the file was written: the caller is told the load failed.
 void quitProgram() {
     wayOut.running = true;
     const auto over = qScopeGuard([] { wayOut = {}; });
     if (!CloseWindowsBeforeEnd()) {
         return;
     }
-    if (CommandLineOptions.LoadFileMode) {
+    if (CommandLineOptions.LoadFileMode && !wayOut.loadOver) {
         ExitStatus = kExitFailure;
     }
     loopOps().RestoreTestOnQuit();
@@ -517,8 +518,17 @@ void frmMainEvents::Form_QueryUnload() {
     askWayOut(SettingsAtEnd::Saved);
 }
 
+void frmMainEvents::CommandLineLoadOver() {
+    wayOut.loadOver = true;
+    askWayOut(SettingsAtEnd::Kept);
+}
+
 bool frmMainEvents::WayOutAsked() {
     return wayOut.asked;
+}
+
+bool frmMainEvents::WayOutRunning() {
+    return wayOut.running;
 }
 
 // The window stays while the way out runs: the operator may keep a window's edits, and the

@@ -50,9 +50,15 @@ class frmMainEvents : public QObject {
     // Closing the window (also a session's end): the program's way out, writing the settings
     // file.
     static void Form_QueryUnload();
+    // The file named on the command line was written (or dropped): the program's way out, as
+    // Exit takes it, with the status the load left.
+    static void CommandLineLoadOver();
     // True from the moment a way out is asked until it is over (ended, or the operator kept a
     // window's edits): an end asked meanwhile is one with it.
     [[nodiscard]] static bool WayOutAsked();
+    // True while the way out runs its closing path (the windows' closes and their questions, a
+    // bank test's restores, the settings written).
+    [[nodiscard]] static bool WayOutRunning();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -399,13 +399,13 @@ TEST_F(BankTestClose, ExitBeforeTheCommandLineLoadIsWrittenEndsAsFailed) {
     ExitStatus = kExitOk;
 }
 
-// Probe, disabled until mended: started with a file to load ("/LOADFILE"), the operator runs a
-// bank test meanwhile; its test CT is stored and the controller left in manual when the file
-// named on the command line is written. The end after that load closes the windows (the test's
-// close answered Yes) and ends the process at once, not through the program's one way out: the
-// bank test's restores on quitting are skipped, and the controller is left in manual with the
-// test's settings, where Exit (ExitOnLineRightAfterTheClosePutsTheControllerBack) puts it back.
-TEST_F(BankTestClose, DISABLED_TheEndAfterTheCommandLineLoadPutsTheControllerBack) {
+// Started with a file to load ("/LOADFILE"), the operator runs a bank test meanwhile; its test CT
+// is stored and the controller left in manual when the file named on the command line is written.
+// The end after that load takes the program's one way out, as Exit
+// (ExitOnLineRightAfterTheClosePutsTheControllerBack) does: the windows are closed (the test's
+// close answered Yes) and the bank test's restores on quitting put the controller back before the
+// process ends. It once ended the process at once after the windows' closes, skipping them.
+TEST_F(BankTestClose, TheEndAfterTheCommandLineLoadPutsTheControllerBack) {
     const QString parFile = SaveParameterFile();
     const QString other = folder_.file(QStringLiteral("other.par"));
     ASSERT_TRUE(QFile::copy(parFile, other));

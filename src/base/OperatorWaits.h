@@ -1,0 +1,17 @@
+#pragma once
+
+namespace pelm {
+
+// A session's end comes while nobody may sit at the machine: a wait for the operator (a message
+// box, a modal window, a file or printer dialog) would keep the program from its way out for as
+// long as nobody answers. Each such wait gets the answer the way out gives every window: its
+// close. A message box closes with its escape answer (No, Cancel, or OK when it is alone), a
+// window through its own close, which asks where unsent edits would be lost.
+//
+// Closes the window the innermost wait for the operator waits on, when that wait is the innermost
+// wait of all (work under way inside it ends on its own once asked to). Each window is closed
+// once: one that keeps itself open (its edits kept) is left to the operator. True when a window
+// was closed.
+bool CloseInnermostOperatorWait();
+
+}  // namespace pelm
