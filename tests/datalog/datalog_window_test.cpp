@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlError>
 #include <QTableView>
 #include <QTest>
 
@@ -167,6 +168,51 @@ TEST_F(LogWindowTest, TheGridReadsALongPeriodPageByPageButCountsItAll) {
         w.gridModel()->fetchMore();
     }
     EXPECT_EQ(w.gridModel()->rowCount(), 3000);
+}
+
+// Reviewer's probe (disabled until mended): the data-log window over a long period reads its grid
+// page by page, and the query it leaves open between the pages holds a read lock on pelm.db for
+// as long as the window stays open unscrolled: every other program is refused a write to the file
+// (here a deletion by another connection), as when a transaction was left open.
+TEST_F(LogWindowTest, DISABLED_AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) {
+    QSqlDatabase db = LogDb();
+    db.transaction();
+    for (int i = 0; i < 3000; ++i) {
+        add(on(13, 0).addSecs(10 * i));
+    }
+    db.commit();
+    // Another program's write (a deletion), refused at once when the file is locked; its words.
+    const auto anotherProgramsWrite = [this] {
+        QString refused;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                           QStringLiteral("another program"));
+            other.setDatabaseName(ProgramDatabasePath(dir.path()));
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            if (!other.open()) {
+                return other.lastError().text();
+            }
+            QSqlQuery write(other);
+            if (!write.exec(QStringLiteral(
+                    "DELETE FROM DataLog WHERE ID = (SELECT MIN(ID) FROM DataLog)"))) {
+                refused = write.lastError().text();
+            }
+            write.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+        return refused;
+    };
+    frmLog& w = open();
+    w.show();
+    ASSERT_LT(w.gridModel()->rowCount(), 3000) << "the grid reads page by page";
+    const QString refused = anotherProgramsWrite();
+    EXPECT_TRUE(refused.isEmpty()) << "another program's write while the window is open: "
+                                   << refused.toStdString();
+    // The window closed, the same write is taken.
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(anotherProgramsWrite().toStdString(), "") << "with the window closed";
 }
 
 TEST_F(LogWindowTest, ARefreshKeepsTheRowsScrolledTo) {
