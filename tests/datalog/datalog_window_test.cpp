@@ -286,6 +286,44 @@ TEST_F(LogWindowTest, RowsDeletedFromTheGridAreAskedFirst) {
     EXPECT_EQ(cell(1, 2), "10:00:00");
 }
 
+// Reviewer's probe (disabled until mended): a deletion the database refuses (another program reads
+// pelm.db meanwhile), from the grid (Delete key) or of the shown period (Delete button), is told
+// with SQLite's words alone under "Error": the message names no file, so the operator cannot tell
+// which file another program holds. The phone book's Cancel names the file in the same case.
+TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
+    add(on(13, 8));
+    add(on(13, 9));
+    add(on(13, 10));
+    frmLog& w = open();
+    w.show();
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "a grid deletion" : "the shown period's deletion");
+        test::LockHolder reader;
+        ASSERT_TRUE(reader.hold(ProgramDatabasePath(dir.path()), "read"));
+        sim.prompts.shown.clear();
+        sim.prompts.answer(PromptAnswer::Yes);
+        if (grid) {
+            w.dbgLog()->selectRow(1);
+            QTest::keyClick(w.dbgLog(), Qt::Key_Delete);
+        } else {
+            w.cmdCancel()->click();
+        }
+        QStringList told;
+        for (const RecordingPrompts::Shown& s : sim.prompts.shown) {
+            told << s.text;
+        }
+        ASSERT_TRUE(reader.release());
+        EXPECT_EQ(CountDataLog({true, {}, {}}), 3) << "the reader held the file";
+        ASSERT_GE(told.size(), 2) << "asked, then told";
+        EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+            << "told without the file: " << told.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(LogWindowTest, ARebuildOfTheValueFieldsClosesTheWindow) {
     add(on(13, 8));
     QPointer<frmLog> w = &open();
