@@ -324,6 +324,35 @@ TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
     }
 }
 
+// Reviewer's probe (disabled until mended): the data-log window opened while another program holds
+// pelm.db whole (an exclusive lock, as a program that rewrites it) cannot read the log: it shows
+// an empty grid under the bare caption with a beep, as a log with nothing to show, and no word
+// names the file or why.
+TEST_F(LogWindowTest, DISABLED_AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
+    add(on(13, 8));
+    add(on(13, 9));
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    test::LockHolder writer;
+    ASSERT_TRUE(writer.hold(ProgramDatabasePath(dir.path()), "write"));
+    sim.prompts.shown.clear();
+    frmLog& w = open();
+    w.show();
+    const int rows = w.gridModel()->rowCount();
+    const QString caption = w.windowTitle();
+    QStringList told;
+    for (const RecordingPrompts::Shown& s : sim.prompts.shown) {
+        told << s.text;
+    }
+    ASSERT_TRUE(writer.release());
+    EXPECT_EQ(rows, 0) << "nothing could be read";
+    EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+        << "caption \"" << caption.toStdString() << "\", told: "
+        << told.join(QLatin1Char('|')).toStdString() << " (beeps: " << sim.prompts.beeps() << ")";
+}
+
 TEST_F(LogWindowTest, ARebuildOfTheValueFieldsClosesTheWindow) {
     add(on(13, 8));
     QPointer<frmLog> w = &open();
