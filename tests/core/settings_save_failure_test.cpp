@@ -83,5 +83,22 @@ TEST_F(SettingsSaveFailure, EachRoadTellsTheFileTheReasonAndWhatItMeans) {
     }
 }
 
+// Reviewer's probe (disabled until mended): a link that leads nowhere at the name of the key that
+// encrypts the password (Password.key, refused as a link and not replaced) makes every save of the
+// settings fail. The operator is told that "the user password cannot be encrypted", with the
+// settings file's name: nothing names the key file or the link at its name, the one thing he
+// could mend.
+TEST_F(SettingsSaveFailure, DISABLED_AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
+    const QString key = PasswordKeyPath(dir.path());
+    QFile::remove(key);
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/Password.key"), key));
+    shown.shown.clear();
+    ASSERT_TRUE(SaveSettingsOnClose);
+    EXPECT_FALSE(SaveSettingsOnClose());
+    ASSERT_EQ(shown.shown.size(), 1U);
+    const QString told = shown.shown[0].text;
+    EXPECT_TRUE(told.contains(key)) << told.toStdString();
+}
+
 }  // namespace
 }  // namespace pelm
