@@ -564,8 +564,8 @@ TEST_F(LoggerTest, DISABLED_AfterALongCloseWithoutATimeSourceThePurgeCatchesUpWi
     at(1);
     static_cast<void>(sixtyDaysOfRecords());
     // The last run ended 60 days ago.
-    ASSERT_TRUE(QSqlQuery(LogDb()).exec(QStringLiteral("UPDATE DataLog SET Date = Date - %1")
-                                            .arg(qint64{60} * 24 * 3600 * 1000)));
+    ASSERT_TRUE(QSqlQuery(LogDb()).exec(
+        QStringLiteral("UPDATE DataLog SET Date = Date - %1").arg(qint64{60} * 24 * 3600 * 1000)));
     CloseProgramDatabase();
     ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
     ResetDataLogger();

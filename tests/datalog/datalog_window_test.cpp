@@ -207,8 +207,8 @@ TEST_F(LogWindowTest, DISABLED_AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) 
     w.show();
     ASSERT_LT(w.gridModel()->rowCount(), 3000) << "the grid reads page by page";
     const QString refused = anotherProgramsWrite();
-    EXPECT_TRUE(refused.isEmpty()) << "another program's write while the window is open: "
-                                   << refused.toStdString();
+    EXPECT_TRUE(refused.isEmpty())
+        << "another program's write while the window is open: " << refused.toStdString();
     // The window closed, the same write is taken.
     delete window;
     window = nullptr;
@@ -349,8 +349,9 @@ TEST_F(LogWindowTest, DISABLED_AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
     ASSERT_TRUE(writer.release());
     EXPECT_EQ(rows, 0) << "nothing could be read";
     EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
-        << "caption \"" << caption.toStdString() << "\", told: "
-        << told.join(QLatin1Char('|')).toStdString() << " (beeps: " << sim.prompts.beeps() << ")";
+        << "caption \"" << caption.toStdString()
+        << "\", told: " << told.join(QLatin1Char('|')).toStdString()
+        << " (beeps: " << sim.prompts.beeps() << ")";
 }
 
 TEST_F(LogWindowTest, ARebuildOfTheValueFieldsClosesTheWindow) {

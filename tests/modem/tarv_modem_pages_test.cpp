@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -14,10 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "base/WindowRequests.h"
-#include "ui/main/frmMain.h"
-#include "core/EndProcess.h"
 #include "base/DeviceJob.h"
+#include "base/WindowRequests.h"
+#include "core/EndProcess.h"
 #include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
 #include "modem/ModemParamWaysOut.h"
@@ -29,6 +28,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm::test {
 namespace {
@@ -451,8 +451,8 @@ TEST_F(TarvModemPagesTest, DISABLED_KeepingAnEditAtTheCloseBoxEndsNoJobUnderWay)
             told << shown.text;
         }
         EXPECT_TRUE(pageWrites().size() == 722 || told.size() > 1)
-            << "page bytes written: " << pageWrites().size() << " of 722; told: "
-            << told.join(QLatin1Char('|')).toStdString();
+            << "page bytes written: " << pageWrites().size()
+            << " of 722; told: " << told.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(text(kPage1 + 171, 3), apn.toLatin1()) << "the Transmit asked for";
     }
     setProcessEnd({});

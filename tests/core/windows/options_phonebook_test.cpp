@@ -203,7 +203,8 @@ TEST_F(OptionsPhoneBook, DISABLED_AnAddUpdateOrDeleteTheDatabaseRefusesIsToldWit
         ASSERT_TRUE(reader.release());
         EXPECT_EQ(stored(), before) << "the reader held the file: nothing was written";
         EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
-            << "refused without a word naming the file: " << told.join(QLatin1Char('|')).toStdString()
+            << "refused without a word naming the file: "
+            << told.join(QLatin1Char('|')).toStdString()
             << " (beeps: " << prompts.beeps() - beepsBefore << ")";
     }
 }
