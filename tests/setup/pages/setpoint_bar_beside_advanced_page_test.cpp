@@ -1,0 +1,123 @@
+// The set-point bar of the main window while the Pelm's advanced page is open (the poll is paused
+// while the page is shown, so the set-point last read is not renewed), and the two checks of a
+// capacitive set-point in the edition that blocks them: the bar's and the advanced page's.
+// Reviewer's probes.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "setup/pages/OperatorsPelms.h"
+#include "sim/PelmSetupRegisters.h"
+#include "sim/SimEngine.h"
+#include "state/PelmSetpoint.h"
+#include "texts/Texts.h"
+#include "ui/main/SetpointBar.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr quint16 kCapBlockRegister = 0x1617;  // above 0: capacitive set-points blocked
+
+void useEditionThatBlocks() {
+    CustomSettings.ExpPass = CustomSettings.CapBlockMarker;
+}
+
+// The bar stands on the set-point read of the controller, as a poll leaves it.
+void barAsRead(sim::SimController& pelm, int code) {
+    pelm.setRegister(sim::kPelmSetpoint, static_cast<quint16>(code));
+    PelmSetpoint = static_cast<int16_t>(code);
+    QScrollBar* bar = MainWindow().barSetPoint();
+    const QSignalBlocker asRead(bar);
+    bar->setValue(code - 100);
+}
+
+// The operator clicks in the bar's track, n times (each click 5), and the passes serve the write.
+void clickTrack(OperatorsPelms& pelms, QAbstractSlider::SliderAction action, int n) {
+    QScrollBar* bar = MainWindow().barSetPoint();
+    for (int i = 0; i < n; ++i) {
+        bar->triggerAction(action);
+    }
+    for (int pass = 0; pass < 5 && PendingRequests.WriteSetpoint; ++pass) {
+        pelms.Pass();
+    }
+}
+
+// DISABLED: a fault. The advanced page is open (no poll). The operator moves the set-point from
+// 1.00 to 0.90 IND with the bar: written, and the bar stands on -10. He then moves it on to a
+// capacitive set-point, which the edition's block refuses (2274, nothing written): the bar is put
+// back on "the set-point last read", the 1.00 read before the page opened, while the controller
+// holds 0.90 (code 90) that this same program wrote a moment before. The bar shows a set-point the
+// controller does not hold, and the operator's next click steps from it. The put-back takes
+// PelmSetpoint, which only the poll renews; the write just made (or a read at the refusal) is
+// not taken into account (SetpointPelm in devices/main/PelmCommands.cpp).
+TEST(SetpointBarBesideAdvancedPage, DISABLED_ARefusedMovePutsTheBarBackOnWhatTheControllerHolds) {
+    OperatorsPelms pelms;
+    sim::SimController& pelm = *pelms.installation.engine.controller(1);
+    useEditionThatBlocks();
+    pelm.setRegister(kCapBlockRegister, 1);
+    barAsRead(pelm, 100);
+    pelms.Word("A Setup");
+    ASSERT_NE(FindSetupForm(), nullptr);
+
+    clickTrack(pelms, QAbstractSlider::SliderPageStepSub, 2);
+    ASSERT_EQ(pelm.registerValue(sim::kPelmSetpoint), 90);
+    ASSERT_EQ(MainWindow().barSetPoint()->value(), -10);
+
+    pelms.Mark();
+    clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 3);  // to +5: 0.95 CAP
+    ASSERT_TRUE(pelms.Messages().contains(GetText(2274))) << pelms.Messages().join('|').toStdString();
+    ASSERT_EQ(pelm.registerValue(sim::kPelmSetpoint), 90);
+    EXPECT_EQ(MainWindow().barSetPoint()->value(), 90 - 100)
+        << "the bar shows code " << MainWindow().barSetPoint()->value() + 100
+        << " while the controller holds 90";
+}
+
+// DISABLED: a disagreement of the two checks of the edition's block, as the simulated Pelm holds
+// its registers (its register 0x1617 is not tied to P.15). The advanced page, transmitted with
+// the generation mode on (P.15 = 1) and an inductive set-point, is written and verified. The bar
+// then moves the set-point to 0.95 CAP: its check reads register 0x1617 (0 here), not P.15, and
+// writes it. The controller ends with P.15 = 1 and a capacitive set-point, the pair the advanced
+// page refuses with 2274 (CheckSetupRules judges the page's own row 5; SetpointRefusal judges
+// 0x1617). Whether a real controller's 0x1617 follows P.15 is what decides if this is a fault of
+// the program or only of the simulator; the two roads judge different registers either way.
+TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRefuses) {
+    OperatorsPelms pelms;
+    sim::SimController& pelm = *pelms.installation.engine.controller(1);
+    useEditionThatBlocks();
+    barAsRead(pelm, 95);
+    pelm.setRegister(sim::kPelmGenerationMode, 0);
+    pelms.Word("A Setup");
+    frmSetup* page = FindSetupForm();
+    ASSERT_NE(page, nullptr);
+    page->row(5)->BasCombo->setCurrentIndex(1);
+    ASSERT_EQ(SetupPage.Value[5], 1);
+    pelms.Mark();
+    page->TxButton()->click();
+    pelms.Pass();
+    ASSERT_EQ(pelm.registerValue(sim::kPelmGenerationMode), 1)
+        << pelms.Messages().join('|').toStdString();
+    ASSERT_TRUE(pelms.Messages().contains(GetText(331))) << pelms.Messages().join('|').toStdString();
+    // The page is closed (the transmit restarted the controller); the poll reads the set-point.
+    // (going on line again after the restart builds the page window afresh)
+    if (frmSetup* shown = FindSetupForm()) {
+        shown->close();
+    }
+    for (int pass = 0; pass < 10 && !PelmSetpointBarKnown(); ++pass) {
+        pelms.Pass();
+    }
+    ASSERT_EQ(PelmSetpoint, 95);
+    ASSERT_EQ(MainWindow().barSetPoint()->value(), -5);
+
+    pelms.Mark();
+    clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 2);  // 95 -> 105: 0.95 CAP
+    EXPECT_TRUE(pelms.Messages().contains(GetText(2274))) << pelms.Messages().join('|').toStdString();
+    EXPECT_EQ(pelm.registerValue(sim::kPelmSetpoint), 95)
+        << "the controller now holds P.15 = 1 with a capacitive set-point";
+}
+
+}  // namespace
+}  // namespace pelm::test
