@@ -66,6 +66,11 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_ARefusedMovePutsTheBarBackOnWhatThe
     clickTrack(pelms, QAbstractSlider::SliderPageStepSub, 2);
     ASSERT_EQ(pelm.registerValue(sim::kPelmSetpoint), 90);
     ASSERT_EQ(MainWindow().barSetPoint()->value(), -10);
+    // Passes go by with the page shown: nothing reads the set-point back.
+    for (int pass = 0; pass < 3; ++pass) {
+        pelms.Pass();
+    }
+    ASSERT_EQ(PelmSetpoint, 100);
 
     pelms.Mark();
     clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 3);  // to +5: 0.95 CAP
