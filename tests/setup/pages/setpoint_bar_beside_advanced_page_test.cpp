@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -122,6 +123,47 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRef
     EXPECT_TRUE(pelms.Messages().contains(GetText(2274))) << pelms.Messages().join('|').toStdString();
     EXPECT_EQ(pelm.registerValue(sim::kPelmSetpoint), 95)
         << "the controller now holds P.15 = 1 with a capacitive set-point";
+}
+
+// DISABLED: a fault. The controller holds P.15 (the generation mode, row 5 of the advanced page)
+// outside the row's limits, so the parameter file saved from it marks that row KEPT: a load
+// leaves the controller's own value there. The file's set-point is 0.95 CAP. Loaded in the
+// edition that blocks capacitive set-points into the same controller (now at 0.95 IND, P.15 as
+// before, above 0), the rule of the advanced page must judge the P.15 the controller keeps, which
+// blocks a capacitive set-point (2274, nothing written). The check of the load judges instead
+// whatever the page record's row 5 held from the page built before it (fillPage leaves a kept
+// row's value as it stands, and building a page does not set the values), and the set-point is
+// written: the controller ends with P.15 above 0 and a capacitive set-point.
+TEST(SetpointBarBesideAdvancedPage, DISABLED_AParameterFileIsJudgedWithTheRowItKeeps) {
+    OperatorsPelms pelms;
+    sim::SimController& pelm = *pelms.installation.engine.controller(1);
+    constexpr quint16 kHeldOutside = 9;  // beyond the row's limits
+    pelm.setRegister(sim::kPelmSetpoint, 105);
+    pelm.setRegister(sim::kPelmGenerationMode, kHeldOutside);
+    const QString path = pelms.user.file(QStringLiteral("kept.par"));
+    pelms.dialogs.choose(path);
+    pelms.Word("Save");
+    pelms.Pass();
+    ASSERT_TRUE(QFile::exists(path)) << pelms.Messages().join('|').toStdString();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(f.readAll());
+        ASSERT_TRUE(text.contains(QStringLiteral("KEPT"))) << text.toStdString();
+    }
+    pelm.setRegister(sim::kPelmSetpoint, 95);
+    PelmSetpoint = 95;
+    useEditionThatBlocks();
+
+    pelms.dialogs.choose(path);
+    pelms.Mark();
+    pelms.Word("Load");
+    pelms.Pass();
+    const QStringList told = pelms.Messages();
+    EXPECT_TRUE(told.join('|').contains(GetText(2274))) << told.join('|').toStdString();
+    EXPECT_EQ(pelm.registerValue(sim::kPelmSetpoint), 95)
+        << "written: the controller keeps P.15 = " << pelm.registerValue(sim::kPelmGenerationMode)
+        << " with a capacitive set-point";
 }
 
 }  // namespace
