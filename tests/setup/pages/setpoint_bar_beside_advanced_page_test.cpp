@@ -130,10 +130,12 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRef
 // leaves the controller's own value there. The file's set-point is 0.95 CAP. Loaded in the
 // edition that blocks capacitive set-points into the same controller (now at 0.95 IND, P.15 as
 // before, above 0), the rule of the advanced page must judge the P.15 the controller keeps, which
-// blocks a capacitive set-point (2274, nothing written). The check of the load judges instead
-// whatever the page record's row 5 held from the page built before it (fillPage leaves a kept
-// row's value as it stands, and building a page does not set the values), and the set-point is
-// written: the controller ends with P.15 above 0 and a capacitive set-point.
+// blocks a capacitive set-point (2274, nothing written), as the advanced page's own Transmit
+// does with the value it read. The load's check (refusedByRules in setup/pages/ParFile.cpp)
+// judges instead what the freshly built page's row holds (fillPage leaves a kept row as it
+// stands: for this list row its first item, 0; for a slider row the record of the page before),
+// and the set-point is written: the controller ends with P.15 above 0 and a capacitive
+// set-point, "loaded and verified".
 TEST(SetpointBarBesideAdvancedPage, DISABLED_AParameterFileIsJudgedWithTheRowItKeeps) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);
