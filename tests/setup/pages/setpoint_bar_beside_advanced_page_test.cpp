@@ -75,7 +75,8 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_ARefusedMovePutsTheBarBackOnWhatThe
 
     pelms.Mark();
     clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 3);  // to +5: 0.95 CAP
-    ASSERT_TRUE(pelms.Messages().contains(GetText(2274))) << pelms.Messages().join('|').toStdString();
+    ASSERT_TRUE(pelms.Messages().contains(GetText(2274)))
+        << pelms.Messages().join('|').toStdString();
     ASSERT_EQ(pelm.registerValue(sim::kPelmSetpoint), 90);
     EXPECT_EQ(MainWindow().barSetPoint()->value(), 90 - 100)
         << "the bar shows code " << MainWindow().barSetPoint()->value() + 100
@@ -106,7 +107,8 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRef
     pelms.Pass();
     ASSERT_EQ(pelm.registerValue(sim::kPelmGenerationMode), 1)
         << pelms.Messages().join('|').toStdString();
-    ASSERT_TRUE(pelms.Messages().contains(GetText(331))) << pelms.Messages().join('|').toStdString();
+    ASSERT_TRUE(pelms.Messages().contains(GetText(331)))
+        << pelms.Messages().join('|').toStdString();
     // The page is closed (the transmit restarted the controller); the poll reads the set-point.
     // (going on line again after the restart builds the page window afresh)
     if (frmSetup* shown = FindSetupForm()) {
@@ -120,7 +122,8 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRef
 
     pelms.Mark();
     clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 2);  // 95 -> 105: 0.95 CAP
-    EXPECT_TRUE(pelms.Messages().contains(GetText(2274))) << pelms.Messages().join('|').toStdString();
+    EXPECT_TRUE(pelms.Messages().contains(GetText(2274)))
+        << pelms.Messages().join('|').toStdString();
     EXPECT_EQ(pelm.registerValue(sim::kPelmSetpoint), 95)
         << "the controller now holds P.15 = 1 with a capacitive set-point";
 }
@@ -166,6 +169,30 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_AParameterFileIsJudgedWithTheRowItK
     EXPECT_EQ(pelm.registerValue(sim::kPelmSetpoint), 95)
         << "written: the controller keeps P.15 = " << pelm.registerValue(sim::kPelmGenerationMode)
         << " with a capacitive set-point";
+}
+
+// DISABLED: a fault. Going on line found the controller's capacitive set-points locked (its flag
+// bit 1); the lock has since been cleared at the controller. The operator moves the bar from
+// 0.95 IND to 0.95 CAP: the bar's own check (barSetPoint_Change in ui/main/frmMainEvents.cpp)
+// judges the record of going on line, not the controller: it snaps the bar to 1.00, says 2195
+// (locked) and posts code 100, which the write then sends. The controller, which takes capacitive
+// set-points, is given 1.00, a set-point the operator never chose, and the words say it is
+// locked. The write's check (SetpointRefusal) reads the flag now, but only for a capacitive code:
+// the 100 the bar put in place of the operator's move goes unjudged. (A parameter file in the
+// same case is judged by the flag read now and written.)
+TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarJudgesTheLockTheControllerHoldsNow) {
+    OperatorsPelms pelms;
+    sim::SimController& pelm = *pelms.installation.engine.controller(1);
+    CustomSettings.ExpPass = QStringLiteral("OTHER");
+    barAsRead(pelm, 95);
+    pelm.setRegister(0x2013, 0);                  // unlocked now
+    InstrumentTable[1].CapSetpointLocked = true;  // locked as going on line read it
+    pelms.Mark();
+    clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 2);  // to +5: 0.95 CAP
+    const QStringList told = pelms.Messages();
+    EXPECT_FALSE(told.contains(GetText(2195))) << told.join('|').toStdString();
+    EXPECT_EQ(pelm.registerValue(sim::kPelmSetpoint), 105)
+        << "written instead: " << pelms.Writes(1).join(' ').toStdString();
 }
 
 }  // namespace
