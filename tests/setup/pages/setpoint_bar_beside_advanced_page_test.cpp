@@ -47,15 +47,12 @@ void clickTrack(OperatorsPelms& pelms, QAbstractSlider::SliderAction action, int
     }
 }
 
-// DISABLED: a fault. The advanced page is open (no poll). The operator moves the set-point from
-// 1.00 to 0.90 IND with the bar: written, and the bar stands on -10. He then moves it on to a
-// capacitive set-point, which the edition's block refuses (2274, nothing written): the bar is put
-// back on "the set-point last read", the 1.00 read before the page opened, while the controller
-// holds 0.90 (code 90) that this same program wrote a moment before. The bar shows a set-point the
-// controller does not hold, and the operator's next click steps from it. The put-back takes
-// PelmSetpoint, which only the poll renews; the write just made (or a read at the refusal) is
-// not taken into account (SetpointPelm in devices/main/PelmCommands.cpp).
-TEST(SetpointBarBesideAdvancedPage, DISABLED_ARefusedMovePutsTheBarBackOnWhatTheControllerHolds) {
+// The advanced page is open (no poll). The operator moves the set-point from 1.00 to 0.90 IND
+// with the bar: written, and the bar stands on -10. He then moves it on to a capacitive
+// set-point, which the edition's block refuses (2274, nothing written): the bar goes back on the
+// 0.90 the controller holds, which this program wrote and the controller answered, not on the
+// 1.00 read before the page opened (the poll that would read it again is paused).
+TEST(SetpointBarBesideAdvancedPage, ARefusedMovePutsTheBarBackOnWhatTheControllerHolds) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);
     useEditionThatBlocks();
@@ -68,10 +65,11 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_ARefusedMovePutsTheBarBackOnWhatThe
     ASSERT_EQ(pelm.registerValue(sim::kPelmSetpoint), 90);
     ASSERT_EQ(MainWindow().barSetPoint()->value(), -10);
     // Passes go by with the page shown: nothing reads the set-point back.
+    pelms.Mark();
     for (int pass = 0; pass < 3; ++pass) {
         pelms.Pass();
     }
-    ASSERT_EQ(PelmSetpoint, 100);
+    ASSERT_EQ(pelms.Requests(), 0);
 
     pelms.Mark();
     clickTrack(pelms, QAbstractSlider::SliderPageStepAdd, 3);  // to +5: 0.95 CAP
@@ -83,14 +81,22 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_ARefusedMovePutsTheBarBackOnWhatThe
         << " while the controller holds 90";
 }
 
-// DISABLED: a disagreement of the two checks of the edition's block, as the simulated Pelm holds
-// its registers (its register 0x1617 is not tied to P.15). The advanced page, transmitted with
-// the generation mode on (P.15 = 1) and an inductive set-point, is written and verified. The bar
-// then moves the set-point to 0.95 CAP: its check reads register 0x1617 (0 here), not P.15, and
-// writes it. The controller ends with P.15 = 1 and a capacitive set-point, the pair the advanced
-// page refuses with 2274 (CheckSetupRules judges the page's own row 5; SetpointRefusal judges
-// 0x1617). Whether a real controller's 0x1617 follows P.15 is what decides if this is a fault of
-// the program or only of the simulator; the two roads judge different registers either way.
+// DISABLED, and left so: register 0x1617 is the controller's own block of capacitive set-points,
+// which the set-point write reads; P.15 (register 0x2125, the generation mode) is a setting of the
+// advanced page, which that page's rule judges together with the set-point. Nothing of the
+// controller's register map ties the two: a controller may block capacitive set-points with its
+// generation mode off, and take them with it on, and the bar judges what the controller says of
+// its set-points. Tying them in the simulator would make it a controller the map does not
+// describe. Kept as the record of the question: the bar and the page judge different registers.
+// As first written: a disagreement of the two checks of the edition's block, as the simulated
+// Pelm holds its registers (its register 0x1617 is not tied to P.15). The advanced page,
+// transmitted with the generation mode on (P.15 = 1) and an inductive set-point, is written and
+// verified. The bar then moves the set-point to 0.95 CAP: its check reads register 0x1617 (0 here),
+// not P.15, and writes it. The controller ends with P.15 = 1 and a capacitive set-point, the pair
+// the advanced page refuses with 2274 (CheckSetupRules judges the page's own row 5; SetpointRefusal
+// judges 0x1617). Whether a real controller's 0x1617 follows P.15 is what decides if this is a
+// fault of the program or only of the simulator; the two roads judge different registers either
+// way.
 TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRefuses) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);
@@ -128,18 +134,14 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRef
         << "the controller now holds P.15 = 1 with a capacitive set-point";
 }
 
-// DISABLED: a fault. The controller holds P.15 (the generation mode, row 5 of the advanced page)
-// outside the row's limits, so the parameter file saved from it marks that row KEPT: a load
-// leaves the controller's own value there. The file's set-point is 0.95 CAP. Loaded in the
-// edition that blocks capacitive set-points into the same controller (now at 0.95 IND, P.15 as
-// before, above 0), the rule of the advanced page must judge the P.15 the controller keeps, which
-// blocks a capacitive set-point (2274, nothing written), as the advanced page's own Transmit
-// does with the value it read. The load's check (refusedByRules in setup/pages/ParFile.cpp)
-// judges instead what the freshly built page's row holds (fillPage leaves a kept row as it
-// stands: for this list row its first item, 0; for a slider row the record of the page before),
-// and the set-point is written: the controller ends with P.15 above 0 and a capacitive
-// set-point, "loaded and verified".
-TEST(SetpointBarBesideAdvancedPage, DISABLED_AParameterFileIsJudgedWithTheRowItKeeps) {
+// The controller holds P.15 (the generation mode, row 5 of the advanced page) outside the row's
+// limits, so the parameter file saved from it marks that row KEPT: a load leaves the
+// controller's own value there. The file's set-point is 0.95 CAP. Loaded in the edition that
+// blocks capacitive set-points into the same controller (now at 0.95 IND, P.15 as before, above
+// 0), the rule of the advanced page judges the P.15 the controller keeps, read from it, as the
+// page's own Transmit judges the value it read: 2274, nothing written. (The freshly built page's
+// row holds no value of the controller: for this list row its first item, 0.)
+TEST(SetpointBarBesideAdvancedPage, AParameterFileIsJudgedWithTheRowItKeeps) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);
     constexpr quint16 kHeldOutside = 9;  // beyond the row's limits
@@ -171,16 +173,11 @@ TEST(SetpointBarBesideAdvancedPage, DISABLED_AParameterFileIsJudgedWithTheRowItK
         << " with a capacitive set-point";
 }
 
-// DISABLED: a fault. Going on line found the controller's capacitive set-points locked (its flag
-// bit 1); the lock has since been cleared at the controller. The operator moves the bar from
-// 0.95 IND to 0.95 CAP: the bar's own check (barSetPoint_Change in ui/main/frmMainEvents.cpp)
-// judges the record of going on line, not the controller: it snaps the bar to 1.00, says 2195
-// (locked) and posts code 100, which the write then sends. The controller, which takes capacitive
-// set-points, is given 1.00, a set-point the operator never chose, and the words say it is
-// locked. The write's check (SetpointRefusal) reads the flag now, but only for a capacitive code:
-// the 100 the bar put in place of the operator's move goes unjudged. (A parameter file in the
-// same case is judged by the flag read now and written.)
-TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarJudgesTheLockTheControllerHoldsNow) {
+// Going on line found the controller's capacitive set-points locked (its flag bit 1); the lock
+// has since been cleared at the controller. The operator moves the bar from 0.95 IND to 0.95 CAP:
+// the lock is judged where the write judges it, at the controller as it is now, so the 0.95 CAP
+// is written; no 2195, and no 1.00 in place of the operator's move.
+TEST(SetpointBarBesideAdvancedPage, TheBarJudgesTheLockTheControllerHoldsNow) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);
     CustomSettings.ExpPass = QStringLiteral("OTHER");

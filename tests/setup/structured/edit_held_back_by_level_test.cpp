@@ -70,13 +70,13 @@ class EditHeldBackByLevelTest : public StructuredTest {
     frmSetupX* window = nullptr;
 };
 
-// DISABLED: a fault. The operator edits the device name (5.0.4, advanced level only) of a menu
+// The operator edits the device name (5.0.4, advanced level only) of a menu
 // read whole; the level then falls. File > Save writes the value file: the edit is left out of
 // it (the file holds only what the level lets the operator set), and nothing says so: the one
 // message names the menus never read, not menu 5, whose edit the file does not hold. The
 // operator believes the file keeps the name he typed. (ScrivoFile_ValoriParametri skips a
 // parameter the level does not allow before it looks at whether it was edited.)
-TEST_F(EditHeldBackByLevelTest, DISABLED_AValueFileSavedAfterTheLevelFellNamesTheEditItLeavesOut) {
+TEST_F(EditHeldBackByLevelTest, AValueFileSavedAfterTheLevelFellNamesTheEditItLeavesOut) {
     useTarv();
     sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
     ASSERT_NE(device, nullptr);
