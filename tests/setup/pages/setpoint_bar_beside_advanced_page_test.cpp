@@ -84,19 +84,18 @@ TEST(SetpointBarBesideAdvancedPage, ARefusedMovePutsTheBarBackOnWhatTheControlle
 // DISABLED, and left so: register 0x1617 is the controller's own block of capacitive set-points,
 // which the set-point write reads; P.15 (register 0x2125, the generation mode) is a setting of the
 // advanced page, which that page's rule judges together with the set-point. Nothing of the
-// controller's register map ties the two: a controller may block capacitive set-points with its
-// generation mode off, and take them with it on, and the bar judges what the controller says of
-// its set-points. Tying them in the simulator would make it a controller the map does not
-// describe. Kept as the record of the question: the bar and the page judge different registers.
-// As first written: a disagreement of the two checks of the edition's block, as the simulated
-// Pelm holds its registers (its register 0x1617 is not tied to P.15). The advanced page,
-// transmitted with the generation mode on (P.15 = 1) and an inductive set-point, is written and
-// verified. The bar then moves the set-point to 0.95 CAP: its check reads register 0x1617 (0 here),
-// not P.15, and writes it. The controller ends with P.15 = 1 and a capacitive set-point, the pair
-// the advanced page refuses with 2274 (CheckSetupRules judges the page's own row 5; SetpointRefusal
-// judges 0x1617). Whether a real controller's 0x1617 follows P.15 is what decides if this is a
-// fault of the program or only of the simulator; the two roads judge different registers either
-// way.
+// controller's register map ties the two (nothing says the block follows the generation mode),
+// and the bar judges what the controller says of its set-points. Tying them in the simulator
+// would make it a controller the map does not describe. Kept as the record of the question: the bar
+// and the page judge different registers. As first written: a disagreement of the two checks of the
+// edition's block, as the simulated Pelm holds its registers (its register 0x1617 is not tied to
+// P.15). The advanced page, transmitted with the generation mode on (P.15 = 1) and an inductive
+// set-point, is written and verified. The bar then moves the set-point to 0.95 CAP: its check reads
+// register 0x1617 (0 here), not P.15, and writes it. The controller ends with P.15 = 1 and a
+// capacitive set-point, the pair the advanced page refuses with 2274 (CheckSetupRules judges the
+// page's own row 5; SetpointRefusal judges 0x1617). Whether a real controller's 0x1617 follows P.15
+// is what decides if this is a fault of the program or only of the simulator; the two roads judge
+// different registers either way.
 TEST(SetpointBarBesideAdvancedPage, DISABLED_TheBarRefusesWhatTheAdvancedPageRefuses) {
     OperatorsPelms pelms;
     sim::SimController& pelm = *pelms.installation.engine.controller(1);

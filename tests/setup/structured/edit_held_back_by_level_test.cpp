@@ -70,12 +70,10 @@ class EditHeldBackByLevelTest : public StructuredTest {
     frmSetupX* window = nullptr;
 };
 
-// The operator edits the device name (5.0.4, advanced level only) of a menu
-// read whole; the level then falls. File > Save writes the value file: the edit is left out of
-// it (the file holds only what the level lets the operator set), and nothing says so: the one
-// message names the menus never read, not menu 5, whose edit the file does not hold. The
-// operator believes the file keeps the name he typed. (ScrivoFile_ValoriParametri skips a
-// parameter the level does not allow before it looks at whether it was edited.)
+// The operator edits the device name (5.0.4, advanced level only) of a menu read whole; the
+// level then falls. File > Save writes the value file: the file holds only what the level lets
+// the operator set, so the edit is left out of it, and the save names it (not only the menus
+// never read), so that the operator does not believe the file keeps the name he typed.
 TEST_F(EditHeldBackByLevelTest, AValueFileSavedAfterTheLevelFellNamesTheEditItLeavesOut) {
     useTarv();
     sim::SimController* device = sim.add(1, sim::Family::Tarv, 10);
