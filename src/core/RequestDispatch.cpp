@@ -21,6 +21,7 @@
 #include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/WorkQueues.h"
+#include "devices/main/PelmCommands.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -337,9 +338,14 @@ constexpr std::array kRestartGroup{
 // to the next one.
 constexpr std::array kSetpointGroup{
     Request{&PendingRequestsRecord::SetPanelAction, [] {}},
-    // The operation takes the set-point value itself, as it writes it.
+    // The operation takes the set-point value itself, as it writes it. This is the bar's road:
+    // a lock the write's check found at the controller moves the bar to 1.00.
     Request{.flag = &PendingRequestsRecord::WriteSetpoint,
-            .serve = [] { loopOps().ScrivoDev_SetCosfi(); },
+            .serve =
+                [] {
+                    loopOps().ScrivoDev_SetCosfi();
+                    SetpointBarFollowsLock();
+                },
             .value = &PendingRequestsRecord::SetpointValue},
 };
 

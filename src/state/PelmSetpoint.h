@@ -11,8 +11,9 @@ inline constexpr int16_t kPelmSetpointMax = 120;
 // The set-point code that names no set-point: none has been read of the current controller.
 inline constexpr int16_t kPelmSetpointUnknown = 0;
 
-// The Pelm set-point code last read from the current controller (100 = power factor 1.00);
-// kPelmSetpointUnknown until a read of it answers. One controller's figures.
+// The Pelm set-point code the current controller holds as last read from it, or written to it
+// and answered since (100 = power factor 1.00); kPelmSetpointUnknown until a read of it answers.
+// One controller's figures.
 inline int16_t PelmSetpoint = kPelmSetpointUnknown;
 
 }  // namespace pelm

@@ -1,7 +1,11 @@
 #include "devices/main/PelmCommands.h"
 #include "devices/main/PelmCycle.h"
 
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QString>
+
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "base/LoopOperations.h"
@@ -76,7 +80,8 @@ std::optional<int32_t> readForCheck(int32_t reg) {
     return RxWord(3);
 }
 
-// The lock just read stands in the current slot's record, which the set-point bar honours.
+// The lock just read stands in the current slot's record, so that the record says what the
+// controller held when last asked.
 void keepCapLock(bool locked) {
     const int16_t slot = CurrentInstrument.Slot;
     if (slot < 0 || static_cast<size_t>(slot) >= InstrumentTable.size()) {
@@ -120,9 +125,13 @@ int32_t StepOutRegister(uint8_t family) {
 // Nesk becomes current.
 // One write's own: renewed by every set-point write of a Pelm.
 bool setpointWriteRefused = false;
+// The last write was refused because the controller locks capacitive set-points now; the bar's
+// road takes it (SetpointBarFollowsLock), no other.
+bool setpointLockedAtWrite = false;
 
 void SetpointPelm() {
     setpointWriteRefused = false;
+    setpointLockedAtWrite = false;
     const int16_t code = TakeRequest(PendingRequests.SetpointValue);
     if (code < kPelmSetpointMin || code > kPelmSetpointMax) {
         ShowSetpointOutOfRange();
@@ -131,17 +140,23 @@ void SetpointPelm() {
     }
     if (const int refusal = SetpointRefusal(code); refusal != 0) {
         setpointWriteRefused = true;
+        setpointLockedAtWrite = refusal == kCapLockedText;
         TellSetpointRefusal(refusal);
         // Nothing was written: a caller that asks QueryOk does not take the code as written.
         QueryOk = false;
-        // The bar goes back to the set-point last read; a move made by the program posts
-        // nothing, so the device keeps its own set-point.
+        // The bar goes back to the set-point the controller holds (read, or written and
+        // confirmed since); a move made by the program posts nothing, so the device keeps its
+        // own set-point.
         if (MainWindowLoaded()) {
             ShowPelmSetpointOnBar();
         }
         return;
     }
-    (void)WriteRegister(PelmRegister::Setpoint, code);
+    // A write answered is the controller's set-point now: a refusal later puts the bar back on
+    // it, also while the poll that reads it is paused (a setup window open).
+    if (WriteRegister(PelmRegister::Setpoint, code)) {
+        PelmSetpoint = code;
+    }
     PostFor(nullptr, PendingRequests.ReadSetpoint, true);
 }
 
@@ -335,6 +350,22 @@ bool CapBlockEdition() {
 
 bool LastSetpointWriteRefused() {
     return setpointWriteRefused;
+}
+
+void SetpointBarFollowsLock() {
+    if (!std::exchange(setpointLockedAtWrite, false) || !MainWindowLoaded()) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(MainWindow().barSetPoint());
+        MainWindow().barSetPoint()->setValue(0);
+    }
+    // A move the operator made meanwhile is his newer choice: it stands.
+    if (PendingRequests.SetpointValue != 0) {
+        return;
+    }
+    PostFor(nullptr, PendingRequests.SetpointValue, kUnitySetpoint);
+    PostFor(nullptr, PendingRequests.WriteSetpoint, true);
 }
 
 int SetpointRefusal(int16_t code) {

@@ -83,10 +83,10 @@ void ScrivoDev_SetCosfi();
 // it (the set-point bar, a parameter file, the bank test's file): the text that refuses it, or 0
 // when the controller may take it. A capacitive code is judged by what the controller holds now,
 // read for the check, never by what going on line read: refused where the controller locks
-// capacitive set-points (its flag, as the bar honours it: text 2195) and, in the edition that can
+// capacitive set-points (its flag: text 2195) and, in the edition that can
 // block them, where the controller blocks them (text 2274). A check that cannot read what it
 // judges refuses too (text 9060): a read that failed allows nothing. The lock read keeps the
-// slot's record of it, which the bar honours, up to date.
+// slot's record of it up to date.
 [[nodiscard]] int SetpointRefusal(int16_t code);
 
 // Shows the refusal that SetpointRefusal gave, with its own title and icon.
@@ -96,6 +96,12 @@ void TellSetpointRefusal(int textId);
 // sent (told already), as opposed to sent and failed: a caller that writes more after it (a
 // parameter file) then stops with nothing written, where a failure would need a restart.
 [[nodiscard]] bool LastSetpointWriteRefused();
+
+// The set-point bar's own road, after its write was served: where the controller refused the
+// capacitive set-point because it locks them now, the bar stands on 1.00 and that code is asked
+// for (unless the operator moved the bar again meanwhile), as the lock wants. Nothing otherwise,
+// and nothing on the other roads that write a set-point (a parameter file, the bank test).
+void SetpointBarFollowsLock();
 
 // The set-point code the current Pelm holds now, read for a check that judges it; nothing when
 // the read failed. The records of the set-point last read stay as they are.

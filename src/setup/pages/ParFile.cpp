@@ -365,7 +365,8 @@ QStringList sectionsOf(const ParFileContent& file) {
             return true;
         }
         fillPage(page);
-        if (CheckSetupRules(code)) {
+        // A row the file keeps is judged as the controller holds it, not as the page was built.
+        if (!TakeKeptRuleRows() || CheckSetupRules(code)) {
             return true;
         }
     }

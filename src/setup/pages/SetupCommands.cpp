@@ -1,10 +1,14 @@
 #include "setup/pages/SetupCommands.h"
 
+#include <QList>
+
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "devices/main/PelmCommands.h"
+#include "link/ReplyDecoders.h"
 #include "setup/pages/SetupPage.h"
+#include "setup/pages/SetupTransfer.h"
 #include "state/CurrentInstrument.h"
 #include "state/Language.h"
 #include "state/QueryOk.h"
@@ -36,6 +40,24 @@ int languageColumn(const QString& code) {
 
 void warn(int textId) {
     prompts().message(GetText(textId), GetText(kErrorTitle), PromptIcon::Warning);
+}
+
+// The rows of the page in hand that the rules below judge.
+QList<int> ruleRows() {
+    const QString& kind = SetupPage.Kind;
+    if (kind == QLatin1String("B")) {
+        return CurrentInstrument.SwRevision < 5 ? QList<int>{1} : QList<int>{};
+    }
+    if (!CapBlockEdition()) {
+        return {};
+    }
+    if (kind == QLatin1String("A")) {
+        return {5, 15, 16};
+    }
+    if (kind == QLatin1String("F")) {
+        return {5, 6};
+    }
+    return {};
 }
 
 }  // namespace
@@ -80,6 +102,21 @@ int16_t ParseHeaderSteps(QString& line) {
     return static_cast<int16_t>(number);
 }
 
+bool TakeKeptRuleRows() {
+    for (const int row : ruleRows()) {
+        if (row > SetupPage.RowCount || SetupRowSettable(row)) {
+            continue;
+        }
+        const int16_t words = SetupPage.Words[row];
+        if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[row], words)) {
+            warn(kSetpointNotReadText);
+            return false;
+        }
+        SetupPage.Value[row] = RxValore(3, words == 2 ? 2 : 1);
+    }
+    return true;
+}
+
 bool CheckSetupRules(std::optional<int16_t> setpoint) {
     bool warned = false;
     const auto& v = SetupPage.Value;
@@ -107,6 +144,9 @@ bool CheckSetupRules(std::optional<int16_t> setpoint) {
 }
 
 bool CheckSetupBeforeTx() {
+    if (!TakeKeptRuleRows()) {
+        return true;
+    }
     const bool needsSetpoint =
         CapBlockEdition() && SetupPage.Kind == QLatin1String("A") && SetupPage.Value[5] > 0;
     if (!needsSetpoint) {

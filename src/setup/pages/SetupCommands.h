@@ -42,6 +42,12 @@ void SetupModeCommand();
 // starts before character 6, or the number does not fit 16 bits.
 [[nodiscard]] int16_t ParseHeaderSteps(QString& line);
 
+// A row the write will not set (locked, or kept by a parameter file) holds what the controller
+// keeps there only once read from it: the rows the rules judge are read now into the page's
+// record, so that no rule judges a value the controller does not hold. False, with a warning
+// that the read failed, when one of them could not be read: the rules cannot be judged.
+[[nodiscard]] bool TakeKeptRuleRows();
+
 // Shows a warning for every rule the page in hand breaks, judged with the set-point code the
 // controller holds as the page is written; true when it showed one. Without that code (a click,
 // which cannot ask the controller) the rule that needs it waits for the write job.

@@ -31,6 +31,7 @@ constexpr int kNotReadBack = 8633;
 constexpr int kNotTakenText = 7413;
 constexpr int kLeftOutText = 8654;
 constexpr int kMenusLeftOutText = 8861;
+constexpr int kEditsLeftOutText = 9061;
 const QByteArray kRule = "',--------------------";
 
 const InstrumentRecord& currentSlot() {
@@ -230,6 +231,9 @@ void ScrivoFile_ValoriParametri(const QString& path, FileChosenBy chosenBy) {
     // Menus some of whose values the file cannot hold (never read from the controller, nor
     // entered, nor loaded): a load of the file leaves those as the controller holds them.
     QStringList menusLeftOut;
+    // Edits the level no longer lets the operator set (it fell after they were made): the file
+    // cannot hold them, and they are named, as a transmit names those it holds back.
+    QStringList editsLeftOut;
     for (int m = 1; m <= ParamTree.MenuCount; ++m) {
         out.append("M," + two(m) + ",$," + FieldText(ParamTree.node(m, 0, 0).Text[0]));
         bool menuLeftOut = false;
@@ -245,8 +249,13 @@ void ScrivoFile_ValoriParametri(const QString& path, FileChosenBy chosenBy) {
                 // loaded back, it would go to a controller as entered. An access code is a secret
                 // that outlives no window.
                 // The file holds what a load takes: a value the window lets the operator set.
-                if (!ParametroModificabile(m, s, p) ||
-                    IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+                if (IsAccessCodeParameter(ParamTree.Family, m, s, p)) {
+                    continue;
+                }
+                if (!ParametroModificabile(m, s, p)) {
+                    if (n.Edited) {
+                        editsLeftOut.append(ParameterNodeName(m, s, p));
+                    }
                     continue;
                 }
                 if (!n.Known || n.Substituted) {
@@ -292,6 +301,7 @@ void ScrivoFile_ValoriParametri(const QString& path, FileChosenBy chosenBy) {
     }
     tellLeftOut(kMenusLeftOutText, menusLeftOut, path);
     tellLeftOut(kLeftOutText, leftOut, path);
+    tellLeftOut(kEditsLeftOutText, editsLeftOut, path);
 }
 
 bool LeggoFile_ValoriParametri(const QString& path) {

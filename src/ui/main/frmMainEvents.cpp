@@ -34,7 +34,6 @@
 #include "state/CurrentInstrument.h"
 #include "state/FamilyData.h"
 #include "state/GaugeSelection.h"
-#include "state/InstrumentTable.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
 #include "texts/OtherController.h"
@@ -121,13 +120,6 @@ constexpr int kSetpointNotReadText = 9010;
 
 void ShowHourglass() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-const InstrumentRecord* SlotRecord(int slot) {
-    if (slot < 1 || slot >= static_cast<int>(InstrumentTable.size())) {
-        return nullptr;
-    }
-    return &InstrumentTable[static_cast<size_t>(slot)];
 }
 
 // A numbered menu command, asked with its confirmation, runs as a device job: chosen while a
@@ -383,12 +375,10 @@ void frmMainEvents::barSetPoint_Change() {
         prompts().message(GetText(kSetpointNotReadText), GetText(57), PromptIcon::Information);
         return;
     }
+    // Whether the controller takes a capacitive set-point is judged by the write, at the
+    // controller as it is then (its lock may have changed since going on line): the write's
+    // check puts the bar on 1.00 where the controller locks them.
     QScrollBar* bar = window_.barSetPoint();
-    const InstrumentRecord* chosen = SlotRecord(CurrentInstrument.RequestedSlot);
-    if (chosen != nullptr && chosen->CapSetpointLocked && bar->value() > 0) {
-        bar->setValue(0);
-        prompts().message(GetText(2195), GetText(57), PromptIcon::Information);
-    }
     PostForPicked(PendingRequests.SetpointValue, bar->value() + kUnityCode);
     PostForPicked(PendingRequests.WriteSetpoint, true);
 }

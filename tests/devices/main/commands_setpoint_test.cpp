@@ -128,12 +128,23 @@ TEST_F(Setpoint, ABarMoveBeforeTheSetpointIsReadWritesNothing) {
     EXPECT_EQ(Writes(), QStringList{"1:200d=96"});
 }
 
+// The lock is the controller's, read as a capacitive set-point is written, whatever going on
+// line recorded (the record may be out of date either way): locked, the move is not written, the
+// bar goes to 1.00 with 2195, and 1.00 is then asked for and written; unlocked, the move is
+// written as made.
 TEST_F(Setpoint, LockedCapacitiveSetpointsSnapTheBarBackToUnity) {
-    InstrumentTable[1].CapSetpointLocked = true;
+    constexpr quint16 kFlagsRegister = 0x2013;
+    constexpr quint16 kLocked = 0x02;
+    pelm_->setRegister(kFlagsRegister, kLocked);
+    InstrumentTable[1].CapSetpointLocked = false;  // as going on line read it, before the lock
     Operator(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(PendingRequests.SetpointValue, 105);
+    Serve();
     EXPECT_EQ(bar_->value(), 0);
     EXPECT_EQ(Messages(), QStringList{T(57) + "|" + T(2195)});
+    ASSERT_FALSE(prompts_.shown.empty());
     EXPECT_EQ(prompts_.shown.front().icon, PromptIcon::Information);
+    EXPECT_TRUE(Writes().isEmpty());
     EXPECT_EQ(PendingRequests.SetpointValue, 100);
     Serve();
     EXPECT_EQ(Writes(), QStringList{"1:200d=100"});
@@ -141,16 +152,20 @@ TEST_F(Setpoint, LockedCapacitiveSetpointsSnapTheBarBackToUnity) {
     // Inductive set-points go through.
     Operator(QAbstractSlider::SliderSingleStepSub, 3);
     EXPECT_EQ(PendingRequests.SetpointValue, 97);
+    Serve();
+    EXPECT_EQ(Writes(), QStringList{"1:200d=97"});
     EXPECT_TRUE(Messages().isEmpty());
 
-    // The lock of the slot chosen in the instrument list counts, before the switch to it.
-    InstrumentTable[1].CapSetpointLocked = false;
-    InstrumentTable[2].CapSetpointLocked = true;
-    CurrentInstrument.RequestedSlot = 2;
+    // Locked only in the record of going on line: the controller takes the capacitive move.
+    pelm_->setRegister(kFlagsRegister, 0);
+    InstrumentTable[1].CapSetpointLocked = true;
     bar_->setValue(0);
     Operator(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(bar_->value(), 0);
-    EXPECT_EQ(PendingRequests.SetpointValue, 100);
+    Serve();
+    EXPECT_EQ(Writes(), QStringList{"1:200d=101"});
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(bar_->value(), 1);
+    EXPECT_FALSE(PendingRequests.WriteSetpoint);
 }
 
 TEST_F(Setpoint, TheEditionThatBlocksCapacitiveSetpointsAsksTheController) {

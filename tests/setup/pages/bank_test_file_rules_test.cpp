@@ -113,5 +113,31 @@ TEST_F(BankTestFileRules, TheTestFileIsJudgedWithTheLockTheControllerHoldsNow) {
     }
 }
 
+// The test's file keeps the generation mode as the controller held it (outside the row's limits:
+// marked KEPT) with a capacitive set-point. In the edition that blocks capacitive set-points the
+// rule judges the generation mode the controller keeps, read from it, not the row of the page
+// built for the load: the file is refused before anything of it is written.
+TEST_F(BankTestFileRules, TheTestFileIsJudgedWithTheRowItKeeps) {
+    constexpr quint16 kHeldOutside = 9;  // beyond the row's limits
+    CustomSettings.ExpPass = QStringLiteral("OTHER");
+    pelm_->setRegister(sim::kPelmSetpoint, 105);
+    pelm_->setRegister(sim::kPelmGenerationMode, kHeldOutside);
+    const QString parFile = SaveParameterFile();
+    pelm_->setRegister(sim::kPelmSetpoint, 95);
+    PelmSetpoint = 95;
+    CustomSettings.ExpPass = CustomSettings.CapBlockMarker;
+
+    frmTest* form = OpenTestWindow(Inputs(parFile));
+    ASSERT_NE(form, nullptr);
+    form->cmdGo()->click();
+    ASSERT_TRUE(RunUntil(TestStates::Ready)) << "stuck in state " << TestState;
+    EXPECT_TRUE(Messages().contains(T(104) + QStringLiteral("|") + T(2274)))
+        << Messages().join('/').toStdString();
+    EXPECT_EQ(pelm_->registerValue(sim::kPelmSetpoint), 95);
+    TestState = TestStates::None;
+    TestSlot = 0;
+    delete form;
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -61,8 +61,8 @@ bool anyMessageHolds(const OperatorsPelms& pelms, int textId) {
 // A file with the generation mode on (P.15 = 1) and the set-point of the case, loaded into a
 // controller that holds another set-point. The edition that blocks capacitive set-points refuses
 // the mode with a capacitive set-point: the set-point judged is the file's, which the load writes
-// first, never the one the controller held before. The controller's lock bit (which the set-point
-// bar honours) refuses a capacitive set-point in a file as it does on the bar.
+// first, never the one the controller held before. The controller's lock bit refuses a
+// capacitive set-point in a file as it does on the bar.
 TEST(SetpointRulesOnEveryRoad, AParameterFileIsJudgedWithTheSetpointItWrites) {
     struct Case {
         const char* name;
@@ -179,9 +179,16 @@ TEST(SetpointRulesOnEveryRoad, TheLockAndTheBlockAreReadAsTheSetpointIsJudged) {
             EXPECT_TRUE(anyMessageHolds(pelms, 2140)) << told.join('|').toStdString();
             continue;
         }
+        EXPECT_TRUE(anyMessageHolds(pelms, c.refusal)) << told.join('|').toStdString();
+        // The lock met on the bar's road puts the bar on 1.00, and that is what is written in
+        // place of the capacitive move; a file is refused whole.
+        if (c.road == Road::Bar && c.refusal == 2195) {
+            EXPECT_EQ(MainWindow().barSetPoint()->value(), 0);
+            EXPECT_EQ(pelms.Writes(1), QStringList{QStringLiteral("200d=100")});
+            continue;
+        }
         EXPECT_EQ(setpoint, kHeld);
         EXPECT_TRUE(pelms.Writes(1).isEmpty()) << pelms.Writes(1).join(' ').toStdString();
-        EXPECT_TRUE(anyMessageHolds(pelms, c.refusal)) << told.join('|').toStdString();
         if (c.road == Road::File) {
             EXPECT_TRUE(anyMessageHolds(pelms, 2143)) << told.join('|').toStdString();
         }
@@ -277,6 +284,46 @@ TEST(SetpointRulesOnEveryRoad, ALoadThatFailsPartWaySaysWhatWasWritten) {
     EXPECT_TRUE(last.contains(GetText(8841).arg(
         QStringLiteral("[ADVANCED SETUP], [FUNCTION SETUP], [ERROR PROPERTIES]"))))
         << last.toStdString();
+}
+
+// A row the file marks KEPT (the controller held it outside its limits when the file was saved)
+// is judged by the edition's rules as the controller holds it, read from it, never as the page
+// was built for the load: each rule that compares two rows of a page, with one of them kept.
+TEST(SetpointRulesOnEveryRoad, ARowTheFileKeepsIsJudgedAsTheControllerHoldsIt) {
+    struct Case {
+        const char* name;
+        quint16 keptRegister;
+        quint16 keptValue;  // outside the row's limits
+        quint16 otherRegister;
+        quint16 otherValue;
+        int refusal;  // 0: the file loads
+    };
+    const Case cases[] = {
+        {"upper voltage limit kept below the lower one", 0x2130, 50, 0x2131, 90, 2273},
+        {"upper voltage limit kept above the lower one", 0x2130, 140, 0x2131, 90, 0},
+        {"low current threshold kept above the high one", 0x2145, 600, 0x2146, 400, 2276},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperatorsPelms pelms;
+        sim::SimController& pelm = slotOne(pelms);
+        pelm.setRegister(c.keptRegister, c.keptValue);
+        pelm.setRegister(c.otherRegister, c.otherValue);
+        const QString path = saveFromMenu(pelms, QStringLiteral("kept.par"));
+        useEditionThatBlocks(true);
+
+        loadFromMenu(pelms, path);
+        const QStringList told = pelms.Messages();
+        if (c.refusal != 0) {
+            EXPECT_TRUE(anyMessageHolds(pelms, c.refusal)) << told.join('|').toStdString();
+            EXPECT_TRUE(anyMessageHolds(pelms, 2143)) << told.join('|').toStdString();
+            EXPECT_TRUE(pelms.Writes(1).isEmpty()) << pelms.Writes(1).join(' ').toStdString();
+        } else {
+            EXPECT_FALSE(anyMessageHolds(pelms, 2143)) << told.join('|').toStdString();
+            EXPECT_TRUE(anyMessageHolds(pelms, 2140)) << told.join('|').toStdString();
+        }
+        EXPECT_EQ(pelm.registerValue(c.keptRegister), c.keptValue);
+    }
 }
 
 }  // namespace
