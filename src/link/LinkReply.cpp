@@ -314,10 +314,11 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
     // secret reaches every copy of them.
     WipeBytes(received);
     received.reserve(limit + 1);
-    // The wait's own round of events takes in what a readyRead announces, and the window events
+    // The first look is a round of events, as every wait's (it may find the reply come already);
+    // after it the wait's own round takes in what a readyRead announces, and the window events
     // with it: between a wake-up for the reply and the read, no round is needed. Only a wait that
     // its time ended runs one more, so that bytes that came as the time ran out are taken in too.
-    for (bool signalled = true;;) {
+    for (bool signalled = false;;) {
         if (!signalled) {
             eventPump().processEvents();
         }

@@ -212,9 +212,10 @@ TEST_F(LinkWakeUpsTest, ASerialRequestWakesTheProgramOnlyForItsReply) {
     EXPECT_LE(calls->reads, 3 * kRequests + kMargin);
 }
 
-// A request's wait is its one round of events, woken by the reply: no round of its own before
-// the request goes out when nothing came, none between the wake-up and the read, none for the
-// last look at the link when nothing came after the reply. The windows are served in the wait.
+// A request's wait runs one round of events through the pump, its first look for the reply, and
+// then sleeps until the reply wakes it: no round of its own before the request goes out when
+// nothing came, none between the wake-up and the read, none for the last look at the link when
+// nothing came after the reply. The windows are served in the wait.
 TEST_F(LinkWakeUpsTest, ATcpRequestRunsNoRoundOfEventsBesideItsWait) {
     test::PymodbusSlave slave;
     ASSERT_TRUE(slave.startTcp()) << slave.error().toStdString();
@@ -222,11 +223,11 @@ TEST_F(LinkWakeUpsTest, ATcpRequestRunsNoRoundOfEventsBesideItsWait) {
     if (HasFatalFailure()) {
         return;
     }
-    EXPECT_LE(roundsOfRequests(), kMargin);
+    EXPECT_LE(roundsOfRequests(), kRequests + kMargin);
 }
 
 // The pause before each serial request lets the window events in: here its own round and the
-// clock's, two a request.
+// clock's, two a request, beside the wait's first look.
 TEST_F(LinkWakeUpsTest, ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) {
     test::PtyPair pty;
     test::LibmodbusSlave slave;
@@ -238,7 +239,7 @@ TEST_F(LinkWakeUpsTest, ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) 
     if (HasFatalFailure()) {
         return;
     }
-    EXPECT_LE(roundsOfRequests(), 2 * kRequests + kMargin);
+    EXPECT_LE(roundsOfRequests(), 3 * kRequests + kMargin);
 }
 
 }  // namespace
