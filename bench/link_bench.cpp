@@ -1,5 +1,5 @@
 // Device-link throughput and idle cost, against real Modbus slaves:
-//   - ModBusQuery reads of 10 registers from a libmodbus RTU slave on a pty,
+//   - ModBusQuery reads of 10 and 125 registers from a libmodbus RTU slave on a pty,
 //     beside a libmodbus client doing the same reads over the same pty;
 //   - ModBusQuery reads of 10 and 125 registers over TCP on 127.0.0.1, beside libmodbus
 //     clients doing the same reads from the same libmodbus slave (a child process): its RTU
@@ -70,7 +70,7 @@ double microsPerRead(int n, Read read) {
     return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / n;
 }
 
-double pelmSerialRound(const QString& device, int n) {
+double pelmSerialRound(const QString& device, int n, int count) {
     LinkSettings.LinkType = 1;
     LinkSettings.ComPort = 1;
     LinkSettings.ComDevice = device;
@@ -78,12 +78,12 @@ double pelmSerialRound(const QString& device, int n) {
     if (LinkSettings.ComOpenError) {
         return -1;
     }
-    const double micros = microsPerRead(n, [] { return ModBusQuery(1, 3, 1, 10); });
+    const double micros = microsPerRead(n, [count] { return ModBusQuery(1, 3, 1, count); });
     serialPort().close();
     return micros;
 }
 
-double libmodbusRound(const QString& device, int n) {
+double libmodbusRound(const QString& device, int n, int count) {
     modbus_t* ctx = modbus_new_rtu(device.toLocal8Bit().constData(), 9600, 'N', 8, 1);
     if (ctx == nullptr || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
         if (ctx != nullptr) {
@@ -91,9 +91,9 @@ double libmodbusRound(const QString& device, int n) {
         }
         return -1;
     }
-    uint16_t registers[10];
-    const double micros =
-        microsPerRead(n, [&] { return modbus_read_registers(ctx, 0, 10, registers) == 10; });
+    std::vector<uint16_t> registers(static_cast<std::size_t>(count));
+    const double micros = microsPerRead(
+        n, [&] { return modbus_read_registers(ctx, 0, count, registers.data()) == count; });
     modbus_close(ctx);
     modbus_free(ctx);
     return micros;
@@ -104,36 +104,55 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Rounds per register count in the pty comparison.
+constexpr int kPtyRounds = 5;
+
 int comparePty(int n) {
     test::PtyPair pty;
     test::LibmodbusSlave slave;
-    if (!pty.ok() || !slave.start(pty.peerSide(), 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) {
+    QList<quint16> values;
+    for (quint16 value = 1; value <= 125; ++value) {
+        values.push_back(value);
+    }
+    if (!pty.ok() || !slave.start(pty.peerSide(), 1, values)) {
         std::printf("libmodbus slave on a pty: cannot start (%s%s)\n", qPrintable(pty.error()),
                     qPrintable(slave.error()));
         return 1;
     }
     NoPauseClock noPause;
     setClock(&noPause);
-    // Alternate the two clients, so that both see the same machine load.
-    std::vector<double> pelm;
-    std::vector<double> libmodbus;
-    pelmSerialRound(pty.programSide(), 50);  // warm-up
-    for (int round = 0; round < 5; ++round) {
-        pelm.push_back(pelmSerialRound(pty.programSide(), n));
-        libmodbus.push_back(libmodbusRound(pty.programSide(), n));
+    for (const int count : {10, 125}) {
+        // Alternate the two clients, so that both see the same machine load.
+        std::vector<double> pelm;
+        std::vector<double> libmodbus;
+        std::vector<double> ratios;
+        pelmSerialRound(pty.programSide(), 50, count);  // warm-up
+        for (int round = 0; round < kPtyRounds; ++round) {
+            pelm.push_back(pelmSerialRound(pty.programSide(), n, count));
+            libmodbus.push_back(libmodbusRound(pty.programSide(), n, count));
+            ratios.push_back(pelm.back() / libmodbus.back());
+        }
+        if (*std::min_element(pelm.begin(), pelm.end()) < 0 ||
+            *std::min_element(libmodbus.begin(), libmodbus.end()) < 0) {
+            setClock(nullptr);
+            std::printf("pty reads failed\n");
+            return 1;
+        }
+        const double p = median(pelm);
+        const double l = median(libmodbus);
+        std::printf("pty, libmodbus RTU slave, %d-register reads (median of %d rounds of %d):\n",
+                    count, kPtyRounds, n);
+        std::printf("  pelm ModBusQuery   %8.1f us/transaction  %8.0f transactions/s\n", p,
+                    1e6 / p);
+        std::printf("  libmodbus client   %8.1f us/transaction  %8.0f transactions/s\n", l,
+                    1e6 / l);
+        std::printf(
+            "  ratio pelm/libmodbus time per transaction: %.2f (rounds %.2f / %.2f / %.2f "
+            "min / median / max; target <= 1.1)\n",
+            p / l, *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+            *std::max_element(ratios.begin(), ratios.end()));
     }
     setClock(nullptr);
-    if (*std::min_element(pelm.begin(), pelm.end()) < 0 ||
-        *std::min_element(libmodbus.begin(), libmodbus.end()) < 0) {
-        std::printf("pty reads failed\n");
-        return 1;
-    }
-    const double p = median(pelm);
-    const double l = median(libmodbus);
-    std::printf("pty, libmodbus RTU slave, 10-register reads (median of 5 rounds of %d):\n", n);
-    std::printf("  pelm ModBusQuery   %8.1f us/transaction  %8.0f transactions/s\n", p, 1e6 / p);
-    std::printf("  libmodbus client   %8.1f us/transaction  %8.0f transactions/s\n", l, 1e6 / l);
-    std::printf("  ratio pelm/libmodbus time per transaction: %.2f (target <= 1.2)\n", p / l);
     return 0;
 }
 
@@ -267,9 +286,10 @@ int compareTcp(int n, quint16 modbusTcpPort, quint16 rtuOverTcpPort) {
                 client.name, micros, 1e6 / micros, median(client.cpu));
         }
         std::printf(
-            "  ratio pelm/libmodbus time per transaction: %.2f with the same frames (target <= "
-            "1.1), %.2f against Modbus/TCP\n",
-            median(sameFrames), median(modbusTcp));
+            "  ratio pelm/libmodbus time per transaction: %.2f with the same frames (turns %.2f / "
+            "%.2f; min / max; target <= 1.1), %.2f against Modbus/TCP\n",
+            median(sameFrames), *std::min_element(sameFrames.begin(), sameFrames.end()),
+            *std::max_element(sameFrames.begin(), sameFrames.end()), median(modbusTcp));
     }
     return 0;
 }

@@ -15,20 +15,23 @@ class SignalWait {
         QObject::connect(sender, signal, &loop_, [this] { loop_.woken = true; });
     }
 
-    // Returns at the first watched signal or after ms milliseconds.
-    void sleep(qint64 ms);
+    // Returns at the first watched signal or after ms milliseconds: true when a watched signal
+    // ended it (false also when there was nothing to wait for).
+    bool sleep(qint64 ms);
 
   private:
     // A local event loop that a watched signal or its own timer marks woken.
     class Loop final : public QEventLoop {
       public:
         bool woken = false;
+        bool timedOut = false;  // the timer, not a watched signal, marked it woken
         int timer = 0;
 
       protected:
         void timerEvent(QTimerEvent* event) override {
             if (event->timerId() == timer) {
                 woken = true;
+                timedOut = true;
             }
         }
     };

@@ -274,18 +274,21 @@ qint64 LinkExtraGapMs(LinkKind link) {
     return paceOf(link).extraMs();
 }
 
-int16_t HoldAnswer(LinkKind link, int16_t result, const Reader& read, qint64 sentAtMs,
-                   qint64 takenAtMs, qint64 timeoutMs) {
+int16_t HoldAnswer(LinkKind link, int16_t result, const Reader& read,
+                   const std::function<bool()>& mayHaveInput, qint64 sentAtMs, qint64 takenAtMs,
+                   qint64 timeoutMs) {
     if (result <= 0 && !QueryResult::IsException(result)) {
         return result;
     }
     PeerPace& pace = paceOf(link);
     const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs);
-    qsizetype came = dropWhatCame(read);
+    // A link that shows nothing come needs no round of events for a look.
+    const auto look = [&] { return mayHaveInput() ? dropWhatCame(read) : 0; };
+    qsizetype came = look();
     for (qint64 now = clock().monotonicMs(); came == 0 && now < until;
          now = clock().monotonicMs()) {
         clock().sleepMs(until - now);
-        came = dropWhatCame(read);
+        came = look();
     }
     if (came == 0) {
         pace.noteStoodAlone(takenAtMs - sentAtMs);
@@ -311,8 +314,14 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
     // secret reaches every copy of them.
     WipeBytes(received);
     received.reserve(limit + 1);
-    for (;;) {
-        eventPump().processEvents();
+    // The first look is a round of events, as every wait's (it may find the reply come already);
+    // after it the wait's own round takes in what a readyRead announces, and the window events
+    // with it: between a wake-up for the reply and the read, no round is needed. Only a wait that
+    // its time ended runs one more, so that bytes that came as the time ran out are taken in too.
+    for (bool signalled = false;;) {
+        if (!signalled) {
+            eventPump().processEvents();
+        }
         std::optional<QByteArray> bytes = read();
         if (!bytes) {
             return Gathered::LinkDown;
@@ -340,7 +349,7 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
         if (progress == Progress::Whole) {
             return Gathered::Complete;
         }
-        wait.sleep(timeoutMs - elapsed + 1);
+        signalled = wait.sleep(timeoutMs - elapsed + 1);
     }
 }
 

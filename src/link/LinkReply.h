@@ -97,9 +97,12 @@ void ForgetLateReplies(LinkKind link);
 inline constexpr int kPaceSamples = 8;
 inline constexpr qint64 kOutOfStepGapMs = 20;
 inline constexpr int kCleanRunToRelax = 32;
+// mayHaveInput answers false only when nothing has come that a round of events would take in:
+// a look then costs no round.
 [[nodiscard]] int16_t HoldAnswer(LinkKind link, int16_t result,
                                  const std::function<std::optional<QByteArray>()>& read,
-                                 qint64 sentAtMs, qint64 takenAtMs, qint64 timeoutMs);
+                                 const std::function<bool()>& mayHaveInput, qint64 sentAtMs,
+                                 qint64 takenAtMs, qint64 timeoutMs);
 
 // The extra gap a link holds every answer for, earned by a peer seen out of step (0: none).
 // While it stands, the link is unsteady.

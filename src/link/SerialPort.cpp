@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 
+#include <poll.h>
+
 #include "link/DirectWrite.h"
 
 #include "link/LinkBuffers.h"
@@ -50,6 +52,15 @@ class QtSerialPort final : public SerialPort {
     bool isOpen() const override { return port_.isOpen(); }
 
     QByteArray readAll() override { return port_.readAll(); }
+
+    bool mayHaveInput() override {
+        const int descriptor = port_.isOpen() ? static_cast<int>(port_.handle()) : -1;
+        if (port_.bytesAvailable() > 0 || descriptor < 0) {
+            return true;
+        }
+        pollfd look{descriptor, POLLIN, 0};
+        return ::poll(&look, 1, 0) != 0;
+    }
 
     void discardInput() override {
         if (!port_.isOpen()) {

@@ -26,6 +26,9 @@ class SerialPort : public QObject {
 
     // Takes every byte that has arrived.
     [[nodiscard]] virtual QByteArray readAll() = 0;
+    // False only when nothing has come since the last look that a round of events would take
+    // in; a port that cannot tell answers true.
+    [[nodiscard]] virtual bool mayHaveInput() { return true; }
     // Throws away every byte that has arrived or waits in the driver.
     virtual void discardInput() = 0;
     [[nodiscard]] virtual bool write(const QByteArray& bytes) = 0;

@@ -41,7 +41,9 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     }
     const qint64 timeout = AsciiMode ? kAsciiTimeoutMs : timeoutMs;
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
-    NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read), timeout);
+    const auto mayHaveInput = [&port] { return port.mayHaveInput(); };
+    // A port with nothing come needs no round of events for it.
+    NoteBytesBeforeRequest(LinkKind::Serial, mayHaveInput() ? DropArrived(read) : 0, timeout);
     SettleLink(LinkKind::Serial, read);
     // Bytes of a late reply must not become the head of this one.
     port.discardInput();
@@ -76,8 +78,8 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
                 return QueryResult::TimedOut;
         }
     }();
-    const int16_t result =
-        HoldAnswer(LinkKind::Serial, taken, read, sentAt, clock().monotonicMs(), timeout);
+    const int16_t result = HoldAnswer(LinkKind::Serial, taken, read, mayHaveInput, sentAt,
+                                      clock().monotonicMs(), timeout);
     NoteLinkResult(LinkKind::Serial, result, sent, timeout);
     return result;
 }

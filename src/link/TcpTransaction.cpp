@@ -112,8 +112,9 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         }
         return CheckReply(received, sent);
     }();
-    const int16_t result =
-        HoldAnswer(LinkKind::Tcp, taken, read, sentAt, clock().monotonicMs(), timeoutMs);
+    const int16_t result = HoldAnswer(
+        LinkKind::Tcp, taken, read, [&socket] { return socket.mayHaveInput(); }, sentAt,
+        clock().monotonicMs(), timeoutMs);
     NoteLinkResult(LinkKind::Tcp, result, sent, timeoutMs);
     return result;
 }

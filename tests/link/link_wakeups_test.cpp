@@ -6,6 +6,7 @@
 // Linux counts in /proc/thread-self/io.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +112,40 @@ std::optional<SystemCalls> callsOfRequests() {
     return least;
 }
 
+// Counts the rounds of events run through the program's event pump (a pause, a look for bytes
+// that came), each still a real round, so that the windows go on being served.
+class CountingPump final : public EventPump {
+  public:
+    CountingPump() { setEventPump(this); }
+    ~CountingPump() override { setEventPump(nullptr); }
+    CountingPump(const CountingPump&) = delete;
+    CountingPump& operator=(const CountingPump&) = delete;
+
+    int rounds = 0;
+
+  protected:
+    void pump() override {
+        ++rounds;
+        QCoreApplication::processEvents();
+    }
+};
+
+// The least rounds of the event pump that kRequests reads of 10 registers ran in a few batches:
+// noise only ever adds rounds.
+int roundsOfRequests() {
+    int least = -1;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const CountingPump pump;
+        int answered = 0;
+        for (int i = 0; i < kRequests; ++i) {
+            answered += ModBusQuery(1, 3, 1, 10) ? 1 : 0;
+        }
+        EXPECT_EQ(answered, kRequests);
+        least = least < 0 ? pump.rounds : std::min(least, pump.rounds);
+    }
+    return least;
+}
+
 class LinkWakeUpsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -124,6 +159,23 @@ class LinkWakeUpsTest : public ::testing::Test {
         static_cast<void>(Close_TCP());
         LinkSettings = LinkSettingsRecord{};
     }
+
+    static void connectTcp(const test::PymodbusSlave& slave) {
+        LinkSettings.LinkType = 3;
+        ASSERT_EQ(Set_TCP(QStringLiteral("127.0.0.1"), slave.port()), 1);
+        ASSERT_EQ(Connect_TCP(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([] { return TcpConnected(); }, kConnectWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
+    }
+
+    static void openSerial(const test::PtyPair& pty) {
+        LinkSettings.LinkType = 1;
+        LinkSettings.ComPort = 1;
+        LinkSettings.ComDevice = pty.programSide();
+        ApriCom(1, QStringLiteral("9600,n,8,1"));
+        ASSERT_FALSE(LinkSettings.ComOpenError);
+        ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
+    }
 };
 
 // The request is one write (a socket's send is not counted), its reply one read, or a few when
@@ -131,11 +183,10 @@ class LinkWakeUpsTest : public ::testing::Test {
 TEST_F(LinkWakeUpsTest, ATcpRequestWakesTheProgramOnlyForItsReply) {
     test::PymodbusSlave slave;
     ASSERT_TRUE(slave.startTcp()) << slave.error().toStdString();
-    LinkSettings.LinkType = 3;
-    ASSERT_EQ(Set_TCP(QStringLiteral("127.0.0.1"), slave.port()), 1);
-    ASSERT_EQ(Connect_TCP(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return TcpConnected(); }, kConnectWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
+    connectTcp(slave);
+    if (HasFatalFailure()) {
+        return;
+    }
 
     const std::optional<SystemCalls> calls = callsOfRequests();
     ASSERT_TRUE(calls.has_value());
@@ -150,17 +201,45 @@ TEST_F(LinkWakeUpsTest, ASerialRequestWakesTheProgramOnlyForItsReply) {
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
     ASSERT_TRUE(slave.start(pty.peerSide(), 1, {1, 2, 3})) << slave.error().toStdString();
     const NoPauseClock noPause;
-    LinkSettings.LinkType = 1;
-    LinkSettings.ComPort = 1;
-    LinkSettings.ComDevice = pty.programSide();
-    ApriCom(1, QStringLiteral("9600,n,8,1"));
-    ASSERT_FALSE(LinkSettings.ComOpenError);
-    ASSERT_TRUE(QTest::qWaitFor([] { return ModBusQuery(1, 3, 1, 1); }, kConnectWaitMs));
+    openSerial(pty);
+    if (HasFatalFailure()) {
+        return;
+    }
 
     const std::optional<SystemCalls> calls = callsOfRequests();
     ASSERT_TRUE(calls.has_value());
     EXPECT_LE(calls->writes, kRequests + kMargin);
     EXPECT_LE(calls->reads, 3 * kRequests + kMargin);
+}
+
+// A request's wait runs one round of events through the pump, its first look for the reply, and
+// then sleeps until the reply wakes it: no round of its own before the request goes out when
+// nothing came, none between the wake-up and the read, none for the last look at the link when
+// nothing came after the reply. The windows are served in the wait.
+TEST_F(LinkWakeUpsTest, ATcpRequestRunsNoRoundOfEventsBesideItsWait) {
+    test::PymodbusSlave slave;
+    ASSERT_TRUE(slave.startTcp()) << slave.error().toStdString();
+    connectTcp(slave);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_LE(roundsOfRequests(), kRequests + kMargin);
+}
+
+// The pause before each serial request lets the window events in: here its own round and the
+// clock's, two a request, beside the wait's first look.
+TEST_F(LinkWakeUpsTest, ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) {
+    test::PtyPair pty;
+    test::LibmodbusSlave slave;
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    ASSERT_TRUE(slave.start(pty.peerSide(), 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
+        << slave.error().toStdString();
+    const NoPauseClock noPause;
+    openSerial(pty);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_LE(roundsOfRequests(), 3 * kRequests + kMargin);
 }
 
 }  // namespace
