@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTest>
 
 #include <csignal>
 
@@ -82,6 +84,54 @@ TEST_F(SessionEnd, TwoSignalsInQuickSuccessionEndThroughOneWayOut) {
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(kSingleInstanceLockName)))
             << folder.toStdString();
     }
+}
+
+// Reviewer's probe (disabled until mended): a desktop session that ends with its display (the X
+// server goes away at a logout before any signal comes, or its connection breaks) ends pelm at
+// once with status 1 ("The X11 connection broke"): no closing path runs, so the settings are not
+// written (the four lines given stay as they were) and the program database is not closed (no
+// mark of a clean close). Run on a display of its own (Xvfb), ended by stopping that server.
+TEST_F(SessionEnd, DISABLED_ADisplayThatGoesAwayEndsThroughTheWayOutOfTheCloseBox) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb"))) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    // A display number nobody uses.
+    int number = 0;
+    for (int n = 91; n < 140 && number == 0; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+            number = n;
+        }
+    }
+    ASSERT_NE(number, 0);
+    const QString display = QStringLiteral(":%1").arg(number);
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/Xvfb"),
+                 {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); },
+        20000));
+    QProcessEnvironment env = first_.processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    first_.setProcessEnvironment(env);
+
+    const QString settings = firstFile(QStringLiteral("Options.Ini"));
+    const auto given = readTextLines(settings);
+    ASSERT_TRUE(given.has_value());
+    ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(20000));
+    ASSERT_TRUE(first_.waitForFinished(60000)) << "still running after its display went";
+    const QString err = QString::fromLocal8Bit(first_.readAllStandardError());
+    EXPECT_EQ(first_.exitCode(), 0) << err.toStdString();
+    const auto written = readTextLines(settings);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_GT(written->size(), given->size()) << "the settings were not written";
+    EXPECT_TRUE(QFileInfo::exists(firstFile(QStringLiteral("pelm.db-clean"))))
+        << "the program database was not closed cleanly";
 }
 
 // Probe, disabled until mended: the TCP link that nobody serves finds no controller, and the

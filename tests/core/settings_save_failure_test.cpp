@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -81,6 +82,46 @@ TEST_F(SettingsSaveFailure, EachRoadTellsTheFileTheReasonAndWhatItMeans) {
         EXPECT_EQ(shown.shown[0].icon, PromptIcon::Critical);
         EXPECT_FALSE(QFile::exists(SettingsFilePath()));
     }
+}
+
+// Reviewer's probe (disabled until mended): a link that leads nowhere at the name of the key that
+// encrypts the password (Password.key, refused as a link and not replaced) makes every save of the
+// settings fail. The operator is told that "the user password cannot be encrypted", with the
+// settings file's name: nothing names the key file or the link at its name, the one thing he
+// could mend.
+TEST_F(SettingsSaveFailure, DISABLED_AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
+    const QString key = PasswordKeyPath(dir.path());
+    QFile::remove(key);
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/Password.key"), key));
+    shown.shown.clear();
+    ASSERT_TRUE(SaveSettingsOnClose);
+    EXPECT_FALSE(SaveSettingsOnClose());
+    ASSERT_EQ(shown.shown.size(), 1U);
+    const QString told = shown.shown[0].text;
+    EXPECT_TRUE(told.contains(key)) << told.toStdString();
+}
+
+// Reviewer's probe (disabled until mended): a folder, a FIFO or a link to nothing in the settings
+// file's place is refused at start with its own reason ("a folder, not a file", "not a regular
+// file"), and the file is not replaced. The close box's save then tells the operator that "the
+// file in its place holds no settings and cannot be kept aside": a reason it does not have (it
+// was never read, and a link to nothing holds nothing at all), in place of the one it was refused
+// for at start.
+TEST_F(SettingsSaveFailure, DISABLED_TheCloseBoxTellsTheReasonTheSettingsFileWasRefusedFor) {
+    const QString path = SettingsFilePath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    SettingsHooks.firstInstallation = [] { return true; };
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_FALSE(shown.shown.empty()) << "the refusal at start";
+    EXPECT_TRUE(shown.shown[0].text.contains(GetText(8762))) << shown.shown[0].text.toStdString();
+    shown.shown.clear();
+    ASSERT_TRUE(SaveSettingsOnClose);
+    EXPECT_FALSE(SaveSettingsOnClose());
+    ASSERT_EQ(shown.shown.size(), 1U);
+    const QString told = shown.shown[0].text;
+    EXPECT_TRUE(told.contains(GetText(8762))) << told.toStdString();
+    EXPECT_FALSE(told.contains(GetText(8901))) << told.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir()) << "left as it was";
 }
 
 }  // namespace

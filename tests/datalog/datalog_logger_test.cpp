@@ -11,6 +11,7 @@
 #include "DataLogFixture.h"
 #include "base/ProgramDb.h"
 #include "base/WallClockSync.h"
+#include "datalog/PeriodText.h"
 #include "link/ModBusQuery.h"
 #include "sim/SimFault.h"
 #include "state/QueryOk.h"
@@ -551,6 +552,45 @@ TEST_F(LoggerTest, AfterTheProgramWasClosedThePurgeCountsFromTheRealDate) {
         EXPECT_EQ(CountDataLog({true, {}, {}}), c.left + 1) << "and the new sample";
         SetWallClockSynchronized(false);
     }
+}
+
+// Reviewer's probe (disabled until mended): on a machine whose clock no time source keeps (one
+// that is right all the same, as an industrial computer's battery clock is), pelm closed for 60
+// days with Days = 30 still keeps the log's days from before the close: at the first sample and
+// from then on, ten days later and after a restart too, samples older than 30 days by the real
+// date stay (the purge's today lags the real date by the time the program was closed, for ever).
+TEST_F(LoggerTest, DISABLED_AfterALongCloseWithoutATimeSourceThePurgeCatchesUpWithTheRealDate) {
+    SetWallClockSynchronized(false);
+    at(1);
+    static_cast<void>(sixtyDaysOfRecords());
+    // The last run ended 60 days ago.
+    ASSERT_TRUE(QSqlQuery(LogDb()).exec(
+        QStringLiteral("UPDATE DataLog SET Date = Date - %1").arg(qint64{60} * 24 * 3600 * 1000)));
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+    ResetDataLogger();
+    const auto olderThanDays = [this](int days) {
+        QSqlQuery query(LogDb());
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE Date < ?"));
+        query.addBindValue(DataLogDateValue(
+            LocalMoment(sim.clock.now().toLocalTime().date().addDays(-days), QTime(0, 0))));
+        return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+    };
+    at(11);
+    RegistraLog();
+    EXPECT_EQ(olderThanDays(30), 0) << "at the first sample after the close";
+
+    // Ten days on, the program running all along, then a restart.
+    sim.clock.advance(10LL * 24 * 3600 * 1000);
+    LastLogSample = 0;
+    RegistraLog();
+    ResetDataLogger();
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
+    sim.clock.advance(60 * 1000);
+    LastLogSample = 0;
+    RegistraLog();
+    EXPECT_EQ(olderThanDays(30), 0) << "ten days later and a restart";
 }
 
 // A run whose clock jumped a year ahead stamped its last samples with that clock. The next run,

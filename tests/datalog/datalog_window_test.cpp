@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlError>
 #include <QTableView>
 #include <QTest>
 
@@ -169,6 +170,51 @@ TEST_F(LogWindowTest, TheGridReadsALongPeriodPageByPageButCountsItAll) {
     EXPECT_EQ(w.gridModel()->rowCount(), 3000);
 }
 
+// Reviewer's probe (disabled until mended): the data-log window over a long period reads its grid
+// page by page, and the query it leaves open between the pages holds a read lock on pelm.db for
+// as long as the window stays open unscrolled: every other program is refused a write to the file
+// (here a deletion by another connection), as when a transaction was left open.
+TEST_F(LogWindowTest, DISABLED_AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) {
+    QSqlDatabase db = LogDb();
+    db.transaction();
+    for (int i = 0; i < 3000; ++i) {
+        add(on(13, 0).addSecs(10 * i));
+    }
+    db.commit();
+    // Another program's write (a deletion), refused at once when the file is locked; its words.
+    const auto anotherProgramsWrite = [this] {
+        QString refused;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                           QStringLiteral("another program"));
+            other.setDatabaseName(ProgramDatabasePath(dir.path()));
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            if (!other.open()) {
+                return other.lastError().text();
+            }
+            QSqlQuery write(other);
+            if (!write.exec(QStringLiteral(
+                    "DELETE FROM DataLog WHERE ID = (SELECT MIN(ID) FROM DataLog)"))) {
+                refused = write.lastError().text();
+            }
+            write.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+        return refused;
+    };
+    frmLog& w = open();
+    w.show();
+    ASSERT_LT(w.gridModel()->rowCount(), 3000) << "the grid reads page by page";
+    const QString refused = anotherProgramsWrite();
+    EXPECT_TRUE(refused.isEmpty())
+        << "another program's write while the window is open: " << refused.toStdString();
+    // The window closed, the same write is taken.
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(anotherProgramsWrite().toStdString(), "") << "with the window closed";
+}
+
 TEST_F(LogWindowTest, ARefreshKeepsTheRowsScrolledTo) {
     QSqlDatabase db = LogDb();
     db.transaction();
@@ -238,6 +284,74 @@ TEST_F(LogWindowTest, RowsDeletedFromTheGridAreAskedFirst) {
     EXPECT_EQ(w.windowTitle(), "Data log - (2 records)");
     EXPECT_EQ(cell(0, 2), "08:00:00");
     EXPECT_EQ(cell(1, 2), "10:00:00");
+}
+
+// Reviewer's probe (disabled until mended): a deletion the database refuses (another program reads
+// pelm.db meanwhile), from the grid (Delete key) or of the shown period (Delete button), is told
+// with SQLite's words alone under "Error": the message names no file, so the operator cannot tell
+// which file another program holds. The phone book's Cancel names the file in the same case.
+TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
+    add(on(13, 8));
+    add(on(13, 9));
+    add(on(13, 10));
+    frmLog& w = open();
+    w.show();
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "a grid deletion" : "the shown period's deletion");
+        test::LockHolder reader;
+        ASSERT_TRUE(reader.hold(ProgramDatabasePath(dir.path()), "read"));
+        sim.prompts.shown.clear();
+        sim.prompts.answer(PromptAnswer::Yes);
+        if (grid) {
+            w.dbgLog()->selectRow(1);
+            QTest::keyClick(w.dbgLog(), Qt::Key_Delete);
+        } else {
+            w.cmdCancel()->click();
+        }
+        QStringList told;
+        for (const RecordingPrompts::Shown& s : sim.prompts.shown) {
+            told << s.text;
+        }
+        ASSERT_TRUE(reader.release());
+        EXPECT_EQ(CountDataLog({true, {}, {}}), 3) << "the reader held the file";
+        ASSERT_GE(told.size(), 2) << "asked, then told";
+        EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+            << "told without the file: " << told.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// Reviewer's probe (disabled until mended): the data-log window opened while another program holds
+// pelm.db whole (an exclusive lock, as a program that rewrites it) cannot read the log: it shows
+// an empty grid under the bare caption with a beep, as a log with nothing to show, and no word
+// names the file or why.
+TEST_F(LogWindowTest, DISABLED_AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
+    add(on(13, 8));
+    add(on(13, 9));
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    test::LockHolder writer;
+    ASSERT_TRUE(writer.hold(ProgramDatabasePath(dir.path()), "write"));
+    sim.prompts.shown.clear();
+    frmLog& w = open();
+    w.show();
+    const int rows = w.gridModel()->rowCount();
+    const QString caption = w.windowTitle();
+    QStringList told;
+    for (const RecordingPrompts::Shown& s : sim.prompts.shown) {
+        told << s.text;
+    }
+    ASSERT_TRUE(writer.release());
+    EXPECT_EQ(rows, 0) << "nothing could be read";
+    EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+        << "caption \"" << caption.toStdString()
+        << "\", told: " << told.join(QLatin1Char('|')).toStdString()
+        << " (beeps: " << sim.prompts.beeps() << ")";
 }
 
 TEST_F(LogWindowTest, ARebuildOfTheValueFieldsClosesTheWindow) {

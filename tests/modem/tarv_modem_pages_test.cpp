@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,7 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "base/DeviceJob.h"
 #include "base/WindowRequests.h"
+#include "core/EndProcess.h"
 #include "modem/LinkBufferProbe.h"
 #include "modem/ModemFixture.h"
 #include "modem/ModemParamWaysOut.h"
@@ -24,6 +28,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"
 #include "texts/Texts.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm::test {
 namespace {
@@ -403,6 +408,54 @@ TEST_F(TarvModemPagesTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
              ASSERT_EQ(text(kPage1 + 171, 3), QByteArray("web"));
          }},
         prompts);
+}
+
+// Reviewer's probe (disabled until mended): the main window's close box asks every running job to
+// end before the open windows are asked about their edits not sent. The operator clicks it while
+// the Transmit he asked for waits for the controller, then keeps the window's edit (No to 102):
+// the program goes on, but the Transmit was already ended, before its first page byte, and
+// nothing tells him; the controller keeps its old pages while he believes them sent. (A Transmit
+// ended later leaves the pages half written, again without a word.)
+TEST_F(TarvModemPagesTest, DISABLED_KeepingAnEditAtTheCloseBoxEndsNoJobUnderWay) {
+    RxParamModemDrun();
+    window->show();
+    static_cast<void>(MainWindow());
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    // Without the close box first, the same job writes every page byte; then with it.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box clicked during the Transmit" : "undisturbed");
+        const QString apn = closeBox ? QStringLiteral("xyz") : QStringLiteral("web");
+        engine.clearRequests();
+        window->box("gprs_apn")->setText(apn);
+        QLineEdit* other = window->box("ftp_user");
+        other->setText(other->text() + QStringLiteral("2"));
+        prompts.shown.clear();
+        prompts.answer(PromptAnswer::No);  // keep the window's edits: the program goes on
+        // The Transmit's job, in whose wait (the bank selection's reply) the close box comes.
+        RunDeviceJob(window.data(), [closeBox] {
+            if (closeBox) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(&MainWindow(), &close);
+            }
+            TxParamModemDrun();
+        });
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(ended, 0) << "the operator kept the edits: the program goes on";
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        QStringList told;
+        for (const RecordingPrompts::Shown& shown : prompts.shown) {
+            told << shown.text;
+        }
+        EXPECT_TRUE(pageWrites().size() == 722 || told.size() > 1)
+            << "page bytes written: " << pageWrites().size()
+            << " of 722; told: " << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(text(kPage1 + 171, 3), apn.toLatin1()) << "the Transmit asked for";
+    }
+    setProcessEnd({});
 }
 
 TEST_F(TarvModemPagesTest, ClosingTheWindowForgetsThePages) {

@@ -157,6 +157,58 @@ TEST_F(OptionsPhoneBook, ACancelTheDatabaseRefusesIsToldWithTheFile) {
         << told.join(QLatin1Char('|')).toStdString() << " (beeps: " << prompts.beeps() << ")";
 }
 
+// Reviewer's probe (disabled until mended): an Add, an Update or a Delete of the phone-book page
+// that the database refuses (another program reads pelm.db meanwhile) is told with a beep alone,
+// the same beep as an empty box: nothing names the file or why, and the operator cannot tell a
+// refusal of the database from a box left empty. Each word is tried in turn under a read lock.
+TEST_F(OptionsPhoneBook, DISABLED_AnAddUpdateOrDeleteTheDatabaseRefusesIsToldWithTheFile) {
+    {
+        QSqlQuery query(LogDb());
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "INSERT INTO Dial (ID, Code, \"Desc\", Tel, Stat, Page) VALUES (4, 'N1', 'North', "
+            "'111', 2, '')")));
+    }
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabPhoneBook);
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    const QStringList before = stored();
+    enum class Word { Add, Update, Delete };
+    for (const Word word : {Word::Add, Word::Update, Word::Delete}) {
+        SCOPED_TRACE(word == Word::Add ? "Add" : word == Word::Update ? "Update" : "Delete");
+        test::LockHolder reader;
+        ASSERT_TRUE(reader.hold(ProgramDatabasePath(dir.path()), "read"));
+        prompts.shown.clear();
+        const int beepsBefore = prompts.beeps();
+        if (word == Word::Add) {
+            w.Command4->click();
+            type(QStringLiteral("E1"), QStringLiteral("East"), QStringLiteral("333"));
+            w.cmdMdmAdd->click();
+        } else {
+            selectRow(0);
+            if (word == Word::Update) {
+                w.txtMdmDesc->setText(QStringLiteral("North gate"));
+                w.cmdMdmUpdate->click();
+            } else {
+                prompts.answer(PromptAnswer::Yes);
+                w.cmdMdmDel->click();
+            }
+        }
+        QStringList told;
+        for (const RecordingPrompts::Shown& s : prompts.shown) {
+            told << s.text;
+        }
+        ASSERT_TRUE(reader.release());
+        EXPECT_EQ(stored(), before) << "the reader held the file: nothing was written";
+        EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+            << "refused without a word naming the file: "
+            << told.join(QLatin1Char('|')).toStdString()
+            << " (beeps: " << prompts.beeps() - beepsBefore << ")";
+    }
+}
+
 TEST_F(OptionsPhoneBook, UpdateOrRemoveWithoutACurrentRecordBeeps) {
     frmOptions& w = open();
     w.EnableInput();
