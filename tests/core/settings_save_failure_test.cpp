@@ -89,7 +89,7 @@ TEST_F(SettingsSaveFailure, EachRoadTellsTheFileTheReasonAndWhatItMeans) {
 // settings fail. The operator is told that "the user password cannot be encrypted", with the
 // settings file's name: nothing names the key file or the link at its name, the one thing he
 // could mend.
-TEST_F(SettingsSaveFailure, DISABLED_AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
+TEST_F(SettingsSaveFailure, AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
     const QString key = PasswordKeyPath(dir.path());
     QFile::remove(key);
     ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/Password.key"), key));
@@ -107,7 +107,7 @@ TEST_F(SettingsSaveFailure, DISABLED_AKeyFileThatCannotBeWrittenIsNamedWithItsRe
 // file in its place holds no settings and cannot be kept aside": a reason it does not have (it
 // was never read, and a link to nothing holds nothing at all), in place of the one it was refused
 // for at start.
-TEST_F(SettingsSaveFailure, DISABLED_TheCloseBoxTellsTheReasonTheSettingsFileWasRefusedFor) {
+TEST_F(SettingsSaveFailure, TheCloseBoxTellsTheReasonTheSettingsFileWasRefusedFor) {
     const QString path = SettingsFilePath();
     ASSERT_TRUE(QDir().mkpath(path));
     SettingsHooks.firstInstallation = [] { return true; };

@@ -174,7 +174,7 @@ TEST_F(LogWindowTest, TheGridReadsALongPeriodPageByPageButCountsItAll) {
 // page by page, and the query it leaves open between the pages holds a read lock on pelm.db for
 // as long as the window stays open unscrolled: every other program is refused a write to the file
 // (here a deletion by another connection), as when a transaction was left open.
-TEST_F(LogWindowTest, DISABLED_AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) {
+TEST_F(LogWindowTest, AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) {
     QSqlDatabase db = LogDb();
     db.transaction();
     for (int i = 0; i < 3000; ++i) {
@@ -290,7 +290,7 @@ TEST_F(LogWindowTest, RowsDeletedFromTheGridAreAskedFirst) {
 // pelm.db meanwhile), from the grid (Delete key) or of the shown period (Delete button), is told
 // with SQLite's words alone under "Error": the message names no file, so the operator cannot tell
 // which file another program holds. The phone book's Cancel names the file in the same case.
-TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
+TEST_F(LogWindowTest, ADeletionTheDatabaseRefusesIsToldWithTheFile) {
     add(on(13, 8));
     add(on(13, 9));
     add(on(13, 10));
@@ -328,7 +328,7 @@ TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
 // pelm.db whole (an exclusive lock, as a program that rewrites it) cannot read the log: it shows
 // an empty grid under the bare caption with a beep, as a log with nothing to show, and no word
 // names the file or why.
-TEST_F(LogWindowTest, DISABLED_AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
+TEST_F(LogWindowTest, AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
     add(on(13, 8));
     add(on(13, 9));
     {

@@ -161,7 +161,7 @@ TEST_F(OptionsPhoneBook, ACancelTheDatabaseRefusesIsToldWithTheFile) {
 // that the database refuses (another program reads pelm.db meanwhile) is told with a beep alone,
 // the same beep as an empty box: nothing names the file or why, and the operator cannot tell a
 // refusal of the database from a box left empty. Each word is tried in turn under a read lock.
-TEST_F(OptionsPhoneBook, DISABLED_AnAddUpdateOrDeleteTheDatabaseRefusesIsToldWithTheFile) {
+TEST_F(OptionsPhoneBook, AnAddUpdateOrDeleteTheDatabaseRefusesIsToldWithTheFile) {
     {
         QSqlQuery query(LogDb());
         ASSERT_TRUE(query.exec(QStringLiteral(
