@@ -45,6 +45,7 @@ DbTransaction::~DbTransaction() {
 bool DbTransaction::begin(Lock lock, QString* error) {
     QSqlQuery query(db_);
     if (!query.exec(beginStatement(lock))) {
+        refusal_ = query.lastError();
         const QString why = errorText(query.lastError(), "no transaction can be started");
         log(QStringLiteral("no transaction begun: ") + why);
         if (error != nullptr) {
@@ -64,7 +65,8 @@ bool DbTransaction::commit(QString* error) {
         open_ = false;
         return true;
     }
-    const QString why = errorText(db_.lastError(), "the transaction cannot be committed");
+    refusal_ = db_.lastError();
+    const QString why = errorText(refusal_, "the transaction cannot be committed");
     log(QStringLiteral("the commit was refused, nothing of the transaction is stored: ") + why);
     rollback();
     if (error != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace pelm {
@@ -30,6 +31,8 @@ class DbTransaction {
     [[nodiscard]] bool commit(QString* error = nullptr);
     // Undoes the transaction (nothing when none is open).
     void rollback();
+    // The database's refusal of the last begin or commit that failed, code and words.
+    [[nodiscard]] const QSqlError& refusal() const { return refusal_; }
 
   private:
     void log(const QString& text) const;
@@ -37,6 +40,7 @@ class DbTransaction {
     QSqlDatabase db_;
     QString tag_;
     bool open_ = false;
+    QSqlError refusal_;
 };
 
 }  // namespace pelm

@@ -106,8 +106,9 @@ constexpr int kWriteThroughLinkText = 9101;
 // As many links as a save follows (QSaveFile): one that leads on further loops.
 constexpr int kMostLinks = 128;
 
-// The question before a save writes at a name where something stands.
-QString replaceQuestion(const QString& path) {
+}  // namespace
+
+QString ReplaceQuestion(const QString& path) {
     const QString written = FileWrittenAt(path);
     if (written == path) {
         return LowerText(kReplaceFileText, "The file %1 already exists. Overwrite it?").arg(path);
@@ -116,6 +117,8 @@ QString replaceQuestion(const QString& path) {
                      "%1 is a link to %2: the file is written there. Write it?")
         .arg(path, written);
 }
+
+namespace {
 
 QtFileDialogs qtDialogs;
 FileDialogs* installed = nullptr;
@@ -138,7 +141,7 @@ QString FileDialogs::saveFileName(const FileDialogOptions& options) {
         }
         const QString title =
             options.title.isEmpty() ? QCoreApplication::applicationName() : options.title;
-        if (prompts().question(replaceQuestion(path), title)) {
+        if (prompts().question(ReplaceQuestion(path), title)) {
             return path;
         }
     }

@@ -43,6 +43,9 @@ class FileDialogs {
 // The file a save at the path writes: the path itself, or, for a symbolic link, the file at the
 // end of its links (which need not exist); a link that loops is replaced itself.
 [[nodiscard]] QString FileWrittenAt(const QString& path);
+// The question before a save writes at a name where something stands: the file there, or the
+// link there and where it leads.
+[[nodiscard]] QString ReplaceQuestion(const QString& path);
 
 [[nodiscard]] FileDialogs& fileDialogs();
 

@@ -7,6 +7,7 @@
 
 #include "base/Cp1252.h"
 #include "base/Cp1252Validator.h"
+#include "base/LowerTexts.h"
 
 namespace pelm {
 
@@ -143,25 +144,31 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes,
 
 namespace {
 
-[[nodiscard]] bool refuseLink(const QString& path, QString* error) {
+constexpr int kLinkRefusedText = 9118;
+
+}  // namespace
+
+// pelm's own files are never written through a link: it would lead the write out of pelm's
+// folders. Told in the operator's words, as every reason a file is refused for.
+bool RefuseOwnFileLink(const QString& path, QString* error) {
     if (!QFileInfo(path).isSymLink()) {
         return false;
     }
     if (error != nullptr) {
-        *error = QStringLiteral("a symbolic link stands at the file's name");
+        *error = LowerText(kLinkRefusedText,
+                           "a symbolic link stands at the file's name: pelm does not write "
+                           "through it");
     }
     return true;
 }
 
-}  // namespace
-
 bool writeOwnFile(const QString& path, const QByteArray& bytes, QString* error) {
-    return !refuseLink(path, error) && writeWhole(path, bytes, std::nullopt, error);
+    return !RefuseOwnFileLink(path, error) && writeWhole(path, bytes, std::nullopt, error);
 }
 
 bool writeOwnFile(const QString& path, const QByteArray& bytes,
                   QFileDevice::Permissions permissions, QString* error) {
-    return !refuseLink(path, error) && writeWhole(path, bytes, permissions, error);
+    return !RefuseOwnFileLink(path, error) && writeWhole(path, bytes, permissions, error);
 }
 
 bool writeFileChosenBy(FileChosenBy chosenBy, const QString& path, const QByteArray& bytes,

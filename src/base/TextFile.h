@@ -69,6 +69,9 @@ namespace pelm {
 // followed, so that nothing is written outside those folders on the strength of a link.
 [[nodiscard]] bool writeOwnFile(const QString& path, const QByteArray& bytes,
                                 QString* error = nullptr);
+// True when a link stands at the name of a file of the program's own folders, which is then not
+// written; error (when given) says so in the operator's language.
+[[nodiscard]] bool RefuseOwnFileLink(const QString& path, QString* error);
 [[nodiscard]] bool writeOwnFile(const QString& path, const QByteArray& bytes,
                                 QFileDevice::Permissions permissions, QString* error = nullptr);
 

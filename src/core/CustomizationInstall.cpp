@@ -24,8 +24,8 @@ QString CopyFileWhole(const QString& source, const QString& target) {
         return why;
     }
     // The copies go into the program's own folders: a link at the name is refused, not followed.
-    if (QFileInfo(target).isSymLink()) {
-        return QStringLiteral("a symbolic link stands at the file's name");
+    if (RefuseOwnFileLink(target, &why)) {
+        return why;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {

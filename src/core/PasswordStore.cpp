@@ -9,6 +9,7 @@
 
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
+#include "texts/Texts.h"
 
 namespace pelm {
 
@@ -17,6 +18,7 @@ namespace {
 // A key is 32 bytes; a file much longer is no key of ours.
 constexpr qint64 kKeyFileMaxBytes = 4096;
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr int kFolderNotWrittenText = 8903;
 
 // Key bytes that are wiped when they go out of scope.
 class Key {
@@ -58,12 +60,22 @@ bool sodiumReady() {
     return true;
 }
 
-[[nodiscard]] bool createKey(const QString& path, Key& key) {
+[[nodiscard]] bool createKey(const QString& path, Key& key, QString* why) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (why != nullptr) {
+            *why = GetText(kFolderNotWrittenText);
+        }
         return false;
     }
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
-    return writeOwnFile(path, key.bytes(), OwnerOnly);
+    QString error;
+    if (!writeOwnFile(path, key.bytes(), OwnerOnly, &error)) {
+        if (why != nullptr) {
+            *why = error;
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,13 +88,14 @@ bool IsProtectedPassword(const QString& stored) {
     return stored.startsWith(QLatin1String(ProtectedPasswordMark));
 }
 
-std::optional<QString> ProtectPassword(const QString& plain, const QString& keyFolder) {
+std::optional<QString> ProtectPassword(const QString& plain, const QString& keyFolder,
+                                       QString* keyWhy) {
     if (!sodiumReady()) {
         return std::nullopt;
     }
     const QString path = PasswordKeyPath(keyFolder);
     Key key;
-    if (!readKey(path, key) && !createKey(path, key)) {
+    if (!readKey(path, key) && !createKey(path, key, keyWhy)) {
         return std::nullopt;
     }
     const QByteArray message = plain.toUtf8();

@@ -25,9 +25,11 @@ inline std::optional<QString> UnreadableStoredPassword;
 [[nodiscard]] bool IsProtectedPassword(const QString& stored);
 
 // The protected form of the password; the key file is created when missing.
-// nullopt when no key can be had (the caller must then not write the password at all).
-[[nodiscard]] std::optional<QString> ProtectPassword(const QString& plain,
-                                                     const QString& keyFolder);
+// nullopt when no key can be had (the caller must then not write the password at all); keyWhy
+// (when given) then says, in the operator's words, why the key file could not be written
+// (empty when the encryption itself is not at hand).
+[[nodiscard]] std::optional<QString> ProtectPassword(const QString& plain, const QString& keyFolder,
+                                                     QString* keyWhy = nullptr);
 
 // The password of a protected value; nullopt when it does not decrypt (damaged value,
 // missing or other key).

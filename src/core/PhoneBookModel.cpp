@@ -132,6 +132,7 @@ std::optional<qint64> PhoneBookModel::add(const PhoneBookEntry& entry) {
     bindFields(query, entry);
     if (!query.exec()) {
         logError(QStringLiteral("PhoneBook add"), query);
+        refusal_ = query.lastError();
         return std::nullopt;
     }
     const qint64 id = query.lastInsertId().toLongLong();
@@ -146,6 +147,7 @@ bool PhoneBookModel::update(qint64 id, const PhoneBookEntry& entry) {
     bindFields(query, entry);
     query.addBindValue(id);
     if (!changeOne(query, QStringLiteral("PhoneBook update"))) {
+        refusal_ = query.lastError();
         return false;
     }
     reload();
@@ -157,16 +159,18 @@ bool PhoneBookModel::remove(qint64 id) {
     query.prepare(QStringLiteral("DELETE FROM Dial WHERE ID = ?"));
     query.addBindValue(id);
     if (!changeOne(query, QStringLiteral("PhoneBook remove"))) {
+        refusal_ = query.lastError();
         return false;
     }
     reload();
     return true;
 }
 
-bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries, QString* why) {
+bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries) {
     QSqlDatabase db = LogDb();
     DbTransaction transaction(db, QStringLiteral("PhoneBook restore"));
-    if (!transaction.begin(DbTransaction::Lock::Deferred, why)) {
+    if (!transaction.begin(DbTransaction::Lock::Deferred)) {
+        refusal_ = transaction.refusal();
         return false;
     }
     QSqlQuery query(db);
@@ -180,13 +184,14 @@ bool PhoneBookModel::restore(const std::vector<PhoneBookEntry>& entries, QString
     }
     if (!ok) {
         logError(QStringLiteral("PhoneBook restore"), query);
-        if (why != nullptr) {
-            *why = query.lastError().text();
-        }
+        refusal_ = query.lastError();
         return false;
     }
     query.finish();
-    ok = transaction.commit(why);
+    ok = transaction.commit();
+    if (!ok) {
+        refusal_ = transaction.refusal();
+    }
     reload();
     return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -60,11 +61,16 @@ class PhoneBookModel : public QAbstractTableModel {
     // The records as the model lists them, and the same records put back, keys and all, in one
     // transaction (nothing changes when a statement fails).
     [[nodiscard]] const std::vector<PhoneBookEntry>& entries() const { return rows_; }
-    // False when the database refused; why (when given) says so.
-    [[nodiscard]] bool restore(const std::vector<PhoneBookEntry>& entries, QString* why = nullptr);
+    // False when the database refused (refusal says why).
+    [[nodiscard]] bool restore(const std::vector<PhoneBookEntry>& entries);
+
+    // The database's refusal of the last add, update, remove or restore that failed; invalid
+    // when the statement ran but found no record to change.
+    [[nodiscard]] const QSqlError& refusal() const { return refusal_; }
 
   private:
     std::vector<PhoneBookEntry> rows_;
+    QSqlError refusal_;
 };
 
 // Lists the description of every phone-book record into the list when one is given (the list

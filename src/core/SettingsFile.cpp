@@ -53,6 +53,7 @@ constexpr int kSettingsNotWrittenText = 8900;
 constexpr int kHoldsNoSettingsText = 8901;
 constexpr int kPasswordNotEncryptedText = 8902;
 constexpr int kFolderNotMadeText = 8903;
+constexpr int kKeyNotWrittenText = 9119;
 constexpr int kLinkLineDamagedText = 8761;
 constexpr int kLinesDamagedText = 9683;
 constexpr int kPasswordUnreadableText = 9671;
@@ -864,18 +865,23 @@ class Reader {
 
 enum class FileRead { Failed, Read, NoSettings };
 
+// Why the settings file was refused at start, as the operator was told it (a folder, a FIFO, a
+// file too large in its place); empty when it read, or held no settings.
+QString refusedAtStartWhy;
+
 [[nodiscard]] FileRead readSettingsFile() {
     QString why;
     const auto lines = readTextLines(SettingsFilePath(), kSettingsFileMaxBytes, &why);
     if (!lines) {
         tellOnce(GetText(kSettingsRefusedText).arg(SettingsFilePath(), why));
+        refusedAtStartWhy = why;
         return FileRead::Failed;
     }
     return Reader(*lines).run() > 0 ? FileRead::Read : FileRead::NoSettings;
 }
 
-// A settings file that held no settings and could not be kept aside yet: it is not replaced
-// until a copy of it lies beside it.
+// A settings file that held no settings, or did not read, and could not be kept aside yet: it
+// is not replaced until a copy of it lies beside it.
 bool unreadableFileNotKept = false;
 
 // Copies the file that holds no settings to path + ".bad"; true only when the whole copy lies
@@ -911,17 +917,20 @@ bool unreadableFileNotKept = false;
     return true;
 }
 
-// True when the settings file may be written: a file without settings that could not be kept
-// aside at start is copied aside first.
-[[nodiscard]] bool settingsFileReplaceable() {
+// True when the settings file may be written: a file without settings, or one that did not
+// read, that could not be kept aside at start is copied aside first. False with why in the
+// operator's words: the reason the file was refused for at start, else that it holds no
+// settings and cannot be kept aside.
+[[nodiscard]] bool settingsFileReplaceable(QString& why) {
     if (!unreadableFileNotKept) {
         return true;
     }
     const QString path = SettingsFilePath();
-    QString why;
-    if (!keepUnreadableFile(path, path + QStringLiteral(".bad"), why)) {
+    QString copyWhy;
+    if (!keepUnreadableFile(path, path + QStringLiteral(".bad"), copyWhy)) {
         WriteLog(QStringLiteral("[SalvaOpzioni] ") + path +
-                 QStringLiteral(" holds no settings and still cannot be kept aside: ") + why);
+                 QStringLiteral(" was not read and still cannot be kept aside: ") + copyWhy);
+        why = refusedAtStartWhy.isEmpty() ? GetText(kHoldsNoSettingsText) : refusedAtStartWhy;
         return false;
     }
     unreadableFileNotKept = false;
@@ -945,12 +954,13 @@ void finishReading() {
 // fields and all: an operator who deleted the settings to reset them said nothing of the
 // samples, and they stay readable in the log window.
 void emptyDataLogWithoutRecords() {
-    QString error;
+    QSqlError error;
     const qint64 records = CountDataLog({true, {}, {}}, &error);
     if (records != 0) {
         WriteLog(QStringLiteral("[LeggoOpzioni] first installation: the data log is kept (") +
-                 (records > 0 ? QString::number(records) + QStringLiteral(" records)")
-                              : QStringLiteral("cannot be counted: ") + error + QLatin1Char(')')));
+                 (records > 0
+                      ? QString::number(records) + QStringLiteral(" records)")
+                      : QStringLiteral("cannot be counted: ") + error.text() + QLatin1Char(')')));
         return;
     }
     SvuotaDataLog();
@@ -1021,17 +1031,28 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines = kept;
 }
 
-[[nodiscard]] bool settingsFileLines(QStringList& lines) {
+[[nodiscard]] bool settingsFileLines(QStringList& lines, QString* why = nullptr) {
     if (LinkSettings.LinkType == 2) {
         LinkSettings.SavedPort = 0;
     } else if (LinkSettings.LinkType == 3) {
         LinkSettings.SavedPort = 99;
     }
+    QString keyWhy;
     const auto password = UnreadableStoredPassword
                               ? UnreadableStoredPassword
-                              : ProtectPassword(UserPassword, AppFolders.UserDataDir);
+                              : ProtectPassword(UserPassword, AppFolders.UserDataDir, &keyWhy);
     if (!password) {
-        WriteLog(QStringLiteral("[SalvaOpzioni] the user password cannot be encrypted"));
+        // The key file is what the operator can mend: it is named with why it was refused.
+        QString told = GetText(kPasswordNotEncryptedText);
+        if (!keyWhy.isEmpty()) {
+            told +=
+                QStringLiteral(": ") +
+                GetText(kKeyNotWrittenText).arg(PasswordKeyPath(AppFolders.UserDataDir), keyWhy);
+        }
+        WriteLog(QStringLiteral("[SalvaOpzioni] ") + told);
+        if (why != nullptr) {
+            *why = told;
+        }
         return false;
     }
     lines.clear();
@@ -1104,6 +1125,7 @@ bool SlotLineKeptAsItStood(int i) {
 
 void ForgetSettingsFileReading() {
     SettingsFileRefused = false;
+    refusedAtStartWhy.clear();
     unreadableFileNotKept = false;
     damagedKeyLinesKept.clear();
 }
@@ -1172,12 +1194,10 @@ namespace {
 // Writes the file; false when it cannot be written, with why in the words the operator is told.
 [[nodiscard]] bool writeSettingsFile(QString& why) {
     QStringList lines;
-    if (!settingsFileReplaceable()) {
-        why = GetText(kHoldsNoSettingsText);
+    if (!settingsFileReplaceable(why)) {
         return false;
     }
-    if (!settingsFileLines(lines)) {
-        why = GetText(kPasswordNotEncryptedText);
+    if (!settingsFileLines(lines, &why)) {
         return false;
     }
     if (!QDir().mkpath(AppFolders.UserDataDir)) {

@@ -576,7 +576,13 @@ void EsportaTabella(const QString& table) {
     const ExportColumns columns{window->exportCaptions(), LogSettings.ItemCount};
     bool append = false;
     // A link to nothing is a path the operator would write through: asked as any file there.
-    if (!NothingAt(path)) {
+    if (!NothingAt(path) && !QFileInfo::exists(path)) {
+        // A link that leads to nothing holds no file to append to: the export is written anew
+        // where the link leads, asked as the save dialogs ask before writing through a link.
+        if (!prompts().question(ReplaceQuestion(path), GetText(91))) {
+            return;
+        }
+    } else if (!NothingAt(path)) {
         if (!spreadsheet) {
             const PromptAnswer answer = prompts().questionWithCancel(GetText(92), GetText(91));
             if (answer == PromptAnswer::Cancel) {

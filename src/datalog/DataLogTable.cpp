@@ -19,6 +19,7 @@
 #include "base/DbTransaction.h"
 #include "base/DebugLog.h"
 #include "base/ProgramDb.h"
+#include "base/ProgramDbRefusal.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
 #include "base/WallClockSync.h"
@@ -235,12 +236,9 @@ QString timeText(const QDateTime& when) {
     return when.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-void reportDatabaseError(const QString& where, const QString& error) {
-    WriteLog(QStringLiteral("[") + where + QStringLiteral("] ") + error);
-    prompts().message(error, GetText(104), PromptIcon::Critical);
-}
-void reportDatabaseError(const QString& where, const QSqlError& error) {
-    reportDatabaseError(where, error.text());
+// A reason handed on as the database's words only, as a refusal told the one way.
+QSqlError refusalOfWords(const QString& words) {
+    return QSqlError(QString(), words);
 }
 
 QString periodCondition(const DataLogPeriod& period) {
@@ -763,13 +761,13 @@ bool AppendDataLogRecord(const QDateTime& when, const QStringList& values, QStri
     return false;
 }
 
-qint64 CountDataLog(const DataLogPeriod& period, QString* error) {
+qint64 CountDataLog(const DataLogPeriod& period, QSqlError* error) {
     QSqlQuery query(LogDb());
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM DataLog") + periodCondition(period));
     bindPeriod(query, period);
     if (!query.exec() || !query.next()) {
         if (error != nullptr) {
-            *error = query.lastError().text();
+            *error = query.lastError();
         }
         return -1;
     }
@@ -826,7 +824,7 @@ bool DeleteDataLog(const DataLogPeriod& period) {
     query.prepare(QStringLiteral("DELETE FROM DataLog") + periodCondition(period));
     bindPeriod(query, period);
     if (!query.exec()) {
-        reportDatabaseError(QStringLiteral("CancellaLog"), query.lastError());
+        TellProgramDbRefusal(kDataLogNotChanged, QStringLiteral("CancellaLog"), query.lastError());
         return false;
     }
     return true;
@@ -835,9 +833,8 @@ bool DeleteDataLog(const DataLogPeriod& period) {
 bool DeleteDataLogRecords(const std::vector<qint64>& ids) {
     rebuildCopiedUpTo.reset();
     DbTransaction transaction(LogDb(), QStringLiteral("CancellaLog"));
-    QString error;
-    if (!transaction.begin(DbTransaction::Lock::Deferred, &error)) {
-        reportDatabaseError(QStringLiteral("CancellaLog"), error);
+    if (!transaction.begin(DbTransaction::Lock::Deferred)) {
+        TellProgramDbRefusal(kDataLogNotChanged, {}, transaction.refusal());
         return false;
     }
     QSqlQuery query(LogDb());
@@ -848,13 +845,13 @@ bool DeleteDataLogRecords(const std::vector<qint64>& ids) {
             const QSqlError refused = query.lastError();
             query.finish();
             transaction.rollback();
-            reportDatabaseError(QStringLiteral("CancellaLog"), refused);
+            TellProgramDbRefusal(kDataLogNotChanged, QStringLiteral("CancellaLog"), refused);
             return false;
         }
     }
     query.finish();
-    if (!transaction.commit(&error)) {
-        prompts().message(error, GetText(104), PromptIcon::Critical);
+    if (!transaction.commit()) {
+        TellProgramDbRefusal(kDataLogNotChanged, {}, transaction.refusal());
         return false;
     }
     return true;
@@ -1362,7 +1359,8 @@ void ForgetTakenDataLogBacklog() {
 void RicreaTabellaLog() {
     QString error;
     if (!ApplyLogTableChanges(&error)) {
-        reportDatabaseError(QStringLiteral("RicreaTabellaLog"), error);
+        TellProgramDbRefusal(kDataLogNotChanged, QStringLiteral("RicreaTabellaLog"),
+                             refusalOfWords(error));
     }
 }
 
@@ -1370,7 +1368,8 @@ void SvuotaDataLog() {
     rebuildCopiedUpTo.reset();
     QSqlQuery query(LogDb());
     if (!query.exec(QStringLiteral("DELETE FROM DataLog"))) {
-        reportDatabaseError(QStringLiteral("SvuotaDataLog"), query.lastError());
+        TellProgramDbRefusal(kDataLogNotChanged, QStringLiteral("SvuotaDataLog"),
+                             query.lastError());
         return;
     }
     query.finish();
@@ -1569,10 +1568,10 @@ std::optional<DataLogPeriod> AskDataLogDeletion(bool all) {
         period = openLogWindow != nullptr ? openLogWindow->shownPeriod() : DefaultDataLogPeriod();
     }
     // The question names the records that will go, whatever the window shows.
-    QString error;
+    QSqlError error;
     const qint64 count = CountDataLog(period, &error);
     if (count < 0) {
-        reportDatabaseError(QStringLiteral("CancellaLog"), error);
+        TellProgramDbRefusal(kDataLogNotRead, QStringLiteral("CancellaLog"), error);
         return std::nullopt;
     }
     if (count > 0 && !AskConfirm(DataLogDeleteQuestion(period, count), false)) {
@@ -1591,14 +1590,19 @@ bool CancellaLog(bool all) {
     return deleted;
 }
 
+void DataLogWindow::cannotRead(const QSqlError& error) {
+    TellProgramDbRefusal(kDataLogNotRead, QStringLiteral("AggiornaLog"), error);
+}
+
 void AggiornaLog() {
     if (openLogWindow == nullptr) {
         return;
     }
     openLogWindow->setLogCaption(GetText(18));
-    const qint64 count = CountDataLog(openLogWindow->shownPeriod());
+    QSqlError error;
+    const qint64 count = CountDataLog(openLogWindow->shownPeriod(), &error);
     if (count < 0) {
-        prompts().beep();
+        openLogWindow->cannotRead(error);
         return;
     }
     openLogWindow->setLogCaption(GetText(18) + QStringLiteral(" - (") + recordCountText(count) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ class DataLogWindow : public DataLogReaderWindow {
     virtual void refreshGrid() = 0;
     // The window's Auto switch: refresh after every sample.
     [[nodiscard]] virtual bool autoRefresh() const { return false; }
+    // The log cannot be read now: the operator is told which file and why.
+    virtual void cannotRead(const QSqlError& error);
 };
 
 // The windows register themselves while they are open (nullptr when closed).
@@ -105,9 +108,8 @@ struct LocalMoments {
 // error (when given) then receives the reason.
 [[nodiscard]] bool AppendDataLogRecord(const QDateTime& when, const QStringList& values,
                                        QString* error = nullptr);
-// Number of records in the period; -1 on a database error, whose text goes to error (when
-// given).
-[[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period, QString* error = nullptr);
+// Number of records in the period; -1 on a database error, which goes to error (when given).
+[[nodiscard]] qint64 CountDataLog(const DataLogPeriod& period, QSqlError* error = nullptr);
 // The records of the period, every field, ordered by Date and Time (executed, forward only).
 [[nodiscard]] QSqlQuery SelectDataLog(const DataLogPeriod& period);
 // For items 1 to items, the field of the stored table that holds item k's values: its value
@@ -128,9 +130,10 @@ struct LocalMoments {
 // grid, the exports, the graph and the periods agree whatever zone the clock had when it was
 // stored.
 [[nodiscard]] QString DataLogTimeText(qint64 stored);
-// Deletes the records of the period; false on a database error.
+// Deletes the records of the period; false on a database error, told with the file and why.
 [[nodiscard]] bool DeleteDataLog(const DataLogPeriod& period);
-// Deletes the records with the given keys in one transaction; false on a database error.
+// Deletes the records with the given keys in one transaction; false on a database error, told
+// with the file and why.
 [[nodiscard]] bool DeleteDataLogRecords(const std::vector<qint64>& ids);
 
 // --- Records waiting for the database --------------------------------------------------

@@ -30,6 +30,7 @@
 #include "base/DebugLog.h"
 #include "base/NumberText.h"
 #include "base/ProgramDb.h"
+#include "base/ProgramDbRefusal.h"
 #include "base/Prompts.h"
 #include "base/WaitPointer.h"
 #include "base/WheelGuard.h"
@@ -474,8 +475,7 @@ void frmGraph::drawRecords(bool fullRedraw) {
                   QStringLiteral(" ORDER BY Date, Time"));
     BindDataLogPeriod(query, period);
     if (!query.exec()) {
-        WriteLog(QStringLiteral("[DrawLogGraph] ") + query.lastError().text());
-        failed();
+        readFailed(query.lastError());
         return;
     }
     lastDrawnMs_ = 0;
@@ -523,8 +523,7 @@ bool frmGraph::recordsToAppend(std::vector<LoggedPoint>* points) {
         if (query.exec()) {
             return true;
         }
-        WriteLog(QStringLiteral("[DrawLogGraph] ") + query.lastError().text());
-        failed();
+        readFailed(query.lastError());
         return false;
     };
     const auto read = [&](QSqlQuery& query) {
@@ -630,6 +629,13 @@ void frmGraph::failed() {
     GraphSavedPeriod = {};
     prompts().message(QStringLiteral("Error showing graph"), QApplication::applicationName(),
                       PromptIcon::None);
+}
+
+// The log could not be read for the graph: told, as every refusal of the program database,
+// with the file and why.
+void frmGraph::readFailed(const QSqlError& error) {
+    GraphSavedPeriod = {};
+    TellProgramDbRefusal(kDataLogNotRead, QStringLiteral("DrawLogGraph"), error);
 }
 
 namespace {

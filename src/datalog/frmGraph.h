@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -157,6 +158,7 @@ class frmGraph : public QWidget, public DataLogGraphView, public PeriodOwnerWind
     [[nodiscard]] qint64 shiftStepSeconds() const;
     void scrollToNewest(double x);
     void failed();
+    void readFailed(const QSqlError& error);
     void showPeriodDialog();
 
     void showValueAxis();

@@ -184,16 +184,29 @@ void frmLog::setLogCaption(const QString& caption) {
 void frmLog::refreshGrid() {
     // A refresh after every sample keeps the rows the operator scrolled to in view.
     const int top = dbgLog_->verticalScrollBar()->value();
-    if (!model_->select(period_)) {
-        prompts().beep();
+    QSqlError error;
+    if (!model_->select(period_, &error)) {
+        cannotRead(error);
         return;
     }
+    readRefusalTold_ = false;
     while (model_->rowCount() <= top && model_->canFetchMore()) {
         model_->fetchMore();
     }
     layoutColumns();
     dbgLog_->doItemsLayout();
     dbgLog_->verticalScrollBar()->setValue(top);
+}
+
+// The grid shows nothing it could not read. The operator is told once, not at every sample's
+// refresh or every return to the window, until the log reads again.
+void frmLog::cannotRead(const QSqlError& error) {
+    model_->clear();
+    if (readRefusalTold_) {
+        return;
+    }
+    readRefusalTold_ = true;
+    DataLogWindow::cannotRead(error);
 }
 
 bool frmLog::autoRefresh() const {
@@ -263,9 +276,8 @@ void frmLog::deleteSelectedRows() {
     if (!AskConfirm(question, false)) {
         return;
     }
-    if (!DeleteDataLogRecords(std::vector<qint64>(ids.begin(), ids.end()))) {
-        prompts().beep();
-    }
+    // A refusal is told by the deletion itself, with the file and why.
+    static_cast<void>(DeleteDataLogRecords(std::vector<qint64>(ids.begin(), ids.end())));
     AggiornaLog();
 }
 

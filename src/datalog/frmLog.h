@@ -53,6 +53,7 @@ class frmLog : public QWidget, public DataLogWindow, public PeriodOwnerWindow {
     void setLogCaption(const QString& caption) override;
     void refreshGrid() override;
     [[nodiscard]] bool autoRefresh() const override;
+    void cannotRead(const QSqlError& error) override;
     void closeForRebuild() override;
 
     // PeriodOwnerWindow
@@ -80,6 +81,7 @@ class frmLog : public QWidget, public DataLogWindow, public PeriodOwnerWindow {
     QPushButton* cmdCancel_ = nullptr;
     QCheckBox* chkAutoRefresh_ = nullptr;
     DataLogPeriod period_;
+    bool readRefusalTold_ = false;  // the log could not be read, and the operator was told
 };
 
 // The window factory of the command word "Log".

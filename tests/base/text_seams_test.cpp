@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "base/Cp1252.h"
 #include "base/Cp1252Validator.h"
+#include "base/LowerTexts.h"
 #include "base/OwnTextFile.h"
 #include "base/SafePath.h"
 #include "base/TextFile.h"
@@ -106,6 +108,38 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     // A path under a file cannot be created: the write fails and nothing changes.
     EXPECT_FALSE(writeTextLines(path + QStringLiteral("/sub.txt"), {QStringLiteral("new")}));
     EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("old")});
+}
+
+// A link at the name of one of pelm's own files is refused, not written through, and the reason
+// is told in the operator's language like every other reason a file is refused for.
+TEST(TextFile, AnOwnFileRefusesALinkInTheOperatorsLanguage) {
+    SetLowerTextLookup([](int id) {
+        return id == 9118 ? QStringLiteral("un collegamento simbolico") : QString();
+    });
+    test::TempDir dir;
+    const QString existing = dir.file(QStringLiteral("elsewhere.txt"));
+    ASSERT_TRUE(writeTextLines(existing, {QStringLiteral("kept")}));
+    struct Case {
+        const char* name;
+        QString target;
+    };
+    const Case cases[] = {{"a link to nothing", dir.file(QStringLiteral("nowhere/x.txt"))},
+                          {"a link to a file elsewhere", existing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("own.txt"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        QString why;
+        EXPECT_FALSE(writeOwnFile(path, QByteArrayLiteral("new"), &why));
+        EXPECT_EQ(why, QStringLiteral("un collegamento simbolico"));
+        why.clear();
+        EXPECT_FALSE(writeOwnTextFile(path, {QStringLiteral("new")}, &why));
+        EXPECT_EQ(why, QStringLiteral("un collegamento simbolico"));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+    EXPECT_EQ(readTextLines(existing), QStringList{QStringLiteral("kept")});
+    SetLowerTextLookup(nullptr);
 }
 
 TEST(TextFile, WriteFailingAtTheEndKeepsTheOldFile) {

@@ -84,12 +84,11 @@ TEST_F(SettingsSaveFailure, EachRoadTellsTheFileTheReasonAndWhatItMeans) {
     }
 }
 
-// Reviewer's probe (disabled until mended): a link that leads nowhere at the name of the key that
-// encrypts the password (Password.key, refused as a link and not replaced) makes every save of the
-// settings fail. The operator is told that "the user password cannot be encrypted", with the
-// settings file's name: nothing names the key file or the link at its name, the one thing he
-// could mend.
-TEST_F(SettingsSaveFailure, DISABLED_AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
+// A link that leads nowhere at the name of the key that encrypts the password (Password.key,
+// refused as a link and not replaced) makes every save of the settings fail. The operator is told
+// the key file's name with the reason, the one thing he could mend, not only that "the user
+// password cannot be encrypted".
+TEST_F(SettingsSaveFailure, AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
     const QString key = PasswordKeyPath(dir.path());
     QFile::remove(key);
     ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/Password.key"), key));
@@ -101,13 +100,11 @@ TEST_F(SettingsSaveFailure, DISABLED_AKeyFileThatCannotBeWrittenIsNamedWithItsRe
     EXPECT_TRUE(told.contains(key)) << told.toStdString();
 }
 
-// Reviewer's probe (disabled until mended): a folder, a FIFO or a link to nothing in the settings
-// file's place is refused at start with its own reason ("a folder, not a file", "not a regular
-// file"), and the file is not replaced. The close box's save then tells the operator that "the
-// file in its place holds no settings and cannot be kept aside": a reason it does not have (it
-// was never read, and a link to nothing holds nothing at all), in place of the one it was refused
-// for at start.
-TEST_F(SettingsSaveFailure, DISABLED_TheCloseBoxTellsTheReasonTheSettingsFileWasRefusedFor) {
+// A folder, a FIFO or a link to nothing in the settings file's place is refused at start with its
+// own reason ("a folder, not a file", "not a regular file"), and the file is not replaced. The
+// close box's save then tells that same reason, not that "the file in its place holds no settings
+// and cannot be kept aside", a reason it does not have.
+TEST_F(SettingsSaveFailure, TheCloseBoxTellsTheReasonTheSettingsFileWasRefusedFor) {
     const QString path = SettingsFilePath();
     ASSERT_TRUE(QDir().mkpath(path));
     SettingsHooks.firstInstallation = [] { return true; };

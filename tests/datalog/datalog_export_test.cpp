@@ -15,6 +15,7 @@
 
 #include "DataLogFixture.h"
 #include "base/Cp1252.h"
+#include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "datalog/DataLogExport.h"
 #include "datalog/ExportFiles.h"
@@ -292,20 +293,39 @@ TEST_F(ExportTest, OverwriteAndItsCancel) {
 }
 
 // A link to nothing chosen (a file on a drive not mounted) is a path where something stands:
-// the export asks before writing through it, and No writes nothing where it leads.
+// the export asks before writing through it, naming where it leads, and No writes nothing there.
+// It holds no file to append to, so no append is offered.
 TEST_F(ExportTest, ALinkToNothingIsAskedAboutLikeAFile) {
     const QString target = path("unmounted.txt");
     const QString file = path("link.txt");
     ASSERT_TRUE(QFile::link(target, file));
     dialogs.choose(file);
-    sim.prompts.answer(PromptAnswer::No);  // not append
-    sim.prompts.answer(PromptAnswer::No);  // and not overwrite either
+    sim.prompts.answer(PromptAnswer::No);  // not written through the link
     sim.prompts.shown.clear();
     EsportaTabella(QStringLiteral("DataLog"));
-    ASSERT_EQ(sim.prompts.shown.size(), 2U) << "append, then overwrite, asked";
-    EXPECT_EQ(sim.prompts.shown.back().text, GetText(90));
+    ASSERT_EQ(sim.prompts.shown.size(), 1U) << "the write through the link, asked";
+    EXPECT_EQ(sim.prompts.shown.back().text, ReplaceQuestion(file));
+    EXPECT_TRUE(sim.prompts.shown.back().text.contains(target));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(QFileInfo(file).isSymLink());
+}
+
+// An append over a link to nothing would write a new file where the link leads and call it
+// appended: the export is asked as a write through the link, and Yes writes it whole there,
+// told as written.
+TEST_F(ExportTest, ALinkToNothingIsWrittenWholeNeverToldAppended) {
+    const QString target = path("unmounted.txt");
+    const QString file = path("link.txt");
+    ASSERT_TRUE(QFile::link(target, file));
+    dialogs.choose(file);
+    sim.prompts.answer(PromptAnswer::Yes);
+    sim.prompts.answer(PromptAnswer::Yes);
+    sim.prompts.shown.clear();
+    EsportaTabella(QStringLiteral("DataLog"));
+    ASSERT_EQ(sim.prompts.shown.size(), 2U) << "asked, then told";
+    EXPECT_EQ(sim.prompts.shown.front().text, ReplaceQuestion(file));
+    EXPECT_EQ(bytes(target), expectedText(true));
+    EXPECT_EQ(sim.prompts.shown.back().text, "2 records exported to " + file);
 }
 
 TEST_F(ExportTest, ACancelledOrFailedExportLeavesTheFileAsItWas) {

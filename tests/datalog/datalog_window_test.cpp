@@ -170,11 +170,11 @@ TEST_F(LogWindowTest, TheGridReadsALongPeriodPageByPageButCountsItAll) {
     EXPECT_EQ(w.gridModel()->rowCount(), 3000);
 }
 
-// Reviewer's probe (disabled until mended): the data-log window over a long period reads its grid
-// page by page, and the query it leaves open between the pages holds a read lock on pelm.db for
-// as long as the window stays open unscrolled: every other program is refused a write to the file
-// (here a deletion by another connection), as when a transaction was left open.
-TEST_F(LogWindowTest, DISABLED_AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) {
+// The data-log window over a long period reads its grid page by page, and no query stays open
+// between the pages: one left open would hold a read lock on pelm.db for as long as the window
+// stays open unscrolled, and every other program would be refused a write to the file (here a
+// deletion by another connection), as when a transaction was left open.
+TEST_F(LogWindowTest, AnOpenWindowOverALongPeriodHoldsNoLockOnTheFile) {
     QSqlDatabase db = LogDb();
     db.transaction();
     for (int i = 0; i < 3000; ++i) {
@@ -286,11 +286,10 @@ TEST_F(LogWindowTest, RowsDeletedFromTheGridAreAskedFirst) {
     EXPECT_EQ(cell(1, 2), "10:00:00");
 }
 
-// Reviewer's probe (disabled until mended): a deletion the database refuses (another program reads
-// pelm.db meanwhile), from the grid (Delete key) or of the shown period (Delete button), is told
-// with SQLite's words alone under "Error": the message names no file, so the operator cannot tell
-// which file another program holds. The phone book's Cancel names the file in the same case.
-TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
+// A deletion the database refuses (another program reads pelm.db meanwhile), from the grid (Delete
+// key) or of the shown period (Delete button), is told with the file and why, not with SQLite's
+// words alone: the operator can tell which file another program holds.
+TEST_F(LogWindowTest, ADeletionTheDatabaseRefusesIsToldWithTheFile) {
     add(on(13, 8));
     add(on(13, 9));
     add(on(13, 10));
@@ -324,11 +323,10 @@ TEST_F(LogWindowTest, DISABLED_ADeletionTheDatabaseRefusesIsToldWithTheFile) {
     }
 }
 
-// Reviewer's probe (disabled until mended): the data-log window opened while another program holds
-// pelm.db whole (an exclusive lock, as a program that rewrites it) cannot read the log: it shows
-// an empty grid under the bare caption with a beep, as a log with nothing to show, and no word
-// names the file or why.
-TEST_F(LogWindowTest, DISABLED_AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
+// The data-log window opened while another program holds pelm.db whole (an exclusive lock, as a
+// program that rewrites it) cannot read the log: it says which file and why, not an empty grid
+// with a beep, as a log with nothing to show.
+TEST_F(LogWindowTest, AWindowThatCannotReadTheLogSaysWhichFileAndWhy) {
     add(on(13, 8));
     add(on(13, 9));
     {

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 
 #include "DataLogFixture.h"
 #include "LocalZone.h"
@@ -160,6 +161,33 @@ TEST_F(GraphWindowTest, TheCurveStartsAtTheFirstSample) {
         ASSERT_TRUE(seen == QColor(Qt::black) || seen == QColor(0x00, 0x80, 0x80))
             << x << " " << seen.name().toStdString();
     }
+}
+
+// The graph opened while another program holds pelm.db whole cannot read the log: the operator is
+// told which file and why, as every refusal of the program database, not with a bare "Error".
+TEST_F(GraphWindowTest, AGraphThatCannotReadTheLogSaysWhichFileAndWhy) {
+    logItems({{1, 1}});
+    CalcolaUnitaLog();
+    GraphChannels.LogColumn[0] = 1;
+    ASSERT_TRUE(AppendDataLogRecord(today(8), {"230.0"}));
+    {
+        QSqlQuery noWait(LogDb());
+        ASSERT_TRUE(noWait.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    }
+    test::LockHolder writer;
+    ASSERT_TRUE(writer.hold(ProgramDatabasePath(dir.path()), "write"));
+    sim.prompts.shown.clear();
+    open();
+    QStringList told;
+    for (const test::RecordingPrompts::Shown& s : sim.prompts.shown) {
+        told << s.text;
+    }
+    ASSERT_TRUE(writer.release());
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(QStringLiteral("pelm.db")))
+        << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(GetText(9113)))
+        << told.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(GraphWindowTest, NewSamplesAreAppendedAndTheEdgeShiftsTheDay) {

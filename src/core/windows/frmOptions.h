@@ -211,6 +211,7 @@ class frmOptions : public QDialog {
     [[nodiscard]] PhoneBookEntry boxesEntry() const;
     [[nodiscard]] int currentPhoneRow() const;
     void restorePhoneBook();
+    void tellBookRefusal();
 
     int shownTab_ = 0;
     std::vector<PhoneBookEntry> phoneBookAtOpen_;  // what Cancel puts back

@@ -15,21 +15,18 @@
 
 #include "base/Cp1252Validator.h"
 #include "base/NumberText.h"
+#include "base/ProgramDbRefusal.h"
 #include "base/Prompts.h"
 #include "base/TextHelpers.h"
 #include "core/PhoneBookModel.h"
-#include "core/ProgramDatabase.h"
 #include "core/windows/frmOptions.h"
 #include "core/windows/frmOptionsControls.h"
-#include "state/AppFolders.h"
 #include "texts/AskConfirm.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
 namespace {
-
-constexpr int kPhoneBookNotUndoneText = 8950;
 
 using options::boxNumber;
 using options::captionLabel;
@@ -188,7 +185,7 @@ void frmOptions::cmdMdmAdd_Click() {
     }
     const auto id = Data1->add(boxesEntry());
     if (!id) {
-        prompts().beep();
+        tellBookRefusal();
         return;
     }
     cmdMdmAdd->setEnabled(false);
@@ -201,8 +198,12 @@ void frmOptions::cmdMdmUpdate_Click() {
         return;
     }
     const auto current = Data1->entry(currentPhoneRow());
-    if (!current || !Data1->update(current->Id, boxesEntry())) {
+    if (!current) {
         prompts().beep();
+        return;
+    }
+    if (!Data1->update(current->Id, boxesEntry())) {
+        tellBookRefusal();
         return;
     }
     DBGrid1->setCurrentIndex(Data1->index(Data1->rowOfId(current->Id), PhoneBookModel::ColCode));
@@ -219,7 +220,7 @@ void frmOptions::cmdMdmDel_Click() {
         return;
     }
     if (!Data1->remove(current->Id)) {
-        prompts().beep();
+        tellBookRefusal();
         return;
     }
     const int next = std::min(row, Data1->rowCount() - 1);
@@ -234,12 +235,19 @@ void frmOptions::restorePhoneBook() {
     if (Data1->entries() == phoneBookAtOpen_) {
         return;
     }
-    QString why;
-    if (!Data1->restore(phoneBookAtOpen_, &why)) {
-        prompts().message(GetText(kPhoneBookNotUndoneText)
-                              .arg(ProgramDatabasePath(AppFolders.UserDataDir), why),
-                          GetText(104), PromptIcon::Critical);
+    if (!Data1->restore(phoneBookAtOpen_)) {
+        TellProgramDbRefusal(kPhoneBookNotUndone, {}, Data1->refusal());
     }
+}
+
+// A change of the phone book the database refused is told with the file and why; one that found
+// its record gone (nothing refused) gets the beep of a box left empty.
+void frmOptions::tellBookRefusal() {
+    if (!Data1->refusal().isValid()) {
+        prompts().beep();
+        return;
+    }
+    TellProgramDbRefusal(kPhoneBookNotChanged, {}, Data1->refusal());
 }
 
 }  // namespace pelm

@@ -157,11 +157,10 @@ TEST_F(OptionsPhoneBook, ACancelTheDatabaseRefusesIsToldWithTheFile) {
         << told.join(QLatin1Char('|')).toStdString() << " (beeps: " << prompts.beeps() << ")";
 }
 
-// Reviewer's probe (disabled until mended): an Add, an Update or a Delete of the phone-book page
-// that the database refuses (another program reads pelm.db meanwhile) is told with a beep alone,
-// the same beep as an empty box: nothing names the file or why, and the operator cannot tell a
-// refusal of the database from a box left empty. Each word is tried in turn under a read lock.
-TEST_F(OptionsPhoneBook, DISABLED_AnAddUpdateOrDeleteTheDatabaseRefusesIsToldWithTheFile) {
+// An Add, an Update or a Delete of the phone-book page that the database refuses (another program
+// reads pelm.db meanwhile) is told with the file and why, not with the beep of a box left empty.
+// Each word is tried in turn under a read lock.
+TEST_F(OptionsPhoneBook, AnAddUpdateOrDeleteTheDatabaseRefusesIsToldWithTheFile) {
     {
         QSqlQuery query(LogDb());
         ASSERT_TRUE(query.exec(QStringLiteral(
