@@ -9,6 +9,7 @@
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
 #include "devices/main/CommandsFixture.h"
+#include "sim/SimFault.h"
 #include "state/PendingRequests.h"
 
 namespace pelm {
@@ -79,6 +80,22 @@ TEST_F(KeysAndWordsOrder, AKeyAloneBeforeAWordIsWrittenBeforeIt) {
         ASSERT_TRUE(MainLoopPass());
     }
     EXPECT_EQ(Written(), (QStringList{"1:300b=64", "1:300b=0", "mode"}));
+}
+
+// FAULT (lesser; the one queue's rule "an item left waiting holds nothing back" allows it). A
+// key pressed and let go, then Manual chosen, before the pass; the controller answers the key's
+// first write "busy" (it asks for the write again). The key goes again, but after the mode
+// chosen after it (seen: key, mode, key, release): the key put back holds nothing back in the
+// pass, and PutBackFrontKeys re-posts it with a new place in the order asked besides (the Tarv
+// and Nesk keys put back keep their own place, but are overtaken in the pass all the same).
+TEST_F(KeysAndWordsOrder, DISABLED_AKeyWrittenAgainKeepsItsPlaceBeforeAWordChosenAfterIt) {
+    pelm_->addFault(sim::Fault::exception(6).onFunction(6).onRegister(0x300B).forTimes(1));
+    Click(1400);
+    MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger();
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(Written(), (QStringList{"1:300b=64", "1:300b=64", "1:300b=0", "mode"}));
 }
 
 }  // namespace
