@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTimer>
 
 #include <vector>
 
 #include "base/PostedCommands.h"
+#include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "link/JobSilence.h"
 #include "sim/SimFault.h"
@@ -16,6 +18,7 @@
 #include "support/JobHarness.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -78,6 +81,46 @@ TEST_F(OnlineWordSilent, DISABLED_StopsAtTheSilentLimitAndShowsItOffLine) {
         }
         EXPECT_EQ(told, 1);
     }
+}
+
+// Held. Online chosen for a Pelm that answers its identification and then nothing; inside the
+// wait for the scan's first nominal read the operator chooses Exit: at most the read under way
+// goes out after Exit, and the program ends.
+TEST_F(OnlineWordSilent, ExitDuringTheScansNominalReadsSendsNoMore) {
+    SimInstallation installation;
+    sim::SimController* silent = InstrumentAt(installation, 1, sim::Family::Pelm);
+    ASSERT_NE(silent, nullptr);
+    SlotOneCurrentAndOnLine();
+    CurrentInstrument.Online = false;
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1")});
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    for (const int function : {3, 4, 6, 16}) {
+        silent->addFault(sim::Fault::silence().onFunction(function));
+    }
+    installation.engine.clearRequests();
+    qsizetype atExit = -1;
+    const QMetaObject::Connection hook = QObject::connect(
+        &installation.engine, &sim::SimEngine::requestHandled, &installation.engine,
+        [&](const sim::SimRequest& r) {
+            if (atExit >= 0 || r.function != 4) {
+                return;
+            }
+            atExit = installation.engine.requests().size();
+            QTimer::singleShot(0, [] { MainEvents(MainWindow())->mnuExit_Click(); });
+        });
+    PostCommandWord(QStringLiteral("Online"));
+    PassServingRequests();
+    QObject::disconnect(hook);
+    setProcessEnd({});
+    ASSERT_GE(atExit, 0) << "no nominal read was sent";
+    QStringList after;
+    const auto& requests = installation.engine.requests();
+    for (qsizetype i = atExit; i < requests.size(); ++i) {
+        after << requests[i].trace();
+    }
+    EXPECT_LE(after.size(), 1) << after.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace
