@@ -1,11 +1,12 @@
-// Reviewer's probe: Online chosen for a controller that answers the scan's identification, then
-// nothing else: silence ends going on line as it ends a pick's.
+// Online, and the other roads that identify a controller, to one that answers its identification
+// and then nothing else: silence ends the scan's reads and going on line as it ends any job.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 #include "base/PostedCommands.h"
@@ -31,14 +32,11 @@ class OnlineWordSilent : public ::testing::Test {
     }
 };
 
-// FAULT. For each family, Online's scan identifies the controller (it answers the
-// identification), then its reads and writes meet silence. Going on line itself stops after
-// three silent requests, is shown off line and told once, but the scan before it does not: its
-// nominal reads after the identification (identify -> CalcolaNominali: the Pelm's CT, connection,
-// voltage and set-point flags, the Tarv's and Nesk's parameter-window writes) go on through the
-// silence under no silence rule. Seen: 7 silent requests for a Pelm (4 in the scan, 3 going on
-// line), 7 for a Nesk, 5 for a Tarv, each waiting out its time-out.
-TEST_F(OnlineWordSilent, DISABLED_StopsAtTheSilentLimitAndShowsItOffLine) {
+// For each family, Online's scan identifies the controller (it answers the identification), then
+// its reads and writes meet silence. The scan's nominal reads after the identification and going
+// on line are one job under one silence rule: no more silent requests go out, scan and going on
+// line together, than the rule allows; the controller is shown off line and that is told once.
+TEST_F(OnlineWordSilent, StopsAtTheSilentLimitAndShowsItOffLine) {
     struct Case {
         const char* name;
         sim::Family family;
@@ -80,6 +78,53 @@ TEST_F(OnlineWordSilent, DISABLED_StopsAtTheSilentLimitAndShowsItOffLine) {
             told += prompt.text == GetText(kControllerSilentText) ? 1 : 0;
         }
         EXPECT_EQ(told, 1);
+    }
+}
+
+// The other roads that identify a controller read its nominal figures under the same rule: the
+// start-up scan (with its going on line) and the hourly rescan of a controller on line, for a
+// controller that answers its identification and then falls silent, send it no more silent
+// requests than any job does.
+TEST_F(OnlineWordSilent, EveryScanStopsAtTheSilentLimit) {
+    struct Road {
+        const char* name;
+        bool online;
+        std::function<void()> run;
+    };
+    const std::vector<Road> roads{
+        {"the start-up scan", false,
+         [] {
+             InitialConnectionDone = false;
+             ConnessioneIniziale();
+         }},
+        {"the hourly rescan", true, [] { TaskOrario(); }},
+    };
+    for (const Road& road : roads) {
+        for (const sim::Family family : {sim::Family::Pelm, sim::Family::Nesk}) {
+            SCOPED_TRACE(road.name);
+            SCOPED_TRACE(static_cast<int>(family));
+            SimInstallation installation;
+            sim::SimController* silent = InstrumentAt(installation, 1, family);
+            ASSERT_NE(silent, nullptr);
+            SlotOneCurrentAndOnLine();
+            CurrentInstrument.Online = road.online;
+            MainWindow().InstList()->addItems({QStringLiteral("BANK 1")});
+            for (const int function : {3, 4, 6, 16}) {
+                silent->addFault(sim::Fault::silence().onFunction(function));
+            }
+            installation.engine.clearRequests();
+
+            road.run();
+
+            QStringList silentOnes;
+            for (const sim::SimRequest& r : installation.engine.requests()) {
+                if (r.function == 3 || r.function == 4 || r.function == 6 || r.function == 16) {
+                    silentOnes << r.trace();
+                }
+            }
+            EXPECT_LE(silentOnes.size(), kSilentRequestsInARow)
+                << silentOnes.join(QLatin1Char(' ')).toStdString();
+        }
     }
 }
 

@@ -76,8 +76,8 @@ TEST_F(ExitDuringACustomWrite, EndsWithoutReportingAFailedWrite) {
         setProcessEnd([&ended](int) { ++ended; });
         bool asked = false;
         const QMetaObject::Connection hook = QObject::connect(
-            &pelms.installation.engine, &sim::SimEngine::requestHandled,
-            &pelms.installation.engine, [&asked](const sim::SimRequest& r) {
+            &pelms.installation.engine, &sim::SimEngine::requestHandled, &pelms.installation.engine,
+            [&asked](const sim::SimRequest& r) {
                 if (asked || (r.function != 6 && r.function != 16)) {
                     return;
                 }
