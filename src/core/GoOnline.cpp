@@ -363,6 +363,8 @@ void GoOnline() {
     // Back on the same controller (a reconnection, the options cancelled) is no change of it: what
     // was told of its work dropped is not told again.
     DropOccasionSettled();
+    // Taken first: whatever road this takes, the scan's count is not left for a later one.
+    const std::optional<JobSilence> scan = TakeIdentificationSilence(CurrentInstrument.Slot);
     InstrumentRecord* record = currentRecord();
     if (record == nullptr || record->SlotEnable == 0) {
         // A slot switched off is current all the same: nothing of the controller before stays
@@ -374,6 +376,15 @@ void GoOnline() {
     // Going off line closed a TCP link; the connect steps need it.
     if (LinkSettings.LinkType == kTcpLink) {
         KeepTcpLinkUp();
+    }
+    // Silence ends going on line as it ends any job: a controller that stopped answering gets
+    // no more than the few requests that tell so. Right after the scan that identified it, going
+    // on line is one job with the scan's reads and goes on with their count.
+    std::optional<SilenceEndsRequests> silence;
+    if (scan) {
+        silence.emplace(*scan);
+    } else {
+        silence.emplace();
     }
     // Every road on line passes here (a pick, a link switch, a modem call, a restart): a slot
     // identified over another link is identified again before anything is taken from it.
@@ -398,17 +409,14 @@ void GoOnline() {
         shownFor = CurrentController();
     }
     MostraStatoLinea(LineState::Loading);
-    // Silence ends going on line as it ends any job: a controller that stopped answering since
-    // the scan gets no more than the few requests that tell so.
-    bool silenced = false;
-    {
-        const SilenceEndsRequests silence;
-        CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
-        if (CurrentInstrument.Online) {
-            CurrentInstrument.Online = connectSteps(*record) && !silence.silenced();
-        }
-        silenced = silence.silenced();
+    CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
+    if (CurrentInstrument.Online) {
+        CurrentInstrument.Online = connectSteps(*record) && !silence->silenced();
     }
+    const bool silenced = silence->silenced();
+    silence.reset();
+    // An identification asked above is this job's: the next going on line counts afresh.
+    static_cast<void>(TakeIdentificationSilence(CurrentInstrument.Slot));
     if (silenced) {
         WriteLog(QStringLiteral("GoOnline: the controller stopped answering"));
         GoOffline();

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Clock.h"
 #include "base/Cp1252.h"
@@ -269,12 +270,26 @@ void MostraSetPoint() {
 
 namespace {
 
-// Identifies the slot and stores what answers there; true when a device was recognised.
+// The count of the last identification whose controller answered, for going on line right
+// after it (TakeIdentificationSilence). A job's own: the going on line that follows takes it.
+struct IdentificationSilence {
+    int16_t slot = 0;
+    JobSilence count;
+    // What the link had sent when the identification ended: anything sent since ends the job.
+    uint64_t sentAtEnd = 0;
+};
+std::optional<IdentificationSilence> lastIdentification;
+
+// Identifies the slot and stores what answers there; true when a device was recognised. Its
+// requests are one job: once the controller stops answering (after its identification, in the
+// nominal reads), the link sends it nothing more of this identification.
 bool identify(int16_t slot) {
     WriteLog(QStringLiteral("[RiconDevice]"));
+    lastIdentification.reset();
     if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
         return false;
     }
+    const SilenceEndsRequests silence;
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     QueryOk = ModBusQuery(slot, 17, 0, 0);
     if (!QueryOk) {
@@ -305,6 +320,11 @@ bool identify(int16_t slot) {
                       r.ModelName + QStringLiteral(" Rev. ") + twoDigits(r.SwRevision));
     MostraSetPoint();
     CalcolaNominali(slot);
+    lastIdentification = IdentificationSilence{slot, silence.count(), RequestsSent()};
+    if (silence.silenced()) {
+        WriteLog(QStringLiteral("[RiconDevice] slot %1 stopped answering after its identification")
+                     .arg(slot));
+    }
     return true;
 }
 
@@ -314,6 +334,14 @@ void RiconDevice(int16_t slot) {
     if (identify(slot)) {
         ++InstrumentsFound;
     }
+}
+
+std::optional<JobSilence> TakeIdentificationSilence(int16_t slot) {
+    const std::optional<IdentificationSilence> last = std::exchange(lastIdentification, {});
+    if (!last || last->slot != slot || last->sentAtEnd != RequestsSent()) {
+        return std::nullopt;
+    }
+    return last->count;
 }
 
 bool IdentifyBeforeGoingOnLine(int16_t slot) {

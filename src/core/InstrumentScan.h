@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 
 namespace pelm {
@@ -52,6 +53,13 @@ void RiconDevice(int16_t slot);
 // nothing recognised answered: what the record holds is not what is there, and the program
 // stays off line.
 [[nodiscard]] bool IdentifyBeforeGoingOnLine(int16_t slot);
+
+// The silence count of the slot's last identification (from its identification request through
+// its nominal reads), while nothing has been sent since: going on line to the slot right after
+// the scan goes on with it, so that a controller that answered its identification and then fell
+// silent gets no more silent requests, scan and going on line together, than any job does.
+// Taken once: taking it forgets it, whichever slot was asked.
+[[nodiscard]] std::optional<JobSilence> TakeIdentificationSilence(int16_t slot);
 
 // The TCP link before a request: one found closed, closed by the peer or failed is opened
 // again (CambiaConnessione); one that is still connecting is left to finish; a connected one

@@ -36,6 +36,11 @@ SilenceEndsRequests::SilenceEndsRequests(int silentLimit)
     innermostGate = this;
 }
 
+SilenceEndsRequests::SilenceEndsRequests(const JobSilence& continued)
+    : silence_(continued), outer_(innermostGate) {
+    innermostGate = this;
+}
+
 SilenceEndsRequests::~SilenceEndsRequests() {
     innermostGate = outer_;
 }

@@ -42,12 +42,18 @@ class JobSilence {
 class SilenceEndsRequests {
   public:
     explicit SilenceEndsRequests(int silentLimit = kSilentRequestsInARow);
+    // Goes on counting where an earlier job of the same controller left off, with its limit:
+    // going on line right after the scan that identified the controller is one job with it, so
+    // that the silence met by the scan's reads is not met afresh.
+    explicit SilenceEndsRequests(const JobSilence& continued);
     ~SilenceEndsRequests();
     SilenceEndsRequests(const SilenceEndsRequests&) = delete;
     SilenceEndsRequests& operator=(const SilenceEndsRequests&) = delete;
 
     // The controller stopped answering: the rest of the job was not sent.
     [[nodiscard]] bool silenced() const { return silence_.silenced(); }
+    // The count of this job, for one that goes on with it.
+    [[nodiscard]] const JobSilence& count() const { return silence_; }
     // The gate this one lies in; none for the outermost.
     [[nodiscard]] const SilenceEndsRequests* outer() const { return outer_; }
 

@@ -8,6 +8,7 @@
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
+#include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "link/JobSilence.h"
@@ -57,14 +58,11 @@ constexpr int kStoreRefusedText = 8866;
 // told again.
 void tellFailed(int textId, const QString& what, const QString& held = {}) {
     WriteLog(QStringLiteral("Err: ") + what);
-    if (JobSilence::endAsked()) {
-        return;
-    }
     QString text = GetText(textId) + QStringLiteral(" [Err]");
     if (!held.isEmpty()) {
         text += QStringLiteral("\r\n") + held;
     }
-    prompts().message(text, QCoreApplication::applicationName(), PromptIcon::Critical);
+    TellJobFailure(text, QCoreApplication::applicationName(), PromptIcon::Critical);
 }
 
 template <typename... Args, typename F>

@@ -7,6 +7,7 @@
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
+#include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "devices/families/EepromWindow.h"
@@ -136,8 +137,8 @@ bool LeggoDev_ParamModemDrun() {
         }
         if (!QueryOk) {
             WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun ") + QString::number(j));
-            prompts().message(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
-                              PromptIcon::Critical);
+            TellJobFailure(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
+                           PromptIcon::Critical);
             return false;
         }
         position += block.count;
@@ -182,10 +183,9 @@ bool ScrivoDev_ParamModemDrun() {
                 // Each byte is stored as it is written: those before this one are the
                 // controller's now, this one and those after it keep what it held.
                 WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
-                prompts().message(
-                    GetText(kWriteErrorText) + QStringLiteral(" [Err]\r\n") +
-                        GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
-                    title(), PromptIcon::Critical);
+                TellJobFailure(GetText(kWriteErrorText) + QStringLiteral(" [Err]\r\n") +
+                                   GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
+                               title(), PromptIcon::Critical);
                 return false;
             }
         }
@@ -216,8 +216,8 @@ void RxParamModemDrun() {
         static_cast<void>(LeggoDev_ParamModemDrun());
     } else {
         WriteLog(QStringLiteral("[RxParamModemDrun] EEPROM bank 1 not selected"));
-        prompts().message(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
-                          PromptIcon::Critical);
+        TellJobFailure(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
+                       PromptIcon::Critical);
     }
     buttons(pagesFrom.Known() && UserLogin, true);
 }
@@ -236,8 +236,8 @@ void TxParamModemDrun() {
         written = ScrivoDev_ParamModemDrun();
     } else {
         WriteLog(QStringLiteral("[TxParamModemDrun] EEPROM bank 1 not selected: nothing written"));
-        prompts().message(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
-                          PromptIcon::Critical);
+        TellJobFailure(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
+                       PromptIcon::Critical);
     }
     // The device restarts only on pages it took whole.
     if (written && !LinkSettings.ModemMode) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/EventPump.h"
+#include "base/JobFailure.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "devices/families/EepromWindow.h"
@@ -68,9 +69,10 @@ int percentOf(int byte) {
 }
 
 // A text, followed on a line of its own by what the controller shows now when that is said.
+// None once the operator asked for the end of the transfer.
 void warn(const QString& text, const QString& shownNow = {}) {
-    prompts().message(shownNow.isEmpty() ? text : text + QStringLiteral("\r\n") + shownNow,
-                      GetText(kCaptionText), PromptIcon::Warning);
+    TellJobFailure(shownNow.isEmpty() ? text : text + QStringLiteral("\r\n") + shownNow,
+                   GetText(kCaptionText), PromptIcon::Warning);
 }
 
 void warnCount(int textId, int count, const QString& shownNow = {}) {

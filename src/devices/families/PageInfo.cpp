@@ -11,6 +11,7 @@
 
 #include "base/Cp1252.h"
 #include "base/EventPump.h"
+#include "base/JobFailure.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/TextHelpers.h"
@@ -51,8 +52,9 @@ void showProgress(frmPageInfo* window, int line, int column) {
     window->txtLine(line)->setText(RepeatText(column, QStringLiteral("#")));
 }
 
+// Every word of a read or write that broke off: none once the operator asked for its end.
 void warn(const QString& text) {
-    prompts().message(text, GetText(kCaptionText), PromptIcon::Warning);
+    TellJobFailure(text, GetText(kCaptionText), PromptIcon::Warning);
 }
 
 // A bank selection that failed: refused, or met the controller's silence.

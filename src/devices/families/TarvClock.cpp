@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/Clock.h"
+#include "base/JobFailure.h"
 #include "base/Prompts.h"
 #include "devices/families/FamilyLink.h"
 #include "link/ModbusFrame.h"
@@ -63,10 +64,14 @@ void SincronizzaOrologio() {
                           GetText(kTitleText), PromptIcon::Warning);
         return;
     }
-    const bool ok = ScrivoDev_Orologio(SecondiDal1990());
-    prompts().message(
-        GetText(kHeadText) + QStringLiteral("\r\n") + GetText(ok ? kDoneText : kFailedText),
-        GetText(kTitleText), ok ? PromptIcon::Information : PromptIcon::Warning);
+    if (!ScrivoDev_Orologio(SecondiDal1990())) {
+        // A write cut short by the program's end failed nothing.
+        TellJobFailure(GetText(kHeadText) + QStringLiteral("\r\n") + GetText(kFailedText),
+                       GetText(kTitleText), PromptIcon::Warning);
+        return;
+    }
+    prompts().message(GetText(kHeadText) + QStringLiteral("\r\n") + GetText(kDoneText),
+                      GetText(kTitleText), PromptIcon::Information);
 }
 
 }  // namespace pelm

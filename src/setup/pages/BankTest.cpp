@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
+#include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OwnRequests.h"
@@ -228,7 +229,7 @@ Next manualMode() {
     }();
     if (!statusKnown) {
         WriteLog(QStringLiteral("[TestStep] the controller's mode was not read; the test stops"));
-        prompts().message(GetText(kModeNotReadText), GetText(kErrorTitle), PromptIcon::Critical);
+        TellJobFailure(GetText(kModeNotReadText), GetText(kErrorTitle), PromptIcon::Critical);
         TestSlot = 0;
         return TestStates::Ready;
     }
@@ -273,8 +274,8 @@ Next checkCounters() {
 Next loadFile() {
     const QString file = TestParFile;
     if (!loadTestFile(file)) {
-        prompts().message(GetText(kLoadFailedText) + QLatin1Char(' ') + file, GetText(kErrorTitle),
-                          PromptIcon::Critical);
+        TellJobFailure(GetText(kLoadFailedText) + QLatin1Char(' ') + file, GetText(kErrorTitle),
+                       PromptIcon::Critical);
         return TestStates::Restore;
     }
     TestJudgedWith.ParFile = file;
@@ -301,7 +302,7 @@ Next storeTestCt() {
     // Judged with another CT than the one chosen, every verdict and the report would be wrong:
     // the test stops, and the parameter file is written back.
     if (!QueryOk || !CommitSetup(kStoreBase)) {
-        prompts().message(GetText(kCtRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
+        TellJobFailure(GetText(kCtRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
         return TestStates::Restore;
     }
     loopOps().Comando_Reboot();
@@ -318,7 +319,7 @@ Next startMeasuring() {
     loopOps().Comando_Autoset(kAutosetMeasure);
     // Without the measurement the next state would wait for the busy bit for ever.
     if (!QueryOk) {
-        prompts().message(GetText(kMeasureRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
+        TellJobFailure(GetText(kMeasureRefusedText), GetText(kErrorTitle), PromptIcon::Critical);
         return TestStates::Restore;
     }
     measuring.emplace();
@@ -331,8 +332,7 @@ Next stopSilentMeasurement() {
     measuring.reset();
     WriteLog(QStringLiteral("[TestStep] the controller stopped answering while it measured"));
     setResult(QPalette().color(QPalette::Button), QString());
-    prompts().message(GetText(kSilentWhileMeasuringText), GetText(kErrorTitle),
-                      PromptIcon::Critical);
+    TellJobFailure(GetText(kSilentWhileMeasuringText), GetText(kErrorTitle), PromptIcon::Critical);
     return TestStates::Restore;
 }
 
@@ -382,7 +382,7 @@ Next judge() {
     silentPowerReads = 0;
     WriteLog(QStringLiteral("[TestStep] step powers not read; the test stops"));
     setResult(QPalette().color(QPalette::Button), QString());
-    prompts().message(GetText(kPowersNotReadText), GetText(kErrorTitle), PromptIcon::Critical);
+    TellJobFailure(GetText(kPowersNotReadText), GetText(kErrorTitle), PromptIcon::Critical);
     return TestStates::Restore;
 }
 

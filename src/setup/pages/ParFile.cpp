@@ -10,6 +10,7 @@
 
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
+#include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
@@ -264,7 +265,7 @@ void showAbort(const QString& path, const QString& reason) {
     if (!reason.isEmpty()) {
         text += QLatin1Char('\n') + reason;
     }
-    prompts().message(text, GetText(kFileTitle), PromptIcon::Warning);
+    TellJobFailure(text, GetText(kFileTitle), PromptIcon::Warning);
 }
 
 // Rows the window does not let the operator set keep what was read from this controller: a
@@ -609,7 +610,7 @@ bool refuseTooLong(const QString& value) {
 
 void showReadFailed() {
     SetupWaitClose();
-    prompts().message(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
+    TellJobFailure(GetText(103), GetText(kErrorTitle), PromptIcon::Warning);
 }
 
 QStringList alarmLines() {

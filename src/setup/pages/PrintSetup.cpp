@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPrinter>
 
+#include "base/JobFailure.h"
 #include "base/NumberText.h"
 #include "base/OwnRequests.h"
 #include "base/Prompts.h"
@@ -196,8 +197,7 @@ void PrintSetup() {
     // Cut short by the controller's silence, the printout would hold nothing read: it is not
     // printed, and the operator is told why.
     if (silence.silenced()) {
-        prompts().message(GetText(kControllerSilentText), GetText(kErrorTitle),
-                          PromptIcon::Warning);
+        TellJobFailure(GetText(kControllerSilentText), GetText(kErrorTitle), PromptIcon::Warning);
         return;
     }
     static_cast<void>(doc.print(*printer));

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/EventPump.h"
+#include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
@@ -450,9 +451,11 @@ QString RestartOutcomeText(bool restarted) {
 }
 
 void RestartAfterFailedWrite() {
+    // The controller goes back to its stored values also when the write stopped because its
+    // window's close or the program's end was asked: then the stop is not reported as a failure.
     const bool restarted = RestartController();
-    prompts().message(GetText(2198) + QLatin1Char(' ') + RestartOutcomeText(restarted),
-                      GetText(kErrorTitle), PromptIcon::Critical);
+    TellJobFailure(GetText(2198) + QLatin1Char(' ') + RestartOutcomeText(restarted),
+                   GetText(kErrorTitle), PromptIcon::Critical);
 }
 
 void TxSetup() {

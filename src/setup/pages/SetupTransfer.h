@@ -115,9 +115,10 @@ void TxSetup();
 // it took the restart, and may still use what was written when it did not answer.
 [[nodiscard]] QString RestartOutcomeText(bool restarted);
 
-// After a page, alarm or custom-value write that failed: a write takes effect at once and only
-// the store command keeps it, so the controller is restarted back to its stored parameters;
-// then the failure is shown with what the restart did.
+// After a page, alarm or custom-value write that failed or was stopped: a write takes effect at
+// once and only the store command keeps it, so the controller is restarted back to its stored
+// parameters; then the failure is shown with what the restart did, unless the stop was asked
+// (the window's close, the program's end).
 void RestartAfterFailedWrite();
 
 // Three significant digits of value / 100 with a "k" (x 10^3) or "M" (x 10^6) flag; values

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "base/DebugLog.h"
+#include "base/JobFailure.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "devices/families/FamilyCommands.h"
@@ -129,7 +130,7 @@ class Transfer {
 };
 
 void tellSilence() {
-    prompts().message(GetText(kControllerSilentText), GetText(104), PromptIcon::Warning);
+    TellJobFailure(GetText(kControllerSilentText), GetText(104), PromptIcon::Warning);
 }
 
 // The controller a menu's values belong to after a read that brought some of them. A read cut
@@ -278,8 +279,9 @@ void showFailures(int failures, int textId) {
     if (failures == 0) {
         return;
     }
-    prompts().message(GetText(textId) + QLatin1Char(' ') + QString::number(failures), GetText(104),
-                      PromptIcon::Warning);
+    // A read the operator ended failed nothing.
+    TellJobFailure(GetText(textId) + QLatin1Char(' ') + QString::number(failures), GetText(104),
+                   PromptIcon::Warning);
 }
 
 }  // namespace

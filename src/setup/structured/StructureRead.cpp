@@ -7,6 +7,7 @@
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/JobFailure.h"
 #include "base/Prompts.h"
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
@@ -81,7 +82,7 @@ void fail(const QString& why, const QString& detail = QString()) {
     if (!detail.isEmpty()) {
         text += QStringLiteral("\r\n") + detail;
     }
-    prompts().message(text, GetText(104), PromptIcon::Critical);
+    TellJobFailure(text, GetText(104), PromptIcon::Critical);
     WaitCancel = true;
 }
 
