@@ -379,8 +379,8 @@ bool DeviceJob::EndAsked() {
                        [](const RunningJob& job) { return job.endAsked; });
 }
 
-// Only the program's end asks a job of no window to end: AskEndOfJobs, or the close of the main
-// window, which waits for any job.
+// Only the program's end asks a job of no window to end: AskEndOfJobs, once the end is decided, or
+// the close of a window that waits for any job.
 bool DeviceJob::ProgramEndAsked() {
     return std::any_of(jobs().begin(), jobs().end(),
                        [](const RunningJob& job) { return job.endAsked && job.window == nullptr; });

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "base/DebugLog.h"
-#include "base/DeviceJob.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/OperatorWaits.h"
@@ -45,6 +44,7 @@
 #include "texts/TranslateForm.h"
 #include "ui/main/ApplicaColori.h"
 #include "ui/main/Pictures.h"
+#include "ui/main/ProgramEnd.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -260,14 +260,14 @@ std::optional<int> StartUp(const QStringList& arguments) {
 namespace {
 
 // A session's end takes the close box's way out from the outermost event loop: one that comes
-// inside a wait (a job's, a prompt's) asks the jobs to end and comes back until that wait is
-// over, so that the way out never runs inside another job. Nobody may be there to answer a wait
-// for the operator (a message box, a modal window): each is closed as the way out closes every
-// window, so that the jobs waiting on them end. The way out itself, once it runs, asks where
-// unsent edits would be lost as at any end.
-// A signal after the program took its way out (EndProcess) is none of its business; one while a
-// way out is asked joins it (the settings are then written too). The way out joined may stop (a
-// window kept its edits): the session's end is then over.
+// inside a wait (a job's, a prompt's) comes back until that wait is over (asking the jobs to end
+// when no window would ask anything at its close), so that the way out never runs inside another
+// job. Nobody may be there to answer a wait for the operator (a message box, a modal window): each
+// is closed as the way out closes every window, so that the jobs waiting on them end. The way out
+// itself, once it runs, asks where unsent edits would be lost as at any end. A signal after the
+// program took its way out (EndProcess) is none of its business; one while a way out is asked joins
+// it (the settings are then written too). The way out joined may stop (a window kept its edits):
+// the session's end is then over.
 struct SessionEnding {
     bool comingBack = false;  // a retry waits
     bool joined = false;      // the way out was asked for the session's end
@@ -284,7 +284,10 @@ void endSession() {
         (joinedBefore && !frmMainEvents::WayOutAsked())) {
         return;
     }
-    AskEndOfJobs();
+    // Jobs are cut short only when nothing would be asked at the windows' closes: an operator
+    // who keeps an edit keeps every job as it was. Looked at again at each return, as the waits
+    // for the operator close.
+    EndJobsWhenNothingIsAsked();
     const bool inside = QThread::currentThread()->loopLevel() > 1;
     bool joined = joinedBefore;
     if (!inside || frmMainEvents::WayOutAsked()) {

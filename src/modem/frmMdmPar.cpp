@@ -491,13 +491,17 @@ void frmMdmPar::forget() {
     }
 }
 
+bool frmMdmPar::AskAtClose() {
+    return AgreesToDropEdits();
+}
+
 bool frmMdmPar::HoldsUnsentEdits() const {
     return flagsShown_.has_value() && (BoxesEdited(boxes_, shown_) || flagBytes() != *flagsShown_);
 }
 
 // Exit, Esc and the close box: edits not sent go only when the operator lets them go.
 void frmMdmPar::closeEvent(QCloseEvent* event) {
-    if (HoldsUnsentEdits() && !AgreesToDropEdits()) {
+    if (!LetGo() && HoldsUnsentEdits() && !AgreesToDropEdits()) {
         event->ignore();
         return;
     }

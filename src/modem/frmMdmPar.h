@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/AsksAtClose.h"
 #include "modem/ShownBoxes.h"
 
 class QCheckBox;
@@ -23,7 +24,7 @@ namespace pelm {
 // window raises read and write jobs; the image transfers fill and take its controls.
 // Transmit is offered only to a logged-in user after a complete read, and goes only into the
 // controller the image was read from; the image is forgotten when the window closes.
-class frmMdmPar : public QDialog {
+class frmMdmPar : public QDialog, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -56,6 +57,9 @@ class frmMdmPar : public QDialog {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+
+    [[nodiscard]] bool WouldAskAtClose() const override { return HoldsUnsentEdits(); }
+    [[nodiscard]] bool AskAtClose() override;
 
   private:
     void build();

@@ -551,13 +551,17 @@ void frmMdmParVesk::forget() {
     }
 }
 
+bool frmMdmParVesk::AskAtClose() {
+    return AgreesToDropEdits();
+}
+
 bool frmMdmParVesk::HoldsUnsentEdits() const {
     return flagsShown_.has_value() && (BoxesEdited(boxes_, shown_) || flagBytes() != *flagsShown_);
 }
 
 // Exit, Esc and the close box: edits not sent go only when the operator lets them go.
 void frmMdmParVesk::closeEvent(QCloseEvent* event) {
-    if (HoldsUnsentEdits() && !AgreesToDropEdits()) {
+    if (!LetGo() && HoldsUnsentEdits() && !AgreesToDropEdits()) {
         event->ignore();
         return;
     }

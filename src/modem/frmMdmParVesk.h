@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/AsksAtClose.h"
 #include "modem/ShownBoxes.h"
 
 class QCheckBox;
@@ -25,7 +26,7 @@ namespace pelm {
 // the main loop serves; transmit is offered to a logged-in user after a complete read, and goes
 // only into the controller the pages came from. Erased fields show empty; fields left as shown
 // go back as read; the pages are forgotten when the window closes.
-class frmMdmParVesk : public QDialog {
+class frmMdmParVesk : public QDialog, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -61,6 +62,9 @@ class frmMdmParVesk : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    [[nodiscard]] bool WouldAskAtClose() const override { return HoldsUnsentEdits(); }
+    [[nodiscard]] bool AskAtClose() override;
 
   private:
     void build();

@@ -410,13 +410,12 @@ TEST_F(TarvModemPagesTest, EveryWayOutAsksBeforeAnEditNotSentIsLost) {
         prompts);
 }
 
-// Reviewer's probe (disabled until mended): the main window's close box asks every running job to
-// end before the open windows are asked about their edits not sent. The operator clicks it while
-// the Transmit he asked for waits for the controller, then keeps the window's edit (No to 102):
-// the program goes on, but the Transmit was already ended, before its first page byte, and
-// nothing tells him; the controller keeps its old pages while he believes them sent. (A Transmit
-// ended later leaves the pages half written, again without a word.)
-TEST_F(TarvModemPagesTest, DISABLED_KeepingAnEditAtTheCloseBoxEndsNoJobUnderWay) {
+// The main window's close box clicked while the Transmit the operator asked for waits for the
+// controller asks about the window's edits not sent before any job is asked to end. Kept (No to
+// 102), the program goes on and the Transmit writes every page byte: had the close box ended it
+// first, the controller would keep its old pages (or half of the new ones) without a word, while
+// the operator believes them sent.
+TEST_F(TarvModemPagesTest, KeepingAnEditAtTheCloseBoxEndsNoJobUnderWay) {
     RxParamModemDrun();
     window->show();
     static_cast<void>(MainWindow());

@@ -100,6 +100,10 @@ bool frmPageInfo::event(QEvent* e) {
 
 // A line typed since its last write, or one that differs from what the read showed; a line of a
 // page never read holds nothing of the controller's once its text was written.
+bool frmPageInfo::AskAtClose() {
+    return AgreesToDropEdits();
+}
+
 bool frmPageInfo::HoldsUnsentEdits() const {
     for (int line = 0; line < kPageInfoLines; ++line) {
         const auto i = static_cast<size_t>(line);
@@ -112,7 +116,7 @@ bool frmPageInfo::HoldsUnsentEdits() const {
 }
 
 void frmPageInfo::closeEvent(QCloseEvent* e) {
-    if (HoldsUnsentEdits() && !AgreesToDropEdits()) {
+    if (!LetGo() && HoldsUnsentEdits() && !AgreesToDropEdits()) {
         e->ignore();
         return;
     }

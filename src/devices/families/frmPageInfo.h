@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "base/AsksAtClose.h"
 #include "state/ControllerIdentity.h"
 
 class QLabel;
@@ -17,7 +18,7 @@ namespace pelm {
 // The information-page window: eight lines of twenty characters to read from the current Tarv,
 // edit, fill with a demonstration text and write back. Reading and writing are posted to the
 // main loop, which disables the buttons for the transfer.
-class frmPageInfo : public QWidget {
+class frmPageInfo : public QWidget, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -61,6 +62,9 @@ class frmPageInfo : public QWidget {
     // Esc, the close box and the program's end: edited lines go only when the operator lets
     // them go.
     void closeEvent(QCloseEvent* e) override;
+
+    [[nodiscard]] bool WouldAskAtClose() const override { return HoldsUnsentEdits(); }
+    [[nodiscard]] bool AskAtClose() override;
 
   private:
     QLabel* lblTitle_ = nullptr;

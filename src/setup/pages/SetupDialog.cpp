@@ -51,7 +51,7 @@ void SetupDialog::showEvent(QShowEvent* e) {
 
 // Unloaded, not only hidden: the next opening builds the window afresh.
 void SetupDialog::closeEvent(QCloseEvent* e) {
-    if (!unloading_ && !MayDropUnsentEdits({this})) {
+    if (!unloading_ && !LetGo() && !MayDropUnsentEdits({this})) {
         e->ignore();
         return;
     }
@@ -59,6 +59,10 @@ void SetupDialog::closeEvent(QCloseEvent* e) {
     e->accept();
     hide();
     deleteLater();
+}
+
+bool SetupDialog::AskAtClose() {
+    return AgreesToDropEdits();
 }
 
 void SetupDialog::reject() {

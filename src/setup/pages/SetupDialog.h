@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "base/AsksAtClose.h"
 #include "state/ControllerIdentity.h"
 
 namespace pelm {
@@ -14,7 +15,7 @@ namespace pelm {
 //
 // The values a window holds belong to the controller they were read from: its Transmit sends
 // them to that controller only.
-class SetupDialog : public QDialog {
+class SetupDialog : public QDialog, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -45,6 +46,10 @@ class SetupDialog : public QDialog {
   protected:
     // The window holds edits not yet sent to the controller.
     [[nodiscard]] virtual bool HoldsUnsentEdits() const { return false; }
+    [[nodiscard]] bool WouldAskAtClose() const override {
+        return !unloading_ && HoldsUnsentEdits();
+    }
+    [[nodiscard]] bool AskAtClose() override;
 
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -283,12 +283,28 @@ void frmTest::CloseFromTest() {
     close();
 }
 
-bool frmTest::QueryUnload() {
-    // Once Finish has written the parameter file back, nothing of the test is left in the
-    // controller: closing asks nothing and restarts nothing.
+namespace {
+
+// Once Finish has written the parameter file back, nothing of the test is left in the
+// controller: closing asks nothing and restarts nothing.
+bool testLeftInController() {
     const bool restored = TestState == TestStates::Ready && !TestCtStored;
-    if (TestState > 0 && !restored) {
-        if (!closeAsked_ && !loopOps().AskConfirm(GetText(kCloseQuestion), false)) {
+    return TestState > 0 && !restored;
+}
+
+}  // namespace
+
+bool frmTest::WouldAskAtClose() const {
+    return !unloading_ && !closeAsked_ && testLeftInController();
+}
+
+bool frmTest::AskAtClose() {
+    return loopOps().AskConfirm(GetText(kCloseQuestion), false);
+}
+
+bool frmTest::QueryUnload() {
+    if (testLeftInController()) {
+        if (!closeAsked_ && !LetGo() && !AskAtClose()) {
             return false;
         }
         // Writing the test's parameter file back reboots the controller as well. The test's own

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/AsksAtClose.h"
 #include "setup/pages/TestSettings.h"
 
 class QComboBox;
@@ -20,7 +21,7 @@ class Label;
 // result and the report. It never talks to the device: its buttons change TestState, the
 // output flags and the request flags, and its timer counts TestDelay down. Its inputs are kept
 // in "Test.ini" between runs.
-class frmTest : public QDialog {
+class frmTest : public QDialog, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -71,6 +72,10 @@ class frmTest : public QDialog {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+
+    // Its close asks before a test under way, whose restores are still owed, is left.
+    [[nodiscard]] bool WouldAskAtClose() const override;
+    [[nodiscard]] bool AskAtClose() override;
 
   private:
     // Every way of closing: while a test is active it asks first. False keeps the window.

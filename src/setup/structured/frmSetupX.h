@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/AsksAtClose.h"
 #include "setup/structured/EditorRows.h"
 #include "state/ControllerIdentity.h"
 
@@ -28,7 +29,7 @@ namespace pelm {
 // The structured setup window of Tarv and Nesk controllers: the tree of the loaded structure
 // on the left, the editor rows of the node clicked on the right. Geometry is kept in twips
 // (design 13695 x 9255).
-class frmSetupX : public QWidget {
+class frmSetupX : public QWidget, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -145,6 +146,9 @@ class frmSetupX : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    [[nodiscard]] bool WouldAskAtClose() const override;
+    [[nodiscard]] bool AskAtClose() override { return MayDropEdits(); }
 
   private:
     void connectEvents();

@@ -241,6 +241,10 @@ void frmSetupX::changeEvent(QEvent* event) {
     }
 }
 
+bool frmSetupX::WouldAskAtClose() const {
+    return anyMenuChanged();
+}
+
 bool frmSetupX::MayDropEdits() {
     return !anyMenuChanged() || prompts().question(GetText(102), QStringLiteral("Setup"));
 }
@@ -264,7 +268,7 @@ bool frmSetupX::TakesStructure(const QString& path) {
 }
 
 void frmSetupX::closeEvent(QCloseEvent* event) {
-    const bool leave = MayDropEdits();
+    const bool leave = LetGo() || MayDropEdits();
     SetupXState.NodeClickBusy = false;
     if (!leave) {
         event->ignore();

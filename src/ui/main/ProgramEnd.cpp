@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "base/AsksAtClose.h"
+#include "base/DeviceJob.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -34,6 +36,12 @@ bool CloseWindowsBeforeEnd() {
         }
     }
     return true;
+}
+
+void EndJobsWhenNothingIsAsked() {
+    if (!AnyWindowAsksAtClose()) {
+        AskEndOfJobs();
+    }
 }
 
 }  // namespace pelm

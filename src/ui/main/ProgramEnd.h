@@ -9,4 +9,11 @@ namespace pelm {
 // open because the operator kept its edits: the program goes on.
 [[nodiscard]] bool CloseWindowsBeforeEnd();
 
+// Every end asks the jobs under way to end through here, before its way out runs. With no open
+// window that would ask anything at its close, the end is decided: the jobs are asked to end, so
+// that the operator waits no longer than the request under way. Otherwise the jobs run on and
+// the questions come once they are over (a question never comes inside another job): a No keeps
+// the program going with no job cut off.
+void EndJobsWhenNothingIsAsked();
+
 }  // namespace pelm

@@ -19,13 +19,13 @@
 #include <limits>
 #include <utility>
 
+#include "base/AsksAtClose.h"
 #include "base/ControllerPick.h"
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
-#include "base/WindowClose.h"
 #include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
@@ -163,15 +163,17 @@ struct WayOut {
 };
 WayOut wayOut;
 
-// The program's one way out. Every open window gets its close first: one whose unsent edits the
-// operator keeps stops the end, and the program goes on. A bank test that left its test CT in
-// the controller is then offered its restore. A file named on the command line ends the program
-// once its load job has run (through this way out too), so an end asked in that mode by anything
-// else comes before the file was written: the caller is told the load failed.
+// The program's one way out, once the end is decided. Every open window gets its close first (the
+// windows let go ask nothing again): one that stays open stops the end, and the program goes on. A
+// bank test that left its test CT in the controller is then offered its restore. A file named on
+// the command line ends the program once its load job has run (through this way out too), so an end
+// asked in that mode by anything else comes before the file was written: the caller is told the
+// load failed.
 void quitProgram() {
     wayOut.running = true;
     const auto over = qScopeGuard([] { wayOut = {}; });
     if (!CloseWindowsBeforeEnd()) {
+        OpenWindowsKeepAsking();
         return;
     }
     if (CommandLineOptions.LoadFileMode && !wayOut.loadOver) {
@@ -203,7 +205,10 @@ void runWayOut() {
     RunDeviceJob(QStringLiteral("quit"), quitProgram);
 }
 
-// Every end comes here: the jobs under way are asked to end, once for the way out.
+// Every end comes here, once for the way out. The windows ask what their closes would ask first,
+// while the jobs under way run on: a window the operator keeps keeps the program going, and no
+// job was cut off. Only once the end is decided are the jobs asked to end, so that the operator
+// waits no longer than the request under way; the windows let go then close without asking again.
 void askWayOut(SettingsAtEnd settings) {
     if (settings == SettingsAtEnd::Saved) {
         wayOut.settings = settings;
@@ -212,6 +217,13 @@ void askWayOut(SettingsAtEnd settings) {
         return;
     }
     wayOut.asked = true;
+    // A session's end that comes while the questions wait for the operator is one with them.
+    wayOut.running = true;
+    if (!OpenWindowsLetGo()) {
+        wayOut = {};
+        return;
+    }
+    wayOut.running = false;
     AskEndOfJobs();
     runWayOut();
 }
@@ -522,7 +534,8 @@ bool frmMainEvents::WayOutRunning() {
 }
 
 // The window stays while the way out runs: the operator may keep a window's edits, and the
-// program's end unloads it.
+// program's end unloads it. The close box takes the way out at once, also inside a job: the way
+// out itself waits for the jobs, and asks them to end only once the end is decided.
 bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Close) {
         event->ignore();
@@ -535,8 +548,6 @@ bool frmMainEvents::eventFilter(QObject* watched, QEvent* event) {
 void ConnectMainEvents(frmMain& window) {
     if (MainEvents(window) == nullptr) {
         new frmMainEvents(window);
-        // Installed after the events' own filter, so that it sees a close first.
-        InstallClosePath(&window, CloseWaits::AnyJob, EscapeKey::Ignored);
     }
 }
 

@@ -56,8 +56,8 @@ class frmMainEvents : public QObject {
     // True from the moment a way out is asked until it is over (ended, or the operator kept a
     // window's edits): an end asked meanwhile is one with it.
     [[nodiscard]] static bool WayOutAsked();
-    // True while the way out runs its closing path (the windows' closes and their questions, a
-    // bank test's restores, the settings written).
+    // True while the way out asks the windows' questions, and while it runs its closing path (the
+    // windows' closes, a bank test's restores, the settings written).
     [[nodiscard]] static bool WayOutRunning();
 
   protected:

@@ -292,6 +292,60 @@ TEST_F(MainMenus, EveryWayOutClosesTheOpenWindowsFirst) {
     }
 }
 
+// A way out chosen while a job waits for its controller asks the questions of the windows first,
+// with the job running on: kept (No), the program goes on and the job was not asked to end; let
+// go, the end is decided and the job is asked to end at its next request, the program ending
+// once it is over.
+TEST_F(MainMenus, AWayOutAsksTheWindowsBeforeItEndsAJobUnderWay) {
+    test::TempDir user;
+    AppFolders.UserDataDir = user.path() + QLatin1Char('/');
+    rec_.ops.AskConfirm = [](const QString& text, bool plain) { return AskConfirm(text, plain); };
+    struct Way {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Way> ways{
+        {"Exit", [this] { Trigger("mnuExit"); }},
+        {"close box",
+         [this] {
+             window_.show();
+             window_.close();
+         }},
+    };
+    for (const Way& way : ways) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (letGo ? ", edits let go" : ", edits kept"));
+            const QPointer<frmPageInfo> page = new frmPageInfo(&window_);
+            page->show();
+            QTest::keyClicks(page->txtLine(2), QStringLiteral("Hall B"));
+            rec_.clear();
+            prompts_.shown.clear();
+            prompts_.answer(letGo ? PromptAnswer::Yes : PromptAnswer::No);
+            bool endAsked = false;
+            RunDeviceJob(QStringLiteral("a pass"), [&] {
+                {
+                    // The job waits for a reply; the operator takes the way out meanwhile.
+                    const NestedWait reply(WaitKind::Work);
+                    way.take();
+                }
+                endAsked = DeviceJob::EndAsked();
+                rec_.record(QStringLiteral("the job goes on"));
+            });
+            for (int turn = 0; turn < 10 && !rec_.called(QStringLiteral("EndProcess")); ++turn) {
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(prompts_.shown.size(), 1U);
+            EXPECT_EQ(endAsked, letGo);
+            EXPECT_EQ(rec_.operations(),
+                      letGo ? (QStringList{"the job goes on", "RestoreTestOnQuit", "EndProcess"})
+                            : QStringList{"the job goes on"});
+            EXPECT_EQ(page != nullptr && page->isVisible(), !letGo);
+            EXPECT_FALSE(frmMainEvents::WayOutAsked());
+            delete page.data();
+        }
+    }
+}
+
 // Exit or the close box chosen while a job shows a message box (the job waits for the
 // operator): the way out waits until the job is over, and runs once then, never inside the job's
 // wait, where the job's message box would end under it.
