@@ -11,7 +11,7 @@
 
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
-#include "setup/structured/StructuredFixture.h"
+#include "setup/structured/StructuredWindowFixture.h"
 #include "setup/structured/TransferWait.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -23,52 +23,7 @@
 namespace pelm::test {
 namespace {
 
-class EditHeldBackByLevelTest : public StructuredTest {
-  protected:
-    void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
-    }
-
-    void TearDown() override {
-        ParamTree.MenuChanged = {};
-        delete window;
-        window = nullptr;
-        StructuredTest::TearDown();
-    }
-
-    void openWindow() {
-        CurrentInstrument.Online = true;
-        window = static_cast<frmSetupX*>(Create_frmSetupX());
-        LeggoFile_StrutturaParametri(PercorsoFileStruttura());
-        Genero_AlberoSetup();
-        ASSERT_TRUE(ParamTree.Loaded);
-        sim.engine.clearRequests();
-        sim.prompts.shown.clear();
-    }
-
-    void clickNode(const char* key) {
-        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-            if ((*it)->data(0, kNodeKeyRole).toString() == QLatin1String(key)) {
-                window->Albero_NodeClick(*it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no node " << key;
-    }
-
-    [[nodiscard]] QString shownTexts() const {
-        QStringList out;
-        for (const auto& s : sim.prompts.shown) {
-            out << s.text;
-        }
-        return out.join(QLatin1Char('|'));
-    }
-
-    SimInstallation sim;
-    frmSetupX* window = nullptr;
-};
+using EditHeldBackByLevelTest = StructuredWindowTest;
 
 // The operator edits the device name (5.0.4, advanced level only) of a menu read whole; the
 // level then falls. File > Save writes the value file: the file holds only what the level lets
@@ -81,8 +36,8 @@ TEST_F(EditHeldBackByLevelTest, AValueFileSavedAfterTheLevelFellNamesTheEditItLe
     device->parameters().setText(5, 0, 4, QByteArray("TARV WEST").leftJustified(16, ' '));
     CustomSettings.CtrlDir = true;
     AccessLevel = 1;
-    openWindow();
-    clickNode("M05");
+    open();
+    click("M05");
     ASSERT_TRUE(ParamTree.MenuFromDevice[5]);
     ASSERT_GE(window->rowCount(), 4);
     window->row(4)->BasText->setText(QStringLiteral("TARV EAST"));  // 5.0.4, entered

@@ -11,7 +11,7 @@
 
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
-#include "setup/structured/StructuredFixture.h"
+#include "setup/structured/StructuredWindowFixture.h"
 #include "setup/structured/TransferWait.h"
 #include "setup/structured/frmSetupX.h"
 #include "sim/SimFault.h"
@@ -29,51 +29,14 @@ namespace {
 // read from that controller. A menu the operator edited holds, beside the rows edited, values
 // that were never read (a menu never read, or a value whose read failed): those must not go out
 // as the structure's defaults.
-class UnreadValuesWriteTest : public StructuredTest {
+class UnreadValuesWriteTest : public StructuredWindowTest {
   protected:
-    void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
-    }
-
-    void TearDown() override {
-        ParamTree.MenuChanged = {};
-        delete window;
-        window = nullptr;
-        StructuredTest::TearDown();
-    }
-
-    void open() {
-        // The setup command opens the window for the controller on line.
-        CurrentInstrument.Online = true;
-        window = static_cast<frmSetupX*>(Create_frmSetupX());
-        LeggoFile_StrutturaParametri(PercorsoFileStruttura());
-        Genero_AlberoSetup();
-        ASSERT_TRUE(ParamTree.Loaded);
-        sim.engine.clearRequests();
-        sim.prompts.shown.clear();
-    }
-
-    void click(const char* key) {
-        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-            if ((*it)->data(0, kNodeKeyRole).toString() == QLatin1String(key)) {
-                window->Albero_NodeClick(*it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no node " << key;
-    }
-
     // Every question the write may ask is answered No: nothing the operator did not give goes.
     void answerNo() {
         for (int i = 0; i < 8; ++i) {
             sim.prompts.answer(PromptAnswer::No);
         }
     }
-
-    SimInstallation sim;
-    frmSetupX* window = nullptr;
 };
 
 // A Nesk's access codes (flat parameters 22 and 23, menu 2 parameters 2 and 3) are hidden rows:

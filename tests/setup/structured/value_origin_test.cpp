@@ -11,7 +11,7 @@
 
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/StructureFile.h"
-#include "setup/structured/StructuredFixture.h"
+#include "setup/structured/StructuredWindowFixture.h"
 #include "setup/structured/TransferWait.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -26,55 +26,24 @@ namespace {
 // Where a value came from decides where it may go: read from a controller, entered by the
 // operator or loaded from a value file. The structured setup window against simulated Tarv
 // controllers, driven by the operator's clicks.
-class ValueOriginTest : public StructuredTest {
+class ValueOriginTest : public StructuredWindowTest {
   protected:
     void SetUp() override {
-        StructuredTest::SetUp();
-        SetTransferWait({});
-        WaitCancel = false;
+        StructuredWindowTest::SetUp();
         first = sim.add(1, sim::Family::Tarv, 10);
         ASSERT_NE(first, nullptr);
     }
 
     void TearDown() override {
-        ParamTree.MenuChanged = {};
-        delete window;
-        window = nullptr;
         AdvancedLogin = false;
-        StructuredTest::TearDown();
-    }
-
-    // The window opened on the current controller, as the setup command opens it.
-    void open() {
-        ParamTree.MenuChanged = {};
-        delete window;
-        // The setup command opens the window for the controller on line.
-        CurrentInstrument.Online = true;
-        window = static_cast<frmSetupX*>(Create_frmSetupX());
-        LeggoFile_StrutturaParametri(PercorsoFileStruttura());
-        Genero_AlberoSetup();
-        ASSERT_TRUE(ParamTree.Loaded);
-        sim.engine.clearRequests();
-        sim.prompts.shown.clear();
-    }
-
-    void click(const char* key) {
-        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-            if ((*it)->data(0, kNodeKeyRole).toString() == QLatin1String(key)) {
-                window->Albero_NodeClick(*it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no node " << key;
+        StructuredWindowTest::TearDown();
     }
 
     [[nodiscard]] int questions() const {
         return sim.prompts.count(RecordingPrompts::Kind::Question);
     }
 
-    SimInstallation sim;
     sim::SimController* first = nullptr;
-    frmSetupX* window = nullptr;
 };
 
 // A value file saved from one controller holds its Modbus address (Tarv 5.0.1). Loaded at the
