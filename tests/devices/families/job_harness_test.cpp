@@ -92,6 +92,23 @@ TEST_F(FamilyWindowJobs, LogoFlagsAskedWhileAnotherJobWaits) {
     ExpectQueuedClickRunsOnce(scenario);
 }
 
+// Each flag button of the logo window writes its flag as a job of the window: a loop tick, the
+// window's close, Esc or a click on any control inside the write changes nothing it sends.
+TEST_F(FamilyWindowJobs, LogoFlagWrite) {
+    for (const char* button : {"Command1", "Command2"}) {
+        SCOPED_TRACE(button);
+        JobScenario scenario;
+        scenario.setUp = [](SimInstallation& installation) {
+            TarvOnLineAtSlotOne(installation, 4);
+        };
+        scenario.open = [](SimInstallation&) { return logoWithItsFlagButtons(); };
+        scenario.start = [button](SimInstallation&, QWidget* window) {
+            window->findChild<QPushButton*>(QLatin1String(button))->click();
+        };
+        ExpectJobUndisturbed(scenario);
+    }
+}
+
 // A numbered command chosen twice from the main window's menu while a pass waits: it runs once.
 TEST_F(FamilyWindowJobs, MenuCommandChosenTwiceWhileAPassWaits) {
     JobScenario scenario;
