@@ -41,6 +41,23 @@ class MainMenus : public test::LoopFixture {
 
     void Trigger(const char* item) { window_.menuItem(QString::fromLatin1(item))->trigger(); }
 
+    struct WayOut {
+        const char* name;
+        std::function<void()> take;
+    };
+
+    // The operator's ways out of the main window: the Exit menu item and the close box.
+    std::vector<WayOut> operatorsWaysOut() {
+        return {
+            {"Exit", [this] { Trigger("mnuExit"); }},
+            {"close box",
+             [this] {
+                 window_.show();
+                 window_.close();
+             }},
+        };
+    }
+
     frmMain window_;
 };
 
@@ -256,19 +273,8 @@ TEST_F(MainMenus, EveryWayOutClosesTheOpenWindowsFirst) {
     AppFolders.UserDataDir = user.path() + QLatin1Char('/');
     rec_.ops.AskConfirm = [](const QString& text, bool plain) { return AskConfirm(text, plain); };
     const QString dropEdits = GetText(102) + QStringLiteral(": ") + GetText(500);
-    struct Way {
-        const char* name;
-        std::function<void()> take;
-    };
-    const std::vector<Way> ways{
-        {"Exit", [this] { Trigger("mnuExit"); }},
-        {"close box",
-         [this] {
-             window_.show();
-             window_.close();
-         }},
-    };
-    for (const Way& way : ways) {
+    const std::vector<WayOut> ways = operatorsWaysOut();
+    for (const WayOut& way : ways) {
         SCOPED_TRACE(way.name);
         const QPointer<frmPageInfo> page = new frmPageInfo(&window_);
         page->show();
@@ -300,19 +306,8 @@ TEST_F(MainMenus, AWayOutAsksTheWindowsBeforeItEndsAJobUnderWay) {
     test::TempDir user;
     AppFolders.UserDataDir = user.path() + QLatin1Char('/');
     rec_.ops.AskConfirm = [](const QString& text, bool plain) { return AskConfirm(text, plain); };
-    struct Way {
-        const char* name;
-        std::function<void()> take;
-    };
-    const std::vector<Way> ways{
-        {"Exit", [this] { Trigger("mnuExit"); }},
-        {"close box",
-         [this] {
-             window_.show();
-             window_.close();
-         }},
-    };
-    for (const Way& way : ways) {
+    const std::vector<WayOut> ways = operatorsWaysOut();
+    for (const WayOut& way : ways) {
         for (const bool letGo : {false, true}) {
             SCOPED_TRACE(std::string(way.name) + (letGo ? ", edits let go" : ", edits kept"));
             const QPointer<frmPageInfo> page = new frmPageInfo(&window_);
