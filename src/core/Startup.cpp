@@ -29,6 +29,7 @@
 #include "core/MainLoop.h"
 #include "core/PhoneBookModel.h"
 #include "core/ProgramDatabase.h"
+#include "core/QuitWhenShown.h"
 #include "core/SessionEnd.h"
 #include "core/SettingsFile.h"
 #include "core/SingleInstance.h"
@@ -337,6 +338,7 @@ int Main(int argc, char** argv) {
         if (!InstallSessionEnd(onSessionSignal)) {
             WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
         }
+        QuitWhenShownIfAsked(MainWindow());
         MainLoop loop;
         loop.start();
         status = QApplication::exec();
