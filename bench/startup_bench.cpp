@@ -8,7 +8,8 @@
 // a pelm.db of about 150 MB (a million data-log records).
 // The counters are the ratios of the rounds, pelm's time over the bare program's (min, median,
 // max), the medians of both, and what pelm had read when its window showed.
-// Run: build/bench/startup_bench
+// Run: build/bench/startup_bench (PELM_BENCH_PROGRAM names another pelm binary to time, an
+// earlier build's say, beside the same reference).
 
 #include <benchmark/benchmark.h>
 
@@ -173,7 +174,8 @@ bool Prepare(const QString& user, Folder folder) {
 void StartUp(benchmark::State& state, const char* name, Folder folder) {
     const QString user = ScratchPath(QLatin1String(name));
     const QProcessEnvironment env = Environment(user);
-    const QString pelmBinary = QStringLiteral(PELM_BINARY);
+    const QString pelmBinary =
+        qEnvironmentVariable("PELM_BENCH_PROGRAM", QStringLiteral(PELM_BINARY));
     const QString bareBinary = QStringLiteral(BARE_WINDOW_BINARY);
     // One round of each unmeasured: the files of both in the page cache.
     if (!Prepare(user, folder) || !RunOnce(bareBinary, env) || !Prepare(user, folder) ||
