@@ -124,7 +124,8 @@ const std::vector<Figure>& Figures() {
         FigureOf<LinkSettings>("LinkSettings"),
         // Jobs' own: none outlives its job into the controller picked.
         ValueOf("picksWaiting", [] { return PickWaiting(); }),
-        ValueOf("restoresOwed", [] { return ControllerHeld(); }),
+        ValueOf("ControllerHeld (the closed test's restores owed)",
+                [] { return ControllerHeld(); }),
         ValueOf("lastSent", [] { return LastSentSetup().size(); }),
         {"the main window's figures and step buttons",
          [] {
@@ -501,6 +502,68 @@ TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBef
         ASSERT_EQ(InstrumentTable[1].SwRevision, before + 1) << "the rescan identified the new one";
         EXPECT_FALSE(DeviceStatus.Read);
         EXPECT_FALSE(DeviceStatus.Manual);
+    }
+}
+
+// For each family: the rescan of the slow tasks while on line to slot 1, with the controller at
+// slot 2 fallen silent. A slot that answers no identification is marked absent and takes the
+// program off line, whichever slot it is, though slot 1 answers throughout; slot 1 stays the one
+// in use, and the later passes leave the program off line. Off line, nothing of slot 1 stays shown
+// as a value or enables a step button, and nothing is asked of the silent slot but who it is.
+TEST_F(ControllerFigures, ARescanWithAnotherSlotSilentGoesOffLine) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+    };
+    const Case cases[] = {
+        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.family, c.model, c.family, c.model);
+        GiveFigures(in.first, c.family);
+        in.Start();
+        in.RunFor(3000);
+        ASSERT_TRUE(CurrentInstrument.Online);
+        ASSERT_TRUE(DeviceStatus.Read);
+        in.second->addFault(Fault::silence());
+        in.Mark();
+        const qsizetype before = in.sims.engine.requests().size();
+        in.RunFor(12000);
+        QList<int> askedOfTheSilentSlot;
+        const auto& requests = in.sims.engine.requests();
+        for (qsizetype i = before; i < requests.size(); ++i) {
+            if (requests[i].address == 2) {
+                askedOfTheSilentSlot << requests[i].function;
+            }
+        }
+        ASSERT_TRUE(askedOfTheSilentSlot.contains(17)) << "no rescan asked slot 2 who it is";
+        for (const int function : askedOfTheSilentSlot) {
+            EXPECT_TRUE(function == 17 || function == 18) << "function " << function;
+        }
+        EXPECT_EQ(InstrumentTable[2].Present, 0);
+        EXPECT_FALSE(CurrentInstrument.Online);
+        EXPECT_EQ(CurrentInstrument.Slot, 1);
+        in.RunFor(12000);
+        EXPECT_FALSE(CurrentInstrument.Online);
+        frmMain& w = MainWindow();
+        for (Label* label :
+             {w.labVolt(0), w.labCurr(0), w.labOvrl(0), w.labKvar(), w.labTemp(), w.labCosf(),
+              w.labIndCap(), w.LabSetDpf(), w.labSetIndCap(), w.labWeek(), w.labSfas(0)}) {
+            EXPECT_EQ(label->text(), QStringLiteral("---")) << label->objectName().toStdString();
+        }
+        for (Panel3D* bar : {w.barVolt(), w.barCurr(), w.barOvrl(), w.barKvarPlu(), w.barKvarMin(),
+                             w.barTempPlu()}) {
+            EXPECT_EQ(bar->floodPercent(), 0) << bar->objectName().toStdString();
+        }
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(w.ssdCosf(k)->caption(), 191) << "digit " << k;
+        }
+        for (int i = 0; i < frmMain::kStepCount; ++i) {
+            EXPECT_FALSE(w.cmdStepIn(i)->isEnabled()) << "IN " << i;
+            EXPECT_FALSE(w.cmdStepOut(i)->isEnabled()) << "OUT " << i;
+        }
+        EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Message), QStringList{});
     }
 }
 
