@@ -71,7 +71,12 @@ bool WaitsForPick(const std::optional<AskedController>& asked) {
 
 std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
     PendingRequestsRecord& r = PendingRequests;
-    const bool releaseWaits = r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0});
+    // A key sent and still held down on the panel has no release posted yet: it is let go here
+    // all the same, as the program leaves the controller that holds it. The panel's release
+    // afterwards is for that controller alone.
+    const bool keyHeldHere = r.FrontKeyHeldBy == CurrentControllerAsked();
+    const bool releaseWaits =
+        r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0}) || keyHeldHere;
     if (!releaseWaits) {
         return std::nullopt;
     }

@@ -27,6 +27,7 @@
 #include "core/windows/frmLogin.h"
 #include "datalog/HarmonicEvents.h"
 #include "devices/families/FamilyTurns.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "setup/pages/SetupTransfer.h"
 #include "sim/SimPelmEvents.h"
 #include "state/ControllerFigures.h"
@@ -34,10 +35,12 @@
 #include "state/CustomSettings.h"
 #include "state/LinkSettings.h"
 #include "state/LoopTimes.h"
+#include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/SSDisp.h"
+#include "ui/main/Shape.h"
 #include "ui/main/UpDown.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -127,6 +130,8 @@ const std::vector<Figure>& Figures() {
         ValueOf("ControllerHeld (the closed test's restores owed)",
                 [] { return ControllerHeld(); }),
         ValueOf("lastSent", [] { return LastSentSetup().size(); }),
+        // A key held in a controller is that controller's: none is claimed held in the one picked.
+        ValueOf("FrontKeyHeldBy", [] { return PendingRequests.FrontKeyHeldBy.has_value(); }),
         {"the main window's figures and step buttons",
          [] {
              const QStringList copy = MainWindowShows();
@@ -615,6 +620,25 @@ TEST_F(ControllerFigures, AControllersCodeNeverChangesTheEdition) {
     in.RunFor(100);
     EXPECT_EQ(in.Writes(2), QStringList{});
     EXPECT_EQ(CustomSettings.ExpPass, CustomSettings.CapBlockMarker);
+}
+
+// The Pelm front panel open across a pick of a Pelm of another model: the drawn panel names the
+// model picked and shows its LEDs (no fifth row of four on an 8-step model), not the one before's.
+TEST_F(ControllerFigures, TheFrontPanelFollowsThePelmPicked) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 1);
+    in.Start();
+    in.RunFor(1000);
+    in.Word("Front");
+    auto* panel = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->shpLed(5, 0)->isVisibleTo(panel));
+    ASSERT_EQ(panel->Image1()->familyName(), InstrumentTable[1].ModelName.trimmed());
+    ASSERT_NE(InstrumentTable[2].ModelName.trimmed(), InstrumentTable[1].ModelName.trimmed());
+    in.Pick(2);
+    in.RunFor(1000);
+    EXPECT_FALSE(panel->shpLed(5, 0)->isVisibleTo(panel));
+    EXPECT_EQ(panel->Image1()->familyName(), InstrumentTable[2].ModelName.trimmed());
+    delete panel;
 }
 
 // The harmonic events of a single-phase Pelm picked after a three-phase one are shown with its one
