@@ -479,6 +479,27 @@ TEST_F(FrontPanel, APickWhileTheKeyIsWrittenStillReleasesTheKeysController) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// A key sent and still held down (the mouse button not let go) when a pick of slot 2, asked
+// while the key was written, switches: the key is let go in slot 1 before the program leaves it,
+// and letting go of the mouse afterwards sends slot 2 nothing, as no key went there.
+TEST_F(FrontPanel, AKeyHeldDownAcrossAPickIsLetGoInItsOwnControllerOnly) {
+    WithASecondPelmAndTheFirstCurrent();
+    pelm_->addFault(sim::Fault::delay(20).onFunction(6));
+    const std::shared_ptr<bool> posted =
+        DuringTheNextKeyWrite([] { MainWindow().InstList()->setCurrentIndex(1); });
+    Press(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(*posted);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    Release(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // A key pressed and let go, then Options chosen, all before the pass: the release that Options
 // writes first must not leave the key, written after it, held in the controller when Options is
 // cancelled and the same controller stays current.
