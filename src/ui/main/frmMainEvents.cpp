@@ -171,9 +171,12 @@ WayOut wayOut;
 // load failed.
 void quitProgram() {
     wayOut.running = true;
-    const auto over = qScopeGuard([] { wayOut = {}; });
-    if (!CloseWindowsBeforeEnd()) {
+    // Kept or over, the end leaves no window kept from use.
+    const auto over = qScopeGuard([] {
+        wayOut = {};
         OpenWindowsKeepAsking();
+    });
+    if (!CloseWindowsBeforeEnd()) {
         return;
     }
     if (CommandLineOptions.LoadFileMode && !wayOut.loadOver) {
