@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -71,7 +73,9 @@ void HoldForTestRestores() {
 
 std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
     PendingRequestsRecord& r = PendingRequests;
-    const bool releaseWaits = r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0});
+    const bool releaseWaits =
+        r.FrontKeyRelease != 0 || std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
+                                              [](const PelmKeyWrite& w) { return w.write == 0; });
     if (!releaseWaits) {
         return std::nullopt;
     }

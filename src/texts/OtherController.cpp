@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kReadFromAnotherController = 8001;
+constexpr int kWordAskedForAnotherController = 9045;
 
 }  // namespace
 
@@ -34,6 +35,17 @@ bool StillAskedController(const AskedController& asked) {
         return true;
     }
     TellDropped(DroppedWork::AskedForControllerLeft);
+    return false;
+}
+
+bool StillAskedController(const AskedController& asked, int wordText) {
+    if (asked == CurrentControllerAsked()) {
+        return true;
+    }
+    // The word as its menu shows it, without the mark of its access key.
+    const QString word = GetText(wordText).remove(QLatin1Char('&'));
+    prompts().message(GetText(kWordAskedForAnotherController).arg(word), GetText(kErrorTitle),
+                      PromptIcon::Critical);
     return false;
 }
 

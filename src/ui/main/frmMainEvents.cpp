@@ -116,6 +116,8 @@ constexpr int kTarvCommandItems = 18;  // items 0 to 17: Tarv commands 1 to 18
 constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
 // "The controller in use is held by the capacitor-bank test until the test and its restores..."
 constexpr int kPickWaitsForTheHeldControllerText = 8820;
+// "The controller in use is busy with work under way: the controller picked becomes current..."
+constexpr int kPickWaitsForTheWorkUnderWayText = 9046;
 constexpr int kSetpointNotReadText = 9010;
 
 void ShowHourglass() {
@@ -477,15 +479,26 @@ void frmMainEvents::InstList_Click(int index) {
     }
     AskPick(static_cast<int16_t>(index + 1));
     const CurrentInstrumentRecord& current = CurrentInstrument;
-    if (current.RequestedSlot == current.Slot || !ControllerHeld()) {
+    if (current.RequestedSlot == current.Slot) {
+        return;
+    }
+    // A pick that cannot be served yet leaves the list on the controller in use, the one the work
+    // under way and the words chosen meanwhile go to, and says why it waits; going on line, the
+    // list shows the controller picked.
+    int why = 0;
+    if (ControllerHeld()) {
+        why = kPickWaitsForTheHeldControllerText;
+    } else if (PickWaiting()) {
+        why = kPickWaitsForTheWorkUnderWayText;
+    }
+    if (why == 0) {
         return;
     }
     {
         const QSignalBlocker quiet(window_.InstList());
         window_.InstList()->setCurrentIndex(current.Slot - 1);
     }
-    prompts().message(GetText(kPickWaitsForTheHeldControllerText), QString(),
-                      PromptIcon::Information);
+    prompts().message(GetText(why), QString(), PromptIcon::Information);
 }
 
 void frmMainEvents::mnuComandiList_Click(int index) {
