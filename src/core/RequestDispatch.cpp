@@ -1127,8 +1127,6 @@ bool droppedNow(const SetupJob& job) {
     return !waitsForOnLine(job) && DroppedOffLine(Kind{job.name, job.offLine}, asked.has_value());
 }
 
-std::vector<WorkQueue> PassQueues();
-
 void dropSetupJobsNotServed() {
     for (const SetupJob& job : kSetupJobs) {
         bool& field = SetupJobs.*job.job;
@@ -1140,31 +1138,24 @@ void dropSetupJobsNotServed() {
     }
 }
 
-// Whether work of the pass's queues asked before the place waits to be served.
-bool AskedBeforeWaits(uint64_t place) {
-    for (const WorkQueue& queue : PassQueues()) {
-        if (const std::optional<uint64_t> next = queue.next(); next && *next < place) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
-// A setup job takes its turn only when nothing asked before it waits: a step switched, or a key
-// pressed, inside the waits of this pass before a job was asked is served first, at the next
-// pass, and the job after it.
-void GestioneSetupFile() {
+// A setup job asked after askedUpTo (inside the waits of the pass that serves the jobs) waits for
+// the next pass, as any work posted meanwhile does: a step switched before it in those waits is
+// served first, by the next pass's service, and the job after it.
+void GestioneSetupFile(uint64_t askedUpTo) {
     dropSetupJobsNotServed();
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     const SetupJob* next = NextToServe(
         std::span<const SetupJob>(kSetupJobs),
-        [](const SetupJob& j) { return SetupJobs.*j.job && !waitsForOnLine(j); },
+        [askedUpTo](const SetupJob& j) {
+            return SetupJobs.*j.job && !waitsForOnLine(j) &&
+                   RequestPostedOrder(SetupJobs.*j.job) <= askedUpTo;
+        },
         [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
-    if (next == nullptr || AskedBeforeWaits(RequestPostedOrder(SetupJobs.*next->job))) {
+    if (next == nullptr) {
         return;
     }
     const SetupJob& job = *next;
@@ -1181,6 +1172,10 @@ void GestioneSetupFile() {
     if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
         EndAfterCommandLineLoad();
     }
+}
+
+void GestioneSetupFile() {
+    GestioneSetupFile(kNothingAfter);
 }
 
 // A key that cannot reach the device is dropped with one log line rather than kept waiting for

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kErrorTitle = 104;
 constexpr int kReadFromAnotherController = 8001;
-constexpr int kWordAskedForAnotherController = 9045;
 
 }  // namespace
 
@@ -43,9 +42,7 @@ bool StillAskedController(const AskedController& asked, int wordText) {
         return true;
     }
     // The word as its menu shows it, without the mark of its access key.
-    const QString word = GetText(wordText).remove(QLatin1Char('&'));
-    prompts().message(GetText(kWordAskedForAnotherController).arg(word), GetText(kErrorTitle),
-                      PromptIcon::Critical);
+    TellWordDroppedForControllerLeft(GetText(wordText).remove(QLatin1Char('&')));
     return false;
 }
 

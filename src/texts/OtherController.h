@@ -27,8 +27,8 @@ namespace pelm {
 [[nodiscard]] bool StillAskedController(const AskedController& asked);
 
 // As StillAskedController, for a word the operator chose by its name (wordText: the text of its
-// menu item): the operator is told which word was not done, each time one is dropped, so that
-// he knows which of his words to choose again.
+// menu item): the box that tells the drop names the word (TellWordDroppedForControllerLeft), so
+// that the operator knows which of his words to choose again.
 [[nodiscard]] bool StillAskedController(const AskedController& asked, int wordText);
 
 // Work a window asks for the controller it shows (a write, or a read whose answer fills the

@@ -116,8 +116,6 @@ constexpr int kTarvCommandItems = 18;  // items 0 to 17: Tarv commands 1 to 18
 constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
 // "The controller in use is held by the capacitor-bank test until the test and its restores..."
 constexpr int kPickWaitsForTheHeldControllerText = 8820;
-// "The controller in use is busy with work under way: the controller picked becomes current..."
-constexpr int kPickWaitsForTheWorkUnderWayText = 9046;
 constexpr int kSetpointNotReadText = 9010;
 
 void ShowHourglass() {
@@ -470,9 +468,12 @@ void frmMainEvents::labSfas_Click(int index) {
     GaugeSelection.Angle = static_cast<uint8_t>(next);
 }
 
-// A pick that a held controller keeps waiting (the capacitor-bank test, or its restores after its
-// window closed) is not shown as made: the list goes on showing the controller in use, the one
-// Online connects and the test works with, and the operator hears why the pick waits.
+// A pick that cannot be served yet is not shown as made: the list goes on showing the controller
+// in use, the one the work under way, the words chosen meanwhile and Online go to, until the switch
+// runs (going on line, the list shows the controller picked). A pick that waits only for the job
+// under way is served as that job ends, moments later: nothing is said. One that a held controller
+// keeps waiting (the capacitor-bank test, or its restores after its window closed) may wait long,
+// and the operator hears why.
 void frmMainEvents::InstList_Click(int index) {
     if (index < 0) {
         return;
@@ -482,23 +483,18 @@ void frmMainEvents::InstList_Click(int index) {
     if (current.RequestedSlot == current.Slot) {
         return;
     }
-    // A pick that cannot be served yet leaves the list on the controller in use, the one the work
-    // under way and the words chosen meanwhile go to, and says why it waits; going on line, the
-    // list shows the controller picked.
-    int why = 0;
-    if (ControllerHeld()) {
-        why = kPickWaitsForTheHeldControllerText;
-    } else if (PickWaiting()) {
-        why = kPickWaitsForTheWorkUnderWayText;
-    }
-    if (why == 0) {
+    const bool held = ControllerHeld();
+    if (!held && !PickWaiting()) {
         return;
     }
     {
         const QSignalBlocker quiet(window_.InstList());
         window_.InstList()->setCurrentIndex(current.Slot - 1);
     }
-    prompts().message(GetText(why), QString(), PromptIcon::Information);
+    if (held) {
+        prompts().message(GetText(kPickWaitsForTheHeldControllerText), QString(),
+                          PromptIcon::Information);
+    }
 }
 
 void frmMainEvents::mnuComandiList_Click(int index) {
