@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -75,8 +77,9 @@ std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
     // all the same, as the program leaves the controller that holds it. The panel's release
     // afterwards is for that controller alone.
     const bool keyHeldHere = r.FrontKeyHeldBy == CurrentControllerAsked();
-    const bool releaseWaits =
-        r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0}) || keyHeldHere;
+    const bool releaseWaits = r.FrontKeyRelease != 0 || keyHeldHere ||
+                              std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
+                                          [](const PelmKeyWrite& w) { return w.write == 0; });
     if (!releaseWaits) {
         return std::nullopt;
     }

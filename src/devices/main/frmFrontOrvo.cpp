@@ -427,7 +427,7 @@ void frmFrontOrvo::Image1_MouseUp() {
 bool frmFrontOrvo::postPress(int16_t code) {
     PendingRequestsRecord& r = PendingRequests;
     const auto waiting = std::count_if(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
-                                       [](int16_t write) { return write != 0; }) +
+                                       [](const PelmKeyWrite& w) { return w.write != 0; }) +
                          (r.FrontKey != 0 ? 1 : 0);
     if (waiting >= kMostFrontKeysWaiting) {
         WriteLog(QStringLiteral("  Comando_Tasto ") + QString::number(code) +
@@ -435,18 +435,24 @@ bool frmFrontOrvo::postPress(int16_t code) {
         prompts().beep();
         return false;
     }
+    // The key and release that wait go in front of the new key, each keeping its own place in
+    // the order asked: a word chosen between two keys is served between them.
     if (r.FrontKey != 0) {
-        r.FrontKeysEarlier.append(r.FrontKey);
+        const uint64_t order = RequestPostedOrder(r.FrontKey);
+        r.FrontKeysEarlier.append({TakeRequest(r.FrontKey), order});
     }
     // A release waiting for a controller left since (over another link) cannot reach it: it does
     // not join this controller's keys.
     const bool releaseHere =
         RequestAskedFor(r.FrontKeyRelease).value_or(CurrentControllerAsked()) ==
         CurrentControllerAsked();
+    const uint64_t releaseOrder = RequestPostedOrder(r.FrontKeyRelease);
     if (TakeRequest(r.FrontKeyRelease) != 0 && releaseHere) {
-        r.FrontKeysEarlier.append(0);
+        r.FrontKeysEarlier.append({0, releaseOrder});
     }
-    PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
+    if (!r.FrontKeysEarlier.isEmpty()) {
+        PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
+    }
     PostFor(this, r.FrontKey, code);
     return true;
 }

@@ -1,6 +1,8 @@
 // The Pelm front panel: opened by "Front", refreshed from the simulated controller, and its
 // keys posted only while logged in, released, and sent through the main loop's pass.
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -780,7 +782,9 @@ TEST_P(ReleaseLeftOffLine, IsToldAsAKeyThatMayBeHeld) {
     rec_.onEvents = nullptr;
     // The release met the silence: it waits for the next pass, and the key may be held.
     ASSERT_TRUE(PendingRequests.FrontKeyRelease != 0 ||
-                PendingRequests.FrontKeysEarlier.contains(int16_t{0}));
+                std::any_of(PendingRequests.FrontKeysEarlier.begin(),
+                            PendingRequests.FrontKeysEarlier.end(),
+                            [](const PelmKeyWrite& w) { return w.write == 0; }));
     ASSERT_TRUE(PendingRequests.FrontKeyHeldBy.has_value());
     // The carrier is lost: the program goes off line as the modem's watch makes it.
     pelm::GoOffline();
