@@ -475,13 +475,13 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
 
 ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
                           const ExportColumns& columns, QWidget* owner, qint64 rowsPerSheet) {
-    // Written beside the target, under a name no other file has (an operator's own file is
-    // never overwritten or removed), and moved over the target once complete.
     QString why;
     const XlsxLibrary* lib = LoadXlsxLibrary(&why);
     if (lib == nullptr) {
         return failed(why);
     }
+    // Written beside the target, under a name no other file has (an operator's own file is
+    // never overwritten or removed), and moved over the target once complete.
     const QFileInfo target(path);
     QTemporaryFile partialFile(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                                QStringLiteral(".XXXXXX"));
