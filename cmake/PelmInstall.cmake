@@ -31,11 +31,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# The libraries the program links are found from the binary itself; only the Qt
-# plug-ins that it loads at run time (the SQLite driver, the desktop's platform
-# plug-in) cannot be seen there.
+# The libraries the program links are found from the binary itself; only what it loads at
+# run time cannot be seen there: the Qt plug-ins (the SQLite driver, the desktop's platform
+# plug-in) and the spreadsheet library, loaded at the first export (src/CMakeLists.txt).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, libxlsxwriter4")
 # The toolkit's own captions (message-box buttons, file and printer dialogs) in the program's
 # language; without it pelm names the ones its dialogs show with its own texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

@@ -10,8 +10,17 @@
 namespace pelm {
 namespace {
 
+// The word is said once; the quit waits for it, were the first paint to come only in the loop.
+bool said = false;
+bool quitWaits = false;
+
+bool asked() {
+    return qEnvironmentVariableIsSet("PELM_QUIT_WHEN_SHOWN");
+}
+
 // Watches the window's paints: after the first one (the event is let through, so the window
-// paints) the word is said and the loop left, from the event loop rather than inside the paint.
+// paints) the word is said, from the next round of events rather than inside the paint. The
+// window is first painted during the start, in the rounds that show its panels.
 class FirstPaintWatch final : public QObject {
   public:
     using QObject::QObject;
@@ -23,7 +32,10 @@ class FirstPaintWatch final : public QObject {
             QTimer::singleShot(0, QCoreApplication::instance(), [] {
                 std::fputs("shown\n", stdout);
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                said = true;
+                if (quitWaits) {
+                    QCoreApplication::quit();
+                }
             });
         }
         return false;
@@ -32,11 +44,21 @@ class FirstPaintWatch final : public QObject {
 
 }  // namespace
 
-void QuitWhenShownIfAsked(QWidget& window) {
-    if (!qEnvironmentVariableIsSet("PELM_QUIT_WHEN_SHOWN")) {
+void SayWhenFirstPaintedIfAsked(QWidget& window) {
+    if (asked()) {
+        window.installEventFilter(new FirstPaintWatch(&window));
+    }
+}
+
+void QuitWhenShownIfAsked() {
+    if (!asked()) {
         return;
     }
-    window.installEventFilter(new FirstPaintWatch(&window));
+    if (!said) {
+        quitWaits = true;
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
 }  // namespace pelm

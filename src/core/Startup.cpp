@@ -247,6 +247,7 @@ std::optional<int> StartUp(const QStringList& arguments) {
     // The window was translated when it was made, before the settings named the language.
     TranslateForm(&window);
     ApplicaColori(window);
+    SayWhenFirstPaintedIfAsked(window);
     window.show();
     LeggoCaptionLog();
 
@@ -356,7 +357,7 @@ int Main(int argc, char** argv) {
         if (!InstallSessionEnd(onSessionSignal)) {
             WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
         }
-        QuitWhenShownIfAsked(MainWindow());
+        QuitWhenShownIfAsked();
         MainLoop loop;
         loop.start();
         CatchEndsBehindTheWayOutFromHere();

@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +33,7 @@
 #include "datalog/ExportProgress.h"
 #include "datalog/PeriodText.h"
 #include "datalog/WorkbookCheck.h"
+#include "datalog/XlsxLibrary.h"
 #include "datalog/frmLog.h"
 #include "state/LogSettings.h"
 #include "texts/Texts.h"
@@ -286,22 +286,24 @@ QByteArray headerBytes(const ExportColumns& columns) {
 }
 
 struct XlsxWriter {
+    const XlsxLibrary& lib;
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     ~XlsxWriter() {
         if (book != nullptr) {
-            workbook_close(book);
+            lib.workbook_close(book);
         }
     }
-    XlsxWriter() = default;
+    explicit XlsxWriter(const XlsxLibrary& library) : lib(library) {}
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
 };
 
-[[nodiscard]] bool writeCaptionRow(lxw_worksheet* sheet, const QStringList& captions) {
+[[nodiscard]] bool writeCaptionRow(const XlsxLibrary& lib, lxw_worksheet* sheet,
+                                   const QStringList& captions) {
     for (int c = 0; c < captions.size(); ++c) {
-        if (worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
-                                   captions[c].toUtf8().constData(), nullptr) != LXW_NO_ERROR) {
+        if (lib.worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
+                                       captions[c].toUtf8().constData(), nullptr) != LXW_NO_ERROR) {
             return false;
         }
     }
@@ -312,26 +314,29 @@ struct XlsxWriter {
 // stored text shows, and its " CAP" or " IND" after the number.
 class SheetFormats {
   public:
-    explicit SheetFormats(lxw_workbook* book) : book_(book) {}
+    SheetFormats(const XlsxLibrary& lib, lxw_workbook* book) : lib_(lib), book_(book) {}
+
+    [[nodiscard]] const XlsxLibrary& lib() const { return lib_; }
 
     [[nodiscard]] lxw_format* format(const StoredNumber& number) {
         const int decimals = std::clamp(number.Decimals, 0, MaxSheetDecimals);
         const auto suffix = static_cast<size_t>(number.Suffix);
         lxw_format*& made = formats_[static_cast<size_t>(decimals)][suffix];
         if (made == nullptr) {
-            made = workbook_add_format(book_);
+            made = lib_.workbook_add_format(book_);
             QByteArray pattern = "0";
             if (decimals > 0) {
                 pattern += '.' + QByteArray(decimals, '0');
             }
             static constexpr const char* suffixes[] = {"", "\" CAP\"", "\" IND\""};
             pattern += suffixes[suffix];
-            format_set_num_format(made, pattern.constData());
+            lib_.format_set_num_format(made, pattern.constData());
         }
         return made;
     }
 
   private:
+    const XlsxLibrary& lib_;
     lxw_workbook* book_;
     std::array<std::array<lxw_format*, 3>, MaxSheetDecimals + 1> formats_{};
 };
@@ -341,18 +346,21 @@ class SheetFormats {
 [[nodiscard]] bool writeValueCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
                                   QByteArrayView utf8, SheetFormats& formats) {
     if (const std::optional<StoredNumber> number = ReadStoredNumber(utf8)) {
-        return worksheet_write_number(sheet, row, column, number->Value, formats.format(*number)) ==
-               LXW_NO_ERROR;
+        return formats.lib().worksheet_write_number(sheet, row, column, number->Value,
+                                                    formats.format(*number)) == LXW_NO_ERROR;
     }
-    return worksheet_write_string(sheet, row, column, utf8.data(), nullptr) == LXW_NO_ERROR;
+    return formats.lib().worksheet_write_string(sheet, row, column, utf8.data(), nullptr) ==
+           LXW_NO_ERROR;
 }
 
 // Writes the date, the time and the values of the record into the row.
 [[nodiscard]] bool writeSheetRow(lxw_worksheet* sheet, lxw_row_t row,
                                  const DataLogExportRows& record, int items, const QByteArray& date,
                                  QByteArrayView time, SheetFormats& formats) {
-    bool ok = worksheet_write_string(sheet, row, 0, date.constData(), nullptr) == LXW_NO_ERROR &&
-              worksheet_write_string(sheet, row, 1, time.data(), nullptr) == LXW_NO_ERROR;
+    const XlsxLibrary& lib = formats.lib();
+    bool ok =
+        lib.worksheet_write_string(sheet, row, 0, date.constData(), nullptr) == LXW_NO_ERROR &&
+        lib.worksheet_write_string(sheet, row, 1, time.data(), nullptr) == LXW_NO_ERROR;
     for (int k = 1; k <= items && ok; ++k) {
         const QByteArrayView value = record.value(k);
         if (!value.isEmpty()) {
@@ -467,6 +475,11 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
 
 ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
                           const ExportColumns& columns, QWidget* owner, qint64 rowsPerSheet) {
+    QString why;
+    const XlsxLibrary* lib = LoadXlsxLibrary(&why);
+    if (lib == nullptr) {
+        return failed(why);
+    }
     // Written beside the target, under a name no other file has (an operator's own file is
     // never overwritten or removed), and moved over the target once complete.
     const QFileInfo target(path);
@@ -482,8 +495,8 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tempDir.constData());
-    XlsxWriter xlsx;
-    xlsx.book = workbook_new_opt(partialName.constData(), &options);
+    XlsxWriter xlsx(*lib);
+    xlsx.book = lib->workbook_new_opt(partialName.constData(), &options);
     if (xlsx.book == nullptr) {
         return failed(partial);
     }
@@ -493,16 +506,16 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     }
     const ProgressScope progress(owner, period);
     LocalDays days(sheetDate);
-    SheetFormats formats(xlsx.book);
+    SheetFormats formats(*lib, xlsx.book);
     qint64 rows = 0;
     lxw_row_t row = 0;
     std::vector<qint64> sheetRows;  // the rows of each sheet, its caption row included
     const lxw_row_t lastRow = static_cast<lxw_row_t>(std::max<qint64>(2, rowsPerSheet) - 1);
     auto newSheet = [&] {
-        xlsx.sheet = workbook_add_worksheet(xlsx.book, nullptr);
+        xlsx.sheet = lib->workbook_add_worksheet(xlsx.book, nullptr);
         row = 0;
         sheetRows.push_back(1);
-        return xlsx.sheet != nullptr && writeCaptionRow(xlsx.sheet, columns.Captions);
+        return xlsx.sheet != nullptr && writeCaptionRow(*lib, xlsx.sheet, columns.Captions);
     };
     bool ok = newSheet();
     while (ok && record.next()) {
@@ -517,20 +530,20 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
         ++rows;
         ++sheetRows.back();
         if (ok && rows % ProgressEvery == 0 && !progress.step(moment)) {
-            workbook_close(xlsx.book);
+            lib->workbook_close(xlsx.book);
             xlsx.book = nullptr;
             return {ExportOutcome::Cancelled, rows, {}};
         }
     }
     if (!ok || !record.error().isEmpty()) {
-        workbook_close(xlsx.book);
+        lib->workbook_close(xlsx.book);
         xlsx.book = nullptr;
         return failed(record.error().isEmpty() ? partial : record.error());
     }
-    const lxw_error closed = workbook_close(xlsx.book);
+    const lxw_error closed = lib->workbook_close(xlsx.book);
     xlsx.book = nullptr;
     if (closed != LXW_NO_ERROR) {
-        return failed(QString::fromUtf8(lxw_strerror(closed)));
+        return failed(QString::fromUtf8(lib->lxw_strerror(closed)));
     }
     // The library's word is not enough: it drops failed writes to its own temporary files.
     QString error;

@@ -66,7 +66,8 @@ for f in ./usr/bin/pelm ./usr/share/pelm/translations.db ./usr/share/pelm/CUSTOM
     grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6serialport6 libhidapi-hidraw0 libsodium23; do
+# The spreadsheet library is loaded at the first export: the binary does not show it.
+for lib in libqt6widgets6 libqt6serialport6 libhidapi-hidraw0 libsodium23 libxlsxwriter4; do
     grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 echo "installed, started and packaged"

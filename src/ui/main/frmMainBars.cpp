@@ -383,8 +383,10 @@ Label* frmMain::statusPanel(int number) const {
 
 void frmMain::buildImageLists() {
     imageList2_ = new ImageList(this, QStringLiteral("ImageList2"));
+    // Most step pictures show only once a controller is on line: each is drawn when first asked.
     for (int n = 1; n <= 8; ++n) {
-        imageList2_->add(stepPictureKey(n), picture(stepPictureKey(n), QSize(50, 40)));
+        imageList2_->add(stepPictureKey(n),
+                         [n] { return picture(stepPictureKey(n), QSize(50, 40)); });
     }
     imageListNew_ = new ImageList(this, QStringLiteral("ImageListNew"));
     for (const ButtonRow& row : kButtons) {
