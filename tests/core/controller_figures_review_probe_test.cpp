@@ -1,0 +1,207 @@
+// Probes of one controller's figures across a pick (a second fresh look): what of the controller
+// before, or what no read of the controller picked brought, the main window and the jobs show,
+// judge or send. Each case says what it looks for.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <functional>
+#include <string>
+
+#include "base/OpenWindows.h"
+#include "core/MainLoop.h"
+#include "core/TwoControllers.h"
+#include "state/CoreFlags.h"
+#include "state/LoopTimes.h"
+#include "support/JobHarness.h"
+#include "ui/main/ImageList.h"
+#include "ui/main/Label.h"
+#include "ui/main/Picture.h"
+#include "ui/main/frmMainEvents.h"
+#include "devices/families/frmProtArmoniche.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+using sim::Fault;
+
+// Every request the controller is asked, but its identification, answered with an exception.
+void RefuseEveryRead(sim::SimController* c) {
+    for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 20, 21, 23}) {
+        c->addFault(Fault::exception(2).onFunction(function));
+    }
+}
+
+struct StepCase {
+    const char* name;
+    Family family;
+    int model;
+    quint16 counters;  // first register of the step operation counters
+    int width;         // registers per counter
+};
+
+const StepCase kStepCases[] = {
+    {"Pelm", Family::Pelm, 2, 0x0100, 2},
+    {"Tarv", Family::Tarv, 10, 0x1100, 2},
+    {"Nesk", Family::Nesk, 12, 0x2020, 1},
+};
+
+void GiveCounters(sim::SimController* c, const StepCase& s, quint32 value) {
+    for (int i = 0; i < 3; ++i) {
+        const auto reg = static_cast<quint16>(s.counters + s.width * i);
+        if (s.width == 2) {
+            c->setRegister32(reg, value);
+        } else {
+            c->setRegister(reg, static_cast<quint16>(value));
+        }
+        c->setStep(i, true);
+    }
+}
+
+QString StepRows() {
+    frmMain& w = MainWindow();
+    QStringList out;
+    for (int i = 0; i < 3; ++i) {
+        out << QStringLiteral("[%1: count '%2' time '%3' kvar '%4']")
+                   .arg(i)
+                   .arg(w.labStepCount(i)->text(), w.labStepTime(i)->text(),
+                        w.labStepKvar(i)->text());
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// Controller A's steps 1 to 3 are on, each switched 1234 times; controller B, picked, refuses
+// every read. Neither at B's first request nor after its reads were refused does the main window
+// show A's counts for B's steps, nor a count that no read of B brought (a fresh record's zero):
+// a step's row is "---" until B's own read brings its figures.
+TEST(ControllerFiguresReviewProbe, DISABLED_TheStepRowsShowNoCountOfTheControllerBefore) {
+    for (const StepCase& s : kStepCases) {
+        SCOPED_TRACE(s.name);
+        TwoControllers in(s.family, s.model, s.family, s.model);
+        GiveCounters(in.first, s, 1234);
+        in.Start();
+        in.RunFor(12000);
+        ASSERT_TRUE(MainWindow().labStepCount(0)->text().contains(QStringLiteral("1234")))
+            << "A's counters were shown: " << StepRows().toStdString();
+        RefuseEveryRead(in.second);
+        QString atFirstRequest;
+        const QMetaObject::Connection hook = QObject::connect(
+            &in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+            [&](const sim::SimRequest& r) {
+                if (atFirstRequest.isEmpty() && r.address == 2) {
+                    atFirstRequest = StepRows();
+                }
+            });
+        in.Pick(2);
+        QObject::disconnect(hook);
+        EXPECT_FALSE(atFirstRequest.contains(QStringLiteral("1234")))
+            << "at B's first request: " << atFirstRequest.toStdString();
+        in.RunFor(24000);
+        const QString after = StepRows();
+        EXPECT_FALSE(after.contains(QStringLiteral("1234")))
+            << "after B refused its reads: " << after.toStdString();
+        EXPECT_FALSE(after.contains(QRegularExpression(QStringLiteral("count '[0-9]"))))
+            << "a count no read of B brought: " << after.toStdString();
+    }
+}
+
+// As above, but B refuses only the reads of its step counters (its status, measures and step
+// states answer): the counts shown for B's steps are neither A's nor a zero that no read of B
+// brought (B's own are 77). The Tarv and the Nesk show "0" for every step: the forgotten record's
+// zero drawn as B's count.
+TEST(ControllerFiguresReviewProbe, DISABLED_ARefusedCounterReadLeavesNoCountOfTheControllerBefore) {
+    for (const StepCase& s : kStepCases) {
+        SCOPED_TRACE(s.name);
+        TwoControllers in(s.family, s.model, s.family, s.model);
+        GiveCounters(in.first, s, 1234);
+        GiveCounters(in.second, s, 77);
+        for (int block = 0; block < 2; ++block) {
+            in.second->addFault(Fault::exception(2).onFunction(4).onRegister(
+                s.counters + block * 6 * s.width));
+            in.second->addFault(Fault::exception(2).onFunction(3).onRegister(
+                s.counters + block * 6 * s.width));
+        }
+        in.Start();
+        in.RunFor(12000);
+        ASSERT_TRUE(MainWindow().labStepCount(0)->text().contains(QStringLiteral("1234")))
+            << "A's counters were shown: " << StepRows().toStdString();
+        in.Pick(2);
+        in.RunFor(24000);
+        const QString after = StepRows();
+        EXPECT_FALSE(after.contains(QStringLiteral("1234"))) << after.toStdString();
+        EXPECT_FALSE(after.contains(QRegularExpression(QStringLiteral("count '[0-9]"))))
+            << "a count no read of B brought: " << after.toStdString();
+    }
+}
+
+// Controller A's steps 1 to 3 are on, B's all off, and B refuses every read: the step pictures
+// of the main window never show A's steps switched in as B's (held).
+TEST(ControllerFiguresReviewProbe, TheStepPicturesShowNoStateOfTheControllerBefore) {
+    for (const StepCase& s : kStepCases) {
+        SCOPED_TRACE(s.name);
+        TwoControllers in(s.family, s.model, s.family, s.model);
+        GiveCounters(in.first, s, 1234);
+        in.Start();
+        in.RunFor(12000);
+        frmMain& w = MainWindow();
+        const QImage onPicture = w.picStep(0)->picture().toImage();
+        ASSERT_FALSE(onPicture.isNull());
+        RefuseEveryRead(in.second);
+        in.Pick(2);
+        in.RunFor(24000);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(w.picStep(i)->picture().toImage(), onPicture)
+                << "step " << i + 1 << " is drawn switched in, as on the controller before";
+        }
+    }
+}
+
+// The harmonic protection window of Tarv A is open (A's phase-1 current 12.345 A) when the
+// operator picks B: a Pelm, which has no such window's figures, or a Tarv that refuses every read.
+// The window shows no current of A for B, nor a current that no read of B brought ("0.00 A").
+TEST(ControllerFiguresReviewProbe, DISABLED_TheHarmonicProtectionWindowShowsNoFigureOfTheOneBefore) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+    };
+    for (const Case& c : {Case{"a Pelm picked", Family::Pelm, 2},
+                          Case{"a Tarv picked that refuses", Family::Tarv, 10}}) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(Family::Tarv, 10, c.family, c.model);
+        in.first->setRegister32(0x1A18, 12345);
+        in.first->setRegister(0x4800, 42);
+        if (c.family == Family::Tarv) {
+            RefuseEveryRead(in.second);
+        }
+        in.Start();
+        UserLogin = true;
+        in.Word("ProtArm");
+        in.RunFor(3000);
+        auto* window = qobject_cast<frmProtArmoniche*>(FindForm(QStringLiteral("frmProtArmoniche")));
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->txt_I(0)->text(), QStringLiteral("12.35 A"));
+        in.Pick(2);
+        in.RunFor(5000);
+        window = qobject_cast<frmProtArmoniche*>(FindForm(QStringLiteral("frmProtArmoniche")));
+        if (window == nullptr || !window->isVisible()) {
+            continue;  // closed with the controller: nothing of A is shown
+        }
+        const QString current = window->txt_I(0)->text();
+        const QString thd = window->txt_thd(0)->text();
+        EXPECT_NE(current, QStringLiteral("12.35 A")) << "A's current shown for B";
+        EXPECT_NE(thd, QStringLiteral("42 %")) << "A's THD shown for B";
+        EXPECT_FALSE(current.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            << "a current no read of B brought: " << current.toStdString();
+        delete window;
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test
