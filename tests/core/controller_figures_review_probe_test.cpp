@@ -24,6 +24,8 @@
 #include "ui/main/Picture.h"
 #include "ui/main/frmMainEvents.h"
 #include "devices/families/frmProtArmoniche.h"
+#include "devices/main/frmFrontOrvo.h"
+#include "ui/main/SSDisp.h"
 
 namespace pelm::test {
 namespace {
@@ -201,6 +203,43 @@ TEST(ControllerFiguresReviewProbe, DISABLED_TheHarmonicProtectionWindowShowsNoFi
             << "a current no read of B brought: " << current.toStdString();
         delete window;
     }
+}
+
+// The front panel of Pelm A is open, its display showing A's digits; the operator picks Pelm B,
+// which refuses the reads of its displays (busy, as a controller may be). The window, now titled
+// for B, goes on showing A's second display (four small digits) as B's: going off line darkens
+// the large digits and the LEDs, not the second display.
+TEST(ControllerFiguresReviewProbe, DISABLED_ThePelmFrontPanelShowsNoDisplayOfTheOneBefore) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.first->setRegisters(0x2005, {6, 91, 79});
+    in.first->setRegisters(0x2080, {102, 109, 125, 7});
+    in.second->setRegisters(0x2005, {63, 63, 63});
+    in.second->setRegisters(0x2080, {63, 63, 63, 63});
+    in.second->addFault(Fault::exception(6).onFunction(4).onRegister(0x2005));
+    in.second->addFault(Fault::exception(6).onFunction(4).onRegister(0x2080));
+    in.Start();
+    UserLogin = true;
+    in.Word("Front");
+    in.RunFor(3000);
+    auto* front = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(front->digit(0)->caption(), 6);
+    ASSERT_EQ(front->digi2(0)->caption(), 102);
+    in.Pick(2);
+    in.RunFor(5000);
+    front = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
+    if (front == nullptr) {
+        return;  // closed with the controller: nothing of A is shown
+    }
+    const int big[] = {6, 91, 79};
+    const int small[] = {102, 109, 125, 7};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(front->digit(i)->caption(), big[i]) << "digit " << i << " is A's";
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(front->digi2(i)->caption(), small[i]) << "small digit " << i << " is A's";
+    }
+    delete front;
 }
 
 }  // namespace
