@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <functional>
@@ -23,7 +24,11 @@
 #include "ui/main/Label.h"
 #include "ui/main/Picture.h"
 #include "ui/main/frmMainEvents.h"
+#include "core/windows/frmLogin.h"
 #include "devices/families/frmProtArmoniche.h"
+#include "state/AccessFlags.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "ui/main/SSDisp.h"
 
@@ -240,6 +245,56 @@ TEST(ControllerFiguresReviewProbe, DISABLED_ThePelmFrontPanelShowsNoDisplayOfThe
         EXPECT_NE(front->digi2(i)->caption(), small[i]) << "small digit " << i << " is A's";
     }
     delete front;
+}
+
+// The hourly rescan finds at the current slot a Tarv of the same model and firmware but another
+// parameter revision (another unit put in its place), which refuses the reads of its codes: the
+// rescan takes it for another controller and goes on line to it afresh, yet the login granted with
+// the first one's code 11 stands, and 11 typed again still grants it. What names a controller (its
+// slot, family, model, firmware and link) leaves out the parameter revision that the rescan
+// compares, so the codes of the one before are kept as this one's.
+TEST(ControllerFiguresReviewProbe, DISABLED_ARescanFindingAnotherParameterRevisionEndsTheLogin) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    CustomSettings.FromDev = true;
+    in.first->parameters().set(15, 0, 2, 11);
+    in.first->parameters().set(15, 0, 3, 22);
+    in.Start();
+    in.RunFor(1000);
+    UserLogin = false;
+    auto* login = static_cast<frmLogin*>(Create_frmLogin());
+    login->show();
+    login->txtPassword()->setText(QStringLiteral("11"));
+    login->cmdOK()->click();
+    ASSERT_TRUE(UserLogin);
+    const uint8_t sw = InstrumentTable[1].SwRevision;
+    const uint8_t par = InstrumentTable[1].ParRevision;
+    sim::ControllerSpec spec;
+    spec.family = Family::Tarv;
+    spec.model = 10;
+    spec.swRevision = sw;
+    spec.parRevision = par + 1;
+    sim::SimController* replaced = in.sims.add(1, *sim::normalizedSpec(spec));
+    ASSERT_NE(replaced, nullptr);
+    replaced->parameters().set(15, 0, 2, 33);
+    replaced->parameters().set(15, 0, 3, 44);
+    replaced->addFault(Fault::exception(2).onFunction(4).onRegister(0x5004));
+    const qsizetype before = in.sims.engine.requests().size();
+    in.RunFor(70000);
+    ASSERT_EQ(InstrumentTable[1].ParRevision, par + 1) << "the rescan identified the new one";
+    ASSERT_EQ(InstrumentTable[1].SwRevision, sw);
+    bool wentOnLineAgain = false;
+    const auto& requests = in.sims.engine.requests();
+    for (qsizetype i = before; i < requests.size(); ++i) {
+        wentOnLineAgain = wentOnLineAgain || requests[i].reg == 0x5004;
+    }
+    ASSERT_TRUE(wentOnLineAgain) << "the codes of the one found were asked for";
+    EXPECT_FALSE(UserLogin) << "the login granted with the code of the one before stands";
+    UserLogin = false;
+    auto* again = static_cast<frmLogin*>(Create_frmLogin());
+    again->show();
+    again->txtPassword()->setText(QStringLiteral("11"));
+    again->cmdOK()->click();
+    EXPECT_FALSE(UserLogin) << "the code of the one before grants the login";
 }
 
 }  // namespace
