@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QAction>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include "ui/main/Picture.h"
 #include "ui/main/frmMainEvents.h"
 #include "core/windows/frmLogin.h"
+#include "devices/families/frmComandiMultipli.h"
 #include "devices/families/frmProtArmoniche.h"
 #include "state/AccessFlags.h"
 #include "state/CustomSettings.h"
@@ -295,6 +298,35 @@ TEST(ControllerFiguresReviewProbe, DISABLED_ARescanFindingAnotherParameterRevisi
     again->txtPassword()->setText(QStringLiteral("11"));
     again->cmdOK()->click();
     EXPECT_FALSE(UserLogin) << "the code of the one before grants the login";
+}
+
+// The multiple-commands window is open on Tarv A; the operator checks its seventh box (the Tarv's
+// command 7) and, before Execute, picks Nesk B in the list. Back in the window (its activation
+// lays the boxes out for the Nesk), the box stays checked, now as the Nesk's command 6, which
+// also asks for a restart: Execute sends B a command and a restart the operator never chose for
+// it. The check was the operator's choice of A's command; it does not carry to another command.
+TEST(ControllerFiguresReviewProbe, DISABLED_ACommandCheckedForOneFamilyIsNotSentAsAnotherOnesCommand) {
+    TwoControllers in(Family::Tarv, 10, Family::Nesk, 12);
+    in.Start();
+    UserLogin = true;
+    in.RunFor(1000);
+    MainWindow().menuItem(QStringLiteral("mnuComandiTop"))->trigger();
+    in.RunFor(100);
+    auto* window = qobject_cast<frmComandiMultipli*>(FindForm(QStringLiteral("frmComandiMultipli")));
+    ASSERT_NE(window, nullptr);
+    const QString tarvText = window->chkComando(6)->text();
+    window->chkComando(6)->setChecked(true);
+    in.Pick(2);
+    in.RunFor(3000);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    ASSERT_NE(window->chkComando(6)->text(), tarvText) << "the boxes are laid out for the Nesk";
+    in.Mark();
+    window->findChild<QPushButton*>(QStringLiteral("cmdEsegui"))->click();
+    in.RunFor(5000);
+    const QStringList commands = in.Writes(2).filter(QRegularExpression(QStringLiteral("^2ff0=")));
+    EXPECT_EQ(commands, QStringList{}) << "box now reads: " << window->chkComando(6)->text().toStdString();
+    delete window;
 }
 
 }  // namespace
