@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include <functional>
 #include <string>
@@ -27,7 +28,9 @@
 #include "ui/main/Picture.h"
 #include "ui/main/frmMainEvents.h"
 #include "core/windows/frmLogin.h"
+#include "datalog/frmFFT.h"
 #include "devices/families/frmComandiMultipli.h"
+#include "sim/SimPelmEvents.h"
 #include "devices/families/frmProtArmoniche.h"
 #include "state/AccessFlags.h"
 #include "state/CustomSettings.h"
@@ -327,6 +330,53 @@ TEST(ControllerFiguresReviewProbe, DISABLED_ACommandCheckedForOneFamilyIsNotSent
     const QStringList commands = in.Writes(2).filter(QRegularExpression(QStringLiteral("^2ff0=")));
     EXPECT_EQ(commands, QStringList{}) << "box now reads: " << window->chkComando(6)->text().toStdString();
     delete window;
+}
+
+QStringList FftGrid() {
+    QStringList out;
+    auto* window = qobject_cast<frmFFT*>(FindForm(QStringLiteral("frmFFT")));
+    if (window == nullptr || !window->isVisible()) {
+        return out;
+    }
+    const QTableWidget* grid = window->GriFFT();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            out << (item != nullptr ? item->text() : QString());
+        }
+    }
+    return out;
+}
+
+// The live spectrum window of Pelm A is open, showing A's capture; the operator picks Pelm B,
+// which refuses the capture (busy). The window goes on showing A's harmonic table as B's, before
+// anything is asked of B and after B refused the capture asked again (the refusal clears the
+// charts and says the read failed, above A's table): going on line to another controller empties
+// the harmonic-event window, not the live spectrum.
+TEST(ControllerFiguresReviewProbe, DISABLED_TheLiveSpectrumShowsNothingOfTheControllerBefore) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    sim::SimPelmEvents::writeHarmonicEvent(*in.first, 8,
+                                           sim::SimPelmEvents::sampleEvent(3, sim::pelmWaveSamples(2)));
+    in.second->addFault(Fault::exception(6).onFunction(6).onRegister(0x300D));
+    in.Start();
+    in.RunFor(1000);
+    in.Word("FFT");
+    in.RunFor(2000);
+    const QStringList shownForA = FftGrid();
+    ASSERT_FALSE(shownForA.isEmpty()) << "the window shows A's spectrum";
+    ASSERT_FALSE(shownForA.filter(QRegularExpression(QStringLiteral("^0*[1-9][0-9]*$"))).isEmpty())
+        << "A's spectrum has figures: " << shownForA.join(' ').toStdString();
+    in.Pick(2);
+    in.RunFor(3000);
+    const QStringList afterPick = FftGrid();
+    EXPECT_TRUE(afterPick.isEmpty() || afterPick != shownForA)
+        << "A's spectrum is shown once B is current, before anything is asked of B";
+    in.Word("FFT");  // the operator asks for B's spectrum again
+    in.RunFor(3000);
+    const QStringList shownForB = FftGrid();
+    EXPECT_TRUE(shownForB.isEmpty() || shownForB != shownForA)
+        << "A's spectrum is shown under B's refused capture";
+    delete FindForm(QStringLiteral("frmFFT"));
 }
 
 }  // namespace
