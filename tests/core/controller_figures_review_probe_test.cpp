@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,23 +20,23 @@
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
 #include "core/TwoControllers.h"
+#include "core/windows/frmLogin.h"
+#include "datalog/frmFFT.h"
+#include "devices/families/frmComandiMultipli.h"
+#include "devices/families/frmProtArmoniche.h"
+#include "devices/main/frmFrontOrvo.h"
+#include "sim/SimPelmEvents.h"
+#include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
 #include "state/LoopTimes.h"
 #include "support/JobHarness.h"
 #include "ui/main/ImageList.h"
 #include "ui/main/Label.h"
 #include "ui/main/Picture.h"
-#include "ui/main/frmMainEvents.h"
-#include "core/windows/frmLogin.h"
-#include "datalog/frmFFT.h"
-#include "devices/families/frmComandiMultipli.h"
-#include "sim/SimPelmEvents.h"
-#include "devices/families/frmProtArmoniche.h"
-#include "state/AccessFlags.h"
-#include "state/CustomSettings.h"
-#include "state/InstrumentTable.h"
-#include "devices/main/frmFrontOrvo.h"
 #include "ui/main/SSDisp.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -93,7 +93,7 @@ QString StepRows() {
 // every read. Neither at B's first request nor after its reads were refused does the main window
 // show A's counts for B's steps, nor a count that no read of B brought (a fresh record's zero):
 // a step's row is "---" until B's own read brings its figures.
-TEST(ControllerFiguresReviewProbe, DISABLED_TheStepRowsShowNoCountOfTheControllerBefore) {
+TEST(ControllerFiguresReviewProbe, TheStepRowsShowNoCountOfTheControllerBefore) {
     for (const StepCase& s : kStepCases) {
         SCOPED_TRACE(s.name);
         TwoControllers in(s.family, s.model, s.family, s.model);
@@ -104,13 +104,13 @@ TEST(ControllerFiguresReviewProbe, DISABLED_TheStepRowsShowNoCountOfTheControlle
             << "A's counters were shown: " << StepRows().toStdString();
         RefuseEveryRead(in.second);
         QString atFirstRequest;
-        const QMetaObject::Connection hook = QObject::connect(
-            &in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
-            [&](const sim::SimRequest& r) {
-                if (atFirstRequest.isEmpty() && r.address == 2) {
-                    atFirstRequest = StepRows();
-                }
-            });
+        const QMetaObject::Connection hook =
+            QObject::connect(&in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+                             [&](const sim::SimRequest& r) {
+                                 if (atFirstRequest.isEmpty() && r.address == 2) {
+                                     atFirstRequest = StepRows();
+                                 }
+                             });
         in.Pick(2);
         QObject::disconnect(hook);
         EXPECT_FALSE(atFirstRequest.contains(QStringLiteral("1234")))
@@ -128,17 +128,17 @@ TEST(ControllerFiguresReviewProbe, DISABLED_TheStepRowsShowNoCountOfTheControlle
 // states answer): the counts shown for B's steps are neither A's nor a zero that no read of B
 // brought (B's own are 77). The Tarv and the Nesk show "0" for every step: the forgotten record's
 // zero drawn as B's count.
-TEST(ControllerFiguresReviewProbe, DISABLED_ARefusedCounterReadLeavesNoCountOfTheControllerBefore) {
+TEST(ControllerFiguresReviewProbe, ARefusedCounterReadLeavesNoCountOfTheControllerBefore) {
     for (const StepCase& s : kStepCases) {
         SCOPED_TRACE(s.name);
         TwoControllers in(s.family, s.model, s.family, s.model);
         GiveCounters(in.first, s, 1234);
         GiveCounters(in.second, s, 77);
         for (int block = 0; block < 2; ++block) {
-            in.second->addFault(Fault::exception(2).onFunction(4).onRegister(
-                s.counters + block * 6 * s.width));
-            in.second->addFault(Fault::exception(2).onFunction(3).onRegister(
-                s.counters + block * 6 * s.width));
+            in.second->addFault(
+                Fault::exception(2).onFunction(4).onRegister(s.counters + block * 6 * s.width));
+            in.second->addFault(
+                Fault::exception(2).onFunction(3).onRegister(s.counters + block * 6 * s.width));
         }
         in.Start();
         in.RunFor(12000);
@@ -178,7 +178,7 @@ TEST(ControllerFiguresReviewProbe, TheStepPicturesShowNoStateOfTheControllerBefo
 // The harmonic protection window of Tarv A is open (A's phase-1 current 12.345 A) when the
 // operator picks B: a Pelm, which has no such window's figures, or a Tarv that refuses every read.
 // The window shows no current of A for B, nor a current that no read of B brought ("0.00 A").
-TEST(ControllerFiguresReviewProbe, DISABLED_TheHarmonicProtectionWindowShowsNoFigureOfTheOneBefore) {
+TEST(ControllerFiguresReviewProbe, TheHarmonicProtectionWindowShowsNoFigureOfTheOneBefore) {
     struct Case {
         const char* name;
         Family family;
@@ -197,7 +197,8 @@ TEST(ControllerFiguresReviewProbe, DISABLED_TheHarmonicProtectionWindowShowsNoFi
         UserLogin = true;
         in.Word("ProtArm");
         in.RunFor(3000);
-        auto* window = qobject_cast<frmProtArmoniche*>(FindForm(QStringLiteral("frmProtArmoniche")));
+        auto* window =
+            qobject_cast<frmProtArmoniche*>(FindForm(QStringLiteral("frmProtArmoniche")));
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->txt_I(0)->text(), QStringLiteral("12.35 A"));
         in.Pick(2);
@@ -220,7 +221,7 @@ TEST(ControllerFiguresReviewProbe, DISABLED_TheHarmonicProtectionWindowShowsNoFi
 // which refuses the reads of its displays (busy, as a controller may be). The window, now titled
 // for B, goes on showing A's second display (four small digits) as B's: going off line darkens
 // the large digits and the LEDs, not the second display.
-TEST(ControllerFiguresReviewProbe, DISABLED_ThePelmFrontPanelShowsNoDisplayOfTheOneBefore) {
+TEST(ControllerFiguresReviewProbe, ThePelmFrontPanelShowsNoDisplayOfTheOneBefore) {
     TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.first->setRegisters(0x2005, {6, 91, 79});
     in.first->setRegisters(0x2080, {102, 109, 125, 7});
@@ -259,7 +260,7 @@ TEST(ControllerFiguresReviewProbe, DISABLED_ThePelmFrontPanelShowsNoDisplayOfThe
 // the first one's code 11 stands, and 11 typed again still grants it. What names a controller (its
 // slot, family, model, firmware and link) leaves out the parameter revision that the rescan
 // compares, so the codes of the one before are kept as this one's.
-TEST(ControllerFiguresReviewProbe, DISABLED_ARescanFindingAnotherParameterRevisionEndsTheLogin) {
+TEST(ControllerFiguresReviewProbe, ARescanFindingAnotherParameterRevisionEndsTheLogin) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     CustomSettings.FromDev = true;
     in.first->parameters().set(15, 0, 2, 11);
@@ -308,14 +309,15 @@ TEST(ControllerFiguresReviewProbe, DISABLED_ARescanFindingAnotherParameterRevisi
 // lays the boxes out for the Nesk), the box stays checked, now as the Nesk's command 6, which
 // also asks for a restart: Execute sends B a command and a restart the operator never chose for
 // it. The check was the operator's choice of A's command; it does not carry to another command.
-TEST(ControllerFiguresReviewProbe, DISABLED_ACommandCheckedForOneFamilyIsNotSentAsAnotherOnesCommand) {
+TEST(ControllerFiguresReviewProbe, ACommandCheckedForOneFamilyIsNotSentAsAnotherOnesCommand) {
     TwoControllers in(Family::Tarv, 10, Family::Nesk, 12);
     in.Start();
     UserLogin = true;
     in.RunFor(1000);
     MainWindow().menuItem(QStringLiteral("mnuComandiTop"))->trigger();
     in.RunFor(100);
-    auto* window = qobject_cast<frmComandiMultipli*>(FindForm(QStringLiteral("frmComandiMultipli")));
+    auto* window =
+        qobject_cast<frmComandiMultipli*>(FindForm(QStringLiteral("frmComandiMultipli")));
     ASSERT_NE(window, nullptr);
     const QString tarvText = window->chkComando(6)->text();
     window->chkComando(6)->setChecked(true);
@@ -328,7 +330,8 @@ TEST(ControllerFiguresReviewProbe, DISABLED_ACommandCheckedForOneFamilyIsNotSent
     window->findChild<QPushButton*>(QStringLiteral("cmdEsegui"))->click();
     in.RunFor(5000);
     const QStringList commands = in.Writes(2).filter(QRegularExpression(QStringLiteral("^2ff0=")));
-    EXPECT_EQ(commands, QStringList{}) << "box now reads: " << window->chkComando(6)->text().toStdString();
+    EXPECT_EQ(commands, QStringList{})
+        << "box now reads: " << window->chkComando(6)->text().toStdString();
     delete window;
 }
 
@@ -353,10 +356,10 @@ QStringList FftGrid() {
 // anything is asked of B and after B refused the capture asked again (the refusal clears the
 // charts and says the read failed, above A's table): going on line to another controller empties
 // the harmonic-event window, not the live spectrum.
-TEST(ControllerFiguresReviewProbe, DISABLED_TheLiveSpectrumShowsNothingOfTheControllerBefore) {
+TEST(ControllerFiguresReviewProbe, TheLiveSpectrumShowsNothingOfTheControllerBefore) {
     TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
-    sim::SimPelmEvents::writeHarmonicEvent(*in.first, 8,
-                                           sim::SimPelmEvents::sampleEvent(3, sim::pelmWaveSamples(2)));
+    sim::SimPelmEvents::writeHarmonicEvent(
+        *in.first, 8, sim::SimPelmEvents::sampleEvent(3, sim::pelmWaveSamples(2)));
     in.second->addFault(Fault::exception(6).onFunction(6).onRegister(0x300D));
     in.Start();
     in.RunFor(1000);

@@ -29,9 +29,9 @@
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
 #include "ui/main/CurrentControllerName.h"
-#include "ui/main/frmMain.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -467,6 +467,26 @@ void frmFrontOrvo::paintLedRow(int row, uint16_t value) {
     }
 }
 
+void frmFrontOrvo::showNoMainDisplay() {
+    for (SSDispBig* d : digit_) {
+        d->setCaption(kDark);
+    }
+    for (int row = 1; row <= kLedRows; ++row) {
+        paintLedRow(row, 0);
+    }
+}
+
+void frmFrontOrvo::showNoSecondDisplay() {
+    for (SSDisp* d : digi2_) {
+        d->setCaption(kDark);
+    }
+}
+
+void frmFrontOrvo::showNoDisplay() {
+    showNoMainDisplay();
+    showNoSecondDisplay();
+}
+
 bool frmFrontOrvo::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
@@ -522,6 +542,10 @@ void LeggoDev_Front() {
     QueryOk = loopOps().ModBusQuery(slot, 4, kMainDisplayRegister, 8);
     // The window may have gone while the request waited.
     window = openWindow();
+    // A refused read shows no display: what the panel showed before is no longer known.
+    if (!QueryOk && window != nullptr) {
+        window->showNoMainDisplay();
+    }
     if (QueryOk && window != nullptr) {
         for (int i = 0; i < 3; ++i) {
             window->digit(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
@@ -532,6 +556,9 @@ void LeggoDev_Front() {
     }
     QueryOk = loopOps().ModBusQuery(slot, 4, kSecondDisplayRegister, 4);
     window = openWindow();
+    if (!QueryOk && window != nullptr) {
+        window->showNoSecondDisplay();
+    }
     if (QueryOk && window != nullptr) {
         for (int i = 0; i < 4; ++i) {
             window->digi2(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
