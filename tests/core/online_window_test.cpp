@@ -371,7 +371,6 @@ TEST_F(OnlineTest, GoingOffLineDarkensAnOpenFrontPanelAndOpensNone) {
         }
     }
 }
-}
 
 TEST_F(OnlineTest, GoingOnLineDecidesOnTheCurrentSlotsOwnRequests) {
     // The last slot of the scan is silent: the scan goes off line and closes the link, but the

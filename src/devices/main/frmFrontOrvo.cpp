@@ -467,24 +467,16 @@ void frmFrontOrvo::paintLedRow(int row, uint16_t value) {
     }
 }
 
-void frmFrontOrvo::showNoMainDisplay() {
+void frmFrontOrvo::showNoDisplay() {
     for (SSDispBig* d : digit_) {
+        d->setCaption(kDark);
+    }
+    for (SSDisp* d : digi2_) {
         d->setCaption(kDark);
     }
     for (int row = 1; row <= kLedRows; ++row) {
         paintLedRow(row, 0);
     }
-}
-
-void frmFrontOrvo::showNoSecondDisplay() {
-    for (SSDisp* d : digi2_) {
-        d->setCaption(kDark);
-    }
-}
-
-void frmFrontOrvo::showNoDisplay() {
-    showNoMainDisplay();
-    showNoSecondDisplay();
 }
 
 bool frmFrontOrvo::event(QEvent* event) {
@@ -542,10 +534,6 @@ void LeggoDev_Front() {
     QueryOk = loopOps().ModBusQuery(slot, 4, kMainDisplayRegister, 8);
     // The window may have gone while the request waited.
     window = openWindow();
-    // A refused read shows no display: what the panel showed before is no longer known.
-    if (!QueryOk && window != nullptr) {
-        window->showNoMainDisplay();
-    }
     if (QueryOk && window != nullptr) {
         for (int i = 0; i < 3; ++i) {
             window->digit(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
@@ -556,9 +544,6 @@ void LeggoDev_Front() {
     }
     QueryOk = loopOps().ModBusQuery(slot, 4, kSecondDisplayRegister, 4);
     window = openWindow();
-    if (!QueryOk && window != nullptr) {
-        window->showNoSecondDisplay();
-    }
     if (QueryOk && window != nullptr) {
         for (int i = 0; i < 4; ++i) {
             window->digi2(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));

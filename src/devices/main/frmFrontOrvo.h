@@ -98,10 +98,8 @@ class frmFrontOrvo : public QDialog {
     // Paints a row of LEDs from the low eight bits of value.
     void paintLedRow(int row, uint16_t value);
 
-    // No display known: the large digits and the LEDs (the main display), the four small digits
-    // (the second display) dark, as while nothing of the current controller was read.
-    void showNoMainDisplay();
-    void showNoSecondDisplay();
+    // No display known: the large digits, the LEDs and the four small digits (the second display)
+    // dark, as while nothing of the current controller was read.
     void showNoDisplay();
 
     // The bitmap of the panel for the current instrument, in the data folder's "FRONT"

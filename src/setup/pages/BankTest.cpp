@@ -34,7 +34,6 @@
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
 #include "ui/main/Label.h"
-#include "ui/main/StepRowText.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -57,7 +56,6 @@ constexpr int kFailText = 336;
 constexpr int kNotTestedText = 353;
 constexpr int kPowerUnreadText = 8843;
 constexpr int kCountersQuestion = 346;
-constexpr int kCountersUnknownQuestion = 9130;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
@@ -140,19 +138,13 @@ void reconnect() {
     loopOps().GoOnline();
 }
 
-// The operation counts the main window shows for the controller in use, summed; none when a
-// step's count is unknown (no read of this controller brought it), which is no count of 0.
-std::optional<int32_t> counterSum() {
+int32_t counterSum() {
     if (!MainWindowLoaded()) {
         return 0;
     }
     int32_t sum = 0;
     for (int i = 0; i < CurrentInstrument.StepCount && i < 32; ++i) {
-        const QString shown = MainWindow().labStepCount(i)->text();
-        if (shown == kStepFigureUnknown) {
-            return std::nullopt;
-        }
-        sum += static_cast<int32_t>(Val(shown));
+        sum += static_cast<int32_t>(Val(MainWindow().labStepCount(i)->text()));
     }
     return sum;
 }
@@ -252,17 +244,8 @@ Next checkCounters() {
     if (delayRunning()) {
         return std::nullopt;
     }
-    // Counts not known yet are read first, as a step of the test; counts that stay unknown leave
-    // the question open, and the operator answers it.
-    std::optional<int32_t> sum = counterSum();
-    if (!sum) {
-        const DeviceJob job(FindTestForm());
-        loopOps().LeggoDev_StepContatori();
-        sum = counterSum();
-    }
-    const bool ask = !sum || *sum > CurrentInstrument.StepCount;
-    const int question = sum ? kCountersQuestion : kCountersUnknownQuestion;
-    if (ask && !loopOps().AskConfirm(GetText(question), false)) {
+    if (counterSum() > CurrentInstrument.StepCount &&
+        !loopOps().AskConfirm(GetText(kCountersQuestion), false)) {
         return TestStates::Close;
     }
     enable(false, &frmTest::cmdGo);
