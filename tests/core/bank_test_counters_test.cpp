@@ -1,6 +1,6 @@
 // The bank test asks before it runs on a bank whose operation counters show it has been in
-// service. It judges the counts the main window shows for the controller in use: a count that no
-// read of that controller brought is unknown, not a count of 0.
+// service. It judges the counts its own read of the controller in use brings: a count that no
+// read brought is unknown, not a count of 0.
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,11 @@ QStringList QuestionsUpToTheCounters(TwoControllers& in) {
     return in.Shown(RecordingPrompts::Kind::Question);
 }
 
-// Disabled: the fault is shown (the refused case fails: the test runs without asking), the mend
-// is not done yet. A Pelm whose steps have switched 50 times each: read, the counts ask the
+// A Pelm whose steps have switched 50 times each: read, the counts ask the
 // question; refused (busy, or of another firmware), the counts are not known, and the test does not
 // take the bank for one never in service: it reads them once more, and, still refused, asks whether
 // to run on a bank that may have been in service.
-TEST(BankTestCounters, DISABLED_ACountNoReadBroughtIsNotTakenForABankNeverInService) {
+TEST(BankTestCounters, ACountNoReadBroughtIsNotTakenForABankNeverInService) {
     struct Case {
         const char* name;
         bool refused;
