@@ -50,8 +50,8 @@
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/SetpointBar.h"
-#include "ui/main/Shape.h"
 #include "ui/main/StatusLine.h"
+#include "ui/main/StepRowText.h"
 #include "ui/main/VbColor.h"
 #include "ui/main/frmMain.h"
 
@@ -74,8 +74,6 @@ constexpr int kTitleText = 134;
 constexpr int kAlarmOutputText = 5;
 constexpr int kFanOutputText = 6;
 constexpr int16_t kDashCode = 191;       // only the middle bar lit
-constexpr int16_t kDarkCode = 255;       // every segment dark
-constexpr int32_t kUnlitLed = 0x404080;  // red 128, green 64, blue 64
 constexpr double kPeakMarkerTop = 4150;  // twips
 const QString kOffLineInfo = QStringLiteral("Off-Line");
 
@@ -218,23 +216,8 @@ bool connectSteps(InstrumentRecord& r) {
 }
 
 void blankFrontPanel() {
-    QWidget* front = FindForm(QStringLiteral("frmFrontOrvo"));
-    if (front == nullptr) {
-        return;
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (auto* digit = front->findChild<SSDispBig*>(arrayName(QStringLiteral("digit"), k))) {
-            digit->setCaption(kDarkCode);
-        }
-    }
-    const QColor unlit = fromVbColor(kUnlitLed);
-    for (int led = 1; led <= 5; ++led) {
-        const QString name = QStringLiteral("shpLed") + QString::number(led);
-        for (int k = 0; k <= 7; ++k) {
-            if (auto* shape = front->findChild<Shape*>(arrayName(name, k))) {
-                shape->setFillColor(unlit);
-            }
-        }
+    if (auto* front = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")))) {
+        front->showNoDisplay();
     }
 }
 
@@ -252,7 +235,7 @@ void blankStepPanels(frmMain& w) {
         w.panStep(i)->setEnabled(false);
         w.picStep(i)->setPicture(stepOut);
         for (Label* value : {w.labStepCount(i), w.labStepTime(i), w.labStepKvar(i)}) {
-            value->setText(QStringLiteral("----"));
+            value->setText(kStepFigureUnknown);
         }
         w.panStepPerc(i)->setFloodPercent(0);
     }

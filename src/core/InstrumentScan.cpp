@@ -165,24 +165,6 @@ void appendInstList(QComboBox* list, const QString& name) {
     list->setCurrentIndex(-1);
 }
 
-// What a rescan compares at the current slot: the family, model and revisions of the controller
-// there, as the program tells one controller from another.
-struct SlotKind {
-    uint8_t family = 0;
-    uint8_t model = 0;
-    uint8_t swRevision = 0;
-    uint8_t parRevision = 0;
-    bool operator==(const SlotKind&) const = default;
-};
-
-SlotKind kindAt(int16_t slot) {
-    if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
-        return {};
-    }
-    const InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    return {r.DeviceType, r.ModelCode, r.SwRevision, r.ParRevision};
-}
-
 void scanSlot(int16_t slot, bool show, QComboBox* list) {
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     if (show) {
@@ -365,7 +347,9 @@ void ScanDevice(bool show) {
         clearInstList(list);
     }
     const int16_t current = CurrentInstrument.Slot;
-    const SlotKind wentOnLineTo = kindAt(current);
+    // What a rescan compares at the current slot is what names one controller everywhere else (the
+    // codes kept, the windows' values): its identity.
+    const ControllerIdentity wentOnLineTo = ControllerAt(current);
     const int16_t count = SlotsConfigured();
     for (int16_t i = 1; i <= count; ++i) {
         // The program's end (Exit, the main window's close) ends the scan at the next slot.
@@ -376,15 +360,15 @@ void ScanDevice(bool show) {
         // as the current slot still holds the controller the program went on line to. Another one
         // found there is another instrument, not begun yet: nothing is asked of it with the
         // records of the one before until the program goes on line to it afresh, below.
-        if (i > 1 && kindAt(current) == wentOnLineTo) {
+        if (i > 1 && ControllerAt(current) == wentOnLineTo) {
             PollCycleWhenDue();
         }
         scanSlot(i, show, list);
     }
     ScriviStatusBar(QStringLiteral("Online"), ScanResultText(InstrumentsFound, count));
-    // Another family or model found on line at the current slot is another instrument: the
-    // program goes on line to it afresh, as to a controller picked.
-    const bool another = kindAt(current) != wentOnLineTo;
+    // Another controller (family, model or revisions) found on line at the current slot is another
+    // instrument: the program goes on line to it afresh, as to a controller picked.
+    const bool another = ControllerAt(current) != wentOnLineTo;
     if (!show && another && CurrentInstrument.Online && !DeviceJob::ProgramEndAsked()) {
         WriteLog(QStringLiteral("[ScanDevice] another controller at the current slot"));
         GoOffline();

@@ -120,12 +120,29 @@ void ShowPlaceholder(const EventPanelControls& p, const QString& text) {
     ClearCharts(p);
 }
 
+// The spectrum and waveforms of no record: what the record last read held is not this read's
+// (nor, after a pick, this controller's), and the FFT window's table shows none of it.
+void ForgetFftRecord() {
+    for (auto& channel : FftTable) {
+        channel.fill(kFftUnread);
+    }
+    CurrentWave.fill(0);
+    for (auto& sample : VoltageWave) {
+        sample.fill(0);
+    }
+}
+
 void ShowReadFailed(const QPointer<HarmonicEventView>& view, int panel) {
     if (!Alive(view)) {
         return;
     }
     WriteLog(QStringLiteral("[LeggoDev_EventRecord] read failed, panel ") + QString::number(panel));
     ShowPlaceholder(view->panel(panel), ReadFailedText());
+    // The FFT window's table shows the record its panel read; a failed read leaves none.
+    if (panel == kFftPanel) {
+        ForgetFftRecord();
+        ShowFFTGrid();
+    }
 }
 
 // Reads the samples of one channel into the samples array; false when a read failed.
@@ -327,6 +344,12 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
 
 void ShowNoHarmonicEvents() {
     HarEventSlots.fill(kNoHarmonicEvent);
+    ForgetFftRecord();
+    if (auto* fft = qobject_cast<frmFFT*>(FindForm(kFft)); fft != nullptr && fft->isVisible()) {
+        fft->setWindowTitle(GetText(kTextFft));
+        ShowPlaceholder(fft->panel(kFftPanel), kNoValue);
+        ShowFFTGrid();
+    }
     auto* window = qobject_cast<frmHarEve*>(FindForm(kHarEve));
     if (window == nullptr) {
         return;
@@ -427,7 +450,9 @@ void ShowFFTGrid() {
     for (int c = 0; c <= n; ++c) {
         for (int j = 0; j < kFftBytes; ++j) {
             const int value = FftTable[static_cast<size_t>(c)][static_cast<size_t>(j)];
-            auto* item = new QTableWidgetItem(FormatNumber(value, kThreeDigits));
+            const bool unread = value == kFftUnread;
+            auto* item =
+                new QTableWidgetItem(unread ? kNoValue : FormatNumber(value, kThreeDigits));
             item->setTextAlignment(Qt::AlignCenter);
             item->setForeground(value >= 6 ? QColor(255, 0, 0) : QColor(0, 0, 0));
             grid->setItem(c + 1, j + 1, item);

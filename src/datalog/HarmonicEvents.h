@@ -26,8 +26,16 @@ inline std::array<int16_t, kHarmonicSlots> HarEventSlots{};
 // Voltage channels of the last record that held an event: 3 or 1; 0 before the first.
 inline int16_t VoltageChannels = 0;
 // FFT bytes of the last record read, channel 0 (current) to 3, index 0 to 29 the orders 2 to
-// 31, index 30 the THD.
-inline std::array<std::array<int16_t, 33>, 5> FftTable{};
+// 31, index 30 the THD; kFftUnread where no read of the controller in use brought one (shown
+// "---").
+inline constexpr int16_t kFftUnread = -1;
+inline std::array<std::array<int16_t, 33>, 5> FftTable = [] {
+    std::array<std::array<int16_t, 33>, 5> unread{};
+    for (auto& channel : unread) {
+        channel.fill(kFftUnread);
+    }
+    return unread;
+}();
 // Waveform samples of the last record read.
 inline std::array<int16_t, 257> CurrentWave{};
 inline std::array<std::array<int16_t, 4>, 257> VoltageWave{};  // [sample][channel]
@@ -70,8 +78,9 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window);
 // keeps no harmonic events shows none.
 void LeggoDev_HarEve();
 
-// The open harmonic events window shows no event, and offers none for a closer look, until the
-// next read fills it: the controller whose list it showed is no longer current.
+// The open harmonic events window shows no event, and offers none for a closer look, and the
+// open FFT window no spectrum (its table empty), until the next read fills them: the controller
+// whose records they showed is no longer current.
 void ShowNoHarmonicEvents();
 
 // Has the device capture a live record and shows it in the FFT window; a refused capture reads

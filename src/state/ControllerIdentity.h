@@ -14,12 +14,17 @@ namespace pelm {
 
 // The controller that values were read from: its slot on the link in use, and what identified
 // it there. A window that holds values read from a device keeps one, so that it never sends
-// them into another controller.
+// them into another controller. It is the one meaning of "the same controller": a rescan that
+// finds another identity at the current slot goes on line to it afresh, and whatever was kept
+// for the identity before (codes, logins, values) is not this one's.
 struct ControllerIdentity {
     int16_t Slot = 0;  // 0: nothing read yet
     uint8_t DeviceType = 0;
     uint8_t ModelCode = 0;
     uint8_t SwRevision = 0;
+    // Another parameter revision is another unit with another parameter structure, even of the
+    // same model and firmware.
+    uint8_t ParRevision = 0;
     uint8_t LinkType = 0;
     // The serial device (with the call's station), the adapter, or the TCP address and port.
     QString LinkAddress;
@@ -72,9 +77,8 @@ inline QString CurrentLinkAddress() {
     return r.IdLinkType != LinkSettings.LinkType || r.IdLinkAddress != CurrentLinkAddress();
 }
 
-// The controller every device request goes to now.
-inline ControllerIdentity CurrentController() {
-    const int16_t slot = CurrentInstrument.Slot;
+// The controller that the slot's identification names, on the link in use.
+inline ControllerIdentity ControllerAt(int16_t slot) {
     const bool inRange = slot >= 1 && slot < static_cast<int16_t>(InstrumentTable.size());
     if (!inRange) {
         return {};
@@ -84,8 +88,14 @@ inline ControllerIdentity CurrentController() {
             record.DeviceType,
             record.ModelCode,
             record.SwRevision,
+            record.ParRevision,
             LinkSettings.LinkType,
             CurrentLinkAddress()};
+}
+
+// The controller every device request goes to now.
+inline ControllerIdentity CurrentController() {
+    return ControllerAt(CurrentInstrument.Slot);
 }
 
 // The controller that work is asked for: the slot the operator picked last (its switch may still

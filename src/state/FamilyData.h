@@ -18,6 +18,12 @@ struct StepRecord {
     QString TimeText;    // hours "000", ":", minutes "00"
     int64_t Power = 0;   // reactive power, 0.01 kvar; weight x base power can outgrow 32 bits
     int32_t Weight = 0;  // size as a multiple of BasePower
+    // Whether the last read of the count, the time and the power answered for this step: a figure
+    // without its mark is unknown (a fresh record's zero, or one kept from before a refused read)
+    // and is not shown.
+    bool CountRead = false;
+    bool TimeRead = false;
+    bool PowerRead = false;
 
     bool operator==(const StepRecord&) const = default;
 };
@@ -91,6 +97,10 @@ struct FamilyData {
     std::array<float, 5> ExpansionCodes{};
     std::array<QString, 5> ExpansionNames;
     std::array<std::array<float, 5>, 23> HarmonicData{};  // by value kind, then expansion slot
+    // Whether the last read of each block of the harmonic-protection values (the currents, then
+    // the harmonics and temperatures) answered: without it the block's figures are unknown.
+    bool HarmonicCurrentsRead = false;
+    bool HarmonicValuesRead = false;
 
     bool operator==(const FamilyData&) const = default;
 };

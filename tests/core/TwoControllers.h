@@ -12,6 +12,7 @@
 #include "state/CoreFlags.h"
 #include "state/LoopTimes.h"
 #include "support/JobHarness.h"
+#include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
@@ -45,17 +46,25 @@ class TwoControllers {
         CurrentInstrument.Online = false;
         InitialConnectionDone = false;
         LoopTimes = {};
+        if (MainWindowLoaded()) {
+            MainWindow().Timer1()->stop();
+        }
         EXPECT_TRUE(MainLoopPass());
+        tickMainWindow(0);
         EXPECT_EQ(CurrentInstrument.Slot, 1);
         EXPECT_TRUE(CurrentInstrument.Online);
     }
 
-    // Passes of the main loop every 100 ms of virtual time.
+    // Passes of the main loop every 100 ms of virtual time. The main window's one-second timer
+    // (the refresh of the step powers, peaks and set-point every sixth tick) ticks by the same
+    // virtual time: left to the real clock, how many refreshes a run gets would depend on how
+    // busy the machine is.
     void RunFor(int ms) {
         for (int t = 0; t < ms; t += 100) {
             sims.clock.advance(100);
             EXPECT_TRUE(MainLoopPass());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            tickMainWindow(100);
         }
     }
 
@@ -106,7 +115,22 @@ class TwoControllers {
     sim::SimController* second;
 
   private:
+    void tickMainWindow(int ms) {
+        if (!MainWindowLoaded()) {
+            return;
+        }
+        frmMain& w = MainWindow();
+        w.Timer1()->stop();
+        sinceTick_ += ms;
+        if (sinceTick_ < w.Timer1()->interval()) {
+            return;
+        }
+        sinceTick_ = 0;
+        MainEvents(w)->Timer1_Timer();
+    }
+
     qsizetype mark_ = 0;
+    int sinceTick_ = 0;
 };
 
 }  // namespace pelm::test

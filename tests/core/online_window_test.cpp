@@ -19,6 +19,7 @@
 #include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
 #include "devices/main/PelmCycle.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "state/AccessFlags.h"
 #include "state/AppFolders.h"
 #include "support/LogCapture.h"
@@ -344,28 +345,30 @@ TEST_F(OnlineTest, GoingOffLineDarkensAnOpenFrontPanelAndOpensNone) {
         EXPECT_NE(top->objectName(), QStringLiteral("frmFrontOrvo"));
     }
 
-    // A stand-in with the front panel's digits and LED rows.
-    auto front = std::make_unique<QWidget>();
-    front->setObjectName(QStringLiteral("frmFrontOrvo"));
-    std::vector<SSDispBig*> digits;
+    // The front panel, its two displays lit and its LEDs on: going off line darkens both
+    // displays (the four small digits too) and every LED.
+    auto front = std::make_unique<frmFrontOrvo>();
     for (int k = 0; k < 3; ++k) {
-        digits.push_back(new SSDispBig(front.get(), arrayName(QStringLiteral("digit"), k)));
-        digits.back()->setCaption(0x06);
+        front->digit(k)->setCaption(0x06);
     }
-    std::vector<Shape*> leds;
-    for (int row = 1; row <= 5; ++row) {
-        for (int k = 0; k <= 7; ++k) {
-            leds.push_back(new Shape(front.get(), arrayName(QStringLiteral("shpLed%1").arg(row), k),
-                                     Shape::Kind::Circle));
-            leds.back()->setFillColor(Qt::green);
-        }
+    for (int k = 0; k < 4; ++k) {
+        front->digi2(k)->setCaption(0x06);
+    }
+    for (int row = 1; row <= frmFrontOrvo::kLedRows; ++row) {
+        front->paintLedRow(row, 0xFF);
     }
     GoOffline();
-    for (SSDispBig* digit : digits) {
-        EXPECT_EQ(digit->caption(), 255);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(front->digit(k)->caption(), 255) << "digit " << k;
     }
-    for (Shape* led : leds) {
-        EXPECT_EQ(led->fillColor(), QColor(128, 64, 64)) << led->objectName().toStdString();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(front->digi2(k)->caption(), 255) << "small digit " << k;
+    }
+    for (int row = 1; row <= frmFrontOrvo::kLedRows; ++row) {
+        for (int k = 0; k < frmFrontOrvo::kLedsPerRow; ++k) {
+            EXPECT_EQ(front->shpLed(row, k)->fillColor(), QColor(128, 64, 64))
+                << "LED " << row << "/" << k;
+        }
     }
 }
 

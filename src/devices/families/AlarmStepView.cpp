@@ -22,6 +22,7 @@
 #include "ui/main/Panel3D.h"
 #include "ui/main/Picture.h"
 #include "ui/main/StatusLine.h"
+#include "ui/main/StepRowText.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -131,9 +132,11 @@ void showStep(frmMain& w, uint8_t family, const StepRecord& s, int i) {
         }
         return;
     }
-    w.labStepKvar(i)->setText(FormatNumber(s.Power / 100.0, QStringLiteral("0.00")));
-    w.labStepCount(i)->setText(QString::number(s.Count));
-    w.labStepTime(i)->setText(s.TimeText);
+    // A figure no read of this controller brought is unknown, as on a Pelm's rows.
+    w.labStepKvar(i)->setText(s.PowerRead ? FormatNumber(s.Power / 100.0, QStringLiteral("0.00"))
+                                          : kStepFigureUnknown);
+    w.labStepCount(i)->setText(s.CountRead ? QString::number(s.Count) : kStepFigureUnknown);
+    w.labStepTime(i)->setText(s.TimeRead ? s.TimeText : kStepFigureUnknown);
 }
 
 // In sequential insertion only the last step on and the one after it can be switched (step 0

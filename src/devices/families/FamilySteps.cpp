@@ -88,8 +88,28 @@ void storePower(const FamilyData& d, StepRecord& s, int32_t hundredthsKvar) {
     s.Power = hundredthsKvar;
 }
 
+bool& readMark(StepRecord& s, Kind kind) {
+    switch (kind) {
+        case Kind::Counter:
+            return s.CountRead;
+        case Kind::Time:
+            return s.TimeRead;
+        case Kind::Power:
+            break;
+    }
+    return s.PowerRead;
+}
+
+// Steps `first` to `first + count - 1`: whether their last read of the kind answered.
+void markSteps(FamilyData& d, Kind kind, int first, int count, bool read) {
+    for (int i = 0; i < count; ++i) {
+        readMark(d.Steps[static_cast<size_t>(first + i)], kind) = read;
+    }
+}
+
 // Step `first + i` takes item i of the reply.
 void storeSteps(FamilyData& d, Kind kind, int first, int count, bool sixteenBit) {
+    markSteps(d, kind, first, count, true);
     for (int i = 0; i < count; ++i) {
         StepRecord& s = d.Steps[static_cast<size_t>(first + i)];
         const int32_t value = sixteenBit ? ReplySigned16(i) : ReplySigned32(i);
@@ -113,6 +133,8 @@ void readTarvBlocks(int32_t reg, Kind kind) {
     }
     if (FamilyQuery(kReadInput, reg, 2 * kTarvBlockSteps)) {
         storeSteps(TarvData, kind, 0, kTarvBlockSteps, false);
+    } else {
+        markSteps(TarvData, kind, 0, kTarvBlockSteps, false);
     }
     eventPump().processEvents();
     if (!TarvTurns.UpperStepsUsed) {
@@ -120,6 +142,8 @@ void readTarvBlocks(int32_t reg, Kind kind) {
     }
     if (FamilyQuery(kReadInput, reg + kTarvUpperBlock, 2 * kTarvBlockSteps)) {
         storeSteps(TarvData, kind, kTarvBlockSteps, kTarvBlockSteps, false);
+    } else {
+        markSteps(TarvData, kind, kTarvBlockSteps, kTarvBlockSteps, false);
     }
     eventPump().processEvents();
 }
@@ -135,6 +159,7 @@ void readNeskBlock(int32_t reg, Kind kind) {
     if (kind != Kind::Power && steps == 0) {
         return;
     }
+    markSteps(NeskData, kind, 0, steps, ok);
     if (ok) {
         if (kind == Kind::Time) {
             for (int i = 0; i < steps; ++i) {

@@ -1,5 +1,7 @@
 #include "devices/families/FamilyTurns.h"
 
+#include "devices/families/HarmonicProtection.h"
+#include "devices/families/frmComandiMultipli.h"
 #include "state/CurrentInstrument.h"
 #include "state/GaugeSelection.h"
 #include "ui/main/Panel3D.h"
@@ -29,6 +31,9 @@ void BeginFamilyInstrument() {
     // controller yet; nothing fills the percentages beside a Tarv's or Nesk's steps.
     CurrentInstrument.ShowStepPower = false;
     MainWindow().panStepPercFix(1)->setVisible(false);
+    // The windows that show one controller's figures show none of the one before.
+    ShowNoHarmonicProtection();
+    ShowCommandsOfCurrentController();
 }
 
 void BeginFamilyCycle() {

@@ -47,6 +47,34 @@ void showBar(Panel3D* bar, int fill) {
     bar->setFloodColor(BarFillColor(fill));
 }
 
+const QString kUnknown = QStringLiteral("---");
+
+void showNoCurrent(frmProtArmoniche& w, int p) {
+    w.txt_I(p)->setText(kUnknown);
+    w.lbl_I(p)->setText(kUnknown);
+    showBar(w.ssPan_I(p), 0);
+}
+
+void showNoTemperature(frmProtArmoniche& w, int i) {
+    w.txt_temp(i)->setText(kUnknown);
+    w.lbl_temp(i)->setText(kUnknown);
+    showBar(w.ssPan_temp(i), 0);
+}
+
+void showNoValues(frmProtArmoniche& w) {
+    for (int p = 0; p < frmProtArmoniche::kPhases; ++p) {
+        showNoCurrent(w, p);
+    }
+    for (int i = 0; i < frmProtArmoniche::kTemperatures; ++i) {
+        showNoTemperature(w, i);
+    }
+    for (int row = 0; row < frmProtArmoniche::kHarmonicRows; ++row) {
+        for (int p = 0; p < frmProtArmoniche::kPhases; ++p) {
+            w.txtHarmonic(row, p)->setText(kUnknown);
+        }
+    }
+}
+
 void showTemperature(frmProtArmoniche& w, int i, float tenths) {
     if (!TemperatureInRange(tenths)) {
         w.txt_temp(i)->setText(QStringLiteral("Err"));
@@ -57,9 +85,7 @@ void showTemperature(frmProtArmoniche& w, int i, float tenths) {
     // The unit comes with the controller's status: until it tells one, no temperature is shown
     // in a unit it did not say.
     if (!DeviceStatus.Celsius && !DeviceStatus.Fahrenheit) {
-        w.txt_temp(i)->setText(QStringLiteral("---"));
-        w.lbl_temp(i)->setText(QStringLiteral("---"));
-        showBar(w.ssPan_temp(i), 0);
+        showNoTemperature(w, i);
         return;
     }
     const QString unit = DeviceStatus.Celsius ? QStringLiteral("°C") : QStringLiteral("°F");
@@ -98,11 +124,13 @@ void LeggoDev_Armoniche_Tarv() {
     const int slot = harmonic::kSlot;
     const bool currents = FamilyQuery(
         kReadInput, kCurrentBlock + kCurrentBlockRegisters * (slot - 1), kCurrentBlockRegisters);
+    TarvData.HarmonicCurrentsRead = currents;
     for (int k = 0; k < kCurrentValues; ++k) {
         harmonicValue(harmonic::kCurrent + k) =
             currents ? static_cast<float>(ReplySigned32(k)) : 0.0F;
     }
     const bool harmonics = FamilyQuery(kReadInput, kHarmonicBlock, kHarmonicValues);
+    TarvData.HarmonicValuesRead = harmonics;
     for (int k = 0; k < kHarmonicValues; ++k) {
         harmonicValue(harmonic::kThd + k) = harmonics ? static_cast<float>(ReplySigned16(k)) : 0.0F;
     }
@@ -110,27 +138,48 @@ void LeggoDev_Armoniche_Tarv() {
 
 void AggiornaProtArmoniche() {
     frmProtArmoniche* w = shownWindow();
-    if (w == nullptr || !CurrentFamilyIs(kTarvFamily)) {
+    if (w == nullptr) {
         return;
     }
+    if (!CurrentFamilyIs(kTarvFamily)) {
+        showNoValues(*w);
+        return;
+    }
+    const bool currents = TarvData.HarmonicCurrentsRead;
     for (int p = 0; p < frmProtArmoniche::kPhases; ++p) {
+        if (!currents) {
+            showNoCurrent(*w, p);
+            continue;
+        }
         w->txt_I(p)->setText(FormattaMisura(harmonicValue(harmonic::kCurrent + p), 1000,
                                             QStringLiteral("0.00"), QStringLiteral("A")));
         const float percent = harmonicValue(harmonic::kCurrentPercent + p);
         w->lbl_I(p)->setText(FormattaMisura(percent, 1, QStringLiteral("0"), QStringLiteral("%")));
         showBar(w->ssPan_I(p), CurrentBarFill(percent));
     }
+    const bool values = TarvData.HarmonicValuesRead;
     for (int i = 0; i < frmProtArmoniche::kTemperatures; ++i) {
+        if (!values) {
+            showNoTemperature(*w, i);
+            continue;
+        }
         showTemperature(*w, i, harmonicValue(harmonic::kTemperature + i));
     }
     for (int row = 0; row < frmProtArmoniche::kHarmonicRows; ++row) {
         for (int p = 0; p < frmProtArmoniche::kPhases; ++p) {
             const float value = harmonicValue(harmonic::kThd + 3 * row + p);
             w->txtHarmonic(row, p)->setText(
-                FormattaMisura(value, 1, QStringLiteral("0"), QStringLiteral("%")));
+                values ? FormattaMisura(value, 1, QStringLiteral("0"), QStringLiteral("%"))
+                       : kUnknown);
         }
     }
     eventPump().processEvents();
+}
+
+void ShowNoHarmonicProtection() {
+    if (frmProtArmoniche* w = shownWindow()) {
+        showNoValues(*w);
+    }
 }
 
 }  // namespace pelm

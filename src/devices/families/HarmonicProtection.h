@@ -22,11 +22,16 @@ inline constexpr int kSlot = 1;          // the only slot read or shown
 
 // While the harmonic-protection window is shown and a Tarv is current, reads the two blocks
 // of values of slot 1 (function 4: 12 registers from 0x1A18, 17 from 0x4800); a block that
-// fails reads as zeros. Nothing is sent while the window is hidden.
+// fails is unknown until a read of it answers. Nothing is sent while the window is hidden.
 void LeggoDev_Armoniche_Tarv();
 
-// Shows the values read into the harmonic-protection window while it is shown.
+// Shows the values read into the harmonic-protection window while it is shown; a value no read
+// of the current controller brought shows "---".
 void AggiornaProtArmoniche();
+
+// The open harmonic-protection window shows no value: another controller begins, and its own
+// reads (a Tarv's) fill the window again.
+void ShowNoHarmonicProtection();
 
 // The fill of a current bar for a percentage: a full bar is 250 %.
 [[nodiscard]] int CurrentBarFill(float percent);

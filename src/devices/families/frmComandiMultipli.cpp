@@ -11,6 +11,7 @@
 
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
+#include "base/OpenWindows.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
@@ -113,10 +114,21 @@ void frmComandiMultipli::setControlsEnabled(bool enabled) {
 void frmComandiMultipli::Form_Activate() {
     TranslateForm(this);
     setControlsEnabled(true);
+    layOutBoxes();
+    TranslateForm(this);
+}
+
+void frmComandiMultipli::layOutBoxes() {
+    const ControllerIdentity current = CurrentController();
+    const bool another = current != laidOutFor_;
+    laidOutFor_ = current;
     const uint8_t family = CurrentDeviceType();
     const bool tarv = family == kTarvFamily;
     for (int i = 0; i < kBoxes; ++i) {
         QCheckBox* box = chkComando(i);
+        if (another) {
+            box->setChecked(false);
+        }
         const bool shown = tarv || i < kNeskBoxes;
         if (shown) {
             setTextId(box, CommandTextId(tarv, commandOf(family, i)));
@@ -125,7 +137,6 @@ void frmComandiMultipli::Form_Activate() {
         box->setEnabled((tarv || family == kNeskFamily) &&
                         ComandoMenuConsentito(family, commandOf(family, i)));
     }
-    TranslateForm(this);
 }
 
 // The boxes are the commands of the controller current at the click: a controller picked before
@@ -142,6 +153,14 @@ void frmComandiMultipli::runCheckedCommands() {
         return;
     }
     if (WriteDroppedOffLine(QStringLiteral("[frmComandiMultipli] cmdEsegui"))) {
+        return;
+    }
+    // Ticks made for another controller are not this one's commands: none is sent, and the boxes
+    // are laid out afresh for the controller in use.
+    if (laidOutFor_ != CurrentController()) {
+        TellDropped(DroppedWork::AskedForControllerLeft);
+        layOutBoxes();
+        TranslateForm(this);
         return;
     }
     setControlsEnabled(false);
@@ -192,6 +211,16 @@ void frmComandiMultipli::cmdAnnulla_Click() {
 
 QWidget* Create_frmComandiMultipli() {
     return new frmComandiMultipli;
+}
+
+void ShowCommandsOfCurrentController() {
+    auto* window =
+        qobject_cast<frmComandiMultipli*>(FindForm(QStringLiteral("frmComandiMultipli")));
+    if (window == nullptr) {
+        return;
+    }
+    window->layOutBoxes();
+    TranslateForm(window);
 }
 
 }  // namespace pelm

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "state/ControllerIdentity.h"
+
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -30,6 +32,8 @@ class frmComandiMultipli : public QWidget {
 
     // Sets the boxes for the current family and login (also each time the window is activated).
     void Form_Activate();
+    // The boxes laid out for the controller in use: the ticks made for another one end.
+    void layOutBoxes();
     void cmdEsegui_Click();
     void cmdAnnulla_Click();
 
@@ -40,10 +44,17 @@ class frmComandiMultipli : public QWidget {
     void runCheckedCommands();
     void setControlsEnabled(bool enabled);
 
+    // The controller the boxes are laid out and ticked for. A tick is the operator's choice of
+    // that controller's command: it ends when another controller is in use, and a run never
+    // sends it to another.
+    ControllerIdentity laidOutFor_;
     std::array<QCheckBox*, kBoxes> chkComando_{};
     QGroupBox* frame1_ = nullptr;
     QPushButton* cmdEsegui_ = nullptr;
     QPushButton* cmdAnnulla_ = nullptr;
 };
+
+// Another controller begins: the open multiple-commands window shows its commands, none ticked.
+void ShowCommandsOfCurrentController();
 
 }  // namespace pelm

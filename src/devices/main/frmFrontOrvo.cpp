@@ -480,6 +480,18 @@ void frmFrontOrvo::paintLedRow(int row, uint16_t value) {
     }
 }
 
+void frmFrontOrvo::showNoDisplay() {
+    for (SSDispBig* d : digit_) {
+        d->setCaption(kDark);
+    }
+    for (SSDisp* d : digi2_) {
+        d->setCaption(kDark);
+    }
+    for (int row = 1; row <= kLedRows; ++row) {
+        paintLedRow(row, 0);
+    }
+}
+
 bool frmFrontOrvo::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {

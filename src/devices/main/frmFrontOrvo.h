@@ -101,6 +101,10 @@ class frmFrontOrvo : public QDialog {
     // Paints a row of LEDs from the low eight bits of value.
     void paintLedRow(int row, uint16_t value);
 
+    // No display known: the large digits, the LEDs and the four small digits (the second display)
+    // dark, as while nothing of the current controller was read.
+    void showNoDisplay();
+
     // The bitmap of the panel for the current instrument, in the data folder's "FRONT"
     // folder; empty when the family name cannot be part of a file name.
     [[nodiscard]] static QString PanelPicturePath();

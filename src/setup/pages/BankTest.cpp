@@ -42,6 +42,7 @@ namespace {
 
 constexpr int32_t kTestCtRegister = 0x1600;
 constexpr int32_t kTestOutputsRegister = 0x3003;
+constexpr int32_t kCountersRegister = 0x100;
 constexpr int32_t kPowersRegister = 0x300;
 constexpr int32_t kBlockOffset = 0x0C;
 constexpr int kBlockSteps = 6;
@@ -56,6 +57,7 @@ constexpr int kFailText = 336;
 constexpr int kNotTestedText = 353;
 constexpr int kPowerUnreadText = 8843;
 constexpr int kCountersQuestion = 346;
+constexpr int kCountersUnreadQuestion = 9130;
 constexpr int kLoadFailedText = 2143;
 constexpr int kErrorTitle = 104;
 constexpr int kRestoreQuestion = 3790;
@@ -138,13 +140,26 @@ void reconnect() {
     loopOps().GoOnline();
 }
 
-int32_t counterSum() {
-    if (!MainWindowLoaded()) {
-        return 0;
-    }
-    int32_t sum = 0;
-    for (int i = 0; i < CurrentInstrument.StepCount && i < 32; ++i) {
-        sum += static_cast<int32_t>(Val(MainWindow().labStepCount(i)->text()));
+// The operation counts of the controller's steps, read by the test itself (the main window's
+// row may be of a read refused, or not yet come round): unknown when a block of them is not
+// read. Only the steps the controller has are asked for.
+[[nodiscard]] std::optional<int64_t> counterSum() {
+    const DeviceJob job(FindTestForm());
+    int64_t sum = 0;
+    for (int block = 0; block < 2; ++block) {
+        const int steps =
+            std::clamp(CurrentInstrument.StepCount - block * kBlockSteps, 0, kBlockSteps);
+        if (steps == 0) {
+            break;
+        }
+        QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4,
+                                        kCountersRegister + block * kBlockOffset, 2 * steps);
+        if (!QueryOk) {
+            return std::nullopt;
+        }
+        for (int i = 0; i < steps; ++i) {
+            sum += static_cast<int64_t>(RxValore(3 + 4 * i, 2));
+        }
     }
     return sum;
 }
@@ -244,8 +259,15 @@ Next checkCounters() {
     if (delayRunning()) {
         return std::nullopt;
     }
-    if (counterSum() > CurrentInstrument.StepCount &&
-        !loopOps().AskConfirm(GetText(kCountersQuestion), false)) {
+    // A count not read is no count of 0: the bank may have been in service, and the operator is
+    // asked as for one that was.
+    const std::optional<int64_t> counts = counterSum();
+    if (!counts) {
+        WriteLog(QStringLiteral("[TestStep] the operation counters were not read"));
+    }
+    const int question = counts ? kCountersQuestion : kCountersUnreadQuestion;
+    if ((!counts || *counts > CurrentInstrument.StepCount) &&
+        !loopOps().AskConfirm(GetText(question), false)) {
         return TestStates::Close;
     }
     enable(false, &frmTest::cmdGo);

@@ -172,7 +172,11 @@ TEST_F(AlarmStepViewTest, StepValuesPicturesAndTheSwitchingMark) {
     s.Power = 12345;
     s.Count = 42;
     s.TimeText = QStringLiteral("012:34");
+    s.CountRead = true;
+    s.TimeRead = true;
+    s.PowerRead = true;
     TarvData.Steps[1].Power = 5;
+    TarvData.Steps[1].PowerRead = true;
     TarvData.Steps[1].State = 3;
     StepInMarks[0] = true;
     MostraStep_Tarv();

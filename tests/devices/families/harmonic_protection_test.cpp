@@ -206,7 +206,9 @@ TEST_F(HarmonicProtection, ATemperatureWaitsForTheUnitTheControllerTells) {
     }
 }
 
-TEST_F(HarmonicProtection, AFailedBlockShowsZerosUntilARead) {
+// A block whose read was refused is unknown until a read of it answers: "---" and an empty bar,
+// never the zero the refusal leaves in the record, which is no value of the controller.
+TEST_F(HarmonicProtection, AFailedBlockShowsUnknownUntilARead) {
     frmProtArmoniche* w = open();
     ASSERT_NE(w, nullptr);
     setCurrents({12340, 0, 0, 120});
@@ -215,15 +217,15 @@ TEST_F(HarmonicProtection, AFailedBlockShowsZerosUntilARead) {
     EXPECT_EQ(requests(), kHarmonicReads);
     EXPECT_EQ(w->txt_I(0)->text(), QStringLiteral("12.34 A"));
     EXPECT_EQ(w->lbl_I(0)->text(), QStringLiteral("120 %"));
-    EXPECT_EQ(w->txt_thd(0)->text(), QStringLiteral("0 %"));
-    EXPECT_EQ(w->txt_h13(2)->text(), QStringLiteral("0 %"));
-    EXPECT_EQ(w->txt_temp(0)->text(), QString::fromUtf8("0.0 °C"));
-    EXPECT_EQ(w->ssPan_temp(0)->floodPercent(), 25);
+    EXPECT_EQ(w->txt_thd(0)->text(), QStringLiteral("---"));
+    EXPECT_EQ(w->txt_h13(2)->text(), QStringLiteral("---"));
+    EXPECT_EQ(w->txt_temp(0)->text(), QStringLiteral("---"));
+    EXPECT_EQ(w->ssPan_temp(0)->floodPercent(), 0);
 
     tarv_->addFault(failing(0x1A18).forTimes(1));
     readAndShow();
-    EXPECT_EQ(w->txt_I(0)->text(), QStringLiteral("0.00 A"));
-    EXPECT_EQ(w->lbl_I(0)->text(), QStringLiteral("0 %"));
+    EXPECT_EQ(w->txt_I(0)->text(), QStringLiteral("---"));
+    EXPECT_EQ(w->lbl_I(0)->text(), QStringLiteral("---"));
     EXPECT_EQ(w->ssPan_I(0)->floodPercent(), 0);
     EXPECT_EQ(w->txt_temp(0)->text(), QString::fromUtf8("31.5 °C"));
 

@@ -181,6 +181,11 @@ class BankTestFixture : public PagesFixture {
     }
 
     void Tick() {
+        // The main window's timer ticks by virtual time below, never by the real clock: else how
+        // many refreshes a run gets would depend on how busy the machine is.
+        if (MainWindowLoaded()) {
+            MainWindow().Timer1()->stop();
+        }
         clock_.advance(100);
         ticks_ += 100;
         static_cast<void>(MainLoopPass());

@@ -253,7 +253,7 @@ TEST_F(BankTestRun, TheControllerEndsInTheModeItHadBeforeTheTest) {
     struct Case {
         const char* name;
         bool manualBefore;
-        bool inService;  // the counters ask question 346, answered No
+        bool inService;  // the counters read ask question 346, answered No
     };
     const Case cases[] = {
         {"No to the bank in service", false, true},
@@ -272,8 +272,11 @@ TEST_F(BankTestRun, TheControllerEndsInTheModeItHadBeforeTheTest) {
         ASSERT_NE(form, nullptr);
         RunFor(1000);
         ClearRecords();
-        MainWindow().labStepCount(0)->setText(c.inService ? QStringLiteral("00050")
-                                                          : QStringLiteral("00000"));
+        // The test reads the counters itself: the controller's own counts, not the main window's
+        // row, tell whether the bank has been in service.
+        for (quint16 step = 0; step < 12; ++step) {
+            pelm_->setRegister32(static_cast<quint16>(0x0100 + 2 * step), c.inService ? 50 : 0);
+        }
         prompts_.answer(PromptAnswer::No);
         form->cmdGo()->click();
         if (c.inService) {

@@ -27,9 +27,11 @@ class BankTestStates : public BankTestFixture {
         return form;
     }
 
-    void SetCounters(const QStringList& captions) {
-        for (int i = 0; i < captions.size(); ++i) {
-            MainWindow().labStepCount(i)->setText(captions[i]);
+    // The controller's operation counts of the first steps (the test reads them itself); the
+    // other steps keep theirs.
+    void SetCounters(const QList<quint32>& counts) {
+        for (qsizetype i = 0; i < counts.size(); ++i) {
+            pelm_->setRegister32(static_cast<quint16>(0x0100 + 2 * i), counts[i]);
         }
     }
 };
@@ -140,7 +142,7 @@ TEST_F(BankTestStates, CountersOfABankInServiceAskAndNoClosesTheWindowOnce) {
     frmTest* form = WindowInState(3);
     ASSERT_NE(form, nullptr);
     // Exactly one operation per step asks nothing.
-    SetCounters(QStringList(12, QStringLiteral("00001")) << QStringLiteral("---"));
+    SetCounters(QList<quint32>(12, 1));
     TestStep();
     EXPECT_TRUE(Questions().isEmpty());
     EXPECT_EQ(TestState, 4);
@@ -148,7 +150,7 @@ TEST_F(BankTestStates, CountersOfABankInServiceAskAndNoClosesTheWindowOnce) {
     EXPECT_FLOAT_EQ(TestLowerFactor, 0.95F);
 
     TestState = 3;
-    SetCounters({QStringLiteral("00002")});
+    SetCounters({2});
     TestStep();
     EXPECT_EQ(Questions(), QStringList{T(346) + QStringLiteral(": ") + T(500)});
     EXPECT_EQ(TestState, TestStates::Close);
