@@ -2,7 +2,8 @@
  * written with nothing but sqlite3, stdio and libxlsxwriter, so that the exports' cost can be
  * read against the least that the same work takes.
  *   text:     the fixed-column lines (date, time, values; "Null" for no value), CR LF, into a
- *             temporary file that is synced and renamed over the target
+ *             temporary file that is synced and renamed over the target; the date as pelm writes
+ *             it under the bench's fixed locale, US English: the short date "M/d/yyyy"
  *   workbook: a caption row, then per record the date "MM-DD-YYYY" and the time as texts and
  *             each value as a number with its decimals, in constant-memory mode */
 #include "datalog_export_reference.h"
@@ -83,8 +84,8 @@ long long reference_text_export(const char* db_path, const char* path, long long
             struct tm day;
             char date[48];
             local_day(sqlite3_column_int64(stmt, 1), &day);
-            snprintf(date, sizeof date, "%d/%d/%02d", day.tm_mon + 1, day.tm_mday,
-                     day.tm_year % 100);
+            snprintf(date, sizeof date, "%d/%d/%04d", day.tm_mon + 1, day.tm_mday,
+                     day.tm_year + 1900);
             line_start = 0;
             used = put_cell(line, 0, &line_start, 1, date);
             used = put_cell(line, used, &line_start, 2, (const char*)sqlite3_column_text(stmt, 2));

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -310,8 +311,22 @@ struct ExportTimes {
     std::vector<double> cpuMs;
 };
 
+// The locale of the export comparison: pelm writes the locale's short date, the plain C one
+// the short date of US English, so both run under it whatever the machine's.
+class FixedLocale {
+  public:
+    FixedLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~FixedLocale() { QLocale::setDefault(before_); }
+    FixedLocale(const FixedLocale&) = delete;
+    FixedLocale& operator=(const FixedLocale&) = delete;
+
+  private:
+    QLocale before_;
+};
+
 void ExportRatio(benchmark::State& state, Writer pelm, Writer reference, const char* what,
                  double goal) {
+    const FixedLocale locale;
     LogDatabase db(ExportItems, 30);
     const pelm::DataLogPeriod period{false, Start, Start.addSecs(10LL * (ExportRows - 1))};
     const int rounds = std::max(1, pelm::bench::EnvInt("PELM_EXPORT_ROUNDS", 5));

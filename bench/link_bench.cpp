@@ -5,8 +5,9 @@
 //     clients doing the same reads from the same libmodbus slave (a child process): its RTU
 //     client on a TCP stream (the frames pelm sends) and its Modbus/TCP client;
 //   - the CPU time that waiting out a silent slave (400 ms) costs.
-// The 15 ms pause before each serial request is set to 0 through the clock for
-// the throughput runs only. Run: build/bench/link_bench [transactions]
+// The 15 ms pause before each serial request is left out through the clock for the throughput
+// runs only; every other sleep the link asks (the hold of an answer) sleeps for real. Run:
+// build/bench/link_bench [transactions]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -32,24 +33,13 @@
 #include "link/TcpLink.h"
 #include "state/LinkSettings.h"
 #include "support/ModbusPeers.h"
+#include "support/NoRequestPauseClock.h"
 
 #include "link_bench_slave.h"
 
 namespace {
 
 using namespace pelm;
-
-// The system's time, with pauses that only let events run.
-class NoPauseClock final : public Clock {
-  public:
-    NoPauseClock() { timer_.start(); }
-    qint64 monotonicMs() const override { return timer_.elapsed(); }
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    void sleepMs(qint64) override { eventPump().processEvents(); }
-
-  private:
-    QElapsedTimer timer_;
-};
 
 double cpuSeconds() {
     timespec t{};
@@ -119,8 +109,7 @@ int comparePty(int n) {
                     qPrintable(slave.error()));
         return 1;
     }
-    NoPauseClock noPause;
-    setClock(&noPause);
+    const test::NoRequestPauseClock noPause;
     for (const int count : {10, 125}) {
         // Alternate the two clients, so that both see the same machine load.
         std::vector<double> pelm;
@@ -134,7 +123,6 @@ int comparePty(int n) {
         }
         if (*std::min_element(pelm.begin(), pelm.end()) < 0 ||
             *std::min_element(libmodbus.begin(), libmodbus.end()) < 0) {
-            setClock(nullptr);
             std::printf("pty reads failed\n");
             return 1;
         }
@@ -152,7 +140,6 @@ int comparePty(int n) {
             p / l, *std::min_element(ratios.begin(), ratios.end()), median(ratios),
             *std::max_element(ratios.begin(), ratios.end()));
     }
-    setClock(nullptr);
     return 0;
 }
 

@@ -1,9 +1,15 @@
-// Start-up as the program runs it (offscreen, own per-user folder, settings on file), with an
-// empty pelm.db and with one of about 150 MB (a million data-log records), side by side with the
-// cost of showing a bare Qt window: each round shows the bare window and then starts pelm, so that
-// both meet the same machine load. The counters are the ratios of the rounds, pelm's start-up
-// over the bare window's (min, median, max), and the bytes the process read per start-up.
-// Run: build/bench/startup_bench
+// Start-up from the process's start to its first window shown, side by side with a bare Qt window
+// program (bench/bare_window.cpp): each round starts the bare program and then pelm, the real
+// binary, so that both meet the same machine load. Both run offscreen, in temporary HOME and XDG
+// folders, and both say "shown" on their standard output once their window has been painted the
+// first time (pelm through PELM_QUIT_WHEN_SHOWN); the time is taken when the word arrives.
+// The cases: a per-user folder that holds only the settings (made anew each round, so that pelm
+// makes its pelm.db), settings with an empty pelm.db kept from round to round, and settings with
+// a pelm.db of about 150 MB (a million data-log records).
+// The counters are the ratios of the rounds, pelm's time over the bare program's (min, median,
+// max), the medians of both, and what pelm had read when its window showed.
+// Run: build/bench/startup_bench (PELM_BENCH_PROGRAM names another pelm binary to time, an
+// earlier build's say, beside the same reference).
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +17,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <algorithm>
 #include <optional>
@@ -22,22 +29,19 @@
 
 #include "base/TextFile.h"
 #include "core/ProgramDatabase.h"
-#include "core/SingleInstance.h"
-#include "core/Startup.h"
-#include "texts/Texts.h"
-#include "ui/main/frmMain.h"
 
 namespace {
 
 constexpr int kBigRecords = 1000000;
+constexpr int kShownWaitMs = 120000;  // only a broken program waits this long
 
 QTemporaryDir& Scratch() {
     static QTemporaryDir dir;
     return dir;
 }
 
-QString UserDir(const char* name) {
-    return Scratch().filePath(QLatin1String(name));
+QString ScratchPath(const QString& name) {
+    return Scratch().filePath(name);
 }
 
 bool WriteSettings(const QString& user) {
@@ -48,7 +52,7 @@ bool WriteSettings(const QString& user) {
 }
 
 // A program database of the program's own schema, filled with records of a plausible size.
-bool MakeBigDatabase(const QString& user) {
+bool FillDatabase(const QString& user, int records) {
     const QString path = pelm::ProgramDatabasePath(user);
     if (QFile::exists(path)) {
         return true;
@@ -58,7 +62,7 @@ bool MakeBigDatabase(const QString& user) {
         return false;
     }
     bool ok = true;
-    {
+    if (records > 0) {
         QSqlDatabase db = pelm::LogDb();
         QSqlQuery query(db);
         ok = db.transaction() &&
@@ -67,42 +71,42 @@ bool MakeBigDatabase(const QString& user) {
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                      "INSERT INTO DataLog (Date, Time) SELECT 1700000000000 + i * 60000, "
                      "printf('%02d:%02d:00 +%050d', (i / 60) % 24, i % 60, i) FROM n")
-                     .arg(kBigRecords)) &&
+                     .arg(records)) &&
              db.commit();
     }
     pelm::CloseProgramDatabase();
     return ok;
 }
 
-bool StartOnce(const QString& user, double* seconds) {
-    qputenv("PELM_USER_DIR", user.toUtf8());
-    QElapsedTimer timer;
-    timer.start();
-    const std::optional<int> end = pelm::StartUp({});
-    QApplication::processEvents();
-    *seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    pelm::UnloadMainWindow();
-    pelm::CloseTextDatabase();
-    pelm::CloseProgramDatabase();
-    pelm::ReleaseSingleInstance();
-    return !end.has_value();
-}
-
-double BareWindowSeconds() {
-    QElapsedTimer timer;
-    timer.start();
-    {
-        QWidget window;
-        window.resize(800, 600);
-        window.show();
-        QApplication::processEvents();
+// Everything either program could read or write of its user's: home, the XDG folders, the
+// runtime folder, all inside the scratch folder; pelm's per-user folder as given.
+QProcessEnvironment Environment(const QString& user) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = ScratchPath(QStringLiteral("home"));
+    const QString runtime = ScratchPath(QStringLiteral("run"));
+    for (const QString& folder :
+         {home, runtime, home + QStringLiteral("/.local/share"), home + QStringLiteral("/.config"),
+          home + QStringLiteral("/.cache")}) {
+        QDir().mkpath(folder);
     }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PELM_DATA_DIR"), qEnvironmentVariable("PELM_DATA_DIR"));
+    env.insert(QStringLiteral("PELM_USER_DIR"), user);
+    env.insert(QStringLiteral("PELM_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    // The sanitised build's program ends with its leaks unchecked: they are the tests' business.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
 }
 
-// The bytes this process has read through read calls so far (/proc/self/io); 0 where unknown.
-double BytesRead() {
-    QFile io(QStringLiteral("/proc/self/io"));
+// The bytes a process has read through read calls so far (/proc/PID/io); 0 where unknown.
+double BytesRead(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
     if (!io.open(QIODevice::ReadOnly)) {
         return 0;
     }
@@ -114,49 +118,115 @@ double BytesRead() {
     return 0;
 }
 
-void StartUp(benchmark::State& state, const char* name, bool big) {
-    const QString user = UserDir(name);
-    if (!WriteSettings(user) || (big && !MakeBigDatabase(user))) {
-        state.SkipWithError("cannot prepare the per-user folder");
-        return;
+struct Shown {
+    double seconds = 0;
+    double readBytes = 0;
+};
+
+// Starts a program and waits for its word; answers nothing when it did not say it or did not end
+// cleanly after it.
+std::optional<Shown> RunOnce(const QString& program, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray said;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QIODevice::ReadOnly);
+    while (!said.contains('\n') && process.waitForReadyRead(kShownWaitMs)) {
+        said += process.readAllStandardOutput();
     }
-    for (int i = 0; i < 3; ++i) {
-        (void)BareWindowSeconds();  // warm the platform once
+    Shown shown{static_cast<double>(timer.nsecsElapsed()) / 1e9, BytesRead(process.processId())};
+    if (said != "shown\n") {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (!process.waitForFinished(kShownWaitMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return shown;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+enum class Folder { Empty, Settings, BigDatabase };
+
+bool Prepare(const QString& user, Folder folder) {
+    switch (folder) {
+        case Folder::Empty:
+            // Nothing of the last round's stays but the settings (without them the program
+            // starts with the first installation's window, which waits for the operator).
+            return QDir(user).removeRecursively() && WriteSettings(user);
+        case Folder::Settings:
+            return WriteSettings(user) && FillDatabase(user, 0);
+        case Folder::BigDatabase:
+            return WriteSettings(user) && FillDatabase(user, kBigRecords);
+    }
+    return false;
+}
+
+void StartUp(benchmark::State& state, const char* name, Folder folder) {
+    const QString user = ScratchPath(QLatin1String(name));
+    const QProcessEnvironment env = Environment(user);
+    const QString pelmBinary =
+        qEnvironmentVariable("PELM_BENCH_PROGRAM", QStringLiteral(PELM_BINARY));
+    const QString bareBinary = QStringLiteral(BARE_WINDOW_BINARY);
+    // One round of each unmeasured: the files of both in the page cache.
+    if (!Prepare(user, folder) || !RunOnce(bareBinary, env) || !Prepare(user, folder) ||
+        !RunOnce(pelmBinary, env)) {
+        state.SkipWithError("a program did not show its window and end");
+        return;
     }
     std::vector<double> ratios;
     std::vector<double> bares;
+    std::vector<double> pelms;
     double readBytes = 0;
     for (auto _ : state) {
-        const double bare = BareWindowSeconds();
-        double seconds = 0;
-        const double before = BytesRead();
-        if (!StartOnce(user, &seconds)) {
-            state.SkipWithError("start-up ended the program");
+        if (!Prepare(user, folder)) {
+            state.SkipWithError("cannot prepare the per-user folder");
             return;
         }
-        readBytes += BytesRead() - before;
-        state.SetIterationTime(seconds);
-        bares.push_back(bare);
-        ratios.push_back(seconds / std::max(bare, 1e-6));
+        const std::optional<Shown> bare = RunOnce(bareBinary, env);
+        const std::optional<Shown> pelm = RunOnce(pelmBinary, env);
+        if (!bare || !pelm) {
+            state.SkipWithError("a program did not show its window and end");
+            return;
+        }
+        state.SetIterationTime(pelm->seconds);
+        readBytes += pelm->readBytes;
+        bares.push_back(bare->seconds);
+        pelms.push_back(pelm->seconds);
+        ratios.push_back(pelm->seconds / std::max(bare->seconds, 1e-6));
     }
     std::sort(ratios.begin(), ratios.end());
-    std::sort(bares.begin(), bares.end());
     state.counters["db_mb"] =
         static_cast<double>(QFile(pelm::ProgramDatabasePath(user)).size()) / 1e6;
-    state.counters["bare_ms"] = bares[bares.size() / 2] * 1000.0;
+    state.counters["bare_ms"] = Median(bares) * 1000.0;
+    state.counters["pelm_ms"] = Median(pelms) * 1000.0;
     state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_median"] = Median(ratios);
     state.counters["ratio_max"] = ratios.back();
     state.counters["read_mb"] = readBytes / static_cast<double>(state.iterations()) / 1e6;
 }
 
+void EmptyUserFolder(benchmark::State& state) {
+    StartUp(state, "empty", Folder::Empty);
+}
+BENCHMARK(EmptyUserFolder)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void EmptyDatabase(benchmark::State& state) {
-    StartUp(state, "empty", false);
+    StartUp(state, "settings", Folder::Settings);
 }
 BENCHMARK(EmptyDatabase)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void MillionRecords(benchmark::State& state) {
-    StartUp(state, "million", true);
+    StartUp(state, "million", Folder::BigDatabase);
 }
 BENCHMARK(MillionRecords)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -167,7 +237,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    qputenv("XDG_RUNTIME_DIR", Scratch().path().toUtf8());
     if (!qEnvironmentVariableIsSet("PELM_DATA_DIR")) {
         qputenv("PELM_DATA_DIR",
                 (QCoreApplication::applicationDirPath() + QStringLiteral("/../data")).toUtf8());

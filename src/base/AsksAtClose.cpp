@@ -6,12 +6,26 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/WindowFreeze.h"
 
 namespace pelm {
 namespace {
 
 AsksAtClose* asking(QWidget* w) {
     return w != nullptr && w->isVisible() ? dynamic_cast<AsksAtClose*>(w) : nullptr;
+}
+
+// The windows the way out has judged (asked, let go, or with nothing to ask), kept from use until
+// the end comes or does not: an edit taken after its window's question (while that or another
+// window's question is up, or while the way out waits for the jobs it has asked to end) would be
+// lost at the end without one.
+std::vector<uint64_t>& judgedHolds() {
+    static std::vector<uint64_t> holds;
+    return holds;
 }
 
 }  // namespace
@@ -42,7 +56,12 @@ bool OpenWindowsLetGo() {
     }
     for (const QPointer<QWidget>& w : open) {
         AsksAtClose* asks = asking(w);
-        if (asks != nullptr && !asks->LetGoBeforeEnd()) {
+        if (asks == nullptr) {
+            continue;
+        }
+        // From its question on: what it asks about is what it holds when the end comes.
+        judgedHolds().push_back(window_freeze::Hold(w, window_freeze::Reason::Runs));
+        if (!asks->LetGoBeforeEnd()) {
             OpenWindowsKeepAsking();
             return false;
         }
@@ -51,6 +70,9 @@ bool OpenWindowsLetGo() {
 }
 
 void OpenWindowsKeepAsking() {
+    for (const uint64_t hold : std::exchange(judgedHolds(), {})) {
+        window_freeze::Release(hold);
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* asks = dynamic_cast<AsksAtClose*>(w)) {
             asks->KeepAsking();

@@ -36,10 +36,13 @@ class AsksAtClose {
 [[nodiscard]] bool AnyWindowAsksAtClose();
 
 // Asks every open window's question, before the program's end is decided: false at the first one
-// the operator keeps, and then every window asks again at its next close.
+// the operator keeps, and then every window asks again at its next close. Each window judged is
+// kept from use from its answer on, until OpenWindowsKeepAsking: an edit it took after its
+// question would be lost without one.
 [[nodiscard]] bool OpenWindowsLetGo();
 
-// The program's end did not come: every window asks again at its next close.
+// The program's end did not come, or is over: every window asks again at its next close, and the
+// windows judged are usable again.
 void OpenWindowsKeepAsking();
 
 }  // namespace pelm

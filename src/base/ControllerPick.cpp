@@ -2,12 +2,15 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <optional>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
+#include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "state/CurrentInstrument.h"
@@ -18,14 +21,17 @@ namespace pelm {
 namespace {
 
 bool picksWaiting = false;
-bool restoresOwed = false;
 
-bool restoresPending() {
-    if (!restoresOwed) {
-        return false;
-    }
-    restoresOwed = SetupJobs.LoadFile || PendingRequests.Reboot || PendingRequests.AutoMode;
-    return restoresOwed;
+// The restores a closed bank test's window posted for its controller (its parameter file, its
+// automatic mode, its restart) are the only requests of these kinds the program raises itself:
+// they wait until they are served, or dropped as asked for a controller left. Read from the
+// requests themselves, the hold ends where they end, and the operator's own load, restart or
+// mode, asked later for any controller, is never taken for one of them.
+bool testRestoresWaiting() {
+    const PendingRequestsRecord& r = PendingRequests;
+    return (r.AutoMode && RequestRaisedByProgram(r.AutoMode)) ||
+           (r.Reboot && RequestRaisedByProgram(r.Reboot)) ||
+           !ParFileLoadRaisedByProgramPending().isEmpty();
 }
 
 }  // namespace
@@ -57,7 +63,7 @@ bool PickWaiting() {
 }
 
 bool ControllerHeld() {
-    return TestSlot != 0 || restoresPending();
+    return TestSlot != 0 || testRestoresWaiting();
 }
 
 bool WaitsForPick(const std::optional<AskedController>& asked) {
@@ -65,13 +71,15 @@ bool WaitsForPick(const std::optional<AskedController>& asked) {
     return asked && current.RequestedSlot != current.Slot && asked->Slot == current.RequestedSlot;
 }
 
-void HoldForTestRestores() {
-    restoresOwed = true;
-}
-
 std::optional<DroppedWork> ReleaseKeyBeforeSwitch() {
     PendingRequestsRecord& r = PendingRequests;
-    const bool releaseWaits = r.FrontKeyRelease != 0 || r.FrontKeysEarlier.contains(int16_t{0});
+    // A key sent and still held down on the panel has no release posted yet: it is let go here
+    // all the same, as the program leaves the controller that holds it. The panel's release
+    // afterwards is for that controller alone.
+    const bool keyHeldHere = r.FrontKeyHeldBy == CurrentControllerAsked();
+    const bool releaseWaits = r.FrontKeyRelease != 0 || keyHeldHere ||
+                              std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
+                                          [](const PelmKeyWrite& w) { return w.write == 0; });
     if (!releaseWaits) {
         return std::nullopt;
     }

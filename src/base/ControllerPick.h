@@ -26,8 +26,9 @@ void AskPick(int16_t slot);
 [[nodiscard]] bool PickWaiting();
 
 // True while a job that spans passes holds its controller: the capacitor-bank test from its start
-// until its Finish or its window's close has been served (the restores that close posted
-// included). A pick asked meanwhile waits for its end.
+// until its Finish or its window's close, and then while the restores that close posted (the
+// parameter file, the automatic mode, the restart) wait to be served or dropped. A pick asked
+// meanwhile waits for its end. Asking changes nothing.
 [[nodiscard]] bool ControllerHeld();
 
 // True when work asked for the controller given waits for a pick: asked for the controller picked
@@ -35,10 +36,6 @@ void AskPick(int16_t slot);
 // waiting until its test ends), it is served once the switch has run, neither sent to the
 // controller current meanwhile nor dropped as asked for another one.
 [[nodiscard]] bool WaitsForPick(const std::optional<AskedController>& asked);
-
-// The test window's close posted restores for the test's controller (the parameter file, the
-// restart, the mode): the controller stays held until the pass has served them.
-void HoldForTestRestores();
 
 // A Pelm front-panel key written to the current controller stays held there until its release is
 // written: a release that waits goes to it now, before a pick or a switch of link takes the

@@ -17,6 +17,7 @@ constexpr int kSetpointOffLine = 8604;
 constexpr int kCommandOffLine = 8605;
 constexpr int kKeyRefused = 8606;
 constexpr int kReleaseNotTaken = 8607;
+constexpr int kWordAskedForAnotherController = 9045;
 
 // The causes told each time they drop work: each is one occasion of its own.
 constexpr auto kToldEachTime =
@@ -66,18 +67,36 @@ QString textOf(DroppedWork why) {
     return {};
 }
 
-}  // namespace
-
-void TellDropped(DroppedWork why) {
+// True when the cause is to be told now (not told yet in this occasion), and marks it told.
+bool toldNow(DroppedWork why) {
     followControllerInUse();
     const auto bit = static_cast<uint8_t>(why);
     if ((told & bit) != 0) {
-        return;
+        return false;
     }
     if ((kToldEachTime & bit) == 0) {
         told = static_cast<uint8_t>(told | bit);
     }
+    return true;
+}
+
+}  // namespace
+
+void TellDropped(DroppedWork why) {
+    if (!toldNow(why)) {
+        return;
+    }
     prompts().message(textOf(why), LowerText(kErrorTitle, ""), PromptIcon::Critical);
+}
+
+void TellWordDroppedForControllerLeft(const QString& word) {
+    if (!toldNow(DroppedWork::AskedForControllerLeft)) {
+        return;
+    }
+    const QString text = LowerText(kWordAskedForAnotherController,
+                                   "Not done: \"%1\" was asked for another controller than the one "
+                                   "in use now. Choose it again.");
+    prompts().message(text.arg(word), LowerText(kErrorTitle, ""), PromptIcon::Critical);
 }
 
 bool WriteDroppedOffLine(const QString& logName) {

@@ -33,6 +33,12 @@ enum class DroppedWork : uint8_t {
 // one key left held: those causes are told each time.
 void TellDropped(DroppedWork why);
 
+// As TellDropped(DroppedWork::AskedForControllerLeft), for a word the operator chose by its name
+// (word: its menu text): the box, when this occasion has not told its drops yet, names the word,
+// so that the operator knows which word to choose again. It is the occasion's one box all the
+// same: the work the same change drops after it is not told again.
+void TellWordDroppedForControllerLeft(const QString& word);
+
 // True when a write a window asked of the controller in use is dropped as the program is off
 // line: over a serial link the port stays open off line, and the write would still reach the
 // controller the operator took off line. The drop is logged under logName and told as every

@@ -181,7 +181,7 @@ bool DropPelmKeys() {
     PendingRequestsRecord& r = PendingRequests;
     const bool keys =
         r.FrontKey != 0 || std::any_of(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
-                                       [](int16_t write) { return write != 0; });
+                                       [](const PelmKeyWrite& w) { return w.write != 0; });
     DropRequest(r.FrontKeyRelease);
     DropRequest(r.FrontKey);
     DropRequest(r.FrontKeysEarlier);

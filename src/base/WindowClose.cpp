@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include "base/AsksAtClose.h"
 #include "base/DeviceJob.h"
 
 namespace pelm {
@@ -24,6 +25,12 @@ class ClosePath final : public QObject {
         }
         if (event->type() == QEvent::Close && mustWait(window)) {
             event->ignore();
+            // What the close would ask (edits not sent yet) is asked before the job is told to
+            // end: an operator who keeps them keeps the job as it was, none cut off for a close
+            // that does not come. Let go, the window closes as the job ends without asking again.
+            if (!letsGo(window)) {
+                return true;
+            }
             DeviceJob::CloseAfterJob(window, waits_);
             return true;
         }
@@ -31,6 +38,11 @@ class ClosePath final : public QObject {
     }
 
   private:
+    static bool letsGo(QWidget* window) {
+        auto* asks = dynamic_cast<AsksAtClose*>(window);
+        return asks == nullptr || asks->LetGoBeforeEnd();
+    }
+
     static bool isEscape(const QKeyEvent& key) {
         return key.key() == Qt::Key_Escape &&
                (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

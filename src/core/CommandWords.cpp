@@ -31,6 +31,7 @@
 #include "state/ModemState.h"
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
+#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -339,13 +340,33 @@ constexpr std::array kCommandWords{
 // Words that write to the controller as they are served go only to the controller they were
 // chosen for: chosen before a pick of another controller, or a switch of link, that has run
 // since, they are dropped with a log line, and the operator is told.
+// A word dropped so is told by the text of its menu item, where it has one: the operator learns
+// which of his words to choose again. The restarts are tool buttons without a text of their own.
+struct WordThatWrites {
+    const char* word;
+    int text;  // its menu item's text; 0: none
+};
+
 bool StillAskedWord(const PostedWord& posted) {
-    constexpr std::array kWordsThatWrite{"Aut",    "Man",     "Lock",   "Unlock",
-                                         "Reboot", "Autoset", "Recalc", "Orologio"};
+    constexpr std::array kWordsThatWrite{
+        WordThatWrites{"Aut", 2014},  WordThatWrites{"Man", 2015},
+        WordThatWrites{"Lock", 2159}, WordThatWrites{"Unlock", 2160},
+        WordThatWrites{"Reboot", 0},  WordThatWrites{"Autoset", 0},
+        WordThatWrites{"Recalc", 0},  WordThatWrites{"Orologio", 2167},
+    };
     const QString& word = posted.word;
-    const bool writes = std::any_of(kWordsThatWrite.begin(), kWordsThatWrite.end(),
-                                    [&word](const char* w) { return word == QLatin1String(w); });
-    return !writes || StillAsked(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
+    const auto* writes =
+        std::find_if(kWordsThatWrite.begin(), kWordsThatWrite.end(),
+                     [&word](const WordThatWrites& w) { return word == QLatin1String(w.word); });
+    if (writes == kWordsThatWrite.end()) {
+        return true;
+    }
+    if (writes->text == 0 || !posted.asked || *posted.asked == CurrentControllerAsked()) {
+        return StillAsked(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
+    }
+    WriteLog(QStringLiteral("GestioneToolbar: ") + word +
+             QStringLiteral(" dropped: asked for another controller"));
+    return StillAskedController(*posted.asked, writes->text);
 }
 
 // The words that may switch the link wait while a closed bank test's restores, posted for its

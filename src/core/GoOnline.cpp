@@ -25,6 +25,7 @@
 #include "devices/families/GoingOnline.h"
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "link/JobSilence.h"
 #include "link/TcpLink.h"
 #include "setup/pages/SetupBase.h"
@@ -237,6 +238,14 @@ void blankFrontPanel() {
     }
 }
 
+// The Pelm front panel left open is drawn afresh for the model now current: the name, the picture
+// and the LEDs it showed were those of the controller before.
+void redrawFrontPanel() {
+    if (auto* front = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")))) {
+        front->Form_Activate();
+    }
+}
+
 void blankStepPanels(frmMain& w) {
     const QPixmap stepOut = w.ImageList2()->image(2);
     for (int i = 0; i < kStepPanels; ++i) {
@@ -410,6 +419,7 @@ void GoOnline() {
     }
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
+    redrawFrontPanel();
     if (CurrentInstrument.Online) {
         CurrentInstrument.Online = connectSteps(*record) && !silence->silenced();
     }

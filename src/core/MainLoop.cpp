@@ -18,6 +18,7 @@
 #include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
+#include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/DefaultPointer.h"
 #include "core/EndProcess.h"
@@ -128,6 +129,9 @@ void RunPass() {
     // Words, requests and keys go in the order asked across them: a mode word and a step switched
     // after it are written in that order, whatever queue each waits in.
     const bool setupJobsTurn = ServeAskedWork();
+    // The setup jobs served after the poll are those asked before this point: one asked in the
+    // waits from here on waits for the next pass, behind what was asked before it there.
+    const uint64_t setupJobsAskedUpTo = window_requests::LastPostedOrder();
     RestoreDefaultPointer();
     if (TickFlags.SlowPoll) {
         TaskOrario();
@@ -146,7 +150,7 @@ void RunPass() {
     // A setup job too is meant for the controller current when it was asked: it waits for the
     // pick, after which one asked for the controller left is dropped; only a Pelm serves them.
     if (!PickWaiting() && setupJobsTurn) {
-        GestioneSetupFile();
+        GestioneSetupFile(setupJobsAskedUpTo);
     }
 }
 

@@ -72,6 +72,9 @@ struct Kind {
     const char* name;
     OffLine offLine = kRead;
     Told told = Told::Yes;
+    // A word the operator chose by name: the text of its menu item, told with its drop for a
+    // controller left. 0: told as any other work asked for a controller left.
+    int wordText = 0;
 };
 
 // True when a write is dropped as the program is off line: one log line, and the operator told
@@ -101,9 +104,20 @@ bool StillAsked(const std::optional<AskedController>& asked, const char* name,
 
 // True when a request taken may be served now: asked for the controller in use, and on line if
 // it writes. Otherwise it is dropped, logged and told.
+bool StillAsked(const std::optional<AskedController>& asked, const Kind& kind, Told told) {
+    if (kind.wordText == 0 || told != Told::Yes) {
+        return StillAsked(asked, kind.name, told);
+    }
+    if (AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "), QLatin1String(kind.name))) {
+        return true;
+    }
+    static_cast<void>(StillAskedController(*asked, kind.wordText));
+    return false;
+}
+
 [[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind,
                             Told told) {
-    return StillAsked(asked, kind.name, told) && !DroppedOffLine(kind);
+    return StillAsked(asked, kind, told) && !DroppedOffLine(kind);
 }
 
 [[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind) {
@@ -168,8 +182,8 @@ struct NamedRequest {
 };
 
 constexpr std::array kRequestNames{
-    NamedRequest{&PendingRequestsRecord::ManualMode, {"ManualMode", kWrite}},
-    NamedRequest{&PendingRequestsRecord::AutoMode, {"AutoMode", kWrite}},
+    NamedRequest{&PendingRequestsRecord::ManualMode, {"ManualMode", kWrite, Told::Yes, 2015}},
+    NamedRequest{&PendingRequestsRecord::AutoMode, {"AutoMode", kWrite, Told::Yes, 2014}},
     // The restarts go on line again by themselves, but off line they are still a write to a
     // controller the operator took off line.
     NamedRequest{&PendingRequestsRecord::Reboot, {"Reboot", kWrite}},
@@ -181,9 +195,9 @@ constexpr std::array kRequestNames{
     NamedRequest{&PendingRequestsRecord::LogoWrite, {"LogoWrite", kWrite}},
     NamedRequest{&PendingRequestsRecord::MdmParVeskTx, {"MdmParVeskTx", kWrite}},
     // The bank test it opens writes its controller's parameters and outputs.
-    NamedRequest{&PendingRequestsRecord::TestWindow, {"TestWindow", kWrite}},
-    NamedRequest{&PendingRequestsRecord::KeypadLock, {"KeypadLock", kWrite}},
-    NamedRequest{&PendingRequestsRecord::KeypadUnlock, {"KeypadUnlock", kWrite}},
+    NamedRequest{&PendingRequestsRecord::TestWindow, {"TestWindow", kWrite, Told::Yes, 333}},
+    NamedRequest{&PendingRequestsRecord::KeypadLock, {"KeypadLock", kWrite, Told::Yes, 2159}},
+    NamedRequest{&PendingRequestsRecord::KeypadUnlock, {"KeypadUnlock", kWrite, Told::Yes, 2160}},
     NamedRequest{&PendingRequestsRecord::StepCounters, {"StepCounters", kRead, Told::No}},
     NamedRequest{&PendingRequestsRecord::StepTimes, {"StepTimes", kRead, Told::No}},
     NamedRequest{&PendingRequestsRecord::StepPower, {"StepPower", kRead, Told::No}},
@@ -471,36 +485,41 @@ struct PressedIn {
     }
 };
 
-// One call of a Pelm key: the key's code (0: none), then its release when asked.
+// One call of a Pelm key: the key's code (0: none), then its release when asked, each with its
+// place in the order asked.
 struct KeyWrite {
     int16_t key = 0;
     bool release = false;
+    uint64_t keyOrder = 0;
+    uint64_t releaseOrder = 0;
 };
 
 // The writes of the call as the panel queues them: a key code, 0 for a release.
-QList<int16_t> QueuedAs(const KeyWrite& write) {
-    QList<int16_t> queued;
+QList<PelmKeyWrite> QueuedAs(const KeyWrite& write) {
+    QList<PelmKeyWrite> queued;
     if (write.key != 0) {
-        queued.append(write.key);
+        queued.append({write.key, write.keyOrder});
     }
     if (write.release) {
-        queued.append(0);
+        queued.append({0, write.releaseOrder});
     }
     return queued;
 }
 
-// The Pelm key writes not answered go back in front of those that wait, for the next pass. The
-// keys of a window closed since go with it, but not a release: the controller would keep the key
-// held.
-void PutBackFrontKeys(const QList<int16_t>& writes, const PressedIn& from,
+// The Pelm key writes not answered go back in front of those that wait, for the next pass, each
+// at its own place in the order asked. The keys of a window closed since go with it, but not a
+// release: the controller would keep the key held.
+void PutBackFrontKeys(const QList<PelmKeyWrite>& writes, const PressedIn& from,
                       const std::optional<AskedController>& asked) {
     PendingRequestsRecord& r = PendingRequests;
     if (!from.closed()) {
         PostAsked(from.window.data(), r.FrontKeysEarlier, writes + r.FrontKeysEarlier, asked);
         return;
     }
-    if (writes.contains(int16_t{0}) && r.FrontKeyRelease == 0) {
-        PostAsked(nullptr, r.FrontKeyRelease, int16_t{1}, asked);
+    const auto release = std::find_if(writes.begin(), writes.end(),
+                                      [](const PelmKeyWrite& w) { return w.write == 0; });
+    if (release != writes.end() && r.FrontKeyRelease == 0) {
+        PostAsked(nullptr, r.FrontKeyRelease, int16_t{1}, asked, release->order);
     }
 }
 
@@ -538,8 +557,9 @@ void SendFrontKeys(const QList<KeyWrite>& writes, const PressedIn& from,
                                              [](const KeyWrite& after) { return after.key != 0; }));
             return;
         }
-        QList<int16_t> left =
-            sent == FrontKeyWrite::KeyNotSent ? QueuedAs(*write) : QList<int16_t>{0};
+        QList<PelmKeyWrite> left = sent == FrontKeyWrite::KeyNotSent
+                                       ? QueuedAs(*write)
+                                       : QList<PelmKeyWrite>{{0, write->releaseOrder}};
         for (auto after = write + 1; after != writes.end(); ++after) {
             left += QueuedAs(*after);
         }
@@ -561,7 +581,9 @@ std::optional<uint64_t> PelmKeysTurn() {
     };
     consider(r.FrontKey != 0, RequestPostedOrder(r.FrontKey));
     consider(r.FrontKeyRelease != 0, RequestPostedOrder(r.FrontKeyRelease));
-    consider(!r.FrontKeysEarlier.isEmpty(), RequestPostedOrder(r.FrontKeysEarlier));
+    for (const PelmKeyWrite& w : r.FrontKeysEarlier) {
+        consider(true, w.order);
+    }
     return first;
 }
 
@@ -576,11 +598,50 @@ std::optional<uint64_t> KeypadTurn() {
     return EarlierOf(GroupTurn(kKeypadGroup), PelmKeysTurn());
 }
 
+// The Pelm key writes that wait, taken in the order asked up to the first asked at or after
+// `before` (the first always): what was asked after them waits behind the item asked at
+// `before`, as the Tarv and Nesk keys do.
+QList<KeyWrite> TakeFrontKeysBefore(uint64_t before) {
+    PendingRequestsRecord& r = PendingRequests;
+    QList<KeyWrite> writes;
+    const auto due = [&writes, before](uint64_t order) {
+        return writes.isEmpty() || order < before;
+    };
+    while (!r.FrontKeysEarlier.isEmpty() && due(r.FrontKeysEarlier.first().order)) {
+        const PelmKeyWrite w = r.FrontKeysEarlier.takeFirst();
+        writes.append({w.write, w.write == 0, w.order, w.order});
+    }
+    if (r.FrontKeysEarlier.isEmpty()) {
+        DropRequest(r.FrontKeysEarlier);
+    } else {
+        return writes;
+    }
+    bool keyTaken = false;
+    if (r.FrontKey != 0 && due(RequestPostedOrder(r.FrontKey))) {
+        const uint64_t order = RequestPostedOrder(r.FrontKey);
+        writes.append({TakeRequest(r.FrontKey), false, order, 0});
+        keyTaken = true;
+    }
+    if (r.FrontKey != 0 || r.FrontKeyRelease == 0 || !due(RequestPostedOrder(r.FrontKeyRelease))) {
+        return writes;
+    }
+    // The release of the key taken goes with it, in one call.
+    const uint64_t order = RequestPostedOrder(r.FrontKeyRelease);
+    static_cast<void>(TakeRequest(r.FrontKeyRelease));
+    if (keyTaken) {
+        writes.last().release = true;
+        writes.last().releaseOrder = order;
+        return writes;
+    }
+    writes.append({0, true, 0, order});
+    return writes;
+}
+
 // Lock and unlock undo each other: raised together, each is served in its turn, in the order
 // asked, for the controller it was asked for (the same word asked again takes the later place).
-// Front-panel keys go in the order pressed: the writes posted before the pending key first; the
-// keys and the keypad's lock go in the order asked too.
-void ServeKeypad() {
+// Front-panel keys go in the order pressed, each at its own place: the keys and the keypad's lock
+// go in the order asked, and so do the keys and the words of the other queues (`before`).
+void ServeKeypad(uint64_t before) {
     PendingRequestsRecord& r = PendingRequests;
     const std::optional<uint64_t> lock = GroupTurn(kKeypadGroup);
     const std::optional<uint64_t> keys = PelmKeysTurn();
@@ -590,6 +651,9 @@ void ServeKeypad() {
     if (!keys) {
         return;
     }
+    if (lock) {
+        before = std::min(before, *lock);
+    }
     // The keys of one panel go together to the controller it was pressed for.
     std::optional<AskedController> asked = RequestAskedFor(r.FrontKey);
     asked = asked ? asked : RequestAskedFor(r.FrontKeyRelease);
@@ -597,28 +661,22 @@ void ServeKeypad() {
     QWidget* window = RequestOwner(r.FrontKey);
     window = window != nullptr ? window : RequestOwner(r.FrontKeysEarlier);
     const PressedIn from(window);
-    const QList<int16_t> earlier = TakeRequest(r.FrontKeysEarlier);
-    const int16_t key = TakeRequest(r.FrontKey);
-    const bool release = TakeRequest(r.FrontKeyRelease) != 0;
+    const QList<KeyWrite> writes = TakeFrontKeysBefore(before);
     if (!StillAsked(asked, kFrontKey.name)) {
         return;
     }
     // The operator hears of a key pressed, as for the other families; a release alone lost
     // nothing (going off line let the held key go), unless the link was given up without it.
-    const bool pressed = key != 0 || std::any_of(earlier.begin(), earlier.end(),
-                                                 [](int16_t write) { return write != 0; });
-    const bool releaseDropped = release || earlier.contains(int16_t{0});
+    const bool pressed =
+        std::any_of(writes.begin(), writes.end(), [](const KeyWrite& w) { return w.key != 0; });
+    const bool releaseDropped =
+        std::any_of(writes.begin(), writes.end(), [](const KeyWrite& w) { return w.release; });
     if (releaseDropped && !CurrentInstrument.Online) {
         TellReleaseDroppedOffLine(asked.value_or(CurrentControllerAsked()));
     }
     if (DroppedOffLine(kFrontKey, pressed)) {
         return;
     }
-    QList<KeyWrite> writes;
-    for (const int16_t write : earlier) {
-        writes.append({write, write == 0});
-    }
-    writes.append({key, release});
     SendFrontKeys(writes, from, asked);
 }
 
@@ -985,7 +1043,7 @@ const std::array<WorkQueue, 13> kRequestQueues{
     WorkQueue{StepTurn, [](uint64_t) { ServeStepCommands(); }},
     WorkQueue{[]() -> Turn_ { return GroupTurn(kStepReadGroup); },
               [](uint64_t) { ServeFirst(kStepReadGroup); }},
-    WorkQueue{KeypadTurn, [](uint64_t) { ServeKeypad(); }},
+    WorkQueue{KeypadTurn, ServeKeypad},
     WorkQueue{RestartsAndSetpointTurn, [](uint64_t) { ServeRestartsAndSetpoint(); }},
     WorkQueue{ModemParametersTurn, [](uint64_t) { ServeModemParameters(); }},
     WorkQueue{[]() -> Turn_ { return GroupTurn(kTestOutputGroup); },
@@ -1082,14 +1140,20 @@ void dropSetupJobsNotServed() {
 
 }  // namespace
 
-void GestioneSetupFile() {
+// A setup job asked after askedUpTo (inside the waits of the pass that serves the jobs) waits for
+// the next pass, as any work posted meanwhile does: a step switched before it in those waits is
+// served first, by the next pass's service, and the job after it.
+void GestioneSetupFile(uint64_t askedUpTo) {
     dropSetupJobsNotServed();
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
     const SetupJob* next = NextToServe(
         std::span<const SetupJob>(kSetupJobs),
-        [](const SetupJob& j) { return SetupJobs.*j.job && !waitsForOnLine(j); },
+        [askedUpTo](const SetupJob& j) {
+            return SetupJobs.*j.job && !waitsForOnLine(j) &&
+                   RequestPostedOrder(SetupJobs.*j.job) <= askedUpTo;
+        },
         [](const SetupJob& j) { return RequestPostedOrder(SetupJobs.*j.job); });
     if (next == nullptr) {
         return;
@@ -1108,6 +1172,10 @@ void GestioneSetupFile() {
     if (job.job == &SetupJobsRecord::LoadFile && CommandLineOptions.LoadFileMode) {
         EndAfterCommandLineLoad();
     }
+}
+
+void GestioneSetupFile() {
+    GestioneSetupFile(kNothingAfter);
 }
 
 // A key that cannot reach the device is dropped with one log line rather than kept waiting for

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 #include "state/ControllerIdentity.h"
@@ -32,6 +33,10 @@ void GestioneRichieste();
 // Only a Pelm serves them; first, whatever family is current, the jobs asked for a controller no
 // longer current are dropped and the operator told.
 void GestioneSetupFile();
+// As above, for the jobs asked up to askedUpTo (a place in the order asked): the pass hands the
+// place its service reached, so that a job asked inside the pass's later waits waits for the next
+// pass, behind what was asked before it there.
+void GestioneSetupFile(uint64_t askedUpTo);
 
 // Sends all the Tarv and Nesk front-panel keys that wait, in the order pressed.
 void PressionePulsante();

@@ -25,10 +25,12 @@
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
+#include "core/EndBehindTheWayOut.h"
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "core/PhoneBookModel.h"
 #include "core/ProgramDatabase.h"
+#include "core/QuitWhenShown.h"
 #include "core/SessionEnd.h"
 #include "core/SettingsFile.h"
 #include "core/SingleInstance.h"
@@ -52,6 +54,10 @@ namespace pelm {
 namespace {
 
 constexpr uint8_t kSerialLink = 1;
+
+// The settings file was read (or the first installation made it): from then on the settings in
+// memory are the operator's, and an end writes them as the close box does.
+bool settingsReadThisRun = false;
 
 QString withSlash(const QString& folder) {
     return QDir::cleanPath(folder) + QLatin1Char('/');
@@ -235,6 +241,8 @@ std::optional<int> StartUp(const QStringList& arguments) {
     if (!LeggoOpzioni()) {
         return kExitOk;
     }
+    settingsReadThisRun = true;
+    CatchEndsBehindTheWayOutFromHere();
     FirstStart = !settingsExisted || SettingsFileRefused;
     // The window was translated when it was made, before the settings named the language.
     TranslateForm(&window);
@@ -327,6 +335,17 @@ int Main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallWheelGuard();
     InstallWindowTeardownGuard();
+    // A display that goes away under the program (the main window is shown during the start,
+    // the event loop comes later) keeps what the close box keeps: the settings once they were
+    // read (nobody chose to leave them as they were), the databases and the lock.
+    KeepWhatAnEndBehindTheWayOutWouldLose([] {
+        if (settingsReadThisRun && SaveSettingsOnClose) {
+            static_cast<void>(SaveSettingsOnClose());
+        }
+        CloseTextDatabase();
+        CloseProgramDatabase();
+        ReleaseSingleInstance();
+    });
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {
@@ -337,13 +356,17 @@ int Main(int argc, char** argv) {
         if (!InstallSessionEnd(onSessionSignal)) {
             WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
         }
+        QuitWhenShownIfAsked(MainWindow());
         MainLoop loop;
         loop.start();
+        CatchEndsBehindTheWayOutFromHere();
         status = QApplication::exec();
         // What runs behind the event loop (closing windows and databases) may wait in local
         // loops of its own: a session's signal there no longer takes the way out taken already.
         StopSessionEnd();
     }
+    // Past the start, or past the event loop: what follows is the way out itself.
+    TheWayOutIsTaken();
     UnloadMainWindow();
     CloseTextDatabase();
     CloseProgramDatabase();

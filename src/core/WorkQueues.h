@@ -32,7 +32,8 @@ inline constexpr uint64_t kNothingAfter = std::numeric_limits<uint64_t>::max();
 // at the same place in the order given). Once the item asked next is one a queue cannot serve
 // this pass (a second word, or one posted inside the waits of this pass's work), it and
 // everything asked after it wait for the next pass, so that nothing overtakes what was asked
-// before it. A queue whose item stays after its turn (it waits) holds nothing back. A pick asked
+// before it. An item its turn left waiting (written again at the next pass) keeps its place and
+// ends the service: what was asked after it waits for the next pass too. A pick asked
 // inside a wait ends the service: what is left is for the controller the pick makes current, or
 // dropped then as asked for the one left. True when the service ended with nothing left to serve
 // before the items of a queue served elsewhere in the pass (their turn has come), false when what

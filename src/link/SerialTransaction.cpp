@@ -16,7 +16,6 @@
 namespace pelm {
 namespace {
 
-constexpr double kRequestPauseSeconds = 0.015;
 constexpr qint64 kAsciiTimeoutMs = 6000;
 
 QString requestTrace(const QByteArray& request) {
@@ -41,7 +40,7 @@ void LookAfterSerialReply(uint16_t timeoutMs) {
 
 int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
                        uint16_t timeoutMs) {
-    Pausa(kRequestPauseSeconds);
+    Pausa(static_cast<double>(kSerialRequestPauseMs) / 1000.0);
     if (CommandLineOptions.DtGiven) {
         Pausa(CommandLineOptions.DtPause / 1000.0);
     }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdint>
 
 namespace pelm {
+
+// The pause before each serial request, which lets a slave that just answered turn its line
+// round.
+inline constexpr qint64 kSerialRequestPauseMs = 15;
 
 // One Modbus request over the serial port, RTU or (AsciiMode) ASCII framing:
 // pauses 15 ms (plus the "/DT" pause), throws away whatever waits on the port

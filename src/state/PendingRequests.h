@@ -37,6 +37,15 @@ struct PostedKey {
     uint64_t order = 0;                    // when it was pressed (see RequestPostedOrder)
 };
 
+// A Pelm key write that waits: a key code, or 0 for a release, with when it was asked (see
+// RequestPostedOrder): each write keeps its own place in the order asked, so a word chosen
+// between two keys goes between them.
+struct PelmKeyWrite {
+    int16_t write = 0;
+    uint64_t order = 0;
+    bool operator==(const PelmKeyWrite&) const = default;
+};
+
 // The most front-panel keys that wait for the controller at one time, on any panel: a key pressed
 // beyond them is refused with a sign, not queued.
 inline constexpr int kMostFrontKeysWaiting = 16;
@@ -62,7 +71,7 @@ struct PendingRequestsRecord {
     int16_t FrontKeyRelease = 0;  // 1 = release pending
     // Pelm key writes posted before the pending key and its release, in the order posted (a key
     // code, 0 for a release): a key pressed again while one waits comes after it.
-    QList<int16_t> FrontKeysEarlier;
+    QList<PelmKeyWrite> FrontKeysEarlier;
     // The controller that may hold a Pelm key: one whose key write it did not refuse (taken, or
     // its answer lost), with no release taken since. None: no controller holds a key.
     std::optional<AskedController> FrontKeyHeldBy;

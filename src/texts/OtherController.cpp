@@ -37,6 +37,15 @@ bool StillAskedController(const AskedController& asked) {
     return false;
 }
 
+bool StillAskedController(const AskedController& asked, int wordText) {
+    if (asked == CurrentControllerAsked()) {
+        return true;
+    }
+    // The word as its menu shows it, without the mark of its access key.
+    TellWordDroppedForControllerLeft(GetText(wordText).remove(QLatin1Char('&')));
+    return false;
+}
+
 void RunForShownController(QWidget* owner, const QString& action, std::function<void()> work) {
     const AskedController asked = CurrentControllerAsked();
     RunDeviceJob(owner, action, [asked, work = std::move(work)] {

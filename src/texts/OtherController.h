@@ -26,6 +26,11 @@ namespace pelm {
 // drops), and answers false.
 [[nodiscard]] bool StillAskedController(const AskedController& asked);
 
+// As StillAskedController, for a word the operator chose by its name (wordText: the text of its
+// menu item): the box that tells the drop names the word (TellWordDroppedForControllerLeft), so
+// that the operator knows which of his words to choose again.
+[[nodiscard]] bool StillAskedController(const AskedController& asked, int wordText);
+
 // Work a window asks for the controller it shows (a write, or a read whose answer fills the
 // window), run as a device job of the window (RunDeviceJob). The controller is taken at the
 // click: a pick asked before it may run first, and work whose turn comes with another controller

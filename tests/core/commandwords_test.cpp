@@ -360,7 +360,7 @@ TEST_F(CommandWordDispatch, AKeyLeftBehindAHeldKeysReleaseIsToldOnce) {
         prompts_.shown.clear();
         rec_.clear();
         // The held key's release, then a key pressed after it, both waiting.
-        PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<int16_t>{0});
+        PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<PelmKeyWrite>{{0, 0}});
         PostFor(nullptr, PendingRequests.FrontKey, int16_t{64});
         c.leave();
         EXPECT_TRUE(rec_.called(QStringLiteral("Comando_Tasto(0,true)")));

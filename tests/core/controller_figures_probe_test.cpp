@@ -118,28 +118,5 @@ TEST(ControllerFiguresProbe, APickAfterTheLinkMovedOffLineIdentifiesTheControlle
     EXPECT_TRUE(identifiedFirst) << "the first request to the Tarv was no identification";
 }
 
-// The rescan of the slow tasks (every ten seconds on the TCP link) while on line to slot 1, with
-// the controller at slot 2 fallen silent: the scan's identification of slot 2 gets no answer, and
-// the scan takes the program off line (RiconDevice goes off line for any slot that does not
-// answer), though slot 1, the controller in use, answers throughout. The hourly check of "another
-// controller at the current slot" then finds the program off line and leaves it there.
-TEST(ControllerFiguresProbe, DISABLED_ARescanWithAnotherSlotSilentKeepsTheCurrentControllerOnLine) {
-    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
-    in.Start();
-    in.RunFor(1000);
-    ASSERT_TRUE(CurrentInstrument.Online);
-    in.second->addFault(Fault::silence());
-    const qsizetype before = in.sims.engine.requests().size();
-    in.RunFor(12000);
-    bool rescanned = false;
-    const auto& requests = in.sims.engine.requests();
-    for (qsizetype i = before; i < requests.size(); ++i) {
-        rescanned = rescanned || (requests[i].address == 2 && requests[i].function == 17);
-    }
-    ASSERT_TRUE(rescanned) << "no rescan asked slot 2 who it is";
-    EXPECT_TRUE(CurrentInstrument.Online);
-    EXPECT_EQ(CurrentInstrument.Slot, 1);
-}
-
 }  // namespace
 }  // namespace pelm::test

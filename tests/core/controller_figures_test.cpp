@@ -27,6 +27,7 @@
 #include "core/windows/frmLogin.h"
 #include "datalog/HarmonicEvents.h"
 #include "devices/families/FamilyTurns.h"
+#include "devices/main/frmFrontOrvo.h"
 #include "setup/pages/SetupTransfer.h"
 #include "sim/SimPelmEvents.h"
 #include "state/ControllerFigures.h"
@@ -34,10 +35,12 @@
 #include "state/CustomSettings.h"
 #include "state/LinkSettings.h"
 #include "state/LoopTimes.h"
+#include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/SSDisp.h"
+#include "ui/main/Shape.h"
 #include "ui/main/UpDown.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -124,8 +127,11 @@ const std::vector<Figure>& Figures() {
         FigureOf<LinkSettings>("LinkSettings"),
         // Jobs' own: none outlives its job into the controller picked.
         ValueOf("picksWaiting", [] { return PickWaiting(); }),
-        ValueOf("restoresOwed", [] { return ControllerHeld(); }),
+        ValueOf("ControllerHeld (the closed test's restores owed)",
+                [] { return ControllerHeld(); }),
         ValueOf("lastSent", [] { return LastSentSetup().size(); }),
+        // A key held in a controller is that controller's: none is claimed held in the one picked.
+        ValueOf("FrontKeyHeldBy", [] { return PendingRequests.FrontKeyHeldBy.has_value(); }),
         {"the main window's figures and step buttons",
          [] {
              const QStringList copy = MainWindowShows();
@@ -504,6 +510,68 @@ TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBef
     }
 }
 
+// For each family: the rescan of the slow tasks while on line to slot 1, with the controller at
+// slot 2 fallen silent. A slot that answers no identification is marked absent and takes the
+// program off line, whichever slot it is, though slot 1 answers throughout; slot 1 stays the one
+// in use, and the later passes leave the program off line. Off line, nothing of slot 1 stays shown
+// as a value or enables a step button, and nothing is asked of the silent slot but who it is.
+TEST_F(ControllerFigures, ARescanWithAnotherSlotSilentGoesOffLine) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+    };
+    const Case cases[] = {
+        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.family, c.model, c.family, c.model);
+        GiveFigures(in.first, c.family);
+        in.Start();
+        in.RunFor(3000);
+        ASSERT_TRUE(CurrentInstrument.Online);
+        ASSERT_TRUE(DeviceStatus.Read);
+        in.second->addFault(Fault::silence());
+        in.Mark();
+        const qsizetype before = in.sims.engine.requests().size();
+        in.RunFor(12000);
+        QList<int> askedOfTheSilentSlot;
+        const auto& requests = in.sims.engine.requests();
+        for (qsizetype i = before; i < requests.size(); ++i) {
+            if (requests[i].address == 2) {
+                askedOfTheSilentSlot << requests[i].function;
+            }
+        }
+        ASSERT_TRUE(askedOfTheSilentSlot.contains(17)) << "no rescan asked slot 2 who it is";
+        for (const int function : askedOfTheSilentSlot) {
+            EXPECT_TRUE(function == 17 || function == 18) << "function " << function;
+        }
+        EXPECT_EQ(InstrumentTable[2].Present, 0);
+        EXPECT_FALSE(CurrentInstrument.Online);
+        EXPECT_EQ(CurrentInstrument.Slot, 1);
+        in.RunFor(12000);
+        EXPECT_FALSE(CurrentInstrument.Online);
+        frmMain& w = MainWindow();
+        for (Label* label :
+             {w.labVolt(0), w.labCurr(0), w.labOvrl(0), w.labKvar(), w.labTemp(), w.labCosf(),
+              w.labIndCap(), w.LabSetDpf(), w.labSetIndCap(), w.labWeek(), w.labSfas(0)}) {
+            EXPECT_EQ(label->text(), QStringLiteral("---")) << label->objectName().toStdString();
+        }
+        for (Panel3D* bar : {w.barVolt(), w.barCurr(), w.barOvrl(), w.barKvarPlu(), w.barKvarMin(),
+                             w.barTempPlu()}) {
+            EXPECT_EQ(bar->floodPercent(), 0) << bar->objectName().toStdString();
+        }
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(w.ssdCosf(k)->caption(), 191) << "digit " << k;
+        }
+        for (int i = 0; i < frmMain::kStepCount; ++i) {
+            EXPECT_FALSE(w.cmdStepIn(i)->isEnabled()) << "IN " << i;
+            EXPECT_FALSE(w.cmdStepOut(i)->isEnabled()) << "OUT " << i;
+        }
+        EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Message), QStringList{});
+    }
+}
+
 // Pelm A in autoset state 2 is found replaced by the hourly rescan with a Pelm of another revision
 // in state 0, which refuses its status read: "B Setup" asks nothing and writes nothing to it on A's
 // autoset state.
@@ -552,6 +620,25 @@ TEST_F(ControllerFigures, AControllersCodeNeverChangesTheEdition) {
     in.RunFor(100);
     EXPECT_EQ(in.Writes(2), QStringList{});
     EXPECT_EQ(CustomSettings.ExpPass, CustomSettings.CapBlockMarker);
+}
+
+// The Pelm front panel open across a pick of a Pelm of another model: the drawn panel names the
+// model picked and shows its LEDs (no fifth row of four on an 8-step model), not the one before's.
+TEST_F(ControllerFigures, TheFrontPanelFollowsThePelmPicked) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 1);
+    in.Start();
+    in.RunFor(1000);
+    in.Word("Front");
+    auto* panel = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->shpLed(5, 0)->isVisibleTo(panel));
+    ASSERT_EQ(panel->Image1()->familyName(), InstrumentTable[1].ModelName.trimmed());
+    ASSERT_NE(InstrumentTable[2].ModelName.trimmed(), InstrumentTable[1].ModelName.trimmed());
+    in.Pick(2);
+    in.RunFor(1000);
+    EXPECT_FALSE(panel->shpLed(5, 0)->isVisibleTo(panel));
+    EXPECT_EQ(panel->Image1()->familyName(), InstrumentTable[2].ModelName.trimmed());
+    delete panel;
 }
 
 // The harmonic events of a single-phase Pelm picked after a three-phase one are shown with its one

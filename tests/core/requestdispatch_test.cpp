@@ -120,7 +120,7 @@ TEST_F(RequestDispatch, ValueRequestsPassTheirValue) {
     EXPECT_EQ(Serve(), QStringList({"Comando_Tasto(0,true)"}));
     EXPECT_EQ(PendingRequests.FrontKeyRelease, 0);
     // Keys pressed while earlier ones waited go after them, in the order pressed.
-    PendingRequests.FrontKeysEarlier = {64, 0};
+    PendingRequests.FrontKeysEarlier = {{64, 0}, {0, 0}};
     PendingRequests.FrontKey = 32;
     PendingRequests.FrontKeyRelease = 1;
     EXPECT_EQ(Serve(), QStringList({"Comando_Tasto(64,false)", "Comando_Tasto(0,true)",

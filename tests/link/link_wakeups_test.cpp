@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -17,12 +15,14 @@
 
 #include "base/Clock.h"
 #include "base/EventPump.h"
+#include "link/LinkReply.h"
 #include "link/ModBusQuery.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "link/TcpLink.h"
 #include "state/LinkSettings.h"
 #include "support/ModbusPeers.h"
+#include "support/NoRequestPauseClock.h"
 
 namespace pelm {
 namespace {
@@ -34,26 +34,6 @@ constexpr int kRequests = 40;
 // calls. A wake-up of the program's own for each request would still add kRequests.
 constexpr int kBatches = 3;
 constexpr int kMargin = kRequests / 4;
-
-// The system's time, with pauses that only let one round of events run: a pause of the real
-// clock is a local loop of its own, ended by its timer.
-class NoPauseClock final : public Clock {
-  public:
-    NoPauseClock() {
-        timer_.start();
-        setClock(this);
-    }
-    ~NoPauseClock() override { setClock(nullptr); }
-    NoPauseClock(const NoPauseClock&) = delete;
-    NoPauseClock& operator=(const NoPauseClock&) = delete;
-
-    qint64 monotonicMs() const override { return timer_.elapsed(); }
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    void sleepMs(qint64 /*ms*/) override { eventPump().processEvents(); }
-
-  private:
-    QElapsedTimer timer_;
-};
 
 struct SystemCalls {
     qint64 reads = 0;
@@ -200,7 +180,7 @@ TEST_F(LinkWakeUpsTest, ASerialRequestWakesTheProgramOnlyForItsReply) {
     test::LibmodbusSlave slave;
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
     ASSERT_TRUE(slave.start(pty.peerSide(), 1, {1, 2, 3})) << slave.error().toStdString();
-    const NoPauseClock noPause;
+    const test::NoRequestPauseClock noPause;
     openSerial(pty);
     if (HasFatalFailure()) {
         return;
@@ -227,23 +207,41 @@ TEST_F(LinkWakeUpsTest, ATcpRequestRunsNoRoundOfEventsBesideItsWait) {
 }
 
 // The pause before each serial request lets the window events in: here its own round and the
-// clock's, two a request, beside the wait's first look.
-// Disabled: the count follows the machine's load. Under load the peer's usual answer time grows
-// until the link holds each answer, and the hold waits on this test's clock, whose sleep does not
-// pause, so the hold runs thousands of rounds (6652 against 130 with every core busy). To come
-// back once the hold's wait sleeps on the same clock the test lets through.
-TEST_F(LinkWakeUpsTest, DISABLED_ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) {
+// clock's, two a request, beside the wait's first look. A hold of an answer (under load the
+// peer's answer times spread, and a quick answer is held) sleeps in the clock's wait.
+TEST_F(LinkWakeUpsTest, ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) {
     test::PtyPair pty;
     test::LibmodbusSlave slave;
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
     ASSERT_TRUE(slave.start(pty.peerSide(), 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
         << slave.error().toStdString();
-    const NoPauseClock noPause;
+    const test::NoRequestPauseClock noPause;
     openSerial(pty);
     if (HasFatalFailure()) {
         return;
     }
     EXPECT_LE(roundsOfRequests(), 3 * kRequests + kMargin);
+}
+
+// The hold of an answer on the program's own clock sleeps until its end: a look for bytes come
+// late, the clock's sleep (one round of events and a local loop ended by its timer) and a look
+// again, a few rounds whatever the hold's length, where a sleep that did not sleep would spin.
+TEST(LinkHoldOnTheSystemClock, TheHoldOfAnAnswerSleepsItsGapOut) {
+    ForgetLinkState(LinkKind::Tcp);
+    // Each word of a peer out of step doubles the gap its answers are held: 20, 40, 80 ms.
+    for (int i = 0; i < 3; ++i) {
+        NoteBytesBeforeRequest(LinkKind::Tcp, 5, kSettleGapMaxMs);
+    }
+    ASSERT_EQ(LinkExtraGapMs(LinkKind::Tcp), 4 * kOutOfStepGapMs);
+    const CountingPump pump;
+    const auto nothingCame = []() -> std::optional<QByteArray> { return QByteArray(); };
+    const qint64 now = clock().monotonicMs();
+    EXPECT_EQ(HoldAnswer(
+                  LinkKind::Tcp, 7, nothingCame, [] { return true; }, now, now, kSettleGapMaxMs),
+              7);
+    EXPECT_GE(clock().monotonicMs() - now, 4 * kOutOfStepGapMs);
+    EXPECT_LE(pump.rounds, 8);
+    ForgetLinkState(LinkKind::Tcp);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(DropsToldAtAHangUp, KeysLetGoAndWorkLeftBehindAreOneBox) {
 
     // The held key's release and a key pressed after it wait; then the hang-up is chosen, and the
     // keypad's lock after it, both for the station called.
-    PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<int16_t>{0});
+    PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<PelmKeyWrite>{{0, 0}});
     PostFor(nullptr, PendingRequests.FrontKey, int16_t{64});
     PostCommandWord(QStringLiteral("MdmHang"));
     PostCommandWord(QStringLiteral("Lock"));

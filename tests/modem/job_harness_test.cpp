@@ -419,7 +419,8 @@ TEST_F(ModemWindowJobs, IncomingCallPrompt) {
     ExpectJobUndisturbed(scenario);
 }
 
-TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
+// The Pelm modem parameters window writes an identity the operator typed.
+JobScenario pelmModemWrite() {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) {
         pelmAtSlotOne(installation);
@@ -457,7 +458,38 @@ TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
                 << "a write broken off by the close was stored";
         }
     };
-    ExpectJobUndisturbed(scenario);
+    return scenario;
+}
+
+// The Tarv modem pages window writes an identity the operator typed, a request per byte.
+JobScenario tarvModemWrite() {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation);
+        // A close that ends the write leaves the edit unsent: the window asks before it drops
+        // it, and the operator lets it close.
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
+    scenario.open = [](SimInstallation&) {
+        auto* window = qobject_cast<frmMdmParVesk*>(ShownForm("frmMdmParVesk"));
+        window->RxButton()->click();
+        EXPECT_TRUE(MainLoopPass());
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        auto* w = qobject_cast<frmMdmParVesk*>(window);
+        ASSERT_TRUE(w->TxButton()->isEnabled());
+        w->box(QStringLiteral("QurId"))->setText(QStringLiteral("Operator's plant"));
+        w->TxButton()->click();
+        ASSERT_TRUE(MainLoopPass());
+    };
+    // The close ends the write before its next byte.
+    scenario.endsOnClose = true;
+    return scenario;
+}
+
+TEST_F(ModemWindowJobs, PelmModemParametersTransmit) {
+    ExpectJobUndisturbed(pelmModemWrite());
 }
 
 // Receive in each modem parameters window, after the read of its opening (if any).
@@ -495,29 +527,18 @@ TEST_F(ModemWindowJobs, ModemParametersReceive) {
 }
 
 TEST_F(ModemWindowJobs, TarvModemPagesTransmit) {
-    JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) {
-        TarvOnLineAtSlotOne(installation);
-        // A close that ends the write leaves the edit unsent: the window asks before it drops
-        // it, and the operator lets it close.
-        installation.prompts.defaultAnswer = PromptAnswer::Yes;
-    };
-    scenario.open = [](SimInstallation&) {
-        auto* window = qobject_cast<frmMdmParVesk*>(ShownForm("frmMdmParVesk"));
-        window->RxButton()->click();
-        EXPECT_TRUE(MainLoopPass());
-        return window;
-    };
-    scenario.start = [](SimInstallation&, QWidget* window) {
-        auto* w = qobject_cast<frmMdmParVesk*>(window);
-        ASSERT_TRUE(w->TxButton()->isEnabled());
-        w->box(QStringLiteral("QurId"))->setText(QStringLiteral("Operator's plant"));
-        w->TxButton()->click();
-        ASSERT_TRUE(MainLoopPass());
-    };
-    // The close ends the write, a request per byte, before its next byte.
-    scenario.endsOnClose = true;
-    ExpectJobUndisturbed(scenario);
+    ExpectJobUndisturbed(tarvModemWrite());
+}
+
+// A close (or Esc) inside the write, while the window still holds the edit not sent, asks first
+// whether to drop it, before the write is told to end: kept, the write goes on whole.
+TEST_F(ModemWindowJobs, AWriteGoesOnWholeWhenItsWindowsCloseKeepsTheEdit) {
+    {
+        SCOPED_TRACE("frmMdmPar");
+        ExpectJobGoesOnWhenTheCloseKeepsTheEdits(pelmModemWrite());
+    }
+    SCOPED_TRACE("frmMdmParVesk");
+    ExpectJobGoesOnWhenTheCloseKeepsTheEdits(tarvModemWrite());
 }
 
 }  // namespace

@@ -238,10 +238,16 @@ void runOpened(const JobScenario& scenario, Disturbance disturbance, SimInstalla
                 run.passRefused = !MainLoopPass();
                 return;
             case Disturbance::Close:
+                if (scenario.answerAtClose) {
+                    installation.prompts.script.push_front(*scenario.answerAtClose);
+                }
                 window->close();
                 run.openDuringJob = window != nullptr && window->isVisible();
                 return;
             case Disturbance::Escape:
+                if (scenario.answerAtClose) {
+                    installation.prompts.script.push_front(*scenario.answerAtClose);
+                }
                 QTest::keyClick(window, Qt::Key_Escape);
                 run.openDuringJob = window != nullptr && window->isVisible();
                 return;
@@ -430,6 +436,41 @@ void ExpectJobUndisturbed(const JobScenario& scenario) {
         EXPECT_TRUE(run.closedAfterJob)
             << "the close asked during the job did not come as it ended";
         EXPECT_TRUE(run.opened);
+    }
+}
+
+void ExpectJobGoesOnWhenTheCloseKeepsTheEdits(const JobScenario& scenario) {
+    int questions = 0;
+    JobScenario undisturbed = scenario;
+    undisturbed.check = [&questions, check = scenario.check](SimInstallation& installation) {
+        questions = installation.prompts.count(RecordingPrompts::Kind::Question);
+        if (check) {
+            check(installation);
+        }
+    };
+    const JobRun reference = RunJob(undisturbed, Disturbance::None);
+    const int questionsOfTheJob = questions;
+    for (const Disturbance disturbance : {Disturbance::Close, Disturbance::Escape}) {
+        SCOPED_TRACE(DisturbanceName(disturbance).toStdString() + ", the edits kept");
+        JobScenario kept = undisturbed;
+        const qsizetype counted =
+            scenario.peerRequests ? reference.peerRequests.size() : reference.requests.size();
+        kept.disturbAt =
+            scenario.disturbAt > 0 ? scenario.disturbAt : static_cast<int>(counted + 1) / 2;
+        kept.endsOnClose = false;
+        kept.answerAtClose = PromptAnswer::No;
+        const JobRun run = RunJob(kept, disturbance);
+        EXPECT_TRUE(run.disturbed);
+        EXPECT_EQ(run.busyRefusals, 0);
+        EXPECT_EQ(questions, questionsOfTheJob + 1);
+        EXPECT_TRUE(run.openDuringJob);
+        EXPECT_FALSE(run.closedAfterJob) << "the window kept went away";
+        ASSERT_EQ(run.requests.size(), reference.requests.size())
+            << "the job was cut before the operator's answer";
+        for (qsizetype i = 0; i < run.requests.size(); ++i) {
+            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw) << i;
+        }
+        EXPECT_EQ(run.peerRequests, reference.peerRequests);
     }
 }
 

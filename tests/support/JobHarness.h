@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "sim/SimRequest.h"
 #include "support/SimInstallation.h"
@@ -70,6 +71,9 @@ struct JobScenario {
     // empty), not check.
     bool endsOnClose = false;
     std::function<void(SimInstallation&)> checkAfterClose;
+    // The operator's answer to the question the close (or Esc) asks, the next one asked; none:
+    // the installation's default answer.
+    std::optional<PromptAnswer> answerAtClose;
 
     // The window is opened as its menu item opens it: this command word is posted and passes of
     // the main loop run until the window named formName is shown, modally, inside a pass; open
@@ -160,6 +164,12 @@ void AnotherJobReads(SimInstallation& installation);
 
 // Runs the scenario undisturbed and with every disturbance, and reports with gtest what broke.
 void ExpectJobUndisturbed(const JobScenario& scenario);
+
+// For a window whose job runs while it holds edits not sent: a close (or Esc) inside the job
+// asks first whether to drop them, before the job is told to end. Kept (the operator's No), the
+// job goes on whole, as undisturbed (its own questions answered as there), the scenario's check
+// holds, and the window stays; the close's question is asked once.
+void ExpectJobGoesOnWhenTheCloseKeepsTheEdits(const JobScenario& scenario);
 
 // One run of the scenario's click inside the host job's wait.
 [[nodiscard]] QueuedRun RunQueued(const JobScenario& scenario, BeforeTurn what);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
@@ -29,9 +30,9 @@
 #include "state/QueryOk.h"
 #include "texts/Texts.h"
 #include "ui/main/CurrentControllerName.h"
-#include "ui/main/frmMain.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
+#include "ui/main/frmMain.h"
 
 namespace pelm {
 namespace {
@@ -407,7 +408,7 @@ void frmFrontOrvo::Image1_MouseDown(double xTw, double yTw) {
         if (xTw > key.left && xTw < key.right) {
             if (postPress(key.code)) {
                 keys_[static_cast<size_t>(i)]->show();
-                keyHeld_ = true;
+                keyHeldOn_ = CurrentControllerAsked();
             }
             return;
         }
@@ -426,7 +427,7 @@ void frmFrontOrvo::Image1_MouseUp() {
 bool frmFrontOrvo::postPress(int16_t code) {
     PendingRequestsRecord& r = PendingRequests;
     const auto waiting = std::count_if(r.FrontKeysEarlier.begin(), r.FrontKeysEarlier.end(),
-                                       [](int16_t write) { return write != 0; }) +
+                                       [](const PelmKeyWrite& w) { return w.write != 0; }) +
                          (r.FrontKey != 0 ? 1 : 0);
     if (waiting >= kMostFrontKeysWaiting) {
         WriteLog(QStringLiteral("  Comando_Tasto ") + QString::number(code) +
@@ -434,18 +435,24 @@ bool frmFrontOrvo::postPress(int16_t code) {
         prompts().beep();
         return false;
     }
+    // The key and release that wait go in front of the new key, each keeping its own place in
+    // the order asked: a word chosen between two keys is served between them.
     if (r.FrontKey != 0) {
-        r.FrontKeysEarlier.append(r.FrontKey);
+        const uint64_t order = RequestPostedOrder(r.FrontKey);
+        r.FrontKeysEarlier.append({TakeRequest(r.FrontKey), order});
     }
     // A release waiting for a controller left since (over another link) cannot reach it: it does
     // not join this controller's keys.
     const bool releaseHere =
         RequestAskedFor(r.FrontKeyRelease).value_or(CurrentControllerAsked()) ==
         CurrentControllerAsked();
+    const uint64_t releaseOrder = RequestPostedOrder(r.FrontKeyRelease);
     if (TakeRequest(r.FrontKeyRelease) != 0 && releaseHere) {
-        r.FrontKeysEarlier.append(0);
+        r.FrontKeysEarlier.append({0, releaseOrder});
     }
-    PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
+    if (!r.FrontKeysEarlier.isEmpty()) {
+        PostFor(this, r.FrontKeysEarlier, r.FrontKeysEarlier);
+    }
     PostFor(this, r.FrontKey, code);
     return true;
 }
@@ -453,11 +460,17 @@ bool frmFrontOrvo::postPress(int16_t code) {
 // Only a key that this window pressed is released: a click beside the keys, or without a
 // login, sends the device nothing at all. The release belongs to no window: a key sent stays
 // held in the controller until its release comes, whether the panel is still open or not.
+// A key held down while the program left its controller (a pick, a switch of link) was let go
+// there as it left: the controller current now took no key from this press, and gets no release.
 void frmFrontOrvo::releaseHeldKey() {
-    if (!keyHeld_) {
+    const std::optional<AskedController> pressedOn = std::exchange(keyHeldOn_, std::nullopt);
+    if (!pressedOn) {
         return;
     }
-    keyHeld_ = false;
+    if (*pressedOn != CurrentControllerAsked()) {
+        WriteLog(QStringLiteral("  Comando_Tasto: the key was let go as its controller was left"));
+        return;
+    }
     PostFor(nullptr, PendingRequests.FrontKeyRelease, 1);
 }
 
@@ -483,8 +496,8 @@ void frmFrontOrvo::closeEvent(QCloseEvent* event) {
     for (Shape* frame : keys_) {
         frame->hide();
     }
-    const bool pressed = keyHeld_ || r.FrontKey != 0 || !r.FrontKeysEarlier.isEmpty();
-    keyHeld_ = false;
+    const bool heldHere = std::exchange(keyHeldOn_, std::nullopt) == CurrentControllerAsked();
+    const bool pressed = heldHere || r.FrontKey != 0 || !r.FrontKeysEarlier.isEmpty();
     static_cast<void>(TakeRequest(r.FrontKey));
     static_cast<void>(TakeRequest(r.FrontKeysEarlier));
     // The release outlives the window, for the controller the keys went to.

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "state/ControllerIdentity.h"
 
 class QWidget;
 
@@ -115,7 +118,8 @@ class frmFrontOrvo : public QDialog {
     std::array<SSDisp*, 4> digi2_{};
     std::array<std::array<Shape*, kLedsPerRow>, kLedRows> leds_{};
     std::array<Shape*, kKeys> keys_{};
-    bool keyHeld_ = false;
+    // The controller a key held down on the panel was sent to: its release goes there alone.
+    std::optional<AskedController> keyHeldOn_;
 };
 
 // The window factory that ShowForm uses for "frmFrontOrvo".

@@ -70,8 +70,9 @@ void SetupDialog::reject() {
 }
 
 bool MayDropUnsentEdits(std::initializer_list<const SetupDialog*> windows) {
+    // A window the operator let go already (its close asked first, inside its job) asks no more.
     const bool edited = std::any_of(windows.begin(), windows.end(), [](const SetupDialog* w) {
-        return w != nullptr && w->ShowsUnsentEdits();
+        return w != nullptr && w->ShowsUnsentEdits() && w->AsksAtCloseNow();
     });
     return !edited || AgreesToDropEdits();
 }

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "base/ControllerPick.h"
 #include "base/Cp1252Validator.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
@@ -314,9 +313,9 @@ bool frmTest::QueryUnload() {
         if (!closeAsked_ && !OfferTestRestore() && TestController == CurrentController()) {
             PostRaisedByProgram(nullptr, PendingRequests.Reboot, true, CurrentControllerAsked());
         }
+        // What the close posted goes to the test's controller: a pick waits until it is served
+        // (ControllerHeld reads it from the requests themselves).
         RestoreTestMode(false);
-        // What the close posted goes to the test's controller: a pick waits until it is served.
-        HoldForTestRestores();
     }
     closeAsked_ = false;
     TestState = TestStates::None;

@@ -3,6 +3,7 @@
 #include "state/CurrentDevice.h"
 
 #include <QAction>
+#include <QHash>
 #include <QToolBar>
 #include <QWidget>
 
@@ -206,6 +207,37 @@ void refreshToolbar(const QWidget& window) {
     }
 }
 
+// The window's menu items by name, taken in one walk of the window rather than a search of the
+// whole window per item (a table names some two hundred, and the tables are applied on every
+// slow tick while on line). For a name that several items share it keeps the one FindMenuItem
+// finds: the walk takes an object's own children before their children, in order, as the search
+// does.
+class MenuItemIndex {
+  public:
+    explicit MenuItemIndex(const QWidget& window) { take(window); }
+
+    [[nodiscard]] QAction* find(const QString& name) const { return items_.value(name); }
+    [[nodiscard]] QAction* command(int index) const {
+        return find(QStringLiteral("mnuComandiList(%1)").arg(index));
+    }
+
+  private:
+    void take(const QObject& parent) {
+        const QObjectList& children = parent.children();
+        for (QObject* child : children) {
+            auto* action = qobject_cast<QAction*>(child);
+            if (action != nullptr && !items_.contains(action->objectName())) {
+                items_.insert(action->objectName(), action);
+            }
+        }
+        for (const QObject* child : children) {
+            take(*child);
+        }
+    }
+
+    QHash<QString, QAction*> items_;
+};
+
 QAction* buttonOf(const QWidget& window, const ToolbarTableRow& row) {
     if (row.key[0] != '\0') {
         return FindToolbarButton(window, QString::fromLatin1(row.key));
@@ -315,9 +347,10 @@ void ImpostaVisibilitaMenu(QWidget& window, uint8_t familyCode) {
         UserLogin = true;
     }
     const AccessConditions current = CurrentAccessConditions();
+    const MenuItemIndex items(window);
     for (const MenuTableRow& row : kMenuTable) {
         for (const QString& name : RowItems(row.items)) {
-            applyVisible(FindMenuItem(window, name), row.shown.at(*column), current);
+            applyVisible(items.find(name), row.shown.at(*column), current);
         }
     }
 }
@@ -328,9 +361,10 @@ void ImpostaAbilitazioneMenu(QWidget& window, uint8_t familyCode) {
         return;
     }
     const AccessConditions current = CurrentAccessConditions();
+    const MenuItemIndex items(window);
     for (const MenuTableRow& row : kMenuTable) {
         for (const QString& name : RowItems(row.items)) {
-            applyEnabled(FindMenuItem(window, name), row.enabled.at(*column), current);
+            applyEnabled(items.find(name), row.enabled.at(*column), current);
         }
     }
     const bool fendra = IsFendraEdition();
@@ -339,8 +373,7 @@ void ImpostaAbilitazioneMenu(QWidget& window, uint8_t familyCode) {
             continue;
         }
         for (const QString& index : RowItems(row.items)) {
-            applyEnabled(FindCommandItem(window, index.toInt()), fendra ? row.fendra : row.other,
-                         current);
+            applyEnabled(items.command(index.toInt()), fendra ? row.fendra : row.other, current);
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <iterator>
+
 #include "ui/main/ImageList.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
@@ -361,10 +363,12 @@ void frmMain::buildStatusBar() {
     }
 }
 
+// The panels stand in the order of their table, so the table's keys name them without a look
+// at each panel's property (the status bar is written several times a pass on line).
 Label* frmMain::statusPanel(const QString& key) const {
-    for (Label* p : panels_) {
-        if (p->property("key").toString() == key) {
-            return p;
+    for (std::size_t i = 0; i < panels_.size() && i < std::size(kPanels); ++i) {
+        if (key == QLatin1String(kPanels[i].key)) {
+            return panels_[i];
         }
     }
     return nullptr;

@@ -171,9 +171,12 @@ WayOut wayOut;
 // load failed.
 void quitProgram() {
     wayOut.running = true;
-    const auto over = qScopeGuard([] { wayOut = {}; });
-    if (!CloseWindowsBeforeEnd()) {
+    // Kept or over, the end leaves no window kept from use.
+    const auto over = qScopeGuard([] {
+        wayOut = {};
         OpenWindowsKeepAsking();
+    });
+    if (!CloseWindowsBeforeEnd()) {
         return;
     }
     if (CommandLineOptions.LoadFileMode && !wayOut.loadOver) {
@@ -468,24 +471,33 @@ void frmMainEvents::labSfas_Click(int index) {
     GaugeSelection.Angle = static_cast<uint8_t>(next);
 }
 
-// A pick that a held controller keeps waiting (the capacitor-bank test, or its restores after its
-// window closed) is not shown as made: the list goes on showing the controller in use, the one
-// Online connects and the test works with, and the operator hears why the pick waits.
+// A pick that cannot be served yet is not shown as made: the list goes on showing the controller
+// in use, the one the work under way, the words chosen meanwhile and Online go to, until the switch
+// runs (going on line, the list shows the controller picked). A pick that waits only for the job
+// under way is served as that job ends, moments later: nothing is said. One that a held controller
+// keeps waiting (the capacitor-bank test, or its restores after its window closed) may wait long,
+// and the operator hears why.
 void frmMainEvents::InstList_Click(int index) {
     if (index < 0) {
         return;
     }
     AskPick(static_cast<int16_t>(index + 1));
     const CurrentInstrumentRecord& current = CurrentInstrument;
-    if (current.RequestedSlot == current.Slot || !ControllerHeld()) {
+    if (current.RequestedSlot == current.Slot) {
+        return;
+    }
+    const bool held = ControllerHeld();
+    if (!held && !PickWaiting()) {
         return;
     }
     {
         const QSignalBlocker quiet(window_.InstList());
         window_.InstList()->setCurrentIndex(current.Slot - 1);
     }
-    prompts().message(GetText(kPickWaitsForTheHeldControllerText), QString(),
-                      PromptIcon::Information);
+    if (held) {
+        prompts().message(GetText(kPickWaitsForTheHeldControllerText), QString(),
+                          PromptIcon::Information);
+    }
 }
 
 void frmMainEvents::mnuComandiList_Click(int index) {

@@ -51,7 +51,7 @@ TEST_F(OptionsDropsTold, APickAfterTheOptionsClosedOffLineTellsWhatItDrops) {
         InstrumentTable[2].DeviceType = 1;
         // Off line, a key let go and one pressed after it: the options drop them as they open,
         // and say so, as keys pressed off line.
-        PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<int16_t>{0});
+        PostFor(nullptr, PendingRequests.FrontKeysEarlier, QList<PelmKeyWrite>{{0, 0}});
         PostFor(nullptr, PendingRequests.FrontKey, int16_t{64});
         TellKeysDroppedAtSwitch(ReleaseKeyBeforeSwitch());
         ASSERT_EQ(told(8602), 1);

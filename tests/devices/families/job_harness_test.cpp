@@ -176,12 +176,20 @@ TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     ExpectJobUndisturbed(scenario);
 }
 
+// The page's typed text, written: a close inside the write asks first whether to drop the text
+// not sent yet. Let go, the write ends before its next line; kept, it goes on whole.
 TEST_F(FamilyWindowJobs, InformationPageWrite) {
     JobScenario scenario;
-    scenario.setUp = [](SimInstallation& installation) { TarvOnLineAtSlotOne(installation, 3); };
+    scenario.setUp = [](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation, 3);
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
     scenario.open = [](SimInstallation&) {
         QWidget* window = ShownForm("frmPageInfo");
-        qobject_cast<frmPageInfo*>(window)->txtLine(0)->setText(QStringLiteral("Operator's text"));
+        auto* page = qobject_cast<frmPageInfo*>(window);
+        page->txtLine(0)->setText(QStringLiteral("Operator's text"));
+        // The last line typed too: it is not sent yet when the close comes, half-way.
+        QTest::keyClicks(page->txtLine(7), QStringLiteral("Operator's last line"));
         return window;
     };
     scenario.start = [](SimInstallation&, QWidget*) {
@@ -190,6 +198,7 @@ TEST_F(FamilyWindowJobs, InformationPageWrite) {
     };
     scenario.endsOnClose = true;
     ExpectJobUndisturbed(scenario);
+    ExpectJobGoesOnWhenTheCloseKeepsTheEdits(scenario);
 }
 
 // Read in the Tarv windows that read a block of the controller: the job its Read asks for.

@@ -30,6 +30,7 @@
 #include "state/LoopTimes.h"
 #include "state/PelmSetpoint.h"
 #include "support/JobHarness.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
@@ -75,6 +76,12 @@ std::string MessagesShown(const SimInstallation& installation) {
         }
     }
     return messages.join('|').toStdString();
+}
+
+// The box that tells a word chosen by its menu name dropped for a controller left: it names the
+// word (its menu text, without the mark of its access key).
+std::string WordDroppedBox(int menuText) {
+    return GetText(9045).arg(GetText(menuText).remove(QLatin1Char('&'))).toStdString();
 }
 
 class PickAndCommand : public ::testing::Test {
@@ -217,14 +224,16 @@ TEST_F(PickAndCommand, ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
 // Every request word the main window and the front panels post, asked for the controller at slot
 // 1 during a pass's wait and followed in the same wait by a pick of slot 2 (of the same family):
 // none reaches slot 2 once the pick has run, nor slot 1 after it; each is dropped, and the operator
-// is told once that it was asked for another controller. The same request without the pick
-// reaches slot 1, so the table drives what it claims.
+// is told once that it was asked for another controller, naming the word when it is one chosen
+// from the menu by name. The same request without the pick reaches slot 1, so the table drives
+// what it claims.
 TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
     struct Case {
         const char* name;
         Family family;
         int reg;
         std::function<void(frmMainEvents*)> ask;
+        int menuText = 0;  // a word chosen by name: its menu text, which its drop names
     };
     const auto menu = [](const char* item) {
         return
@@ -242,15 +251,15 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
          [](frmMainEvents* e) { e->cmdStepIn_Click(0); }},
         {"step out", Family::Tarv, PelmRegister::StepOut,
          [](frmMainEvents* e) { e->cmdStepOut_Click(0); }},
-        {"manual mode", Family::Tarv, PelmRegister::Mode, menu("mnuModeMan")},
+        {"manual mode", Family::Tarv, PelmRegister::Mode, menu("mnuModeMan"), 2015},
         {"Tarv front key", Family::Tarv, 0x2200, tarvKey},
         {"Pelm set-point bar", Family::Pelm, PelmRegister::Setpoint,
          [](frmMainEvents*) {
              MainWindow().barSetPoint()->triggerAction(QAbstractSlider::SliderSingleStepSub);
          }},
         {"voltage peaks reset", Family::Pelm, PelmRegister::Reset, menu("mnuResetVoltPeak")},
-        {"keypad lock", Family::Pelm, PelmRegister::KeypadLock, menu("mnuLock")},
-        {"automatic mode", Family::Pelm, PelmRegister::Mode, menu("mnuModeAut")},
+        {"keypad lock", Family::Pelm, PelmRegister::KeypadLock, menu("mnuLock"), 2159},
+        {"automatic mode", Family::Pelm, PelmRegister::Mode, menu("mnuModeAut"), 2014},
     };
     for (const Case& c : cases) {
         for (const bool pick : {false, true}) {
@@ -305,7 +314,8 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
                 continue;
             }
             EXPECT_EQ(written.join(' ').toStdString(), std::string());
-            EXPECT_EQ(messages.join('|').toStdString(), GetText(8601).toStdString());
+            EXPECT_EQ(messages.join('|').toStdString(),
+                      c.menuText != 0 ? WordDroppedBox(c.menuText) : GetText(8601).toStdString());
         }
         delete FindForm(QStringLiteral("frmFrontTarv8"));
         PendingRequests = {};
@@ -417,7 +427,8 @@ TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherCont
 // The keypad's lock and unlock are chosen for slot 1, then slot 2 is picked: the pick runs first
 // and each word is dropped at its turn, one a pass. The program goes off line and back to slot 2
 // between the two (a restart of the link, a reconnection): that is no change of controller, so
-// the operator is told once for both words, not once again for the second.
+// the operator is told once for both words, not once again for the second; the one box names
+// the first word dropped.
 TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
@@ -433,7 +444,7 @@ TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
     LoopTimes = {};
     ASSERT_TRUE(MainLoopPass());
     ASSERT_EQ(CurrentInstrument.Slot, 2);
-    ASSERT_EQ(MessagesShown(installation), GetText(8601).toStdString());
+    ASSERT_EQ(MessagesShown(installation), WordDroppedBox(2159));
 
     loopOps().GoOffline();
     loopOps().GoOnline();
@@ -443,7 +454,7 @@ TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
         EXPECT_TRUE(MainLoopPass());
     }
     EXPECT_TRUE(NextCommandWord().isEmpty());
-    EXPECT_EQ(MessagesShown(installation), GetText(8601).toStdString());
+    EXPECT_EQ(MessagesShown(installation), WordDroppedBox(2159));
     QStringList keypad;
     for (const sim::SimRequest& r : installation.engine.requests()) {
         if (r.function == 6 && r.reg == PelmRegister::KeypadLock) {

@@ -1,6 +1,8 @@
 // The Pelm front panel: opened by "Front", refreshed from the simulated controller, and its
 // keys posted only while logged in, released, and sent through the main loop's pass.
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -479,6 +481,27 @@ TEST_F(FrontPanel, APickWhileTheKeyIsWrittenStillReleasesTheKeysController) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// A key sent and still held down (the mouse button not let go) when a pick of slot 2, asked
+// while the key was written, switches: the key is let go in slot 1 before the program leaves it,
+// and letting go of the mouse afterwards sends slot 2 nothing, as no key went there.
+TEST_F(FrontPanel, AKeyHeldDownAcrossAPickIsLetGoInItsOwnControllerOnly) {
+    WithASecondPelmAndTheFirstCurrent();
+    pelm_->addFault(sim::Fault::delay(20).onFunction(6));
+    const std::shared_ptr<bool> posted =
+        DuringTheNextKeyWrite([] { MainWindow().InstList()->setCurrentIndex(1); });
+    Press(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(*posted);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    Release(4000, 6480);
+    ASSERT_TRUE(MainLoopPass());
+    ASSERT_TRUE(MainLoopPass());
+    EXPECT_EQ(Writes(), (QStringList{"1:300b=16", "1:300b=0"}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // A key pressed and let go, then Options chosen, all before the pass: the release that Options
 // writes first must not leave the key, written after it, held in the controller when Options is
 // cancelled and the same controller stays current.
@@ -759,7 +782,9 @@ TEST_P(ReleaseLeftOffLine, IsToldAsAKeyThatMayBeHeld) {
     rec_.onEvents = nullptr;
     // The release met the silence: it waits for the next pass, and the key may be held.
     ASSERT_TRUE(PendingRequests.FrontKeyRelease != 0 ||
-                PendingRequests.FrontKeysEarlier.contains(int16_t{0}));
+                std::any_of(PendingRequests.FrontKeysEarlier.begin(),
+                            PendingRequests.FrontKeysEarlier.end(),
+                            [](const PelmKeyWrite& w) { return w.write == 0; }));
     ASSERT_TRUE(PendingRequests.FrontKeyHeldBy.has_value());
     // The carrier is lost: the program goes off line as the modem's watch makes it.
     pelm::GoOffline();

@@ -61,15 +61,14 @@ class KeysAndWordsOrder : public test::CommandsFixture {
 // posted again keeps its first place), and ServeKeypad sends the whole run at its turn, ignoring
 // the `before` the one queue hands it (the Tarv and Nesk keys stop there): a key pressed after a
 // word overtakes it.
-TEST_F(KeysAndWordsOrder, DISABLED_AKeyPressedAfterAWordIsWrittenAfterIt) {
+TEST_F(KeysAndWordsOrder, AKeyPressedAfterAWordIsWrittenAfterIt) {
     Click(1400);
     MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger();
     Click(2700);
     for (int pass = 0; pass < 4; ++pass) {
         ASSERT_TRUE(MainLoopPass());
     }
-    EXPECT_EQ(Written(),
-              (QStringList{"1:300b=64", "1:300b=0", "mode", "1:300b=32", "1:300b=0"}));
+    EXPECT_EQ(Written(), (QStringList{"1:300b=64", "1:300b=0", "mode", "1:300b=32", "1:300b=0"}));
 }
 
 // Held: a key pressed and let go, then Manual, and no key after: the key goes first.
@@ -88,7 +87,7 @@ TEST_F(KeysAndWordsOrder, AKeyAloneBeforeAWordIsWrittenBeforeIt) {
 // chosen after it (seen: key, mode, key, release): the key put back holds nothing back in the
 // pass, and PutBackFrontKeys re-posts it with a new place in the order asked besides (the Tarv
 // and Nesk keys put back keep their own place, but are overtaken in the pass all the same).
-TEST_F(KeysAndWordsOrder, DISABLED_AKeyWrittenAgainKeepsItsPlaceBeforeAWordChosenAfterIt) {
+TEST_F(KeysAndWordsOrder, AKeyWrittenAgainKeepsItsPlaceBeforeAWordChosenAfterIt) {
     pelm_->addFault(sim::Fault::exception(6).onFunction(6).onRegister(0x300B).forTimes(1));
     Click(1400);
     MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger();

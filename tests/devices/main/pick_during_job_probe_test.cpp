@@ -33,7 +33,7 @@ class PickDuringAJob : public ::testing::Test {
 // it, and nothing tells the operator that the pick waits: InstList_Click explains and shows the
 // controller in use only when a bank test or its restores hold the controller, not when a job
 // runs.
-TEST_F(PickDuringAJob, DISABLED_TheListShowsTheControllerInUseOrSaysWhyThePickWaits) {
+TEST_F(PickDuringAJob, TheListShowsTheControllerInUseOrSaysWhyThePickWaits) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
     ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
@@ -74,8 +74,8 @@ TEST_F(PickDuringAJob, DISABLED_TheListShowsTheControllerInUseOrSaysWhyThePickWa
     ASSERT_TRUE(acted);
     ASSERT_TRUE(insideAJob);
     ASSERT_EQ(slotInUse, 1);
-    EXPECT_TRUE(listShows == 0 || told > 0)
-        << "the list shows slot " << listShows + 1 << " while slot 1 is in use, and nothing is said";
+    EXPECT_TRUE(listShows == 0 || told > 0) << "the list shows slot " << listShows + 1
+                                            << " while slot 1 is in use, and nothing is said";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // to the controller picked.
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <vector>
@@ -83,6 +84,12 @@ TEST_F(SetupJobAfterPick, ALoadAskedBeforeATarvWasPickedIsNotWrittenWhenTheFirst
     }
     ASSERT_EQ(CurrentInstrument.Slot, 2);
     rec_.ops.RxSetup = [](bool) {};
+    // While the pick waited the list went on showing the first controller; going on line to the
+    // Tarv shows it there, which the recorded GoOnline of this fixture does not do.
+    {
+        const QSignalBlocker quiet(MainWindow().InstList());
+        MainWindow().InstList()->setCurrentIndex(1);
+    }
     MainWindow().InstList()->setCurrentIndex(0);
     for (int pass = 0; pass < 4; ++pass) {
         ASSERT_TRUE(MainLoopPass());

@@ -123,7 +123,7 @@ TEST_F(TwoCommandsInOneWait, LockThenUnlockAcrossAPickEachGoesToItsController) {
         std::vector<int> picks;  // the slots picked inside the step's write, in turn
         QList<int> toSlotOne;    // the keypad-lock writes that reach each controller
         QList<int> toSlotTwo;
-        bool toldLeft;  // the operator hears of a word asked for a controller left
+        bool toldLeft;  // the operator hears, by its name, of the Lock asked for a controller left
     };
     const std::vector<Case> cases{
         {"slot 2 picked and slot 1 picked back", {2, 1}, {1, 0}, {}, false},
@@ -177,7 +177,7 @@ TEST_F(TwoCommandsInOneWait, LockThenUnlockAcrossAPickEachGoesToItsController) {
         EXPECT_EQ(toSlotTwo, c.toSlotTwo);
         bool toldLeft = false;
         for (const auto& prompt : installation.prompts.shown) {
-            toldLeft = toldLeft || prompt.text == GetText(8601);
+            toldLeft = toldLeft || prompt.text == GetText(9045).arg(GetText(2159));
         }
         EXPECT_EQ(toldLeft, c.toldLeft);
     }

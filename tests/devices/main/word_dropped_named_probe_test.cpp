@@ -32,7 +32,7 @@ class WordDroppedNamed : public ::testing::Test {
 // neither controller), but the one box shown is the generic "asked for another controller"
 // (StillAskedController tells DroppedWork::AskedForControllerLeft, once per change of
 // controller): nothing names the Lock, so the operator cannot tell which of his words went.
-TEST_F(WordDroppedNamed, DISABLED_ALockDroppedAfterAPickIsToldByName) {
+TEST_F(WordDroppedNamed, ALockDroppedAfterAPickIsToldByName) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
     ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
@@ -65,7 +65,8 @@ TEST_F(WordDroppedNamed, DISABLED_ALockDroppedAfterAPickIsToldByName) {
     }
     ASSERT_EQ(CurrentInstrument.Slot, 2);
     for (const sim::SimRequest& r : installation.engine.requests()) {
-        EXPECT_FALSE(r.function == 6 && r.reg == PelmRegister::KeypadLock) << r.trace().toStdString();
+        EXPECT_FALSE(r.function == 6 && r.reg == PelmRegister::KeypadLock)
+            << r.trace().toStdString();
     }
     // The Lock's own name (its menu text, as its question shows it).
     const QString lockName = GetText(2159);

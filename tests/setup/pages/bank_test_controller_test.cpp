@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "base/ControllerPick.h"
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
@@ -25,6 +26,7 @@
 #include "setup/pages/BankTestFixture.h"
 #include "setup/pages/SetupTransfer.h"
 #include "state/PendingRequests.h"
+#include "state/SetupJobs.h"
 #include "ui/main/AccessTables.h"
 #include "ui/main/Label.h"
 
@@ -211,6 +213,39 @@ TEST_F(BankTestOfOneController, APickAfterTheCloseWaitsForTheRestores) {
     EXPECT_EQ(RequestsTo(2, true), QStringList{});
     EXPECT_EQ(second_->registerValue(kChangedRegister), 300);
     EXPECT_EQ(CurrentInstrument.Slot, 2);
+}
+
+// The closed test holds its controller while its restores wait, and no longer: once they have
+// reached slot 1, the operator asks a restart of slot 1 (as the Reboot word posts it) and picks
+// slot 2 before the next pass. His own restart is no restore of the test: the pick is made as any
+// pick is (the list shows slot 2, he hears of no held controller), slot 2 becomes current at the
+// next pass and gets nothing of slot 1's. Asking whether the controller is held changes nothing.
+TEST_F(BankTestOfOneController, TheClosedTestHoldsItsControllerOnlyWhileItsRestoresWait) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ASSERT_NO_FATAL_FAILURE(ChangeTheTestedController());
+    prompts_.defaultAnswer = PromptAnswer::Yes;
+    form->close();
+    for (int query = 0; query < 3; ++query) {
+        EXPECT_TRUE(ControllerHeld()) << "query " << query;
+    }
+    RunFor(3000);
+    ASSERT_EQ(pelm_->registerValue(kChangedRegister), 60);
+    ASSERT_FALSE(pelm_->isManual());
+    ClearRecords();
+
+    PostAsked(nullptr, PendingRequests.Reboot, true, CurrentControllerAsked());
+    for (int query = 0; query < 3; ++query) {
+        EXPECT_FALSE(ControllerHeld()) << "query " << query;
+    }
+    MainWindow().InstList()->setCurrentIndex(1);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
+    EXPECT_FALSE(Messages().contains(PickWaitsTold())) << Messages().join(' ').toStdString();
+    RunFor(2000);
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(RequestsTo(2, true), QStringList{});
+    EXPECT_FALSE(ControllerHeld());
 }
 
 // Off line, the test's window closed with its restores waiting for going on line: slot 2 picked

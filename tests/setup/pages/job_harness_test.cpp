@@ -100,52 +100,79 @@ QWidget* shownPage(const char* page) {
     return FindSetupForm();
 }
 
-// A write of a setup window held to the rule, and ended by its window's close: closed (or Esc)
-// inside the wait for request k, it sends the first k requests of the undisturbed run, then no
-// more of its values and no store command, only the restart that takes the controller back to
-// the values it had stored; the close comes as the job ends, and asks whether to drop the values
-// not sent. The other disturbances change nothing of what reaches the controller.
+// A write of a setup window held to the rule. Its window shows values not sent yet, so a close
+// (or Esc) inside the wait for request k asks first whether to drop them, before the write is
+// told to end:
+//   - Yes: the write sends the first k requests of the undisturbed run, then no more of its
+//     values and no store command, only the restart that takes the controller back to the values
+//     it had stored; the window closes as the write ends, without asking again;
+//   - No: the write goes on whole, as undisturbed, and the window stays.
+// The other disturbances change nothing of what reaches the controller.
 void ExpectWriteEndsOnClose(JobScenario scenario, int disturbAt) {
     const JobRun reference = RunJob(scenario, Disturbance::None);
     ASSERT_GT(reference.requests.size(), disturbAt);
     scenario.disturbAt = disturbAt;
-    // The values were not sent: the close that comes as the job ends asks whether to drop those
-    // the window shows edited (No here, so the window stays).
-    int questions = 0;
-    scenario.endsOnClose = true;
-    scenario.checkAfterClose = [&questions](SimInstallation& installation) {
-        questions = installation.prompts.count(RecordingPrompts::Kind::Question);
+    const auto sameAsUndisturbed = [&reference](const JobRun& run) {
+        ASSERT_EQ(run.requests.size(), reference.requests.size());
+        for (qsizetype i = 0; i < run.requests.size(); ++i) {
+            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
+                << run.requests[i].trace().toStdString();
+        }
     };
     for (const Disturbance disturbance :
-         {Disturbance::LoopTick, Disturbance::Close, Disturbance::Escape,
-          Disturbance::ClickEveryControl, Disturbance::CommandWord}) {
+         {Disturbance::LoopTick, Disturbance::ClickEveryControl, Disturbance::CommandWord}) {
         SCOPED_TRACE(DisturbanceName(disturbance).toStdString());
         const JobRun run = RunJob(scenario, disturbance);
         EXPECT_TRUE(run.disturbed);
         EXPECT_EQ(run.busyRefusals, 0);
         EXPECT_TRUE(run.passRefused);
         EXPECT_TRUE(run.wordKept);
-        const bool ends = disturbance == Disturbance::Close || disturbance == Disturbance::Escape;
-        if (!ends) {
-            EXPECT_TRUE(run.closedAfterJob);
-            ASSERT_EQ(run.requests.size(), reference.requests.size());
-            for (qsizetype i = 0; i < run.requests.size(); ++i) {
+        EXPECT_TRUE(run.closedAfterJob);
+        sameAsUndisturbed(run);
+    }
+    for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+        for (const Disturbance disturbance : {Disturbance::Close, Disturbance::Escape}) {
+            SCOPED_TRACE(DisturbanceName(disturbance).toStdString() +
+                         (answer == PromptAnswer::Yes ? ", dropped" : ", kept"));
+            JobScenario asked = scenario;
+            asked.setUp = [setUp = scenario.setUp, answer](SimInstallation& installation) {
+                setUp(installation);
+                installation.prompts.defaultAnswer = answer;
+            };
+            int questions = 0;
+            const auto look = [&questions](SimInstallation& installation) {
+                questions = installation.prompts.count(RecordingPrompts::Kind::Question);
+            };
+            asked.endsOnClose = answer == PromptAnswer::Yes;
+            asked.checkAfterClose = look;
+            // Kept, the write is the undisturbed one: what it must leave holds as well.
+            asked.check = [look, check = scenario.check](SimInstallation& installation) {
+                look(installation);
+                if (check) {
+                    check(installation);
+                }
+            };
+            const JobRun run = RunJob(asked, disturbance);
+            EXPECT_TRUE(run.disturbed);
+            EXPECT_EQ(run.busyRefusals, 0);
+            EXPECT_EQ(questions, 1) << "asked once, before the write was told to end";
+            if (answer == PromptAnswer::No) {
+                sameAsUndisturbed(run);
+                EXPECT_TRUE(run.openDuringJob);
+                continue;
+            }
+            EXPECT_TRUE(run.closedAfterJob) << "the window let go stayed";
+            ASSERT_GT(run.requests.size(), disturbAt) << "the restart did not follow";
+            for (qsizetype i = 0; i < disturbAt; ++i) {
                 EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
                     << run.requests[i].trace().toStdString();
             }
-            continue;
-        }
-        EXPECT_TRUE(run.closedAfterJob || questions > 0);
-        ASSERT_GT(run.requests.size(), disturbAt) << "the restart did not follow";
-        for (qsizetype i = 0; i < disturbAt; ++i) {
-            EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
-                << run.requests[i].trace().toStdString();
-        }
-        const sim::SimRequest& next = run.requests[disturbAt];
-        EXPECT_TRUE(next.function == 6 && next.reg == 0x3001 && next.count == 1)
-            << "the write went on after its window's close: " << next.trace().toStdString();
-        for (const sim::SimRequest& r : run.requests) {
-            EXPECT_FALSE(r.function == 6 && r.reg == 0x3004) << "stored after the close";
+            const sim::SimRequest& next = run.requests[disturbAt];
+            EXPECT_TRUE(next.function == 6 && next.reg == 0x3001 && next.count == 1)
+                << "the write went on after its window's close: " << next.trace().toStdString();
+            for (const sim::SimRequest& r : run.requests) {
+                EXPECT_FALSE(r.function == 6 && r.reg == 0x3004) << "stored after the close";
+            }
         }
     }
 }
@@ -232,7 +259,9 @@ TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
         ShowAlarmProp(QStringLiteral("E"));
         GestioneSetupFile();
         frmAlarmProp* window = FindAlarmForm();
+        // Typed, and taken as the operator leaves the box: an edit not sent yet.
         window->row(1)->txtAlaDelay->setText(QStringLiteral("030"));
+        Q_EMIT window->row(1)->txtAlaDelay->editingFinished();
         return window;
     };
     scenario.start = [](SimInstallation&, QWidget* window) {
@@ -332,7 +361,12 @@ TEST_F(SetupWindowJobs, CustomValuesWrite) {
 // frmClock, Transmit of a typed date and time.
 TEST_F(SetupWindowJobs, PelmClockWrite) {
     JobScenario scenario;
-    scenario.setUp = pelmOnLine;
+    scenario.setUp = [](SimInstallation& installation) {
+        pelmOnLine(installation);
+        // A close inside the write asks first about the typed date; the operator lets it go,
+        // and the window closes as the write ends.
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
     scenario.open = [](SimInstallation&) {
         ShowForm(QStringLiteral("frmClock"), FormShow::Free);
         frmClock* window = FindClockForm();

@@ -33,7 +33,7 @@ qsizetype FirstWriteTo(const QStringList& writes, int reg) {
 // (ServeAskedWork returns true), and GestioneSetupFile then serves, after the poll, the setup job
 // posted inside the pass's waits, while the step posted before it waits for the next pass (seen:
 // 1900=44 3004=0 3001=1 3005=0, the step last, after the restart).
-TEST(SetupJobAfterARequest, DISABLED_AStepSwitchedBeforeATransmitIsWrittenFirst) {
+TEST(SetupJobAfterARequest, AStepSwitchedBeforeATransmitIsWrittenFirst) {
     OperatorsPelms pelms;
     CustomSettings.CustPar = 0b1;
     AdvancedLogin = true;

@@ -137,6 +137,9 @@ TEST_F(SetupWindowJobs, WriteAMenu) {
         qobject_cast<frmSetupX*>(window)->cmdTx->click();
     };
     ExpectJobUndisturbed(scenario);
+    // Closed inside the write while the edits are not stored yet, the window asks first: kept,
+    // the write goes on whole.
+    ExpectJobGoesOnWhenTheCloseKeepsTheEdits(scenario);
 }
 
 // Neither the structure read again ("S Setup") nor a structure generation ("GeneraStruttura")
