@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
@@ -17,6 +19,7 @@
 #include "link/LinkBuffers.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
+#include "link/ReplyLedger.h"
 #include "state/InstrumentTable.h"
 #include "state/LogSettings.h"
 #include "state/MeasureTables.h"
@@ -55,8 +58,9 @@ int itemCount() {
 // What became of one item's read.
 enum class ItemRead { Value, Absent, Refused, Unanswered };
 
-// The text of item i; empty when the item's instrument is absent or its read failed.
-ItemRead sampleItem(int i, QString* text) {
+// The text of item i; empty when the item's instrument is absent or its read failed. The number
+// of the answer it came from goes to reply.
+ItemRead sampleItem(int i, QString* text, uint64_t* reply) {
     const LogItem& item = LogSettings.Items[static_cast<size_t>(i)];
     const InstrumentRecord& device = instrument(item.Slot);
     if (device.Present == 0) {
@@ -67,6 +71,7 @@ ItemRead sampleItem(int i, QString* text) {
     if (!QueryOk) {
         return LastQueryUnanswered() ? ItemRead::Unanswered : ItemRead::Refused;
     }
+    *reply = LastReplyNumber();
     // The scale from the decimals in double precision: a single-precision 0.1 would already
     // show in the last digit of a large value.
     *text = LogValueText(measure.ValueType, device.DeviceType, std::pow(10.0, -measure.Decimals),
@@ -181,6 +186,24 @@ void notifyViews() {
     }
 }
 
+// Empties the values whose answers were proven another request's, the last one's by a look at
+// the link now. Answers whether any value is left.
+bool dropVoidValues(QStringList& values, const std::vector<uint64_t>& replies) {
+    LookAfterReplies();
+    bool anyLeft = false;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const uint64_t reply = replies[static_cast<std::size_t>(k)];
+        if (!ReplyVoid(reply)) {
+            anyLeft = anyLeft || !values[k].isEmpty();
+            continue;
+        }
+        values[k].clear();
+        WriteLog(QStringLiteral("[RegistraLog] the reply for item ") + QString::number(k + 1) +
+                 QStringLiteral(" was out of step: the item stays empty in this sample"));
+    }
+    return anyLeft;
+}
+
 }  // namespace
 
 void CalcolaUnitaLog() {
@@ -254,10 +277,15 @@ void RegistraLog() {
     // Controllers that stopped answering in this sample: each costs one time-out per sample,
     // and its later items stay empty, while the items of the others are still read.
     std::set<int16_t> silent;
+    // The answer each value came from: one proven another request's afterwards leaves its item
+    // empty in this sample.
+    std::vector<uint64_t> replies;
     for (int i = 1; i <= itemCount(); ++i) {
         QString text;
+        uint64_t reply = 0;
         const int16_t slot = LogSettings.Items[static_cast<size_t>(i)].Slot;
-        const ItemRead read = silent.contains(slot) ? ItemRead::Unanswered : sampleItem(i, &text);
+        const ItemRead read =
+            silent.contains(slot) ? ItemRead::Unanswered : sampleItem(i, &text, &reply);
         if (read == ItemRead::Unanswered && silent.insert(slot).second) {
             WriteLog(QStringLiteral("[RegistraLog] no answer for item ") + QString::number(i) +
                      QStringLiteral(": the sample reads no more items of slot ") +
@@ -267,8 +295,9 @@ void RegistraLog() {
             when = clock().now();
         }
         values << text;
+        replies.push_back(reply);
     }
-    if (!when.isValid()) {
+    if (!when.isValid() || !dropVoidValues(values, replies)) {
         return;
     }
     const NoLockWait noWait;

@@ -1,5 +1,9 @@
 #include "link/LinkReply.h"
 
+#include <QByteArray>
+#include <QHashFunctions>
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -11,6 +15,7 @@
 #include "link/LinkBuffers.h"
 #include "link/ModbusAscii.h"
 #include "link/QueryResult.h"
+#include "link/ReplyLedger.h"
 
 namespace pelm {
 namespace {
@@ -86,6 +91,11 @@ int16_t checkAscii(qsizetype n, const SentRequest& request) {
 struct LinkState {
     bool unsettled = false;
     qint64 gapMs = 0;
+    // The answer handed over was followed by a second frame of the same bytes: it stands, but
+    // the peer repeats itself, and the next request first waits for the link to fall quiet.
+    bool repeatSeen = false;
+    // The digest of the answer the link handed over last (none once bytes followed it).
+    std::optional<std::size_t> lastAnswer;
 };
 
 LinkState& stateOf(LinkKind link) {
@@ -94,8 +104,20 @@ LinkState& stateOf(LinkKind link) {
     return link == LinkKind::Serial ? serial : tcp;
 }
 
-// How the peer of a link answers: its last answer times that stood alone, and the extra gap it
-// earned by being out of step.
+// What tells one exchange from another without keeping its bytes (a secret's reply may be
+// among them): keyed digests of the request sent and of the answer taken.
+struct ExchangeKeys {
+    std::size_t request = 0;
+    std::size_t answer = 0;
+};
+
+std::size_t digestOf(const QByteArray& bytes) {
+    static const std::size_t seed = QRandomGenerator::system()->generate64();
+    return qHashBits(bytes.constData(), static_cast<std::size_t>(bytes.size()), seed);
+}
+
+// How the peer of a link answers: its last answer times that stood alone, the extra gap it
+// earned by being out of step, and the exchange it answered last.
 class PeerPace {
   public:
     // The median of the answer times kept; 0 while none is.
@@ -110,7 +132,16 @@ class PeerPace {
     }
     [[nodiscard]] qint64 extraMs() const { return extraMs_; }
 
-    void noteStoodAlone(qint64 answerMs) {
+    // An answer that is, byte for byte, the answer to the request before, when this request is
+    // another one: the request's own reply may be the same, or a copy of the reply before
+    // came first and the own one follows.
+    [[nodiscard]] bool mayBeCopy(const ExchangeKeys& keys) const {
+        return last_.has_value() && last_->answer == keys.answer && last_->request != keys.request;
+    }
+    void forgetExchange() { last_.reset(); }
+
+    void noteStoodAlone(qint64 answerMs, const ExchangeKeys& keys) {
+        last_ = keys;
         samples_[static_cast<std::size_t>(next_)] = answerMs;
         next_ = (next_ + 1) % kPaceSamples;
         count_ = std::min(count_ + 1, kPaceSamples);
@@ -131,6 +162,7 @@ class PeerPace {
     int next_ = 0;
     int cleanRun_ = 0;
     qint64 extraMs_ = 0;
+    std::optional<ExchangeKeys> last_;
 };
 
 PeerPace& paceOf(LinkKind link) {
@@ -142,9 +174,16 @@ PeerPace& paceOf(LinkKind link) {
 constexpr qint64 kSlowestNoisePaceMs = 5;
 
 // Until when an answer taken at takenAt, for a request sent at sentAt, is held.
-qint64 holdUntil(const PeerPace& pace, qint64 sentAt, qint64 takenAt, qint64 timeoutMs) {
+qint64 holdUntil(const PeerPace& pace, qint64 sentAt, qint64 takenAt, qint64 timeoutMs,
+                 bool mayBeCopy) {
     qint64 until = takenAt + pace.extraMs();
     const qint64 usual = pace.usualMs();
+    // The answer repeats the one before to another request: the own reply, when it follows,
+    // comes within about the peer's usual answer time. Only such answers wait, so a peer that
+    // never repeats itself to another request pays nothing for it.
+    if (mayBeCopy) {
+        until = std::max(until, takenAt + std::max(2 * usual, kOutOfStepGapMs));
+    }
     // Sooner than the peer answers: its own reply may be on its way. A peer that answers within
     // a few milliseconds shows nothing at the clock's resolution but noise.
     if (usual >= kSlowestNoisePaceMs && 4 * (takenAt - sentAt) < 3 * usual) {
@@ -183,26 +222,44 @@ void unsettle(LinkState& state, qint64 timeoutMs) {
 
 }  // namespace
 
-qsizetype DropArrived(const Reader& read) {
+Arrived DropArrived(const Reader& read) {
+    QByteArray came;
+    const qsizetype keep = replyLimit() + 1;
     qsizetype dropped = 0;
     for (int round = 0; round < kDropRounds; ++round) {
-        const qsizetype n = dropWhatCame(read);
-        if (n == 0) {
+        eventPump().processEvents();
+        std::optional<QByteArray> bytes = read();
+        if (!bytes || bytes->isEmpty()) {
             break;
         }
-        dropped += n;
+        dropped += bytes->size();
+        came.append(bytes->constData(),
+                    std::min(bytes->size(), keep - std::min(keep, came.size())));
+        WipeBytes(*bytes);
     }
-    return dropped;
+    const Arrived arrived{dropped, digestOf(came)};
+    WipeBytes(came);
+    return arrived;
 }
 
-void NoteBytesBeforeRequest(LinkKind link, qsizetype dropped, qint64 timeoutMs) {
+void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeoutMs) {
+    const qsizetype dropped = arrived.bytes;
     if (dropped == 0) {
         return;
     }
+    const bool repeatsAnswer = stateOf(link).lastAnswer == std::optional(arrived.digest);
+    stateOf(link).lastAnswer.reset();
     WriteLog(QStringLiteral("[%1] %2 bytes waited before the request: the peer is out of step")
                  .arg(linkName(link))
                  .arg(dropped));
+    // They followed the answer the last request took: that answer was another request's (a copy
+    // of the one before, or a reply later than its time-out), and the request's own came after.
+    if (!repeatsAnswer && VoidLastReply()) {
+        WriteLog(QStringLiteral("[%1] the reply taken before them was out of step: it is void")
+                     .arg(linkName(link)));
+    }
     paceOf(link).noteOutOfStep(timeoutMs);
+    paceOf(link).forgetExchange();
     LinkState& state = stateOf(link);
     // A link already unsettled keeps the gap its time-out set.
     if (!state.unsettled) {
@@ -251,6 +308,13 @@ void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, q
     // of a late reply.
     const bool pelmAnswer = result == QueryResult::WrongLength && IsPelmAnswerTo17(request);
     if (result > 0 || QueryResult::IsException(result) || pelmAnswer) {
+        // An answer that came twice leaves the link to fall quiet first, as bytes found before
+        // a request do.
+        if (state.repeatSeen) {
+            state.repeatSeen = false;
+            unsettle(state, timeoutMs);
+            return;
+        }
         state.unsettled = false;
         return;
     }
@@ -274,34 +338,71 @@ qint64 LinkExtraGapMs(LinkKind link) {
     return paceOf(link).extraMs();
 }
 
-int16_t HoldAnswer(LinkKind link, int16_t result, const Reader& read,
+int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, const Reader& read,
                    const std::function<bool()>& mayHaveInput, qint64 sentAtMs, qint64 takenAtMs,
                    qint64 timeoutMs) {
     if (result <= 0 && !QueryResult::IsException(result)) {
         return result;
     }
     PeerPace& pace = paceOf(link);
-    const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs);
-    // A link that shows nothing come needs no round of events for a look.
-    const auto look = [&] { return mayHaveInput() ? dropWhatCame(read) : 0; };
-    qsizetype came = look();
-    for (qint64 now = clock().monotonicMs(); came == 0 && now < until;
+    const ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived)};
+    const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs, pace.mayBeCopy(keys));
+    // What comes meanwhile is kept (bounded by the longest reply and one byte) only to be
+    // compared with the answer taken, then wiped.
+    QByteArray came;
+    const qsizetype keep = replyLimit() + 1;
+    const auto look = [&] {
+        if (!mayHaveInput()) {
+            return false;
+        }
+        eventPump().processEvents();
+        std::optional<QByteArray> bytes = read();
+        if (!bytes || bytes->isEmpty()) {
+            return false;
+        }
+        came.append(bytes->constData(),
+                    std::min(bytes->size(), keep - std::min(keep, came.size())));
+        WipeBytes(*bytes);
+        return true;
+    };
+    bool followed = look();
+    for (qint64 now = clock().monotonicMs(); !followed && now < until;
          now = clock().monotonicMs()) {
         clock().sleepMs(until - now);
-        came = look();
+        followed = look();
     }
-    if (came == 0) {
-        pace.noteStoodAlone(takenAtMs - sentAtMs);
+    if (!followed) {
+        pace.noteStoodAlone(takenAtMs - sentAtMs, keys);
+        stateOf(link).lastAnswer = keys.answer;
         return result;
     }
+    pace.noteOutOfStep(timeoutMs);
+    pace.forgetExchange();
+    // A write's echo again: one of the two is the write's own echo, so the controller heard it,
+    // and both say the same. The write stands, and the link settles before the next request. A
+    // read's answer followed by anything is void, the same bytes included: nothing tells which
+    // request they answer.
+    const bool write = request.function == 6 || request.function == 16;
+    const bool repeat = write && came == LinkReceived;
+    const qsizetype cameCount = came.size();
+    WipeBytes(came);
+    if (repeat) {
+        stateOf(link).repeatSeen = true;
+        stateOf(link).lastAnswer = keys.answer;
+        WriteLog(QStringLiteral("[%1] the write's echo came twice: it stands; the link is unsteady "
+                                "(answers held %2 ms)")
+                     .arg(linkName(link))
+                     .arg(pace.extraMs()));
+        return result;
+    }
+    stateOf(link).lastAnswer.reset();
     // The reply taken may hold another request's values, or a secret's: none of it stays.
     RxBuf.fill(0xFF);
     WipeBytes(LinkReceived);
-    pace.noteOutOfStep(timeoutMs);
     WriteLog(QStringLiteral("[%1] %2 bytes came after the reply was taken: the reply is out of "
                             "step and void; the link is unsteady (answers held %3 ms)")
                  .arg(linkName(link))
-                 .arg(came)
+                 .arg(cameCount)
                  .arg(pace.extraMs()));
     return QueryResult::OutOfStep;
 }

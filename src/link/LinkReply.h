@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,14 +59,22 @@ void WaitQuietGap(LinkKind link, qint64 gapMs,
 // Before a request: takes in what has arrived and drops it, wiped; answers how many bytes went.
 // A link that streams gets at most kDropRounds rounds of events for it, so the window stays live.
 inline constexpr int kDropRounds = 64;
-[[nodiscard]] qsizetype DropArrived(const std::function<std::optional<QByteArray>()>& read);
+struct Arrived {
+    qsizetype bytes = 0;
+    // A keyed digest of what came (up to the longest reply and one byte), to tell a frame that
+    // repeats the last answer from another one without keeping its bytes.
+    std::size_t digest = 0;
+};
+[[nodiscard]] Arrived DropArrived(const std::function<std::optional<QByteArray>()>& read);
 
 // Before a request: bytes found waiting on a link that took its last reply are a reply no
 // request is owed (sent twice, or the rest of a late one), and the peer is out of step: more of
 // the kind may come once this request is on the wire. The link is left unsettled as by a
 // time-out of timeoutMs, so that this request first waits the quiet gap (TCP: on a connection
 // made anew), and its answers are held for a longer gap (HoldAnswer).
-void NoteBytesBeforeRequest(LinkKind link, qsizetype dropped, qint64 timeoutMs);
+// The answer the last request took is void (ReplyVoid) unless what came repeats it byte for byte:
+// then its value is the one the request's own reply carries, whichever of the two it was.
+void NoteBytesBeforeRequest(LinkKind link, const Arrived& dropped, qint64 timeoutMs);
 
 // After a request: notes whether a reply may still be on its way (a time-out, a reply judged
 // wrong) or the request was answered; results that sent nothing change nothing.
@@ -99,7 +108,9 @@ inline constexpr qint64 kOutOfStepGapMs = 20;
 inline constexpr int kCleanRunToRelax = 32;
 // mayHaveInput answers false only when nothing has come that a round of events would take in:
 // a look then costs no round.
-[[nodiscard]] int16_t HoldAnswer(LinkKind link, int16_t result,
+// A write (function 6 or 16) whose echo comes twice was heard: its answer stands (the link still
+// settles before the next request).
+[[nodiscard]] int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request,
                                  const std::function<std::optional<QByteArray>()>& read,
                                  const std::function<bool()>& mayHaveInput, qint64 sentAtMs,
                                  qint64 takenAtMs, qint64 timeoutMs);

@@ -9,6 +9,7 @@
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
 #include "link/ReplyCheck.h"
+#include "link/ReplyLedger.h"
 #include "link/SerialPortOpen.h"
 #include "link/SerialTransaction.h"
 #include "link/TcpTransaction.h"
@@ -73,8 +74,8 @@ bool isRead(int function) {
     return function != 6 && function != 16;
 }
 
-int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg, int32_t value,
-                       uint16_t tcpTimeout) {
+int16_t sendOnLink(uint8_t linkType, int address, int function, int32_t reg, int32_t value,
+                   uint16_t tcpTimeout) {
     if (!isByte(address) || !isByte(function)) {
         return QueryResult::NotBuilt;
     }
@@ -91,6 +92,25 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
         default:
             return Modbus_USB(slave, code, reg, value, kAdapterTimeoutMs);
     }
+}
+
+// Whether a request went out: what a result that sent nothing says changes nothing.
+bool sentSomething(int16_t result) {
+    return result != QueryResult::NotOpen && result != QueryResult::NotBuilt &&
+           result != QueryResult::AdapterNotBuilt && result != QueryResult::Silenced &&
+           result != QueryResult::Busy;
+}
+
+// One transaction, and the number of the answer it took (ReplyLedger).
+int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg, int32_t value,
+                       uint16_t tcpTimeout) {
+    const int16_t result = sendOnLink(linkType, address, function, reg, value, tcpTimeout);
+    if (answered(result)) {
+        static_cast<void>(NoteReplyTaken());
+    } else if (sentSomething(result)) {
+        NoteRequestUnanswered();
+    }
+    return result;
 }
 
 // A Pelm answers the identification request (function 17) in its own 8-byte form, which the
@@ -177,6 +197,22 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
              QString::number(address) + '.' + QString::number(function) + '.' +
              QString::number(reg) + '.' + FormatNumber(countOrValue, QString()) + ')');
     return false;
+}
+
+void LookAfterReplies() {
+    if (requestUnderWay) {
+        return;
+    }
+    switch (LinkSettings.LinkType) {
+        case SerialLink:
+            LookAfterSerialReply(kSerialTimeoutMs);
+            return;
+        case TcpLink:
+            LookAfterTcpReply(AsciiMode ? kTcpAsciiTimeoutMs : kTcpTimeoutMs);
+            return;
+        default:
+            return;
+    }
 }
 
 uint64_t RequestsSent() {

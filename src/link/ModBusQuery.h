@@ -23,6 +23,12 @@ namespace pelm {
 [[nodiscard]] bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
                                int expectedLength = 0, bool flag = false);
 
+// At the end of a pass, before the values it read are stored, shown, written back or judged: a
+// look, without waiting, at the link in use for bytes that came after the last answer (its
+// request's own reply, or a copy). They void that answer (ReplyVoid); a quiet link costs no
+// round of events. Does nothing while a request waits for its reply.
+void LookAfterReplies();
+
 // The result code of the last ModBusQuery (QueryResult): the byte count of a good reply, or
 // why it failed.
 [[nodiscard]] int16_t LastQueryResult();

@@ -28,6 +28,16 @@ QString requestTrace(const QByteArray& request) {
 
 }  // namespace
 
+void LookAfterSerialReply(uint16_t timeoutMs) {
+    SerialPort& port = serialPort();
+    if (!port.isOpen() || !port.mayHaveInput()) {
+        return;
+    }
+    const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
+    NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read),
+                           AsciiMode ? kAsciiTimeoutMs : timeoutMs);
+}
+
 int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
                        uint16_t timeoutMs) {
     Pausa(static_cast<double>(kSerialRequestPauseMs) / 1000.0);
@@ -42,7 +52,8 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
     const auto mayHaveInput = [&port] { return port.mayHaveInput(); };
     // A port with nothing come needs no round of events for it.
-    NoteBytesBeforeRequest(LinkKind::Serial, mayHaveInput() ? DropArrived(read) : 0, timeout);
+    NoteBytesBeforeRequest(LinkKind::Serial, mayHaveInput() ? DropArrived(read) : Arrived{},
+                           timeout);
     SettleLink(LinkKind::Serial, read);
     // Bytes of a late reply must not become the head of this one.
     port.discardInput();
@@ -77,7 +88,7 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
                 return QueryResult::TimedOut;
         }
     }();
-    const int16_t result = HoldAnswer(LinkKind::Serial, taken, read, mayHaveInput, sentAt,
+    const int16_t result = HoldAnswer(LinkKind::Serial, taken, sent, read, mayHaveInput, sentAt,
                                       clock().monotonicMs(), timeout);
     NoteLinkResult(LinkKind::Serial, result, sent, timeout);
     return result;

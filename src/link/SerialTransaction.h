@@ -18,4 +18,8 @@ inline constexpr qint64 kSerialRequestPauseMs = 15;
 [[nodiscard]] int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg,
                                      int32_t countOrValue, uint16_t timeoutMs);
 
+// A look, without waiting, for bytes that came on the open port after the last answer: they are
+// dropped, and prove that answer out of step (NoteBytesBeforeRequest).
+void LookAfterSerialReply(uint16_t timeoutMs);
+
 }  // namespace pelm

@@ -3,7 +3,10 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include "link/DirectWrite.h"
 #include "link/LinkReply.h"
@@ -36,7 +39,13 @@ class QtTcpSocket final : public TcpSocket {
 
     void abort() override { socket_.abort(); }
 
-    QByteArray readAll() override { return socket_.readAll(); }
+    QByteArray readAll() override {
+        QByteArray bytes = socket_.readAll();
+        if (!bytes.isEmpty()) {
+            acknowledgeAtOnce();
+        }
+        return bytes;
+    }
 
     bool mayHaveInput() override {
         const qintptr descriptor = socket_.socketDescriptor();
@@ -57,6 +66,21 @@ class QtTcpSocket final : public TcpSocket {
     quint16 localPort() const override { return socket_.localPort(); }
 
   private:
+    // A peer that sends two small frames back to back (a copy of its reply before, then the
+    // request's own) holds the second back until the first is acknowledged; a delayed
+    // acknowledgement would keep the own reply away for tens of milliseconds, past the look for
+    // what follows a reply taken, and hand it to the next request. Taken bytes are acknowledged
+    // at once.
+    void acknowledgeAtOnce() {
+        const qintptr descriptor = socket_.socketDescriptor();
+        if (descriptor < 0) {
+            return;
+        }
+        const int on = 1;
+        static_cast<void>(
+            ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on));
+    }
+
     QTcpSocket socket_;
 };
 

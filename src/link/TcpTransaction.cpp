@@ -22,9 +22,9 @@ using Reader = std::function<std::optional<QByteArray>()>;
 // nothing come needs no round of events for it. Answers how many bytes went. The socket holds
 // at most a few kilobytes (TcpSocket.cpp): a peer that streams gets a bounded number of them
 // dropped per request, so the window stays live while the stream lasts.
-qsizetype discardArrived(TcpSocket& socket, const Reader& read) {
+Arrived discardArrived(TcpSocket& socket, const Reader& read) {
     if (!socket.mayHaveInput()) {
-        return 0;
+        return {};
     }
     return DropArrived(read);
 }
@@ -63,6 +63,15 @@ bool connecting(const TcpSocket& socket) {
 }
 
 }  // namespace
+
+void LookAfterTcpReply(uint16_t timeoutMs) {
+    if (!TcpConnected()) {
+        return;
+    }
+    TcpSocket& socket = tcpSocket();
+    const Reader read = [&socket]() -> std::optional<QByteArray> { return socket.readAll(); };
+    NoteBytesBeforeRequest(LinkKind::Tcp, discardArrived(socket, read), timeoutMs);
+}
 
 int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
                    uint16_t timeoutMs) {
@@ -113,7 +122,7 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         return CheckReply(received, sent);
     }();
     const int16_t result = HoldAnswer(
-        LinkKind::Tcp, taken, read, [&socket] { return socket.mayHaveInput(); }, sentAt,
+        LinkKind::Tcp, taken, sent, read, [&socket] { return socket.mayHaveInput(); }, sentAt,
         clock().monotonicMs(), timeoutMs);
     NoteLinkResult(LinkKind::Tcp, result, sent, timeoutMs);
     return result;

@@ -13,4 +13,8 @@ namespace pelm {
 [[nodiscard]] int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg,
                                  int32_t countOrValue, uint16_t timeoutMs);
 
+// A look, without waiting, for bytes that came on the connection after the last answer: they
+// are dropped, and prove that answer out of step (NoteBytesBeforeRequest).
+void LookAfterTcpReply(uint16_t timeoutMs);
+
 }  // namespace pelm

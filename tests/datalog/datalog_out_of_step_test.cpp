@@ -65,11 +65,11 @@ TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenTheControllerSendsCopi
         log.lines(QStringLiteral("[Modbus_TCP]")).filter(QStringLiteral("void")).isEmpty());
 }
 
-// Open, disabled until it is mended: the controller answers every read after 40 ms and sends its
-// reply to the second item a second time, 120 ms after it. It passes its replies on in order, so the
-// copy comes while the third item's read waits, later than the controller's usual answer time, and
-// the third read's own reply follows it 40 ms later; the link still takes the copy.
-TEST_F(OutOfStepLogTest, DISABLED_ARecordHoldsEachItemsOwnValueWhenACopyComesLateInTheNextRead) {
+// The controller answers every read after 40 ms and sends its reply to the second item a second
+// time, 120 ms after it. It passes its replies on in order, so the copy comes while the third
+// item's read waits, later than the controller's usual answer time, and the third read's own reply
+// follows it 40 ms later. The third item stores its own value, or none.
+TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenACopyComesLateInTheNextRead) {
     sim::SimController* const pelm = engine.add(1, test::spec(Family::Pelm, 0));
     ASSERT_NE(pelm, nullptr);
     installation.enable(1);

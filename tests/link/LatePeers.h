@@ -46,13 +46,16 @@ class FreshLinks {
 
 // One reply per request, each after its delay, and a copy of it copyAfterMs after it (none when
 // negative): the replies pushed, in order, then what respond makes of the request; the
-// requests it saw.
+// requests it saw. A reply kept for the next request goes out the moment that request comes, as
+// one later than its own request's time-out and the quiet gap after it would, whatever the
+// machine's load does to the link's timers.
 class LatePeer {
   public:
     struct Reply {
         int delayMs;
         QByteArray bytes;
         int copyAfterMs = -1;
+        bool keptForNextRequest = false;
     };
 
     LatePeer() = default;
@@ -69,12 +72,20 @@ class LatePeer {
     // A request came: its reply goes out after its delay, its copy after that.
     void onRequest(const QByteArray& request, const std::function<void(const QByteArray&)>& send) {
         ++requests;
+        if (!kept_.isEmpty()) {
+            send(kept_);
+            kept_.clear();
+        }
         if (replies_.empty() && !respond) {
             return;
         }
         Reply reply = replies_.empty() ? respond(request, requests) : std::move(replies_.front());
         if (!replies_.empty()) {
             replies_.pop_front();
+        }
+        if (reply.keptForNextRequest) {
+            kept_ = reply.bytes;
+            return;
         }
         QTimer::singleShot(reply.delayMs, &context_, [this, send, reply] {
             send(reply.bytes);
@@ -87,6 +98,7 @@ class LatePeer {
 
   private:
     std::deque<Reply> replies_;
+    QByteArray kept_;
     QObject context_;
 };
 

@@ -230,15 +230,17 @@ TEST(LinkHoldOnTheSystemClock, TheHoldOfAnAnswerSleepsItsGapOut) {
     ForgetLinkState(LinkKind::Tcp);
     // Each word of a peer out of step doubles the gap its answers are held: 20, 40, 80 ms.
     for (int i = 0; i < 3; ++i) {
-        NoteBytesBeforeRequest(LinkKind::Tcp, 5, kSettleGapMaxMs);
+        NoteBytesBeforeRequest(LinkKind::Tcp, Arrived{.bytes = 5}, kSettleGapMaxMs);
     }
     ASSERT_EQ(LinkExtraGapMs(LinkKind::Tcp), 4 * kOutOfStepGapMs);
     const CountingPump pump;
     const auto nothingCame = []() -> std::optional<QByteArray> { return QByteArray(); };
     const qint64 now = clock().monotonicMs();
-    EXPECT_EQ(HoldAnswer(
-                  LinkKind::Tcp, 7, nothingCame, [] { return true; }, now, now, kSettleGapMaxMs),
-              7);
+    const SentRequest read{.address = 1, .function = 3, .count = 1, .reg = 1};
+    EXPECT_EQ(
+        HoldAnswer(
+            LinkKind::Tcp, 7, read, nothingCame, [] { return true; }, now, now, kSettleGapMaxMs),
+        7);
     EXPECT_GE(clock().monotonicMs() - now, 4 * kOutOfStepGapMs);
     EXPECT_LE(pump.rounds, 8);
     ForgetLinkState(LinkKind::Tcp);

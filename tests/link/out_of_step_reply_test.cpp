@@ -131,23 +131,20 @@ TEST_P(OutOfStepReply, ACopyOfTheReplyBeforeIsNotTakenForTheNextRequestsAnswer) 
 }
 
 // Request 3's reply comes after its time-out and after the quiet gap that follows it (on a serial
-// line; through a gateway, on the connection made anew): it comes while request 4, of the same
-// form, waits, well before request 4's own reply. Request 4 hands neither over: what it took is
-// void, as its own reply following proves, and RxBuf keeps none of it. Request 5 takes its own
-// reply.
-// (A TCP peer's late reply dies with the connection made anew after the time-out.)
+// line; through a gateway, on the connection made anew): the peer keeps it until request 4, of the
+// same form, comes, so it arrives while request 4 waits, well before request 4's own reply. Request
+// 4 hands neither over: what it took is void, as its own reply following proves, and RxBuf keeps
+// none of it. Request 5 takes its own reply. (A TCP peer's late reply dies with the connection made
+// anew after the time-out.)
 using LateReplyOutOfStep = OutOfStepReply;
 
 TEST_P(LateReplyOutOfStep, AReplyLaterThanTheQuietGapIsVoidOnceTheRequestsOwnFollows) {
     constexpr uint16_t kTimeoutMs = 1000;
     constexpr int kPaceMs = 300;
-    // Past the time-out and the quiet gap (as long as the time-out), and past the 15 ms pause of
-    // the serial link, by a third of the peer's pace.
-    constexpr int kLateMs = 2 * kTimeoutMs + 100;
     LatePeer* const peer = open();
     ASSERT_NE(peer, nullptr) << nameOf(GetParam());
     answerTwo(*peer, kPaceMs);
-    peer->push({kLateMs, replyTo(3)});
+    peer->push({0, replyTo(3), -1, true});
     peer->push({kPaceMs, replyTo(4)});
     peer->push({kPaceMs, replyTo(5)});
     const std::function<int16_t()> query = transaction(kTimeoutMs);

@@ -1,8 +1,5 @@
-// Open, disabled until it is mended: The reply hold still takes a copy from a peer faster than 5 ms
-// or later than three quarters of its pace, misses a fast TCP peer's extra reply, reports a write
-// whose own echo follows a copy as not written, and holds a fast read of a healthy serial peer up
-// to the time-out.
-// These cases assert the sound behaviour and fail on today's code.
+// Open, disabled until it is mended: the reply hold still holds a fast read of a healthy serial
+// peer up to the time-out. That case asserts the sound behaviour and fails on today's code.
 // Probes of the hold of a reply taken from a link without transaction ids: a peer that answers
 // fast (a few milliseconds, as a controller on a LAN or a pty does) and, on some requests, first
 // sends a copy of its reply before; and the cost of the hold on a healthy peer whose answers take
@@ -128,8 +125,8 @@ class CopyFirstPeer {
         writes += write ? 1 : 0;
         const QByteArray own = write ? request : replyFor(reg);
         // A read asked again is answered as it should be.
-        const bool copy = write ? copyWrites : asked_.insert(reg).second && copyFirst &&
-                                                   copyFirst(reg);
+        const bool copy =
+            write ? copyWrites : asked_.insert(reg).second && copyFirst && copyFirst(reg);
         if (!last_.isEmpty() && copy) {
             ++altered;
             QTimer::singleShot(copyAfterMs, &context_, [send, copy = last_] { send(copy); });
@@ -173,8 +170,7 @@ class PeerCopies : public ::testing::TestWithParam<CopyCase> {
             return serialPort().isOpen();
         }
         LinkSettings.LinkType = 3;
-        return peer.listen() &&
-               test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); });
+        return peer.listen() && test::LinkToPeer(peer.port(), [&peer] { return peer.connected(); });
     }
 
     test::RecordingPrompts prompts_;
@@ -187,7 +183,7 @@ class PeerCopies : public ::testing::TestWithParam<CopyCase> {
 // of its reply to the read before: at once (a peer that answers within a few milliseconds, as a
 // controller on a LAN does), or at four fifths of its pace. The copy is taken; the read's own
 // reply follows it before the next read goes out. No read hands over a value of another read.
-TEST_P(PeerCopies, DISABLED_ACopyFollowedByTheReadsOwnReplyHandsOverNoValueOfAnotherRead) {
+TEST_P(PeerCopies, ACopyFollowedByTheReadsOwnReplyHandsOverNoValueOfAnotherRead) {
     constexpr int kReads = 30;
     constexpr int kFirst = 0x3000;
     CopyFirstPeer peer;
@@ -215,7 +211,7 @@ TEST_P(PeerCopies, DISABLED_ACopyFollowedByTheReadsOwnReplyHandsOverNoValueOfAno
 // 40 ms and, on the second, first sends at once a copy of its echo to the first: the copy is the
 // very echo the second write is owed, and the write's own echo follows. The controller took the
 // write and answered it: the write is reported written, and it is not sent a third time.
-TEST_P(PeerCopies, DISABLED_AWriteWhoseOwnEchoFollowsACopyOfTheSameEchoIsReportedWritten) {
+TEST_P(PeerCopies, AWriteWhoseOwnEchoFollowsACopyOfTheSameEchoIsReportedWritten) {
     if (GetParam().paceMs != 40) {
         GTEST_SKIP() << "one pace is enough, the copy at once";
     }
