@@ -219,3 +219,31 @@ TEST_F(SessionEndProbe, DISABLED_ASignalWhileAWindowHoldsAnUnsentEditEndsTheProg
 
 }  // namespace
 }  // namespace pelm
+
+namespace pelm {
+namespace {
+
+// Reviewer's probe (disabled until mended): a session's end reaches a pelm that waits in a
+// start-up box (here "Another instance of this software is already running!", a second start
+// beside a running one; a damaged settings file or a first installation wait the same way). The
+// signal is held back until the main loop installs its handler, which never comes while the box
+// waits: nobody answers it at a session's end, and the process runs on until it is killed.
+TEST_F(SessionEndProbe, DISABLED_ASignalWhileAStartUpBoxWaitsEndsTheProgram) {
+    ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(first_.processEnvironment());
+    second.setProgram(first_.program());
+    second.start();
+    ASSERT_TRUE(second.waitForStarted());
+    // Long enough for it to reach its box (seen with a debugger: CheckSingleInstance waits in
+    // it); not a bound on anything.
+    QTest::qWait(8000);
+    ASSERT_EQ(second.state(), QProcess::Running) << "it ended before its box";
+    ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+    EXPECT_TRUE(second.waitForFinished(30000)) << "still running 30 s after the signal";
+    second.kill();
+    second.waitForFinished();
+}
+
+}  // namespace
+}  // namespace pelm
