@@ -23,15 +23,14 @@ class SessionEndProbe : public test::RunningPelm {
     }
 };
 
-// Reviewer's probe (disabled until mended): another program reads pelm.db (a backup, a second
-// reader) while samples wait for it (here one left waiting by an earlier run, in the waiting
-// file), and the session ends with a signal. The way out runs, and behind the event loop the
-// program database's close tells that the samples are kept for the next start in a message box
-// that waits for the operator: nobody is there at a session's end, the signal that follows is no
-// longer listened to (StopSessionEnd ran), and the process waits on the box until the session
-// manager kills it (the clean mark of pelm.db and the single-instance lock are then left). The
-// box holds no text either: the translations were closed before it.
-TEST_F(SessionEndProbe, DISABLED_ASignalWhileAnotherProgramReadsTheDatabaseEndsTheProgram) {
+// Another program reads pelm.db (a backup, a second reader) while samples wait for it (here one
+// left waiting by an earlier run, in the waiting file), and the session ends with a signal. The way
+// out runs, and behind the event loop the program database's close tells that the samples are
+// kept for the next start in a message box: nobody is there at a session's end, so the box is
+// closed as any wait for the operator is at a session's end, and the process ends (the clean mark
+// of pelm.db and the single-instance lock as they should be). Were the session's end not listened
+// to up to the last closing step, the process would wait on that box until it is killed.
+TEST_F(SessionEndProbe, ASignalWhileAnotherProgramReadsTheDatabaseEndsTheProgram) {
     // A first run makes the program database.
     ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(first_.processId()), SIGTERM), 0);
@@ -223,20 +222,19 @@ TEST_F(SessionEndProbe, DISABLED_ASignalWhileAWindowHoldsAnUnsentEditEndsTheProg
 namespace pelm {
 namespace {
 
-// Reviewer's probe (disabled until mended): a session's end reaches a pelm that waits in a
-// start-up box (here "Another instance of this software is already running!", a second start
-// beside a running one; a damaged settings file or a first installation wait the same way). The
-// signal is held back until the main loop installs its handler, which never comes while the box
-// waits: nobody answers it at a session's end, and the process runs on until it is killed.
-TEST_F(SessionEndProbe, DISABLED_ASignalWhileAStartUpBoxWaitsEndsTheProgram) {
+// A session's end reaches a pelm that waits in a start-up box (here "Another instance of this
+// software is already running!", a second start beside a running one). Nobody answers it at a
+// session's end: the box is closed and the program ends without starting. Were the signal held back
+// until the main loop, the process would run on until it is killed.
+TEST_F(SessionEndProbe, ASignalWhileAStartUpBoxWaitsEndsTheProgram) {
     ASSERT_TRUE(startFirst()) << first_.readAllStandardError().toStdString();
     QProcess second;
     second.setProcessEnvironment(first_.processEnvironment());
     second.setProgram(first_.program());
     second.start();
     ASSERT_TRUE(second.waitForStarted());
-    // Long enough for it to reach its box (seen with a debugger: CheckSingleInstance waits in
-    // it); not a bound on anything.
+    // Time for it to reach its box; not a bound on anything: a signal that comes earlier waits
+    // for the first event loop, the box's own, and ends the program all the same.
     QTest::qWait(8000);
     ASSERT_EQ(second.state(), QProcess::Running) << "it ended before its box";
     ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);

@@ -4,6 +4,7 @@
 
 #include "DataLogFixture.h"
 #include "base/ProgramDb.h"
+#include "core/ClosingSteps.h"
 #include "support/LockHolder.h"
 #include "texts/Texts.h"
 
@@ -15,16 +16,13 @@ using test::DataLogFixture;
 
 class ProgramEndTexts : public DataLogFixture {};
 
-// Reviewer's probe (disabled until mended): another program holds pelm.db (a backup, a second
-// reader) when pelm ends, so the samples still waiting for it are kept in the waiting file and the
-// operator is told so (or told they are lost when that file cannot be written). Main ends with
-// UnloadMainWindow, CloseTextDatabase, CloseProgramDatabase, in that order (src/core/Startup.cpp,
-// behind the event loop); this test runs that tail in the same order. The translations are closed
-// before the program database tells its samples: the box shows no text at all (an empty message
-// with a warning icon, no title; Qt warns "QString::arg: 3 argument(s) missing"). Seen in a run of
-// the program too: logging every 10 s, a sqlite3 holding "BEGIN EXCLUSIVE", then the close box.
-// A mend that moves the order, or the message, should keep this test calling what Main calls.
-TEST_F(ProgramEndTexts, DISABLED_SamplesLeftWaitingAtTheEndAreToldInWords) {
+// Another program holds pelm.db (a backup, a second reader) when pelm ends, so the samples still
+// waiting for it are kept in the waiting file and the operator is told so (or told they are lost
+// when that file cannot be written). The box comes from the program database's close, among the
+// closing steps behind the event loop: the translations must still be open then, or the box shows
+// no text at all (an empty message with a warning icon and no title). This test runs the closing
+// steps Main runs, through the same function.
+TEST_F(ProgramEndTexts, SamplesLeftWaitingAtTheEndAreToldInWords) {
     device(1, Family::Pelm)->setRegister32(0x1000, 7);
     defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
     logItems({{1, 1}});
@@ -46,9 +44,8 @@ TEST_F(ProgramEndTexts, DISABLED_SamplesLeftWaitingAtTheEndAreToldInWords) {
         static_cast<void>(query.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
     }
     sim.prompts.shown.clear();
-    // The tail of Main, in its order.
-    CloseTextDatabase();
-    CloseProgramDatabase();
+    // The closing steps of Main.
+    RunClosingSteps();
     ASSERT_TRUE(lock.release());
     ASSERT_EQ(sim.prompts.shown.size(), 1U);
     EXPECT_FALSE(sim.prompts.shown.front().text.trimmed().isEmpty())
