@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
@@ -15,6 +16,7 @@
 #include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
+#include "base/NestedWait.h"
 #include "base/OperatorWaits.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
@@ -22,6 +24,7 @@
 #include "base/SafePath.h"
 #include "base/WheelGuard.h"
 #include "base/WindowTeardown.h"
+#include "core/ClosingSteps.h"
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
@@ -310,8 +313,49 @@ void endSession() {
     QTimer::singleShot(kRetryMs, QCoreApplication::instance(), endSession);
 }
 
+// Where the program stands when a session's end comes. While the program starts there is no way
+// out to take yet (the settings may not be read): a signal waits for the main loop, which then
+// takes the way out at once, unless the start waits for the operator meanwhile (a start-up box, the
+// first installation): nobody answers at a session's end, so the wait is closed and the program
+// ends without starting. Behind the main loop the way out has been taken already: only the closing
+// steps are left, and none of their boxes waits for nobody either.
+enum class Stage { Starting, Running, Closing };
+Stage stage = Stage::Starting;
+bool sessionEndSignalled = false;
+bool startGivenUp = false;  // a start-up wait closed at a session's end
+
+// Outside the main loop, once the session has ended, each wait for the operator is closed with its
+// escape answer as it shows, until the process ends. Looked at again and again, as one box may
+// follow another; it runs only inside the local loops of the start-up and the closing steps.
+void closeWaitsForNobody() {
+    if (stage == Stage::Running || (stage == Stage::Starting && OperatorWaitDepth() == 0)) {
+        return;
+    }
+    startGivenUp = startGivenUp || stage == Stage::Starting;
+    NobodyAnswersFromNowOn();
+    static_cast<void>(CloseInnermostOperatorWait());
+}
+
+void closeWaitsForNobodyFromNowOn() {
+    constexpr int kCloseEveryMs = 100;
+    static QPointer<QTimer> closer;
+    if (closer != nullptr) {
+        return;
+    }
+    closer = new QTimer(QCoreApplication::instance());
+    closer->setInterval(kCloseEveryMs);
+    QObject::connect(closer, &QTimer::timeout, closer, closeWaitsForNobody);
+    closer->start();
+    closeWaitsForNobody();
+}
+
 // A second signal while the first one waits to come back is one with it.
 void onSessionSignal() {
+    sessionEndSignalled = true;
+    if (stage != Stage::Running) {
+        closeWaitsForNobodyFromNowOn();
+        return;
+    }
     if (!sessionEnding.comingBack) {
         endSession();
     }
@@ -320,9 +364,9 @@ void onSessionSignal() {
 }  // namespace
 
 // The program ends only through its way out (EndProcess): not because its last window closed
-// (the main window hides while the modem waits for a call). Behind the event loop the windows
-// left are unloaded and the databases closed, the samples still waiting for theirs kept or told;
-// the single-instance lock goes last.
+// (the main window hides while the modem waits for a call). Behind the event loop the closing
+// steps run. A session's end is listened to from before the first box of the start-up until the
+// process ends, so that no box waits for nobody.
 int Main(int argc, char** argv) {
     // Before any thread starts: the threads inherit the signals held back, so that they reach
     // the main thread's handler.
@@ -333,6 +377,9 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!InstallSessionEnd(onSessionSignal)) {
+        WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
+    }
     InstallWheelGuard();
     InstallWindowTeardownGuard();
     // A display that goes away under the program (the main window is shown during the start,
@@ -342,35 +389,33 @@ int Main(int argc, char** argv) {
         if (settingsReadThisRun && SaveSettingsOnClose) {
             static_cast<void>(SaveSettingsOnClose());
         }
-        CloseTextDatabase();
-        CloseProgramDatabase();
-        ReleaseSingleInstance();
+        CloseProgramFiles();
     });
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {
         status = *end;
-    } else if (ProcessEndAsked()) {
+    } else if (ProcessEndAsked() || startGivenUp) {
         status = ExitStatus;
     } else {
-        if (!InstallSessionEnd(onSessionSignal)) {
-            WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
+        stage = Stage::Running;
+        // A session's end that came while the program started takes the way out now.
+        if (sessionEndSignalled) {
+            QTimer::singleShot(0, QCoreApplication::instance(), onSessionSignal);
         }
         QuitWhenShownIfAsked(MainWindow());
         MainLoop loop;
         loop.start();
         CatchEndsBehindTheWayOutFromHere();
         status = QApplication::exec();
-        // What runs behind the event loop (closing windows and databases) may wait in local
-        // loops of its own: a session's signal there no longer takes the way out taken already.
-        StopSessionEnd();
     }
     // Past the start, or past the event loop: what follows is the way out itself.
+    stage = Stage::Closing;
+    if (sessionEndSignalled) {
+        closeWaitsForNobodyFromNowOn();
+    }
     TheWayOutIsTaken();
-    UnloadMainWindow();
-    CloseTextDatabase();
-    CloseProgramDatabase();
-    ReleaseSingleInstance();
+    RunClosingSteps();
     return status;
 }
 
