@@ -22,6 +22,7 @@
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
 #include "base/SafePath.h"
+#include "base/SessionEndState.h"
 #include "base/WheelGuard.h"
 #include "base/WindowTeardown.h"
 #include "core/ClosingSteps.h"
@@ -275,10 +276,10 @@ namespace {
 // when no window would ask anything at its close), so that the way out never runs inside another
 // job. Nobody may be there to answer a wait for the operator (a message box, a modal window): each
 // is closed as the way out closes every window, so that the jobs waiting on them end. The way out
-// itself, once it runs, asks where unsent edits would be lost as at any end. A signal after the
-// program took its way out (EndProcess) is none of its business; one while a way out is asked joins
-// it (the settings are then written too). The way out joined may stop (a window kept its edits):
-// the session's end is then over.
+// itself, once it runs, asks where unsent edits would be lost as at any end: the operator may be
+// there. A signal after the program took its way out (EndProcess) is none of its business; one
+// while a way out is asked joins it (the settings are then written too). The way out joined may
+// stop (a window kept its edits): the session's end is then over.
 struct SessionEnding {
     bool comingBack = false;  // a retry waits
     bool joined = false;      // the way out was asked for the session's end
@@ -291,8 +292,11 @@ void endSession() {
     sessionEnding.comingBack = false;
     // Over: the process ends, or the way out runs and asks its own questions, or the way out
     // joined has stopped.
-    if (ProcessEndAsked() || frmMainEvents::WayOutRunning() ||
-        (joinedBefore && !frmMainEvents::WayOutAsked())) {
+    if (ProcessEndAsked() || (joinedBefore && !frmMainEvents::WayOutAsked())) {
+        return;
+    }
+    if (frmMainEvents::WayOutRunning()) {
+        frmMainEvents::Form_QueryUnload();
         return;
     }
     // Jobs are cut short only when nothing would be asked at the windows' closes: an operator
@@ -319,19 +323,27 @@ void endSession() {
 // first installation): nobody answers at a session's end, so the wait is closed and the program
 // ends without starting. Behind the main loop the way out has been taken already: only the closing
 // steps are left, and none of their boxes waits for nobody either.
-enum class Stage { Starting, Running, Closing };
-Stage stage = Stage::Starting;
-bool sessionEndSignalled = false;
+ProgramStage stage = ProgramStage::Starting;
 bool startGivenUp = false;  // a start-up wait closed at a session's end
 
 // Outside the main loop, once the session has ended, each wait for the operator is closed with its
-// escape answer as it shows, until the process ends. Looked at again and again, as one box may
-// follow another; it runs only inside the local loops of the start-up and the closing steps.
+// escape answer as it shows, until the process ends; inside it, once the session insists. Looked
+// at again and again, as one box may follow another. Only while the session's end is under way: a
+// way out it asked that stopped on a kept edit leaves every later box to the operator.
 void closeWaitsForNobody() {
-    if (stage == Stage::Running || (stage == Stage::Starting && OperatorWaitDepth() == 0)) {
+    if (!SessionEndUnderWay()) {
         return;
     }
-    startGivenUp = startGivenUp || stage == Stage::Starting;
+    if (stage == ProgramStage::Running) {
+        if (SessionInsisting()) {
+            static_cast<void>(CloseInnermostOperatorWait());
+        }
+        return;
+    }
+    if (stage == ProgramStage::Starting && OperatorWaitDepth() == 0) {
+        return;
+    }
+    startGivenUp = startGivenUp || stage == ProgramStage::Starting;
     NobodyAnswersFromNowOn();
     static_cast<void>(CloseInnermostOperatorWait());
 }
@@ -340,6 +352,7 @@ void closeWaitsForNobodyFromNowOn() {
     constexpr int kCloseEveryMs = 100;
     static QPointer<QTimer> closer;
     if (closer != nullptr) {
+        closeWaitsForNobody();
         return;
     }
     closer = new QTimer(QCoreApplication::instance());
@@ -349,19 +362,63 @@ void closeWaitsForNobodyFromNowOn() {
     closeWaitsForNobody();
 }
 
+// What does not hang on the operator's answer is kept at once, before any question waits: the
+// session may kill the program while it waits.
+void keepWhatNeedsNoAnswer() {
+    if (SaveSettingsOnClose) {
+        static_cast<void>(SaveSettingsOnClose());
+    }
+}
+
+// The signal again while the way out of this session's end waits for the operator: the session
+// insists. The question that waits is closed and taken as "let go", as is every later one, and the
+// end goes on through the way out.
+void insist() {
+    WriteLog(QStringLiteral("[SessionEnd] the session insists: its end goes on"));
+    SessionInsists();
+    closeWaitsForNobodyFromNowOn();
+}
+
 // A second signal while the first one waits to come back is one with it.
 void onSessionSignal() {
-    sessionEndSignalled = true;
-    if (stage != Stage::Running) {
+    const bool again = SessionEndUnderWay() && frmMainEvents::WayOutRunning();
+    SessionEndBegins();
+    if (stage != ProgramStage::Running) {
         closeWaitsForNobodyFromNowOn();
         return;
     }
+    if (again) {
+        insist();
+        return;
+    }
+    if (ProcessEndAsked()) {
+        return;
+    }
+    keepWhatNeedsNoAnswer();
     if (!sessionEnding.comingBack) {
         endSession();
     }
 }
 
 }  // namespace
+
+void SetProgramStage(ProgramStage now) {
+    stage = now;
+    if (!SessionEndUnderWay()) {
+        return;
+    }
+    // A session's end that came while the program started takes the way out now; one under way
+    // as the main loop is left closes each box of the closing steps as it shows.
+    if (now == ProgramStage::Running) {
+        QTimer::singleShot(0, QCoreApplication::instance(), onSessionSignal);
+    } else if (now == ProgramStage::Closing) {
+        closeWaitsForNobodyFromNowOn();
+    }
+}
+
+void TakeSessionEnd() {
+    onSessionSignal();
+}
 
 // The program ends only through its way out (EndProcess): not because its last window closed
 // (the main window hides while the modem waits for a call). Behind the event loop the closing
@@ -398,11 +455,7 @@ int Main(int argc, char** argv) {
     } else if (ProcessEndAsked() || startGivenUp) {
         status = ExitStatus;
     } else {
-        stage = Stage::Running;
-        // A session's end that came while the program started takes the way out now.
-        if (sessionEndSignalled) {
-            QTimer::singleShot(0, QCoreApplication::instance(), onSessionSignal);
-        }
+        SetProgramStage(ProgramStage::Running);
         QuitWhenShownIfAsked(MainWindow());
         MainLoop loop;
         loop.start();
@@ -410,10 +463,7 @@ int Main(int argc, char** argv) {
         status = QApplication::exec();
     }
     // Past the start, or past the event loop: what follows is the way out itself.
-    stage = Stage::Closing;
-    if (sessionEndSignalled) {
-        closeWaitsForNobodyFromNowOn();
-    }
+    SetProgramStage(ProgramStage::Closing);
     TheWayOutIsTaken();
     RunClosingSteps();
     return status;

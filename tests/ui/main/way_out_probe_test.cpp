@@ -36,14 +36,13 @@ class WayOutProbe : public test::LoopFixture {
     frmMain window_;
 };
 
-// Reviewer's probe (disabled until mended): a file named on the command line is written and
-// checked, and its load's end takes the way out; a window the operator opened meanwhile holds an
-// edit not sent, and he keeps it (No), so the program goes on. When he later leaves by Exit or
-// the close box, the load had succeeded, yet the program ends with the failure status: the mark
-// that the load was over went with the way out that stopped (quitProgram's test of
-// `wayOut.loadOver`, reset by `wayOut = {}` in askWayOut), and every later end is taken for an
-// end that came before the file was written.
-TEST_F(WayOutProbe, DISABLED_ALoadOverKeepsItsStatusWhenAKeptEditPutsTheEndOff) {
+// A file named on the command line is written and checked, and its load's end takes the way out;
+// a window the operator opened meanwhile holds an edit not sent, and he keeps it (No), so the
+// program goes on. When he later leaves by Exit or
+// the close box, the load had succeeded, and the program ends with the success status: that the
+// load is over is a fact of the run, not of the way out that stopped (once it went with that way
+// out, and every later end was taken for one that came before the file was written).
+TEST_F(WayOutProbe, ALoadOverKeepsItsStatusWhenAKeptEditPutsTheEndOff) {
     test::TempDir user;
     AppFolders.UserDataDir = user.path() + QLatin1Char('/');
     rec_.ops.AskConfirm = [](const QString& text, bool plain) { return AskConfirm(text, plain); };
