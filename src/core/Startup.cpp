@@ -379,7 +379,8 @@ void insist() {
     closeWaitsForNobodyFromNowOn();
 }
 
-// A second signal while the first one waits to come back is one with it.
+// A second signal while the first one waits to come back is one with it; one while the way out
+// waits for the operator is the session insisting.
 void onSessionSignal() {
     const bool again = SessionEndUnderWay() && frmMainEvents::WayOutRunning();
     SessionEndBegins();
