@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/DebugLog.h"
+#include "base/SessionEndState.h"
 #include "base/WindowFreeze.h"
 
 namespace pelm {
@@ -34,7 +36,20 @@ bool AsksAtClose::LetGoBeforeEnd() {
     if (!AsksAtCloseNow()) {
         return true;
     }
-    letGo_ = AskAtClose();
+    if (!SessionInsisting()) {
+        letGo_ = AskAtClose();
+    }
+    // The session insisted before the question or while it waited (its box is then closed with
+    // its escape answer, which is no answer of the operator's): the edit goes, said in the log.
+    if (!letGo_ && SessionInsisting()) {
+        letGo_ = true;
+        const auto* window = dynamic_cast<const QWidget*>(this);
+        QString name;
+        if (window != nullptr) {
+            name = window->windowTitle().isEmpty() ? window->objectName() : window->windowTitle();
+        }
+        WriteLog(QStringLiteral("[SessionEnd] the edits not sent are dropped: ") + name);
+    }
     return letGo_;
 }
 

@@ -20,6 +20,8 @@ QList<QPointer<QWidget>>& closedOnce() {
     return windows;
 }
 
+bool nobodyAnswers = false;
+
 bool closedBefore(const QWidget* window) {
     QList<QPointer<QWidget>>& windows = closedOnce();
     windows.removeAll(QPointer<QWidget>());
@@ -43,6 +45,14 @@ bool CloseInnermostOperatorWait() {
              window->windowTitle());
     window->close();
     return true;
+}
+
+void NobodyAnswersFromNowOn() {
+    nobodyAnswers = true;
+}
+
+bool NobodyAnswers() {
+    return nobodyAnswers;
 }
 
 }  // namespace pelm

@@ -14,4 +14,11 @@ namespace pelm {
 // was closed.
 bool CloseInnermostOperatorWait();
 
+// Where no way out can be asked any more (the session ended before the main loop ran, or behind
+// it), nobody will ever answer: from then on a window that keeps its close to itself (one that
+// only its own buttons end, as the first installation's) ends at its close as its button that
+// gives up would end it.
+void NobodyAnswersFromNowOn();
+[[nodiscard]] bool NobodyAnswers();
+
 }  // namespace pelm

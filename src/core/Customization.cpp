@@ -15,6 +15,7 @@
 
 #include "base/EventPump.h"
 #include "base/LowerTexts.h"
+#include "base/NestedWait.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/SafePath.h"
@@ -270,12 +271,21 @@ bool installFiles(const QString& dataFolder, const InstallFolderChooser& chooseF
 
 InstallFolderChooser DialogInstallFolderChooser() {
     return [] {
-        return QFileDialog::getExistingDirectory(
+        QFileDialog dialog(
             nullptr,
             QStringLiteral("pelm: choose the folder of the installation files (the one holding "
                            "%1), to copy them into the data folder")
                 .arg(kInstallListName),
             QDir::homePath());
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        // A wait for the operator, which a session's end closes (the choice then given up).
+        const NestedWait wait(WaitKind::User);
+        if (dialog.exec() != QDialog::Accepted) {
+            return QString();
+        }
+        const QStringList chosen = dialog.selectedFiles();
+        return chosen.isEmpty() ? QString() : chosen.first();
     };
 }
 

@@ -1,7 +1,6 @@
 #include "core/SessionEnd.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 
 #include <array>
@@ -16,9 +15,6 @@
 
 namespace pelm {
 namespace {
-
-// Reads the pipe in the event loop; gone once the loop has ended.
-QPointer<QSocketNotifier> sessionNotifier;
 
 // [0] is written by the handler, [1] read by the event loop.
 std::array<int, 2> sessionPipe{-1, -1};
@@ -78,7 +74,6 @@ bool InstallSessionEnd(std::function<void()> onEnd) {
     }
     auto* notifier =
         new QSocketNotifier(sessionPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    sessionNotifier = notifier;
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [end = std::move(onEnd)] {
         drainPipe();
         WriteLog(QStringLiteral("[SessionEnd] the session ends the program"));
@@ -94,10 +89,6 @@ bool InstallSessionEnd(std::function<void()> onEnd) {
     }
     letSignalsThrough();
     return installed;
-}
-
-void StopSessionEnd() {
-    delete sessionNotifier.data();
 }
 
 }  // namespace pelm

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
@@ -15,13 +16,16 @@
 #include "base/DebugLog.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
+#include "base/NestedWait.h"
 #include "base/OperatorWaits.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
 #include "base/SafePath.h"
+#include "base/SessionEndState.h"
 #include "base/WheelGuard.h"
 #include "base/WindowTeardown.h"
+#include "core/ClosingSteps.h"
 #include "core/CommandLine.h"
 #include "core/CoreBindings.h"
 #include "core/Customization.h"
@@ -273,10 +277,10 @@ namespace {
 // when no window would ask anything at its close), so that the way out never runs inside another
 // job. Nobody may be there to answer a wait for the operator (a message box, a modal window): each
 // is closed as the way out closes every window, so that the jobs waiting on them end. The way out
-// itself, once it runs, asks where unsent edits would be lost as at any end. A signal after the
-// program took its way out (EndProcess) is none of its business; one while a way out is asked joins
-// it (the settings are then written too). The way out joined may stop (a window kept its edits):
-// the session's end is then over.
+// itself, once it runs, asks where unsent edits would be lost as at any end: the operator may be
+// there. A signal after the program took its way out (EndProcess) is none of its business; one
+// while a way out is asked joins it (the settings are then written too). The way out joined may
+// stop (a window kept its edits): the session's end is then over.
 struct SessionEnding {
     bool comingBack = false;  // a retry waits
     bool joined = false;      // the way out was asked for the session's end
@@ -289,8 +293,11 @@ void endSession() {
     sessionEnding.comingBack = false;
     // Over: the process ends, or the way out runs and asks its own questions, or the way out
     // joined has stopped.
-    if (ProcessEndAsked() || frmMainEvents::WayOutRunning() ||
-        (joinedBefore && !frmMainEvents::WayOutAsked())) {
+    if (ProcessEndAsked() || (joinedBefore && !frmMainEvents::WayOutAsked())) {
+        return;
+    }
+    if (frmMainEvents::WayOutRunning()) {
+        frmMainEvents::Form_QueryUnload();
         return;
     }
     // Jobs are cut short only when nothing would be asked at the windows' closes: an operator
@@ -311,8 +318,85 @@ void endSession() {
     QTimer::singleShot(kRetryMs, QCoreApplication::instance(), endSession);
 }
 
-// A second signal while the first one waits to come back is one with it.
+// Where the program stands when a session's end comes. While the program starts there is no way
+// out to take yet (the settings may not be read): a signal waits for the main loop, which then
+// takes the way out at once, unless the start waits for the operator meanwhile (a start-up box, the
+// first installation): nobody answers at a session's end, so the wait is closed and the program
+// ends without starting. Behind the main loop the way out has been taken already: only the closing
+// steps are left, and none of their boxes waits for nobody either.
+ProgramStage stage = ProgramStage::Starting;
+bool startGivenUp = false;  // a start-up wait closed at a session's end
+
+// Outside the main loop, once the session has ended, each wait for the operator is closed with its
+// escape answer as it shows, until the process ends; inside it, once the session insists. Looked
+// at again and again, as one box may follow another. Only while the session's end is under way: a
+// way out it asked that stopped on a kept edit leaves every later box to the operator.
+void closeWaitsForNobody() {
+    if (!SessionEndUnderWay()) {
+        return;
+    }
+    if (stage == ProgramStage::Running) {
+        if (SessionInsisting()) {
+            static_cast<void>(CloseInnermostOperatorWait());
+        }
+        return;
+    }
+    if (stage == ProgramStage::Starting && OperatorWaitDepth() == 0) {
+        return;
+    }
+    startGivenUp = startGivenUp || stage == ProgramStage::Starting;
+    NobodyAnswersFromNowOn();
+    static_cast<void>(CloseInnermostOperatorWait());
+}
+
+void closeWaitsForNobodyFromNowOn() {
+    constexpr int kCloseEveryMs = 100;
+    static QPointer<QTimer> closer;
+    if (closer != nullptr) {
+        closeWaitsForNobody();
+        return;
+    }
+    closer = new QTimer(QCoreApplication::instance());
+    closer->setInterval(kCloseEveryMs);
+    QObject::connect(closer, &QTimer::timeout, closer, closeWaitsForNobody);
+    closer->start();
+    closeWaitsForNobody();
+}
+
+// What does not hang on the operator's answer is kept at once, before any question waits: the
+// session may kill the program while it waits.
+void keepWhatNeedsNoAnswer() {
+    if (SaveSettingsOnClose) {
+        static_cast<void>(SaveSettingsOnClose());
+    }
+}
+
+// The signal again while the way out of this session's end waits for the operator: the session
+// insists. The question that waits is closed and taken as "let go", as is every later one, and the
+// end goes on through the way out.
+void insist() {
+    WriteLog(QStringLiteral("[SessionEnd] the session insists: its end goes on"));
+    SessionInsists();
+    closeWaitsForNobodyFromNowOn();
+}
+
+// A second signal while the first one waits to come back is one with it; one while the way out
+// waits for the operator is the session insisting.
 void onSessionSignal() {
+    const bool again = SessionEndUnderWay() && frmMainEvents::WayOutRunning();
+    SessionEndBegins();
+    if (stage != ProgramStage::Running) {
+        closeWaitsForNobodyFromNowOn();
+        return;
+    }
+    if (again) {
+        insist();
+        return;
+    }
+    if (ProcessEndAsked()) {
+        return;
+    }
+    keepWhatNeedsNoAnswer();
     if (!sessionEnding.comingBack) {
         endSession();
     }
@@ -320,10 +404,28 @@ void onSessionSignal() {
 
 }  // namespace
 
+void SetProgramStage(ProgramStage now) {
+    stage = now;
+    if (!SessionEndUnderWay()) {
+        return;
+    }
+    // A session's end that came while the program started takes the way out now; one under way
+    // as the main loop is left closes each box of the closing steps as it shows.
+    if (now == ProgramStage::Running) {
+        QTimer::singleShot(0, QCoreApplication::instance(), onSessionSignal);
+    } else if (now == ProgramStage::Closing) {
+        closeWaitsForNobodyFromNowOn();
+    }
+}
+
+void TakeSessionEnd() {
+    onSessionSignal();
+}
+
 // The program ends only through its way out (EndProcess): not because its last window closed
-// (the main window hides while the modem waits for a call). Behind the event loop the windows
-// left are unloaded and the databases closed, the samples still waiting for theirs kept or told;
-// the single-instance lock goes last.
+// (the main window hides while the modem waits for a call). Behind the event loop the closing
+// steps run. A session's end is listened to from before the first box of the start-up until the
+// process ends, so that no box waits for nobody.
 int Main(int argc, char** argv) {
     // Before any thread starts: the threads inherit the signals held back, so that they reach
     // the main thread's handler.
@@ -334,6 +436,9 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!InstallSessionEnd(onSessionSignal)) {
+        WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
+    }
     InstallWheelGuard();
     InstallWindowTeardownGuard();
     // A display that goes away under the program (the main window is shown during the start,
@@ -343,35 +448,26 @@ int Main(int argc, char** argv) {
         if (settingsReadThisRun && SaveSettingsOnClose) {
             static_cast<void>(SaveSettingsOnClose());
         }
-        CloseTextDatabase();
-        CloseProgramDatabase();
-        ReleaseSingleInstance();
+        CloseProgramFiles();
     });
     const std::optional<int> end = StartUp(QApplication::arguments().mid(1));
     int status = 0;
     if (end) {
         status = *end;
-    } else if (ProcessEndAsked()) {
+    } else if (ProcessEndAsked() || startGivenUp) {
         status = ExitStatus;
     } else {
-        if (!InstallSessionEnd(onSessionSignal)) {
-            WriteLog(QStringLiteral("[StartUp] the session's end cannot be caught"));
-        }
+        SetProgramStage(ProgramStage::Running);
         QuitWhenShownIfAsked();
         MainLoop loop;
         loop.start();
         CatchEndsBehindTheWayOutFromHere();
         status = QApplication::exec();
-        // What runs behind the event loop (closing windows and databases) may wait in local
-        // loops of its own: a session's signal there no longer takes the way out taken already.
-        StopSessionEnd();
     }
     // Past the start, or past the event loop: what follows is the way out itself.
+    SetProgramStage(ProgramStage::Closing);
     TheWayOutIsTaken();
-    UnloadMainWindow();
-    CloseTextDatabase();
-    CloseProgramDatabase();
-    ReleaseSingleInstance();
+    RunClosingSteps();
     return status;
 }
 

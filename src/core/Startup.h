@@ -35,6 +35,17 @@ void ConnectSettingsHooks();
 // nullopt when the main loop is to run; otherwise the status the program ends with before it.
 [[nodiscard]] std::optional<int> StartUp(const QStringList& arguments);
 
+// Where the program stands for a session's end: starting (no way out to take yet), in its main
+// loop (the way out), behind it (the closing steps). Main moves it on; a session's end under way
+// then goes on from where the program now stands.
+enum class ProgramStage { Starting, Running, Closing };
+void SetProgramStage(ProgramStage now);
+
+// A session's end (a signal, read from an event loop outside its handler), taken where the
+// program stands: the way out at once in the main loop, what needs no answer kept first; the
+// signal again while the way out waits for the operator is the session insisting.
+void TakeSessionEnd();
+
 // The program: the application object, the start-up sequence, then the main loop until the
 // program ends. Returns the exit status.
 int Main(int argc, char** argv);

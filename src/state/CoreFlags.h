@@ -25,4 +25,9 @@ inline constexpr int kExitFailure = 1;
 // kExitFailure when the load did not succeed.
 inline int ExitStatus = kExitOk;
 
+// The file named on the command line has been loaded (its load job ran to its end). A fact of
+// the run, not of one way out: the end the load asked may stop (a window kept its edits), and a
+// later end still comes after the file was written, with the load's own status.
+inline bool CommandLineLoadOver = false;
+
 }  // namespace pelm

@@ -60,6 +60,7 @@ class LoopFixture : public ::testing::Test {
         DeviceStatus = {};
         ModemState = {};
         CommandLineOptions = {};
+        CommandLineLoadOver = false;
         ParFilePath.clear();
         InitialConnectionDone = true;
         OnlineBeforeOptions = false;

@@ -13,6 +13,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TextFile.h"
+#include "core/ClosingSteps.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"
 #include "core/SingleInstance.h"
@@ -58,10 +59,8 @@ class StartupFixture : public ::testing::Test {
     }
 
     ~StartupFixture() override {
-        UnloadMainWindow();
-        CloseProgramDatabase();
-        CloseTextDatabase();
-        ReleaseSingleInstance();
+        // The program's own closing steps, so that a test never closes in an order Main does not.
+        RunClosingSteps();
         ResetStartupState();
         for (const auto& [name, value] : saved_) {
             if (value.isNull()) {

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/NestedWait.h"
+#include "base/OperatorWaits.h"
 #include "base/Prompts.h"
 #include "core/LanguageFlags.h"
 #include "core/SerialPortList.h"
@@ -186,10 +188,16 @@ bool frmFirst::tcpEntriesValid() {
     return false;
 }
 
-// No close box: the window ends through OK or Command2 only.
+// No close box: the window ends through OK or Command2 only. Where nobody will answer (the session
+// has ended), its close ends it as Command2 does: nothing is stored and the program ends.
 void frmFirst::reject() {}
 
 void frmFirst::closeEvent(QCloseEvent* e) {
+    if (NobodyAnswers()) {
+        done(QDialog::Rejected);
+        e->accept();
+        return;
+    }
     e->ignore();
 }
 
@@ -202,6 +210,7 @@ bool frmFirst::event(QEvent* e) {
 
 bool RunFirstInstallation() {
     frmFirst window;
+    const NestedWait wait(WaitKind::User);
     return window.exec() == QDialog::Accepted;
 }
 

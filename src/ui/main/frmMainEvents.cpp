@@ -26,6 +26,7 @@
 #include "base/LoopOperations.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
+#include "base/SessionEndState.h"
 #include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
@@ -156,12 +157,17 @@ enum class SettingsAtEnd { Kept, Saved };
 // session's end while the way out asks its questions or waits for a job) is one with it: the
 // closing path runs once, and writes the settings when any of the ends asked for it.
 struct WayOut {
-    bool asked = false;     // waits for its turn, or runs
-    bool running = false;   // quitProgram under way
-    bool loadOver = false;  // asked by the end of the command-line load: its status stands
+    bool asked = false;    // waits for its turn, or runs
+    bool running = false;  // quitProgram under way
     SettingsAtEnd settings = SettingsAtEnd::Kept;
 };
 WayOut wayOut;
+
+// The operator kept a window's edits: he is there, and the program goes on. A session's end that
+// asked this way out is over with it: later ends ask and wait for him as any end does.
+void wayOutStops() {
+    SessionEndStopped();
+}
 
 // The program's one way out, once the end is decided. Every open window gets its close first (the
 // windows let go ask nothing again): one that stays open stops the end, and the program goes on. A
@@ -177,9 +183,10 @@ void quitProgram() {
         OpenWindowsKeepAsking();
     });
     if (!CloseWindowsBeforeEnd()) {
+        wayOutStops();
         return;
     }
-    if (CommandLineOptions.LoadFileMode && !wayOut.loadOver) {
+    if (CommandLineOptions.LoadFileMode && !CommandLineLoadOver) {
         ExitStatus = kExitFailure;
     }
     loopOps().RestoreTestOnQuit();
@@ -224,6 +231,7 @@ void askWayOut(SettingsAtEnd settings) {
     wayOut.running = true;
     if (!OpenWindowsLetGo()) {
         wayOut = {};
+        wayOutStops();
         return;
     }
     wayOut.running = false;
@@ -533,7 +541,7 @@ void frmMainEvents::Form_QueryUnload() {
 }
 
 void frmMainEvents::CommandLineLoadOver() {
-    wayOut.loadOver = true;
+    pelm::CommandLineLoadOver = true;
     askWayOut(SettingsAtEnd::Kept);
 }
 
