@@ -2,6 +2,7 @@
 // that keep their edits, driven through the main window's own ways out.
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
