@@ -13,6 +13,7 @@
 #include "base/NestedWait.h"
 #include "base/WindowClose.h"
 #include "base/WindowFreeze.h"
+#include "base/WindowRequests.h"
 
 namespace pelm {
 namespace {
@@ -35,6 +36,9 @@ struct QueuedWork {
     // behind it, and the program's end ends it before it starts.
     bool afterJobs = false;
     bool endAsked = false;
+    // A word (RunWordJob): its place in the order asked among the requests posted.
+    bool word = false;
+    uint64_t place = 0;
     // The window is kept frozen while its work waits: what the work will read stays as it was
     // when the work was asked, and a second click cannot come meanwhile.
     uint64_t hold = 0;
@@ -75,6 +79,14 @@ std::vector<DrainingList>& draining() {
     return lists;
 }
 
+// The words that wait for the pass to serve them in their place among the requests posted.
+WorkList& wordsForThePass() {
+    static WorkList list;
+    return list;
+}
+
+FirstRequestWaiting firstRequestWaiting = nullptr;
+
 std::vector<AskedClose>& closesAsked() {
     static std::vector<AskedClose> list;
     return list;
@@ -106,6 +118,7 @@ void forEachWaiting(Visit visit) {
     for (const DrainingList& drained : draining()) {
         std::for_each(drained.list->begin(), drained.list->end(), visit);
     }
+    std::for_each(wordsForThePass().begin(), wordsForThePass().end(), visit);
 }
 
 template <typename Match>
@@ -313,8 +326,41 @@ bool askedLastAlready(const QueuedWork& work) {
            (!work.hasWindow || last->window == work.window);
 }
 
+// True when a word asked now must wait for the pass: something asked before it (a request
+// posted, or a word that waits so) is still to be served there, and running it now, or as the job
+// under way ends, would let it overtake that. A word asked from a job's wait for the operator is
+// part of that job and runs at once.
+bool waitsForThePass(const QueuedWork& work) {
+    if (!work.word || (!jobs().empty() && !mustWait())) {
+        return false;
+    }
+    const bool wordWaits = std::any_of(wordsForThePass().begin(), wordsForThePass().end(),
+                                       [](const QueuedWork& queued) { return bool(queued.work); });
+    return wordWaits || (firstRequestWaiting != nullptr && firstRequestWaiting().has_value());
+}
+
+void waitForThePass(QueuedWork work) {
+    if (work.hasWindow) {
+        watchClosing(work.window);
+        work.hold = window_freeze::Hold(work.window, window_freeze::Reason::Waits);
+    }
+    work.order = nextOrder();
+    wordsForThePass().push_back(std::move(work));
+}
+
 void ask(QueuedWork work) {
-    if (!work.work || (mustWait() && askedLastAlready(work))) {
+    if (!work.work) {
+        return;
+    }
+    const bool forThePass = waitsForThePass(work);
+    if ((mustWait() || forThePass) && askedLastAlready(work)) {
+        return;
+    }
+    if (work.word) {
+        work.place = window_requests::TakeOrder();
+    }
+    if (forThePass) {
+        waitForThePass(std::move(work));
         return;
     }
     runOrQueue(std::move(work));
@@ -407,6 +453,48 @@ void RunDeviceJob(QWidget* owner, const QString& action, std::function<void()> w
 
 void RunDeviceJob(const QString& name, std::function<void()> work) {
     ask({{}, false, name, std::move(work)});
+}
+
+void RunWordJob(QWidget* owner, const QString& action, std::function<void()> work) {
+    QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    QueuedWork asked{QPointer<QWidget>(window), window != nullptr, action, std::move(work)};
+    asked.word = true;
+    ask(std::move(asked));
+}
+
+void RunWordJob(const QString& name, std::function<void()> work) {
+    QueuedWork asked{{}, false, name, std::move(work)};
+    asked.word = true;
+    ask(std::move(asked));
+}
+
+FirstRequestWaiting SetFirstRequestWaiting(FirstRequestWaiting first) {
+    return std::exchange(firstRequestWaiting, first);
+}
+
+std::optional<uint64_t> NextWaitingWord() {
+    WorkList& words = wordsForThePass();
+    std::erase_if(words, [](const QueuedWork& queued) {
+        if (queued.work && (!queued.hasWindow || queued.window != nullptr)) {
+            return false;
+        }
+        window_freeze::Release(queued.hold);
+        return true;
+    });
+    if (words.empty()) {
+        return std::nullopt;
+    }
+    return words.front().place;
+}
+
+void ServeWaitingWord() {
+    if (!NextWaitingWord()) {
+        return;
+    }
+    WorkList& words = wordsForThePass();
+    QueuedWork next = std::move(words.front());
+    words.erase(words.begin());
+    runJob(next.window, next.work, next.endAsked, next.hold);
 }
 
 void RunAfterJobs(const QString& name, std::function<void()> work) {

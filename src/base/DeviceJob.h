@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -66,6 +68,26 @@ void RunDeviceJob(QWidget* owner, std::function<void()> work);
 // again right after itself, while it still waits, it is not queued again; asked again after other
 // work, it is work of its own.
 void RunDeviceJob(const QString& name, std::function<void()> work);
+
+// A word: work that the operator asks of the controller (a numbered command, a window's read or
+// write of the controller it shows), run as RunDeviceJob runs it, but in its place in the order
+// asked among the requests posted (window_requests): asked while a request posted before it still
+// waits for the pass that serves it, or while a word asked before it waits so, it waits for that
+// pass too, which serves it in its place (NextWaitingWord, ServeWaitingWord). Asked while a job
+// waits for the operator (a prompt or window it opened), it runs at once as part of that job.
+void RunWordJob(QWidget* owner, const QString& action, std::function<void()> work);
+void RunWordJob(const QString& name, std::function<void()> work);
+
+// Tells where the pass finds the place in the order asked of the request it serves first of those
+// posted that wait (none when none waits); the pass itself sets it.
+// Answers the one set before.
+using FirstRequestWaiting = std::optional<uint64_t> (*)();
+FirstRequestWaiting SetFirstRequestWaiting(FirstRequestWaiting first);
+// The place in the order asked of the word that waits for the pass first; none when none waits.
+[[nodiscard]] std::optional<uint64_t> NextWaitingWord();
+// Runs the word that waits for the pass first, as a device job of its window (or of none); a word
+// whose window has closed is dropped.
+void ServeWaitingWord();
 
 // Work that the program asks of itself (a watch run by a timer), known by its name: it never runs
 // inside a job, not even while the job waits for the operator (a prompt) or runs what the

@@ -177,6 +177,10 @@ uint64_t LastPostedOrder() {
     return lastOrder();
 }
 
+uint64_t TakeOrder() {
+    return nextOrder();
+}
+
 QWidget* Owner(const void* field) {
     const Posted* p = find(field);
     return p != nullptr ? p->window.data() : nullptr;

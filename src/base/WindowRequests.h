@@ -49,6 +49,9 @@ void MarkRaisedByProgram(const void* field);
 [[nodiscard]] bool RaisedByProgram(const void* field);
 // The number of the request posted last: what is posted from now on takes a greater one.
 [[nodiscard]] uint64_t LastPostedOrder();
+// Takes the next place in the order asked for work that is not a request in a field (a word run
+// as a device job), so that it is served in its place among the requests posted around it.
+[[nodiscard]] uint64_t TakeOrder();
 }  // namespace window_requests
 
 // The window the request in the field was posted for; nullptr when none.

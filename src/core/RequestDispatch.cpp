@@ -1214,10 +1214,30 @@ std::vector<WorkQueue> PassQueues() {
     // Room for ServeAskedWork's setup jobs as well: one allocation a pass.
     queues.reserve(kRequestQueues.size() + 3);
     queues.push_back({NextCommandWordTurn, [](uint64_t) { GestioneToolbar(); }, false});
+    // A word run as a device job that waited for this pass: like a command word, one a pass.
+    queues.push_back({NextWaitingWord, [](uint64_t) { ServeWaitingWord(); }, false});
     queues.insert(queues.end(), kRequestQueues.begin(), kRequestQueues.end());
     queues.push_back({FamilyKeysTurn, SendFamilyKeys});
     return queues;
 }
+
+// The place of the request the operator posted that the pass serves first of those that wait;
+// none when none waits. What the program raised itself (place 0) is no word's to wait for.
+std::optional<uint64_t> FirstPostedWaiting() {
+    std::vector<WorkQueue> queues = PassQueues();
+    queues.push_back({SetupJobTurn, nullptr});
+    std::optional<uint64_t> first;
+    for (const WorkQueue& queue : queues) {
+        const std::optional<uint64_t> next = queue.next();
+        if (next && *next != 0 && (!first || *next < *first)) {
+            first = next;
+        }
+    }
+    return first;
+}
+
+// A word asked while a request posted before it waits for the pass waits there too.
+const bool kWordsWaitForThePass = (SetFirstRequestWaiting(&FirstPostedWaiting), true);
 
 }  // namespace
 

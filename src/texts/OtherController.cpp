@@ -48,7 +48,7 @@ bool StillAskedController(const AskedController& asked, int wordText) {
 
 void RunForShownController(QWidget* owner, const QString& action, std::function<void()> work) {
     const AskedController asked = CurrentControllerAsked();
-    RunDeviceJob(owner, action, [asked, work = std::move(work)] {
+    RunWordJob(owner, action, [asked, work = std::move(work)] {
         if (StillAskedController(asked)) {
             work();
         }

@@ -32,7 +32,8 @@ namespace pelm {
 [[nodiscard]] bool StillAskedController(const AskedController& asked, int wordText);
 
 // Work a window asks for the controller it shows (a write, or a read whose answer fills the
-// window), run as a device job of the window (RunDeviceJob). The controller is taken at the
+// window), run as a word of the window (RunWordJob): in its place in the order asked among the
+// requests posted before and after it. The controller is taken at the
 // click: a pick asked before it may run first, and work whose turn comes with another controller
 // in use is dropped and told as StillAskedController does, never sent to the one picked.
 void RunForShownController(QWidget* owner, const QString& action, std::function<void()> work);

@@ -60,9 +60,15 @@ frmReport::frmReport(QWidget* parent)
     connect(cmdSave_, &QPushButton::clicked, this, &SaveTestReport);
     // The controller's settings are read and printed as a job of this window: it waits,
     // disabled, until the printout is done, and a click meanwhile waits its turn. They are the
-    // settings of the controller current at the click, not of one picked before its turn.
+    // settings of the controller current at the click, not of one picked before its turn. A
+    // printout only reads: it is the window's own job, not a word ordered among the requests.
     connect(cmdPrintSettings_, &QPushButton::clicked, this, [this] {
-        RunForShownController(this, QStringLiteral("cmdPrintSettings"), &PrintSetup);
+        const AskedController asked = CurrentControllerAsked();
+        RunDeviceJob(this, QStringLiteral("cmdPrintSettings"), [asked] {
+            if (StillAskedController(asked)) {
+                PrintSetup();
+            }
+        });
     });
     connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
     KeepWayOutWhileWorkWaits(cmdExit_);

@@ -125,7 +125,8 @@ void ShowHourglass() {
 
 // A numbered menu command, asked with its confirmation, runs as a device job: chosen while a
 // poll waits for its reply, it waits for the poll to end (chosen twice meanwhile, it runs once),
-// and no poll runs between its writes.
+// and no poll runs between its writes. It is a word (RunWordJob): chosen after a request that
+// still waits for the pass (a step switched), it is served after it, in the order chosen.
 // The command goes to the controller it was chosen for: one picked before it was chosen becomes
 // current first; when another one is current by its turn, it is not sent.
 void runMenuCommand(uint8_t command) {
@@ -137,7 +138,7 @@ void runMenuCommand(uint8_t command) {
                              .arg(asked.Slot)
                              .arg(asked.LinkType)
                              .arg(asked.LinkAddress);
-    RunDeviceJob(name, [command, asked]() {
+    RunWordJob(name, [command, asked]() {
         // A pick chosen outside any job is left to the next pass; chosen before the command, it
         // switches first, as it does when both are chosen inside a job's wait.
         if (asked.Slot == CurrentInstrument.RequestedSlot) {

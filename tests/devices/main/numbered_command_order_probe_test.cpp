@@ -28,12 +28,11 @@ class NumberedCommandOrder : public ::testing::Test {
     }
 };
 
-// FAULT. The Tarv at slot 1 on line; inside the first wait of a pass the operator switches step 1
-// in, then chooses command 12 from the Tarv's command menu (and confirms it). The step was chosen
-// first, yet the command is written first (seen: command, then the step): runMenuCommand runs the
-// command as a device job of its own (RunDeviceJob), which runs as the pass's job ends, outside
-// the one queue, while the step posted in the same wait waits for the next pass's service.
-TEST_F(NumberedCommandOrder, DISABLED_AStepSwitchedBeforeAMenuCommandIsWrittenFirst) {
+// The Tarv at slot 1 on line; inside the first wait of a pass the operator switches step 1 in,
+// then chooses command 12 from the Tarv's command menu (and confirms it). The step was chosen
+// first and is written first: the command, a word, waits for the pass that serves the step and is
+// served there after it, rather than running as the pass's job ends.
+TEST_F(NumberedCommandOrder, AStepSwitchedBeforeAMenuCommandIsWrittenFirst) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
