@@ -220,19 +220,21 @@ void RunPick(Family family, int model, bool firstAnswers, bool secondAnswers,
     later();
 }
 
+// One controller of each family, the same model on both slots.
+struct OneOfEachFamily {
+    const char* name;
+    Family family;
+    int model;
+};
+const OneOfEachFamily kOneOfEachFamily[] = {
+    {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
+
 class ControllerFigures : public ::testing::Test {};
 
 // For each family, what the records hold after a pick of slot 2 is compared with what they hold
 // when slot 1 gave nothing (it refused every read): any difference is slot 1's.
 TEST_F(ControllerFigures, NoFigureOfTheControllerBeforeOutlivesAPick) {
-    struct Case {
-        const char* name;
-        Family family;
-        int model;
-    };
-    const Case cases[] = {
-        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
-    for (const Case& c : cases) {
+    for (const OneOfEachFamily& c : kOneOfEachFamily) {
         for (const bool secondAnswers : {true, false}) {
             SCOPED_TRACE(std::string(c.name) +
                          (secondAnswers ? ", picked one answers" : ", picked one refuses"));
@@ -256,14 +258,7 @@ TEST_F(ControllerFigures, NoFigureOfTheControllerBeforeOutlivesAPick) {
 // read. Before and after those reads the main window shows no measure as a value: no fresh
 // record's zero, no zero of a read refused, and nothing of the controller before.
 TEST_F(ControllerFigures, NoMeasureIsShownUntilAReadOfTheControllerPickedBringsIt) {
-    struct Case {
-        const char* name;
-        Family family;
-        int model;
-    };
-    const Case cases[] = {
-        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
-    for (const Case& c : cases) {
+    for (const OneOfEachFamily& c : kOneOfEachFamily) {
         SCOPED_TRACE(c.name);
         TwoControllers in(c.family, c.model, c.family, c.model);
         GiveFigures(in.first, c.family);
@@ -481,14 +476,7 @@ TEST_F(ControllerFigures, ARescanFindingAnotherRevisionAtTheSlotBeginsItAfresh) 
 // but another firmware revision, which refuses every read, leaves no status of the one before
 // standing as the new one's (its mode, alarm and autoset state are unknown until it answers).
 TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBefore) {
-    struct Case {
-        const char* name;
-        Family family;
-        int model;
-    };
-    const Case cases[] = {
-        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
-    for (const Case& c : cases) {
+    for (const OneOfEachFamily& c : kOneOfEachFamily) {
         SCOPED_TRACE(c.name);
         TwoControllers in(c.family, c.model, c.family, c.model);
         GiveFigures(in.first, c.family);
@@ -516,14 +504,7 @@ TEST_F(ControllerFigures, ARescanFindingAnotherRevisionLeavesNoStatusOfTheOneBef
 // in use, and the later passes leave the program off line. Off line, nothing of slot 1 stays shown
 // as a value or enables a step button, and nothing is asked of the silent slot but who it is.
 TEST_F(ControllerFigures, ARescanWithAnotherSlotSilentGoesOffLine) {
-    struct Case {
-        const char* name;
-        Family family;
-        int model;
-    };
-    const Case cases[] = {
-        {"Pelm", Family::Pelm, 2}, {"Tarv", Family::Tarv, 10}, {"Nesk", Family::Nesk, 12}};
-    for (const Case& c : cases) {
+    for (const OneOfEachFamily& c : kOneOfEachFamily) {
         SCOPED_TRACE(c.name);
         TwoControllers in(c.family, c.model, c.family, c.model);
         GiveFigures(in.first, c.family);
