@@ -221,9 +221,13 @@ void blankFrontPanel() {
     }
 }
 
-// The Pelm front panel left open is drawn afresh for the model now current: the name, the picture
-// and the LEDs it showed were those of the controller before.
-void redrawFrontPanel() {
+// The Pelm front panel left open is drawn afresh for the Pelm now current: the name, the picture
+// and the LEDs it showed were those of the controller before. For another family it stays dark, as
+// going off line left it: it is no picture of a Tarv's or a Nesk's panel.
+void redrawFrontPanel(const InstrumentRecord& record) {
+    if (!isPelm(record.DeviceType)) {
+        return;
+    }
     if (auto* front = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")))) {
         front->Form_Activate();
     }
@@ -402,7 +406,7 @@ void GoOnline() {
     }
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
-    redrawFrontPanel();
+    redrawFrontPanel(*record);
     if (CurrentInstrument.Online) {
         CurrentInstrument.Online = connectSteps(*record) && !silence->silenced();
     }

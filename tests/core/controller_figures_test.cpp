@@ -622,6 +622,23 @@ TEST_F(ControllerFigures, TheFrontPanelFollowsThePelmPicked) {
     delete panel;
 }
 
+// A Tarv picked with the Pelm front panel open: the panel stays dark, and keeps the Pelm's plate;
+// it never shows the Tarv's name over a Pelm's keypad.
+TEST_F(ControllerFigures, ThePelmFrontPanelIsNoPictureOfATarvPicked) {
+    TwoControllers in(Family::Pelm, 2, Family::Tarv, 10);
+    in.Start();
+    in.RunFor(1000);
+    in.Word("Front");
+    auto* panel = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
+    ASSERT_NE(panel, nullptr);
+    const QString plate = panel->Image1()->familyName();
+    in.Pick(2);
+    in.RunFor(1000);
+    EXPECT_EQ(panel->Image1()->familyName(), plate);
+    EXPECT_NE(panel->Image1()->familyName(), InstrumentTable[2].ModelName.trimmed());
+    delete panel;
+}
+
 // The harmonic events of a single-phase Pelm picked after a three-phase one are shown with its one
 // voltage, already in the reload that the pick's pass serves.
 TEST_F(ControllerFigures, TheHarmonicEventsOfThePelmPickedShowItsOwnPhases) {
