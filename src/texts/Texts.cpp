@@ -2,14 +2,15 @@
 
 #include <QDir>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDriver>
 #include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+
+#include <sqlite3.h>
 
 #include "base/LowerTexts.h"
 #include "base/RegularFile.h"
@@ -30,19 +31,46 @@ using TextRow = std::array<QString, kLanguages>;
 std::unordered_map<int, TextRow> texts;
 bool loaded = false;
 
+// The connection under the driver; nullptr when it is no SQLite one.
+sqlite3* connectionOf(const QSqlDatabase& db) {
+    const QSqlDriver* driver = db.driver();
+    const QVariant handle = driver != nullptr ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+QString columnText(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    if (text == nullptr) {
+        return {};
+    }
+    return QString::fromUtf8(text, sqlite3_column_bytes(row, column));
+}
+
+// The rows are read straight from SQLite's statement, each text once from its UTF-8: the driver's
+// own rows would turn every field of the table's thousand rows into a variant of UTF-16 first,
+// which made this read several times dearer, before the first window.
 bool loadTexts(QSqlDatabase& db) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM Texts"))) {
+    sqlite3* connection = connectionOf(db);
+    if (connection == nullptr) {
         return false;
     }
-    const int columns = std::min(query.record().count() - 1, kLanguages);
-    while (query.next()) {
-        TextRow& row = texts[query.value(0).toInt()];
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, "SELECT * FROM Texts", -1, &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const int columns = std::min(sqlite3_column_count(statement) - 1, kLanguages);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        TextRow& row = texts[sqlite3_column_int(statement, 0)];
         for (int language = 1; language <= columns; ++language) {
-            row[static_cast<size_t>(language - 1)] = query.value(language).toString();
+            row[static_cast<size_t>(language - 1)] = columnText(statement, language);
         }
     }
+    sqlite3_finalize(statement);
     return true;
 }
 

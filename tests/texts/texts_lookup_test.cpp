@@ -24,6 +24,10 @@ class TextsLookup : public ::testing::Test {
              {QStringLiteral("PELM model unknown, PELM again"), QStringLiteral("Pelm e PELM"),
               QString(), std::nullopt, QStringLiteral("PELMPELM")}},
             {300, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+            {301,
+             {QStringLiteral("Power factor \u2264 1"), QStringLiteral("Perché più"),
+              QStringLiteral("Température à régler"), QStringLiteral("Größe über Maß"),
+              QStringLiteral("Año señal")}},
         };
         path_ = dir_.file(QStringLiteral("translations.db"));
         ASSERT_TRUE(test::writeTextDatabase(path_, rows));
@@ -90,6 +94,18 @@ TEST_F(TextsLookup, MissingRowsAndEmptyFieldsGiveTheEmptyText) {
     EXPECT_EQ(LookupText(0, 1), QString());
     EXPECT_EQ(LookupText(-5, 1), QString());
     EXPECT_TRUE(GetText(9999).isEmpty());
+}
+
+// Accents, umlauts and signs come back as they were written, in each language.
+TEST_F(TextsLookup, TextsKeepEveryCharacterOfEachLanguage) {
+    const std::vector<QString> expected = {
+        QStringLiteral("Power factor \u2264 1"), QStringLiteral("Perché più"),
+        QStringLiteral("Température à régler"), QStringLiteral("Größe über Maß"),
+        QStringLiteral("Año señal")};
+    for (int language = 1; language <= 5; ++language) {
+        EXPECT_EQ(LookupText(301, language), expected[static_cast<size_t>(language - 1)])
+            << language;
+    }
 }
 
 TEST_F(TextsLookup, FailsWithoutTheDatabaseOrWithABadColumn) {

@@ -1,5 +1,6 @@
 #include "ui/main/Label.h"
 
+#include "ui/main/StoreChanged.h"
 #include "ui/main/Theme.h"
 
 #include <QPainter>
@@ -9,13 +10,29 @@
 #include <optional>
 
 namespace pelm {
+namespace {
+
+void withForeColor(QPalette& p, const QColor& color) {
+    p.setColor(QPalette::Active, QPalette::WindowText, color);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    // A disabled label (an absent step, a panel off line) reads greyed, as a disabled control.
+    QColor greyed = color;
+    greyed.setAlphaF(0.4F);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+}
+
+}  // namespace
 
 Label::Label(QWidget* parent, const QString& name, const QString& caption)
     : QLabel(caption, parent) {
     setObjectName(name);
     setFont(theme::font(8));
-    setForeColor(theme::kInk);
-    setBackColor(theme::kWell);
+    // Both colours in one palette: each palette set resolves the widget's whole palette again,
+    // and a window makes hundreds of labels before it shows.
+    QPalette p = palette();
+    withForeColor(p, theme::kInk);
+    p.setColor(QPalette::Window, theme::kWell);
+    setPalette(p);
     setAlignment(Qt::AlignCenter);
     setOpaque(false);
 }
@@ -42,12 +59,7 @@ QColor Label::backColor() const {
 
 void Label::setForeColor(const QColor& color) {
     QPalette p = palette();
-    p.setColor(QPalette::Active, QPalette::WindowText, color);
-    p.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    // A disabled label (an absent step, a panel off line) reads greyed, as a disabled control.
-    QColor greyed = color;
-    greyed.setAlphaF(0.4F);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+    withForeColor(p, color);
     setPalette(p);
 }
 
@@ -72,8 +84,11 @@ QSize Label::minimumSizeHint() const {
 }
 
 void Label::setFitting(int maxLines, double minScale) {
-    maxLines_ = std::max(maxLines, 0);
-    minScale_ = std::clamp(minScale, 0.1, 1.0);
+    const bool lines = StoreChanged(maxLines_, std::max(maxLines, 0));
+    if (!StoreChanged(minScale_, std::clamp(minScale, 0.1, 1.0)) && !lines) {
+        return;
+    }
+    scaleFound_.reset();
     update();
 }
 
@@ -104,12 +119,23 @@ std::optional<Label::Fit> Label::fitAt(double scale) const {
 }
 
 double Label::ownScale() const {
+    const QString shown = text();
+    const QFont drawn = font();
+    const QSize room = contentsRect().size();
+    const int align = static_cast<int>(alignment());
+    if (scaleFound_ && scaleFound_->room == room && scaleFound_->align == align &&
+        scaleFound_->text == shown && scaleFound_->font == drawn) {
+        return scaleFound_->scale;
+    }
+    double found = minScale_;
     for (double scale = 1.0; scale >= minScale_ - 1e-9; scale -= 0.05) {
         if (fitAt(scale)) {
-            return scale;
+            found = scale;
+            break;
         }
     }
-    return minScale_;
+    scaleFound_ = ScaleFound{shown, drawn, room, align, found};
+    return found;
 }
 
 void Label::setFitPeers(const QList<Label*>& peers) {

@@ -71,6 +71,18 @@ class Label : public QLabel {
     [[nodiscard]] std::optional<Fit> fitAt(double scale) const;
     [[nodiscard]] double ownScale() const;
 
+    // The scale found for the text, font and room it was found for: a label repainted with the
+    // same text in the same room (a value that did not change, a neighbour's repaint) does not
+    // measure its text again at every step of the scale.
+    struct ScaleFound {
+        QString text;
+        QFont font;
+        QSize room;
+        int align = 0;
+        double scale = 1.0;
+    };
+    mutable std::optional<ScaleFound> scaleFound_;
+
     int maxLines_ = 0;
     double minScale_ = 1.0;
     QList<QPointer<Label>> peers_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/Twips.h"
+#include "ui/main/StoreChanged.h"
 
 namespace pelm {
 namespace {
@@ -31,8 +32,9 @@ void LineShape::setEnd(double x2, double y2) {
 }
 
 void LineShape::setColor(const QColor& color) {
-    color_ = color;
-    update();
+    if (StoreChanged(color_, color)) {
+        update();
+    }
 }
 
 void LineShape::setLineWidth(int width) {
@@ -41,8 +43,9 @@ void LineShape::setLineWidth(int width) {
 }
 
 void LineShape::setLineStyle(Qt::PenStyle style) {
-    style_ = style;
-    update();
+    if (StoreChanged(style_, style)) {
+        update();
+    }
 }
 
 void LineShape::place() {
@@ -54,8 +57,14 @@ void LineShape::place() {
     const int top = static_cast<int>(std::floor(std::min(a.y(), b.y()))) - margin;
     const int right = static_cast<int>(std::ceil(std::max(a.x(), b.x()))) + margin;
     const int bottom = static_cast<int>(std::ceil(std::max(a.y(), b.y()))) + margin;
-    setGeometry(left, top, right - left, bottom - top);
-    update();
+    const QRect box(left, top, right - left, bottom - top);
+    const bool moved = box != geometry();
+    setGeometry(box);
+    const bool lineMoved = StoreChanged(placed_, QLineF(a, b));
+    const bool widthChanged = StoreChanged(placedWidth_, width_);
+    if (moved || lineMoved || widthChanged) {
+        update();
+    }
 }
 
 void LineShape::paintEvent(QPaintEvent* /*event*/) {

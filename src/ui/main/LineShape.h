@@ -38,6 +38,10 @@ class LineShape : public QWidget {
     void place();
 
     QLineF line_;
+    // The line in its container's pixels, and its width, when last placed: placed again alike
+    // (a dial's hand written at every cycle with the same angle) it is not drawn again.
+    QLineF placed_;
+    int placedWidth_ = 0;
     QColor color_{Qt::black};
     int width_ = 1;
     Qt::PenStyle style_ = Qt::SolidLine;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/main/StoreChanged.h"
 #include "ui/main/Theme.h"
 
 namespace pelm {
@@ -15,13 +16,15 @@ Panel3D::Panel3D(QWidget* parent, const QString& name)
 }
 
 void Panel3D::setCaption(const QString& caption) {
-    caption_ = caption;
-    update();
+    if (StoreChanged(caption_, caption)) {
+        update();
+    }
 }
 
 void Panel3D::setAlignment(Qt::Alignment alignment) {
-    alignment_ = alignment;
-    update();
+    if (StoreChanged(alignment_, alignment)) {
+        update();
+    }
 }
 
 void Panel3D::setBevels(Bevel outer, Bevel inner, int bevelWidth, int borderWidth) {
@@ -33,33 +36,39 @@ void Panel3D::setBevels(Bevel outer, Bevel inner, int bevelWidth, int borderWidt
 }
 
 void Panel3D::setBackColor(const QColor& color) {
-    back_ = color;
-    update();
+    if (StoreChanged(back_, color)) {
+        update();
+    }
 }
 
 void Panel3D::setForeColor(const QColor& color) {
-    fore_ = color;
-    update();
+    if (StoreChanged(fore_, color)) {
+        update();
+    }
 }
 
 void Panel3D::setFloodType(Flood type) {
-    flood_ = type;
-    update();
+    if (StoreChanged(flood_, type)) {
+        update();
+    }
 }
 
 void Panel3D::setFloodPercent(int percent) {
-    percent_ = std::clamp(percent, 0, 100);
-    update();
+    if (StoreChanged(percent_, std::clamp(percent, 0, 100))) {
+        update();
+    }
 }
 
 void Panel3D::setFloodColor(const QColor& color) {
-    floodColor_ = color;
-    update();
+    if (StoreChanged(floodColor_, color)) {
+        update();
+    }
 }
 
 void Panel3D::setFloodShowPercent(bool show) {
-    showPercent_ = show;
-    update();
+    if (StoreChanged(showPercent_, show)) {
+        update();
+    }
 }
 
 QRect Panel3D::clientRect() const {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/main/StoreChanged.h"
+
 namespace pelm {
 
 Picture::Picture(QWidget* parent, const QString& name) : QWidget(parent) {
@@ -9,13 +11,18 @@ Picture::Picture(QWidget* parent, const QString& name) : QWidget(parent) {
 }
 
 void Picture::setPicture(const QPixmap& picture) {
+    // The same picture again (one of an image list's, say) is the same cache key.
+    if (picture.cacheKey() == picture_.cacheKey()) {
+        return;
+    }
     picture_ = picture;
     update();
 }
 
 void Picture::setStretch(bool stretch) {
-    stretch_ = stretch;
-    update();
+    if (StoreChanged(stretch_, stretch)) {
+        update();
+    }
 }
 
 void Picture::paintEvent(QPaintEvent* /*event*/) {

@@ -1,9 +1,12 @@
 #include "ui/main/Pictures.h"
 
+#include <QIconEngine>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/PictureFile.h"
 #include "base/RegularFile.h"
@@ -45,6 +48,64 @@ QPixmap replacement(const QString& key, QSize size) {
     return file.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool hasReplacement(const QString& key) {
+    if (folder().isEmpty()) {
+        return false;
+    }
+    const auto path = fileInFolder(folder(), key + QStringLiteral(".png"));
+    return path && !NothingAt(*path);
+}
+
+// A drawn picture at its size and at twice its size, each drawn the first time something asks
+// for it: a toolbar on a screen that does not scale up never needs the larger one, and a window
+// icon nobody shows needs neither. What it answers is what an icon holding both pictures answers.
+class DrawnIcon final : public QIconEngine {
+  public:
+    DrawnIcon(QString key, QSize size) : key_(std::move(key)), size_(size) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawnFor(size).pixmap(size, 1.0, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale =
+            painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+        drawnFor(rect.size() * scale).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawnFor(size).actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return drawnFor(size_ * 2).availableSizes(mode, state);
+    }
+
+    [[nodiscard]] QIconEngine* clone() const override { return new DrawnIcon(*this); }
+    [[nodiscard]] QString key() const override { return QStringLiteral("pelm_drawn"); }
+
+  private:
+    // The pictures that a request of that size may choose from.
+    const QIcon& drawnFor(QSize asked) {
+        if (!small_) {
+            drawn_.addPixmap(picture(key_, size_));
+            small_ = true;
+        }
+        if (!large_ && (asked.width() > size_.width() || asked.height() > size_.height())) {
+            drawn_.addPixmap(picture(key_, size_ * 2));
+            large_ = true;
+        }
+        return drawn_;
+    }
+
+    QString key_;
+    QSize size_;
+    QIcon drawn_;
+    bool small_ = false;
+    bool large_ = false;
+};
+
 }  // namespace
 
 void setPictureFolder(const QString& path) {
@@ -78,6 +139,10 @@ QPixmap picture(const QString& key, QSize size) {
 }
 
 QIcon pictureIcon(const QString& key, QSize size) {
+    if (drawers().contains(key) && !hasReplacement(key) && !size.isEmpty()) {
+        return QIcon(new DrawnIcon(key, size));
+    }
+    // A replacement file (which may not read) and a key without a drawing are settled at once.
     QIcon icon;
     icon.addPixmap(picture(key, size));
     icon.addPixmap(picture(key, size * 2));

@@ -22,7 +22,8 @@ void setPictureFolder(const QString& folder);
 // without a replacement file.
 [[nodiscard]] QPixmap picture(const QString& key, QSize size);
 
-// The picture at size and at twice that size, for sharp toolbar buttons.
+// The picture at size and at twice that size, for sharp toolbar buttons; a drawn picture is
+// drawn at each size only when first asked for. Null when the key has no picture.
 [[nodiscard]] QIcon pictureIcon(const QString& key, QSize size);
 
 // Keys. Toolbar pictures are "tb_" + the button key in lower case with

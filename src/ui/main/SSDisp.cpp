@@ -7,6 +7,7 @@
 #include <array>
 
 #include "base/Twips.h"
+#include "ui/main/StoreChanged.h"
 #include "ui/main/VbColor.h"
 
 namespace pelm {
@@ -96,17 +97,23 @@ void SegmentDigit::setCaption(int16_t code) {
     Q_EMIT propertyChanged(QStringLiteral("Caption"));
     const auto withPoint = static_cast<int16_t>(code | 128);
     const TableEntry* entry = withPoint >= 128 && withPoint <= 255 ? findEntry(withPoint) : nullptr;
-    text_ = entry == nullptr ? QStringLiteral(" ") : QString::fromUtf8(entry->text);
     // The character's segments are exactly the code's lit bits.
-    lit_ = entry == nullptr ? 0 : static_cast<uint8_t>(~entry->code & 0x7F);
-    pointColor_ = (code & 128) != 0 ? back_ : kLitColor;
-    update();
+    const bool textChanged = StoreChanged(
+        text_, entry == nullptr ? QStringLiteral(" ") : QString::fromUtf8(entry->text));
+    const bool litChanged = StoreChanged(
+        lit_, entry == nullptr ? uint8_t{0} : static_cast<uint8_t>(~entry->code & 0x7F));
+    const bool pointChanged = StoreChanged(pointColor_, (code & 128) != 0 ? back_ : kLitColor);
+    if (textChanged || litChanged || pointChanged) {
+        update();
+    }
 }
 
 void SegmentDigit::setBackColor(int32_t color) {
-    back_ = color;
+    const bool changed = StoreChanged(back_, color);
     Q_EMIT propertyChanged(QStringLiteral("BackColor"));
-    update();
+    if (changed) {
+        update();
+    }
 }
 
 void SegmentDigit::setForeColor(int32_t color) {

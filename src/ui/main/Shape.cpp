@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ui/main/StoreChanged.h"
+
 namespace pelm {
 
 Shape::Shape(QWidget* parent, const QString& name, Kind kind) : QWidget(parent), kind_(kind) {
@@ -12,28 +14,33 @@ Shape::Shape(QWidget* parent, const QString& name, Kind kind) : QWidget(parent),
 }
 
 void Shape::setFillSolid(bool solid) {
-    fillSolid_ = solid;
-    update();
+    if (StoreChanged(fillSolid_, solid)) {
+        update();
+    }
 }
 
 void Shape::setFillColor(const QColor& color) {
-    fill_ = color;
-    update();
+    if (StoreChanged(fill_, color)) {
+        update();
+    }
 }
 
 void Shape::setBorderColor(const QColor& color) {
-    border_ = color;
-    update();
+    if (StoreChanged(border_, color)) {
+        update();
+    }
 }
 
 void Shape::setBorderWidth(int width) {
-    borderWidth_ = std::max(width, 0);
-    update();
+    if (StoreChanged(borderWidth_, std::max(width, 0))) {
+        update();
+    }
 }
 
 void Shape::setBorderStyle(Qt::PenStyle style) {
-    borderStyle_ = style;
-    update();
+    if (StoreChanged(borderStyle_, style)) {
+        update();
+    }
 }
 
 QRectF Shape::figureRect() const {

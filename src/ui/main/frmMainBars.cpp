@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "ui/main/ImageList.h"
+#include "ui/main/PanelStatusBar.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainParts.h"
@@ -281,10 +282,11 @@ void frmMain::buildToolbar() {
             action = toolbar_->addSeparator();
         } else {
             action = new QAction(toolbar_);
-            if (!imageListNew_->image(key).isNull()) {
-                // The list's picture, and a sharper one for screens that scale up.
-                QIcon icon(imageListNew_->image(key));
-                icon.addPixmap(picture(toolbarPictureKey(key), QSize(kToolIcon, kToolIcon) * 2));
+            // The list's picture, and a sharper one for screens that scale up.
+            const QIcon icon =
+                key.isEmpty() ? QIcon()
+                              : pictureIcon(toolbarPictureKey(key), QSize(kToolIcon, kToolIcon));
+            if (!icon.isNull()) {
                 action->setIcon(icon);
             }
             if (row.toolTip != nullptr) {
@@ -341,7 +343,7 @@ QAction* frmMain::toolbarButton(int number) const {
 }
 
 void frmMain::buildStatusBar() {
-    statusBar_ = new QStatusBar(this);
+    statusBar_ = new PanelStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(true);
     setStatusBar(statusBar_);
@@ -394,7 +396,8 @@ void frmMain::buildImageLists() {
             continue;
         }
         const QString key = QString::fromLatin1(row.key);
-        imageListNew_->add(key, picture(toolbarPictureKey(key), QSize(kToolIcon, kToolIcon)));
+        imageListNew_->add(
+            key, [key] { return picture(toolbarPictureKey(key), QSize(kToolIcon, kToolIcon)); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 
 #include "support/LogCapture.h"
@@ -107,6 +108,50 @@ TEST_F(PictureFolder, AFileBeyondAPicturesSizeLeavesTheDrawnOneAndIsLogged) {
         << log.all().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(prompts.shown.size(), 1U);
     EXPECT_TRUE(prompts.shown[0].text.contains(path)) << prompts.shown[0].text.toStdString();
+}
+
+// An icon holds the picture at its size and at twice its size; each size a button asks for,
+// in each of its modes, answers what an icon made of both drawn pictures answers.
+TEST_F(PictureFolder, AnIconAnswersAsThePicturesAtOneAndTwiceItsSize) {
+    const QSize size(20, 20);
+    for (const QString& key :
+         {toolbarPictureKey(QStringLiteral("Online")), toolbarPictureKey(QStringLiteral("Man")),
+          kWindowIconPicture, kAlarmPicture}) {
+        SCOPED_TRACE(key.toStdString());
+        QIcon both;
+        both.addPixmap(picture(key, size));
+        both.addPixmap(picture(key, size * 2));
+        const QIcon icon = pictureIcon(key, size);
+        ASSERT_FALSE(icon.isNull());
+        for (const QIcon::Mode mode :
+             {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            for (const QSize asked : {size, size * 2, QSize(16, 16), QSize(64, 64)}) {
+                EXPECT_EQ(icon.pixmap(asked, 1.0, mode).toImage(),
+                          both.pixmap(asked, 1.0, mode).toImage())
+                    << mode << " " << asked.width();
+                EXPECT_EQ(icon.actualSize(asked, mode), both.actualSize(asked, mode));
+            }
+        }
+        EXPECT_EQ(icon.availableSizes(), both.availableSizes());
+        // A copy answers the same.
+        const QIcon copy = icon;  // NOLINT(performance-unnecessary-copy-initialization)
+        EXPECT_EQ(copy.pixmap(size).toImage(), both.pixmap(size).toImage());
+    }
+    EXPECT_TRUE(pictureIcon(QStringLiteral("no_such_picture"), size).isNull());
+}
+
+// A same-named PNG file replaces the icon's pictures too.
+TEST_F(PictureFolder, ASameNamedPngReplacesTheIconsPictures) {
+    QImage file(10, 10, QImage::Format_ARGB32);
+    file.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(file.save(dir.file(QStringLiteral("alarm.png"))));
+    setPictureFolder(dir.path());
+    const QIcon icon = pictureIcon(kAlarmPicture, QSize(20, 20));
+    for (const QSize asked : {QSize(20, 20), QSize(40, 40)}) {
+        const QImage shown = icon.pixmap(asked, 1.0).toImage();
+        ASSERT_EQ(shown.size(), asked);
+        EXPECT_EQ(shown.pixelColor(asked.width() / 2, asked.height() / 2), QColor(0, 200, 0));
+    }
 }
 
 }  // namespace
