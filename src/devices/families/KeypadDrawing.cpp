@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/main/StoreChanged.h"
 #include "ui/main/Theme.h"
 
 namespace pelm {
@@ -70,13 +71,18 @@ KeypadPlate::KeypadPlate(QWidget* parent, const QString& name) : QWidget(parent)
 }
 
 void KeypadPlate::setPicture(const QPixmap& picture) {
+    // The same picture again is the same cache key: nothing to draw anew.
+    if (picture.cacheKey() == picture_.cacheKey()) {
+        return;
+    }
     picture_ = picture;
     update();
 }
 
 void KeypadPlate::setTitle(const QString& title) {
-    title_ = title;
-    update();
+    if (StoreChanged(title_, title)) {
+        update();
+    }
 }
 
 void KeypadPlate::setKeyField(const QRect& field, bool round) {

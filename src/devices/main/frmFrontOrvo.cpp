@@ -32,6 +32,7 @@
 #include "ui/main/CurrentControllerName.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
+#include "ui/main/StoreChanged.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -181,13 +182,18 @@ FrontPanelImage::FrontPanelImage(QWidget* parent, const QString& name) : QWidget
 }
 
 void FrontPanelImage::setPicture(const QPixmap& picture) {
+    // The same picture again is the same cache key: nothing to draw anew.
+    if (picture.cacheKey() == picture_.cacheKey()) {
+        return;
+    }
     picture_ = picture;
     update();
 }
 
 void FrontPanelImage::setFamilyName(const QString& name) {
-    familyName_ = name;
-    update();
+    if (StoreChanged(familyName_, name)) {
+        update();
+    }
 }
 
 QPointF FrontPanelImage::toTwips(QPointF pixels) const {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/main/StoreChanged.h"
 #include "ui/main/Theme.h"
 
 namespace pelm {
@@ -12,11 +13,16 @@ FormSurface::FormSurface(QWidget* parent, const QString& name)
 }
 
 void FormSurface::setBackColor(const QColor& color) {
-    back_ = color;
-    update();
+    if (StoreChanged(back_, color)) {
+        update();
+    }
 }
 
 void FormSurface::setPicture(const QPixmap& picture) {
+    // The same picture again is the same cache key: nothing to draw anew.
+    if (picture.cacheKey() == picture_.cacheKey()) {
+        return;
+    }
     picture_ = picture;
     update();
 }

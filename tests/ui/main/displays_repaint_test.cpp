@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/main/FormSurface.h"
 #include "ui/main/Label.h"
 #include "ui/main/LineShape.h"
 #include "ui/main/Panel3D.h"
@@ -88,6 +89,12 @@ const RepaintCase kRepaintCases[] = {
          auto* l = static_cast<LineShape*>(w);
          l->setColor(v == 0 ? Qt::black : Qt::red);
          l->setPoints(150, 150, 900, 300 + 15 * v);
+     }},
+    {"form surface", [](QWidget* w) { return new FormSurface(w, QStringLiteral("surface")); },
+     [](QWidget* w, int v) {
+         auto* f = static_cast<FormSurface*>(w);
+         f->setBackColor(v == 0 ? Qt::gray : Qt::darkGray);
+         f->setPicture(repaintPicture(v));
      }},
     {"label fitting",
      [](QWidget* w) { return new Label(w, QStringLiteral("label"), QStringLiteral("text")); },
