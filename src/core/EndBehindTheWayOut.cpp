@@ -36,6 +36,7 @@ std::function<void()> keptSteps;
 
 NobodyAnswers nobody;
 bool armed = false;
+bool wayOutTaken = false;
 
 void onProcessEnd() {
     if (!std::exchange(armed, false) || !keptSteps) {
@@ -67,6 +68,14 @@ void CatchEndsBehindTheWayOutFromHere() {
 }
 
 void TheWayOutIsTaken() {
+    wayOutTaken = true;
+}
+
+bool TheWayOutWasTaken() {
+    return wayOutTaken;
+}
+
+void TheClosingStepsAreDone() {
     armed = false;
 }
 
