@@ -43,8 +43,9 @@ void onProcessEnd() {
         return;
     }
     WriteLog(QStringLiteral(
-        "[Exit] the process ends behind the way out (the display went): the settings, the "
-        "databases and the lock are kept; nothing can be asked"));
+        "[Exit] the process ends behind the way out (the display went): what needs no display "
+        "is kept (the settings unless the way out has decided them, the windows' own files, the "
+        "databases, the lock); nothing can be asked"));
     setPrompts(&nobody);
     keptSteps();
 }

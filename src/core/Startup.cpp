@@ -395,14 +395,8 @@ void insist() {
     closeWaitsForNobodyFromNowOn();
 }
 
-// A second signal while a session's end is under way is the session insisting.
-void onSessionSignal() {
-    const bool again = SessionEndUnderWay();
-    SessionEndBegins();
-    if (stage != ProgramStage::Running) {
-        closeWaitsForNobodyFromNowOn();
-        return;
-    }
+// The session's end taken in the main loop: the first time, or by a signal again (insisting).
+void takeSessionEnd(bool again) {
     if (again) {
         insist();
         return;
@@ -416,6 +410,17 @@ void onSessionSignal() {
     }
 }
 
+// A second signal while a session's end is under way in the main loop is the session insisting.
+void onSessionSignal() {
+    const bool again = SessionEndUnderWay();
+    SessionEndBegins();
+    if (stage != ProgramStage::Running) {
+        closeWaitsForNobodyFromNowOn();
+        return;
+    }
+    takeSessionEnd(again);
+}
+
 }  // namespace
 
 void SetProgramStage(ProgramStage now) {
@@ -426,7 +431,7 @@ void SetProgramStage(ProgramStage now) {
     // A session's end that came while the program started takes the way out now; one under way
     // as the main loop is left closes each box of the closing steps as it shows.
     if (now == ProgramStage::Running) {
-        QTimer::singleShot(0, QCoreApplication::instance(), onSessionSignal);
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { takeSessionEnd(false); });
     } else if (now == ProgramStage::Closing) {
         closeWaitsForNobodyFromNowOn();
     }
