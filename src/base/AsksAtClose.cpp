@@ -33,16 +33,27 @@ std::vector<uint64_t>& judgedHolds() {
 }  // namespace
 
 bool AsksAtClose::LetGoBeforeEnd() {
+    return letGoNow(letGoForEnd_);
+}
+
+bool AsksAtClose::LetGoAtOwnClose() {
+    if (!OwnCloseAsks()) {
+        return true;
+    }
+    return letGoNow(letGoOwn_);
+}
+
+bool AsksAtClose::letGoNow(bool& letGo) {
     if (!AsksAtCloseNow()) {
         return true;
     }
     if (!SessionInsisting()) {
-        letGo_ = AskAtClose();
+        letGo = AskAtClose();
     }
     // The session insisted before the question or while it waited (its box is then closed with
     // its escape answer, which is no answer of the operator's): the edit goes, said in the log.
-    if (!letGo_ && SessionInsisting()) {
-        letGo_ = true;
+    if (!letGo && SessionInsisting()) {
+        letGo = true;
         const auto* window = dynamic_cast<const QWidget*>(this);
         QString name;
         if (window != nullptr) {
@@ -50,7 +61,7 @@ bool AsksAtClose::LetGoBeforeEnd() {
         }
         WriteLog(QStringLiteral("[SessionEnd] the edits not sent are dropped: ") + name);
     }
-    return letGo_;
+    return letGo;
 }
 
 bool AnyWindowAsksAtClose() {

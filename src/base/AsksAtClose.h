@@ -10,11 +10,18 @@ namespace pelm {
 class AsksAtClose {
   public:
     // True when the window's close would ask now.
-    [[nodiscard]] bool AsksAtCloseNow() const { return !letGo_ && WouldAskAtClose(); }
-    // Asks now what the close would ask: true when the operator lets it go (or nothing is asked).
+    [[nodiscard]] bool AsksAtCloseNow() const { return !LetGo() && WouldAskAtClose(); }
+    // Asks now what the close would ask, for the program's end: true when the operator lets it go
+    // (or nothing is asked).
     [[nodiscard]] bool LetGoBeforeEnd();
-    // The end did not come after all: the next close asks again.
-    void KeepAsking() { letGo_ = false; }
+    // The same question for the window's own close (its close box, Esc, its Exit), whose close
+    // waits for its job: let go, it closes when the job is over without asking again.
+    [[nodiscard]] bool LetGoAtOwnClose();
+    // The end did not come after all: the next close asks again. A close the window asked of its
+    // own, that waits for its job, stays let go: it is not the end's to take back.
+    void KeepAsking() { letGoForEnd_ = false; }
+    // The window's own close is over (it was hidden): shown again, it asks again.
+    void OwnCloseOver() { letGoOwn_ = false; }
 
   protected:
     AsksAtClose() = default;
@@ -22,14 +29,22 @@ class AsksAtClose {
     AsksAtClose(const AsksAtClose&) = default;
     AsksAtClose& operator=(const AsksAtClose&) = default;
 
-    // The operator let the window go before the program's end: its close asks nothing.
-    [[nodiscard]] bool LetGo() const { return letGo_; }
+    // The operator let the window go (before the program's end, or at its own close that waits
+    // for its job): its close asks nothing.
+    [[nodiscard]] bool LetGo() const { return letGoForEnd_ || letGoOwn_; }
     [[nodiscard]] virtual bool WouldAskAtClose() const = 0;
+    // Whether the window's own close asks too: not where that close is the window's Cancel, the
+    // operator's own word that the edits go (only an end he did not choose asks then).
+    [[nodiscard]] virtual bool OwnCloseAsks() const { return true; }
     // The question of the close: true when the operator lets go.
     [[nodiscard]] virtual bool AskAtClose() = 0;
 
   private:
-    bool letGo_ = false;
+    // Asks the close's question unless the window is let go already: true when it goes.
+    [[nodiscard]] bool letGoNow(bool& letGo);
+
+    bool letGoForEnd_ = false;
+    bool letGoOwn_ = false;
 };
 
 // True when an open (visible) window's close would ask now.

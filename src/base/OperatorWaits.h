@@ -10,8 +10,11 @@ namespace pelm {
 //
 // Closes the window the innermost wait for the operator waits on, when that wait is the innermost
 // wait of all (work under way inside it ends on its own once asked to). Each window is closed
-// once: one that keeps itself open (its edits kept) is left to the operator. True when a window
-// was closed.
+// once: one that keeps itself open (its edits kept) is left to the operator. A modal window that
+// holds an edit of the operator's (AsksAtClose: a value typed, an option changed) asks first, once,
+// as every window with an edit asks at an end: kept, it stays and the session's end is over; it is
+// let go without an answer only once the session insists (or nobody will ever answer), the debug
+// log naming it. True when a window was closed.
 bool CloseInnermostOperatorWait();
 
 // Where no way out can be asked any more (the session ended before the main loop ran, or behind

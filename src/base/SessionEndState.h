@@ -9,10 +9,11 @@ namespace pelm {
 void SessionEndBegins();
 [[nodiscard]] bool SessionEndUnderWay();
 
-// The session repeats its signal while the way out waits for the operator's answer to a window's
-// question: it insists, and will kill the program if it does not end. The question is taken as
-// "let go" (that window's edit is lost, and so is every other window's still to be asked), so
-// that the end goes on through the one way out and keeps the rest.
+// The session repeats its signal while its end is under way (the way out waits for the operator's
+// answer to a window's question, or the end waits for a job or a box): it insists, and will kill
+// the program if it does not end. The question is taken as "let go" (that window's edit is lost,
+// and so is every other window's still to be asked), so that the end goes on through the one way
+// out and keeps the rest.
 void SessionInsists();
 [[nodiscard]] bool SessionInsisting();
 

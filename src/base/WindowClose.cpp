@@ -23,6 +23,14 @@ class ClosePath final : public QObject {
             window->close();
             return true;
         }
+        // Closed (not minimised: that hide comes from the window system), the window asks
+        // again at its next close should it be shown again.
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            if (auto* asks = dynamic_cast<AsksAtClose*>(window)) {
+                asks->OwnCloseOver();
+            }
+            return false;
+        }
         if (event->type() == QEvent::Close && mustWait(window)) {
             event->ignore();
             // What the close would ask (edits not sent yet) is asked before the job is told to
@@ -40,7 +48,7 @@ class ClosePath final : public QObject {
   private:
     static bool letsGo(QWidget* window) {
         auto* asks = dynamic_cast<AsksAtClose*>(window);
-        return asks == nullptr || asks->LetGoBeforeEnd();
+        return asks == nullptr || asks->LetGoAtOwnClose();
     }
 
     static bool isEscape(const QKeyEvent& key) {

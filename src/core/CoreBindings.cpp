@@ -11,6 +11,7 @@
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
 #include "core/LinkSwitch.h"
+#include "core/SettingsAtEnd.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmNewPas.h"
@@ -134,7 +135,7 @@ QHash<QString, FormFactory> builtInFactories() {
 void BindCoreOperations() {
     setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
-    SaveSettingsOnClose = [] { return SaveSettingsOrTell(kUnsavedAtCloseMeaning); };
+    SaveSettingsOnClose = SaveSettingsAtEnd;
     SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
 }
 

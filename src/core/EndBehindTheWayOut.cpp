@@ -36,14 +36,16 @@ std::function<void()> keptSteps;
 
 NobodyAnswers nobody;
 bool armed = false;
+bool wayOutTaken = false;
 
 void onProcessEnd() {
     if (!std::exchange(armed, false) || !keptSteps) {
         return;
     }
     WriteLog(QStringLiteral(
-        "[Exit] the process ends behind the way out (the display went): the settings, the "
-        "databases and the lock are kept; nothing can be asked"));
+        "[Exit] the process ends behind the way out (the display went): what needs no display "
+        "is kept (the settings unless the way out has decided them, the windows' own files, the "
+        "databases, the lock); nothing can be asked"));
     setPrompts(&nobody);
     keptSteps();
 }
@@ -67,6 +69,14 @@ void CatchEndsBehindTheWayOutFromHere() {
 }
 
 void TheWayOutIsTaken() {
+    wayOutTaken = true;
+}
+
+bool TheWayOutWasTaken() {
+    return wayOutTaken;
+}
+
+void TheClosingStepsAreDone() {
     armed = false;
 }
 

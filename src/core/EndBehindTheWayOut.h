@@ -21,8 +21,13 @@ void KeepWhatAnEndBehindTheWayOutWouldLose(std::function<void()> keep);
 // only use what existed when this was called last.
 void CatchEndsBehindTheWayOutFromHere();
 
-// The event loop is over: what follows is the way out itself, and an end from there on keeps
-// nothing more.
+// The event loop is over: the way out has written the settings or chosen to leave them. The
+// closing steps follow, and an end while they run (a box of theirs waits when the display goes)
+// still closes the files: the steps stay armed until TheClosingStepsAreDone.
 void TheWayOutIsTaken();
+[[nodiscard]] bool TheWayOutWasTaken();
+
+// The closing steps are over: an end from here on keeps nothing more.
+void TheClosingStepsAreDone();
 
 }  // namespace pelm

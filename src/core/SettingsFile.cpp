@@ -25,6 +25,7 @@
 #include "base/TextHelpers.h"
 #include "core/LanguageFlags.h"
 #include "core/PasswordStore.h"
+#include "core/SettingsAtEnd.h"
 #include "core/windows/frmFirstInstall.h"
 #include "datalog/DataLogTable.h"
 #include "link/SerialPortOpen.h"
@@ -1218,6 +1219,7 @@ namespace {
 bool SalvaOpzioni(QString* why) {
     QString failure;
     if (writeSettingsFile(failure)) {
+        NoteSettingsWritten();
         return true;
     }
     WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath() +

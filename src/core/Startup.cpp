@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/Files.h"
 #include "base/LoopOperations.h"
 #include "base/NestedWait.h"
@@ -279,8 +280,9 @@ namespace {
 // is closed as the way out closes every window, so that the jobs waiting on them end. The way out
 // itself, once it runs, asks where unsent edits would be lost as at any end: the operator may be
 // there. A signal after the program took its way out (EndProcess) is none of its business; one
-// while a way out is asked joins it (the settings are then written too). The way out joined may
-// stop (a window kept its edits): the session's end is then over.
+// while a way out is asked joins it (the settings are then written too); one more while the
+// session's end is under way is the session insisting. The way out joined may stop (a window kept
+// its edits): the session's end is then over.
 struct SessionEnding {
     bool comingBack = false;  // a retry waits
     bool joined = false;      // the way out was asked for the session's end
@@ -291,6 +293,10 @@ void endSession() {
     constexpr int kRetryMs = 100;
     const bool joinedBefore = std::exchange(sessionEnding.joined, false);
     sessionEnding.comingBack = false;
+    // Over: the operator kept an edit a box held when the end came to close it.
+    if (!SessionEndUnderWay()) {
+        return;
+    }
     // Over: the process ends, or the way out runs and asks its own questions, or the way out
     // joined has stopped.
     if (ProcessEndAsked() || (joinedBefore && !frmMainEvents::WayOutAsked())) {
@@ -302,8 +308,13 @@ void endSession() {
     }
     // Jobs are cut short only when nothing would be asked at the windows' closes: an operator
     // who keeps an edit keeps every job as it was. Looked at again at each return, as the waits
-    // for the operator close.
-    EndJobsWhenNothingIsAsked();
+    // for the operator close. Once the session insists, no question holds the end back: the jobs
+    // end at their next request.
+    if (SessionInsisting()) {
+        AskEndOfJobs();
+    } else {
+        EndJobsWhenNothingIsAsked();
+    }
     const bool inside = QThread::currentThread()->loopLevel() > 1;
     bool joined = joinedBefore;
     if (!inside || frmMainEvents::WayOutAsked()) {
@@ -364,31 +375,28 @@ void closeWaitsForNobodyFromNowOn() {
 }
 
 // What does not hang on the operator's answer is kept at once, before any question waits: the
-// session may kill the program while it waits.
+// session may kill the program while it waits. It asks nothing either: a box shown from here
+// would wait on nobody, and the way out's own save tells a failure (the log has it meanwhile).
 void keepWhatNeedsNoAnswer() {
     if (SaveSettingsOnClose) {
-        static_cast<void>(SaveSettingsOnClose());
+        static_cast<void>(SaveSettingsOnClose(SaveFailure::Logged));
     }
 }
 
-// The signal again while the way out of this session's end waits for the operator: the session
-// insists. The question that waits is closed and taken as "let go", as is every later one, and the
-// end goes on through the way out.
+// The signal again while this session's end is under way (its way out asks the operator, or the
+// end waits for a job, or for a box to close): the session insists. The question that waits is
+// closed and taken as "let go", as is every later one; the jobs under way end at their next
+// request, as they do when a window's own question is answered Yes; and the end goes on through
+// the way out.
 void insist() {
     WriteLog(QStringLiteral("[SessionEnd] the session insists: its end goes on"));
     SessionInsists();
+    AskEndOfJobs();
     closeWaitsForNobodyFromNowOn();
 }
 
-// A second signal while the first one waits to come back is one with it; one while the way out
-// waits for the operator is the session insisting.
-void onSessionSignal() {
-    const bool again = SessionEndUnderWay() && frmMainEvents::WayOutRunning();
-    SessionEndBegins();
-    if (stage != ProgramStage::Running) {
-        closeWaitsForNobodyFromNowOn();
-        return;
-    }
+// The session's end taken in the main loop: the first time, or by a signal again (insisting).
+void takeSessionEnd(bool again) {
     if (again) {
         insist();
         return;
@@ -402,6 +410,17 @@ void onSessionSignal() {
     }
 }
 
+// A second signal while a session's end is under way in the main loop is the session insisting.
+void onSessionSignal() {
+    const bool again = SessionEndUnderWay();
+    SessionEndBegins();
+    if (stage != ProgramStage::Running) {
+        closeWaitsForNobodyFromNowOn();
+        return;
+    }
+    takeSessionEnd(again);
+}
+
 }  // namespace
 
 void SetProgramStage(ProgramStage now) {
@@ -412,7 +431,7 @@ void SetProgramStage(ProgramStage now) {
     // A session's end that came while the program started takes the way out now; one under way
     // as the main loop is left closes each box of the closing steps as it shows.
     if (now == ProgramStage::Running) {
-        QTimer::singleShot(0, QCoreApplication::instance(), onSessionSignal);
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { takeSessionEnd(false); });
     } else if (now == ProgramStage::Closing) {
         closeWaitsForNobodyFromNowOn();
     }
@@ -444,9 +463,11 @@ int Main(int argc, char** argv) {
     // A display that goes away under the program (the main window is shown during the start,
     // the event loop comes later) keeps what the close box keeps: the settings once they were
     // read (nobody chose to leave them as they were), the databases and the lock.
+    // Once the way out is taken, it has written the settings or chosen to leave them (Exit): the
+    // files are all that is left to keep then.
     KeepWhatAnEndBehindTheWayOutWouldLose([] {
-        if (settingsReadThisRun && SaveSettingsOnClose) {
-            static_cast<void>(SaveSettingsOnClose());
+        if (settingsReadThisRun && !TheWayOutWasTaken() && SaveSettingsOnClose) {
+            static_cast<void>(SaveSettingsOnClose(SaveFailure::Logged));
         }
         CloseProgramFiles();
     });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "base/AsksAtClose.h"
+#include "base/DeviceJob.h"
 #include "base/Prompts.h"
+#include "base/WindowClose.h"
+#include "support/RecordingPrompts.h"
 
 namespace pelm {
 namespace {
@@ -103,6 +107,63 @@ TEST(AsksAtClose, NoWindowTakesAnEditOnceItsQuestionWasAnswered) {
     for (const auto& w : windows) {
         EXPECT_TRUE(w->edit()->isEnabled()) << "the program went on with a window kept from use";
     }
+}
+
+}  // namespace
+}  // namespace pelm
+
+namespace pelm {
+namespace {
+
+// A window whose own close (its close box, Esc) asks before a typed edit is lost, and waits for
+// its job: as the information page and the setup windows do.
+class WindowWithAJob final : public QWidget, public AsksAtClose {
+  public:
+    explicit WindowWithAJob(const QString& typed) {
+        auto* layout = new QVBoxLayout(this);
+        edit_ = new QLineEdit(typed, this);
+        layout->addWidget(edit_);
+        InstallClosePath(this);
+    }
+
+  protected:
+    [[nodiscard]] bool WouldAskAtClose() const override { return !edit_->text().isEmpty(); }
+    [[nodiscard]] bool AskAtClose() override {
+        return prompts().question(QStringLiteral("Drop ") + edit_->text() + QLatin1Char('?'),
+                                  QStringLiteral("Close"));
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!LetGo() && WouldAskAtClose() && !AskAtClose()) {
+            e->ignore();
+            return;
+        }
+        QWidget::closeEvent(e);
+    }
+
+  private:
+    QLineEdit* edit_ = nullptr;
+};
+
+// A window's own close is asked while its job runs: the operator lets its edit go (Yes), and it
+// waits for the job. Meanwhile the program's end is asked, and another window keeps its edit (No):
+// the end does not come. The first window's close was its own, not the end's: it closes as its
+// job ends, without its question a second time.
+TEST(AsksAtClose, AWindowsOwnLetGoOutlivesAnEndThatDidNotCome) {
+    test::RecordingPrompts shown;
+    WindowWithAJob closing(QStringLiteral("one"));
+    WindowWithAJob keeping(QStringLiteral("two"));
+    closing.show();
+    keeping.show();
+    shown.answer(PromptAnswer::Yes);  // the first window's own close
+    shown.answer(PromptAnswer::No);   // the end: the second window keeps its edit
+    RunDeviceJob(&closing, [&] {
+        closing.close();
+        EXPECT_TRUE(closing.isVisible()) << "closed under its job";
+        EXPECT_FALSE(OpenWindowsLetGo());
+    });
+    EXPECT_FALSE(closing.isVisible()) << "its close did not come after its job";
+    EXPECT_TRUE(keeping.isVisible());
+    EXPECT_EQ(shown.count(test::RecordingPrompts::Kind::Question), 2) << "a question asked twice";
 }
 
 }  // namespace

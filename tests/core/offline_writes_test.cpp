@@ -13,6 +13,7 @@
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "core/GoOnline.h"
+#include "core/MainLoop.h"
 #include "devices/main/CommandsFixture.h"
 #include "state/CurrentInstrument.h"
 #include "state/PendingRequests.h"

@@ -38,7 +38,7 @@ class SessionEndEdit : public test::LoopFixture {
         // The questions are the program's own boxes, answered (or closed) while they wait.
         setPrompts(nullptr);
         previousSave_ = SaveSettingsOnClose;
-        SaveSettingsOnClose = [this] {
+        SaveSettingsOnClose = [this](SaveFailure /*failure*/) {
             ++saves_;
             return true;
         };
@@ -79,7 +79,7 @@ class SessionEndEdit : public test::LoopFixture {
     test::TempDir user_;
     frmMain window_;
     QPointer<frmPageInfo> page_;
-    std::function<bool()> previousSave_;
+    std::function<bool(SaveFailure)> previousSave_;
     int saves_ = 0;
 };
 

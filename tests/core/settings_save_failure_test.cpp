@@ -61,7 +61,7 @@ TEST_F(SettingsSaveFailure, EachRoadTellsTheFileTheReasonAndWhatItMeans) {
          [] {
              // As the program binds it at start.
              ASSERT_TRUE(SaveSettingsOnClose);
-             EXPECT_FALSE(SaveSettingsOnClose());
+             EXPECT_FALSE(SaveSettingsOnClose(SaveFailure::Told));
          }},
         {"the first installation", kUnsavedFirstStartMeaning,
          [] {
@@ -94,7 +94,7 @@ TEST_F(SettingsSaveFailure, AKeyFileThatCannotBeWrittenIsNamedWithItsReason) {
     ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/Password.key"), key));
     shown.shown.clear();
     ASSERT_TRUE(SaveSettingsOnClose);
-    EXPECT_FALSE(SaveSettingsOnClose());
+    EXPECT_FALSE(SaveSettingsOnClose(SaveFailure::Told));
     ASSERT_EQ(shown.shown.size(), 1U);
     const QString told = shown.shown[0].text;
     EXPECT_TRUE(told.contains(key)) << told.toStdString();
@@ -113,7 +113,7 @@ TEST_F(SettingsSaveFailure, TheCloseBoxTellsTheReasonTheSettingsFileWasRefusedFo
     EXPECT_TRUE(shown.shown[0].text.contains(GetText(8762))) << shown.shown[0].text.toStdString();
     shown.shown.clear();
     ASSERT_TRUE(SaveSettingsOnClose);
-    EXPECT_FALSE(SaveSettingsOnClose());
+    EXPECT_FALSE(SaveSettingsOnClose(SaveFailure::Told));
     ASSERT_EQ(shown.shown.size(), 1U);
     const QString told = shown.shown[0].text;
     EXPECT_TRUE(told.contains(GetText(8762))) << told.toStdString();

@@ -20,6 +20,7 @@
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
+#include "base/OperatorEdits.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "core/LanguageFlags.h"
@@ -33,6 +34,7 @@
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
+#include "texts/DropEdits.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/AccessLevelDisplay.h"
@@ -162,6 +164,15 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     InstallClosePath(this);
 
     Form_Load();
+    edits_ = new OperatorEdits(this);
+}
+
+bool frmOptions::WouldAskAtClose() const {
+    return edits_ != nullptr && edits_->Any();
+}
+
+bool frmOptions::AskAtClose() {
+    return AgreesToDropEdits();
 }
 
 frmOptions::~frmOptions() {

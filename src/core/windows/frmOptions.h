@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/AsksAtClose.h"
 #include "core/PhoneBookModel.h"
 #include "datalog/DataLogTable.h"
 
@@ -27,6 +28,7 @@ class QTimer;
 namespace pelm {
 
 class Label;
+class OperatorEdits;
 struct ConnectionPage;
 
 // The options window: language, link, instrument slots, data-log items and the modem phone
@@ -38,7 +40,10 @@ struct ConnectionPage;
 // live at once; phone-book edits are stored at once.
 //
 // The pages live in frmOptions*.cpp, one file each.
-class frmOptions : public QDialog {
+//
+// What the operator changed here and did not take with OK is an edit of his: an end he did not
+// choose (a session's end) asks before it goes; his own Cancel, Esc and close box do not.
+class frmOptions : public QDialog, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -144,6 +149,9 @@ class frmOptions : public QDialog {
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool WouldAskAtClose() const override;
+    [[nodiscard]] bool AskAtClose() override;
+    [[nodiscard]] bool OwnCloseAsks() const override { return false; }
 
   private:
     // frmOptions.cpp
@@ -213,6 +221,7 @@ class frmOptions : public QDialog {
     void restorePhoneBook();
     void tellBookRefusal();
 
+    OperatorEdits* edits_ = nullptr;
     int shownTab_ = 0;
     std::vector<PhoneBookEntry> phoneBookAtOpen_;  // what Cancel puts back
     std::optional<QStringList> settingsAtOpen_;    // the settings Cancel puts back

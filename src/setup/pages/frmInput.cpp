@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "base/NumberText.h"
+#include "base/OperatorEdits.h"
 #include "base/Prompts.h"
 #include "base/Temperature.h"
 #include "base/Twips.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
 #include "setup/pages/frmSetup.h"
+#include "texts/DropEdits.h"
 #include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 #include "ui/main/Label.h"
@@ -170,6 +172,15 @@ frmInput::frmInput(QWidget* parent)
         }
     });
     TranslateForm(this);
+    edits_ = new OperatorEdits(this);
+}
+
+bool frmInput::WouldAskAtClose() const {
+    return edits_->Any();
+}
+
+bool frmInput::AskAtClose() {
+    return AgreesToDropEdits();
 }
 
 void frmInput::showEvent(QShowEvent* e) {

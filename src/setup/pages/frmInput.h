@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "base/AsksAtClose.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -10,6 +12,7 @@ class QPushButton;
 namespace pelm {
 
 class Label;
+class OperatorEdits;
 
 // The number at the start of a text as the dialog reads it: blanks skipped, an optional sign,
 // digits with one decimal separator (the user's, as the value boxes show it, or "."), up to
@@ -33,7 +36,9 @@ struct SetupEntry {
 
 // The modal dialog that takes one value for a setup row (InputRow > 0) or a custom value
 // (InputRow < 0). OK checks the number against the limits and stores it; nothing is sent.
-class frmInput : public QDialog {
+// A value typed and not yet taken with OK is an edit of the operator's: an end he did not choose (a
+// session's end) asks before it goes; his own Cancel, Esc and close box do not.
+class frmInput : public QDialog, public AsksAtClose {
     Q_OBJECT
 
   public:
@@ -52,6 +57,9 @@ class frmInput : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    [[nodiscard]] bool WouldAskAtClose() const override;
+    [[nodiscard]] bool AskAtClose() override;
+    [[nodiscard]] bool OwnCloseAsks() const override { return false; }
 
   private:
     void okCustom();
@@ -65,6 +73,7 @@ class frmInput : public QDialog {
     QCheckBox* m_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    OperatorEdits* edits_ = nullptr;
 };
 
 }  // namespace pelm

@@ -9,6 +9,7 @@
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/FitText.h"
+#include "base/KeptAtClose.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
@@ -180,6 +181,7 @@ frmTest::frmTest(QWidget* parent)
     }
     txtTestCT_->setCurrentIndex(-1);
     loadSettings();
+    KeepAtClose(this, [this] { keepSettings(); });
     ValidTest();
     timer1_.start(kTimerMs);
 }
@@ -194,6 +196,14 @@ void frmTest::loadSettings() {
     iniRefused_ = !refused.isEmpty();
     if (iniRefused_) {
         TellOnce(QStringLiteral("[frmTest]"), GetText(kIniRefusedText).arg(TestIniPath(), refused));
+    }
+}
+
+// The typed inputs that cannot be written (a full disk) are not lost without a word.
+void frmTest::keepSettings() const {
+    if (!iniRefused_ && !WriteTestIni(TestIniPath(), Settings())) {
+        prompts().message(GetText(kInputsNotWrittenText).arg(TestIniPath()), GetText(104),
+                          PromptIcon::Warning);
     }
 }
 
@@ -331,11 +341,8 @@ void frmTest::closeEvent(QCloseEvent* e) {
     }
     unloading_ = true;
     timer1_.stop();
-    // The typed inputs that cannot be written (a full disk) are not lost without a word.
-    if (!iniRefused_ && !WriteTestIni(TestIniPath(), Settings())) {
-        prompts().message(GetText(kInputsNotWrittenText).arg(TestIniPath()), GetText(104),
-                          PromptIcon::Warning);
-    }
+    ForgetKeptAtClose(this);
+    keepSettings();
     QDialog::closeEvent(e);
 }
 

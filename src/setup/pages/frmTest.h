@@ -82,6 +82,9 @@ class frmTest : public QDialog, public AsksAtClose {
     [[nodiscard]] bool QueryUnload();
     // The inputs from "Test.ini"; a file refused in its place is told and kept.
     void loadSettings();
+    // The inputs into "Test.ini" (at the close, or at an end that can no longer close the
+    // window); a failure is told.
+    void keepSettings() const;
 
     Label* label1_ = nullptr;
     Label* labTestCT_ = nullptr;

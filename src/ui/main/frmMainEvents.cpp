@@ -24,6 +24,7 @@
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
+#include "base/OperatorWaits.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/SessionEndState.h"
@@ -191,8 +192,10 @@ void quitProgram() {
         ExitStatus = kExitFailure;
     }
     loopOps().RestoreTestOnQuit();
+    // Nobody answers a box once the session insists on its end: the failure goes to the log.
     if (wayOut.settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
-        static_cast<void>(SaveSettingsOnClose());
+        const bool nobody = NobodyAnswers() || SessionInsisting();
+        static_cast<void>(SaveSettingsOnClose(nobody ? SaveFailure::Logged : SaveFailure::Told));
     }
     loopOps().EndProcess();
 }

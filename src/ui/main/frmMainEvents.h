@@ -84,8 +84,13 @@ void ConnectMainEvents(frmMain& window);
 // The handlers of a window, or nullptr.
 [[nodiscard]] frmMainEvents* MainEvents(const frmMain& window);
 
+// How a save at the program's end answers its failure: told in a box, or only noted in the debug
+// log (what a session's end keeps at once from its signal, before anyone may answer, and what is
+// kept when nobody will answer any more).
+enum class SaveFailure { Told, Logged };
+
 // Writes the settings file when the main window closes; start-up binds it to the settings
 // writer. Unset, the window closes without writing.
-inline std::function<bool()> SaveSettingsOnClose;
+inline std::function<bool(SaveFailure)> SaveSettingsOnClose;
 
 }  // namespace pelm

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm {
+
+// The settings written at the program's end (the close box, a session's end, an end behind the
+// way out). A session's end keeps them as its signal comes, before any question waits, and the
+// way out writes them again after its questions: the file is written only when the settings
+// differ from what this run wrote in it last, so that one end writes it once and tells a failure
+// once. A failure is told in a box, or only logged (SaveFailure::Logged) where nobody may answer.
+[[nodiscard]] bool SaveSettingsAtEnd(SaveFailure failure);
+
+// The settings file was written with the settings in memory (every save calls it).
+void NoteSettingsWritten();
+
+}  // namespace pelm
