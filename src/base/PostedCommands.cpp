@@ -58,8 +58,10 @@ Entry TakeNext(Value& pending, QList<Entry>& earlier) {
 // A command word asked for the controller given, or raised by the program itself (none).
 void PostCommandWordAsked(const QString& word, const std::optional<AskedController>& asked) {
     PendingRequestsRecord& r = PendingRequests;
-    // The same word chosen again, for the same controller, before it is served is one command.
-    if (r.ToolbarCommand == word && RequestAskedFor(r.ToolbarCommand) == asked) {
+    // The same word chosen again, for the same controller, before it is served is one command;
+    // chosen again after anything else was asked, it is a command of its own, served after that.
+    if (r.ToolbarCommand == word && RequestAskedFor(r.ToolbarCommand) == asked &&
+        (!asked || RequestPostedOrder(r.ToolbarCommand) == window_requests::LastPostedOrder())) {
         return;
     }
     QueuePending(r.ToolbarCommand, r.CommandsEarlier);
