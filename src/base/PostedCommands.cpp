@@ -114,6 +114,32 @@ void PostProgramCommandWord(const QString& word) {
     PostCommandWordAsked(word, std::nullopt);
 }
 
+QList<PostedWord> TakeCommandWordsIf(const std::function<bool(const PostedWord&)>& take) {
+    PendingRequestsRecord& r = PendingRequests;
+    QList<PostedWord> taken;
+    QList<PostedWord> kept;
+    for (const PostedWord& word : r.CommandsEarlier) {
+        (take(word) ? taken : kept).append(word);
+    }
+    if (!taken.isEmpty()) {
+        r.CommandsEarlier = kept;
+        if (kept.isEmpty()) {
+            window_requests::Forget(&r.CommandsEarlier);
+        }
+    }
+    if (r.ToolbarCommand.isEmpty()) {
+        return taken;
+    }
+    const PostedWord pending{r.ToolbarCommand, RequestOwner(r.ToolbarCommand),
+                             RequestAskedFor(r.ToolbarCommand),
+                             RequestPostedOrder(r.ToolbarCommand)};
+    if (take(pending)) {
+        DropRequest(r.ToolbarCommand);
+        taken.append(pending);
+    }
+    return taken;
+}
+
 PostedWord TakeNextCommandWord() {
     return TakeNext(PendingRequests.ToolbarCommand, PendingRequests.CommandsEarlier);
 }

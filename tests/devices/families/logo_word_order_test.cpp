@@ -80,25 +80,27 @@ TEST_P(LogoWordOrder, WrittenInTheOrderClicked) {
     installation.engine.clearRequests();
 
     // The window pauses the poll: another job reads the Tarv, and the operator acts in its wait.
-    const bool inside = WithTheOperatorInsideAJob(installation, [&] { AnotherJobReads(installation); }, [&] {
-        for (const Act act : c.acts) {
-            switch (act) {
-                case Act::Step:
-                    MainWindow().setStepSwitchable(0, true);
-                    MainWindow().cmdStepIn(0)->click();
-                    break;
-                case Act::Command:
-                    events->mnuComandiList_Click(kTarvCommandTwelve);
-                    break;
-                case Act::Flags:
-                    window->Command1()->click();
-                    break;
-                case Act::OtherFlags:
-                    window->Command2()->click();
-                    break;
+    const bool inside = WithTheOperatorInsideAJob(
+        installation, [&] { AnotherJobReads(installation); },
+        [&] {
+            for (const Act act : c.acts) {
+                switch (act) {
+                    case Act::Step:
+                        MainWindow().setStepSwitchable(0, true);
+                        MainWindow().cmdStepIn(0)->click();
+                        break;
+                    case Act::Command:
+                        events->mnuComandiList_Click(kTarvCommandTwelve);
+                        break;
+                    case Act::Flags:
+                        window->Command1()->click();
+                        break;
+                    case Act::OtherFlags:
+                        window->Command2()->click();
+                        break;
+                }
             }
-        }
-    });
+        });
     ASSERT_TRUE(inside);
     for (int pass = 0; pass < 4; ++pass) {
         PassServingRequests();
@@ -108,14 +110,13 @@ TEST_P(LogoWordOrder, WrittenInTheOrderClicked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, LogoWordOrder,
-    ::testing::Values(Case{"StepThenFlags", {Act::Step, Act::Flags}, "step flags"},
-                      Case{"FlagsThenStep", {Act::Flags, Act::Step}, "flags step"},
-                      Case{"CommandThenFlags", {Act::Command, Act::Flags}, "command flags"},
-                      Case{"FlagsThenCommand", {Act::Flags, Act::Command}, "flags command"},
-                      Case{"StepThenOtherFlags", {Act::Step, Act::OtherFlags}, "step flags"},
-                      Case{"StepFlagsCommand",
-                           {Act::Step, Act::Flags, Act::Command},
-                           "step flags command"}),
+    ::testing::Values(
+        Case{"StepThenFlags", {Act::Step, Act::Flags}, "step flags"},
+        Case{"FlagsThenStep", {Act::Flags, Act::Step}, "flags step"},
+        Case{"CommandThenFlags", {Act::Command, Act::Flags}, "command flags"},
+        Case{"FlagsThenCommand", {Act::Flags, Act::Command}, "flags command"},
+        Case{"StepThenOtherFlags", {Act::Step, Act::OtherFlags}, "step flags"},
+        Case{"StepFlagsCommand", {Act::Step, Act::Flags, Act::Command}, "step flags command"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,7 +28,7 @@
 namespace pelm::test {
 namespace {
 
-constexpr int kRatedVoltage = 333;    // 2.0.8, typed in by the operator
+constexpr int kRatedVoltage = 333;      // 2.0.8, typed in by the operator
 constexpr int kTarvCommandTwelve = 11;  // its menu item
 constexpr int kMenuCommandRegister = 0x2FF0;
 // The registers a parameter write sends its values to.
@@ -119,22 +119,24 @@ TEST_P(TransferWordOrder, WrittenInTheOrderClicked) {
     installation.engine.clearRequests();
 
     // The window pauses the poll: another job reads the Tarv, and the operator acts in its wait.
-    const bool inside = WithTheOperatorInsideAJob(installation, [&] { AnotherJobReads(installation); }, [&] {
-        for (const Act act : c.acts) {
-            switch (act) {
-                case Act::Step:
-                    MainWindow().setStepSwitchable(0, true);
-                    MainWindow().cmdStepIn(0)->click();
-                    break;
-                case Act::Command:
-                    events->mnuComandiList_Click(kTarvCommandTwelve);
-                    break;
-                case Act::Transmit:
-                    window->cmdTx->click();
-                    break;
+    const bool inside = WithTheOperatorInsideAJob(
+        installation, [&] { AnotherJobReads(installation); },
+        [&] {
+            for (const Act act : c.acts) {
+                switch (act) {
+                    case Act::Step:
+                        MainWindow().setStepSwitchable(0, true);
+                        MainWindow().cmdStepIn(0)->click();
+                        break;
+                    case Act::Command:
+                        events->mnuComandiList_Click(kTarvCommandTwelve);
+                        break;
+                    case Act::Transmit:
+                        window->cmdTx->click();
+                        break;
+                }
             }
-        }
-    });
+        });
     ASSERT_TRUE(inside);
     for (int pass = 0; pass < 4; ++pass) {
         PassServingRequests();
@@ -145,13 +147,12 @@ TEST_P(TransferWordOrder, WrittenInTheOrderClicked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, TransferWordOrder,
-    ::testing::Values(Case{"StepThenTransmit", {Act::Step, Act::Transmit}, "step write"},
-                      Case{"TransmitThenStep", {Act::Transmit, Act::Step}, "write step"},
-                      Case{"CommandThenTransmit", {Act::Command, Act::Transmit}, "command write"},
-                      Case{"TransmitThenCommand", {Act::Transmit, Act::Command}, "write command"},
-                      Case{"StepTransmitStep",
-                           {Act::Step, Act::Transmit, Act::Step},
-                           "step write step"}),
+    ::testing::Values(
+        Case{"StepThenTransmit", {Act::Step, Act::Transmit}, "step write"},
+        Case{"TransmitThenStep", {Act::Transmit, Act::Step}, "write step"},
+        Case{"CommandThenTransmit", {Act::Command, Act::Transmit}, "command write"},
+        Case{"TransmitThenCommand", {Act::Transmit, Act::Command}, "write command"},
+        Case{"StepTransmitStep", {Act::Step, Act::Transmit, Act::Step}, "step write step"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
