@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ControllerPick.h"
 #include "base/NestedWait.h"
 #include "base/WindowClose.h"
 #include "base/WindowFreeze.h"
@@ -322,17 +323,27 @@ bool askedLastAlready(const QueuedWork& work) {
             last = &queued;
         }
     });
-    return last != nullptr && last->hasWindow == work.hasWindow && last->name == work.name &&
-           (!work.hasWindow || last->window == work.window);
+    if (last == nullptr || last->hasWindow != work.hasWindow || last->name != work.name ||
+        (work.hasWindow && last->window != work.window)) {
+        return false;
+    }
+    // A word chosen again after a request or another word was asked is a word of its own, to be
+    // served after what was asked between: it is no double click.
+    return !(work.word && last->word && window_requests::LastPostedOrder() > last->place);
 }
 
 // True when a word asked now must wait for the pass: something asked before it (a request
-// posted, or a word that waits so) is still to be served there, and running it now, or as the job
-// under way ends, would let it overtake that. A word asked from a job's wait for the operator is
-// part of that job and runs at once.
+// posted, a word that waits so, or what was asked after a pick that waits for the jobs) is still
+// to be served there, and running it now, or as the job under way ends, would let it overtake
+// that. A word asked from a job's wait for the operator is part of that job and runs at once.
 bool waitsForThePass(const QueuedWork& work) {
     if (!work.word || (!jobs().empty() && !mustWait())) {
         return false;
+    }
+    // A pick that waits for the jobs runs as they end, and what was asked after it waits for the
+    // pass that follows: a word run right after the pick would overtake what was asked before it.
+    if (PickWaiting()) {
+        return true;
     }
     const bool wordWaits = std::any_of(wordsForThePass().begin(), wordsForThePass().end(),
                                        [](const QueuedWork& queued) { return bool(queued.work); });

@@ -75,6 +75,8 @@ void RunDeviceJob(const QString& name, std::function<void()> work);
 // waits for the pass that serves it, or while a word asked before it waits so, it waits for that
 // pass too, which serves it in its place (NextWaitingWord, ServeWaitingWord). Asked while a job
 // waits for the operator (a prompt or window it opened), it runs at once as part of that job.
+// Asked while a pick waits for the jobs, it waits for the pass after the pick. The same word asked
+// again is one only when nothing else was asked between (a double click).
 void RunWordJob(QWidget* owner, const QString& action, std::function<void()> work);
 void RunWordJob(const QString& name, std::function<void()> work);
 

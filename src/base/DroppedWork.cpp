@@ -1,5 +1,7 @@
 #include "base/DroppedWork.h"
 
+#include <utility>
+
 #include "base/DebugLog.h"
 #include "base/LowerTexts.h"
 #include "base/Prompts.h"
@@ -18,6 +20,8 @@ constexpr int kCommandOffLine = 8605;
 constexpr int kKeyRefused = 8606;
 constexpr int kReleaseNotTaken = 8607;
 constexpr int kWordAskedForAnotherController = 9045;
+constexpr int kWordsAskedForAnotherController = 9046;
+constexpr int kWorkAndWordsAskedForAnotherController = 9047;
 
 // The causes told each time they drop work: each is one occasion of its own.
 constexpr auto kToldEachTime =
@@ -31,6 +35,35 @@ AskedController toldAt;
 // A change has begun with what it dropped ahead of it told: the causes told carry over to the
 // controller in use next.
 bool changeBegun = false;
+
+WordsLeftBehind wordsLeftBehind = nullptr;
+
+QStringList takeWordsLeftBehind() {
+    return wordsLeftBehind != nullptr ? wordsLeftBehind() : QStringList{};
+}
+
+// The one box of a change of controller that dropped words chosen by name: each is named, so that
+// the operator knows which to choose again. workBesides: other work went too (the first told).
+void tellWordsDropped(const QStringList& words, bool workBesides) {
+    QString text;
+    if (workBesides) {
+        text = LowerText(kWorkAndWordsAskedForAnotherController,
+                         "Not done: work was asked for another controller than the one in use "
+                         "now, among it these words. Choose them again:\n%1");
+        text = text.arg(words.join(QLatin1Char('\n')));
+    } else if (words.size() == 1) {
+        text = LowerText(kWordAskedForAnotherController,
+                         "Not done: \"%1\" was asked for another controller than the one in use "
+                         "now. Choose it again.")
+                   .arg(words.first());
+    } else {
+        text = LowerText(kWordsAskedForAnotherController,
+                         "Not done: these words were asked for another controller than the one in "
+                         "use now. Choose them again:\n%1")
+                   .arg(words.join(QLatin1Char('\n')));
+    }
+    prompts().message(text, LowerText(kErrorTitle, ""), PromptIcon::Critical);
+}
 
 // Brings the causes told up to the controller in use now: another one than they were told at
 // starts afresh, unless the change to it began with a telling.
@@ -86,6 +119,12 @@ void TellDropped(DroppedWork why) {
     if (!toldNow(why)) {
         return;
     }
+    if (why == DroppedWork::AskedForControllerLeft) {
+        if (const QStringList words = takeWordsLeftBehind(); !words.isEmpty()) {
+            tellWordsDropped(words, true);
+            return;
+        }
+    }
     prompts().message(textOf(why), LowerText(kErrorTitle, ""), PromptIcon::Critical);
 }
 
@@ -93,10 +132,11 @@ void TellWordDroppedForControllerLeft(const QString& word) {
     if (!toldNow(DroppedWork::AskedForControllerLeft)) {
         return;
     }
-    const QString text = LowerText(kWordAskedForAnotherController,
-                                   "Not done: \"%1\" was asked for another controller than the one "
-                                   "in use now. Choose it again.");
-    prompts().message(text.arg(word), LowerText(kErrorTitle, ""), PromptIcon::Critical);
+    tellWordsDropped(QStringList{word} + takeWordsLeftBehind(), false);
+}
+
+WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take) {
+    return std::exchange(wordsLeftBehind, take);
 }
 
 bool WriteDroppedOffLine(const QString& logName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -36,8 +37,18 @@ void TellDropped(DroppedWork why);
 // As TellDropped(DroppedWork::AskedForControllerLeft), for a word the operator chose by its name
 // (word: its menu text): the box, when this occasion has not told its drops yet, names the word,
 // so that the operator knows which word to choose again. It is the occasion's one box all the
-// same: the work the same change drops after it is not told again.
+// same: the work the same change drops after it is not told again. The words the same change
+// leaves waiting (WordsLeftBehind) are dropped with it and named in the same box; so are they when
+// the occasion's first drop is other work (TellDropped).
 void TellWordDroppedForControllerLeft(const QString& word);
+
+// Takes out of their queues the words chosen by name that still wait, asked for a controller no
+// longer in use (each dropped with a log line), and answers their names in the order asked. The
+// dispatcher sets it: the box that tells the first drop of a change names them all, since the
+// same change drops them at their turns, when it is told no more.
+using WordsLeftBehind = QStringList (*)();
+// Answers the one set before.
+WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take);
 
 // True when a write a window asked of the controller in use is dropped as the program is off
 // line: over a serial link the port stays open off line, and the write would still reach the

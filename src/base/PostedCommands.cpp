@@ -58,8 +58,10 @@ Entry TakeNext(Value& pending, QList<Entry>& earlier) {
 // A command word asked for the controller given, or raised by the program itself (none).
 void PostCommandWordAsked(const QString& word, const std::optional<AskedController>& asked) {
     PendingRequestsRecord& r = PendingRequests;
-    // The same word chosen again, for the same controller, before it is served is one command.
-    if (r.ToolbarCommand == word && RequestAskedFor(r.ToolbarCommand) == asked) {
+    // The same word chosen again, for the same controller, before it is served is one command;
+    // chosen again after anything else was asked, it is a command of its own, served after that.
+    if (r.ToolbarCommand == word && RequestAskedFor(r.ToolbarCommand) == asked &&
+        (!asked || RequestPostedOrder(r.ToolbarCommand) == window_requests::LastPostedOrder())) {
         return;
     }
     QueuePending(r.ToolbarCommand, r.CommandsEarlier);
@@ -110,6 +112,32 @@ void PostCommandWord(const QString& word) {
 
 void PostProgramCommandWord(const QString& word) {
     PostCommandWordAsked(word, std::nullopt);
+}
+
+QList<PostedWord> TakeCommandWordsIf(const std::function<bool(const PostedWord&)>& take) {
+    PendingRequestsRecord& r = PendingRequests;
+    QList<PostedWord> taken;
+    QList<PostedWord> kept;
+    for (const PostedWord& word : r.CommandsEarlier) {
+        (take(word) ? taken : kept).append(word);
+    }
+    if (!taken.isEmpty()) {
+        r.CommandsEarlier = kept;
+        if (kept.isEmpty()) {
+            window_requests::Forget(&r.CommandsEarlier);
+        }
+    }
+    if (r.ToolbarCommand.isEmpty()) {
+        return taken;
+    }
+    const PostedWord pending{r.ToolbarCommand, RequestOwner(r.ToolbarCommand),
+                             RequestAskedFor(r.ToolbarCommand),
+                             RequestPostedOrder(r.ToolbarCommand)};
+    if (take(pending)) {
+        DropRequest(r.ToolbarCommand);
+        taken.append(pending);
+    }
+    return taken;
 }
 
 PostedWord TakeNextCommandWord() {

@@ -5,6 +5,7 @@
 #include "state/PendingRequests.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -37,6 +38,11 @@ void PostCommandWord(const QString& word);
 
 // Posts a command word that the program raises itself, for no controller.
 void PostProgramCommandWord(const QString& word);
+
+// Takes out every command word that waits for which take answers true, in the order posted; the
+// others keep their places.
+[[nodiscard]] QList<PostedWord> TakeCommandWordsIf(
+    const std::function<bool(const PostedWord&)>& take);
 
 // Takes the command word posted earliest, with the controller it was asked for; an empty word
 // when none is pending.

@@ -347,18 +347,24 @@ struct WordThatWrites {
     int text;  // its menu item's text; 0: none
 };
 
-bool StillAskedWord(const PostedWord& posted) {
-    constexpr std::array kWordsThatWrite{
-        WordThatWrites{"Aut", 2014},  WordThatWrites{"Man", 2015},
-        WordThatWrites{"Lock", 2159}, WordThatWrites{"Unlock", 2160},
-        WordThatWrites{"Reboot", 0},  WordThatWrites{"Autoset", 0},
-        WordThatWrites{"Recalc", 0},  WordThatWrites{"Orologio", 2167},
-    };
-    const QString& word = posted.word;
-    const auto* writes =
+constexpr std::array kWordsThatWrite{
+    WordThatWrites{"Aut", 2014},    WordThatWrites{"Man", 2015},      WordThatWrites{"Lock", 2159},
+    WordThatWrites{"Unlock", 2160}, WordThatWrites{"Reboot", 0},      WordThatWrites{"Autoset", 0},
+    WordThatWrites{"Recalc", 0},    WordThatWrites{"Orologio", 2167},
+};
+
+// The word's entry in kWordsThatWrite; nullptr when it writes nothing as it is served.
+const WordThatWrites* WritingWord(const QString& word) {
+    const auto* found =
         std::find_if(kWordsThatWrite.begin(), kWordsThatWrite.end(),
                      [&word](const WordThatWrites& w) { return word == QLatin1String(w.word); });
-    if (writes == kWordsThatWrite.end()) {
+    return found != kWordsThatWrite.end() ? found : nullptr;
+}
+
+bool StillAskedWord(const PostedWord& posted) {
+    const QString& word = posted.word;
+    const WordThatWrites* writes = WritingWord(word);
+    if (writes == nullptr) {
         return true;
     }
     if (writes->text == 0 || !posted.asked || *posted.asked == CurrentControllerAsked()) {
@@ -427,6 +433,21 @@ void ServeNextCommandWord() {
 
 std::span<const CommandWord> CommandWords() {
     return kCommandWords;
+}
+
+std::vector<WordLeftBehind> TakeCommandWordsLeftBehind() {
+    const QList<PostedWord> taken = TakeCommandWordsIf([](const PostedWord& posted) {
+        const WordThatWrites* writes = WritingWord(posted.word);
+        return writes != nullptr && writes->text != 0 && posted.asked &&
+               *posted.asked != CurrentControllerAsked() && !WaitsForPick(posted.asked);
+    });
+    std::vector<WordLeftBehind> left;
+    for (const PostedWord& posted : taken) {
+        WriteLog(QStringLiteral("GestioneToolbar: ") + posted.word +
+                 QStringLiteral(" dropped: asked for another controller"));
+        left.push_back({posted.order, WordName(WritingWord(posted.word)->text)});
+    }
+    return left;
 }
 
 std::optional<uint64_t> NextCommandWordTurn() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace pelm {
 
@@ -23,6 +24,18 @@ void GestioneToolbar();
 // The place in the order asked of the command word GestioneToolbar serves next; none when none
 // may be served now (none posted, or the next waits for a pick or for a test's restores).
 [[nodiscard]] std::optional<uint64_t> NextCommandWordTurn();
+
+// A word chosen by name that waits, asked for a controller no longer in use: its place in the
+// order asked and its name as its menu shows it.
+struct WordLeftBehind {
+    uint64_t order = 0;
+    QString name;
+};
+
+// Takes out of the queue the command words named by a menu text that write, asked for a
+// controller left since (not one a pick still waits to make current), each with a log line, in
+// the order asked: the change of controller that drops them tells them in one box.
+[[nodiscard]] std::vector<WordLeftBehind> TakeCommandWordsLeftBehind();
 
 // Asked before a Pelm setup page opens while the controller is in autoset state 2; on Yes
 // puts it into setup mode and reboots it. True when the page may open.

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -1238,6 +1241,44 @@ std::optional<uint64_t> FirstPostedWaiting() {
 
 // A word asked while a request posted before it waits for the pass waits there too.
 const bool kWordsWaitForThePass = (SetFirstRequestWaiting(&FirstPostedWaiting), true);
+
+// The requests a word raised as it was served, named by the word's menu text, that wait asked
+// for a controller left since (not one a pick still waits to make current): taken out, each with
+// a log line. What the program raised itself (a bank test's restore) is no word of the operator's.
+std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind() {
+    std::vector<WordLeftBehind> left;
+    for (const NamedRequest& named : kRequestNames) {
+        bool& flag = PendingRequests.*named.flag;
+        const std::optional<AskedController> asked = RequestAskedFor(flag);
+        if (named.kind.wordText == 0 || !flag || RequestRaisedByProgram(flag) ||
+            !AskedForAnother(asked) || WaitsForPick(asked)) {
+            continue;
+        }
+        left.push_back({RequestPostedOrder(flag), WordName(named.kind.wordText)});
+        DropRequest(flag);
+        WriteLog(QStringLiteral("[GestioneRichieste] ") + QLatin1String(named.kind.name) +
+                 QStringLiteral(" dropped: asked for another controller"));
+    }
+    return left;
+}
+
+// Every word chosen by name that waits asked for a controller left, in the order asked.
+QStringList WordsLeftBehindNow() {
+    std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind();
+    const std::vector<WordLeftBehind> requests = TakeNamedRequestsLeftBehind();
+    left.insert(left.end(), requests.begin(), requests.end());
+    std::stable_sort(
+        left.begin(), left.end(),
+        [](const WordLeftBehind& a, const WordLeftBehind& b) { return a.order < b.order; });
+    QStringList names;
+    for (const WordLeftBehind& word : left) {
+        names << word.name;
+    }
+    return names;
+}
+
+// The box that tells a change of controller's first drop names the words it leaves behind.
+const bool kWordsLeftBehindNamed = (SetWordsLeftBehind(&WordsLeftBehindNow), true);
 
 }  // namespace
 

@@ -37,12 +37,15 @@ bool StillAskedController(const AskedController& asked) {
     return false;
 }
 
+QString WordName(int wordText) {
+    return GetText(wordText).remove(QLatin1Char('&'));
+}
+
 bool StillAskedController(const AskedController& asked, int wordText) {
     if (asked == CurrentControllerAsked()) {
         return true;
     }
-    // The word as its menu shows it, without the mark of its access key.
-    TellWordDroppedForControllerLeft(GetText(wordText).remove(QLatin1Char('&')));
+    TellWordDroppedForControllerLeft(WordName(wordText));
     return false;
 }
 

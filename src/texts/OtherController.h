@@ -26,6 +26,10 @@ namespace pelm {
 // drops), and answers false.
 [[nodiscard]] bool StillAskedController(const AskedController& asked);
 
+// The name of a word as its menu item shows it (wordText: the item's text), without the mark of
+// its access key.
+[[nodiscard]] QString WordName(int wordText);
+
 // As StillAskedController, for a word the operator chose by its name (wordText: the text of its
 // menu item): the box that tells the drop names the word (TellWordDroppedForControllerLeft), so
 // that the operator knows which of his words to choose again.

@@ -84,6 +84,16 @@ std::string WordDroppedBox(int menuText) {
     return GetText(9045).arg(GetText(menuText).remove(QLatin1Char('&'))).toStdString();
 }
 
+// The box that tells several words chosen by their menu names dropped at one change of
+// controller: it names each of them, one a line.
+std::string WordsDroppedBox(std::initializer_list<int> menuTexts) {
+    QStringList names;
+    for (const int text : menuTexts) {
+        names << GetText(text).remove(QLatin1Char('&'));
+    }
+    return GetText(9046).arg(names.join(QLatin1Char('\n'))).toStdString();
+}
+
 class PickAndCommand : public ::testing::Test {
   protected:
     ~PickAndCommand() override {
@@ -129,6 +139,9 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
             }
         });
         EXPECT_TRUE(inside);
+        // A command chosen after the pick waits for the pass after it, behind what was asked
+        // before it there.
+        PassServingRequests();
         EXPECT_EQ(CurrentInstrument.Slot, 2);
 
         const auto expected = [&commandTwelve, &c](int address) {
@@ -174,6 +187,8 @@ TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
         window->cmdEsegui()->click();
     });
     EXPECT_TRUE(inside);
+    // Execute, clicked after the pick, waits for the pass after it.
+    PassServingRequests();
     EXPECT_EQ(CurrentInstrument.Slot, 2);
     EXPECT_EQ(CommandsTo(installation, 1), std::string());
     EXPECT_EQ(CommandsTo(installation, 2), std::string());
@@ -428,7 +443,7 @@ TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherCont
 // and each word is dropped at its turn, one a pass. The program goes off line and back to slot 2
 // between the two (a restart of the link, a reconnection): that is no change of controller, so
 // the operator is told once for both words, not once again for the second; the one box names
-// the first word dropped.
+// both words.
 TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
@@ -444,7 +459,7 @@ TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
     LoopTimes = {};
     ASSERT_TRUE(MainLoopPass());
     ASSERT_EQ(CurrentInstrument.Slot, 2);
-    ASSERT_EQ(MessagesShown(installation), WordDroppedBox(2159));
+    ASSERT_EQ(MessagesShown(installation), WordsDroppedBox({2159, 2160}));
 
     loopOps().GoOffline();
     loopOps().GoOnline();
@@ -454,7 +469,7 @@ TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
         EXPECT_TRUE(MainLoopPass());
     }
     EXPECT_TRUE(NextCommandWord().isEmpty());
-    EXPECT_EQ(MessagesShown(installation), WordDroppedBox(2159));
+    EXPECT_EQ(MessagesShown(installation), WordsDroppedBox({2159, 2160}));
     QStringList keypad;
     for (const sim::SimRequest& r : installation.engine.requests()) {
         if (r.function == 6 && r.reg == PelmRegister::KeypadLock) {
@@ -537,6 +552,8 @@ TEST_F(PickAndCommand, TheSameCommandForEachOfTwoControllersReachesBoth) {
         events->mnuComandiList_Click(kTarvCommandTwelve);
     });
     EXPECT_TRUE(inside);
+    // The command chosen after the pick waits for the pass after it.
+    PassServingRequests();
     EXPECT_EQ(CurrentInstrument.Slot, 2);
     EXPECT_FALSE(CommandsTo(installation, 1).empty());
     EXPECT_FALSE(CommandsTo(installation, 2).empty())
