@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace pelm {
 
@@ -24,9 +25,19 @@ struct StepRecord {
     bool CountRead = false;
     bool TimeRead = false;
     bool PowerRead = false;
+    // Whether the last read of the states answered for this step: without it the state is unknown
+    // (a fresh record's 0 would read as "off"), shows neither on nor off and lets no button switch
+    // the step.
+    bool StateRead = false;
 
     bool operator==(const StepRecord&) const = default;
 };
+
+// The state of the step as the last read of this controller brought it; nothing while no read
+// answered for it. Whatever shows a state, or judges from one, takes it from here.
+[[nodiscard]] inline std::optional<uint8_t> ReadState(const StepRecord& s) {
+    return s.StateRead ? std::optional<uint8_t>(s.State) : std::nullopt;
+}
 
 // The live measures that a poll turn reads, each of its own request. A bit per measure in
 // FamilyData::MeasuresRead.
@@ -87,6 +98,9 @@ struct FamilyData {
     float DeltaKvar = 0.0F;
     float TotalKvar = 0.0F;       // kvar, at the end of a full weight cycle
     bool TotalKvarKnown = false;  // a full weight cycle has closed since the record was fresh
+    // Every weight read of the round under way answered: a round with a weight unread totals only
+    // part of the bank, and leaves TotalKvar as the last whole round had it.
+    bool WeightRoundWhole = true;
     std::array<float, 4> Overload{};
     float WeekPf = 0.0F;
     // The measures whose last read of this controller answered (a bit per FamilyMeasure). A

@@ -39,6 +39,7 @@
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
+#include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/Shape.h"
 #include "ui/main/UpDown.h"
@@ -658,6 +659,143 @@ TEST_F(ControllerFigures, TheHarmonicEventsOfThePelmPickedShowItsOwnPhases) {
     ASSERT_EQ(VoltageChannels, 3);
     in.Pick(2);
     EXPECT_EQ(VoltageChannels, 1);
+}
+
+// The register a Tarv or a Nesk answers its step states at.
+int StateRegister(Family family) {
+    return family == Family::Tarv ? 0x1000 : 0x20D0;
+}
+
+// What step 1's panel offers: its picture, and whether IN and OUT act.
+struct StepOffer {
+    bool picture;
+    bool in;
+    bool out;
+};
+
+StepOffer StepOneOffers() {
+    frmMain& w = MainWindow();
+    return {!w.picStep(0)->picture().isNull(), w.cmdStepIn(0)->isEnabled(),
+            w.cmdStepOut(0)->isEnabled()};
+}
+
+// For each family, both in manual mode with the user logged in, step 1 on in both: a state no read
+// brought shows neither on nor off, and no IN or OUT button acts on it. Once after a pick of a
+// controller that refuses its state read (no state of the one before, and no fresh record's
+// "off"), once when the controller in use begins to refuse it (no state of an earlier read).
+TEST_F(ControllerFigures, AStepStateNoReadBroughtIsNeitherOnNorOffAndSwitchesNothing) {
+    for (const OneOfEachFamily& c : kOneOfEachFamily) {
+        if (c.family == Family::Pelm) {
+            continue;
+        }
+        for (const bool pick : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (pick ? ", the one picked refuses its states"
+                                                     : ", the one in use refuses its states"));
+            TwoControllers in(c.family, c.model, c.family, c.model);
+            for (sim::SimController* sc : {in.first, in.second}) {
+                sc->setManual();
+                sc->setStep(0, true);
+            }
+            in.Start();
+            UserLogin = true;
+            in.RunFor(3000);
+            const StepOffer read = StepOneOffers();
+            ASSERT_TRUE(read.picture && read.in && read.out) << "the state read shows step 1";
+            sim::SimController* refusing = pick ? in.second : in.first;
+            refusing->addFault(
+                Fault::exception(2).onFunction(4).onRegister(StateRegister(c.family)));
+            if (pick) {
+                in.Pick(2);
+            }
+            in.RunFor(6000);
+            ASSERT_TRUE(DeviceStatus.Read && DeviceStatus.Manual) << "its mode was read";
+            const StepOffer unread = StepOneOffers();
+            EXPECT_FALSE(unread.picture) << "a state shown";
+            EXPECT_FALSE(unread.in);
+            EXPECT_FALSE(unread.out);
+            // Its states answered again, the step shows and switches as before.
+            refusing->clearFaults();
+            in.RunFor(3000);
+            const StepOffer again = StepOneOffers();
+            EXPECT_TRUE(again.picture && again.in && again.out);
+        }
+    }
+}
+
+// A Tarv that inserts its steps in sequence offers the last step on and the one after it only
+// where its other steps would be offered: in manual mode, from states read. In automatic mode, or
+// in manual mode with its states refused, no step is offered, not even the first.
+TEST_F(ControllerFigures, SequentialInsertionOffersAStepOnlyWhereTheModeAndAStateReadLetIt) {
+    struct Case {
+        const char* name;
+        bool manual;
+        bool statesRefused;
+        QList<int> offered;
+    };
+    const Case cases[] = {{"manual", true, false, {0}},
+                          {"automatic", false, false, {}},
+                          {"manual, states refused", true, true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+        in.first->parameters().set(2, 0, 28, 1);  // steps inserted in sequence
+        c.manual ? in.first->setManual() : in.first->setAutomatic();
+        if (c.statesRefused) {
+            in.first->addFault(Fault::exception(2).onFunction(4).onRegister(0x1000));
+        }
+        in.Start();
+        UserLogin = true;
+        in.RunFor(12000);  // the insertion mode is read with the slow tasks
+        ASSERT_TRUE(TarvData.SequentialInsert);
+        QList<int> offered;
+        for (int i = 0; i < frmMain::kStepCount; ++i) {
+            if (MainWindow().cmdStepIn(i)->isEnabled()) {
+                offered << i;
+            }
+        }
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
+// A Nesk's weekly power factor, and a Tarv's or a Nesk's set-point, read once and then refused:
+// each shows "---" from the refused read on, and a set-point step has nothing to start from.
+TEST_F(ControllerFigures, AWeeklyPowerFactorOrASetpointRefusedIsShownNoMore) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+        int reg;
+        Label* (*label)();
+    };
+    const Case cases[] = {
+        {"Nesk weekly power factor", Family::Nesk, 12, 0x000A,
+         [] { return MainWindow().labWeek(); }},
+        {"Nesk set-point", Family::Nesk, 12, 0x200C, [] { return MainWindow().LabSetDpf(); }},
+        {"Tarv set-point", Family::Tarv, 10, 0x2000, [] { return MainWindow().LabSetDpf(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.family, c.model, c.family, c.model);
+        if (c.family == Family::Tarv) {
+            in.first->setRegister(0x2000, 95 << 8);
+        } else {
+            in.first->setRegister(0x200C, 95);
+            in.first->setRegister32(0x000A, 93);
+        }
+        in.Start();
+        in.RunFor(12000);
+        ASSERT_NE(c.label()->text(), QStringLiteral("---")) << "the first read shows it";
+        in.first->addFault(Fault::exception(2).onFunction(4).onRegister(c.reg));
+        in.RunFor(12000);
+        EXPECT_EQ(c.label()->text(), QStringLiteral("---"));
+        if (c.reg == 0x000A) {
+            continue;
+        }
+        in.Mark();
+        MainWindow().udSetPoint()->upButton()->click();
+        in.RunFor(100);
+        EXPECT_EQ(in.Writes(1), QStringList{});
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/NumberText.h"
 #include "devices/families/FamilyDisplay.h"
@@ -72,8 +74,13 @@ void showAlarms(uint8_t family, uint8_t& cursor) {
     cursor = 1;
 }
 
-void showPicture(frmMain& w, int i, uint8_t state) {
-    switch (state) {
+// A state no read of this controller brought shows neither on nor off.
+void showPicture(frmMain& w, int i, std::optional<uint8_t> state) {
+    if (!state) {
+        w.picStep(i)->setPicture(QPixmap());
+        return;
+    }
+    switch (*state) {
         case 0:
             w.picStep(i)->setPicture(w.ImageList2()->image(kPictureOff));
             break;
@@ -91,25 +98,41 @@ void showPicture(frmMain& w, int i, uint8_t state) {
     }
 }
 
-void enableByMode(int i, uint8_t state) {
+// Manual mode: a step off or on is switched from here, where the insertion order lets it.
+void enableInManual(int i, uint8_t state, bool orderLets) {
     const auto step = static_cast<int16_t>(i);
-    if (DeviceStatus.Manual) {
-        if (state == 0 || state == 1) {
-            AbilitaStep(step, 3, true);
-            // The operator switched it: the switching measures are taken from now on.
-            if (StepInMarks[static_cast<size_t>(i)]) {
-                StepInMarks[static_cast<size_t>(i)] = false;
-                StepSwitchMarks[static_cast<size_t>(i)] = true;
-            }
-        } else if (state == 2) {
-            AbilitaStep(step, 3, false);
-        } else if (state == 3) {
-            AbilitaStep(step, 1, false);
+    if (state == 0 || state == 1) {
+        AbilitaStep(step, 2, true);
+        AbilitaStep(step, 1, orderLets);
+        // The operator switched it: the switching measures are taken from now on.
+        if (StepInMarks[static_cast<size_t>(i)]) {
+            StepInMarks[static_cast<size_t>(i)] = false;
+            StepSwitchMarks[static_cast<size_t>(i)] = true;
         }
+    } else if (state == 2) {
+        AbilitaStep(step, 3, false);
+    } else {
+        // Changing, or a code the program does not know: nothing to switch from.
+        AbilitaStep(step, 1, false);
+    }
+}
+
+// The one rule of the step buttons: a step is switched from here only from a state read of this
+// controller, in the mode that lets it, and where the insertion order lets it.
+void enableByMode(int i, std::optional<uint8_t> state, bool orderLets) {
+    const auto step = static_cast<int16_t>(i);
+    if (!state) {
+        AbilitaStep(step, 1, false);
+        return;
+    }
+    if (DeviceStatus.Manual) {
+        enableInManual(i, *state, orderLets);
     } else if (DeviceStatus.Automatic) {
         AbilitaStep(step, 1, false);
     } else if (DeviceStatus.Test) {
-        AbilitaStep(step, 3, IsFendraEdition() ? AdvancedLogin : UserLogin);
+        const bool login = IsFendraEdition() ? AdvancedLogin : UserLogin;
+        AbilitaStep(step, 2, login);
+        AbilitaStep(step, 1, login && orderLets);
     } else {
         // No mode read of this controller yet: its steps are not switched from here.
         AbilitaStep(step, 1, false);
@@ -119,12 +142,13 @@ void enableByMode(int i, uint8_t state) {
 // A Tarv reports the steps it does not have as not available: they show no figures, where the
 // device's zeros would read as a step that never switched.
 bool stepNotThere(uint8_t family, const StepRecord& s) {
-    return family == kTarvFamily && s.State == kStepNotAvailable;
+    return family == kTarvFamily && ReadState(s) == kStepNotAvailable;
 }
 
-void showStep(frmMain& w, uint8_t family, const StepRecord& s, int i) {
-    showPicture(w, i, s.State);
-    enableByMode(i, s.State);
+void showStep(frmMain& w, uint8_t family, const StepRecord& s, int i, bool orderLets) {
+    const std::optional<uint8_t> state = ReadState(s);
+    showPicture(w, i, state);
+    enableByMode(i, state, orderLets);
     w.panStepPerc(i)->setCaption(QStringLiteral("%"));
     if (stepNotThere(family, s)) {
         for (Label* value : {w.labStepKvar(i), w.labStepCount(i), w.labStepTime(i)}) {
@@ -139,35 +163,45 @@ void showStep(frmMain& w, uint8_t family, const StepRecord& s, int i) {
     w.labStepTime(i)->setText(s.TimeRead ? s.TimeText : kStepFigureUnknown);
 }
 
-// In sequential insertion only the last step on and the one after it can be switched (step 0
-// when none is on).
-void sequentialInsertion(const FamilyData& d, int steps) {
+using OrderLets = std::array<bool, kStepPanels>;
+
+// Which steps the insertion order lets be switched. In sequential insertion only the last step on
+// and the one after it (the first when none is on), judged from states read: while a state of the
+// steps is unknown, the last one on is too, and none is let.
+OrderLets insertionOrderLets(const FamilyData& d, int steps) {
+    OrderLets lets{};
+    if (!d.SequentialInsert) {
+        lets.fill(true);
+        return lets;
+    }
     int last = -1;
     for (int i = 0; i < steps; ++i) {
-        AbilitaStep(static_cast<int16_t>(i), 1, false);
-        if (d.Steps[static_cast<size_t>(i)].State == 1) {
+        const std::optional<uint8_t> state = ReadState(d.Steps[static_cast<size_t>(i)]);
+        if (!state) {
+            return OrderLets{};
+        }
+        if (*state == 1) {
             last = i;
         }
     }
     if (last < 0) {
-        AbilitaStep(0, 1, true);
-        return;
+        lets[0] = true;
+        return lets;
     }
-    AbilitaStep(static_cast<int16_t>(last), 1, true);
+    lets[static_cast<size_t>(last)] = true;
     const int next = last + 1;
-    if (next < kStepPanels && d.Steps[static_cast<size_t>(next)].State != 2) {
-        AbilitaStep(static_cast<int16_t>(next), 1, true);
+    if (next < steps && ReadState(d.Steps[static_cast<size_t>(next)]) != kStepNotAvailable) {
+        lets[static_cast<size_t>(next)] = true;
     }
+    return lets;
 }
 
 void showSteps(uint8_t family, int steps) {
     const FamilyData& d = FamilyRecord(family);
     frmMain& w = MainWindow();
+    const OrderLets lets = insertionOrderLets(d, steps);
     for (int i = 0; i < steps; ++i) {
-        showStep(w, family, d.Steps[static_cast<size_t>(i)], i);
-    }
-    if (d.SequentialInsert) {
-        sequentialInsertion(d, steps);
+        showStep(w, family, d.Steps[static_cast<size_t>(i)], i, lets[static_cast<size_t>(i)]);
     }
 }
 

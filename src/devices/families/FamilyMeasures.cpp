@@ -105,6 +105,16 @@ void storeSetpoint(FamilyData& d, uint8_t code) {
     }
 }
 
+// The set-point byte of a reply (a Tarv's high byte, a Nesk's low byte) into the record. A
+// refused read leaves the code unmarked: no set-point of this controller to show or to step from.
+void readSetpoint(FamilyData& d, int32_t reg, uint8_t (*code)()) {
+    if (!FamilyQuery(kReadInput, reg, 1)) {
+        d.SetpointRead = false;
+        return;
+    }
+    storeSetpoint(d, code());
+}
+
 bool begin(uint8_t family, const char* name) {
     if (!CurrentFamilyIs(family)) {
         return false;
@@ -236,9 +246,8 @@ void LeggoMis_Cosfi_Tarv() {
 }
 
 void LeggoMis_AngoloImpostato_Tarv() {
-    if (begin(kTarvFamily, "[LeggoMis_AngoloImpostato_Tarv]") &&
-        FamilyQuery(kReadInput, kTarvSetpoint, 1)) {
-        storeSetpoint(TarvData, ReplyHighByte(0));
+    if (begin(kTarvFamily, "[LeggoMis_AngoloImpostato_Tarv]")) {
+        readSetpoint(TarvData, kTarvSetpoint, [] { return ReplyHighByte(0); });
     }
 }
 
@@ -292,17 +301,15 @@ void LeggoMis_Cosfi_Nesk() {
 }
 
 void LeggoMis_AngoloImpostato_Nesk() {
-    if (begin(kNeskFamily, "[LeggoMis_AngoloImpostato_Nesk]") &&
-        FamilyQuery(kReadInput, kNeskSetpoint, 1)) {
-        storeSetpoint(NeskData, ReplyLowByte(0));
+    if (begin(kNeskFamily, "[LeggoMis_AngoloImpostato_Nesk]")) {
+        readSetpoint(NeskData, kNeskSetpoint, [] { return ReplyLowByte(0); });
     }
 }
 
 void LeggoMis_WeekPowerFactor_Nesk() {
-    if (begin(kNeskFamily, "[LeggoMis_WeekPowerFactor_Nesk]") &&
-        FamilyQuery(kReadInput, kNeskWeekPf, 2)) {
-        NeskData.WeekPf = static_cast<float>(ReplyUnsigned32(0));
-        SetMeasureRead(NeskData, FamilyMeasure::WeekPf, true);
+    if (begin(kNeskFamily, "[LeggoMis_WeekPowerFactor_Nesk]")) {
+        readOne(NeskData, FamilyMeasure::WeekPf, NeskData.WeekPf, kNeskWeekPf, 2,
+                [] { return static_cast<float>(ReplyUnsigned32(0)); });
     }
 }
 

@@ -4,8 +4,9 @@ namespace pelm {
 
 // The live measures of the current Tarv or Nesk controller, one measure per poll cycle in
 // turn (a full turn: 10 cycles on Tarv, 11 on Nesk), into the family's FamilyData record.
-// Most measures drop to 0 when their read fails, and are unknown then (FamilyData::MeasuresRead)
-// until a read answers again; the set-point and the weekly power factor keep their last values.
+// A failed read leaves its figure unknown until a read answers again: a measure drops to 0 and
+// loses its bit in FamilyData::MeasuresRead (the weekly power factor too); the set-point loses
+// FamilyData::SetpointRead (a set-point written and answered since stays the base of a step).
 void LeggoDev_MisureBase_Tarv();
 void LeggoDev_MisureBase_Nesk();
 

@@ -107,6 +107,14 @@ void markSteps(FamilyData& d, Kind kind, int first, int count, bool read) {
     }
 }
 
+// Steps 1 to `count`: whether the last read of their states answered. A refused read leaves the
+// states unknown, not as an earlier read (or a fresh record) had them.
+void markStates(FamilyData& d, int count, bool read) {
+    for (int i = 0; i < count; ++i) {
+        d.Steps[static_cast<size_t>(i)].StateRead = read;
+    }
+}
+
 // Step `first + i` takes item i of the reply.
 void storeSteps(FamilyData& d, Kind kind, int first, int count, bool sixteenBit) {
     markSteps(d, kind, first, count, true);
@@ -206,7 +214,15 @@ void addWeight(FamilyData& d, int n, int32_t weight) {
     }
 }
 
+void beginWeightRound(FamilyData& d) {
+    d.WeightSum = 0;
+    d.WeightRoundWhole = true;
+}
+
 void closeWeightRound(FamilyData& d) {
+    if (!d.WeightRoundWhole) {
+        return;
+    }
     d.TotalKvar = static_cast<float>(static_cast<double>(d.WeightSum) * d.BasePower / 100.0);
     d.TotalKvarKnown = true;
 }
@@ -235,7 +251,9 @@ void LeggoDev_StepStato_Tarv() {
         return;
     }
     WriteLog(QStringLiteral("[LeggoDev_StepStato_Tarv]"));
-    if (FamilyQuery(kReadInput, kTarvStates, kTarvSteps / 2)) {
+    const bool ok = FamilyQuery(kReadInput, kTarvStates, kTarvSteps / 2);
+    markStates(TarvData, kTarvSteps, ok);
+    if (ok) {
         for (int i = 0; i < kTarvSteps; ++i) {
             const uint8_t state = i % 2 == 0 ? ReplyHighByte(i / 2) : ReplyLowByte(i / 2);
             StepRecord& s = TarvData.Steps[static_cast<size_t>(i)];
@@ -254,13 +272,15 @@ void LeggoDev_StepStato_Nesk() {
         return;
     }
     WriteLog(QStringLiteral("[LeggoDev_StepStato_Nesk]"));
-    if (!FamilyQuery(kReadInput, kNeskBitmaps, 4)) {
+    const bool ok = FamilyQuery(kReadInput, kNeskBitmaps, 4);
+    const int steps = neskStepsInUse(kNeskBitmapSteps);
+    markStates(NeskData, steps, ok);
+    if (!ok) {
         return;
     }
     const auto on = static_cast<unsigned>(RxWord(3));
     const auto requested = static_cast<unsigned>(RxWord(5));
     const auto available = static_cast<unsigned>(RxWord(7));
-    const int steps = neskStepsInUse(kNeskBitmapSteps);
     for (int i = 0; i < steps; ++i) {
         StepRecord& s = NeskData.Steps[static_cast<size_t>(i)];
         s.Available = bit(available, i);
@@ -332,13 +352,14 @@ void LeggoDev_PesoStep_Tarv() {
     }
     if (++TarvTurns.WeightTurn > kTarvSteps) {
         TarvTurns.WeightTurn = 1;
-        TarvData.WeightSum = 0;
+        beginWeightRound(TarvData);
     }
     const int n = TarvTurns.WeightTurn;
     logWeightStep(n);
     // Parameter 3.n.1 is the weight of step n.
     if (!tarvWindowWrite(kWindowSubmenu, n) || !tarvWindowWrite(kWindowParameter, 1) ||
         !FamilyQuery(kReadInput, kWindowValue, 1)) {
+        TarvData.WeightRoundWhole = false;
         return;
     }
     addWeight(TarvData, n, ReplyLowByte(0));
@@ -361,7 +382,7 @@ void LeggoDev_PesoStep_Nesk() {
         std::clamp(r != nullptr ? static_cast<int>(r->ModelSteps) : 0, 1, kTarvSteps);
     if (++NeskTurns.WeightTurn > modelSteps) {
         NeskTurns.WeightTurn = 1;
-        NeskData.WeightSum = 0;
+        beginWeightRound(NeskData);
     }
     const int n = NeskTurns.WeightTurn;
     int32_t weight = 0;
@@ -369,6 +390,7 @@ void LeggoDev_PesoStep_Nesk() {
         LeggoParametro(0, 0, static_cast<uint8_t>(kNeskFirstWeight + n), weight, 1, false);
     logWeightStep(n);
     if (!ok) {
+        NeskData.WeightRoundWhole = false;
         return;
     }
     addWeight(NeskData, n, weight > kNeskMaxWeight ? 0 : weight);

@@ -4,10 +4,11 @@ namespace pelm {
 
 // The per-step picture of the current Tarv or Nesk controller in its FamilyData record. Each
 // reader does nothing for an instrument of another family; a failed request leaves what it
-// would have filled as it was.
+// would have filled as it was, and clears its read marks where the record has them.
 
 // Step states: Tarv one byte per step at 0x1000 (and UpperStepsUsed); Nesk the on, requested
-// and availability bitmaps at 0x20D0.
+// and availability bitmaps at 0x20D0. Each read renews the steps' StateRead: a refused one leaves
+// their states unknown.
 void LeggoDev_StepStato_Tarv();
 void LeggoDev_StepStato_Nesk();
 
@@ -26,7 +27,7 @@ void LeggoDev_StepTempi_Nesk();
 void LeggoDev_StepKvar_Nesk();
 
 // The base step power and the weight of one step per call; at the end of each round of the
-// steps the total step power TotalKvar.
+// steps the total step power TotalKvar, when every weight of the round answered.
 void LeggoDev_PesoStep_Tarv();
 void LeggoDev_PesoStep_Nesk();
 

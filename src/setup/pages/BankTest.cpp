@@ -69,6 +69,7 @@ constexpr int kMeasureRefusedText = 8221;
 constexpr int kPowersNotReadText = 9622;
 constexpr int kSilentWhileMeasuringText = 9625;
 constexpr int kModeNotReadText = 8800;
+constexpr int kOutputsRefusedText = 9131;
 
 const QColor kWhite{255, 255, 255};
 const QColor kGreen{0, 255, 0};
@@ -583,9 +584,15 @@ void SendTestOutputs() {
         return;
     }
     const int16_t value = askedOutputs;
+    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestOutputsRegister, value);
+    // Only a write the controller answered switched them: a refused or unanswered one leaves the
+    // outputs as last confirmed, and the next click starts from those.
+    if (!QueryOk) {
+        TellJobFailure(GetText(kOutputsRefusedText), GetText(kErrorTitle), PromptIcon::Warning);
+        return;
+    }
     TestFanOn = (value & kFanBit) != 0;
     TestAlarmOn = (value & kAlarmBit) != 0;
-    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 6, kTestOutputsRegister, value);
 }
 
 bool ReadTestStepPowers() {

@@ -86,7 +86,8 @@ void SendTestCT(int16_t index);
 void PostTestOutput(QWidget* window, bool fan, bool on);
 
 // Pelm only: register 0x3003 := 2 for the fan plus 4 for the alarm relay, as the click served
-// asked; TestFanOn and TestAlarmOn then hold them.
+// asked; TestFanOn and TestAlarmOn then hold them once the controller has answered the write (a
+// write refused or unanswered leaves them, and is told).
 void SendTestOutputs();
 
 // Reads the measured step powers (registers 0x300 and 0x30C) into MeasuredStepKvar; true when

@@ -126,20 +126,24 @@ struct ModeCase {
     bool manual, automatic, test, user, advanced, fendra;
     uint8_t state;
     Offer offer;
+    bool stateRead;  // the state came with a read of the controller
 };
 
 const ModeCase kModes[] = {
     // A switch is a command: without a login the buttons stay disabled in manual mode too.
-    {"manual, nobody", true, false, false, false, false, false, 0, {true, true, false}},
-    {"manual, off", true, false, false, true, false, false, 0, {true, true, true}},
-    {"manual, on", true, false, false, true, false, false, 1, {true, true, true}},
-    {"manual, none", true, false, false, true, false, false, 2, {false, false, false}},
-    {"manual, changing", true, false, false, true, false, false, 3, {true, true, false}},
-    {"automatic", false, true, false, true, true, false, 1, {true, true, false}},
-    {"test, nobody", false, false, true, false, false, false, 1, {false, false, false}},
-    {"test, user", false, false, true, true, false, false, 1, {true, true, true}},
-    {"test, Fendra user", false, false, true, true, false, true, 1, {false, false, false}},
-    {"test, Fendra advanced", false, false, true, true, true, true, 0, {true, true, true}},
+    {"manual, nobody", true, false, false, false, false, false, 0, {true, true, false}, true},
+    {"manual, off", true, false, false, true, false, false, 0, {true, true, true}, true},
+    {"manual, on", true, false, false, true, false, false, 1, {true, true, true}, true},
+    {"manual, none", true, false, false, true, false, false, 2, {false, false, false}, true},
+    {"manual, changing", true, false, false, true, false, false, 3, {true, true, false}, true},
+    {"automatic", false, true, false, true, true, false, 1, {true, true, false}, true},
+    {"test, nobody", false, false, true, false, false, false, 1, {false, false, false}, true},
+    {"test, user", false, false, true, true, false, false, 1, {true, true, true}, true},
+    {"test, Fendra user", false, false, true, true, false, true, 1, {false, false, false}, true},
+    {"test, Fendra advanced", false, false, true, true, true, true, 0, {true, true, true}, true},
+    // A state no read brought: neither on nor off, and no button acts on it in any mode.
+    {"manual, unread", true, false, false, true, false, false, 0, {true, true, false}, false},
+    {"test, unread", false, false, true, true, true, false, 1, {true, true, false}, false},
 };
 
 TEST_F(AlarmStepViewTest, StepPanelsByModeAndLogin) {
@@ -156,11 +160,15 @@ TEST_F(AlarmStepViewTest, StepPanelsByModeAndLogin) {
         AdvancedLogin = c.advanced;
         CustomSettings.ComName = c.fendra ? CustomSettings.FendraComName : QString();
         TarvData.Steps[4].State = c.state;
+        TarvData.Steps[4].StateRead = c.stateRead;
         MostraStep_Tarv();
         const Offer o = offerOf(4);
         EXPECT_EQ(o.picture, c.offer.picture);
         EXPECT_EQ(o.panel, c.offer.panel);
         EXPECT_EQ(o.buttons, c.offer.buttons);
+        if (!c.stateRead) {
+            EXPECT_TRUE(w().picStep(4)->picture().isNull()) << "a state shown";
+        }
     }
 }
 
@@ -169,6 +177,7 @@ TEST_F(AlarmStepViewTest, StepValuesPicturesAndTheSwitchingMark) {
     DeviceStatus.Manual = true;
     StepRecord& s = TarvData.Steps[0];
     s.State = 1;
+    s.StateRead = true;
     s.Power = 12345;
     s.Count = 42;
     s.TimeText = QStringLiteral("012:34");
@@ -178,6 +187,7 @@ TEST_F(AlarmStepViewTest, StepValuesPicturesAndTheSwitchingMark) {
     TarvData.Steps[1].Power = 5;
     TarvData.Steps[1].PowerRead = true;
     TarvData.Steps[1].State = 3;
+    TarvData.Steps[1].StateRead = true;
     StepInMarks[0] = true;
     MostraStep_Tarv();
     EXPECT_EQ(w().labStepKvar(0)->text(), QStringLiteral("123.45"));
@@ -208,6 +218,7 @@ TEST_F(AlarmStepViewTest, SequentialInsertionOffersTheLastStepOnAndTheNext) {
     for (const Case& c : cases) {
         for (size_t i = 0; i < 32; ++i) {
             TarvData.Steps[i].State = i < c.states.size() ? c.states[i] : 0;
+            TarvData.Steps[i].StateRead = true;
         }
         MostraStep_Tarv();
         std::vector<int> offered;
@@ -221,6 +232,7 @@ TEST_F(AlarmStepViewTest, SequentialInsertionOffersTheLastStepOnAndTheNext) {
     TarvData.Steps = {};
     for (auto& s : TarvData.Steps) {
         s.State = 1;
+        s.StateRead = true;
     }
     MostraStep_Tarv();
     EXPECT_TRUE(w().cmdStepIn(31)->isEnabled());

@@ -152,7 +152,9 @@ TEST_F(MeasuresTest, NeskTurnWithAnIdleSecondTurn) {
     EXPECT_TRUE(log.contains(QStringLiteral("[LeggoMis_WeekPowerFactor_Nesk]")));
 }
 
-TEST_F(MeasuresTest, FailedReadsZeroTheMeasuresButKeepSetpointAndWeeklyPowerFactor) {
+// A failed read leaves every measure unknown, the set-point and the weekly power factor too: a
+// figure of an earlier read is no figure of the controller now.
+TEST_F(MeasuresTest, FailedReadsZeroTheMeasuresAndLeaveSetpointAndWeeklyPowerFactorUnknown) {
     for (const bool threePhase : {true, false}) {
         SCOPED_TRACE(threePhase);
         TarvData = {};
@@ -171,7 +173,7 @@ TEST_F(MeasuresTest, FailedReadsZeroTheMeasuresButKeepSetpointAndWeeklyPowerFact
         }
         EXPECT_FLOAT_EQ(d.DeltaKvar, 0.0F);
         EXPECT_FLOAT_EQ(d.Temperature, 0.0F);
-        EXPECT_FLOAT_EQ(d.SetpointCode, 105.0F);
+        EXPECT_FALSE(d.SetpointRead);
         EXPECT_FLOAT_EQ(d.CosPhi[0], 0.0F);
         if (threePhase) {
             // The sin phis failed too: 90 degrees, inductive.
@@ -200,9 +202,9 @@ TEST_F(MeasuresTest, FailedReadsZeroTheMeasuresButKeepSetpointAndWeeklyPowerFact
     }
     EXPECT_FLOAT_EQ(NeskData.CosPhi[0], 0.0F);
     EXPECT_EQ(NeskData.Angle[0], -90);
-    EXPECT_FLOAT_EQ(NeskData.SetpointCode, 95.0F);
-    EXPECT_EQ(NeskData.SetpointAngle, 18);
-    EXPECT_FLOAT_EQ(NeskData.WeekPf, 93.0F);
+    EXPECT_FALSE(NeskData.SetpointRead);
+    EXPECT_FLOAT_EQ(NeskData.WeekPf, 0.0F);
+    EXPECT_FALSE(MeasureRead(NeskData, FamilyMeasure::WeekPf));
     EXPECT_FLOAT_EQ(NeskData.VoltageLN[0], 0.0F);
 }
 

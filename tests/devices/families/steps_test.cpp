@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "devices/families/FamilyLive.h"
@@ -39,6 +40,7 @@ TEST_F(StepsTest, TarvStateBytesOnePerStep) {
         const quint8 state = i < states.size() ? states[i] : 2;
         EXPECT_EQ(TarvData.Steps[i].State, state) << i;
         EXPECT_EQ(TarvData.Steps[i].Available, state != 2) << i;
+        EXPECT_EQ(ReadState(TarvData.Steps[i]), std::optional<uint8_t>(state)) << i;
     }
     EXPECT_FALSE(TarvTurns.UpperStepsUsed);
 
@@ -46,12 +48,16 @@ TEST_F(StepsTest, TarvStateBytesOnePerStep) {
     LeggoDev_StepStato_Tarv();
     EXPECT_TRUE(TarvTurns.UpperStepsUsed);
 
-    // A failed read keeps the states and still judges the upper steps from them.
+    // A failed read still judges the upper steps from the states before it, but leaves every
+    // state unknown: none is shown or switched from.
     tarv->setStepState(31, 2);
     tarv->addFault(failing(0x1000).forTimes(1));
     LeggoDev_StepStato_Tarv();
     EXPECT_EQ(TarvData.Steps[31].State, 0);
     EXPECT_TRUE(TarvTurns.UpperStepsUsed);
+    for (size_t i = 0; i < 32; ++i) {
+        EXPECT_EQ(ReadState(TarvData.Steps[i]), std::nullopt) << i;
+    }
 }
 
 TEST_F(StepsTest, NeskStatesFromTheThreeBitmaps) {
@@ -71,6 +77,14 @@ TEST_F(StepsTest, NeskStatesFromTheThreeBitmaps) {
     EXPECT_EQ(NeskData.Steps[0].State, 0);
     EXPECT_EQ(NeskData.Steps[1].State, 2);
     EXPECT_FALSE(NeskData.Steps[1].Available);
+    EXPECT_EQ(ReadState(NeskData.Steps[1]), std::optional<uint8_t>(2));
+
+    // A failed read leaves the states of the steps in use unknown.
+    nesk->addFault(failing(0x20D0).forTimes(1));
+    LeggoDev_StepStato_Nesk();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(ReadState(NeskData.Steps[i]), std::nullopt) << i;
+    }
 }
 
 TEST_F(StepsTest, StepInformationTurnsThroughCountersTimesPowersAndAnIdleCall) {
@@ -327,6 +341,27 @@ TEST_F(StepsTest, TarvWeightStopsAtTheFirstFailure) {
     LeggoDev_PesoStep_Tarv();
     EXPECT_EQ(TarvTurns.WeightTurn, 2);
     EXPECT_EQ(TarvData.WeightSum, 1);
+}
+
+// A round with a weight unread totals only part of the bank: no total is taken from it, and the
+// next whole round gives the bank's.
+TEST_F(StepsTest, ARoundWithAWeightUnreadGivesNoTotal) {
+    sim::SimController* tarv = connect(Family::Tarv, 0, 12);
+    LeggoDev_StepStato_Tarv();  // steps 1 to 12 available
+    tarv->parameters().set(2, 0, 7, 2500);
+    tarv->parameters().set(3, 5, 1, 3);
+    tarv->addFault(failing(0x5001).forTimes(1));  // step 1's weight
+    for (int call = 1; call <= 32; ++call) {
+        LeggoDev_PesoStep_Tarv();
+    }
+    ASSERT_EQ(TarvTurns.WeightTurn, 32);
+    EXPECT_FALSE(TarvData.TotalKvarKnown);
+    EXPECT_FLOAT_EQ(TarvData.TotalKvar, 0.0F);
+    for (int call = 1; call <= 32; ++call) {
+        LeggoDev_PesoStep_Tarv();
+    }
+    EXPECT_TRUE(TarvData.TotalKvarKnown);
+    EXPECT_FLOAT_EQ(TarvData.TotalKvar, 14 * 25.0F);
 }
 
 TEST_F(StepsTest, NeskWeighsThroughItsParameters) {

@@ -575,5 +575,30 @@ TEST_F(BankTestOfOneController, TheOutputsOfOneTestDoNotReachTheNextControllersT
     EXPECT_EQ(outputs, QStringList{QStringLiteral("2.6.12291.4")});
 }
 
+// The fan switched on is refused by the controller, then the alarm relay is switched on: the
+// relay's write keeps the fan as last confirmed (off), and the operator is told that the outputs
+// were not confirmed, as of the test's other writes refused.
+TEST_F(BankTestOfOneController, AnOutputWriteRefusedLeavesTheOutputsAsLastConfirmed) {
+    const QString parFile = SaveParameterFile();
+    frmTest* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));
+    ClearRecords();
+    pelm_->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x3003).forTimes(1));
+    form->cmdFanOn()->setEnabled(true);  // a bank whose last output drives a fan
+    form->cmdFanOn()->click();
+    RunFor(500);
+    EXPECT_EQ(Messages(), QStringList{T(104) + QLatin1Char('|') + T(9131)});
+    form->cmdRelOn()->setEnabled(true);  // and whose other output drives the alarm relay
+    form->cmdRelOn()->click();
+    RunFor(500);
+    QStringList outputs;
+    for (const QString& write : RequestsTo(1, true)) {
+        if (write.startsWith(QStringLiteral("1.6.12291."))) {
+            outputs << write;
+        }
+    }
+    EXPECT_EQ(outputs, (QStringList{QStringLiteral("1.6.12291.2"), QStringLiteral("1.6.12291.4")}));
+}
+
 }  // namespace
 }  // namespace pelm::test
