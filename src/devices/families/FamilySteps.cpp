@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
@@ -13,6 +15,7 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/main/Nominali.h"
+#include "link/LivePass.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
@@ -107,8 +110,31 @@ void markSteps(FamilyData& d, Kind kind, int first, int count, bool read) {
     }
 }
 
+// Figures of another request's answer are unknown, as a failed read leaves them, should that
+// answer prove so by the pass's end.
+void tookSteps(FamilyData& d, Kind kind, int first, int count) {
+    TookFromLastAnswer(QStringLiteral("step figures"),
+                       [&d, kind, first, count] { markSteps(d, kind, first, count, false); });
+}
+
+// The step states and availability as they stood before a read, put back when its answer proves
+// another request's.
+void tookStepStates(FamilyData& d) {
+    std::array<std::pair<uint8_t, bool>, 33> before{};
+    for (size_t i = 0; i < before.size(); ++i) {
+        before[i] = {d.Steps[i].State, d.Steps[i].Available};
+    }
+    TookFromLastAnswer(QStringLiteral("the step states"), [&d, before] {
+        for (size_t i = 0; i < before.size(); ++i) {
+            d.Steps[i].State = before[i].first;
+            d.Steps[i].Available = before[i].second;
+        }
+    });
+}
+
 // Step `first + i` takes item i of the reply.
 void storeSteps(FamilyData& d, Kind kind, int first, int count, bool sixteenBit) {
+    tookSteps(d, kind, first, count);
     markSteps(d, kind, first, count, true);
     for (int i = 0; i < count; ++i) {
         StepRecord& s = d.Steps[static_cast<size_t>(first + i)];
@@ -162,6 +188,7 @@ void readNeskBlock(int32_t reg, Kind kind) {
     markSteps(NeskData, kind, 0, steps, ok);
     if (ok) {
         if (kind == Kind::Time) {
+            tookSteps(NeskData, kind, 0, steps);
             for (int i = 0; i < steps; ++i) {
                 storeTime(NeskData.Steps[static_cast<size_t>(i)],
                           secondsOfMinutes(ReplySigned32(i)));
@@ -236,6 +263,7 @@ void LeggoDev_StepStato_Tarv() {
     }
     WriteLog(QStringLiteral("[LeggoDev_StepStato_Tarv]"));
     if (FamilyQuery(kReadInput, kTarvStates, kTarvSteps / 2)) {
+        tookStepStates(TarvData);
         for (int i = 0; i < kTarvSteps; ++i) {
             const uint8_t state = i % 2 == 0 ? ReplyHighByte(i / 2) : ReplyLowByte(i / 2);
             StepRecord& s = TarvData.Steps[static_cast<size_t>(i)];
@@ -257,6 +285,7 @@ void LeggoDev_StepStato_Nesk() {
     if (!FamilyQuery(kReadInput, kNeskBitmaps, 4)) {
         return;
     }
+    tookStepStates(NeskData);
     const auto on = static_cast<unsigned>(RxWord(3));
     const auto requested = static_cast<unsigned>(RxWord(5));
     const auto available = static_cast<unsigned>(RxWord(7));
