@@ -17,67 +17,57 @@ struct Taking {
     std::function<void()> unknown;
 };
 
-// The takings of the pass under way; one pass at a time (the program's one thread).
-struct Pass {
-    bool open = false;
-    std::vector<Taking> takings;
-};
-
-Pass& pass() {
-    static Pass instance;
-    return instance;
+// The takings of each open pass, innermost last; the program's one thread opens them in turn.
+std::vector<std::vector<Taking>>& openPasses() {
+    static std::vector<std::vector<Taking>> passes;
+    return passes;
 }
 
 }  // namespace
 
-LivePass::LivePass(QString name) : name_(std::move(name)), outer_(!pass().open) {
-    if (outer_) {
-        pass().open = true;
-        pass().takings.clear();
-    }
+LivePass::LivePass(QString name) : name_(std::move(name)), depth_(openPasses().size()) {
+    openPasses().emplace_back();
 }
 
 LivePass::~LivePass() {
     // A pass cut short (the program's end) commits nothing: what it took goes with it.
-    if (outer_) {
-        pass().open = false;
-        pass().takings.clear();
-    }
+    openPasses().resize(depth_);
 }
 
 int LivePass::commit() {
-    if (!outer_) {
+    auto& passes = openPasses();
+    if (passes.size() != depth_ + 1) {
         return 0;
     }
     LookAfterReplies();
-    // Taken out first: an unknown action that reads again (none should) notes nothing here.
-    std::vector<Taking> takings = std::exchange(pass().takings, {});
+    // Taken out first: what an unknown action reads again is noted afresh.
+    std::vector<Taking> takings = std::exchange(passes.back(), {});
     int voided = 0;
     for (Taking& taking : takings) {
         if (!ReplyVoid(taking.reply)) {
             continue;
         }
         ++voided;
+        WriteLog(name_ + QStringLiteral(" the reply for ") + taking.what +
+                 QStringLiteral(" was out of step: it is unknown in this pass"));
         if (taking.unknown) {
             taking.unknown();
         }
-        WriteLog(name_ + QStringLiteral(" the reply for ") + taking.what +
-                 QStringLiteral(" was out of step: it is unknown in this pass"));
     }
     return voided;
 }
 
 void TookFromLastAnswer(const QString& what, std::function<void()> unknown) {
-    Pass& p = pass();
+    auto& passes = openPasses();
     const uint64_t reply = LastReplyNumber();
-    if (!p.open || reply == 0) {
+    if (passes.empty() || reply == 0) {
         return;
     }
-    p.takings.push_back(Taking{reply, what, std::move(unknown)});
+    passes.back().push_back(Taking{reply, what, std::move(unknown)});
 }
 
 bool LivePassUnderWay() {
-    return pass().open;
+    return !openPasses().empty();
 }
 
 }  // namespace pelm

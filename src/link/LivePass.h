@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 namespace pelm {
@@ -15,7 +16,8 @@ namespace pelm {
 class LivePass {
   public:
     // name tags the debug log's lines (the pass's own, e.g. "[LeggoDev_Ciclo]"). A pass opened
-    // while another is under way is part of that one: the outer pass commits.
+    // while another is under way (a job's read inside a poll pass's wait) keeps its own takings
+    // until it ends; what is taken then goes to the pass opened last.
     explicit LivePass(QString name);
     ~LivePass();
     LivePass(const LivePass&) = delete;
@@ -23,12 +25,12 @@ class LivePass {
 
     // At the end of the pass: one look, without waiting, at the link for bytes after the last
     // answer, then every value whose answer was proven another request's is made unknown.
-    // Answers how many were (always 0 for a pass inside another).
+    // Answers how many were. Only the pass opened last commits (0 otherwise).
     int commit();
 
   private:
     QString name_;
-    bool outer_ = false;
+    std::size_t depth_ = 0;
 };
 
 // The value just taken came from the last answer the link handed over (LastReplyNumber): should
