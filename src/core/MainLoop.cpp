@@ -23,6 +23,7 @@
 #include "core/DefaultPointer.h"
 #include "core/EndProcess.h"
 #include "core/RequestDispatch.h"
+#include "link/LivePass.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
@@ -269,6 +270,18 @@ bool RunCycleSteps(std::initializer_list<CycleStep> steps) {
     return !DeviceJob::ProgramEndAsked();
 }
 
+// The one commit of a family pass: values whose answers proved another request's are unknown
+// now, and the views drawn during the pass are drawn again from what stands.
+void CommitFamilyPass(LivePass& pass, std::initializer_list<CycleStep> views) {
+    if (pass.commit() == 0) {
+        return;
+    }
+    LoopOperations& o = loopOps();
+    for (const CycleStep view : views) {
+        (o.*view)();
+    }
+}
+
 }  // namespace
 
 void CicloLettura_Tarv() {
@@ -276,6 +289,7 @@ void CicloLettura_Tarv() {
         return;
     }
     using O = LoopOperations;
+    LivePass pass(QStringLiteral("[CicloLettura_Tarv]"));
     const bool whole = RunCycleSteps({
         &O::MostraRefresh,
         &O::LeggoDev_ImpostazioneFasi_Tarv,
@@ -293,6 +307,8 @@ void CicloLettura_Tarv() {
         &O::AggiornaProtArmoniche,
     });
     if (whole) {
+        CommitFamilyPass(pass,
+                         {&O::MostraAllarme_Tarv, &O::MostraStep_Tarv, &O::MostraMisure_Tarv});
         LogSample();
     }
 }
@@ -302,6 +318,7 @@ void CicloLettura_Nesk() {
         return;
     }
     using O = LoopOperations;
+    LivePass pass(QStringLiteral("[CicloLettura_Nesk]"));
     const bool whole = RunCycleSteps({
         &O::MostraRefresh,
         &O::LeggoDev_ImpostazioneFasi_Nesk,
@@ -316,6 +333,8 @@ void CicloLettura_Nesk() {
         &O::LeggoDev_PesoStep_Nesk,
     });
     if (whole) {
+        CommitFamilyPass(pass,
+                         {&O::MostraAllarme_Nesk, &O::MostraStep_Nesk, &O::MostraMisure_Nesk});
         LogSample();
     }
 }

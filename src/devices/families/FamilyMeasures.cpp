@@ -12,6 +12,7 @@
 #include "base/NumberText.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/FamilyTurns.h"
+#include "link/LivePass.h"
 
 namespace pelm {
 namespace {
@@ -44,6 +45,23 @@ constexpr int32_t kNeskWeekPf = 0x000A;
 constexpr int kTarvLastTurn = 10;
 constexpr int kNeskLastTurn = 11;
 
+template <size_t N>
+void zeroPhases(std::array<float, N>& target, int zeroed) {
+    for (int k = 0; k < zeroed; ++k) {
+        target[static_cast<size_t>(k)] = 0.0F;
+    }
+}
+
+// The measure taken from the last answer is unknown, as a failed read leaves it, should that
+// answer prove another request's by the pass's end.
+void tookMeasure(FamilyData& d, FamilyMeasure measure, std::function<void()> zero) {
+    TookFromLastAnswer(QStringLiteral("measure ") + QString::number(static_cast<int>(measure)),
+                       [&d, measure, zero = std::move(zero)] {
+                           SetMeasureRead(d, measure, false);
+                           zero();
+                       });
+}
+
 // phases values of 32 bits / divisor to two decimals; zeros when the read fails, and the
 // measure is unknown then.
 template <size_t N>
@@ -52,11 +70,10 @@ void readPhases(FamilyData& d, FamilyMeasure measure, std::array<float, N>& targ
     const bool ok = FamilyQuery(kReadInput, reg, 2 * phases);
     SetMeasureRead(d, measure, ok);
     if (!ok) {
-        for (int k = 0; k < zeroed; ++k) {
-            target[static_cast<size_t>(k)] = 0.0F;
-        }
+        zeroPhases(target, zeroed);
         return;
     }
+    tookMeasure(d, measure, [&target, zeroed] { zeroPhases(target, zeroed); });
     for (int k = 0; k < phases; ++k) {
         target[static_cast<size_t>(k)] = Scaled(ReplySigned32(k), divisor, 2);
     }
@@ -67,6 +84,9 @@ void readOne(FamilyData& d, FamilyMeasure measure, float& target, int32_t reg, i
              const std::function<float()>& decode) {
     const bool ok = FamilyQuery(kReadInput, reg, registers);
     SetMeasureRead(d, measure, ok);
+    if (ok) {
+        tookMeasure(d, measure, [&target] { target = 0.0F; });
+    }
     target = ok ? decode() : 0.0F;
 }
 
@@ -94,6 +114,16 @@ void computeAngles(FamilyData& d, int phases) {
 
 // 100 is power factor 1; below inductive (code / 100), above capacitive ((200 - code) / 100).
 void storeSetpoint(FamilyData& d, uint8_t code) {
+    // A set-point of another request's answer is unknown, as a refused read leaves it: no base for
+    // a step until its own read. A set-point written since the read before keeps serving.
+    TookFromLastAnswer(
+        QStringLiteral("the set-point"),
+        [&d, code = d.SetpointCode, written = d.SetpointWritten, angle = d.SetpointAngle] {
+            d.SetpointCode = code;
+            d.SetpointRead = false;
+            d.SetpointWritten = written;
+            d.SetpointAngle = angle;
+        });
     d.SetpointCode = code;
     d.SetpointRead = true;
     d.SetpointWritten = 0;
@@ -201,6 +231,9 @@ void LeggoMis_CapOverload_Tarv() {
     }
     const bool ok = FamilyQuery(kReadInput, kTarvOverloads, 3);
     SetMeasureRead(TarvData, FamilyMeasure::Overload, ok);
+    if (ok) {
+        tookMeasure(TarvData, FamilyMeasure::Overload, [] { TarvData.Overload = {}; });
+    }
     for (int k = 0; k < 3; ++k) {
         TarvData.Overload[static_cast<size_t>(k)] = ok ? ReplyLowByte(k) : 0.0F;
     }

@@ -13,6 +13,7 @@
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
@@ -43,11 +44,22 @@ void showTemperatureScale() {
     }
 }
 
-// The status byte; nothing when the request failed.
+// The status byte; nothing when the request failed. Should its answer prove another request's
+// by the pass's end, the status stands as before it, as a failed read leaves it.
 std::optional<uint8_t> readStatusByte() {
     if (!FamilyQuery(kReadStatus, 0, 0)) {
         return std::nullopt;
     }
+    TookFromLastAnswer(QStringLiteral("the status byte"), [before = DeviceStatus] {
+        // The alarm words are read on their own; only what the status byte brings goes back.
+        const DeviceStatusRecord alarms = DeviceStatus;
+        DeviceStatus = before;
+        DeviceStatus.AlarmWord = alarms.AlarmWord;
+        DeviceStatus.AlarmWord2 = alarms.AlarmWord2;
+        DeviceStatus.AlarmBits = alarms.AlarmBits;
+        showTemperatureScale();
+        MostraModo(false);
+    });
     return static_cast<uint8_t>(RxBuf[kStatusByte]);
 }
 
@@ -59,19 +71,26 @@ void endStatus() {
 // The voltage wiring and current-measuring codes, each read by readCode (nothing on failure).
 template <typename ReadCode>
 void readWiring(FamilyData& d, ReadCode readCode, int32_t wiring, int32_t measuring) {
-    d.SingleVoltage = false;
-    d.SinglePhaseCurrent = false;
-    d.ThreePhaseCurrent = false;
+    // The measures read after it follow these codes: codes of another request's answer leave
+    // them as a failed read does.
+    const auto unknown = [&d] {
+        d.SingleVoltage = false;
+        d.SinglePhaseCurrent = false;
+        d.ThreePhaseCurrent = false;
+    };
+    unknown();
     const std::optional<uint8_t> phase = readCode(wiring);
     if (!phase) {
         return;
     }
+    TookFromLastAnswer(QStringLiteral("the voltage wiring"), unknown);
     d.PhaseSetting = *phase;
     d.SingleVoltage = d.PhaseSetting <= 5;
     const std::optional<uint8_t> current = readCode(measuring);
     if (!current) {
         return;
     }
+    TookFromLastAnswer(QStringLiteral("the current measuring"), unknown);
     d.CurrentSetting = *current;
     d.SinglePhaseCurrent = d.CurrentSetting <= 2;
     d.ThreePhaseCurrent = d.CurrentSetting == 3;
@@ -98,10 +117,19 @@ void readAlarms(uint8_t family, int32_t reg) {
         eventPump().processEvents();
         return;
     }
+    FamilyData& d = FamilyRecord(family);
+    // Alarms of another request's answer are not judged: they stand as a failed read leaves them.
+    TookFromLastAnswer(QStringLiteral("the alarm words"),
+                       [&d, word = DeviceStatus.AlarmWord, word2 = DeviceStatus.AlarmWord2,
+                        bits = DeviceStatus.AlarmBits, alarms = d.Alarms] {
+                           DeviceStatus.AlarmWord = word;
+                           DeviceStatus.AlarmWord2 = word2;
+                           DeviceStatus.AlarmBits = bits;
+                           d.Alarms = alarms;
+                       });
     DeviceStatus.AlarmWord2 = static_cast<uint16_t>(RxWord(3));
     DeviceStatus.AlarmWord = static_cast<uint16_t>(RxWord(5));
     // Rebuilt from every read: a read of two zero words clears what an earlier one set.
-    FamilyData& d = FamilyRecord(family);
     QString bits;
     for (int i = 0; i < 16; ++i) {
         const bool on = bit(DeviceStatus.AlarmWord, i);
@@ -133,6 +161,13 @@ void LeggoDev_Status_Tarv() {
         DeviceStatus.AlarmActive = bit(*status, 4);
         int32_t unit = 0;
         if (LeggoParametro(17, 0, 1, unit, 1, false)) {
+            TookFromLastAnswer(
+                QStringLiteral("the temperature unit"),
+                [celsius = DeviceStatus.Celsius, fahrenheit = DeviceStatus.Fahrenheit] {
+                    DeviceStatus.Celsius = celsius;
+                    DeviceStatus.Fahrenheit = fahrenheit;
+                    showTemperatureScale();
+                });
             DeviceStatus.Fahrenheit = unit != 0;
             DeviceStatus.Celsius = !DeviceStatus.Fahrenheit;
         }

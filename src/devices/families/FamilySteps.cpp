@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
@@ -13,6 +15,7 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/main/Nominali.h"
+#include "link/LivePass.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
@@ -115,8 +118,23 @@ void markStates(FamilyData& d, int count, bool read) {
     }
 }
 
+// Figures of another request's answer are unknown, as a failed read leaves them, should that
+// answer prove so by the pass's end.
+void tookSteps(FamilyData& d, Kind kind, int first, int count) {
+    TookFromLastAnswer(QStringLiteral("step figures"),
+                       [&d, kind, first, count] { markSteps(d, kind, first, count, false); });
+}
+
+// The states of steps 1 to `count` taken from the last answer are unknown, as a refused read
+// leaves them, should that answer prove another request's by the pass's end.
+void tookStepStates(FamilyData& d, int count) {
+    TookFromLastAnswer(QStringLiteral("the step states"),
+                       [&d, count] { markStates(d, count, false); });
+}
+
 // Step `first + i` takes item i of the reply.
 void storeSteps(FamilyData& d, Kind kind, int first, int count, bool sixteenBit) {
+    tookSteps(d, kind, first, count);
     markSteps(d, kind, first, count, true);
     for (int i = 0; i < count; ++i) {
         StepRecord& s = d.Steps[static_cast<size_t>(first + i)];
@@ -170,6 +188,7 @@ void readNeskBlock(int32_t reg, Kind kind) {
     markSteps(NeskData, kind, 0, steps, ok);
     if (ok) {
         if (kind == Kind::Time) {
+            tookSteps(NeskData, kind, 0, steps);
             for (int i = 0; i < steps; ++i) {
                 storeTime(NeskData.Steps[static_cast<size_t>(i)],
                           secondsOfMinutes(ReplySigned32(i)));
@@ -254,6 +273,7 @@ void LeggoDev_StepStato_Tarv() {
     const bool ok = FamilyQuery(kReadInput, kTarvStates, kTarvSteps / 2);
     markStates(TarvData, kTarvSteps, ok);
     if (ok) {
+        tookStepStates(TarvData, kTarvSteps);
         for (int i = 0; i < kTarvSteps; ++i) {
             const uint8_t state = i % 2 == 0 ? ReplyHighByte(i / 2) : ReplyLowByte(i / 2);
             StepRecord& s = TarvData.Steps[static_cast<size_t>(i)];
@@ -278,6 +298,7 @@ void LeggoDev_StepStato_Nesk() {
     if (!ok) {
         return;
     }
+    tookStepStates(NeskData, steps);
     const auto on = static_cast<unsigned>(RxWord(3));
     const auto requested = static_cast<unsigned>(RxWord(5));
     const auto available = static_cast<unsigned>(RxWord(7));

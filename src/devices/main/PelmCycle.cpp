@@ -13,6 +13,7 @@
 #include "devices/main/PelmMeasures.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
@@ -111,12 +112,41 @@ void clearAlarm() {
     MostraErrore(0, QString());
 }
 
+// The status byte's picture: the flags decoded from it and what is drawn of them.
+void showStatus(frmMain& w, bool changed) {
+    showTemperatureScale(w, DeviceStatus.PelmFahrenheit);
+    w.statusPanel(QStringLiteral("Autoset"))
+        ->setText(GetText(kAutosetTexts.idOf(DeviceStatus.AutosetState)));
+    if (changed) {
+        showStatusChange(w);
+    }
+}
+
+// The alarm display from DeviceStatus (the icon and the status-bar text blink with Blink500ms).
+void showAlarm() {
+    const int alarm = firstAlarm();
+    frmMain& w = MainWindow();
+    if (alarm == 0) {
+        // The status byte still flags an alarm, but the controller names none any more.
+        clearAlarm();
+    } else if (TickFlags.Blink500ms) {
+        w.ImageErr()->setVisible(true);
+        MostraErrore(static_cast<int16_t>(alarm), TestoAllarme(alarm));
+    } else {
+        w.ImageErr()->setVisible(false);
+        w.statusPanel(QStringLiteral("Alarm"))->setText(QString());
+    }
+}
+
 }  // namespace
 
 void LeggoDev_Ciclo() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
+    // What the pass takes is committed at its end: a value whose answer proves another
+    // request's is unknown for this pass.
+    LivePass pass(QStringLiteral("[LeggoDev_Ciclo]"));
     const double start = TimerSec();
     LeggoDev_Status();
     MostraAllarme();
@@ -141,6 +171,7 @@ void LeggoDev_Ciclo() {
         LeggoDev_MisureMax();
     }
     CurrentInstrument.RefreshAll = false;
+    static_cast<void>(pass.commit());
 }
 
 void LeggoDev_Status() {
@@ -152,13 +183,24 @@ void LeggoDev_Status() {
         frmMain& w = MainWindow();
         const uint8_t status = RxBuf[2];
         const bool changed = status != PelmViewCache.StatusByte;
+        // A status byte of another request's answer leaves the flags as a failed read does, and
+        // the alarms judged from it as they stood before.
+        TookFromLastAnswer(QStringLiteral("the status byte"),
+                           [before = DeviceStatus, byteBefore = PelmViewCache.StatusByte,
+                            powerBefore = CurrentInstrument.ShowStepPower, status] {
+                               DeviceStatus = before;
+                               CurrentInstrument.ShowStepPower = powerBefore;
+                               PelmViewCache.StatusByte = byteBefore;
+                               showStatus(MainWindow(), byteBefore != status);
+                               MostraModo(false);
+                               if (DeviceStatus.AlarmActive) {
+                                   showAlarm();
+                               } else {
+                                   clearAlarm();
+                               }
+                           });
         decodeStatus(status);
-        showTemperatureScale(w, DeviceStatus.PelmFahrenheit);
-        w.statusPanel(QStringLiteral("Autoset"))
-            ->setText(GetText(kAutosetTexts.idOf(DeviceStatus.AutosetState)));
-        if (changed) {
-            showStatusChange(w);
-        }
+        showStatus(w, changed);
         PelmViewCache.StatusByte = status;
     }
     MostraModo(false);
@@ -204,18 +246,7 @@ void MostraAllarme() {
         return;
     }
     LeggoDev_StatoAllarmi();
-    const int alarm = firstAlarm();
-    frmMain& w = MainWindow();
-    if (alarm == 0) {
-        // The status byte still flags an alarm, but the controller names none any more.
-        clearAlarm();
-    } else if (TickFlags.Blink500ms) {
-        w.ImageErr()->setVisible(true);
-        MostraErrore(static_cast<int16_t>(alarm), TestoAllarme(alarm));
-    } else {
-        w.ImageErr()->setVisible(false);
-        w.statusPanel(QStringLiteral("Alarm"))->setText(QString());
-    }
+    showAlarm();
     eventPump().processEvents();
 }
 
@@ -231,6 +262,14 @@ void LeggoDev_StatoAllarmi(int16_t slot) {
     if (!QueryOk) {
         return;
     }
+    // An alarm word of another request's answer is not judged: the alarms stand as a failed read
+    // leaves them.
+    TookFromLastAnswer(QStringLiteral("the alarm word"),
+                       [word = DeviceStatus.AlarmWord, bits = DeviceStatus.AlarmBits] {
+                           DeviceStatus.AlarmWord = word;
+                           DeviceStatus.AlarmBits = bits;
+                           showAlarm();
+                       });
     const auto word = static_cast<uint16_t>(static_cast<uint32_t>(RxValore(3, 2)) & 0xFFFFU);
     DeviceStatus.AlarmWord = word;
     // Rebuilt from every word read, a cleared alarm word clears the bits as well.

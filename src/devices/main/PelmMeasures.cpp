@@ -13,6 +13,7 @@
 #include "base/Twips.h"
 #include "base/WindowRequests.h"
 #include "devices/main/PelmCommands.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "state/CommandLineOptions.h"
@@ -129,10 +130,7 @@ void showTemperature(int16_t celsius, bool all) {
     PelmViewCache.TemperatureInFahrenheit = fahrenheit;
 }
 
-void showSteps(int16_t states, bool all) {
-    if (!all && states == PelmViewCache.StepBitmap) {
-        return;
-    }
+void drawSteps(int16_t states, bool all) {
     frmMain& w = MainWindow();
     const InstrumentRecord* slot = CurrentSlotRecord();
     const int steps = std::min<int>(CurrentInstrument.StepCount, frmMain::kStepCount);
@@ -149,8 +147,15 @@ void showSteps(int16_t states, bool all) {
         }
         w.picStep(i)->setPicture(w.ImageList2()->image(on ? pair : pair + 1));
     }
-    PostFor(nullptr, PendingRequests.StepCounters, true);
     PelmViewCache.StepBitmap = states;
+}
+
+void showSteps(int16_t states, bool all) {
+    if (!all && states == PelmViewCache.StepBitmap) {
+        return;
+    }
+    drawSteps(states, all);
+    PostFor(nullptr, PendingRequests.StepCounters, true);
 }
 
 void showAngle(int16_t quarterDegrees, bool all) {
@@ -161,6 +166,15 @@ void showAngle(int16_t quarterDegrees, bool all) {
     const double r = -quarterDegrees / kQuarterDegreesPerRadian;
     PlacePhaseMark(0, std::cos(r), std::sin(r));
     PelmViewCache.Angle = quarterDegrees;
+}
+
+// The two values of a pair unknown: no value shown, and the next read draws them.
+void pairUnknown(std::array<int32_t, 4>& cache, PhaseLabel label) {
+    frmMain& w = MainWindow();
+    for (int i = 1; i <= 2; ++i) {
+        (w.*label)(i)->setText(kNoValue);
+        cache[static_cast<size_t>(i)] = kNotDrawn;
+    }
 }
 
 // Two values (L2-L3, L3-L1) of three-phase controllers into elements 1 and 2 of a gauge's
@@ -177,6 +191,10 @@ void showPhasePair(int32_t reg, std::array<int32_t, 4>& cache, PhaseLabel label,
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg, 4);
+    if (QueryOk) {
+        TookFromLastAnswer(QStringLiteral("register ") + QString::number(reg),
+                           [&cache, label] { pairUnknown(cache, label); });
+    }
     const bool all = CurrentInstrument.RefreshAll;
     for (int i = 1; i <= 2 && QueryOk; ++i) {
         const int32_t value = asInt32(RxValore(4 * i - 1, 2));
@@ -198,6 +216,22 @@ void placePeak(Picture* marker, Label* value, Panel3D* bar, double ratio, double
     setTopTw(value, topTw(marker) - b.top() + kPeakLabelBelowMarker);
 }
 
+// The measure block's values unknown: each shows no value, and the next read draws it whatever
+// it is. The step pictures keep what they showed before (a step has no unknown picture).
+void blockUnknown(int16_t stepsBefore) {
+    frmMain& w = MainWindow();
+    ShowWeekPfUnknown();
+    PelmViewCache.WeekPf = -1;
+    w.barOvrl()->setFloodPercent(0);
+    w.labOvrl(0)->setText(kNoValue);
+    PelmViewCache.Overloads[0] = kNotDrawn;
+    ShowTemperatureUnknown();
+    PelmViewCache.Temperature = -1;
+    w.labSfas(0)->setText(kNoValue);
+    PelmViewCache.Angle = -1000;
+    drawSteps(stepsBefore, true);
+}
+
 }  // namespace
 
 void LeggoDev_MisureBase() {
@@ -209,6 +243,9 @@ void LeggoDev_MisureBase() {
     // Without its measure table the block's place is unknown; nothing is asked then.
     QueryOk = block >= 1 && ModBusQuery(CurrentInstrument.Slot, kReadInput, block, 10);
     if (QueryOk) {
+        const int16_t stepsBefore = PelmViewCache.StepBitmap;
+        TookFromLastAnswer(QStringLiteral("the measure block"),
+                           [stepsBefore] { blockUnknown(stepsBefore); });
         const int16_t week = asInt16(RxValore(3, 2));
         const int32_t overload = asInt32(RxValoreSegnato(7, 2));
         const int16_t temperature = asInt16(RxValoreSegnato(11, 2));
@@ -248,6 +285,12 @@ void LeggoDev_SetCosfi() {
         return;
     }
     const int16_t code = RxInt16(3);
+    // A set-point of another request's answer is no base for a step: unknown, as before any read.
+    TookFromLastAnswer(QStringLiteral("the set-point"), [] {
+        PelmSetpoint = kPelmSetpointUnknown;
+        ShowSetpointUnknown();
+        ShowPelmSetpointOnBar();
+    });
     PelmSetpoint = code;
     if (CurrentInstrument.RefreshAll) {
         PelmViewCache.SetpointRangeReported = false;
@@ -298,6 +341,13 @@ void LeggoDev_MisureMax() {
         return;
     }
     frmMain& w = MainWindow();
+    TookFromLastAnswer(QStringLiteral("the peaks"), [] {
+        frmMain& shown = MainWindow();
+        for (Label* label :
+             {shown.labMaxVolt(), shown.labMaxCurr(), shown.labMaxOvrl(), shown.labMaxTemp()}) {
+            label->setText(kNoValue);
+        }
+    });
     const double volts = RxValore(3, 2);
     const double current = RxValore(7, 2);  // 0.01 A
     const double overload = RxValore(11, 2);

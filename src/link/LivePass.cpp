@@ -1,0 +1,73 @@
+#include "link/LivePass.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/DebugLog.h"
+#include "link/ModBusQuery.h"
+#include "link/ReplyLedger.h"
+
+namespace pelm {
+namespace {
+
+struct Taking {
+    uint64_t reply = 0;
+    QString what;
+    std::function<void()> unknown;
+};
+
+// The takings of each open pass, innermost last; the program's one thread opens them in turn.
+std::vector<std::vector<Taking>>& openPasses() {
+    static std::vector<std::vector<Taking>> passes;
+    return passes;
+}
+
+}  // namespace
+
+LivePass::LivePass(QString name) : name_(std::move(name)), depth_(openPasses().size()) {
+    openPasses().emplace_back();
+}
+
+LivePass::~LivePass() {
+    // A pass cut short (the program's end) commits nothing: what it took goes with it.
+    openPasses().resize(depth_);
+}
+
+int LivePass::commit() {
+    auto& passes = openPasses();
+    if (passes.size() != depth_ + 1) {
+        return 0;
+    }
+    LookAfterReplies();
+    // Taken out first: what an unknown action reads again is noted afresh.
+    std::vector<Taking> takings = std::exchange(passes.back(), {});
+    int voided = 0;
+    for (Taking& taking : takings) {
+        if (!ReplyVoid(taking.reply)) {
+            continue;
+        }
+        ++voided;
+        WriteLog(name_ + QStringLiteral(" the reply for ") + taking.what +
+                 QStringLiteral(" was out of step: it is unknown in this pass"));
+        if (taking.unknown) {
+            taking.unknown();
+        }
+    }
+    return voided;
+}
+
+void TookFromLastAnswer(const QString& what, std::function<void()> unknown) {
+    auto& passes = openPasses();
+    const uint64_t reply = LastReplyNumber();
+    if (passes.empty() || reply == 0) {
+        return;
+    }
+    passes.back().push_back(Taking{reply, what, std::move(unknown)});
+}
+
+bool LivePassUnderWay() {
+    return !openPasses().empty();
+}
+
+}  // namespace pelm

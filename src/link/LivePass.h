@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+namespace pelm {
+
+// One pass of the live poll, and the one place where what it took from answers is committed. A
+// reply on a link without transaction ids can be proven another request's only afterwards (bytes
+// that follow it, found before the next request or at a look), so a value taken during the pass
+// may turn out to be another request's. Each reader notes, as it takes a value, how to make that
+// value unknown; the pass's end looks at the link once and makes unknown, for this pass, every
+// value whose answer was voided, with a debug-log line. The next pass reads it again.
+class LivePass {
+  public:
+    // name tags the debug log's lines (the pass's own, e.g. "[LeggoDev_Ciclo]"). A pass opened
+    // while another is under way (a job's read inside a poll pass's wait) keeps its own takings
+    // until it ends; what is taken then goes to the pass opened last.
+    explicit LivePass(QString name);
+    ~LivePass();
+    LivePass(const LivePass&) = delete;
+    LivePass& operator=(const LivePass&) = delete;
+
+    // At the end of the pass: one look, without waiting, at the link for bytes after the last
+    // answer, then every value whose answer was proven another request's is made unknown.
+    // Answers how many were. Only the pass opened last commits (0 otherwise).
+    int commit();
+
+  private:
+    QString name_;
+    std::size_t depth_ = 0;
+};
+
+// The value just taken came from the last answer the link handed over (LastReplyNumber): should
+// that answer be proven void by the pass's end, unknown() makes the value unknown, as a read that
+// failed leaves it. what names the value in the debug log. Outside a pass (a window's own job)
+// nothing is noted.
+void TookFromLastAnswer(const QString& what, std::function<void()> unknown);
+
+// Whether a pass is under way (its takings are noted).
+[[nodiscard]] bool LivePassUnderWay();
+
+}  // namespace pelm
