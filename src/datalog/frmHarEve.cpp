@@ -204,11 +204,15 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
             event + (i == kPanels - 1 ? QStringLiteral(" HI") : QStringLiteral(" -%1").arg(i)));
         p.controls.grpWave->setRowCount(WavePoints);
     }
-    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
-                  CustomSettings.CustCod == 1);
+    showPhasesOfController();
     reset_->setEnabled(UserLogin);
     // Esc, the close box and Exit close alike; under a read they wait for its end.
     InstallClosePath(this);
+}
+
+void frmHarEve::showPhasesOfController() {
+    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
+                  CustomSettings.CustCod == 1);
 }
 
 EventPanelControls frmHarEve::panel(int q) const {

@@ -29,6 +29,7 @@ class frmHarEve : public HarmonicEventView {
     explicit frmHarEve(QWidget* parent = nullptr);
 
     [[nodiscard]] EventPanelControls panel(int q) const override;
+    void showPhasesOfController() override;
     // The title names the controller current now.
     void showCaption();
 

@@ -42,6 +42,16 @@ inline DeviceAccessCodesRecord DeviceAccessCodes;
     return DeviceAccessCodes.Advanced ? *DeviceAccessCodes.Advanced : CustomSettings.ExpPass;
 }
 
+// The login ends, whole: the advanced level never stands without the user login, nor the level
+// without a login. Every road that ends a login (the login window, a code of the controller in use
+// changed, another controller beginning) ends it here.
+inline void EndLogin() {
+    UserLogin = false;
+    AdvancedLogin = false;
+    AccessLevel = 0;
+    DeviceAccessCodes.LoginGranted = false;
+}
+
 // The user password the operator set or the settings file gave.
 inline void SetOperatorUserPassword(const QString& password) {
     UserPassword = password;
@@ -54,9 +64,7 @@ inline void ForgetAccessCodesOfAnother(const ControllerIdentity& beginning) {
         return;
     }
     if (DeviceAccessCodes.LoginGranted) {
-        UserLogin = false;
-        AdvancedLogin = false;
-        AccessLevel = 0;
+        EndLogin();
     }
     DeviceAccessCodes = {};
 }
