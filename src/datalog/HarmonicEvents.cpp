@@ -361,6 +361,7 @@ void ShowNoHarmonicEvents() {
     }
     window->showCaption();
     window->showPhasesOfController();
+    window->showLogin();
     for (int i = 0; i < frmHarEve::kPanels; ++i) {
         ShowPlaceholder(window->panel(i), kNoValue);
     }

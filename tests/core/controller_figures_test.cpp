@@ -873,5 +873,35 @@ TEST_F(ControllerFigures, TheLoginFollowsTheCodesOfTheControllerInUse) {
     }
 }
 
+// The Reset of the harmonic-events window left open shows the login of the controller in use: a
+// login granted with the Pelm's code ends as another Pelm is picked, and the Reset with it; the
+// other Pelm's events are not reset without a login.
+TEST_F(ControllerFigures, TheHarmonicEventsResetFollowsTheLoginOfTheControllerInUse) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    CustomSettings.FromDev = true;
+    CustomSettings.DefPass = QStringLiteral("1234");
+    in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+    in.Start();
+    in.RunFor(1000);
+    auto* login = static_cast<frmLogin*>(Create_frmLogin());
+    login->show();
+    login->txtPassword()->setText(QStringLiteral("1234"));
+    login->cmdOK()->click();
+    ASSERT_TRUE(UserLogin);
+    in.Word("Wave");
+    auto* window = qobject_cast<frmHarEve*>(FindForm(QStringLiteral("frmHarEve")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->btnReset()->isEnabled());
+    in.Pick(2);
+    in.RunFor(1000);
+    ASSERT_FALSE(UserLogin);
+    EXPECT_FALSE(window->btnReset()->isEnabled());
+    in.Mark();
+    Q_EMIT window->btnReset()->clicked();
+    in.RunFor(1000);
+    EXPECT_EQ(in.Writes(2), QStringList{});
+    delete window;
+}
+
 }  // namespace
 }  // namespace pelm::test
