@@ -832,9 +832,9 @@ TEST_F(ControllerFigures, TheLevelShownEndsWithTheLoginAtAPickOfASlotSwitchedOff
     EXPECT_EQ(MainWindow().statusPanel(QStringLiteral("UserLevel"))->text(), QStringLiteral("---"));
 }
 
-// The same Tarv back on line with one of its codes changed: the login granted with the code
-// changed ends whole (no advanced level without the user login), a login granted with the code
-// that holds stands, and the level shown follows.
+// The same Tarv back on line with one of its codes changed. Each level of the login follows the
+// code that grants it: a new user code ends the login whole (no advanced level stands without the
+// user login), a new advanced code ends the advanced level; and the level shown follows.
 TEST_F(ControllerFigures, TheLoginFollowsTheCodesOfTheControllerInUse) {
     struct Case {
         const char* typed;
@@ -844,8 +844,8 @@ TEST_F(ControllerFigures, TheLoginFollowsTheCodesOfTheControllerInUse) {
     const Case cases[] = {
         {"11", 2, "---"},
         {"11", 3, "USER"},
-        {"22", 2, "ADVANCED"},
-        {"22", 3, "---"},
+        {"22", 2, "---"},
+        {"22", 3, "USER"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + ", code 15.0." + std::to_string(c.changedCode));
