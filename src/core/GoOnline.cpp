@@ -307,6 +307,9 @@ void beginInstrument() {
     // The set-point was forgotten above: the bar stands in the middle until the new
     // controller's own is read, and is no base for a step before.
     ShowPelmSetpointOnBar();
+    // A login granted with the codes of the controller before ended with them: the level shown
+    // and the menus follow at once, on every road here (a slot switched off included).
+    MostraLivelloUtente();
 }
 
 }  // namespace

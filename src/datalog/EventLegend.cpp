@@ -31,12 +31,18 @@ EventLegend EventLegend::build(QWidget* parent, double left, double top,
                 kEntryTw - kSquareTw - 90, 270);
         legend.squares[i] = square;
         legend.captions[i] = caption;
+        legend.builtLeftTw[i] = leftTw(square);
     }
+    legend.builtFirstVoltage = legend.captions[1]->text();
     setTextId(legend.captions[0], 381);
     return legend;
 }
 
 void EventLegend::apply(bool threePhase, bool phaseNeutral, bool variantEdition) {
+    for (size_t i = 0; i < squares.size(); ++i) {
+        setLeftTw(squares[i], builtLeftTw[i]);
+    }
+    captions[1]->setText(builtFirstVoltage);
     for (size_t i : {size_t{2}, size_t{3}}) {
         squares[i]->setVisible(threePhase);
         captions[i]->setVisible(threePhase);

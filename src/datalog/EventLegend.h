@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <QString>
+
 #include <array>
 
 namespace pelm {
@@ -12,6 +14,10 @@ namespace pelm {
 struct EventLegend {
     std::array<QFrame*, 4> squares{};  // Shape1(0 to 3)
     std::array<QLabel*, 4> captions{};
+    // Where build placed the squares, and the first voltage's caption it gave: each apply starts
+    // from them, so that it draws the legend of the controller shown whatever it drew before.
+    std::array<double, 4> builtLeftTw{};
+    QString builtFirstVoltage;
 
     // Builds the legend in the parent from the left edge at top (twips); captions is the list
     // of object names of the four captions.
@@ -19,7 +25,8 @@ struct EventLegend {
                              const std::array<const char*, 4>& captionNames);
 
     // Shows the second and third voltage only on three-phase devices, names the first voltage
-    // for phase-to-neutral measurement, and applies the variant edition's arrangement.
+    // for phase-to-neutral measurement, and applies the variant edition's arrangement. Applied
+    // again, it draws the legend afresh.
     void apply(bool threePhase, bool phaseNeutral, bool variantEdition);
 };
 

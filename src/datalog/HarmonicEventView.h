@@ -27,6 +27,9 @@ class HarmonicEventView : public QDialog {
     using QDialog::QDialog;
     // The controls of panel q; all nullptr for a panel the window does not have.
     [[nodiscard]] virtual EventPanelControls panel(int q) const = 0;
+    // The legend of the phases of the controller shown: the current status, the nominal data and
+    // the edition.
+    virtual void showPhasesOfController() = 0;
 };
 
 }  // namespace pelm

@@ -234,6 +234,11 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
         ShowReadFailed(view, panel);
         return;
     }
+    if (!Alive(view)) {
+        return;
+    }
+    // The legend names the phases of this controller, not those the window was opened with.
+    view->showPhasesOfController();
     const auto headerBytes = ReadBlock(base, kHeaderRegisters);
     if (!headerBytes) {
         ShowReadFailed(view, panel);
@@ -355,6 +360,8 @@ void ShowNoHarmonicEvents() {
         return;
     }
     window->showCaption();
+    window->showPhasesOfController();
+    window->showLogin();
     for (int i = 0; i < frmHarEve::kPanels; ++i) {
         ShowPlaceholder(window->panel(i), kNoValue);
     }
@@ -447,6 +454,7 @@ void ShowFFTGrid() {
     grid->setUpdatesEnabled(false);
     const int n = DeviceStatus.ThreePhase ? 3 : 1;
     window->layoutGrid(n);
+    window->showPhasesOfController();
     for (int c = 0; c <= n; ++c) {
         for (int j = 0; j < kFftBytes; ++j) {
             const int value = FftTable[static_cast<size_t>(c)][static_cast<size_t>(j)];

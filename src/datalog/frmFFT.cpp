@@ -173,8 +173,7 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     WidenColumnToText({dateCaption, timeCaption}, {date_, time_});
     WidenRowToText({auto_, refresh_, print_, exit_});
     layoutGrid(DeviceStatus.ThreePhase ? 3 : 1);
-    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
-                  CustomSettings.CustCod == 1);
+    showPhasesOfController();
     // Esc, the close box and Exit all end in closeEvent; under a capture they wait for its end.
     InstallClosePath(this);
 }
@@ -184,6 +183,11 @@ void frmFFT::closeEvent(QCloseEvent* event) {
     DropRequest(PendingRequests.LiveFft);
     timer_->stop();
     QDialog::closeEvent(event);
+}
+
+void frmFFT::showPhasesOfController() {
+    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
+                  CustomSettings.CustCod == 1);
 }
 
 EventPanelControls frmFFT::panel(int q) const {

@@ -29,6 +29,7 @@ class frmFFT : public HarmonicEventView {
     explicit frmFFT(QWidget* parent = nullptr);
 
     [[nodiscard]] EventPanelControls panel(int q) const override;
+    void showPhasesOfController() override;
 
     [[nodiscard]] QTabWidget* SSTab1() const { return tabs_; }
     [[nodiscard]] EventChart* grpFFT() const { return fft_; }

@@ -1,5 +1,6 @@
 #include "datalog/frmHarEve.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 
 #include "base/FitText.h"
 #include "base/PostedCommands.h"
+#include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WheelGuard.h"
 #include "base/WindowClose.h"
@@ -126,6 +128,28 @@ void frmHarEve::postDetail(int panel, int view) {
     PostFor(this, PendingRequests.EventDetail, static_cast<int16_t>(slot + view));
 }
 
+// The reset needs the login: it may have ended since the window opened, with the controller whose
+// code granted it.
+void frmHarEve::btnReset_Click() {
+    if (!UserLogin) {
+        prompts().beep();
+        showLogin();
+        return;
+    }
+    PostReset(this, QStringLiteral("Hev"));
+}
+
+void frmHarEve::showLogin() {
+    reset_->setEnabled(UserLogin);
+}
+
+void frmHarEve::changeEvent(QEvent* event) {
+    HarmonicEventView::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        showLogin();
+    }
+}
+
 void frmHarEve::showCaption() {
     setWindowTitle(GetText(2178) + QStringLiteral(" - ") + CurrentInstrumentName());
 }
@@ -180,8 +204,7 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     exit_ = TextButton(frame3, "cmdExit", 100, "Exit");
     placeTw(exit_, 8500, 120, 1300, 420);
     // The reset reloads the window once it has been served (its follow-up), not before.
-    connect(reset_, &QPushButton::clicked, this,
-            [this] { PostReset(this, QStringLiteral("Hev")); });
+    connect(reset_, &QPushButton::clicked, this, &frmHarEve::btnReset_Click);
     connect(refresh_, &QPushButton::clicked, this,
             [this] { PostFor(this, PendingRequests.HarEvents, true); });
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
@@ -204,11 +227,15 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
             event + (i == kPanels - 1 ? QStringLiteral(" HI") : QStringLiteral(" -%1").arg(i)));
         p.controls.grpWave->setRowCount(WavePoints);
     }
-    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
-                  CustomSettings.CustCod == 1);
-    reset_->setEnabled(UserLogin);
+    showPhasesOfController();
+    showLogin();
     // Esc, the close box and Exit close alike; under a read they wait for its end.
     InstallClosePath(this);
+}
+
+void frmHarEve::showPhasesOfController() {
+    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
+                  CustomSettings.CustCod == 1);
 }
 
 EventPanelControls frmHarEve::panel(int q) const {

@@ -29,8 +29,12 @@ class frmHarEve : public HarmonicEventView {
     explicit frmHarEve(QWidget* parent = nullptr);
 
     [[nodiscard]] EventPanelControls panel(int q) const override;
+    void showPhasesOfController() override;
     // The title names the controller current now.
     void showCaption();
+    // The Reset offered while somebody is logged in, as the login stands now.
+    void showLogin();
+    void btnReset_Click();
 
     [[nodiscard]] QFrame* SSPanel3(int i) const { return panels_[static_cast<size_t>(i)].frame; }
     [[nodiscard]] QLabel* labEveNr(int i) const { return panels_[static_cast<size_t>(i)].number; }
@@ -41,6 +45,9 @@ class frmHarEve : public HarmonicEventView {
     [[nodiscard]] QPushButton* cmdRefresh() const { return refresh_; }
     [[nodiscard]] QPushButton* cmdExit() const { return exit_; }
     [[nodiscard]] const EventLegend& legend() const { return legend_; }
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     struct Panel {

@@ -42,6 +42,27 @@ inline DeviceAccessCodesRecord DeviceAccessCodes;
     return DeviceAccessCodes.Advanced ? *DeviceAccessCodes.Advanced : CustomSettings.ExpPass;
 }
 
+// The login ends, whole: the advanced level never stands without the user login, nor the level
+// without a login. Every road that ends a login (the login window, the user code of the controller
+// in use changed, another controller beginning) ends it here.
+inline void EndLogin() {
+    UserLogin = false;
+    AdvancedLogin = false;
+    AccessLevel = 0;
+    DeviceAccessCodes.LoginGranted = false;
+}
+
+// The advanced level ends; a user login stays, now resting on the user password in force (the
+// controller's own code when it gave one, which ends the login with it).
+inline void EndAdvancedLevel() {
+    if (!AdvancedLogin) {
+        return;
+    }
+    AdvancedLogin = false;
+    AccessLevel = 0;
+    DeviceAccessCodes.LoginGranted = UserLogin && DeviceAccessCodes.User.has_value();
+}
+
 // The user password the operator set or the settings file gave.
 inline void SetOperatorUserPassword(const QString& password) {
     UserPassword = password;
@@ -54,9 +75,7 @@ inline void ForgetAccessCodesOfAnother(const ControllerIdentity& beginning) {
         return;
     }
     if (DeviceAccessCodes.LoginGranted) {
-        UserLogin = false;
-        AdvancedLogin = false;
-        AccessLevel = 0;
+        EndLogin();
     }
     DeviceAccessCodes = {};
 }

@@ -26,7 +26,11 @@
 #include "core/TwoControllers.h"
 #include "core/windows/frmLogin.h"
 #include "datalog/HarmonicEvents.h"
+#include "datalog/frmFFT.h"
+#include "datalog/frmHarEve.h"
+#include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/FamilyTurns.h"
+#include "devices/families/KeypadDrawing.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "setup/pages/SetupTransfer.h"
 #include "sim/SimPelmEvents.h"
@@ -796,6 +800,245 @@ TEST_F(ControllerFigures, AWeeklyPowerFactorOrASetpointRefusedIsShownNoMore) {
         in.RunFor(100);
         EXPECT_EQ(in.Writes(1), QStringList{});
     }
+}
+
+// A Tarv or Nesk keypad left open across a pick. For a controller its keys fit it is laid out
+// afresh, plate and keys; for another it keeps its own plate, its keys go dark, and a key pressed
+// there, clicked or typed, reaches no controller: the same place on the other keypad is another
+// key, or the same key of another controller.
+TEST_F(ControllerFigures, AKeypadLeftOpenPressesKeysOnlyOnTheControllerItIsLaidOutFor) {
+    struct Case {
+        const char* name;
+        Family first;
+        int firstModel;
+        Family second;
+        int secondModel;
+        const char* window;
+        QString sentToTheSecond;  // the key's write when the keypad fits the second
+    };
+    const Case cases[] = {
+        {"a Nesk picked under a Tarv keypad",
+         Family::Tarv,
+         10,
+         Family::Nesk,
+         12,
+         "frmFrontTarv8",
+         {}},
+        {"a Tarv picked under a Nesk keypad",
+         Family::Nesk,
+         12,
+         Family::Tarv,
+         10,
+         "frmFrontNesk",
+         {}},
+        {"a Nesk of another keypad picked under a Nesk's cross",
+         Family::Nesk,
+         14,
+         Family::Nesk,
+         12,
+         "frmFrontTarv8",
+         {}},
+        {"a Tarv picked under a Tarv keypad", Family::Tarv, 10, Family::Tarv, 10, "frmFrontTarv8",
+         QStringLiteral("2200=8")},
+        {"a Nesk picked under a Nesk keypad", Family::Nesk, 12, Family::Nesk, 13, "frmFrontNesk",
+         QStringLiteral("300b=32")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.first, c.firstModel, c.second, c.secondModel);
+        in.Start();
+        in.RunFor(1000);
+        UserLogin = true;
+        in.Word("Front");
+        auto* panel = qobject_cast<FamilyFrontWindow*>(FindForm(QLatin1String(c.window)));
+        ASSERT_NE(panel, nullptr);
+        const QString plate = panel->ImgPanel()->title();
+        const bool fits = !c.sentToTheSecond.isEmpty();
+        in.Pick(2);
+        in.RunFor(1000);
+        in.Mark();
+        // Up, clicked (Puls(1), key 2 on both keypads) and typed.
+        panel->Puls_MouseDown(1);
+        panel->Puls_MouseUp(1);
+        panel->Form_KeyDown(Qt::Key_Up, Qt::NoModifier);
+        panel->Form_KeyUp(Qt::Key_Up, Qt::NoModifier);
+        in.RunFor(1000);
+        const QStringList keys =
+            in.Writes(2).filter(QRegularExpression(QStringLiteral("^(2200|300b)=")));
+        if (fits) {
+            EXPECT_EQ(keys, (QStringList{c.sentToTheSecond, c.sentToTheSecond}));
+            const QString model = InstrumentTable[2].ModelName.trimmed();
+            if (!model.isEmpty()) {
+                EXPECT_EQ(panel->ImgPanel()->title(), model);
+            }
+            EXPECT_TRUE(panel->Puls(1)->isEnabled());
+        } else {
+            EXPECT_EQ(keys, QStringList{});
+            EXPECT_EQ(panel->ImgPanel()->title(), plate);
+            EXPECT_FALSE(panel->Puls(1)->isEnabled());
+        }
+        EXPECT_EQ(in.Writes(1), QStringList{});
+        delete panel;
+    }
+}
+
+// The phase legend of the harmonic-events and FFT windows left open follows the Pelm picked: the
+// second and third voltage only for a three-phase one, and the variant edition's arrangement
+// made once, however often the records are read again.
+TEST_F(ControllerFigures, TheEventLegendFollowsThePelmPicked) {
+    struct Case {
+        const char* name;
+        quint8 firstStatus;
+        quint8 secondStatus;
+        bool variantEdition;
+    };
+    const Case cases[] = {
+        {"three-phase, then single-phase", 0x80, 0x00, false},
+        {"single-phase, then three-phase", 0x00, 0x80, false},
+        {"three-phase twice in the variant edition", 0x80, 0x80, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* word : {"Wave", "FFT"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + word);
+            TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+            const int edition = CustomSettings.CustCod;
+            if (c.variantEdition) {
+                CustomSettings.CustCod = 1;
+            }
+            for (sim::SimController* s : {in.first, in.second}) {
+                for (int slot = 0; slot <= 8; ++slot) {
+                    sim::SimPelmEvents::writeHarmonicEvent(
+                        *s, slot, sim::SimPelmEvents::sampleEvent(slot, sim::pelmWaveSamples(2)));
+                }
+            }
+            in.first->setStatus(c.firstStatus);
+            in.second->setStatus(c.secondStatus);
+            in.Start();
+            in.RunFor(3000);
+            in.Word(word);
+            QWidget* window = FindForm(QLatin1String(word[0] == 'W' ? "frmHarEve" : "frmFFT"));
+            ASSERT_NE(window, nullptr);
+            const EventLegend& legend = word[0] == 'W' ? static_cast<frmHarEve*>(window)->legend()
+                                                       : static_cast<frmFFT*>(window)->legend();
+            const auto lefts = [&legend] {
+                QList<int> out;
+                for (const QFrame* square : legend.squares) {
+                    out << square->x();
+                }
+                return out;
+            };
+            const QList<int> before = lefts();
+            in.Pick(2);
+            in.RunFor(3000);
+            if (word[0] == 'F') {
+                static_cast<frmFFT*>(window)->cmdRefresh()->click();
+                in.RunFor(1000);
+            }
+            const bool three = (c.secondStatus & 0x80) != 0;
+            for (const size_t i : {size_t{2}, size_t{3}}) {
+                EXPECT_EQ(legend.squares[i]->isVisibleTo(window), three) << i;
+                EXPECT_EQ(legend.captions[i]->isVisibleTo(window), three) << i;
+            }
+            if (c.variantEdition) {
+                EXPECT_EQ(lefts(), before);
+            }
+            CustomSettings.CustCod = edition;
+            delete window;
+        }
+    }
+}
+
+// The access level shown follows the login at once when a pick of a switched-off slot ends the
+// login a controller's code granted; it does not wait for the slow poll.
+TEST_F(ControllerFigures, TheLevelShownEndsWithTheLoginAtAPickOfASlotSwitchedOff) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    CustomSettings.FromDev = true;
+    in.first->parameters().set(15, 0, 2, 11);
+    in.first->parameters().set(15, 0, 3, 22);
+    in.Start();
+    in.RunFor(1000);
+    InstrumentTable[2].SlotEnable = 0;
+    auto* login = static_cast<frmLogin*>(Create_frmLogin());
+    login->show();
+    login->txtPassword()->setText(QStringLiteral("22"));
+    login->cmdOK()->click();
+    ASSERT_EQ(MainWindow().statusPanel(QStringLiteral("UserLevel"))->text(),
+              QStringLiteral("ADVANCED"));
+    in.Pick(2);
+    EXPECT_FALSE(AdvancedLogin);
+    EXPECT_EQ(AccessLevel, 0);
+    EXPECT_EQ(MainWindow().statusPanel(QStringLiteral("UserLevel"))->text(), QStringLiteral("---"));
+}
+
+// The same Tarv back on line with one of its codes changed. Each level of the login follows the
+// code that grants it: a new user code ends the login whole (no advanced level stands without the
+// user login), a new advanced code ends the advanced level; and the level shown follows.
+TEST_F(ControllerFigures, TheLoginFollowsTheCodesOfTheControllerInUse) {
+    struct Case {
+        const char* typed;
+        int changedCode;  // parameter 15.0.2 (user) or 15.0.3 (advanced)
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"11", 2, "---"},
+        {"11", 3, "USER"},
+        {"22", 2, "---"},
+        {"22", 3, "USER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + ", code 15.0." + std::to_string(c.changedCode));
+        TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+        CustomSettings.FromDev = true;
+        in.first->parameters().set(15, 0, 2, 11);
+        in.first->parameters().set(15, 0, 3, 22);
+        in.Start();
+        in.RunFor(1000);
+        auto* login = static_cast<frmLogin*>(Create_frmLogin());
+        login->show();
+        login->txtPassword()->setText(QLatin1String(c.typed));
+        login->cmdOK()->click();
+        ASSERT_TRUE(UserLogin);
+        in.first->parameters().set(15, 0, c.changedCode, 33);
+        in.Word("Online");
+        in.RunFor(1000);
+        ASSERT_EQ(CurrentInstrument.Slot, 1);
+        ASSERT_TRUE(CurrentInstrument.Online);
+        const QString shown = QLatin1String(c.shown);
+        EXPECT_EQ(MainWindow().statusPanel(QStringLiteral("UserLevel"))->text(), shown);
+        EXPECT_EQ(UserLogin, shown != QStringLiteral("---"));
+        EXPECT_EQ(AdvancedLogin, shown == QStringLiteral("ADVANCED"));
+        EXPECT_EQ(AccessLevel, shown == QStringLiteral("ADVANCED") ? 1 : 0);
+    }
+}
+
+// The Reset of the harmonic-events window left open shows the login of the controller in use: a
+// login granted with the Pelm's code ends as another Pelm is picked, and the Reset with it; the
+// other Pelm's events are not reset without a login.
+TEST_F(ControllerFigures, TheHarmonicEventsResetFollowsTheLoginOfTheControllerInUse) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    CustomSettings.FromDev = true;
+    CustomSettings.DefPass = QStringLiteral("1234");
+    in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+    in.Start();
+    in.RunFor(1000);
+    auto* login = static_cast<frmLogin*>(Create_frmLogin());
+    login->show();
+    login->txtPassword()->setText(QStringLiteral("1234"));
+    login->cmdOK()->click();
+    ASSERT_TRUE(UserLogin);
+    in.Word("Wave");
+    auto* window = qobject_cast<frmHarEve*>(FindForm(QStringLiteral("frmHarEve")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->btnReset()->isEnabled());
+    in.Pick(2);
+    in.RunFor(1000);
+    ASSERT_FALSE(UserLogin);
+    EXPECT_FALSE(window->btnReset()->isEnabled());
+    in.Mark();
+    Q_EMIT window->btnReset()->clicked();
+    in.RunFor(1000);
+    EXPECT_EQ(in.Writes(2), QStringList{});
+    delete window;
 }
 
 }  // namespace

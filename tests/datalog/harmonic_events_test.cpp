@@ -377,7 +377,8 @@ TEST_F(HarmonicEventsTest, HarmonicEventsWindowLayoutAndRequests) {
     Q_EMIT w->panel(2).grpWave->clicked();
     EXPECT_EQ(PendingRequests.EventDetail, HarEventSlots[2] + 129);
     PendingRequests.EventDetail = 0;
-    w->btnReset()->setEnabled(true);
+    UserLogin = true;
+    w->showLogin();
     w->btnReset()->click();
     EXPECT_EQ(PendingRequests.ResetCommand, QStringLiteral("Hev"));
     EXPECT_FALSE(PendingRequests.HarEvents);  // the reload follows the reset once served
@@ -386,6 +387,7 @@ TEST_F(HarmonicEventsTest, HarmonicEventsWindowLayoutAndRequests) {
     EXPECT_TRUE(PendingRequests.HarEvents);
     PendingRequests = {};
     CurrentInstrument.PhaseNeutral = false;
+    UserLogin = false;
 }
 
 // Reset clicked inside the wait of a write that the pass serves first (an autoset): the reset

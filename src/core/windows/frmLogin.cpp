@@ -71,8 +71,7 @@ void frmLogin::cmdOK_Click() {
         DeviceAccessCodes.LoginGranted = DeviceAccessCodes.Advanced.has_value();
     } else {
         prompts().beep();
-        UserLogin = false;
-        AdvancedLogin = false;
+        EndLogin();
         newButton_->setEnabled(false);
         txtPassword_->setFocus();
         txtPassword_->selectAll();
@@ -84,8 +83,7 @@ void frmLogin::cmdOK_Click() {
 }
 
 void frmLogin::cmdCancel_Click() {
-    AdvancedLogin = false;
-    UserLogin = false;
+    EndLogin();
     MostraLivelloUtente();
     close();
 }

@@ -7,12 +7,14 @@
 
 #include "base/DebugLog.h"
 #include "base/Files.h"
+#include "base/OpenWindows.h"
 #include "base/PictureFile.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/InstrumentTable.h"
@@ -130,18 +132,52 @@ Shape* FamilyFrontWindow::keyFrame(int i) const {
     return i >= 0 && i < kKeyImages ? frames_[static_cast<size_t>(i)] : nullptr;
 }
 
+// Opened by the front-panel command for the controller in use, whose keypad it is.
 void FamilyFrontWindow::Form_Load() {
     TranslateForm(this);
-    plate_->setTitle(plateTitle());
-    const QString path = panelPicturePath();
-    if (!FileExists(path)) {
+    layOut();
+    if (!fits(CurrentDeviceType(), CurrentModelCode())) {
+        goDark();
+    }
+}
+
+void FamilyFrontWindow::followCurrentController() {
+    if (!fits(CurrentDeviceType(), CurrentModelCode())) {
+        goDark();
         return;
     }
+    layOut();
+}
+
+// The plate, the picture and the keys of the controller current now.
+void FamilyFrontWindow::layOut() {
+    laidOutFor_ = CurrentController();
+    plate_->setTitle(plateTitle());
+    for (KeypadKey* key : keys_) {
+        if (key != nullptr) {
+            key->setEnabled(true);
+        }
+    }
     // A file that is not a picture, or that the reader refuses (a FIFO, a file beyond any
-    // picture's size), leaves the drawn keypad.
-    const QPixmap picture = ReadPicture(path);
-    if (!picture.isNull()) {
-        plate_->setPicture(picture);
+    // picture's size), leaves the drawn keypad; so does a family without a picture file, though
+    // the controller before had one.
+    QPixmap picture;
+    const QString path = panelPicturePath();
+    if (FileExists(path)) {
+        picture = ReadPicture(path);
+    }
+    plate_->setPicture(picture);
+}
+
+// The plate stays the one it was drawn with: it is no picture of the controller current now, and
+// its keys are not that one's.
+void FamilyFrontWindow::goDark() {
+    laidOutFor_ = {};
+    for (int i = 0; i < kKeyImages; ++i) {
+        showFrame(i, false);
+        if (KeypadKey* key = Puls(i)) {
+            key->setEnabled(false);
+        }
     }
 }
 
@@ -165,6 +201,14 @@ void FamilyFrontWindow::Puls_MouseDown(int i) {
 // repeat of a held key is no new press while the key's last press still waits to be sent; a key
 // pressed while the most keys wait is refused with a beep and a log line.
 bool FamilyFrontWindow::pressKey(uint8_t key, bool repeated) {
+    // The same place on another keypad is another key: a key goes only to the controller the
+    // keypad is laid out for.
+    if (!laidOutFor_.Known() || laidOutFor_ != CurrentController()) {
+        WriteLog(QStringLiteral("  Pressione Pulsante ") + QString::number(key) +
+                 QStringLiteral(" refused: the keypad is not the current controller's"));
+        prompts().beep();
+        return false;
+    }
     if (repeated && LastFamilyFrontKey() == key) {
         return true;
     }
@@ -229,6 +273,14 @@ void FamilyFrontWindow::hideEvent(QHideEvent* event) {
         showFrame(i, false);
     }
     QDialog::hideEvent(event);
+}
+
+void ShowKeypadsOfCurrentController() {
+    for (const char* name : {"frmFrontTarv8", "frmFrontNesk"}) {
+        if (auto* keypad = qobject_cast<FamilyFrontWindow*>(FindForm(QLatin1String(name)))) {
+            keypad->followCurrentController();
+        }
+    }
 }
 
 }  // namespace pelm

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "devices/families/KeypadDrawing.h"
+#include "state/ControllerIdentity.h"
 
 namespace pelm {
 
@@ -36,6 +37,9 @@ struct KeypadKeyPlace {
 // clicked or typed, posts its number for the main loop's key sender, behind the keys that wait:
 // each key pressed is sent, in the order pressed. The window reads nothing back. Like the menu item
 // that opens the window, a key needs the user login: without it a key posts nothing and beeps.
+// The window is laid out for one controller, whose keypad it draws: a key pressed goes to that one
+// alone. Left open while another controller becomes current, it is laid out afresh for one its
+// keypad fits, and stays dark with its own plate for another, its keys refused.
 class FamilyFrontWindow : public QDialog {
     Q_OBJECT
 
@@ -51,8 +55,14 @@ class FamilyFrontWindow : public QDialog {
 
     // The picture file of the keypad for the current family.
     [[nodiscard]] virtual QString panelPicturePath() const = 0;
+    // Whether this keypad is the one of a controller of that family and model.
+    [[nodiscard]] virtual bool fits(uint8_t family, uint8_t model) const = 0;
 
     void Form_Load();
+    // Another controller is current: the keypad is laid out for it when it fits, else goes dark.
+    void followCurrentController();
+    // The controller the keypad is laid out for; none while it is dark.
+    [[nodiscard]] const ControllerIdentity& laidOutFor() const { return laidOutFor_; }
     void Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, bool repeated = false);
     void Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers);
     void Puls_MouseDown(int i);
@@ -68,12 +78,18 @@ class FamilyFrontWindow : public QDialog {
 
   private:
     void showFrame(int i, bool shown);
+    void layOut();
+    void goDark();
     [[nodiscard]] bool pressKey(uint8_t key, bool repeated);
 
     FrontKeypad keypad_;
     KeypadPlate* plate_ = nullptr;
     std::array<KeypadKey*, kKeyImages> keys_{};
     std::array<Shape*, kKeyImages> frames_{};
+    ControllerIdentity laidOutFor_;
 };
+
+// Another controller begins: each open Tarv or Nesk keypad follows it (`followCurrentController`).
+void ShowKeypadsOfCurrentController();
 
 }  // namespace pelm

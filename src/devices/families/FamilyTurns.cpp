@@ -1,5 +1,6 @@
 #include "devices/families/FamilyTurns.h"
 
+#include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/HarmonicProtection.h"
 #include "devices/families/frmComandiMultipli.h"
 #include "state/CurrentInstrument.h"
@@ -34,6 +35,8 @@ void BeginFamilyInstrument() {
     // The windows that show one controller's figures show none of the one before.
     ShowNoHarmonicProtection();
     ShowCommandsOfCurrentController();
+    // A keypad left open presses keys on the controller it is laid out for alone.
+    ShowKeypadsOfCurrentController();
 }
 
 void BeginFamilyCycle() {

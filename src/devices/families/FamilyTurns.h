@@ -30,7 +30,7 @@ inline std::array<bool, 33> StepSwitchMarks{};
 // Going on line to a controller of any family, before anything is read of it (the family records
 // themselves start afresh with the other controller's figures, ForgetControllerFigures): the
 // counters of the rotating readers and the step-switch marks start afresh, and the step-power
-// percentages wait for a Pelm's status.
+// percentages wait for a Pelm's status. The open windows of one controller follow the new one.
 void BeginFamilyInstrument();
 
 // Called first in every poll cycle of the family: the first cycle after going on line clears

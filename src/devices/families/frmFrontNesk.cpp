@@ -1,6 +1,7 @@
 #include "devices/families/frmFrontNesk.h"
 
 #include "base/Files.h"
+#include "devices/families/FamilyLink.h"
 
 namespace pelm {
 namespace {
@@ -40,6 +41,10 @@ frmFrontNesk::frmFrontNesk()
 
 QString frmFrontNesk::panelPicturePath() const {
     return DataPath() + QStringLiteral("/Pic/panel_13.gif");
+}
+
+bool frmFrontNesk::fits(uint8_t family, uint8_t model) const {
+    return family == kNeskFamily && model != 14;
 }
 
 QWidget* Create_frmFrontNesk() {

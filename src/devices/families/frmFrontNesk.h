@@ -14,6 +14,8 @@ class frmFrontNesk : public FamilyFrontWindow {
 
     // "Pic/panel_13.gif" of the data folder.
     [[nodiscard]] QString panelPicturePath() const override;
+    // The Nesk models but model code 14.
+    [[nodiscard]] bool fits(uint8_t family, uint8_t model) const override;
 };
 
 // The window factory that ShowForm uses for "frmFrontNesk".

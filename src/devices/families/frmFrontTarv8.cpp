@@ -40,6 +40,10 @@ QString frmFrontTarv8::panelPicturePath() const {
                                                       : QStringLiteral("/Pic/panel_10.gif"));
 }
 
+bool frmFrontTarv8::fits(uint8_t family, uint8_t model) const {
+    return family == kTarvFamily || (family == kNeskFamily && model == 14);
+}
+
 QWidget* Create_frmFrontTarv8() {
     return new frmFrontTarv8();
 }

@@ -14,6 +14,8 @@ class frmFrontTarv8 : public FamilyFrontWindow {
 
     // "Pic/panel_14.gif" of the data folder while a Nesk is current, else "Pic/panel_10.gif".
     [[nodiscard]] QString panelPicturePath() const override;
+    // A Tarv, and the Nesk of model code 14.
+    [[nodiscard]] bool fits(uint8_t family, uint8_t model) const override;
 };
 
 // The window factory that ShowForm uses for "frmFrontTarv8".
