@@ -1,26 +1,15 @@
 #include "datalog/DataLogExportRows.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QVariant>
 
 #include <sqlite3.h>
 
 #include "base/ProgramDb.h"
+#include "base/SqliteHandle.h"
 
 namespace pelm {
 
 namespace {
-
-// The connection under the program database's driver; nullptr when it is no SQLite one.
-sqlite3* connectionOf(const QSqlDatabase& db) {
-    const QSqlDriver* driver = db.driver();
-    const QVariant handle = driver != nullptr ? driver->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 // The stored moment at one end of the period; nothing when it holds no record.
 std::optional<qint64> endMoment(const DataLogPeriod& period, const char* order) {
@@ -50,7 +39,7 @@ std::optional<DataLogMomentSpan> DataLogSpanOf(const DataLogPeriod& period) {
 }
 
 DataLogExportRows::DataLogExportRows(const DataLogPeriod& period, int items) {
-    sqlite3* connection = connectionOf(LogDb());
+    sqlite3* connection = SqliteConnectionOf(LogDb());
     if (connection == nullptr) {
         error_ = QStringLiteral("the program database is not open");
         return;

@@ -2,9 +2,7 @@
 
 #include <QDir>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QStringList>
-#include <QVariant>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +12,7 @@
 
 #include "base/LowerTexts.h"
 #include "base/RegularFile.h"
+#include "base/SqliteHandle.h"
 #include "state/CustomSettings.h"
 #include "texts/ToolkitTexts.h"
 
@@ -31,16 +30,6 @@ using TextRow = std::array<QString, kLanguages>;
 std::unordered_map<int, TextRow> texts;
 bool loaded = false;
 
-// The connection under the driver; nullptr when it is no SQLite one.
-sqlite3* connectionOf(const QSqlDatabase& db) {
-    const QSqlDriver* driver = db.driver();
-    const QVariant handle = driver != nullptr ? driver->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 QString columnText(sqlite3_stmt* row, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
     if (text == nullptr) {
@@ -53,7 +42,7 @@ QString columnText(sqlite3_stmt* row, int column) {
 // own rows would turn every field of the table's thousand rows into a variant of UTF-16 first,
 // which made this read several times dearer, before the first window.
 bool loadTexts(QSqlDatabase& db) {
-    sqlite3* connection = connectionOf(db);
+    sqlite3* connection = SqliteConnectionOf(db);
     if (connection == nullptr) {
         return false;
     }
