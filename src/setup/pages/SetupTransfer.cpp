@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "base/EventPump.h"
 #include "base/JobFailure.h"
@@ -16,6 +17,7 @@
 #include "base/Temperature.h"
 #include "base/WaitPointer.h"
 #include "base/WindowRequests.h"
+#include "link/LivePass.h"
 #include "link/ModbusFrame.h"
 #include "link/ReplyDecoders.h"
 #include "link/SecretRequest.h"
@@ -215,6 +217,53 @@ bool MayDropSetupEdits() {
     return MayDropUnsentEdits({FindSetupForm()});
 }
 
+namespace {
+
+// Row i read into the page. Should its reply prove another request's (bytes that follow it, found
+// before the next request or at the look that ends the read), the row takes back the value it
+// held and goes into again, to be read once more.
+bool readRow(int i, std::vector<int>& again) {
+    const int16_t words = SetupPage.Words[i];
+    const std::optional<SecretRequest> secret = secretFor(SetupPage.Register[i]);
+    if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
+        return false;
+    }
+    TookFromLastAnswer(QStringLiteral("row ") + QString::number(i),
+                       [i, before = SetupPage.Value[i], &again] {
+                           SetupPage.Value[i] = before;
+                           DisplaySetup(i);
+                           again.push_back(i);
+                       });
+    SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
+    return true;
+}
+
+// The rows whose replies proved another request's, read again once the link has fallen quiet
+// (it waits for that before the next request). A row that fails, or proves out of step again,
+// fails the read: the page never keeps a value of another request.
+bool readAgain(std::vector<int> rows) {
+    while (!rows.empty()) {
+        std::vector<int> still;
+        LivePass pass(QStringLiteral("[ReadSetup]"));
+        for (const int i : rows) {
+            if (SetupTransferEnding() || !readRow(i, still)) {
+                // What was taken before the failure is judged all the same.
+                static_cast<void>(pass.commit());
+                return false;
+            }
+            DisplaySetup(i);
+        }
+        static_cast<void>(pass.commit());
+        if (!still.empty()) {
+            return false;
+        }
+        rows.clear();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReadSetup(bool show, bool wait) {
     frmSetup* form = FindSetupForm();
     if (wait) {
@@ -224,21 +273,21 @@ bool ReadSetup(bool show, bool wait) {
         form->ReadBegins();
     }
     SetupPage.RowsRead = 0;
+    std::vector<int> again;
+    LivePass pass(QStringLiteral("[ReadSetup]"));
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
-        if (SetupTransferEnding()) {
+        if (SetupTransferEnding() || !readRow(i, again)) {
+            // A row taken before the failure and proven another request's holds what it held.
+            static_cast<void>(pass.commit());
             return false;
-        }
-        const int16_t words = SetupPage.Words[i];
-        {
-            const std::optional<SecretRequest> secret = secretFor(SetupPage.Register[i]);
-            if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
-                return false;
-            }
-            SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
         }
         SetupPage.RowsRead = static_cast<int16_t>(i);
         DisplaySetup(i);
         SetupWaitStep(i);
+    }
+    static_cast<void>(pass.commit());
+    if (!readAgain(std::move(again))) {
+        return false;
     }
     SetupPage.Changed = false;
     if (form != nullptr) {
