@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include "base/NestedWait.h"
 #include "base/SessionEndState.h"
@@ -36,15 +37,41 @@ class WayOutReviewProbe : public test::OptionsFixture {
         OptionsFixture::TearDown();
     }
 
-    // A value box over a setup page, shown modally from inside the main loop with "34" typed
-    // over its value; `meanwhile` runs once it waits, and leaves it open or closed.
-    void runValueBox(const std::function<void(QDialog*)>& meanwhile) {
+    struct Box {
+        const char* name;
+        // Makes the box and gives the line the operator types into.
+        std::function<QDialog*(QLineEdit*&)> make;
+    };
+
+    // A value box over a setup page, and the options window, as their windows show them.
+    [[nodiscard]] static std::vector<Box> boxes() {
+        return {
+            {"value box",
+             [](QLineEdit*& line) {
+                 auto* box = new frmInput(&MainWindow());
+                 box->BasVal()->setText(QStringLiteral("12"));
+                 line = box->BasVal();
+                 return box;
+             }},
+            {"options",
+             [](QLineEdit*& line) {
+                 OnlineBeforeOptions = CurrentInstrument.Online;
+                 CaricaOpzioniConnessione();
+                 auto* box = new frmOptions(&MainWindow());
+                 box->SSTab1->setCurrentIndex(frmOptions::TabInstruments);
+                 line = box->txtDesc;
+                 return box;
+             }},
+        };
+    }
+
+    // Shows the box modally from inside the main loop with "34" typed over its line;
+    // `meanwhile` runs once it waits, and leaves it open or closed.
+    void runModal(const Box& box, const std::function<void(QDialog*)>& meanwhile) {
         QEventLoop mainLoop;
         QTimer::singleShot(0, &mainLoop, [&] {
-            auto* box = new frmInput(&MainWindow());
-            box->BasVal()->setText(QStringLiteral("12"));
-            QLineEdit* line = box->BasVal();
-            const QPointer<QDialog> dialog = box;
+            QLineEdit* line = nullptr;
+            const QPointer<QDialog> dialog = box.make(line);
             QTimer::singleShot(0, dialog, [&, dialog, line] {
                 line->selectAll();
                 QTest::keyClicks(line, QStringLiteral("34"));
@@ -63,38 +90,47 @@ class WayOutReviewProbe : public test::OptionsFixture {
     int questions_ = 0;
 };
 
-// FAULT (DISABLED): a session's end finds the value box with a typed value; the operator is there
-// and keeps it (No), so that end is over. Later the session ends again (a new end, not a repeat
-// inside the first: the first was stopped). The box, still open with the same edit, is never
-// asked again: the window is remembered as asked for the life of the process, so the close of the
-// box is refused without a question and without stopping the end, and the end comes back every
-// 100 ms for ever. The operator is told nothing, the end neither goes on nor stops, and the
-// session, tired of waiting, kills the program with the edit lost unasked.
+// FAULT (DISABLED): a session's end finds a modal box (the value box, Options) with a typed
+// value; the operator is there and keeps it (No), so that end is over. Later the session ends
+// again (a new end, not a repeat inside the first: the first was stopped). The box, still open
+// with the same edit, is never asked again: the window is remembered as asked for the life of the
+// process, so its close is refused without a question and without stopping the end, and the end
+// comes back every 100 ms for ever. The operator is told nothing, the end neither goes on nor
+// stops, and the session, tired of waiting, kills the program with the edit lost unasked and the
+// closing steps (databases, waiting samples, lock) never run.
 TEST_F(WayOutReviewProbe, DISABLED_ASecondSessionEndAsksTheBoxThatKeptItsEditAgain) {
-    prompts.answer(PromptAnswer::No);
-    int questionsAfterFirst = -1;
-    bool askedAgain = false;
-    bool secondEndSettled = false;
-    runValueBox([&](QDialog* dialog) {
-        TakeSessionEnd();
-        static_cast<void>(
-            QTest::qWaitFor([&] { return questions_ > 0 || !dialog->isVisible(); }, 60000));
-        questionsAfterFirst = questions_;
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(SessionEndUnderWay());
-        // The session ends again, later.
-        TakeSessionEnd();
-        askedAgain = QTest::qWaitFor([&] { return questions_ > questionsAfterFirst; }, 10000);
-        // Kept again (No) the end is over; let go it would close the box and end.
-        secondEndSettled = !SessionEndUnderWay() || !dialog->isVisible();
-        SessionEndStopped();
-        if (dialog->isVisible()) {
-            dialog->reject();  // the test's own way out
-        }
-    });
-    EXPECT_EQ(questionsAfterFirst, 1);
-    EXPECT_TRUE(askedAgain) << "the second session's end does not ask the box that holds an edit";
-    EXPECT_TRUE(secondEndSettled) << "the second session's end neither goes on nor stops";
+    for (const Box& box : boxes()) {
+        SCOPED_TRACE(box.name);
+        questions_ = 0;
+        loop.clear();
+        prompts.answer(PromptAnswer::No);
+        int questionsAfterFirst = -1;
+        bool askedAgain = false;
+        bool secondEndSettled = false;
+        runModal(box, [&](QDialog* dialog) {
+            TakeSessionEnd();
+            static_cast<void>(
+                QTest::qWaitFor([&] { return questions_ > 0 || !dialog->isVisible(); }, 60000));
+            questionsAfterFirst = questions_;
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(SessionEndUnderWay());
+            // The session ends again, later.
+            TakeSessionEnd();
+            askedAgain =
+                QTest::qWaitFor([&] { return questions_ > questionsAfterFirst; }, 10000);
+            // Kept again (No) the end is over; let go it would close the box and end.
+            secondEndSettled = !SessionEndUnderWay() || !dialog->isVisible();
+            SessionEndStopped();
+            if (dialog->isVisible()) {
+                dialog->reject();  // the operator's own Cancel, later
+            }
+        });
+        EXPECT_EQ(questionsAfterFirst, 1);
+        EXPECT_TRUE(askedAgain)
+            << "the second session's end does not ask the box that holds an edit";
+        EXPECT_TRUE(secondEndSettled) << "the second session's end neither goes on nor stops";
+        EXPECT_FALSE(loop.called(QStringLiteral("EndProcess")));
+    }
 }
 
 }  // namespace
