@@ -116,8 +116,7 @@ TEST_F(WayOutReviewProbe, DISABLED_ASecondSessionEndAsksTheBoxThatKeptItsEditAga
             EXPECT_FALSE(SessionEndUnderWay());
             // The session ends again, later.
             TakeSessionEnd();
-            askedAgain =
-                QTest::qWaitFor([&] { return questions_ > questionsAfterFirst; }, 10000);
+            askedAgain = QTest::qWaitFor([&] { return questions_ > questionsAfterFirst; }, 10000);
             // Kept again (No) the end is over; let go it would close the box and end.
             secondEndSettled = !SessionEndUnderWay() || !dialog->isVisible();
             SessionEndStopped();
