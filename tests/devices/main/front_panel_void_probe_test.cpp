@@ -9,6 +9,7 @@
 #include "core/MeasureTable.h"
 #include "core/SettingsFile.h"
 #include "devices/main/PelmCycle.h"
+#include "devices/main/PelmSteps.h"
 #include "base/OpenWindows.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "ui/main/SSDisp.h"
@@ -135,6 +136,53 @@ TEST_F(FrontPanelVoidProbe, DISABLED_ASecondDisplayOfAReplyFollowedByAnotherIsNo
     EXPECT_FALSE(log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
     EXPECT_NE(front->digi2(0)->caption(), 102) << "a void answer's digit is shown";
     delete FindForm(QStringLiteral("frmFrontOrvo"));
+}
+
+// The step times (read on the minute, or when the main window asks) in two blocks of six steps.
+// The first block's reply is followed by another frame, found by the second block's request: the
+// link says the first reply was void, yet the main window shows its times.
+// Shows: the Pelm step tables (times, powers, counters) note no taking of their answers.
+TEST_F(FrontPanelVoidProbe, DISABLED_StepTimesOfAReplyFollowedByAnotherAreNotShown) {
+    static_cast<void>(MainWindow());
+    const auto block = [](int firstMinutes) {
+        std::vector<int> bytes{1, 4, 24, 0, 0, 0, firstMinutes};
+        for (int k = 0; k < 20; ++k) {
+            bytes.push_back(0);
+        }
+        return bytes;
+    };
+    const auto frame = [](const std::vector<int>& bytes) {
+        QByteArray out;
+        for (const int b : bytes) {
+            out.append(static_cast<char>(b));
+        }
+        const uint16_t crc = [&out] {
+            uint16_t c = 0xFFFF;
+            for (const char ch : out) {
+                c ^= static_cast<uint8_t>(ch);
+                for (int i = 0; i < 8; ++i) {
+                    c = (c & 1) != 0 ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
+                }
+            }
+            return c;
+        }();
+        out.append(static_cast<char>(crc & 0xFF));
+        out.append(static_cast<char>(crc >> 8));
+        return out;
+    };
+    script.push(followed(frame(block(125)), frame(block(61))));
+    script.push(frame(block(0)));
+    script.push(frame(block(0)));
+    LeggoDev_StepTempi();
+
+    EXPECT_FALSE(log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
+    QStringList shown;
+    for (int i = 0; i < 12; ++i) {
+        if (MainWindow().labStepTime(i) != nullptr) {
+            shown << MainWindow().labStepTime(i)->text();
+        }
+    }
+    EXPECT_FALSE(shown.contains(QStringLiteral("02:05"))) << shown.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
