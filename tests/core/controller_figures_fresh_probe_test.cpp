@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -149,6 +150,43 @@ TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupRowsShownEndWithTheLoginAtAPi
     EXPECT_FALSE(window->row(4)->BasText->isEnabled() &&
                  window->row(4)->BasText->isVisibleTo(window));
     CustomSettings.CtrlDir = false;
+    CustomSettings.FromDev = false;
+    delete window;
+}
+
+// The structured setup window's debug frame, opened by its find word under the advanced login
+// granted with Tarv A's own code, stays open after Tarv B is picked and that login ended: its
+// buttons (generate the tree files, read and write every menu, set every value to its minimum or
+// maximum) stay at hand for an operator no longer logged in.
+TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupDebugFrameEndsWithTheLoginAtAPick) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    CustomSettings.FromDev = true;
+    in.first->parameters().set(15, 0, 2, 11);
+    in.first->parameters().set(15, 0, 3, 22);
+    in.second->parameters().set(15, 0, 2, 33);
+    in.second->parameters().set(15, 0, 3, 44);
+    in.Start();
+    in.RunFor(1000);
+    auto* login = static_cast<frmLogin*>(Create_frmLogin());
+    login->show();
+    login->txtPassword()->setText(QStringLiteral("22"));
+    login->cmdOK()->click();
+    ASSERT_TRUE(AdvancedLogin);
+
+    in.Word("S Setup");
+    frmSetupX* window = frmSetupX::instance();
+    ASSERT_NE(window, nullptr);
+    window->Find->setText(QStringLiteral("SETUPXDEBUGS"));
+    window->FindNextClick();
+    ASSERT_TRUE(window->FrameDebug->isVisibleTo(window));
+
+    window->hide();
+    in.Pick(2);
+    in.RunFor(1000);
+    ASSERT_FALSE(AdvancedLogin);
+    ASSERT_FALSE(UserLogin);
+    EXPECT_FALSE(window->FrameDebug->isVisibleTo(window))
+        << "the debug functions stay open after the login that opened them ended";
     CustomSettings.FromDev = false;
     delete window;
 }
