@@ -191,5 +191,28 @@ TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupDebugFrameEndsWithTheLoginAtA
     delete window;
 }
 
+// Tarv A set to Fahrenheit (17.0.1), Tarv B picked, whose parameter reads are refused: its unit is
+// unknown (the temperature reads "---"), yet after B's status byte answers, the captions of the
+// temperature scale are drawn in Celsius (-25 to 100): a unit no read of B brought.
+TEST(ControllerFiguresFreshProbe, DISABLED_TheTemperatureScaleClaimsNoUnitNoReadBrought) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.first->parameters().set(17, 0, 1, 1);
+    in.second->addFault(Fault::exception(2).onFunction(4).onRegister(0x5004));
+    in.second->addFault(Fault::exception(2).onFunction(3).onRegister(0x5004));
+    in.Start();
+    in.RunFor(6000);
+    ASSERT_TRUE(DeviceStatus.Fahrenheit);
+    ASSERT_EQ(MainWindow().labtempscale(0)->text(), QStringLiteral("-20"));
+    in.Pick(2);
+    in.RunFor(12000);
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_FALSE(DeviceStatus.Celsius || DeviceStatus.Fahrenheit);
+    QStringList captions;
+    for (int i = 0; i < 6; ++i) {
+        captions << MainWindow().labtempscale(i)->text();
+    }
+    EXPECT_NE(captions.join(QLatin1Char(' ')), QStringLiteral("-25 0 25 50 75 100"));
+}
+
 }  // namespace
 }  // namespace pelm::test
