@@ -20,6 +20,7 @@
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
 #include "state/CoreFlags.h"
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
@@ -212,6 +213,45 @@ TEST(ControllerFiguresFreshProbe, DISABLED_TheTemperatureScaleClaimsNoUnitNoRead
         captions << MainWindow().labtempscale(i)->text();
     }
     EXPECT_NE(captions.join(QLatin1Char(' ')), QStringLiteral("-25 0 25 50 75 100"));
+}
+
+// The structured setup window left open on Tarv A, menu 2 read of A (CT primary 2.0.1 = 1500);
+// the operator picks Tarv B (2.0.1 = 700) in the list, the window still open. Menu 2 clicked
+// again shows A's 1500 under the title "(Device Value)", with B the controller in use: the
+// click reads nothing of B, for the menu counts as read from the device.
+TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupWindowLeftOpenShowsNoValueOfTheOneBeforeAsTheDevices) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.first->parameters().set(2, 0, 1, 1500);
+    in.second->parameters().set(2, 0, 1, 700);
+    in.Start();
+    in.RunFor(1000);
+    in.Word("S Setup");
+    frmSetupX* window = frmSetupX::instance();
+    ASSERT_NE(window, nullptr);
+    window->chkAutoRead->setChecked(true);
+    const auto clickM02 = [window] {
+        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
+            if ((*it)->data(0, kNodeKeyRole).toString() == QStringLiteral("M02")) {
+                window->Albero_NodeClick(*it);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickM02());
+    ASSERT_TRUE(ParamTree.MenuFromDevice[2]);
+    ASSERT_EQ(ParamTree.node(2, 0, 1).Value, 1500);
+
+    in.Pick(2);
+    in.RunFor(1000);
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    in.Mark();
+    ASSERT_TRUE(clickM02());
+    const QString title = window->Frame1->title();
+    const bool readOfB = ParamTree.node(2, 0, 1).Value == 700;
+    EXPECT_TRUE(readOfB || !title.contains(QStringLiteral("Device Value")))
+        << "value " << ParamTree.node(2, 0, 1).Value << " shown as " << title.toStdString();
+    delete window;
 }
 
 }  // namespace
