@@ -254,5 +254,27 @@ TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupWindowLeftOpenShowsNoValueOfT
     delete window;
 }
 
+// The same on a Pelm: Pelm B picked, its alarm word (0x16) answers once with alarm 1; then alarm 1
+// goes, alarm 2 comes, and every alarm-word read is refused while the status byte says an alarm is
+// active. The alarm bits of the read before stand as B's alarms now.
+TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedPelmAlarmReadLeavesNoAlarmOfAnEarlierRead) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.second->setStatus(0x02);
+    in.second->setRegisters(0x16, {0x0000, 0x0001});
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(6000);
+    ASSERT_TRUE(DeviceStatus.AlarmActive);
+    ASSERT_TRUE(DeviceStatus.AlarmBits.endsWith(QLatin1Char('1')))
+        << DeviceStatus.AlarmBits.toStdString();
+
+    in.second->setRegisters(0x16, {0x0000, 0x0002});
+    in.second->addFault(Fault::exception(2).onFunction(4).onRegister(0x16));
+    in.RunFor(6000);
+    EXPECT_FALSE(DeviceStatus.AlarmBits.endsWith(QLatin1Char('1')))
+        << DeviceStatus.AlarmBits.toStdString();
+}
+
 }  // namespace
 }  // namespace pelm::test
