@@ -276,5 +276,28 @@ TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedPelmAlarmReadLeavesNoAlarmOfA
         << DeviceStatus.AlarmBits.toStdString();
 }
 
+// The same on a Pelm: Pelm B picked, its status answers once (manual); then B goes to automatic
+// mode at its keypad and every status read of it is refused. DeviceStatus stays as read (Read,
+// Manual, and with them the autoset state that "B Setup" and the bank test judge through
+// CurrentStatusKnown), and the mode shown stays "MAN": a mode no answer of B tells any more.
+TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedPelmStatusReadLeavesNoModeOfAnEarlierRead) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.second->setStatus(0x01);
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(6000);
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    const QString manualShown = MainWindow().statusPanel(QStringLiteral("ManAut"))->text();
+
+    in.second->setStatus(0x00);
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    in.RunFor(6000);
+    EXPECT_FALSE(DeviceStatus.Read && DeviceStatus.Manual)
+        << "the mode of a read before the refused ones stands";
+    EXPECT_NE(MainWindow().statusPanel(QStringLiteral("ManAut"))->text(), manualShown);
+}
+
 }  // namespace
 }  // namespace pelm::test
