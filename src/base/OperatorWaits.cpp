@@ -16,11 +16,26 @@
 namespace pelm {
 namespace {
 
-// The windows closed already: a second close of one that stayed would ask its question again
-// and again of nobody.
-QList<QPointer<QWidget>>& closedOnce() {
-    static QList<QPointer<QWidget>> windows;
+// What this session's end did to the waits for the operator: the windows it closed (a second close
+// of one that stayed would ask its question again and again of nobody) and the windows it asked
+// (a window with an edit of the operator's asks once an end; while it is up, nothing is closed
+// under it but by a session that insists). Renewed with each end: a later end asks again.
+struct EndsWindows {
+    unsigned end = 0;
+    QList<QPointer<QWidget>> closed;
+    QList<QPointer<QWidget>> asked;
+};
+
+EndsWindows& endsWindows() {
+    static EndsWindows windows;
+    if (windows.end != SessionEndNumber()) {
+        windows = {SessionEndNumber(), {}, {}};
+    }
     return windows;
+}
+
+QList<QPointer<QWidget>>& closedOnce() {
+    return endsWindows().closed;
 }
 
 bool nobodyAnswers = false;
@@ -32,12 +47,11 @@ bool closedBefore(const QWidget* window) {
                        [window](const QPointer<QWidget>& w) { return w == window; });
 }
 
-// A window with an edit of the operator's asks its question once; while it is up, nothing is
-// closed under it but by a session that insists.
 QList<QPointer<QWidget>>& askedOnce() {
-    static QList<QPointer<QWidget>> windows;
-    return windows;
+    return endsWindows().asked;
 }
+
+// A window's question is up: nothing is closed under it but by a session that insists.
 bool asking = false;
 
 bool askedBefore(const QWidget* window) {

@@ -8,11 +8,23 @@ struct SessionEnd {
     bool insisting = false;
 };
 SessionEnd sessionEnd;
+unsigned number = 0;
+
+void begin() {
+    if (!sessionEnd.underWay) {
+        ++number;
+    }
+    sessionEnd.underWay = true;
+}
 
 }  // namespace
 
 void SessionEndBegins() {
-    sessionEnd.underWay = true;
+    begin();
+}
+
+unsigned SessionEndNumber() {
+    return number;
 }
 
 bool SessionEndUnderWay() {
@@ -20,7 +32,7 @@ bool SessionEndUnderWay() {
 }
 
 void SessionInsists() {
-    sessionEnd.underWay = true;
+    begin();
     sessionEnd.insisting = true;
 }
 

@@ -9,6 +9,10 @@ namespace pelm {
 void SessionEndBegins();
 [[nodiscard]] bool SessionEndUnderWay();
 
+// Which session's end this is: a new number at each first signal after none was under way. What
+// one end asked or closed is its own; a later end asks again.
+[[nodiscard]] unsigned SessionEndNumber();
+
 // The session repeats its signal while its end is under way (the way out waits for the operator's
 // answer to a window's question, or the end waits for a job or a box): it insists, and will kill
 // the program if it does not end. The question is taken as "let go" (that window's edit is lost,

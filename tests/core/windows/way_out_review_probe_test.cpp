@@ -90,15 +90,14 @@ class WayOutReviewProbe : public test::OptionsFixture {
     int questions_ = 0;
 };
 
-// FAULT (DISABLED): a session's end finds a modal box (the value box, Options) with a typed
-// value; the operator is there and keeps it (No), so that end is over. Later the session ends
-// again (a new end, not a repeat inside the first: the first was stopped). The box, still open
-// with the same edit, is never asked again: the window is remembered as asked for the life of the
-// process, so its close is refused without a question and without stopping the end, and the end
-// comes back every 100 ms for ever. The operator is told nothing, the end neither goes on nor
-// stops, and the session, tired of waiting, kills the program with the edit lost unasked and the
-// closing steps (databases, waiting samples, lock) never run.
-TEST_F(WayOutReviewProbe, DISABLED_ASecondSessionEndAsksTheBoxThatKeptItsEditAgain) {
+// A session's end finds a modal box (the value box, Options) with a typed value; the operator is
+// there and keeps it (No), so that end is over. Later the session ends again (a new end, not a
+// repeat inside the first: the first was stopped). The box, still open with the same edit, is
+// asked again: were it remembered as asked for the life of the process, its close would be
+// refused without a question and without stopping the end, the end would come back every 100 ms
+// for ever, and the session, tired of waiting, would kill the program with the edit lost unasked
+// and the closing steps (databases, waiting samples, lock) never run.
+TEST_F(WayOutReviewProbe, ASecondSessionEndAsksTheBoxThatKeptItsEditAgain) {
     for (const Box& box : boxes()) {
         SCOPED_TRACE(box.name);
         questions_ = 0;
