@@ -2,114 +2,17 @@
 // reply to the panel's last read is followed by another frame after the link handed it over.
 // Scripted serial peer, each piece of a reply on a round of events of its own; no time passes.
 
-#include <gtest/gtest.h>
+#include "devices/main/PelmPassFixture.h"
 
-#include <vector>
-
-#include "core/MeasureTable.h"
-#include "core/SettingsFile.h"
-#include "devices/main/PelmCycle.h"
-#include "devices/main/PelmSteps.h"
 #include "base/OpenWindows.h"
+#include "devices/main/PelmSteps.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "ui/main/SSDisp.h"
-#include "link/LinkReply.h"
-#include "link/ReplyLedger.h"
-#include "state/CurrentInstrument.h"
-#include "state/DeviceStatus.h"
-#include "state/InstrumentTable.h"
-#include "state/LinkSettings.h"
-#include "state/LoopTimes.h"
-#include "state/PelmSetpoint.h"
-#include "state/PelmViewCache.h"
-#include "state/PendingRequests.h"
-#include "support/FakeClock.h"
-#include "support/LogCapture.h"
-#include "support/RecordingPrompts.h"
-#include "support/ScriptedSlave.h"
-#include "texts/Texts.h"
-#include "ui/main/Label.h"
-#include "ui/main/frmMain.h"
 
 namespace pelm::test {
 namespace {
 
-// A reply of the measure block (weekly power factor, overload, temperature, step states, angle),
-// each a 32-bit value.
-QByteArray blockReply(int week, int temperature, int steps, int angle) {
-    return rtu({1, 4, 20,          0, 0, 0, week,  0, 0, 0, 0,    0,
-                0, 0, temperature, 0, 0, 0, steps, 0, 0, 0, angle});
-}
-
-QByteArray statusReply(int status) {
-    return rtu({1, 7, status});
-}
-
-// A reply taken, then another frame a round of events after the link's own look.
-ScriptedReply followed(const QByteArray& taken, const QByteArray& after) {
-    return ScriptedReply{{taken}, {}, {after}};
-}
-
-class FrontPanelVoidProbe : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ForgetLinkState(LinkKind::Serial);
-        ForgetReplies();
-        DeviceStatus = {};
-        PelmViewCache = {};
-        PendingRequests = {};
-        PelmSetpoint = kPelmSetpointUnknown;
-        LoopTimes = {};
-        ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
-        DataFolder = QStringLiteral(PELM_DATA_BUILD_DIR) + QLatin1Char('/');
-        ASSERT_TRUE(CaricaTabellaMT(1, QStringLiteral("Main_MT.DAT")));
-        QString error;
-        ASSERT_TRUE(port.open(QStringLiteral("/dev/ttyS0"), {}, &error));
-        LinkSettings.LinkType = 1;
-        InstrumentTable = {};
-        InstrumentRecord& slot = InstrumentTable[1];
-        slot.SlotEnable = 1;
-        slot.Present = 1;
-        slot.DeviceType = 1;
-        slot.ModelCode = 1;
-        slot.ModelSteps = 8;
-        slot.VoltageFullScale = 1000;
-        slot.CtPrimary = 500;
-        CurrentInstrument = {};
-        CurrentInstrument.Slot = 1;
-        CurrentInstrument.Online = true;
-        CurrentInstrument.StepCount = 8;
-        CurrentInstrument.NormalSteps = 8;
-    }
-    void TearDown() override {
-        ForgetLinkState(LinkKind::Serial);
-        ForgetReplies();
-        UnloadMainWindow();
-        CloseTextDatabase();
-        InstrumentTable = {};
-        CurrentInstrument = {};
-        DeviceStatus = {};
-        PelmViewCache = {};
-        PendingRequests = {};
-        PelmSetpoint = kPelmSetpointUnknown;
-        LinkSettings = {};
-    }
-
-    [[nodiscard]] QString text(const char* control) const {
-        auto* label = MainWindow().findChild<QLabel*>(QLatin1String(control));
-        return label == nullptr ? QStringLiteral("(none)") : label->text();
-    }
-
-    [[nodiscard]] QStringList voidLines() const {
-        return log.lines(QStringLiteral("[LeggoDev_Ciclo]")).filter(QStringLiteral("out of step"));
-    }
-
-    RecordingPrompts prompts;
-    LogCapture log;
-    FakeClock clock;
-    ReplyScript script{&clock};
-    ScriptedSerialPort port{script};
-};
+class FrontPanelVoidProbe : public PelmPassFixture {};
 
 // The front panel window is open: the pass reads its two displays after the measure block. The
 // second display's reply (four digits) is followed by another frame at the pass's end: the
@@ -133,7 +36,8 @@ TEST_F(FrontPanelVoidProbe, DISABLED_ASecondDisplayOfAReplyFollowedByAnotherIsNo
     // The first display's own reply stood.
     EXPECT_EQ(front->digit(0)->caption(), 6);
     // The link proved the second display's reply another read's at the pass's end.
-    EXPECT_FALSE(log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
+    EXPECT_FALSE(
+        log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
     EXPECT_NE(front->digi2(0)->caption(), 102) << "a void answer's digit is shown";
     delete FindForm(QStringLiteral("frmFrontOrvo"));
 }
@@ -161,7 +65,8 @@ TEST_F(FrontPanelVoidProbe, DISABLED_StepTimesOfAReplyFollowedByAnotherAreNotSho
             for (const char ch : out) {
                 c ^= static_cast<uint8_t>(ch);
                 for (int i = 0; i < 8; ++i) {
-                    c = (c & 1) != 0 ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
+                    c = (c & 1) != 0 ? static_cast<uint16_t>((c >> 1) ^ 0xA001)
+                                     : static_cast<uint16_t>(c >> 1);
                 }
             }
             return c;
@@ -175,14 +80,16 @@ TEST_F(FrontPanelVoidProbe, DISABLED_StepTimesOfAReplyFollowedByAnotherAreNotSho
     script.push(frame(block(0)));
     LeggoDev_StepTempi();
 
-    EXPECT_FALSE(log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
+    EXPECT_FALSE(
+        log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
     QStringList shown;
     for (int i = 0; i < 12; ++i) {
         if (MainWindow().labStepTime(i) != nullptr) {
             shown << MainWindow().labStepTime(i)->text();
         }
     }
-    EXPECT_FALSE(shown.contains(QStringLiteral("02:05"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("02:05")))
+        << shown.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
