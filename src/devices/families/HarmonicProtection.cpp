@@ -12,6 +12,7 @@
 #include "base/OpenWindows.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/frmProtArmoniche.h"
+#include "link/LivePass.h"
 #include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
 #include "ui/main/MeasureDisplay.h"
@@ -125,12 +126,31 @@ void LeggoDev_Armoniche_Tarv() {
     const bool currents = FamilyQuery(
         kReadInput, kCurrentBlock + kCurrentBlockRegisters * (slot - 1), kCurrentBlockRegisters);
     TarvData.HarmonicCurrentsRead = currents;
+    if (currents) {
+        // Currents of another request's answer are unknown, as a refused read leaves them.
+        TookFromLastAnswer(QStringLiteral("the harmonic currents"), [] {
+            TarvData.HarmonicCurrentsRead = false;
+            for (int k = 0; k < kCurrentValues; ++k) {
+                harmonicValue(harmonic::kCurrent + k) = 0.0F;
+            }
+            AggiornaProtArmoniche();
+        });
+    }
     for (int k = 0; k < kCurrentValues; ++k) {
         harmonicValue(harmonic::kCurrent + k) =
             currents ? static_cast<float>(ReplySigned32(k)) : 0.0F;
     }
     const bool harmonics = FamilyQuery(kReadInput, kHarmonicBlock, kHarmonicValues);
     TarvData.HarmonicValuesRead = harmonics;
+    if (harmonics) {
+        TookFromLastAnswer(QStringLiteral("the harmonic values"), [] {
+            TarvData.HarmonicValuesRead = false;
+            for (int k = 0; k < kHarmonicValues; ++k) {
+                harmonicValue(harmonic::kThd + k) = 0.0F;
+            }
+            AggiornaProtArmoniche();
+        });
+    }
     for (int k = 0; k < kHarmonicValues; ++k) {
         harmonicValue(harmonic::kThd + k) = harmonics ? static_cast<float>(ReplySigned16(k)) : 0.0F;
     }

@@ -10,6 +10,7 @@
 
 #include "base/NumberText.h"
 #include "link/JobSilence.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
 #include "link/ReplyDecoders.h"
 #include "state/CommandLineOptions.h"
@@ -44,8 +45,11 @@ const QColor kFullPower{0x00, 0x00, 0xFF};
 // Reads the two blocks of six unsigned 32-bit step values from reg and reg + 0x0C and hands
 // each value of a block that answered to show (step index, value). The blocks are one table: a
 // block the controller left unanswered ends the reading, which then answers false and the reader
-// asks nothing more of the controller in this pass (a refused block is an answer).
-[[nodiscard]] bool readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show) {
+// asks nothing more of the controller in this pass (a refused block is an answer). Should a
+// block's answer prove another request's by the pass's end, its steps go to forget (step index):
+// unknown for that pass.
+[[nodiscard]] bool readStepBlocks(int32_t reg, const std::function<void(int, uint32_t)>& show,
+                                  const std::function<void(int)>& forget) {
     const JobSilence silence(1);
     for (int block = 0; block < 2; ++block) {
         QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg + block * kBlockOffset,
@@ -56,6 +60,12 @@ const QColor kFullPower{0x00, 0x00, 0xFF};
         if (!QueryOk) {
             continue;
         }
+        TookFromLastAnswer(QStringLiteral("a block of step figures"),
+                           [forget, first = block * kBlockSteps] {
+                               for (int i = 0; i < kBlockSteps; ++i) {
+                                   forget(first + i);
+                               }
+                           });
         for (int i = 0; i < kBlockSteps; ++i) {
             show(block * kBlockSteps + i, static_cast<uint32_t>(RxValore(3 + 4 * i, 2)));
         }
@@ -85,14 +95,22 @@ void LeggoDev_StepContatori() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    const bool heard = readStepBlocks(kCountersRegister, [](int step, uint32_t count) {
-        showStepRow(&frmMain::labStepCount, step, FormatNumber(count, QStringLiteral("#00000")));
-    });
+    const bool heard = readStepBlocks(
+        kCountersRegister,
+        [](int step, uint32_t count) {
+            showStepRow(&frmMain::labStepCount, step,
+                        FormatNumber(count, QStringLiteral("#00000")));
+        },
+        [](int step) { showStepRow(&frmMain::labStepCount, step, QStringLiteral("---")); });
     if (!heard || !CommandLineOptions.DebugMode) {
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kDiagnosticsRegister, 2);
     if (QueryOk) {
+        TookFromLastAnswer(QStringLiteral("the step diagnostics"), [] {
+            MainWindow().labOnStep()->setText(QStringLiteral(" ---"));
+            MainWindow().labSloErr()->setText(QStringLiteral(" ---"));
+        });
         frmMain& w = MainWindow();
         w.labOnStep()->setText(QLatin1Char(' ') + QString::number(RxWord(3)));
         w.labSloErr()->setText(QLatin1Char(' ') + QString::number(RxWord(5)));
@@ -103,11 +121,15 @@ void LeggoDev_StepTempi() {
     if (!IsPelmFamily(CurrentDeviceType())) {
         return;
     }
-    static_cast<void>(readStepBlocks(kTimesRegister, [](int step, uint32_t minutes) {
-        const QString text = FormatNumber(minutes / 60, QStringLiteral("##00")) + QLatin1Char(':') +
-                             FormatNumber(minutes % 60, QStringLiteral("00"));
-        showStepRow(&frmMain::labStepTime, step, text);
-    }));
+    static_cast<void>(readStepBlocks(
+        kTimesRegister,
+        [](int step, uint32_t minutes) {
+            const QString text = FormatNumber(minutes / 60, QStringLiteral("##00")) +
+                                 QLatin1Char(':') +
+                                 FormatNumber(minutes % 60, QStringLiteral("00"));
+            showStepRow(&frmMain::labStepTime, step, text);
+        },
+        [](int step) { showStepRow(&frmMain::labStepTime, step, QStringLiteral("---")); }));
 }
 
 void LeggoDev_StepKvar() {
@@ -119,11 +141,19 @@ void LeggoDev_StepKvar() {
     std::array<std::optional<double>, kPelmSteps> powers{};
     bool heard = true;
     if (DeviceStatus.StepPowerMeasured || TestState != 0) {
-        heard = readStepBlocks(kPowersRegister, [&powers](int step, uint32_t hundredthsKvar) {
-            const float kvar = static_cast<float>(hundredthsKvar) / 10;
-            MeasuredStepKvar[static_cast<size_t>(step)] = kvar;
-            powers[static_cast<size_t>(step)] = kvar;
-        });
+        heard = readStepBlocks(
+            kPowersRegister,
+            [&powers](int step, uint32_t hundredthsKvar) {
+                const float kvar = static_cast<float>(hundredthsKvar) / 10;
+                MeasuredStepKvar[static_cast<size_t>(step)] = kvar;
+                powers[static_cast<size_t>(step)] = kvar;
+            },
+            [](int step) {
+                MeasuredStepKvar[static_cast<size_t>(step)] = 0.0F;
+                if (CurrentInstrument.ShowStepPower) {
+                    showNoPower(MainWindow(), step);
+                }
+            });
     } else {
         std::transform(StepKvar.cbegin(), StepKvar.cbegin() + kPelmSteps, MeasuredStepKvar.begin(),
                        [](const std::optional<int32_t>& kvar) {
@@ -172,6 +202,11 @@ void LeggoDev_StepKvar() {
     if (!QueryOk) {
         return;
     }
+    TookFromLastAnswer(QStringLiteral("the step values"), [] {
+        for (int i = 0; i < kPelmSteps; ++i) {
+            MainWindow().labStepKvar(i)->setToolTip(QString());
+        }
+    });
     for (int i = 0; i < kPelmSteps; ++i) {
         w.labStepKvar(i)->setToolTip(QString::number(RxWord(3 + 2 * i)));
     }

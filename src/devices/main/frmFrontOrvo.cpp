@@ -21,6 +21,7 @@
 #include "base/Twips.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
+#include "link/LivePass.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
@@ -554,6 +555,17 @@ void LeggoDev_Front() {
     // The window may have gone while the request waited.
     window = openWindow();
     if (QueryOk && window != nullptr) {
+        // Digits of another request's answer are no picture of the panel: dark until read again.
+        TookFromLastAnswer(QStringLiteral("the front panel's display"), [] {
+            if (frmFrontOrvo* shown = openWindow()) {
+                for (int i = 0; i < 3; ++i) {
+                    shown->digit(i)->setCaption(kDark);
+                }
+                for (int row = 1; row <= frmFrontOrvo::kLedRows; ++row) {
+                    shown->paintLedRow(row, 0);
+                }
+            }
+        });
         for (int i = 0; i < 3; ++i) {
             window->digit(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
         }
@@ -564,6 +576,13 @@ void LeggoDev_Front() {
     QueryOk = loopOps().ModBusQuery(slot, 4, kSecondDisplayRegister, 4);
     window = openWindow();
     if (QueryOk && window != nullptr) {
+        TookFromLastAnswer(QStringLiteral("the front panel's second display"), [] {
+            if (frmFrontOrvo* shown = openWindow()) {
+                for (int i = 0; i < 4; ++i) {
+                    shown->digi2(i)->setCaption(kDark);
+                }
+            }
+        });
         for (int i = 0; i < 4; ++i) {
             window->digi2(i)->setCaption(segmentCode(RxWord(3 + 2 * i)));
         }

@@ -1,5 +1,5 @@
-// Probe (fresh eyes): the Pelm pass with the front panel window open, against a controller whose
-// reply to the panel's last read is followed by another frame after the link handed it over.
+// The Pelm pass with the front panel window open, and the step tables, against a controller whose
+// reply to a read is followed by another frame after the link handed it over.
 // Scripted serial peer, each piece of a reply on a round of events of its own; no time passes.
 
 #include "devices/main/PelmPassFixture.h"
@@ -7,18 +7,18 @@
 #include "base/OpenWindows.h"
 #include "devices/main/PelmSteps.h"
 #include "devices/main/frmFrontOrvo.h"
+#include "link/LivePass.h"
 #include "ui/main/SSDisp.h"
 
 namespace pelm::test {
 namespace {
 
-class FrontPanelVoidProbe : public PelmPassFixture {};
+class PelmTablesVoidAfterwards : public PelmPassFixture {};
 
 // The front panel window is open: the pass reads its two displays after the measure block. The
 // second display's reply (four digits) is followed by another frame at the pass's end: the
-// reply was another read's, the link says it is void, yet the window keeps showing its digits.
-// Shows: the front panel's reads note no taking, so a void answer stays shown.
-TEST_F(FrontPanelVoidProbe, DISABLED_ASecondDisplayOfAReplyFollowedByAnotherIsNotShown) {
+// reply was another read's, the link says it is void, and the window shows those digits dark.
+TEST_F(PelmTablesVoidAfterwards, ASecondDisplayOfAReplyFollowedByAnotherIsNotShown) {
     QWidget* const window = Create_frmFrontOrvo();
     window->show();
     auto* front = qobject_cast<frmFrontOrvo*>(FindForm(QStringLiteral("frmFrontOrvo")));
@@ -44,9 +44,8 @@ TEST_F(FrontPanelVoidProbe, DISABLED_ASecondDisplayOfAReplyFollowedByAnotherIsNo
 
 // The step times (read on the minute, or when the main window asks) in two blocks of six steps.
 // The first block's reply is followed by another frame, found by the second block's request: the
-// link says the first reply was void, yet the main window shows its times.
-// Shows: the Pelm step tables (times, powers, counters) note no taking of their answers.
-TEST_F(FrontPanelVoidProbe, DISABLED_StepTimesOfAReplyFollowedByAnotherAreNotShown) {
+// link says the first reply was void, and the main window shows none of its times.
+TEST_F(PelmTablesVoidAfterwards, StepTimesOfAReplyFollowedByAnotherAreNotShown) {
     static_cast<void>(MainWindow());
     const auto block = [](int firstMinutes) {
         std::vector<int> bytes{1, 4, 24, 0, 0, 0, firstMinutes};
@@ -78,7 +77,12 @@ TEST_F(FrontPanelVoidProbe, DISABLED_StepTimesOfAReplyFollowedByAnotherAreNotSho
     script.push(followed(frame(block(125)), frame(block(61))));
     script.push(frame(block(0)));
     script.push(frame(block(0)));
-    LeggoDev_StepTempi();
+    {
+        // As in the main window's pass, which the times' read is part of.
+        LivePass pass(QStringLiteral("[LeggoDev_Ciclo]"));
+        LeggoDev_StepTempi();
+        static_cast<void>(pass.commit());
+    }
 
     EXPECT_FALSE(
         log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());

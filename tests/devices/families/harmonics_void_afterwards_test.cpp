@@ -1,4 +1,4 @@
-// Probe (fresh eyes): a Tarv pass with the harmonic protection window open, against a controller
+// A Tarv pass with the harmonic protection window open, against a controller
 // whose reply to a read is followed by another frame after the link handed it over. Scripted
 // serial peer, each piece of a reply on a round of events of its own; no time passes.
 
@@ -15,15 +15,15 @@
 #include "support/SimInstallation.h"
 #include "ui/main/Label.h"
 
+#include <QLineEdit>
 #include "base/OpenWindows.h"
 #include "devices/families/frmProtArmoniche.h"
-#include <QLineEdit>
 namespace pelm::test {
 namespace {
 
 using O = LoopOperations;
 
-class HarmonicsVoidProbe : public ::testing::Test {
+class HarmonicsVoidAfterwards : public ::testing::Test {
   protected:
     void SetUp() override {
         ForgetLinkState(LinkKind::Serial);
@@ -34,8 +34,8 @@ class HarmonicsVoidProbe : public ::testing::Test {
         for (const auto step :
              {&O::LeggoDev_ImpostazioneFasi_Tarv, &O::LeggoDev_StatoAllarmi_Tarv,
               &O::MostraAllarme_Tarv, &O::LeggoDev_StepStato_Tarv, &O::LeggoDev_StepInfo_Tarv,
-              &O::MostraStep_Tarv, &O::LeggoDev_Status_Tarv, &O::RegistraMisureStep_Tarv, &O::LeggoDev_MisureBase_Tarv, &O::MostraMisure_Tarv,
-              &O::LeggoDev_PesoStep_Tarv,
+              &O::MostraStep_Tarv, &O::LeggoDev_Status_Tarv, &O::RegistraMisureStep_Tarv,
+              &O::LeggoDev_MisureBase_Tarv, &O::MostraMisure_Tarv, &O::LeggoDev_PesoStep_Tarv,
               &O::RegistraLog}) {
             loopOps().*step = [] {};
         }
@@ -72,9 +72,8 @@ class HarmonicsVoidProbe : public ::testing::Test {
 
 // The harmonic protection window is open: the pass reads the phase currents, then the harmonic
 // block. The currents' reply is followed by another frame, found by the harmonic block's request:
-// the link says the currents' reply was void, yet the window shows its currents.
-// Shows: the harmonic reads note no taking of their answers.
-TEST_F(HarmonicsVoidProbe, DISABLED_CurrentsOfAReplyFollowedByAnotherAreNotShown) {
+// the link says the currents' reply was void, and the window shows none of its currents.
+TEST_F(HarmonicsVoidAfterwards, CurrentsOfAReplyFollowedByAnotherAreNotShown) {
     QWidget* const window = Create_frmProtArmoniche();
     window->show();
     auto* shown = qobject_cast<frmProtArmoniche*>(FindForm(QStringLiteral("frmProtArmoniche")));
@@ -113,7 +112,8 @@ TEST_F(HarmonicsVoidProbe, DISABLED_CurrentsOfAReplyFollowedByAnotherAreNotShown
 
     CicloLettura_Tarv();
 
-    EXPECT_FALSE(log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
+    EXPECT_FALSE(
+        log.lines(QStringLiteral("[Modbus_Seriale]")).filter(QStringLiteral("void")).isEmpty());
     shown = qobject_cast<frmProtArmoniche*>(FindForm(QStringLiteral("frmProtArmoniche")));
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->txt_I(0)->text().contains(QStringLiteral("5.00")))
