@@ -106,4 +106,9 @@ void OpenWindowsKeepAsking() {
     }
 }
 
+void EndStoppedByAKeptEdit() {
+    OpenWindowsKeepAsking();
+    SessionEndStopped();
+}
+
 }  // namespace pelm

@@ -60,4 +60,9 @@ class AsksAtClose {
 // windows judged are usable again.
 void OpenWindowsKeepAsking();
 
+// The operator kept a window's edits at an end: he is there, and the program goes on. The end (a
+// session's too) is over with it, and every window asks afresh at its next close, whether it was
+// asked at this end or let go.
+void EndStoppedByAKeptEdit();
+
 }  // namespace pelm

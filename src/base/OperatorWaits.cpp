@@ -81,7 +81,7 @@ bool letsGo(QWidget* window) {
     const bool letGo = asks->LetGoBeforeEnd();
     asking = before;
     if (!letGo) {
-        SessionEndStopped();
+        EndStoppedByAKeptEdit();
     }
     return letGo;
 }

@@ -363,13 +363,18 @@ void closeWaitsForNobody() {
 void closeWaitsForNobodyFromNowOn() {
     constexpr int kCloseEveryMs = 100;
     static QPointer<QTimer> closer;
-    if (closer != nullptr) {
-        closeWaitsForNobody();
-        return;
+    if (closer == nullptr) {
+        closer = new QTimer(QCoreApplication::instance());
+        closer->setInterval(kCloseEveryMs);
+        // It rests once the end is over (a kept edit stopped it); the next end starts it again.
+        QObject::connect(closer, &QTimer::timeout, closer, [] {
+            if (!SessionEndUnderWay()) {
+                closer->stop();
+                return;
+            }
+            closeWaitsForNobody();
+        });
     }
-    closer = new QTimer(QCoreApplication::instance());
-    closer->setInterval(kCloseEveryMs);
-    QObject::connect(closer, &QTimer::timeout, closer, closeWaitsForNobody);
     closer->start();
     closeWaitsForNobody();
 }

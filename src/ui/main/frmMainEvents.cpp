@@ -168,7 +168,7 @@ WayOut wayOut;
 // The operator kept a window's edits: he is there, and the program goes on. A session's end that
 // asked this way out is over with it: later ends ask and wait for him as any end does.
 void wayOutStops() {
-    SessionEndStopped();
+    EndStoppedByAKeptEdit();
 }
 
 // The program's one way out, once the end is decided. Every open window gets its close first (the
