@@ -25,6 +25,7 @@
 #include "core/CommandWords.h"
 #include "core/WorkQueues.h"
 #include "devices/main/PelmCommands.h"
+#include "link/LivePass.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -1283,9 +1284,14 @@ const bool kWordsLeftBehindNamed = (SetWordsLeftBehind(&WordsLeftBehindNow), tru
 }  // namespace
 
 bool ServeAskedWork() {
+    // The reads asked here (the Pelm step tables among them) take values as the poll's pass does:
+    // what an answer proven another request's brought is unknown, committed once at the end.
+    LivePass pass(QStringLiteral("[ServeAskedWork]"));
     std::vector<WorkQueue> queues = PassQueues();
     queues.push_back({SetupJobTurn, nullptr});
-    return ServeInOrderAsked(queues);
+    const bool setupJobsTurn = ServeInOrderAsked(queues);
+    static_cast<void>(pass.commit());
+    return setupJobsTurn;
 }
 
 }  // namespace pelm

@@ -23,6 +23,7 @@
 #include "state/SetupJobs.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
+#include "ui/main/StepRowText.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm {
@@ -101,7 +102,7 @@ void LeggoDev_StepContatori() {
             showStepRow(&frmMain::labStepCount, step,
                         FormatNumber(count, QStringLiteral("#00000")));
         },
-        [](int step) { showStepRow(&frmMain::labStepCount, step, QStringLiteral("---")); });
+        [](int step) { showStepRow(&frmMain::labStepCount, step, kStepFigureUnknown); });
     if (!heard || !CommandLineOptions.DebugMode) {
         return;
     }
@@ -129,7 +130,7 @@ void LeggoDev_StepTempi() {
                                  FormatNumber(minutes % 60, QStringLiteral("00"));
             showStepRow(&frmMain::labStepTime, step, text);
         },
-        [](int step) { showStepRow(&frmMain::labStepTime, step, QStringLiteral("---")); }));
+        [](int step) { showStepRow(&frmMain::labStepTime, step, kStepFigureUnknown); }));
 }
 
 void LeggoDev_StepKvar() {
