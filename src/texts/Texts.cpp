@@ -53,14 +53,17 @@ bool loadTexts(QSqlDatabase& db) {
         return false;
     }
     const int columns = std::min(sqlite3_column_count(statement) - 1, kLanguages);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         TextRow& row = texts[sqlite3_column_int(statement, 0)];
         for (int language = 1; language <= columns; ++language) {
             row[static_cast<size_t>(language - 1)] = columnText(statement, language);
         }
     }
     sqlite3_finalize(statement);
-    return true;
+    // A read that stopped short (a damaged or busy file) is no table of texts: half of one would
+    // show ids for the rest.
+    return step == SQLITE_DONE;
 }
 
 QString withDeviceName(QString text) {
