@@ -1,5 +1,6 @@
 #include "modem/ShownBoxes.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace pelm {
@@ -19,6 +20,15 @@ void TakeBoxesAsShown(const QHash<QString, QLineEdit*>& boxes, ShownTexts& shown
         if (const QLineEdit* box = boxes.value(it.key())) {
             it.value() = box->text();
         }
+    }
+}
+
+void ClearBoxes(const QHash<QString, QLineEdit*>& boxes, const QHash<QString, QCheckBox*>& checks) {
+    for (QLineEdit* b : boxes) {
+        b->clear();
+    }
+    for (QCheckBox* c : checks) {
+        c->setChecked(false);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace pelm {
@@ -16,5 +17,8 @@ using ShownTexts = QHash<QString, QString>;
 
 // After a write the controller took: what the shown boxes hold is what it holds.
 void TakeBoxesAsShown(const QHash<QString, QLineEdit*>& boxes, ShownTexts& shown);
+
+// Empties every box and clears every tick: no device value outlives a window.
+void ClearBoxes(const QHash<QString, QLineEdit*>& boxes, const QHash<QString, QCheckBox*>& checks);
 
 }  // namespace pelm

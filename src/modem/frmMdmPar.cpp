@@ -483,12 +483,7 @@ void frmMdmPar::forget() {
     ClearPelmModemImage();
     shown_.clear();
     flagsShown_.reset();
-    for (QLineEdit* b : std::as_const(boxes_)) {
-        b->clear();
-    }
-    for (QCheckBox* c : std::as_const(checks_)) {
-        c->setChecked(false);
-    }
+    ClearBoxes(boxes_, checks_);
 }
 
 bool frmMdmPar::AskAtClose() {
