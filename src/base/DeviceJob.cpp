@@ -329,7 +329,7 @@ bool askedLastAlready(const QueuedWork& work) {
     }
     // A word chosen again after a request or another word was asked is a word of its own, to be
     // served after what was asked between: it is no double click.
-    return !(work.word && last->word && window_requests::LastPostedOrder() > last->place);
+    return !(work.word && last->word && !window_requests::NothingAskedSince(last->place));
 }
 
 // True when a word asked now must wait for the pass: something asked before it (a request
@@ -345,9 +345,8 @@ bool waitsForThePass(const QueuedWork& work) {
     if (PickWaiting()) {
         return true;
     }
-    const bool wordWaits = std::any_of(wordsForThePass().begin(), wordsForThePass().end(),
-                                       [](const QueuedWork& queued) { return bool(queued.work); });
-    return wordWaits || (firstRequestWaiting != nullptr && firstRequestWaiting().has_value());
+    // The pass's first request waiting counts the words that wait for it among the requests.
+    return firstRequestWaiting != nullptr && firstRequestWaiting().has_value();
 }
 
 void waitForThePass(QueuedWork work) {

@@ -81,8 +81,8 @@ void RunWordJob(QWidget* owner, const QString& action, std::function<void()> wor
 void RunWordJob(const QString& name, std::function<void()> work);
 
 // Tells where the pass finds the place in the order asked of the request it serves first of those
-// posted that wait (none when none waits); the pass itself sets it.
-// Answers the one set before.
+// posted that wait, the words that wait for it (NextWaitingWord) among them (none when none
+// waits); the program's bindings set it at start-up. Answers the one set before.
 using FirstRequestWaiting = std::optional<uint64_t> (*)();
 FirstRequestWaiting SetFirstRequestWaiting(FirstRequestWaiting first);
 // The place in the order asked of the word that waits for the pass first; none when none waits.

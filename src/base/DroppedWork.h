@@ -44,8 +44,8 @@ void TellWordDroppedForControllerLeft(const QString& word);
 
 // Takes out of their queues the words chosen by name that still wait, asked for a controller no
 // longer in use (each dropped with a log line), and answers their names in the order asked. The
-// dispatcher sets it: the box that tells the first drop of a change names them all, since the
-// same change drops them at their turns, when it is told no more.
+// program's bindings set the dispatcher's at start-up: the box that tells the first drop of a
+// change names them all, since the same change drops them at their turns, when it is told no more.
 using WordsLeftBehind = QStringList (*)();
 // Answers the one set before.
 WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take);

@@ -61,7 +61,7 @@ void PostCommandWordAsked(const QString& word, const std::optional<AskedControll
     // The same word chosen again, for the same controller, before it is served is one command;
     // chosen again after anything else was asked, it is a command of its own, served after that.
     if (r.ToolbarCommand == word && RequestAskedFor(r.ToolbarCommand) == asked &&
-        (!asked || RequestPostedOrder(r.ToolbarCommand) == window_requests::LastPostedOrder())) {
+        (!asked || window_requests::NothingAskedSince(RequestPostedOrder(r.ToolbarCommand)))) {
         return;
     }
     QueuePending(r.ToolbarCommand, r.CommandsEarlier);

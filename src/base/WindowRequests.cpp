@@ -36,8 +36,16 @@ uint64_t& lastOrder() {
     return order;
 }
 
+// The number of what the operator asked last, and whether a window's poll posts now.
+uint64_t lastAskedByOperator = 0;
+int pollsPosting = 0;
+
 uint64_t nextOrder() {
-    return ++lastOrder();
+    const uint64_t order = ++lastOrder();
+    if (pollsPosting == 0) {
+        lastAskedByOperator = order;
+    }
+    return order;
 }
 
 std::vector<Posted>& posted() {
@@ -175,6 +183,18 @@ const Posted* find(const void* field) {
 
 uint64_t LastPostedOrder() {
     return lastOrder();
+}
+
+bool NothingAskedSince(uint64_t place) {
+    return lastAskedByOperator <= place;
+}
+
+PollPosting::PollPosting() {
+    ++pollsPosting;
+}
+
+PollPosting::~PollPosting() {
+    --pollsPosting;
 }
 
 uint64_t TakeOrder() {

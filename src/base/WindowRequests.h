@@ -49,6 +49,18 @@ void MarkRaisedByProgram(const void* field);
 [[nodiscard]] bool RaisedByProgram(const void* field);
 // The number of the request posted last: what is posted from now on takes a greater one.
 [[nodiscard]] uint64_t LastPostedOrder();
+// True when the operator has asked nothing since the place given: what a window's timer posted
+// meanwhile (PostPoll) is no ask of his. The same word chosen again with nothing asked between is
+// a second click of the first, not a word of its own.
+[[nodiscard]] bool NothingAskedSince(uint64_t place);
+// While one lives, what is posted is a window's own poll (its timer's reads), not the operator's.
+class PollPosting {
+  public:
+    PollPosting();
+    ~PollPosting();
+    PollPosting(const PollPosting&) = delete;
+    PollPosting& operator=(const PollPosting&) = delete;
+};
 // Takes the next place in the order asked for work that is not a request in a field (a word run
 // as a device job), so that it is served in its place among the requests posted around it.
 [[nodiscard]] uint64_t TakeOrder();
@@ -107,6 +119,14 @@ void PostRaisedByProgram(QWidget* window, Field& field, Value value,
 template <typename Field, typename Value>
 void PostFor(QWidget* window, Field& field, Value value) {
     PostAsked(window, field, std::move(value), CurrentControllerAsked());
+}
+
+// A read a window's timer asks on its own: as PostFor, but no ask of the operator's, so that it
+// does not part two clicks of the same word.
+template <typename Field, typename Value>
+void PostPoll(QWidget* window, Field& field, Value value) {
+    const window_requests::PollPosting poll;
+    PostFor(window, field, std::move(value));
 }
 
 // A window's write (or setup job that writes): as PostFor, and the window stays frozen until the

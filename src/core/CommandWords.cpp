@@ -18,6 +18,7 @@
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
 #include "core/RequestDispatch.h"
+#include "core/WordTexts.h"
 #include "setup/pages/BankTest.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -347,10 +348,13 @@ struct WordThatWrites {
     int text;  // its menu item's text; 0: none
 };
 
+constexpr WordThatWrites Writes(const char* word) {
+    return {word, WordTextOf(word)};
+}
+
 constexpr std::array kWordsThatWrite{
-    WordThatWrites{"Aut", 2014},    WordThatWrites{"Man", 2015},      WordThatWrites{"Lock", 2159},
-    WordThatWrites{"Unlock", 2160}, WordThatWrites{"Reboot", 0},      WordThatWrites{"Autoset", 0},
-    WordThatWrites{"Recalc", 0},    WordThatWrites{"Orologio", 2167},
+    Writes("Aut"),    Writes("Man"),     Writes("Lock"),   Writes("Unlock"),
+    Writes("Reboot"), Writes("Autoset"), Writes("Recalc"), Writes("Orologio"),
 };
 
 // The word's entry in kWordsThatWrite; nullptr when it writes nothing as it is served.
@@ -367,11 +371,13 @@ bool StillAskedWord(const PostedWord& posted) {
     if (writes == nullptr) {
         return true;
     }
-    if (writes->text == 0 || !posted.asked || *posted.asked == CurrentControllerAsked()) {
-        return StillAsked(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
+    const QString prefix = QStringLiteral("GestioneToolbar: ");
+    if (writes->text == 0) {
+        return StillAsked(posted.asked, prefix, word);
     }
-    WriteLog(QStringLiteral("GestioneToolbar: ") + word +
-             QStringLiteral(" dropped: asked for another controller"));
+    if (AskedForCurrent(posted.asked, prefix, word)) {
+        return true;
+    }
     return StillAskedController(*posted.asked, writes->text);
 }
 
@@ -438,13 +444,11 @@ std::span<const CommandWord> CommandWords() {
 std::vector<WordLeftBehind> TakeCommandWordsLeftBehind() {
     const QList<PostedWord> taken = TakeCommandWordsIf([](const PostedWord& posted) {
         const WordThatWrites* writes = WritingWord(posted.word);
-        return writes != nullptr && writes->text != 0 && posted.asked &&
-               *posted.asked != CurrentControllerAsked() && !WaitsForPick(posted.asked);
+        return writes != nullptr && writes->text != 0 && !WaitsForPick(posted.asked) &&
+               !AskedForCurrent(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
     });
     std::vector<WordLeftBehind> left;
     for (const PostedWord& posted : taken) {
-        WriteLog(QStringLiteral("GestioneToolbar: ") + posted.word +
-                 QStringLiteral(" dropped: asked for another controller"));
         left.push_back({posted.order, WordName(WritingWord(posted.word)->text)});
     }
     return left;

@@ -5,12 +5,15 @@
 
 #include <type_traits>
 
+#include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
 #include "core/EndProcess.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
 #include "core/LinkSwitch.h"
+#include "core/RequestDispatch.h"
 #include "core/SettingsAtEnd.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmLogin.h"
@@ -137,6 +140,10 @@ void BindCoreOperations() {
     SetBuiltInFormFactories(builtInFactories());
     SaveSettingsOnClose = SaveSettingsAtEnd;
     SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
+    // A word asked while a request posted before it waits for the pass waits there too.
+    SetFirstRequestWaiting(&FirstPostedWaiting);
+    // The box that tells a change of controller's first drop names the words it leaves behind.
+    SetWordsLeftBehind(&WordsLeftBehindNow);
 }
 
 }  // namespace pelm

@@ -23,6 +23,7 @@
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "core/CommandWords.h"
+#include "core/WordTexts.h"
 #include "core/WorkQueues.h"
 #include "devices/main/PelmCommands.h"
 #include "link/LivePass.h"
@@ -30,6 +31,7 @@
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
@@ -38,16 +40,6 @@
 
 namespace pelm {
 namespace {
-
-// True when the request may go to the current controller; otherwise it is logged as dropped.
-bool AskedForCurrent(const std::optional<AskedController>& asked, const QString& logPrefix,
-                     const QString& name) {
-    if (!asked || *asked == CurrentControllerAsked()) {
-        return true;
-    }
-    WriteLog(logPrefix + name + QStringLiteral(" dropped: asked for another controller"));
-    return false;
-}
 
 // Whether the operator is told of a request dropped as asked for a controller left. Reads the
 // windows raise on their own are not: the main window's refresh reads (going on line with the
@@ -186,8 +178,10 @@ struct NamedRequest {
 };
 
 constexpr std::array kRequestNames{
-    NamedRequest{&PendingRequestsRecord::ManualMode, {"ManualMode", kWrite, Told::Yes, 2015}},
-    NamedRequest{&PendingRequestsRecord::AutoMode, {"AutoMode", kWrite, Told::Yes, 2014}},
+    NamedRequest{&PendingRequestsRecord::ManualMode,
+                 {"ManualMode", kWrite, Told::Yes, WordTextOf("Man")}},
+    NamedRequest{&PendingRequestsRecord::AutoMode,
+                 {"AutoMode", kWrite, Told::Yes, WordTextOf("Aut")}},
     // The restarts go on line again by themselves, but off line they are still a write to a
     // controller the operator took off line.
     NamedRequest{&PendingRequestsRecord::Reboot, {"Reboot", kWrite}},
@@ -200,8 +194,10 @@ constexpr std::array kRequestNames{
     NamedRequest{&PendingRequestsRecord::MdmParVeskTx, {"MdmParVeskTx", kWrite}},
     // The bank test it opens writes its controller's parameters and outputs.
     NamedRequest{&PendingRequestsRecord::TestWindow, {"TestWindow", kWrite, Told::Yes, 333}},
-    NamedRequest{&PendingRequestsRecord::KeypadLock, {"KeypadLock", kWrite, Told::Yes, 2159}},
-    NamedRequest{&PendingRequestsRecord::KeypadUnlock, {"KeypadUnlock", kWrite, Told::Yes, 2160}},
+    NamedRequest{&PendingRequestsRecord::KeypadLock,
+                 {"KeypadLock", kWrite, Told::Yes, WordTextOf("Lock")}},
+    NamedRequest{&PendingRequestsRecord::KeypadUnlock,
+                 {"KeypadUnlock", kWrite, Told::Yes, WordTextOf("Unlock")}},
     NamedRequest{&PendingRequestsRecord::StepCounters, {"StepCounters", kRead, Told::No}},
     NamedRequest{&PendingRequestsRecord::StepTimes, {"StepTimes", kRead, Told::No}},
     NamedRequest{&PendingRequestsRecord::StepPower, {"StepPower", kRead, Told::No}},
@@ -451,11 +447,36 @@ std::optional<uint64_t> StepTurn() {
     return std::nullopt;
 }
 
+// A Tarv's or Nesk's step register depends on its mode. A switch for the controller in use whose
+// turn comes before its mode is known (it has just become current, its poll has not run yet) has
+// the mode read first; while that read goes unanswered the switch keeps its place, with what was
+// asked after it, for the next pass (silence takes the program off line, where the switch is
+// dropped and told as every write is). One asked for a controller left is dropped at its turn.
+bool StepWaitsForMode(const std::optional<AskedController>& asked) {
+    const uint8_t family = CurrentDeviceType();
+    if ((family != 3 && family != 4) || DeviceStatus.Read || !CurrentInstrument.Online ||
+        (asked && *asked != CurrentControllerAsked())) {
+        return false;
+    }
+    if (family == 3) {
+        loopOps().LeggoDev_Status_Tarv();
+    } else {
+        loopOps().LeggoDev_Status_Nesk();
+    }
+    if (DeviceStatus.Read) {
+        return false;
+    }
+    WriteLog(
+        QStringLiteral("[GestioneRichieste] step switch waits: the controller's mode is not "
+                       "known yet"));
+    return true;
+}
+
 // One switch a pass, the earliest posted first; one asked for a controller picked waits for the
 // switch to it, with those asked after it.
 void ServeStepCommands() {
     PendingRequestsRecord& r = PendingRequests;
-    if (WaitsForPick(NextStepAskedFor())) {
+    if (WaitsForPick(NextStepAskedFor()) || StepWaitsForMode(NextStepAskedFor())) {
         return;
     }
     if (!r.StepsEarlier.isEmpty()) {
@@ -1026,6 +1047,15 @@ void SendFamilyKeys(uint64_t before) {
 
 }  // namespace
 
+bool AskedForCurrent(const std::optional<AskedController>& asked, const QString& logPrefix,
+                     const QString& name) {
+    if (!asked || *asked == CurrentControllerAsked()) {
+        return true;
+    }
+    WriteLog(logPrefix + name + QStringLiteral(" dropped: asked for another controller"));
+    return false;
+}
+
 bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
                 const QString& name) {
     if (AskedForCurrent(asked, logPrefix, name)) {
@@ -1225,8 +1255,8 @@ std::vector<WorkQueue> PassQueues() {
     return queues;
 }
 
-// The place of the request the operator posted that the pass serves first of those that wait;
-// none when none waits. What the program raised itself (place 0) is no word's to wait for.
+}  // namespace
+
 std::optional<uint64_t> FirstPostedWaiting() {
     std::vector<WorkQueue> queues = PassQueues();
     queues.push_back({SetupJobTurn, nullptr});
@@ -1240,8 +1270,7 @@ std::optional<uint64_t> FirstPostedWaiting() {
     return first;
 }
 
-// A word asked while a request posted before it waits for the pass waits there too.
-const bool kWordsWaitForThePass = (SetFirstRequestWaiting(&FirstPostedWaiting), true);
+namespace {
 
 // The requests a word raised as it was served, named by the word's menu text, that wait asked
 // for a controller left since (not one a pick still waits to make current): taken out, each with
@@ -1252,18 +1281,19 @@ std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind() {
         bool& flag = PendingRequests.*named.flag;
         const std::optional<AskedController> asked = RequestAskedFor(flag);
         if (named.kind.wordText == 0 || !flag || RequestRaisedByProgram(flag) ||
-            !AskedForAnother(asked) || WaitsForPick(asked)) {
+            WaitsForPick(asked) ||
+            AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "),
+                            QLatin1String(named.kind.name))) {
             continue;
         }
         left.push_back({RequestPostedOrder(flag), WordName(named.kind.wordText)});
         DropRequest(flag);
-        WriteLog(QStringLiteral("[GestioneRichieste] ") + QLatin1String(named.kind.name) +
-                 QStringLiteral(" dropped: asked for another controller"));
     }
     return left;
 }
 
-// Every word chosen by name that waits asked for a controller left, in the order asked.
+}  // namespace
+
 QStringList WordsLeftBehindNow() {
     std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind();
     const std::vector<WordLeftBehind> requests = TakeNamedRequestsLeftBehind();
@@ -1277,11 +1307,6 @@ QStringList WordsLeftBehindNow() {
     }
     return names;
 }
-
-// The box that tells a change of controller's first drop names the words it leaves behind.
-const bool kWordsLeftBehindNamed = (SetWordsLeftBehind(&WordsLeftBehindNow), true);
-
-}  // namespace
 
 bool ServeAskedWork() {
     // The reads asked here (the Pelm step tables among them) take values as the poll's pass does:

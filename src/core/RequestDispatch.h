@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,20 @@ namespace pelm {
 // program raised itself names no controller: it goes to the current one.
 [[nodiscard]] bool StillAsked(const std::optional<AskedController>& asked, const QString& logPrefix,
                               const QString& name);
+
+// True when the request may go to the current controller (or names none); otherwise it is logged
+// as dropped, the caller's prefix then the request's name, and nothing is told: the caller tells.
+[[nodiscard]] bool AskedForCurrent(const std::optional<AskedController>& asked,
+                                   const QString& logPrefix, const QString& name);
+
+// The place of the request the operator posted that the pass serves first of those that wait;
+// none when none waits. What the program raised itself (place 0) is no word's to wait for: a word
+// asked while a request posted before it waits for the pass waits there too.
+[[nodiscard]] std::optional<uint64_t> FirstPostedWaiting();
+
+// Every word chosen by name that waits asked for a controller left, taken out in the order asked
+// with a log line each: the box that tells a change of controller's first drop names them.
+[[nodiscard]] QStringList WordsLeftBehindNow();
 
 // Serves the request flags of PendingRequests in their thirteen groups, in the order asked across
 // the groups: one request of a group a pass, the one asked first (the first raised in the group,

@@ -154,7 +154,7 @@ frmFFT::frmFFT(QWidget* parent) : HarmonicEventView(parent) {
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(kRefreshMs);
     connect(timer_, &QTimer::timeout, this,
-            [this] { PostFor(this, PendingRequests.LiveFft, true); });
+            [this] { PostPoll(this, PendingRequests.LiveFft, true); });
     connect(auto_, &QPushButton::toggled, this, [this](bool on) {
         window_requests::SetPollsOnItsOwn(this, on);
         if (on) {

@@ -82,7 +82,7 @@ frmLiveEvents::frmLiveEvents(QWidget* parent) : QDialog(parent) {
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(kPollMs);
     connect(timer_, &QTimer::timeout, this,
-            [this] { PostFor(this, PendingRequests.EventLogPoll, true); });
+            [this] { PostPoll(this, PendingRequests.EventLogPoll, true); });
 
     // Load: translated texts, the header row, a full reload at the first poll.
     TranslateForm(this);

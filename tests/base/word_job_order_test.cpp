@@ -17,7 +17,12 @@ namespace {
 // The one request posted that the pass serves (a step switched), while it waits.
 std::optional<uint64_t> requestPlace;
 
+// As the pass finds it: the request, or a word that waits for the pass, whichever was asked first.
 std::optional<uint64_t> firstRequestWaiting() {
+    const std::optional<uint64_t> word = NextWaitingWord();
+    if (!requestPlace || (word && *word < *requestPlace)) {
+        return word;
+    }
     return requestPlace;
 }
 

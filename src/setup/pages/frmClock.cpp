@@ -153,7 +153,7 @@ void frmClock::Form_Activate() {
 
 void frmClock::Timer1_Timer() {
     if (!PendingRequests.RtcWrite) {
-        PostFor(this, PendingRequests.RtcRead, true);
+        PostPoll(this, PendingRequests.RtcRead, true);
     }
 }
 

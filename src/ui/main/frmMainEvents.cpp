@@ -384,9 +384,9 @@ void frmMainEvents::Timer1_Timer() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    PostFor(nullptr, PendingRequests.StepPower, true);
-    PostFor(nullptr, PendingRequests.ReadPeaks, true);
-    PostFor(nullptr, PendingRequests.ReadSetpoint, true);
+    PostPoll(nullptr, PendingRequests.StepPower, true);
+    PostPoll(nullptr, PendingRequests.ReadPeaks, true);
+    PostPoll(nullptr, PendingRequests.ReadSetpoint, true);
 }
 
 void frmMainEvents::barSetPoint_Change() {

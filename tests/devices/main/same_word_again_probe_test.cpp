@@ -52,6 +52,31 @@ TEST_F(SameWordAgain, AToolbarWordChosenTwiceInARowIsOne) {
     EXPECT_EQ(Writes(), (QStringList{"1:3009=0"}));
 }
 
+// The main window's timer asks its refresh reads on its own: they are no word of the operator's.
+void MainWindowTimerPolls() {
+    for (int tick = 0; tick < 6; ++tick) {
+        MainEvents(MainWindow())->Timer1_Timer();
+    }
+}
+
+// Autoset chosen twice with only the main window's timer poll between: still a double click,
+// one word.
+TEST_F(SameWordAgain, AToolbarWordChosenTwiceWithATimerPollBetweenIsOne) {
+    MainWindow().toolbarButton(QStringLiteral("Autoset"))->trigger();
+    MainWindowTimerPolls();
+    MainWindow().toolbarButton(QStringLiteral("Autoset"))->trigger();
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    QStringList autosets;
+    for (const QString& write : Writes()) {
+        if (write == QLatin1String("1:3009=0")) {
+            autosets << write;
+        }
+    }
+    EXPECT_EQ(autosets, (QStringList{"1:3009=0"}));
+}
+
 constexpr int kTarvCommandTwelve = 11;  // its menu item
 constexpr int kMenuCommandRegister = 0x2FF0;
 
@@ -120,6 +145,28 @@ TEST_F(SameNumberedCommandAgain, ChosenTwiceInARowItIsSentOnce) {
 
     const bool inside = PassWithTheOperator(installation, [events] {
         events->mnuComandiList_Click(kTarvCommandTwelve);
+        events->mnuComandiList_Click(kTarvCommandTwelve);
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(Order(installation).join(QLatin1Char(' ')).toStdString(), "command");
+}
+
+// Chosen twice inside one wait with the main window's timer poll between: one command.
+TEST_F(SameNumberedCommandAgain, ChosenTwiceWithATimerPollBetweenItIsSentOnce) {
+    SimInstallation installation;
+    TarvOnLineAtSlotOne(installation, 4);
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    PassServingRequests();
+    installation.engine.clearRequests();
+
+    const bool inside = PassWithTheOperator(installation, [events] {
+        events->mnuComandiList_Click(kTarvCommandTwelve);
+        MainWindowTimerPolls();
         events->mnuComandiList_Click(kTarvCommandTwelve);
     });
     ASSERT_TRUE(inside);
