@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "base/FitText.h"
+#include "base/LoginLevelFollowers.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
@@ -229,6 +230,8 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     }
     showPhasesOfController();
     showLogin();
+    // The Reset follows the login while the window stays open: it goes as the login ends.
+    FollowLoginLevel(this, [this] { showLogin(); });
     // Esc, the close box and Exit close alike; under a read they wait for its end.
     InstallClosePath(this);
 }
