@@ -19,8 +19,6 @@
 #include "datalog/HarmonicEvents.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
-#include "state/CustomSettings.h"
-#include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
 #include "texts/Texts.h"
@@ -237,8 +235,7 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
 }
 
 void frmHarEve::showPhasesOfController() {
-    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
-                  CustomSettings.CustCod == 1);
+    legend_.applyOfController();
 }
 
 EventPanelControls frmHarEve::panel(int q) const {
