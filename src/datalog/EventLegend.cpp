@@ -2,6 +2,9 @@
 
 #include "base/Twips.h"
 #include "datalog/EventChart.h"
+#include "state/CurrentInstrument.h"
+#include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
@@ -60,6 +63,10 @@ void EventLegend::apply(bool threePhase, bool phaseNeutral, bool variantEdition)
     } else {
         captions[1]->setText(QStringLiteral("VOLT"));
     }
+}
+
+void EventLegend::applyOfController() {
+    apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral, CustomSettings.CustCod == 1);
 }
 
 }  // namespace pelm

@@ -28,6 +28,8 @@ struct EventLegend {
     // for phase-to-neutral measurement, and applies the variant edition's arrangement. Applied
     // again, it draws the legend afresh.
     void apply(bool threePhase, bool phaseNeutral, bool variantEdition);
+    // The legend of the controller shown: its status, its nominal data and the edition.
+    void applyOfController();
 };
 
 }  // namespace pelm

@@ -22,8 +22,6 @@
 #include "base/WindowRequests.h"
 #include "datalog/EventChart.h"
 #include "datalog/PrinterChoice.h"
-#include "state/CurrentInstrument.h"
-#include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
@@ -186,8 +184,7 @@ void frmFFT::closeEvent(QCloseEvent* event) {
 }
 
 void frmFFT::showPhasesOfController() {
-    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
-                  CustomSettings.CustCod == 1);
+    legend_.applyOfController();
 }
 
 EventPanelControls frmFFT::panel(int q) const {

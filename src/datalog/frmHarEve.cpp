@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "base/FitText.h"
+#include "base/LoginLevelFollowers.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
@@ -18,8 +19,6 @@
 #include "datalog/HarmonicEvents.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
-#include "state/CustomSettings.h"
-#include "state/DeviceStatus.h"
 #include "state/PendingRequests.h"
 #include "texts/TextButton.h"
 #include "texts/Texts.h"
@@ -229,13 +228,14 @@ frmHarEve::frmHarEve(QWidget* parent) : HarmonicEventView(parent) {
     }
     showPhasesOfController();
     showLogin();
+    // The Reset follows the login while the window stays open: it goes as the login ends.
+    FollowLoginLevel(this, [this] { showLogin(); });
     // Esc, the close box and Exit close alike; under a read they wait for its end.
     InstallClosePath(this);
 }
 
 void frmHarEve::showPhasesOfController() {
-    legend_.apply(DeviceStatus.ThreePhase, CurrentInstrument.PhaseNeutral,
-                  CustomSettings.CustCod == 1);
+    legend_.applyOfController();
 }
 
 EventPanelControls frmHarEve::panel(int q) const {

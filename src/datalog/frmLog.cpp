@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/LoginLevelFollowers.h"
 #include "base/NumberText.h"
 #include "base/ProgramDb.h"
 #include "base/Prompts.h"
@@ -58,6 +59,8 @@ frmLog::frmLog(QWidget* parent) : QWidget(parent, Qt::Window) {
     ImpostaPeriodo(boxes_);
     SelDate();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Delete follows the login while the window stays open: it goes as the login ends.
+    FollowLoginLevel(this, [this] { applyAccess(); });
 }
 
 frmLog::~frmLog() {

@@ -1,5 +1,5 @@
-// Reviewer's probes: a controller's mode, alarms and the structured setup window's editable rows
-// after a pick, a refused read or a login that ended. Each probe says what it shows.
+// Reviewer's probes: a controller's mode and alarms after a pick or a refused read. Each probe
+// says what it shows.
 
 #include <gtest/gtest.h>
 
@@ -94,104 +94,6 @@ TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedAlarmReadLeavesNoAlarmOfAnEar
         << DeviceStatus.AlarmBits.toStdString();
 }
 
-// The structured setup window left open, its menu 5 shown at the advanced level granted with Tarv
-// A's own advanced code; Tarv B is picked and the login ends with A. The rows shown keep the level
-// they were laid out with: the device-name box (5.0.4, shown at the advanced level only) stays
-// shown and enabled for an operator no longer logged in, with another controller in use. The tree
-// likewise keeps the nodes of the level it was built at (SetupTree.cpp addMenu).
-TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupRowsShownEndWithTheLoginAtAPick) {
-    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
-    CustomSettings.FromDev = true;
-    CustomSettings.CtrlDir = true;
-    in.first->parameters().set(15, 0, 2, 11);
-    in.first->parameters().set(15, 0, 3, 22);
-    in.second->parameters().set(15, 0, 2, 33);
-    in.second->parameters().set(15, 0, 3, 44);
-    in.Start();
-    in.RunFor(1000);
-    auto* login = static_cast<frmLogin*>(Create_frmLogin());
-    login->show();
-    login->txtPassword()->setText(QStringLiteral("22"));
-    login->cmdOK()->click();
-    ASSERT_TRUE(AdvancedLogin);
-    ASSERT_EQ(AccessLevel, 1);
-
-    in.Word("S Setup");
-    frmSetupX* window = frmSetupX::instance();
-    ASSERT_NE(window, nullptr);
-    window->chkAutoRead->setChecked(false);
-    bool clicked = false;
-    for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-        if ((*it)->data(0, kNodeKeyRole).toString() == QStringLiteral("M05")) {
-            window->Albero_NodeClick(*it);
-            clicked = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(clicked);
-    ASSERT_GE(window->rowCount(), 4);
-    ASSERT_TRUE(window->row(4)->BasText->isEnabled());
-    ASSERT_EQ(ParamTree.node(5, 0, 4).Access, 4);  // shown at the advanced level only
-
-    window->hide();  // as the operator goes back to the list; the window stays
-    in.Pick(2);
-    in.RunFor(1000);
-    ASSERT_FALSE(AdvancedLogin);
-    ASSERT_EQ(AccessLevel, 0);
-    EXPECT_FALSE(window->row(4)->BasText->isEnabled() &&
-                 window->row(4)->BasText->isVisibleTo(window))
-        << "the advanced-only row stays editable after the login ended";
-    // The same node clicked again lays the rows out at the level now: the box is gone.
-    for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-        if ((*it)->data(0, kNodeKeyRole).toString() == QStringLiteral("M05")) {
-            window->Albero_NodeClick(*it);
-            break;
-        }
-    }
-    EXPECT_FALSE(window->row(4)->BasText->isEnabled() &&
-                 window->row(4)->BasText->isVisibleTo(window));
-    CustomSettings.CtrlDir = false;
-    CustomSettings.FromDev = false;
-    delete window;
-}
-
-// The structured setup window's debug frame, opened by its find word under the advanced login
-// granted with Tarv A's own code, stays open after Tarv B is picked and that login ended: its
-// buttons (generate the tree files, read and write every menu, set every value to its minimum or
-// maximum) stay at hand for an operator no longer logged in.
-TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupDebugFrameEndsWithTheLoginAtAPick) {
-    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
-    CustomSettings.FromDev = true;
-    in.first->parameters().set(15, 0, 2, 11);
-    in.first->parameters().set(15, 0, 3, 22);
-    in.second->parameters().set(15, 0, 2, 33);
-    in.second->parameters().set(15, 0, 3, 44);
-    in.Start();
-    in.RunFor(1000);
-    auto* login = static_cast<frmLogin*>(Create_frmLogin());
-    login->show();
-    login->txtPassword()->setText(QStringLiteral("22"));
-    login->cmdOK()->click();
-    ASSERT_TRUE(AdvancedLogin);
-
-    in.Word("S Setup");
-    frmSetupX* window = frmSetupX::instance();
-    ASSERT_NE(window, nullptr);
-    window->Find->setText(QStringLiteral("SETUPXDEBUGS"));
-    window->FindNextClick();
-    ASSERT_TRUE(window->FrameDebug->isVisibleTo(window));
-
-    window->hide();
-    in.Pick(2);
-    in.RunFor(1000);
-    ASSERT_FALSE(AdvancedLogin);
-    ASSERT_FALSE(UserLogin);
-    EXPECT_FALSE(window->FrameDebug->isVisibleTo(window))
-        << "the debug functions stay open after the login that opened them ended";
-    CustomSettings.FromDev = false;
-    delete window;
-}
-
 // Tarv A set to Fahrenheit (17.0.1), Tarv B picked, whose parameter reads are refused: its unit is
 // unknown (the temperature reads "---"), yet after B's status byte answers, the captions of the
 // temperature scale are drawn in Celsius (-25 to 100): a unit no read of B brought.
@@ -213,45 +115,6 @@ TEST(ControllerFiguresFreshProbe, DISABLED_TheTemperatureScaleClaimsNoUnitNoRead
         captions << MainWindow().labtempscale(i)->text();
     }
     EXPECT_NE(captions.join(QLatin1Char(' ')), QStringLiteral("-25 0 25 50 75 100"));
-}
-
-// The structured setup window left open on Tarv A, menu 2 read of A (CT primary 2.0.1 = 1500);
-// the operator picks Tarv B (2.0.1 = 700) in the list, the window still open. Menu 2 clicked
-// again shows A's 1500 under the title "(Device Value)", with B the controller in use: the
-// click reads nothing of B, for the menu counts as read from the device.
-TEST(ControllerFiguresFreshProbe, DISABLED_TheSetupWindowLeftOpenShowsNoValueOfTheOneBeforeAsTheDevices) {
-    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
-    in.first->parameters().set(2, 0, 1, 1500);
-    in.second->parameters().set(2, 0, 1, 700);
-    in.Start();
-    in.RunFor(1000);
-    in.Word("S Setup");
-    frmSetupX* window = frmSetupX::instance();
-    ASSERT_NE(window, nullptr);
-    window->chkAutoRead->setChecked(true);
-    const auto clickM02 = [window] {
-        for (QTreeWidgetItemIterator it(window->Albero); *it != nullptr; ++it) {
-            if ((*it)->data(0, kNodeKeyRole).toString() == QStringLiteral("M02")) {
-                window->Albero_NodeClick(*it);
-                return true;
-            }
-        }
-        return false;
-    };
-    ASSERT_TRUE(clickM02());
-    ASSERT_TRUE(ParamTree.MenuFromDevice[2]);
-    ASSERT_EQ(ParamTree.node(2, 0, 1).Value, 1500);
-
-    in.Pick(2);
-    in.RunFor(1000);
-    ASSERT_EQ(CurrentInstrument.Slot, 2);
-    in.Mark();
-    ASSERT_TRUE(clickM02());
-    const QString title = window->Frame1->title();
-    const bool readOfB = ParamTree.node(2, 0, 1).Value == 700;
-    EXPECT_TRUE(readOfB || !title.contains(QStringLiteral("Device Value")))
-        << "value " << ParamTree.node(2, 0, 1).Value << " shown as " << title.toStdString();
-    delete window;
 }
 
 // The same on a Pelm: Pelm B picked, its alarm word (0x16) answers once with alarm 1; then alarm 1

@@ -20,6 +20,7 @@
 #include "datalog/frmLog.h"
 #include "state/AccessFlags.h"
 #include "support/ScriptedFileDialogs.h"
+#include "ui/main/AccessLevelDisplay.h"
 
 namespace pelm {
 namespace {
@@ -263,6 +264,17 @@ TEST_F(LogWindowTest, DeleteNeedsALogin) {
     UserLogin = false;
     frmLog& w = open();
     w.show();
+    EXPECT_FALSE(w.cmdCancel()->isEnabled());
+}
+
+// Delete, offered at a login, goes with it as it ends, the window open and not activated again.
+TEST_F(LogWindowTest, DeleteEndsWithTheLogin) {
+    UserLogin = true;
+    frmLog& w = open();
+    w.show();
+    ASSERT_TRUE(w.cmdCancel()->isEnabled());
+    EndLogin();
+    MostraLivelloUtente();
     EXPECT_FALSE(w.cmdCancel()->isEnabled());
 }
 

@@ -29,6 +29,7 @@
 #include "state/DeviceStatus.h"
 #include "support/QtPrinters.h"
 #include "texts/Texts.h"
+#include "ui/main/AccessLevelDisplay.h"
 
 namespace pelm::test {
 namespace {
@@ -346,6 +347,20 @@ TEST_F(HarmonicEventsTest, ClosingTheWindowDuringTheRingWaitsForTheReadsEnd) {
     EXPECT_EQ(requests().size(), 1 + 21 + 1 + 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(IsFormShown(QStringLiteral("frmHarEve")));
+}
+
+// The Reset offered at a login goes with it as it ends (the login window, a pick whose
+// controller's codes had granted it), the window open and not activated again.
+TEST_F(HarmonicEventsTest, TheResetEndsWithTheLogin) {
+    pelm(2, false);
+    UserLogin = true;
+    readRing();
+    frmHarEve* w = harEve();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->btnReset()->isEnabled());
+    EndLogin();
+    MostraLivelloUtente();
+    EXPECT_FALSE(w->btnReset()->isEnabled());
 }
 
 TEST_F(HarmonicEventsTest, HarmonicEventsWindowLayoutAndRequests) {

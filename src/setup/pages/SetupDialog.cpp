@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/LoginLevelFollowers.h"
 #include "base/Prompts.h"
 #include "base/WindowClose.h"
 #include "texts/DropEdits.h"
@@ -21,6 +22,10 @@ constexpr int kNeedsReadText = 8024;
 
 SetupDialog::SetupDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
     InstallClosePath(this);
+    // What the login offers (Transmit, the rows to edit) follows it at once: a login that ends
+    // while the window stays open (the login window, a pick of another controller whose codes had
+    // granted it) leaves nothing on offer until the window is next activated.
+    FollowLoginLevel(this, [this] { Form_Activate(); });
 }
 
 void SetupDialog::ReadBegins() {

@@ -11,7 +11,7 @@ namespace pelm {
 // it through its closeEvent, which drops edits not yet sent only when the operator agrees
 // (question 102) and then unloads the window. A close asked while the window's device work runs
 // waits until that work has ended. The window refreshes itself (Form_Activate) each time it is
-// shown or activated.
+// shown or activated, and each time the login changes (FollowLoginLevel).
 //
 // The values a window holds belong to the controller they were read from: its Transmit sends
 // them to that controller only.

@@ -121,7 +121,7 @@ void Genero_Parametri() {
             return;
         }
     }
-    const bool fromDevice = ParamTree.MenuFromDevice[static_cast<size_t>(sel->menu)];
+    const bool fromDevice = ParamTree.MenuReadOfCurrent(sel->menu);
     window->Frame1->setTitle(sel->caption + (fromDevice ? QStringLiteral(" (Device Value)")
                                                         : QStringLiteral(" (Local Value)")));
     if (CharsetLingua(SetupXState.Language) != 0) {

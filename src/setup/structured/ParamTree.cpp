@@ -267,6 +267,14 @@ uint8_t StructureFamily() {
     return ParamTree.Loaded && ParamTree.Family != 0 ? ParamTree.Family : CurrentDeviceType();
 }
 
+bool ParamTreeModel::MenuReadOfCurrent(int m) const {
+    if (m < 1 || m > kMaxMenu) {
+        return false;
+    }
+    const auto i = static_cast<size_t>(m);
+    return MenuFromDevice[i] && MenuReadFrom[i] == CurrentController();
+}
+
 QString InstrumentModelName() {
     return currentModelName();
 }

@@ -129,6 +129,10 @@ class ParamTreeModel {
     // The controller the values of menu m were last read from (none before a read); a value
     // file loaded since keeps it. They are written into no other controller.
     std::array<ControllerIdentity, kMaxMenu + 1> MenuReadFrom{};
+    // Menu m holds the values the controller in use gave at its last read, whole: a read of
+    // another controller (the one before a pick) is no read of this one, and its values are not
+    // shown as this device's nor taken for a read of it.
+    [[nodiscard]] bool MenuReadOfCurrent(int m) const;
 
     // A structure was loaded completely and may be used against the device.
     bool Loaded = false;

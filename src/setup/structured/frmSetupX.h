@@ -81,6 +81,9 @@ class frmSetupX : public QWidget, public AsksAtClose {
     void FindPreviousClick();
     // Shows or hides the debug functions.
     void FunzioniDebug(bool show);
+    // The login granted or ended (MostraLivelloUtente): the debug functions close without the
+    // advanced level, and the tree and the rows shown are laid out afresh for the level now.
+    void FollowLogin();
     // The folder of the debug functions' files: "Debug" in the per-user folder.
     [[nodiscard]] static QString DebugFolder();
 
@@ -164,6 +167,9 @@ class frmSetupX : public QWidget, public AsksAtClose {
     // off. Nothing that starts a transfer is on while one runs.
     void updateButtons();
     void setRowToBound(int which);
+    // The tree built afresh (for another language or level): the marks of the menus describe
+    // their values and stay.
+    void rebuildTreeKeepingMarks();
 
     friend void CaricoOggetti(frmSetupX& window, uint8_t n);
     friend void ScaricoOggetti(frmSetupX& window);
@@ -176,6 +182,8 @@ class frmSetupX : public QWidget, public AsksAtClose {
     // The structure file last taken by "S Setup", and the controller in use then.
     QString structurePath_;
     std::optional<ControllerIdentity> structureFor_;
+    // The access level the tree and the rows were last laid out at.
+    uint8_t levelLaidOut_ = 0;
     int16_t findPosition_ = 0;
     QString lastFindText_;
 };

@@ -13,6 +13,7 @@
 #include "base/DroppedWork.h"
 #include "base/Files.h"
 #include "base/FitText.h"
+#include "base/LoginLevelFollowers.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "base/Twips.h"
@@ -222,8 +223,11 @@ void frmSetupX::Form_Load() {
     Find->setMaxLength(20);
     InitVisualizzazione();
     SetupXState.AutoRead = chkAutoRead->isChecked();
+    levelLaidOut_ = AccessLevel;
     SelectLanguage(structureLanguageOf(LanguageIndex));
     updateButtons();
+    // The window stays open across a pick, whose controller's codes may have granted the login.
+    FollowLoginLevel(this, [this] { FollowLogin(); });
 }
 
 void frmSetupX::Form_Activate() {
@@ -311,6 +315,9 @@ void frmSetupX::runTransfer(const QString& action, const std::function<void()>& 
         transfer();
         transferRunning_ = false;
         updateButtons();
+        // A login that changed meanwhile (the transfer's own pick or restart) lays the rows out
+        // now.
+        FollowLogin();
     });
 }
 
@@ -334,14 +341,14 @@ void frmSetupX::Albero_NodeClick(QTreeWidgetItem* node) {
     const uint8_t m = NumeroDaChiave(QStringLiteral("M"), key);
     const uint8_t s = NumeroDaChiave(QStringLiteral("S"), key);
     const bool readsMenu = SetupXState.AutoRead && (s != 0 || ParamTree.SubmenuCount(m) == 0);
-    if (!readsMenu || ParamTree.MenuFromDevice[m]) {
+    if (!readsMenu || ParamTree.MenuReadOfCurrent(m)) {
         showNode(key);
         return;
     }
     runTransfer(QStringLiteral("node ") + key, [this, key, m] {
         SetupXState.NodeClickBusy = true;
         SetupXState.SelNode = key;
-        if (!ParamTree.MenuFromDevice[m]) {
+        if (!ParamTree.MenuReadOfCurrent(m)) {
             LeggoDev_Parametri(m);
         }
         showNode(key);
@@ -416,13 +423,32 @@ void frmSetupX::SelectLanguage(int language) {
         mnuL[i]->setChecked(i == language);
     }
     SetupXState.Language = static_cast<uint8_t>(language);
-    // The marks describe the values, not their names: a new language keeps them.
+    rebuildTreeKeepingMarks();
+    ScaricoOggetti(*this);
+}
+
+void frmSetupX::rebuildTreeKeepingMarks() {
     const auto changed = ParamTree.MenuChanged;
     const auto fromDevice = ParamTree.MenuFromDevice;
+    levelLaidOut_ = AccessLevel;
     Genero_AlberoSetup();
     ParamTree.MenuChanged = changed;
     ParamTree.MenuFromDevice = fromDevice;
-    ScaricoOggetti(*this);
+}
+
+void frmSetupX::FollowLogin() {
+    if (!AdvancedLogin) {
+        FunzioniDebug(false);
+    }
+    // Inside a transfer the rows are the transfer's; its end comes back here.
+    if (transferRunning_ || AccessLevel == levelLaidOut_) {
+        return;
+    }
+    // The nodes and rows laid out at the level before offered what the level now may not (an
+    // edit made then stays held back from Transmit); both follow the level now.
+    rebuildTreeKeepingMarks();
+    Genero_Parametri();
+    updateButtons();
 }
 
 void frmSetupX::watchRow(EditorRow& row) {

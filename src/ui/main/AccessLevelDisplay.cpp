@@ -4,6 +4,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include "base/LoginLevelFollowers.h"
 #include "base/OpenWindows.h"
 #include "state/AccessFlags.h"
 #include "ui/main/AccessTables.h"
@@ -37,6 +38,8 @@ void MostraLivelloUtente(QWidget& window) {
     if (auto* main = qobject_cast<frmMain*>(&window)) {
         main->applyStepLogin();
     }
+    // The windows left open that lay themselves out by the login follow it too.
+    TellLoginLevel();
 }
 
 void MostraLivelloUtente() {
@@ -45,6 +48,7 @@ void MostraLivelloUtente() {
         return;
     }
     updateAccessLevel();
+    TellLoginLevel();
 }
 
 }  // namespace pelm

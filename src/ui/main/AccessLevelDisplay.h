@@ -12,10 +12,12 @@ namespace pelm {
 [[nodiscard]] QString UserLevelText();
 
 // Sets AccessLevel from AdvancedLogin, shows the level in the status-bar panel
-// "UserLevel" of the window and applies the menu and toolbar tables to it.
+// "UserLevel" of the window and applies the menu and toolbar tables to it; the
+// windows that follow the login (FollowLoginLevel) lay themselves out afresh.
 void MostraLivelloUtente(QWidget& window);
 
-// The same on the main window; only AccessLevel changes while it is not loaded.
+// The same on the main window; while it is not loaded, AccessLevel and the windows
+// that follow the login.
 void MostraLivelloUtente();
 
 }  // namespace pelm

@@ -216,7 +216,9 @@ TEST_F(SetupWindowTest, NodesShowTheirPagesWithCaptions) {
     EXPECT_TRUE(window->Frame3->isHidden());
     EXPECT_TRUE(node("M03")->isExpanded());
 
+    // Read whole, of the controller in use.
     ParamTree.MenuFromDevice[2] = true;
+    ParamTree.MenuReadFrom[2] = CurrentController();
     show(QStringLiteral("M02"));
     EXPECT_EQ(window->Frame1->title(), QStringLiteral("M02 Measure (Device Value)"));
     SetupXState.Language = 7;
