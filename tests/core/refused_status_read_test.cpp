@@ -85,6 +85,7 @@ TEST(RefusedStatusRead, NoModeUnitOrAlarmOfAnEarlierReadStandsInAnyFamily) {
         EXPECT_FALSE(DeviceStatus.Manual || DeviceStatus.Automatic || DeviceStatus.Test);
         EXPECT_EQ(w.statusPanel(QStringLiteral("ManAut"))->text(), QStringLiteral("---"));
         EXPECT_EQ(TemperatureCaptions().join(QString()), QString());
+        EXPECT_EQ(w.labTemp()->text(), QStringLiteral("---")) << "a temperature in a unit unread";
         EXPECT_EQ(AlarmShown(c.family), QString());
         for (int i = 0; i < 4; ++i) {
             EXPECT_FALSE(w.stepSwitchable(i)) << "step " << i + 1;
