@@ -23,9 +23,31 @@ struct DeviceStatusRecord {
     bool Fahrenheit = false;         // Tarv and Nesk only
     uint16_t AlarmWord = 0;          // bit n - 1 = alarm n
     uint16_t AlarmWord2 = 0;         // Tarv and Nesk only: bit n - 17 = alarm n
-    QString AlarmBits;               // "0"/"1" per alarm, highest alarm first (16 or 32 characters)
+    QString AlarmBits;  // "0"/"1" per alarm, highest alarm first (16 or 32); empty: unknown
 
     bool operator==(const DeviceStatusRecord&) const = default;
+
+    // What a status read brings (the status byte, and a Tarv's temperature unit read with it)
+    // made unknown, as where an instrument begins: the one road of a status read that was refused
+    // or whose answer proved another request's, so that nothing judged from the mode (the step
+    // buttons and registers, the setup-mode question, the bank test) acts on an earlier read's
+    // mode. The alarm words are read on their own and stay as their read left them.
+    void forgetStatus() {
+        DeviceStatusRecord unknown;
+        unknown.AlarmWord = AlarmWord;
+        unknown.AlarmWord2 = AlarmWord2;
+        unknown.AlarmBits = AlarmBits;
+        *this = unknown;
+    }
+
+    // What an alarm read brings made unknown (no alarm named, AlarmBits empty): the one road of
+    // an alarm read that was refused or whose answer proved another request's. The status flag
+    // of an active alarm is the status read's and stays.
+    void forgetAlarms() {
+        AlarmWord = 0;
+        AlarmWord2 = 0;
+        AlarmBits.clear();
+    }
 };
 
 inline DeviceStatusRecord DeviceStatus;

@@ -20,8 +20,8 @@
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
-#include "state/CurrentInstrument.h"
 #include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
@@ -47,7 +47,7 @@ QStringList StepWrites(const TwoControllers& in, int address) {
 // (Read, Manual), so the IN button stays enabled and its click writes the manual-mode step
 // register 0x3005 to a Tarv now in test mode (where its command is lost). Measures, the set-point
 // and the step states become unknown at a refused read; the mode does not.
-TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedStatusReadLeavesNoModeOfAnEarlierRead) {
+TEST(ControllerFiguresFreshProbe, ARefusedStatusReadLeavesNoModeOfAnEarlierRead) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.first->setAutomatic();
     in.second->setManual();
@@ -75,7 +75,7 @@ TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedStatusReadLeavesNoModeOfAnEar
 // every alarm-word read is refused (the status byte still says an alarm is active). Alarm 1 stays
 // set in the family record and in the bits logged and shown: a refused alarm read leaves the
 // alarms of the read before standing as this controller's alarms now.
-TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedAlarmReadLeavesNoAlarmOfAnEarlierRead) {
+TEST(ControllerFiguresFreshProbe, ARefusedAlarmReadLeavesNoAlarmOfAnEarlierRead) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.second->setAlarm(true);
     in.second->setRegisters(0x1400, {0x0000, 0x0001});
@@ -97,7 +97,7 @@ TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedAlarmReadLeavesNoAlarmOfAnEar
 // Tarv A set to Fahrenheit (17.0.1), Tarv B picked, whose parameter reads are refused: its unit is
 // unknown (the temperature reads "---"), yet after B's status byte answers, the captions of the
 // temperature scale are drawn in Celsius (-25 to 100): a unit no read of B brought.
-TEST(ControllerFiguresFreshProbe, DISABLED_TheTemperatureScaleClaimsNoUnitNoReadBrought) {
+TEST(ControllerFiguresFreshProbe, TheTemperatureScaleClaimsNoUnitNoReadBrought) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.first->parameters().set(17, 0, 1, 1);
     in.second->addFault(Fault::exception(2).onFunction(4).onRegister(0x5004));
@@ -120,7 +120,7 @@ TEST(ControllerFiguresFreshProbe, DISABLED_TheTemperatureScaleClaimsNoUnitNoRead
 // The same on a Pelm: Pelm B picked, its alarm word (0x16) answers once with alarm 1; then alarm 1
 // goes, alarm 2 comes, and every alarm-word read is refused while the status byte says an alarm is
 // active. The alarm bits of the read before stand as B's alarms now.
-TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedPelmAlarmReadLeavesNoAlarmOfAnEarlierRead) {
+TEST(ControllerFiguresFreshProbe, ARefusedPelmAlarmReadLeavesNoAlarmOfAnEarlierRead) {
     TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.second->setStatus(0x02);
     in.second->setRegisters(0x16, {0x0000, 0x0001});
@@ -143,7 +143,7 @@ TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedPelmAlarmReadLeavesNoAlarmOfA
 // mode at its keypad and every status read of it is refused. DeviceStatus stays as read (Read,
 // Manual, and with them the autoset state that "B Setup" and the bank test judge through
 // CurrentStatusKnown), and the mode shown stays "MAN": a mode no answer of B tells any more.
-TEST(ControllerFiguresFreshProbe, DISABLED_ARefusedPelmStatusReadLeavesNoModeOfAnEarlierRead) {
+TEST(ControllerFiguresFreshProbe, ARefusedPelmStatusReadLeavesNoModeOfAnEarlierRead) {
     TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.second->setStatus(0x01);
     in.Start();

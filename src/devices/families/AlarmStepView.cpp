@@ -58,12 +58,18 @@ void showAlarms(uint8_t family, uint8_t& cursor) {
         DeviceStatus.AlarmBits = QString(kAlarms, QLatin1Char('0'));
         return;
     }
+    const FamilyData& d = FamilyRecord(family);
+    // The status byte flags an alarm, but no read of the alarm words names one (refused, or
+    // naming none): nothing of an alarm shown before stands for it.
+    if (std::none_of(d.Alarms.begin(), d.Alarms.end(), [](bool on) { return on; })) {
+        MostraErrore(QString());
+        return;
+    }
     w.ImageErr()->setVisible(TickFlags.Blink500ms);
     if (!TickFlags.Tick5s) {
         w.statusPanel(QStringLiteral("Alarm"))->setText(QString());
         return;
     }
-    const FamilyData& d = FamilyRecord(family);
     for (int n = cursor; n <= kAlarms; ++n) {
         if (d.Alarms[static_cast<size_t>(n)]) {
             MostraErrore(static_cast<int16_t>(n), TestoAllarmeFamiglia(family, n));

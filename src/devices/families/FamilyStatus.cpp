@@ -35,32 +35,41 @@ bool bit(unsigned value, int n) {
     return ((value >> n) & 1U) != 0;
 }
 
-// The six captions of the temperature scale, bottom to top, in the device's unit.
+// The six captions of the temperature scale, bottom to top, in the device's unit; none while no
+// read of this controller has told the unit.
 void showTemperatureScale() {
     frmMain& w = MainWindow();
+    const bool known = DeviceStatus.Celsius || DeviceStatus.Fahrenheit;
     for (int i = -1; i <= 4; ++i) {
         const int degrees = DeviceStatus.Fahrenheit ? (i + 1) * 50 - 20 : i * 25;
-        w.labtempscale(i + 1)->setText(FormatNumber(degrees, QStringLiteral("#0")));
+        w.labtempscale(i + 1)->setText(known ? FormatNumber(degrees, QStringLiteral("#0"))
+                                             : QString());
     }
 }
 
-// The status byte; nothing when the request failed. Should its answer prove another request's
-// by the pass's end, the status stands as before it, as a failed read leaves it.
+// The status is unknown after a refused read, as where the instrument began; so too when the
+// answer proves another request's by the pass's end.
+void statusUnknown() {
+    DeviceStatus.forgetStatus();
+    showTemperatureScale();
+    MostraModo(false);
+}
+
+// The status byte; nothing when the request failed.
 std::optional<uint8_t> readStatusByte() {
     if (!FamilyQuery(kReadStatus, 0, 0)) {
+        statusUnknown();
         return std::nullopt;
     }
-    TookFromLastAnswer(QStringLiteral("the status byte"), [before = DeviceStatus] {
-        // The alarm words are read on their own; only what the status byte brings goes back.
-        const DeviceStatusRecord alarms = DeviceStatus;
-        DeviceStatus = before;
-        DeviceStatus.AlarmWord = alarms.AlarmWord;
-        DeviceStatus.AlarmWord2 = alarms.AlarmWord2;
-        DeviceStatus.AlarmBits = alarms.AlarmBits;
-        showTemperatureScale();
-        MostraModo(false);
-    });
+    TookFromLastAnswer(QStringLiteral("the status byte"), statusUnknown);
     return static_cast<uint8_t>(RxBuf[kStatusByte]);
+}
+
+// The temperature unit read with a Tarv's status is unknown after a refused read.
+void unitUnknown() {
+    DeviceStatus.Celsius = false;
+    DeviceStatus.Fahrenheit = false;
+    showTemperatureScale();
 }
 
 void endStatus() {
@@ -113,20 +122,19 @@ std::optional<uint8_t> neskCode(int32_t parameter) {
 }
 
 void readAlarms(uint8_t family, int32_t reg) {
+    FamilyData& d = FamilyRecord(family);
+    // A refused read, or one whose answer proves another request's, names no alarm: the alarms
+    // of a read before are not this controller's alarms now.
+    const auto unknown = [&d] {
+        DeviceStatus.forgetAlarms();
+        d.Alarms = {};
+    };
     if (!FamilyQuery(kReadInput, reg, 2)) {
+        unknown();
         eventPump().processEvents();
         return;
     }
-    FamilyData& d = FamilyRecord(family);
-    // Alarms of another request's answer are not judged: they stand as a failed read leaves them.
-    TookFromLastAnswer(QStringLiteral("the alarm words"),
-                       [&d, word = DeviceStatus.AlarmWord, word2 = DeviceStatus.AlarmWord2,
-                        bits = DeviceStatus.AlarmBits, alarms = d.Alarms] {
-                           DeviceStatus.AlarmWord = word;
-                           DeviceStatus.AlarmWord2 = word2;
-                           DeviceStatus.AlarmBits = bits;
-                           d.Alarms = alarms;
-                       });
+    TookFromLastAnswer(QStringLiteral("the alarm words"), unknown);
     DeviceStatus.AlarmWord2 = static_cast<uint16_t>(RxWord(3));
     DeviceStatus.AlarmWord = static_cast<uint16_t>(RxWord(5));
     // Rebuilt from every read: a read of two zero words clears what an earlier one set.
@@ -161,17 +169,13 @@ void LeggoDev_Status_Tarv() {
         DeviceStatus.AlarmActive = bit(*status, 4);
         int32_t unit = 0;
         if (LeggoParametro(17, 0, 1, unit, 1, false)) {
-            TookFromLastAnswer(
-                QStringLiteral("the temperature unit"),
-                [celsius = DeviceStatus.Celsius, fahrenheit = DeviceStatus.Fahrenheit] {
-                    DeviceStatus.Celsius = celsius;
-                    DeviceStatus.Fahrenheit = fahrenheit;
-                    showTemperatureScale();
-                });
+            TookFromLastAnswer(QStringLiteral("the temperature unit"), unitUnknown);
             DeviceStatus.Fahrenheit = unit != 0;
             DeviceStatus.Celsius = !DeviceStatus.Fahrenheit;
+            showTemperatureScale();
+        } else {
+            unitUnknown();
         }
-        showTemperatureScale();
     }
     endStatus();
 }

@@ -46,6 +46,7 @@ constexpr int kNotManualText = 8;
 constexpr int kExternalAlarm = 12;  // shown as "E.AL" outside edition 1
 
 const QString kNoAlarmBits = QStringLiteral("0000000000000000");
+const QString kNoFigure = QStringLiteral("---");
 
 enum Mode : uint8_t { NoMode = 0, ManualMode = 1, AutomaticMode = 2, TestMode = 3 };
 
@@ -53,10 +54,14 @@ bool bit(uint8_t byte, int n) {
     return ((byte >> n) & 1U) != 0;
 }
 
-void showTemperatureScale(frmMain& w, bool fahrenheit) {
+// The six captions in the unit the status tells; none while no status read of this controller
+// has told it.
+void showTemperatureScale(frmMain& w) {
+    const bool fahrenheit = DeviceStatus.PelmFahrenheit;
     for (int k = 0; k < 6; ++k) {
         const int degrees = fahrenheit ? 50 * k - 20 : 25 * k - 25;
-        w.labtempscale(k)->setText(FormatNumber(degrees, QStringLiteral("#0")));
+        w.labtempscale(k)->setText(DeviceStatus.Read ? FormatNumber(degrees, QStringLiteral("#0"))
+                                                     : QString());
     }
 }
 
@@ -114,9 +119,10 @@ void clearAlarm() {
 
 // The status byte's picture: the flags decoded from it and what is drawn of them.
 void showStatus(frmMain& w, bool changed) {
-    showTemperatureScale(w, DeviceStatus.PelmFahrenheit);
+    showTemperatureScale(w);
     w.statusPanel(QStringLiteral("Autoset"))
-        ->setText(GetText(kAutosetTexts.idOf(DeviceStatus.AutosetState)));
+        ->setText(DeviceStatus.Read ? GetText(kAutosetTexts.idOf(DeviceStatus.AutosetState))
+                                    : kNoFigure);
     if (changed) {
         showStatusChange(w);
     }
@@ -136,6 +142,19 @@ void showAlarm() {
         w.ImageErr()->setVisible(false);
         w.statusPanel(QStringLiteral("Alarm"))->setText(QString());
     }
+}
+
+// A refused status read, or one whose answer proves another request's, leaves the status unknown
+// as where the instrument began: the step buttons, the mode shown and whatever is judged from the
+// mode wait for a read that answers, which counts as a change whatever its byte.
+void statusUnknown() {
+    DeviceStatus.forgetStatus();
+    PelmViewCache.StatusByte = -1;
+    frmMain& w = MainWindow();
+    showStatus(w, true);
+    // The mode panel says no mode, whatever mode it last showed.
+    MostraModo(true);
+    clearAlarm();
 }
 
 }  // namespace
@@ -179,25 +198,18 @@ void LeggoDev_Status() {
         return;
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kStatusFunction, 0, 0);
-    if (QueryOk) {
+    if (!QueryOk) {
+        statusUnknown();
+    } else {
         frmMain& w = MainWindow();
         const uint8_t status = RxBuf[2];
         const bool changed = status != PelmViewCache.StatusByte;
-        // A status byte of another request's answer leaves the flags as a failed read does, and
-        // the alarms judged from it as they stood before.
+        // A status byte of another request's answer leaves the flags as a refused read does;
+        // the alarm word read after it is that read's own and stays.
         TookFromLastAnswer(QStringLiteral("the status byte"),
-                           [before = DeviceStatus, byteBefore = PelmViewCache.StatusByte,
-                            powerBefore = CurrentInstrument.ShowStepPower, status] {
-                               DeviceStatus = before;
+                           [powerBefore = CurrentInstrument.ShowStepPower] {
                                CurrentInstrument.ShowStepPower = powerBefore;
-                               PelmViewCache.StatusByte = byteBefore;
-                               showStatus(MainWindow(), byteBefore != status);
-                               MostraModo(false);
-                               if (DeviceStatus.AlarmActive) {
-                                   showAlarm();
-                               } else {
-                                   clearAlarm();
-                               }
+                               statusUnknown();
                            });
         decodeStatus(status);
         showStatus(w, changed);
@@ -259,17 +271,16 @@ void LeggoDev_StatoAllarmi() {
 
 void LeggoDev_StatoAllarmi(int16_t slot) {
     QueryOk = ModBusQuery(slot, kReadInput, kAlarmWordRegister, 2);
+    // A refused read, or an alarm word of another request's answer, names no alarm: the alarms
+    // of a read before are not the controller's alarms now.
     if (!QueryOk) {
+        DeviceStatus.forgetAlarms();
         return;
     }
-    // An alarm word of another request's answer is not judged: the alarms stand as a failed read
-    // leaves them.
-    TookFromLastAnswer(QStringLiteral("the alarm word"),
-                       [word = DeviceStatus.AlarmWord, bits = DeviceStatus.AlarmBits] {
-                           DeviceStatus.AlarmWord = word;
-                           DeviceStatus.AlarmBits = bits;
-                           showAlarm();
-                       });
+    TookFromLastAnswer(QStringLiteral("the alarm word"), [] {
+        DeviceStatus.forgetAlarms();
+        showAlarm();
+    });
     const auto word = static_cast<uint16_t>(static_cast<uint32_t>(RxValore(3, 2)) & 0xFFFFU);
     DeviceStatus.AlarmWord = word;
     // Rebuilt from every word read, a cleared alarm word clears the bits as well.

@@ -18,15 +18,18 @@ void LeggoDev_Ciclo();
 // Reads the status byte (function 7) into DeviceStatus, refreshes the temperature scale, the
 // autoset panel and, when the byte changed, the step buttons, the mode panel and the step-power
 // panels; then the mode indicator. A Pelm has no automatic bit: outside manual mode it is
-// automatic, and never in test mode.
+// automatic, and never in test mode. A refused read leaves the status unknown (no mode, no
+// autoset state, no temperature captions, the step buttons off) until a read answers.
 void LeggoDev_Status();
 
 // Shows the first active alarm (the icon and the status-bar text blink with Blink500ms), or
-// clears the alarm display when the status byte reports no alarm or the alarm word names none.
+// clears the alarm display when the status byte reports no alarm (or is unknown) or the alarm
+// word names none.
 void MostraAllarme();
 
 // Reads the alarm word (register 0x16) into DeviceStatus.AlarmWord and AlarmBits; a failed
-// read leaves both as they were. Runs only while the current instrument is a Pelm.
+// read leaves both unknown (DeviceStatus.forgetAlarms). Runs only while the current instrument
+// is a Pelm.
 void LeggoDev_StatoAllarmi();
 
 // The same read from the instrument at the given slot, whatever its family (answer mode asks

@@ -112,6 +112,13 @@ void showFirstOverload(int32_t overload, bool all) {
 }
 
 void showTemperature(int16_t celsius, bool all) {
+    // The unit comes with the controller's status: until a status read of it answers, no figure
+    // is told in a unit no read brought.
+    if (!DeviceStatus.Read) {
+        ShowTemperatureUnknown();
+        PelmViewCache.Temperature = -1;
+        return;
+    }
     const bool fahrenheit = DeviceStatus.PelmFahrenheit;
     if (!all && celsius == PelmViewCache.Temperature &&
         fahrenheit == PelmViewCache.TemperatureInFahrenheit) {

@@ -378,7 +378,8 @@ Next waitMeasured() {
     if (measurementSilenced()) {
         return stopSilentMeasurement();
     }
-    if (DeviceStatus.Busy) {
+    // Busy, or a status read refused since (the busy bit unknown): not known to be done yet.
+    if (DeviceStatus.Busy || !DeviceStatus.Read) {
         return std::nullopt;
     }
     measuring.reset();

@@ -68,34 +68,41 @@ TEST_F(StatusTest, StatusByteGivesModeAlarmAndTemperatureUnit) {
     }
 }
 
-TEST_F(StatusTest, FailedReadsKeepWhatWasKnown) {
+// A failed read leaves what it brings unknown, never as a read before left it.
+TEST_F(StatusTest, FailedReadsLeaveWhatTheyBringUnknown) {
     sim::SimController* tarv = connect(Family::Tarv);
     tarv->setStatus(0x12);
     tarv->parameters().set(17, 0, 1, 1);
     LeggoDev_Status_Tarv();
     ASSERT_TRUE(DeviceStatus.Fahrenheit);
 
-    // A failed unit read keeps Fahrenheit and writes its captions.
+    // A failed unit read leaves no unit, and the scale without captions.
     tarv->setStatus(0x04);
     tarv->parameters().set(17, 0, 1, 0);
     tarv->addFault(failing(0x5004).forTimes(1));
     MainWindow().labtempscale(0)->setText(QStringLiteral("x"));
     LeggoDev_Status_Tarv();
     EXPECT_TRUE(DeviceStatus.Automatic);
-    EXPECT_TRUE(DeviceStatus.Fahrenheit);
+    EXPECT_FALSE(DeviceStatus.Fahrenheit);
     EXPECT_FALSE(DeviceStatus.Celsius);
-    EXPECT_EQ(scaleCaptions(), kFahrenheitScale);
+    EXPECT_EQ(scaleCaptions(), QStringList(6, QString()));
 
-    // A failed status byte changes no flag and no caption, and reads no unit.
+    // A failed status byte leaves no mode, alarm flag or unit, reads no unit, and draws no caption.
     tarv->setStatus(0x12);
+    tarv->parameters().set(17, 0, 1, 1);
+    LeggoDev_Status_Tarv();
+    ASSERT_TRUE(DeviceStatus.Fahrenheit);
     tarv->addFault(failingFunction(7).forTimes(1));
     MainWindow().labtempscale(0)->setText(QStringLiteral("x"));
     clearRequests();
     LeggoDev_Status_Tarv();
     EXPECT_EQ(requests(), QStringList({"1.7.0.0"}));
-    EXPECT_TRUE(DeviceStatus.Automatic);
+    EXPECT_FALSE(DeviceStatus.Read);
+    EXPECT_FALSE(DeviceStatus.Automatic);
     EXPECT_FALSE(DeviceStatus.Manual);
-    EXPECT_EQ(MainWindow().labtempscale(0)->text(), QStringLiteral("x"));
+    EXPECT_FALSE(DeviceStatus.AlarmActive);
+    EXPECT_FALSE(DeviceStatus.Fahrenheit || DeviceStatus.Celsius);
+    EXPECT_EQ(scaleCaptions(), QStringList(6, QString()));
 }
 
 TEST_F(StatusTest, ReadersLeaveAnotherFamilyAlone) {
@@ -198,11 +205,15 @@ TEST_F(StatusTest, AlarmWordsAreRebuiltFromEveryRead) {
             EXPECT_EQ(record.Alarms[static_cast<size_t>(n)], n == 16 || n == 17) << n;
         }
 
-        // A failed read keeps everything.
+        // A failed read names no alarm: those of the read before are not the alarms now.
         d->addFault(failing(reg).forTimes(1));
         read();
-        EXPECT_EQ(DeviceStatus.AlarmBits, bits);
-        EXPECT_TRUE(record.Alarms[16]);
+        EXPECT_EQ(DeviceStatus.AlarmBits, QString());
+        EXPECT_EQ(DeviceStatus.AlarmWord, 0);
+        EXPECT_EQ(DeviceStatus.AlarmWord2, 0);
+        for (int n = 0; n <= 32; ++n) {
+            EXPECT_FALSE(record.Alarms[static_cast<size_t>(n)]) << n;
+        }
 
         // Two zero words clear what the first read set.
         d->setRegisters(reg, {0x0000, 0x0000});

@@ -154,14 +154,20 @@ TEST_F(PelmCycle, StepPowerPanelsShowMeasuredPowersUnlessTheEditionHidesThem) {
     }
 }
 
-TEST_F(PelmCycle, AFailedStatusReadChangesNothing) {
+// A failed status read leaves nothing of the read before standing: the mode, the phases and the
+// autoset state are unknown, as where the instrument began, and the next read that answers counts
+// as a change whatever its byte.
+TEST_F(PelmCycle, AFailedStatusReadLeavesTheStatusUnknown) {
     status(0x85);
+    ASSERT_EQ(modePanel(), QStringLiteral("MAN"));
     pelm->addFault(sim::Fault::badChecksum().onFunction(7));
     status(0x00);
-    EXPECT_TRUE(DeviceStatus.Manual);
-    EXPECT_TRUE(DeviceStatus.ThreePhase);
-    EXPECT_EQ(PelmViewCache.StatusByte, 0x85);
-    EXPECT_EQ(modePanel(), QStringLiteral("MAN"));
+    EXPECT_FALSE(DeviceStatus.Read);
+    EXPECT_FALSE(DeviceStatus.Manual);
+    EXPECT_FALSE(DeviceStatus.ThreePhase);
+    EXPECT_EQ(PelmViewCache.StatusByte, -1);
+    EXPECT_EQ(modePanel(), QStringLiteral("---"));
+    EXPECT_EQ(text(QStringLiteral("Autoset")), QStringLiteral("---"));
 }
 
 TEST_F(PelmCycle, FirstActiveAlarmInEachEditionsNumbering) {
@@ -235,12 +241,16 @@ TEST_F(PelmCycle, AlarmDisplayClearsWithTheFlagAndWithAnEmptyAlarmWord) {
     EXPECT_EQ(DeviceStatus.AlarmBits, QStringLiteral("0000000000000000"));
 }
 
-TEST_F(PelmCycle, AFailedAlarmWordReadKeepsNamingTheAlarmFoundBefore) {
+// A failed alarm-word read names no alarm: the alarm the read before found is not shown as the
+// controller's alarm now.
+TEST_F(PelmCycle, AFailedAlarmWordReadNamesNoAlarmOfTheReadBefore) {
     alarm(0x0004);
+    ASSERT_TRUE(text(QStringLiteral("lblError")).contains(QStringLiteral("A03")));
     pelm->addFault(sim::Fault::badChecksum().onRegister(pelmreg::kAlarmWord));
     alarm(0x0001);
-    EXPECT_EQ(DeviceStatus.AlarmWord, 0x0004);
-    EXPECT_TRUE(text(QStringLiteral("lblError")).contains(QStringLiteral("A03")));
+    EXPECT_EQ(DeviceStatus.AlarmWord, 0);
+    EXPECT_EQ(DeviceStatus.AlarmBits, QString());
+    EXPECT_EQ(text(QStringLiteral("lblError")), QString());
 }
 
 TEST_F(PelmCycle, OnePassAsksExactlyWhatItNeeds) {

@@ -80,5 +80,21 @@ TEST_F(PelmVoidAfterwards, AStatusByteOfAReplyFollowedByAnotherLeavesTheModeAsIt
     EXPECT_FALSE(voidLines().filter(QStringLiteral("status byte")).isEmpty());
 }
 
+// The status byte's reply (alarm active) is another read's, and the alarm word read after it
+// answered with alarm 1: making the status unknown takes back only what the status read wrote.
+// The alarm word is its own read's and stands, as the Tarv and Nesk keep theirs.
+TEST_F(PelmVoidAfterwards, AStatusByteOfAReplyFollowedByAnotherLeavesTheAlarmWordReadAfterIt) {
+    CurrentInstrument.RefreshAll = false;
+    script.push(followed(statusReply(0x02), statusReply(0x00)));
+    script.push(rtu({1, 4, 4, 0, 0, 0, 1}));
+    script.push(blockReply(95, 25, 0, 50));
+    LeggoDev_Ciclo();
+
+    EXPECT_FALSE(DeviceStatus.Read);
+    EXPECT_EQ(DeviceStatus.AlarmWord, 1);
+    EXPECT_EQ(DeviceStatus.AlarmBits, QStringLiteral("0000000000000001"));
+    EXPECT_FALSE(voidLines().filter(QStringLiteral("status byte")).isEmpty());
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -373,6 +373,12 @@ TEST_F(BankTestStates, TheWaitsCountTheWindowTimerAndTheBusyBit) {
     TestStep();
     TestStep();
     EXPECT_EQ(TestState, 9);
+    // A status read refused since leaves the busy bit unknown: the measurement is not taken for
+    // done until a read tells it.
+    DeviceStatus.forgetStatus();
+    TestStep();
+    EXPECT_EQ(TestState, 9);
+    DeviceStatus.Read = true;
     DeviceStatus.Busy = false;
     TestStep();
     EXPECT_EQ(TestState, 10);
