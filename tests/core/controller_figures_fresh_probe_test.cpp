@@ -8,17 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include "base/OpenWindows.h"
 #include "core/MainLoop.h"
 #include "core/TwoControllers.h"
 #include "core/windows/frmLogin.h"
 #include "devices/families/FamilyLink.h"
-#include "setup/structured/ParamTree.h"
 #include "setup/structured/SetupTree.h"
-#include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
