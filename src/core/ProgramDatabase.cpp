@@ -285,7 +285,39 @@ QString& openedPath() {
     return path;
 }
 
-bool createSchema(QSqlDatabase& db, QString* errorText) {
+// A file made by this very opening holds nothing to lose yet: its schema is written without
+// waiting for the disk (a journal, its folder and the file flushed, four waits at the first
+// start), and the connection then flushes as it did before, for every record written after.
+// A machine that stops meanwhile leaves a file not closed cleanly, checked whole at the next start.
+class FlushesHeldWhileNew {
+  public:
+    FlushesHeldWhileNew(QSqlDatabase& db, bool fileIsNew) : db_(db) {
+        if (!fileIsNew) {
+            return;
+        }
+        QSqlQuery query(db_);
+        kept_ = pragmaValue(query, QStringLiteral("synchronous"));
+        if (kept_ >= 0 && !query.exec(QStringLiteral("PRAGMA synchronous = OFF"))) {
+            kept_ = -1;
+        }
+    }
+    ~FlushesHeldWhileNew() {
+        if (kept_ < 0) {
+            return;
+        }
+        QSqlQuery query(db_);
+        static_cast<void>(query.exec(QStringLiteral("PRAGMA synchronous = %1").arg(kept_)));
+    }
+    FlushesHeldWhileNew(const FlushesHeldWhileNew&) = delete;
+    FlushesHeldWhileNew& operator=(const FlushesHeldWhileNew&) = delete;
+
+  private:
+    QSqlDatabase& db_;
+    qint64 kept_ = -1;
+};
+
+bool createSchema(QSqlDatabase& db, bool fileIsNew, QString* errorText) {
+    const FlushesHeldWhileNew flushes(db, fileIsNew);
     DbTransaction transaction(db, QStringLiteral("ApriDatabase"));
     if (!transaction.begin(DbTransaction::Lock::Deferred, errorText)) {
         return false;
@@ -357,6 +389,7 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
     if (!DatabaseFilesRegular(path, errorText)) {
         return false;
     }
+    const bool fileIsNew = NothingAt(path);
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ProgramDbConnection));
     db.setDatabaseName(path);
@@ -403,7 +436,7 @@ bool OpenProgramDatabase(const QString& path, QString* errorText) {
         db.close();
         return false;
     }
-    if (!current && !createSchema(db, errorText)) {
+    if (!current && !createSchema(db, fileIsNew, errorText)) {
         db.close();
         return false;
     }

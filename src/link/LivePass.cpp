@@ -39,6 +39,12 @@ int LivePass::commit() {
     if (passes.size() != depth_ + 1) {
         return 0;
     }
+    // A pass that took nothing has nothing to make unknown: the look would only cost a system
+    // call at every 20 ms pass of the loop. Bytes that came meanwhile are found all the same,
+    // before the next request goes.
+    if (passes.back().empty()) {
+        return 0;
+    }
     LookAfterReplies();
     // Taken out first: what an unknown action reads again is noted afresh.
     std::vector<Taking> takings = std::exchange(passes.back(), {});

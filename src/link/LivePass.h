@@ -24,8 +24,9 @@ class LivePass {
     LivePass& operator=(const LivePass&) = delete;
 
     // At the end of the pass: one look, without waiting, at the link for bytes after the last
-    // answer, then every value whose answer was proven another request's is made unknown.
-    // Answers how many were. Only the pass opened last commits (0 otherwise).
+    // answer, then every value whose answer was proven another request's is made unknown; a
+    // pass that took nothing does not look. Answers how many were. Only the pass opened last
+    // commits (0 otherwise).
     int commit();
 
   private:

@@ -47,6 +47,24 @@ TEST_F(ProgramDatabaseTest, CreatedFromTheSchemaWhenMissing) {
     EXPECT_EQ(query.value(0).toInt(), 1);
 }
 
+// A new file's schema goes without flushes; what is written afterwards is flushed as in a file
+// that stood before.
+TEST_F(ProgramDatabaseTest, ANewFileFlushesAfterItsSchemaAsOneThatStood) {
+    const auto synchronous = [] {
+        QSqlQuery query(LogDb());
+        return query.exec(QStringLiteral("PRAGMA synchronous")) && query.next()
+                   ? query.value(0).toInt()
+                   : -1;
+    };
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    const int whenNew = synchronous();
+    CloseProgramDatabase();
+    ASSERT_TRUE(OpenProgramDatabase(path()));
+    const int whenStood = synchronous();
+    EXPECT_GT(whenStood, 0);
+    EXPECT_EQ(whenNew, whenStood);
+}
+
 TEST_F(ProgramDatabaseTest, ReopeningKeepsTheRecordsAndCompactionKeepsThemToo) {
     ASSERT_TRUE(OpenProgramDatabase(path()));
     {
