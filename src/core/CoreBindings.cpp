@@ -7,6 +7,7 @@
 
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "core/EndBehindTheWayOut.h"
 #include "core/EndProcess.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
@@ -136,6 +137,9 @@ void BindCoreOperations() {
     setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
     SaveSettingsOnClose = SaveSettingsAtEnd;
+    SettingsDecidedOnClose = [](SettingsAtEnd settings) {
+        TheWayOutLeavesTheSettings(settings == SettingsAtEnd::Kept);
+    };
     SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
 }
 
