@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "base/OperatorWaits.h"
 #include "base/SessionEndState.h"
 #include "base/WindowFreeze.h"
 
@@ -47,12 +48,13 @@ bool AsksAtClose::letGoNow(bool& letGo) {
     if (!AsksAtCloseNow()) {
         return true;
     }
-    if (!SessionInsisting()) {
+    if (!NoAnswerCanCome()) {
         letGo = AskAtClose();
     }
-    // The session insisted before the question or while it waited (its box is then closed with
-    // its escape answer, which is no answer of the operator's): the edit goes, said in the log.
-    if (!letGo && SessionInsisting()) {
+    // Nobody will answer, or the session insisted before the question or while it waited (its box
+    // is then closed with its escape answer, which is no answer of the operator's): the edit goes,
+    // said in the log. The window is let go, so that its own close asks nothing after.
+    if (!letGo && NoAnswerCanCome()) {
         letGo = true;
         const auto* window = dynamic_cast<const QWidget*>(this);
         QString name;

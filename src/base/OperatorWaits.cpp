@@ -68,12 +68,8 @@ bool letsGo(QWidget* window) {
     if (asks == nullptr || !asks->AsksAtCloseNow()) {
         return true;
     }
-    if (nobodyAnswers) {
-        WriteLog(QStringLiteral("[SessionEnd] the edits not sent are dropped: ") +
-                 window->windowTitle());
-        return true;
-    }
-    if (askedBefore(window) && !SessionInsisting()) {
+    // Where nobody answers, the window's own question lets it go (and logs the edit dropped).
+    if (askedBefore(window) && !SessionInsisting() && !nobodyAnswers) {
         return false;
     }
     askedOnce().append(window);
@@ -113,6 +109,10 @@ void NobodyAnswersFromNowOn() {
 
 bool NobodyAnswers() {
     return nobodyAnswers;
+}
+
+bool NoAnswerCanCome() {
+    return nobodyAnswers || SessionInsisting();
 }
 
 }  // namespace pelm

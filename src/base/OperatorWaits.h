@@ -24,4 +24,9 @@ bool CloseInnermostOperatorWait();
 void NobodyAnswersFromNowOn();
 [[nodiscard]] bool NobodyAnswers();
 
+// No answer of the operator's can come: nobody answers any more, or the session insists on its
+// end. A window's question is not asked then (its edit goes, the debug log naming the window), and
+// a failure is logged rather than told.
+[[nodiscard]] bool NoAnswerCanCome();
+
 }  // namespace pelm

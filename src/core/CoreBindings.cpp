@@ -9,6 +9,7 @@
 #include "base/DroppedWork.h"
 #include "base/LoopOperations.h"
 #include "base/OpenWindows.h"
+#include "core/EndBehindTheWayOut.h"
 #include "core/EndProcess.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
@@ -139,6 +140,9 @@ void BindCoreOperations() {
     setRealLoopOps(realLoopOperations());
     SetBuiltInFormFactories(builtInFactories());
     SaveSettingsOnClose = SaveSettingsAtEnd;
+    SettingsDecidedOnClose = [](SettingsAtEnd settings) {
+        TheWayOutLeavesTheSettings(settings == SettingsAtEnd::Kept);
+    };
     SetTransferWait({&Wait_Start, &Wait_Step, &Wait_Text, &Wait_Close});
     // A word asked while a request posted before it waits for the pass waits there too.
     SetFirstRequestWaiting(&FirstPostedWaiting);

@@ -37,6 +37,7 @@ std::function<void()> keptSteps;
 NobodyAnswers nobody;
 bool armed = false;
 bool wayOutTaken = false;
+bool settingsLeft = false;
 
 void onProcessEnd() {
     if (!std::exchange(armed, false) || !keptSteps) {
@@ -72,8 +73,12 @@ void TheWayOutIsTaken() {
     wayOutTaken = true;
 }
 
-bool TheWayOutWasTaken() {
-    return wayOutTaken;
+void TheWayOutLeavesTheSettings(bool leaves) {
+    settingsLeft = leaves;
+}
+
+bool AnEndBehindTheWayOutWritesTheSettings() {
+    return !wayOutTaken && !settingsLeft;
 }
 
 void TheClosingStepsAreDone() {

@@ -25,7 +25,15 @@ void CatchEndsBehindTheWayOutFromHere();
 // closing steps follow, and an end while they run (a box of theirs waits when the display goes)
 // still closes the files: the steps stay armed until TheClosingStepsAreDone.
 void TheWayOutIsTaken();
-[[nodiscard]] bool TheWayOutWasTaken();
+
+// The way out has decided to leave the settings file as it stands (Exit), from the moment the
+// windows let the end go; false again when a kept edit stops it or an end that joins it asks for
+// the settings written.
+void TheWayOutLeavesTheSettings(bool leaves);
+
+// True when an end behind the way out writes the settings: the way out is not over, and has not
+// chosen to leave them as they stand (a promise the end's own questions do not undo).
+[[nodiscard]] bool AnEndBehindTheWayOutWritesTheSettings();
 
 // The closing steps are over: an end from here on keeps nothing more.
 void TheClosingStepsAreDone();

@@ -1,6 +1,5 @@
 #include "core/SettingsAtEnd.h"
 
-#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
@@ -8,28 +7,15 @@
 
 #include "base/RegularFile.h"
 #include "core/SettingsFile.h"
-#include "state/AccessFlags.h"
 
 namespace pelm {
 namespace {
 
-// The settings as the file would hold them, where the password is written sealed afresh at each
-// save (a new nonce): in its place, a digest of the password itself, so that unchanged settings
-// compare equal. Nothing of it is written anywhere.
-[[nodiscard]] std::optional<QStringList> comparable() {
-    std::optional<QStringList> lines = SettingsSnapshot();
-    if (!lines) {
-        return std::nullopt;
-    }
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(UserPassword.toUtf8(), QCryptographicHash::Sha256).toHex());
-    for (QString& line : *lines) {
-        if (line.startsWith(QLatin1String("[PAS]="))) {
-            line = QStringLiteral("[PAS]") + digest;
-        }
-    }
-    lines->prepend(SettingsFilePath());
-    return lines;
+// Settings lines as they compare, with the file they are (or would be) written to.
+[[nodiscard]] QStringList comparable(const QStringList& lines) {
+    QStringList compared = ComparableSettings(lines);
+    compared.prepend(SettingsFilePath());
+    return compared;
 }
 
 // What the settings file was last written with by this run, and where.
@@ -37,12 +23,15 @@ std::optional<QStringList> written;
 
 }  // namespace
 
-void NoteSettingsWritten() {
-    written = comparable();
+void NoteSettingsWritten(const QStringList& lines) {
+    written = comparable(lines);
 }
 
 bool SaveSettingsAtEnd(SaveFailure failure) {
-    const std::optional<QStringList> now = comparable();
+    std::optional<QStringList> now = SettingsSnapshot();
+    if (now) {
+        now = comparable(*now);
+    }
     // A file gone meanwhile is written again.
     if (now && written == now && !NothingAt(SettingsFilePath())) {
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm {
@@ -11,7 +13,8 @@ namespace pelm {
 // once. A failure is told in a box, or only logged (SaveFailure::Logged) where nobody may answer.
 [[nodiscard]] bool SaveSettingsAtEnd(SaveFailure failure);
 
-// The settings file was written with the settings in memory (every save calls it).
-void NoteSettingsWritten();
+// The settings file was written with these lines, built from the settings in memory (every save
+// calls it).
+void NoteSettingsWritten(const QStringList& lines);
 
 }  // namespace pelm

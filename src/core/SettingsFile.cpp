@@ -1,6 +1,7 @@
 #include "core/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -1190,11 +1191,22 @@ void RestoreSettings(const QStringList& snapshot) {
     finishReading();
 }
 
+QStringList ComparableSettings(QStringList lines) {
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(UserPassword.toUtf8(), QCryptographicHash::Sha256).toHex());
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("[PAS]="))) {
+            line = QStringLiteral("[PAS]") + digest;
+        }
+    }
+    return lines;
+}
+
 namespace {
 
-// Writes the file; false when it cannot be written, with why in the words the operator is told.
-[[nodiscard]] bool writeSettingsFile(QString& why) {
-    QStringList lines;
+// Writes the file with the lines built once; false when it cannot be written, with why in the
+// words the operator is told. The lines written go to lines.
+[[nodiscard]] bool writeSettingsFile(QStringList& lines, QString& why) {
     if (!settingsFileReplaceable(why)) {
         return false;
     }
@@ -1218,8 +1230,9 @@ namespace {
 
 bool SalvaOpzioni(QString* why) {
     QString failure;
-    if (writeSettingsFile(failure)) {
-        NoteSettingsWritten();
+    QStringList lines;
+    if (writeSettingsFile(lines, failure)) {
+        NoteSettingsWritten(lines);
         return true;
     }
     WriteLog(QStringLiteral("[SalvaOpzioni] cannot write ") + SettingsFilePath() +

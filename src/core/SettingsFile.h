@@ -95,6 +95,11 @@ void ForgetSettingsFileReading();
 // file: never the first-installation window, never an emptied data log.
 void RestoreSettings(const QStringList& snapshot);
 
+// Settings lines (a snapshot, or the lines a save wrote) in the form two of them compare by: the
+// password, sealed afresh at each save (a new nonce), stands as a digest of the password in
+// memory, so that unchanged settings compare equal. Nothing of it is written anywhere.
+[[nodiscard]] QStringList ComparableSettings(QStringList lines);
+
 // Writes the whole file from the records, through a temporary file, so that a failed write
 // leaves the previous file as it was. A failure is logged, and its reason goes to why; without
 // why (a caller that tells nothing itself) it is answered with a beep.

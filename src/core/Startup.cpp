@@ -468,10 +468,10 @@ int Main(int argc, char** argv) {
     // A display that goes away under the program (the main window is shown during the start,
     // the event loop comes later) keeps what the close box keeps: the settings once they were
     // read (nobody chose to leave them as they were), the databases and the lock.
-    // Once the way out is taken, it has written the settings or chosen to leave them (Exit): the
-    // files are all that is left to keep then.
+    // Once the way out has chosen to leave the settings as they stand (Exit), or is over, the files
+    // are all that is left to keep.
     KeepWhatAnEndBehindTheWayOutWouldLose([] {
-        if (settingsReadThisRun && !TheWayOutWasTaken() && SaveSettingsOnClose) {
+        if (settingsReadThisRun && AnEndBehindTheWayOutWritesTheSettings() && SaveSettingsOnClose) {
             static_cast<void>(SaveSettingsOnClose(SaveFailure::Logged));
         }
         CloseProgramFiles();

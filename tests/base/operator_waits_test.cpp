@@ -8,9 +8,12 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "base/AsksAtClose.h"
 #include "base/NestedWait.h"
 #include "base/OperatorWaits.h"
 #include "base/Pause.h"
@@ -112,6 +115,55 @@ TEST(OperatorWaits, NothingIsClosedUnderWorkInsideTheWait) {
     const NestedWait wait(WaitKind::User);
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_EQ(closedInsideWork, std::optional<bool>(false));
+}
+
+// A modal window with an edit of the operator's whose own close asks (as the modem-parameter
+// windows do): its question would wait for nobody, and its box closed with the escape answer
+// keeps the edit, and the window open for ever.
+class HoldsAnEdit final : public QDialog, public AsksAtClose {
+  public:
+    int questions = 0;
+
+  protected:
+    [[nodiscard]] bool WouldAskAtClose() const override { return true; }
+    [[nodiscard]] bool AskAtClose() override {
+        ++questions;
+        return false;
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!LetGoAtOwnClose()) {
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+};
+
+// Where nobody will answer any more, the window with an edit is let go without its question (the
+// debug log names it) and closes: the edit goes as it goes when the session insists, by one road.
+// In a process of its own: nobody answers from then on.
+TEST(OperatorWaits, WhereNobodyAnswersAWindowWithAnEditClosesWithoutItsQuestion) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NobodyAnswersFromNowOn();
+            HoldsAnEdit window;
+            std::optional<bool> closed;
+            QTimer::singleShot(0, &window, [&] {
+                closed = CloseInnermostOperatorWait();
+                if (window.isVisible()) {
+                    window.done(QDialog::Accepted);
+                }
+            });
+            {
+                const NestedWait wait(WaitKind::User);
+                static_cast<void>(window.exec());
+            }
+            std::_Exit(closed == std::optional<bool>(true) && window.questions == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // With no wait for the operator under way, nothing is closed.

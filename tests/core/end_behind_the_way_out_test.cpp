@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,15 @@
 #include "core/ClosingSteps.h"
 #include "core/EndBehindTheWayOut.h"
 #include "core/ProgramDatabase.h"
+#include "core/SettingsFile.h"
 #include "setup/pages/TestSettings.h"
 #include "setup/pages/frmTest.h"
 #include "state/AppFolders.h"
+#include "state/CustomSettings.h"
+#include "support/RecordingLoopOps.h"
 #include "texts/Texts.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 namespace {
@@ -95,6 +100,72 @@ TEST(EndBehindTheWayOut, WhatNeedsNoDisplayIsKeptWheneverTheDisplayGoes) {
             EXPECT_TRUE(ini.open(QIODevice::ReadOnly) && ini.readAll().contains("typed.par"))
                 << "the bank test's inputs were not kept";
         }
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The way out's end ran its quit job, which asks (a bank test's restore question waits), and the
+// display goes then. Exit chose to leave the settings file as it stands: what the operator changed
+// in memory since (here the language) is not written by the end that comes behind it. The close
+// box chose to write them: the same end writes them.
+TEST(EndBehindTheWayOut, TheSettingsAreWhatTheWayOutDecidedWhenTheDisplayGoesDuringItsQuestions) {
+    struct Case {
+        const char* end;
+        void (*choose)();
+        const char* language;  // what the file holds after the end
+    };
+    const Case cases[] = {
+        {"Exit", &frmMainEvents::mnuExit_Click, "[LAN]=ENG"},
+        {"the close box", &frmMainEvents::Form_QueryUnload, "[LAN]=ITA"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        const QString path =
+            QStringLiteral(PELM_TEST_BINARY_DIR "/end-behind-the-way-out-decided-%1").arg(++number);
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(path));
+        EXPECT_EXIT(
+            {
+                openFiles(path);
+                CustomSettings.DefPass = QStringLiteral("0000");
+                CustomSettings.DefLang = QStringLiteral("ENG");
+                SetLanguage(QStringLiteral("ENG"));
+                QString why;
+                if (!SalvaOpzioni(&why)) {
+                    std::_Exit(3);
+                }
+                SetLanguage(QStringLiteral("ITA"));
+                test::RecordingLoopOps rec;
+                rec.ops.RestoreTestOnQuit = [&path] {
+                    QFile asked(QDir(path).filePath(QStringLiteral("restore-asked")));
+                    static_cast<void>(asked.open(QIODevice::WriteOnly));
+                    asked.close();
+                    std::exit(kDisplayGone);
+                };
+                // As the program gives it.
+                KeepWhatAnEndBehindTheWayOutWouldLose([] {
+                    if (AnEndBehindTheWayOutWritesTheSettings() && SaveSettingsOnClose) {
+                        static_cast<void>(SaveSettingsOnClose(SaveFailure::Logged));
+                    }
+                    CloseProgramFiles();
+                });
+                CatchEndsBehindTheWayOutFromHere();
+                c.choose();
+                for (int turn = 0; turn < 10; ++turn) {
+                    QCoreApplication::processEvents();
+                }
+                std::_Exit(4);  // the quit job never ran
+            },
+            [](int) { return true; }, "");
+        EXPECT_TRUE(QFileInfo::exists(QDir(path).filePath(QStringLiteral("restore-asked"))))
+            << "the quit job did not ask";
+        QFile ini(QDir(path).filePath(QStringLiteral("Options.Ini")));
+        // No ASSERT here: the process of a later case runs this loop from its start.
+        const QByteArray written = ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+        EXPECT_TRUE(written.contains(c.language)) << written.left(200).toStdString();
     }
     GTEST_FLAG_SET(death_test_style, style);
 }

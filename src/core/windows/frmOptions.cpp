@@ -167,8 +167,24 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     edits_ = new OperatorEdits(this);
 }
 
+// What the boxes, lists and ticks hold is not in the settings until OK takes it: what the operator
+// typed, picked or ticked there counts as it is done, and a slot added stands in the slot boxes.
+// Everything else the window changes (its buttons remove slots, add and remove logged items and
+// change phone-book entries, its pages change the language and the link) stands in memory and in
+// the phone book: it is judged against what Cancel puts back, whatever control made it.
 bool frmOptions::WouldAskAtClose() const {
-    return edits_ != nullptr && edits_->Any();
+    return (edits_ != nullptr && edits_->Any()) || changedSinceOpen();
+}
+
+bool frmOptions::changedSinceOpen() const {
+    if (!logDeletions_.empty() || Data1->entries() != phoneBookAtOpen_ || slotBoxesDiffer()) {
+        return true;
+    }
+    if (!settingsAtOpen_) {
+        return false;
+    }
+    const std::optional<QStringList> now = SettingsSnapshot();
+    return now && ComparableSettings(*now) != ComparableSettings(*settingsAtOpen_);
 }
 
 bool frmOptions::AskAtClose() {

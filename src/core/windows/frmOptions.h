@@ -219,6 +219,11 @@ class frmOptions : public QDialog, public AsksAtClose {
     [[nodiscard]] PhoneBookEntry boxesEntry() const;
     [[nodiscard]] int currentPhoneRow() const;
     void restorePhoneBook();
+    // The settings in memory, the phone book or the records agreed to go differ from what Cancel
+    // puts back.
+    [[nodiscard]] bool changedSinceOpen() const;
+    // The instruments page's slot boxes hold what the next SaveAct would change.
+    [[nodiscard]] bool slotBoxesDiffer() const;
     void tellBookRefusal();
 
     OperatorEdits* edits_ = nullptr;

@@ -170,6 +170,21 @@ void frmOptions::btnAddN_Click() {
                      QStringLiteral("%1").arg(added, 2, 10, QLatin1Char('0')));
 }
 
+// The added slot stands only in the page's boxes until the next SaveAct takes them (a page shown,
+// OK): what that would take differs from the settings, though nothing was typed.
+bool frmOptions::slotBoxesDiffer() const {
+    if (editedCount() != CurrentInstrument.SlotCount) {
+        return true;
+    }
+    const int16_t s = shownSlot();
+    if (s < 1 || s > kMaxSlots) {
+        return false;
+    }
+    const InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(s)];
+    return (slot.SlotEnable > 0) != chkEnableN->isChecked() ||
+           toUpperCp1252(slot.SlotName) != toUpperCp1252(txtDesc->text().left(kNameWidth));
+}
+
 void frmOptions::btnRemN_Click() {
     const int16_t n = editedCount();
     if (n <= 1) {

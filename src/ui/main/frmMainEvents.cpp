@@ -27,7 +27,6 @@
 #include "base/OperatorWaits.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
-#include "base/SessionEndState.h"
 #include "base/WindowRequests.h"
 #include "state/AccessFlags.h"
 #include "state/CommandLineOptions.h"
@@ -151,23 +150,28 @@ void runMenuCommand(uint8_t command) {
     });
 }
 
-// Whether the end writes the settings file: the close box and a session's end do, Exit leaves
-// the file as it was.
-enum class SettingsAtEnd { Kept, Saved };
-
 // The one way out asked and not yet over. An end asked meanwhile (Exit again, the close box, a
 // session's end while the way out asks its questions or waits for a job) is one with it: the
 // closing path runs once, and writes the settings when any of the ends asked for it.
 struct WayOut {
     bool asked = false;    // waits for its turn, or runs
     bool running = false;  // quitProgram under way
+    bool decided = false;  // the windows let the end go: what it does with the settings is told
     SettingsAtEnd settings = SettingsAtEnd::Kept;
 };
 WayOut wayOut;
 
+void tellSettingsDecided(SettingsAtEnd settings) {
+    if (SettingsDecidedOnClose) {
+        SettingsDecidedOnClose(settings);
+    }
+}
+
 // The operator kept a window's edits: he is there, and the program goes on. A session's end that
-// asked this way out is over with it: later ends ask and wait for him as any end does.
+// asked this way out is over with it: later ends ask and wait for him as any end does. Nothing is
+// decided for the settings any more.
 void wayOutStops() {
+    tellSettingsDecided(SettingsAtEnd::Undecided);
     EndStoppedByAKeptEdit();
 }
 
@@ -194,8 +198,8 @@ void quitProgram() {
     loopOps().RestoreTestOnQuit();
     // Nobody answers a box once the session insists on its end: the failure goes to the log.
     if (wayOut.settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
-        const bool nobody = NobodyAnswers() || SessionInsisting();
-        static_cast<void>(SaveSettingsOnClose(nobody ? SaveFailure::Logged : SaveFailure::Told));
+        static_cast<void>(
+            SaveSettingsOnClose(NoAnswerCanCome() ? SaveFailure::Logged : SaveFailure::Told));
     }
     loopOps().EndProcess();
 }
@@ -226,6 +230,10 @@ void runWayOut() {
 void askWayOut(SettingsAtEnd settings) {
     if (settings == SettingsAtEnd::Saved) {
         wayOut.settings = settings;
+        // An end that joins a decided way out asks for the settings written: told at once.
+        if (wayOut.decided) {
+            tellSettingsDecided(settings);
+        }
     }
     if (wayOut.asked) {
         return;
@@ -238,6 +246,10 @@ void askWayOut(SettingsAtEnd settings) {
         wayOutStops();
         return;
     }
+    // The end is decided: whatever ends the process from here on (the display gone while the quit
+    // job asks) does with the settings what this way out promised.
+    wayOut.decided = true;
+    tellSettingsDecided(wayOut.settings);
     wayOut.running = false;
     AskEndOfJobs();
     runWayOut();

@@ -93,4 +93,14 @@ enum class SaveFailure { Told, Logged };
 // writer. Unset, the window closes without writing.
 inline std::function<bool(SaveFailure)> SaveSettingsOnClose;
 
+// What the way out does with the settings file: writes it (the close box, a session's end) or
+// leaves it as it stands (Exit, the end of a command-line load). Undecided until the windows have
+// let the end go, and again once a kept edit stops it.
+enum class SettingsAtEnd { Undecided, Kept, Saved };
+
+// Told each time the way out decides (an end that joins it may turn Kept into Saved, a kept edit
+// makes it Undecided again), so that an end that comes behind the way out meanwhile (the display
+// gone while its quit job asks) keeps the promise: start-up binds it. Unset, nothing is told.
+inline std::function<void(SettingsAtEnd)> SettingsDecidedOnClose;
+
 }  // namespace pelm
