@@ -63,13 +63,13 @@ int LivePass::commit() {
     return voided;
 }
 
-void TookFromLastAnswer(const QString& what, std::function<void()> unknown) {
+void NoteTaking(QString what, std::function<void()> unknown) {
     auto& passes = openPasses();
     const uint64_t reply = LastReplyNumber();
     if (passes.empty() || reply == 0) {
         return;
     }
-    passes.back().push_back(Taking{reply, what, std::move(unknown)});
+    passes.back().push_back(Taking{reply, std::move(what), std::move(unknown)});
 }
 
 bool LivePassUnderWay() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 namespace pelm {
 
@@ -34,13 +36,33 @@ class LivePass {
     std::size_t depth_ = 0;
 };
 
+// Whether a pass is under way (its takings are noted).
+[[nodiscard]] bool LivePassUnderWay();
+
+// Notes, in the pass opened last, that a value was taken from the last answer the link handed
+// over; nothing when that request took no answer.
+void NoteTaking(QString what, std::function<void()> unknown);
+
 // The value just taken came from the last answer the link handed over (LastReplyNumber): should
 // that answer be proven void by the pass's end, unknown() makes the value unknown, as a read that
 // failed leaves it. what names the value in the debug log. Outside a pass (a window's own job)
-// nothing is noted.
-void TookFromLastAnswer(const QString& what, std::function<void()> unknown);
+// nothing is noted, and neither the name nor the action is made: every poll read comes here.
+template <typename Unknown>
+void TookFromLastAnswer(QStringView what, Unknown&& unknown) {
+    if (!LivePassUnderWay()) {
+        return;
+    }
+    NoteTaking(what.toString(), std::function<void()>(std::forward<Unknown>(unknown)));
+}
 
-// Whether a pass is under way (its takings are noted).
-[[nodiscard]] bool LivePassUnderWay();
+// The same for one of a numbered kind: named "what number" in the debug log.
+template <typename Unknown>
+void TookFromLastAnswer(QStringView what, qint64 number, Unknown&& unknown) {
+    if (!LivePassUnderWay()) {
+        return;
+    }
+    NoteTaking(what.toString() + QLatin1Char(' ') + QString::number(number),
+               std::function<void()>(std::forward<Unknown>(unknown)));
+}
 
 }  // namespace pelm

@@ -59,7 +59,11 @@ bool ReplyVoid(uint64_t number) {
 }
 
 void ForgetReplies() {
+    // Numbers go on from where they were: a value noted under an earlier number is never taken
+    // for one of a later answer.
+    const uint64_t next = ledger().next;
     ledger() = Ledger{};
+    ledger().next = next;
 }
 
 }  // namespace pelm

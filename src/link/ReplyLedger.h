@@ -27,7 +27,8 @@ bool VoidLastReply();
 // Whether the answer of this number was proven another request's (0, no answer, never is).
 [[nodiscard]] bool ReplyVoid(uint64_t number);
 
-// Forgets every number (tests, a program that starts anew).
+// Forgets the last answer and every void (a link opened anew: what comes then is no proof
+// against an answer taken before). Numbers are never given twice.
 void ForgetReplies();
 
 }  // namespace pelm

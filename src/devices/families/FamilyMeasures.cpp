@@ -55,7 +55,7 @@ void zeroPhases(std::array<float, N>& target, int zeroed) {
 // The measure taken from the last answer is unknown, as a failed read leaves it, should that
 // answer prove another request's by the pass's end.
 void tookMeasure(FamilyData& d, FamilyMeasure measure, std::function<void()> zero) {
-    TookFromLastAnswer(QStringLiteral("measure ") + QString::number(static_cast<int>(measure)),
+    TookFromLastAnswer(u"measure", static_cast<int>(measure),
                        [&d, measure, zero = std::move(zero)] {
                            SetMeasureRead(d, measure, false);
                            zero();

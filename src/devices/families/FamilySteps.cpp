@@ -225,8 +225,26 @@ void logWeightStep(int n) {
     WriteLog(QStringLiteral("== Leggo STEP ") + QString::number(n) + QStringLiteral(" =="));
 }
 
+// A figure of the weighing taken from the last answer: should that answer prove another
+// request's by the pass's end, restore() takes back what the figure held, the round under way is
+// no longer whole, and a total that the round closed in this pass is taken back too.
+template <typename Restore>
+void tookWeighing(FamilyData& d, QStringView what, Restore restore) {
+    TookFromLastAnswer(what, [&d, restore, total = d.TotalKvar, known = d.TotalKvarKnown] {
+        restore();
+        d.WeightRoundWhole = false;
+        d.TotalKvar = total;
+        d.TotalKvarKnown = known;
+    });
+}
+
+void tookBasePower(FamilyData& d, uint32_t before) {
+    tookWeighing(d, u"the base step power", [&d, before] { d.BasePower = before; });
+}
+
 void addWeight(FamilyData& d, int n, int32_t weight) {
     StepRecord& s = d.Steps[static_cast<size_t>(n - 1)];
+    tookWeighing(d, u"the step weight", [&s, before = s.Weight] { s.Weight = before; });
     s.Weight = weight;
     if (s.Available) {
         d.WeightSum = static_cast<int16_t>(d.WeightSum + weight);
@@ -366,6 +384,7 @@ void LeggoDev_PesoStep_Tarv() {
         !tarvWindowRead(2)) {
         return;
     }
+    tookBasePower(TarvData, TarvData.BasePower);
     TarvData.BasePower = ReplyUnsigned32(0);
     eventPump().processEvents();
     if (!tarvWindowWrite(kWindowMenu, 3)) {
@@ -395,9 +414,11 @@ void LeggoDev_PesoStep_Nesk() {
         return;
     }
     WriteLog(QStringLiteral("[LeggoDev_PesoStep_Nesk]"));
+    const uint32_t basePower = NeskData.BasePower;
     if (!LeggoParametro(0, 0, kNeskBaseParameter, NeskData.BasePower, 2, false)) {
         return;
     }
+    tookBasePower(NeskData, basePower);
     const InstrumentRecord* r = slotRecord();
     const int modelSteps =
         std::clamp(r != nullptr ? static_cast<int>(r->ModelSteps) : 0, 1, kTarvSteps);

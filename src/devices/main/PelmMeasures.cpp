@@ -199,8 +199,7 @@ void showPhasePair(int32_t reg, std::array<int32_t, 4>& cache, PhaseLabel label,
     }
     QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, reg, 4);
     if (QueryOk) {
-        TookFromLastAnswer(QStringLiteral("register ") + QString::number(reg),
-                           [&cache, label] { pairUnknown(cache, label); });
+        TookFromLastAnswer(u"register", reg, [&cache, label] { pairUnknown(cache, label); });
     }
     const bool all = CurrentInstrument.RefreshAll;
     for (int i = 1; i <= 2 && QueryOk; ++i) {

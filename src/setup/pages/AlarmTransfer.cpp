@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
+#include "link/LivePass.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
@@ -182,6 +184,102 @@ bool BuildAlarmProp(const QString& page) {
     return true;
 }
 
+namespace {
+
+// The A07 value's place among the rows read again.
+constexpr int kOvrSteRow = 0;
+
+// A register read into value. Should its reply prove another request's (bytes that follow it,
+// found before the next request or at the look that ends the read), value takes back what it
+// held and unknown() runs.
+template <typename Unknown>
+[[nodiscard]] bool readNoted(int32_t reg, int32_t& value, QStringView what, int row,
+                             Unknown unknown) {
+    const int32_t before = value;
+    if (!readRegister(reg, value)) {
+        return false;
+    }
+    const auto restore = [&value, before, unknown] {
+        value = before;
+        unknown();
+    };
+    if (row == kOvrSteRow) {
+        TookFromLastAnswer(what, restore);
+    } else {
+        TookFromLastAnswer(what, row, restore);
+    }
+    return true;
+}
+
+// Alarm i's flags and delay read into the table. Should a reply prove another request's, the
+// alarm takes back what it held, no longer counts as read, and goes into again.
+bool readAlarm(int i, std::vector<int>& again) {
+    const auto unknown = [i, &again] {
+        AlarmTable.RowsRead = static_cast<int16_t>(std::min<int>(AlarmTable.RowsRead, i - 1));
+        DisplayAlarmProp(i);
+        if (std::find(again.cbegin(), again.cend(), i) == again.cend()) {
+            again.push_back(i);
+        }
+    };
+    return readNoted(AlarmTable.FlagsReg[i], AlarmTable.Flags[i], u"the flags of alarm", i,
+                     unknown) &&
+           !SetupTransferEnding() &&
+           readNoted(AlarmTable.DelayReg[i], AlarmTable.Delay[i], u"the delay of alarm", i,
+                     unknown);
+}
+
+bool readOvrSte(std::vector<int>& again) {
+    const bool held = AlarmTable.OvrSteHeld;
+    if (!readNoted(kOvrSteRegister, AlarmTable.OvrSte, u"the A07 value", kOvrSteRow,
+                   [held, &again] {
+                       AlarmTable.OvrSteHeld = held;
+                       showOvrSte();
+                       again.push_back(kOvrSteRow);
+                   })) {
+        return false;
+    }
+    AlarmTable.OvrSteHeld = true;
+    showOvrSte();
+    return true;
+}
+
+bool readAlarmRow(int row, std::vector<int>& again) {
+    if (row == kOvrSteRow) {
+        return readOvrSte(again);
+    }
+    if (!readAlarm(row, again)) {
+        return false;
+    }
+    DisplayAlarmProp(row);
+    return true;
+}
+
+// The rows whose replies proved another request's, read again once the link has fallen quiet
+// (it waits for that before the next request). A row that fails, or proves out of step again,
+// fails the read: the table never keeps a value of another request.
+bool readAlarmsAgain(const std::vector<int>& rows) {
+    if (rows.empty()) {
+        return true;
+    }
+    std::vector<int> still;
+    LivePass pass(QStringLiteral("[ReadAlarmProp]"));
+    for (const int row : rows) {
+        if (SetupTransferEnding() || !readAlarmRow(row, still)) {
+            // What was taken before the failure is judged all the same.
+            static_cast<void>(pass.commit());
+            return false;
+        }
+    }
+    static_cast<void>(pass.commit());
+    if (!still.empty()) {
+        return false;
+    }
+    AlarmTable.RowsRead = static_cast<int16_t>(alarms());
+    return true;
+}
+
+}  // namespace
+
 bool ReadAlarmProp(bool show, bool wait) {
     AlarmTable.RowsRead = 0;
     // A read that fails leaves the A07 value held as it was, like the rows it did not reach: the
@@ -197,24 +295,28 @@ bool ReadAlarmProp(bool show, bool wait) {
     if (form != nullptr) {
         form->ReadBegins();
     }
-    for (int i = 1; i <= alarms(); ++i) {
-        if (SetupTransferEnding()) {
+    std::vector<int> again;
+    {
+        LivePass pass(QStringLiteral("[ReadAlarmProp]"));
+        for (int i = 1; i <= alarms(); ++i) {
+            if (SetupTransferEnding() || !readAlarm(i, again)) {
+                // An alarm taken before the failure and proven another request's holds what it
+                // held.
+                static_cast<void>(pass.commit());
+                return false;
+            }
+            AlarmTable.RowsRead = static_cast<int16_t>(i);
+            DisplayAlarmProp(i);
+            SetupWaitStep(i);
+        }
+        if (CurrentInstrument.OvrSteOption && (SetupTransferEnding() || !readOvrSte(again))) {
+            static_cast<void>(pass.commit());
             return false;
         }
-        if (!readRegister(AlarmTable.FlagsReg[i], AlarmTable.Flags[i]) || SetupTransferEnding() ||
-            !readRegister(AlarmTable.DelayReg[i], AlarmTable.Delay[i])) {
-            return false;
-        }
-        AlarmTable.RowsRead = static_cast<int16_t>(i);
-        DisplayAlarmProp(i);
-        SetupWaitStep(i);
+        static_cast<void>(pass.commit());
     }
-    if (CurrentInstrument.OvrSteOption) {
-        if (SetupTransferEnding() || !readRegister(kOvrSteRegister, AlarmTable.OvrSte)) {
-            return false;
-        }
-        AlarmTable.OvrSteHeld = true;
-        showOvrSte();
+    if (!readAlarmsAgain(again)) {
+        return false;
     }
     if (form != nullptr) {
         form->ReadSucceeded();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSlider>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -228,12 +229,13 @@ bool readRow(int i, std::vector<int>& again) {
     if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
         return false;
     }
-    TookFromLastAnswer(QStringLiteral("row ") + QString::number(i),
-                       [i, before = SetupPage.Value[i], &again] {
-                           SetupPage.Value[i] = before;
-                           DisplaySetup(i);
-                           again.push_back(i);
-                       });
+    TookFromLastAnswer(u"row", i, [i, before = SetupPage.Value[i], &again] {
+        SetupPage.Value[i] = before;
+        // The row holds no value of the last read.
+        SetupPage.RowsRead = static_cast<int16_t>(std::min<int>(SetupPage.RowsRead, i - 1));
+        DisplaySetup(i);
+        again.push_back(i);
+    });
     SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
     return true;
 }
@@ -289,6 +291,7 @@ bool ReadSetup(bool show, bool wait) {
     if (!readAgain(std::move(again))) {
         return false;
     }
+    SetupPage.RowsRead = SetupPage.RowCount;
     SetupPage.Changed = false;
     if (form != nullptr) {
         form->ReadSucceeded();

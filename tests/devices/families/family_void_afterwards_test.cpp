@@ -9,6 +9,8 @@
 
 #include "base/LoopOperations.h"
 #include "core/MainLoop.h"
+#include "devices/families/FamilyLink.h"
+#include "devices/families/FamilySteps.h"
 #include "devices/families/FamilyTurns.h"
 #include "link/LinkReply.h"
 #include "link/ReplyLedger.h"
@@ -87,6 +89,46 @@ TEST_F(FamilyVoidAfterwards, TarvVoltagesOfAReplyFollowedByAnotherShowNoValue) {
     }
     EXPECT_FALSE(log.lines(QStringLiteral("[CicloLettura_Tarv]"))
                      .filter(QStringLiteral("out of step"))
+                     .isEmpty());
+}
+
+// The echo of a write of value to the register asked for (sent one below it, as on the wire).
+QByteArray echo(int32_t reg, int value) {
+    const int wire = reg - 1;
+    return rtu({1, 6, wire >> 8, wire & 0xFF, value >> 8, value & 0xFF});
+}
+
+// The weight of the last step of a round comes in a reply followed by another frame: the weight
+// takes back what it held, and the round it closed gives no total; the base power's own answer
+// stands.
+TEST_F(FamilyVoidAfterwards, TarvStepWeightOfAReplyFollowedByAnotherClosesNoRound) {
+    loopOps().LeggoDev_MisureBase_Tarv = [] {};
+    loopOps().LeggoDev_PesoStep_Tarv = &LeggoDev_PesoStep_Tarv;
+    TarvTurns.WeightTurn = 31;
+    TarvData.BasePower = 100;
+    StepRecord& last = TarvData.Steps[31];
+    last.Weight = 3;
+    last.Available = true;
+    TarvData.TotalKvar = 7.0F;
+    TarvData.TotalKvarKnown = false;
+    TarvData.WeightRoundWhole = true;
+    script.push(echo(kWindowMenu, 2));
+    script.push(echo(kWindowParameter, 7));
+    script.push(rtu({1, 4, 4, 0, 0, 0, 200}));
+    script.push(echo(kWindowMenu, 3));
+    script.push(echo(kWindowSubmenu, 32));
+    script.push(echo(kWindowParameter, 1));
+    script.push(ScriptedReply{{rtu({1, 4, 2, 0, 9})}, {}, {rtu({1, 4, 2, 0, 5})}});
+
+    CicloLettura_Tarv();
+
+    ASSERT_EQ(script.requests.size(), 7U) << log.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TarvData.BasePower, 200U);
+    EXPECT_EQ(last.Weight, 3);
+    EXPECT_FALSE(TarvData.TotalKvarKnown);
+    EXPECT_FLOAT_EQ(TarvData.TotalKvar, 7.0F);
+    EXPECT_FALSE(log.lines(QStringLiteral("[CicloLettura_Tarv]"))
+                     .filter(QStringLiteral("the step weight"))
                      .isEmpty());
 }
 

@@ -10,7 +10,10 @@
 
 #include "link/LinkReply.h"
 #include "link/ReplyLedger.h"
+#include "setup/pages/AlarmTable.h"
+#include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/PagesFixture.h"
+#include "setup/pages/frmAlarmProp.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 
@@ -83,11 +86,68 @@ TEST_F(SetupReadVoidAfterwards, ARowOfAReplyFollowedByAnotherIsReadAgainOrTheRea
         EXPECT_EQ(SetupPage.Value[5], c.againOutOfStep ? -1.0 : 50.0);
         EXPECT_EQ(SetupPage.Value[4], 40.0);
         EXPECT_EQ(SetupPage.Value[6], 60.0);
+        // Rows 1 to RowsRead hold values of the read: not the fifth, while it holds its old one.
+        EXPECT_EQ(SetupPage.RowsRead, c.againOutOfStep ? 4 : rows);
         // The request read again is the fifth row's. A peer seen out of step once is held
         // longer, so the link may catch the second copy itself and ask once more.
         ASSERT_GE(script_.requests.size(), static_cast<std::size_t>(rows + 1));
         EXPECT_EQ(script_.requests[static_cast<std::size_t>(rows)], script_.requests[4]);
     }
+}
+
+// The alarm table read the same way: the third alarm's delay comes in a reply followed by another
+// frame (the first alarm's delay reply again, a late reply, then the delay's own). The alarm takes back what it held and is
+// read again; when it proves out of step again, the read fails, and the table neither holds nor
+// counts as read a value of another request.
+TEST_F(SetupReadVoidAfterwards, AnAlarmOfAReplyFollowedByAnotherIsReadAgainOrTheReadFails) {
+    ShowAlarmProp(QStringLiteral("E"));
+    ASSERT_TRUE(SetupJobs.ReadAlarms) << "the alarm table did not load";
+    SetupJobs.ReadAlarms = false;
+    CurrentInstrument.OvrSteOption = false;
+    const int alarms = AlarmTable.RowCount;
+    ASSERT_GE(alarms, 4);
+    struct Case {
+        const char* name;
+        bool againOutOfStep;
+    };
+    for (const Case c : {Case{"read again", false}, Case{"out of step again", true}}) {
+        SCOPED_TRACE(c.name);
+        ForgetLinkState(LinkKind::Serial);
+        script_.requests.clear();
+        for (int i = 1; i <= alarms; ++i) {
+            AlarmTable.Flags[i] = -1;
+            AlarmTable.Delay[i] = -1;
+        }
+        for (int i = 1; i <= alarms; ++i) {
+            script_.push(reply(100 + i));
+            if (i == 3) {
+                script_.push(ScriptedReply{{reply(201)}, {}, {reply(203)}});
+                continue;
+            }
+            script_.push(reply(200 + i));
+        }
+        script_.push(reply(103));
+        if (c.againOutOfStep) {
+            script_.push(ScriptedReply{{reply(201)}, {}, {reply(203)}});
+        } else {
+            script_.push(reply(203));
+        }
+
+        const bool read = ReadAlarmProp(false, false);
+
+        EXPECT_EQ(read, !c.againOutOfStep) << log_.all().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(AlarmTable.Delay[3], c.againOutOfStep ? -1 : 203);
+        EXPECT_EQ(AlarmTable.Flags[3], 103);
+        EXPECT_EQ(AlarmTable.Delay[2], 202);
+        EXPECT_EQ(AlarmTable.Delay[4], 204);
+        EXPECT_EQ(AlarmTable.RowsRead, c.againOutOfStep ? 2 : alarms);
+        // The requests read again are the third alarm's.
+        ASSERT_GE(script_.requests.size(), static_cast<std::size_t>(2 * alarms + 2));
+        EXPECT_EQ(script_.requests[static_cast<std::size_t>(2 * alarms)], script_.requests[4]);
+        EXPECT_EQ(script_.requests[static_cast<std::size_t>(2 * alarms + 1)], script_.requests[5]);
+    }
+    delete FindAlarmForm();
+    AlarmTable = {};
 }
 
 }  // namespace
