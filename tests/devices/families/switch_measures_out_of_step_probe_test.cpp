@@ -13,6 +13,7 @@
 #include "base/LoopOperations.h"
 #include "core/MainLoop.h"
 #include "devices/families/FamilyLink.h"
+#include "devices/families/FamilyMeasures.h"
 #include "devices/families/FamilySteps.h"
 #include "devices/families/FamilyTurns.h"
 #include "link/LinkReply.h"
@@ -103,6 +104,40 @@ TEST_F(SwitchMeasuresOutOfStepProbe, DISABLED_AReadingOfAReplyFollowedByAnotherI
     // Fails today: "True;#3;3;1;2;3;4;5;6;7;" stands in the measure log.
     EXPECT_FALSE(measures.contains(QStringLiteral("True;#3;3;1;2;3;4;5;6;7;")))
         << measures.join(QLatin1Char('\n')).toStdString();
+}
+
+// Pinned (held): a pass that took nothing does not look at the link at its end. A reply of the
+// pass before that comes after that pass's look (here: after a pass that read nothing) is still
+// not taken by the next read: it waits before that read's request, is dropped, and the read takes
+// its own reply. Line-to-line voltages: 4000 read in the first pass, a late frame of 5000 after
+// the second (which reads nothing), 3990 the third pass's own reply.
+TEST_F(SwitchMeasuresOutOfStepProbe, ALateFrameAfterAPassThatTookNothingIsNotTheNextReadsValue) {
+    const auto voltages = [](int v) {
+        return rtu({1, 4, 12, 0, 0, v >> 8, v & 0xFF, 0, 0, v >> 8, v & 0xFF, 0, 0, v >> 8,
+                    v & 0xFF});
+    };
+    loopOps().LeggoDev_MisureBase_Tarv = &LeggoDev_MisureBase_Tarv;
+    TarvTurns.MeasureTurn = 1;
+    script.push(voltages(4000));
+    CicloLettura_Tarv();
+    ASSERT_TRUE(MeasureRead(TarvData, FamilyMeasure::VoltageLL));
+    const double scale = TarvData.VoltageLL[0] / 4000.0;
+    ASSERT_GT(scale, 0.0);
+
+    // A pass that reads nothing: it takes nothing, and its end does not look.
+    loopOps().LeggoDev_MisureBase_Tarv = [] {};
+    CicloLettura_Tarv();
+    port.arrive(voltages(5000));
+
+    loopOps().LeggoDev_MisureBase_Tarv = &LeggoDev_MisureBase_Tarv;
+    TarvTurns.MeasureTurn = 1;
+    script.push(voltages(3990));
+    CicloLettura_Tarv();
+
+    ASSERT_EQ(script.requests.size(), 2U);
+    EXPECT_TRUE(MeasureRead(TarvData, FamilyMeasure::VoltageLL));
+    EXPECT_NEAR(TarvData.VoltageLL[0], 3990.0 * scale, 1e-3);
+    EXPECT_FALSE(log.all().filter(QStringLiteral("waited before the request")).isEmpty());
 }
 
 }  // namespace
