@@ -7,6 +7,7 @@
 #include "base/LoopOperations.h"
 #include "core/MainLoop.h"
 #include "devices/families/FamilyTurns.h"
+#include "devices/families/TarvScriptedCycle.h"
 #include "link/LinkReply.h"
 #include "link/ReplyLedger.h"
 #include "state/FamilyData.h"
@@ -23,51 +24,16 @@ namespace {
 
 using O = LoopOperations;
 
-class HarmonicsVoidAfterwards : public ::testing::Test {
+class HarmonicsVoidAfterwards : public TarvScriptedCycle {
   protected:
-    void SetUp() override {
-        ForgetLinkState(LinkKind::Serial);
-        ForgetReplies();
-        TarvTurns = {};
-        saved_ = loopOps();
-        // The steps of the cycle that would ask the controller for more than the script holds.
-        for (const auto step :
-             {&O::LeggoDev_ImpostazioneFasi_Tarv, &O::LeggoDev_StatoAllarmi_Tarv,
-              &O::MostraAllarme_Tarv, &O::LeggoDev_StepStato_Tarv, &O::LeggoDev_StepInfo_Tarv,
-              &O::MostraStep_Tarv, &O::LeggoDev_Status_Tarv, &O::RegistraMisureStep_Tarv,
-              &O::LeggoDev_MisureBase_Tarv, &O::MostraMisure_Tarv, &O::LeggoDev_PesoStep_Tarv,
-              &O::RegistraLog}) {
-            loopOps().*step = [] {};
-        }
-        QString error;
-        ASSERT_TRUE(port.open(QStringLiteral("/dev/ttyS0"), {}, &error));
-        LinkSettings.LinkType = 1;
-        InstallationRecords::enable(1);
-        InstrumentRecord& slot = InstrumentTable[1];
-        slot.Present = 1;
-        slot.DeviceType = 3;
-        slot.ModelSteps = 8;
-        slot.StepsInUse = 8;
-        CurrentInstrument.Slot = 1;
-        CurrentInstrument.Online = true;
-        static_cast<void>(MainWindow());
-    }
-    void TearDown() override {
-        loopOps() = saved_;
-        TarvTurns = {};
-        ForgetLinkState(LinkKind::Serial);
-        ForgetReplies();
-    }
-
-    InstallationRecords installation;
-    RecordingPrompts prompts;
-    LogCapture log;
-    FakeClock clock;
-    ReplyScript script{&clock};
-    ScriptedSerialPort port{script};
-
-  private:
-    LoopOperations saved_;
+    // The steps of the cycle that would ask the controller for more than the script holds.
+    HarmonicsVoidAfterwards()
+        : TarvScriptedCycle({&O::LeggoDev_ImpostazioneFasi_Tarv, &O::LeggoDev_StatoAllarmi_Tarv,
+                             &O::MostraAllarme_Tarv, &O::LeggoDev_StepStato_Tarv,
+                             &O::LeggoDev_StepInfo_Tarv, &O::MostraStep_Tarv,
+                             &O::LeggoDev_Status_Tarv, &O::RegistraMisureStep_Tarv,
+                             &O::LeggoDev_MisureBase_Tarv, &O::MostraMisure_Tarv,
+                             &O::LeggoDev_PesoStep_Tarv, &O::RegistraLog}) {}
 };
 
 // The harmonic protection window is open: the pass reads the phase currents, then the harmonic
