@@ -17,12 +17,12 @@
 #include "link/ReplyDecoders.h"
 #include "link/SecretRequest.h"
 #include "modem/DeviceText.h"
+#include "modem/ModemSendRight.h"
 #include "modem/PelmModemWindowHook.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
-#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -163,10 +163,7 @@ int WritePelmModemImage() {
 void ScrivoDev_ParamModem(bool /*write*/) {
     WriteLog(QStringLiteral("[ScrivoDev_ParamModem]"));
     // Only an image read whole from this very controller goes back, and only for a user.
-    if (!UserLogin || !MaySendTo(imageFrom)) {
-        WriteLog(QStringLiteral("[ScrivoDev_ParamModem] refused: no login, or no complete read "
-                                "from the controller in slot ") +
-                 QString::number(CurrentInstrument.Slot));
+    if (!ModemParametersMayGoTo(imageFrom)) {
         QueryOk = false;
         return;
     }

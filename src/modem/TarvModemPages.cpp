@@ -18,12 +18,12 @@
 #include "link/ReplyDecoders.h"
 #include "link/SecretRequest.h"
 #include "modem/DeviceText.h"
+#include "modem/ModemSendRight.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
 #include "state/ModemState.h"
 #include "state/QueryOk.h"
-#include "texts/OtherController.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -224,10 +224,7 @@ void RxParamModemDrun() {
 
 void TxParamModemDrun() {
     // Only pages read whole from this very controller go back, and only for a user.
-    if (!UserLogin || !MaySendTo(pagesFrom)) {
-        WriteLog(QStringLiteral("[TxParamModemDrun] refused: no login, or no complete read from "
-                                "the controller in slot ") +
-                 QString::number(CurrentInstrument.Slot));
+    if (!ModemParametersMayGoTo(pagesFrom)) {
         return;
     }
     buttons(false, false);

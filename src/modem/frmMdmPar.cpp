@@ -18,6 +18,7 @@
 
 #include "base/Cp1252Validator.h"
 #include "base/DeviceJob.h"
+#include "base/LoginLevelFollowers.h"
 #include "base/NumberText.h"
 #include "base/Twips.h"
 #include "base/WindowClose.h"
@@ -161,6 +162,8 @@ frmMdmPar::frmMdmPar(QWidget* parent)
     };
 
     InstallClosePath(this);
+    // What a login offers goes with it while the window stays open.
+    FollowLoginLevel(this, [this] { EnableMdmParControls(); });
     PostFor(this, SetupJobs.ReadMdmPar, true);
 }
 

@@ -20,6 +20,7 @@
 
 #include "base/Cp1252Validator.h"
 #include "base/DeviceJob.h"
+#include "base/LoginLevelFollowers.h"
 #include "base/NumberText.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
@@ -219,6 +220,8 @@ frmMdmParVesk::frmMdmParVesk(QWidget* parent)
         }
     };
     InstallClosePath(this);
+    // What a login offers goes with it while the window stays open.
+    FollowLoginLevel(this, [this] { EnableMdmParVeskButtons(buttonsOffered_, buttonsOffered_); });
 }
 
 frmMdmParVesk::~frmMdmParVesk() {
