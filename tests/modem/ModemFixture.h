@@ -124,6 +124,16 @@ class ModemFixture : public ::testing::Test {
     // The phone book with the given stations (description, number, devices), in that order.
     void phoneBook(const QList<std::tuple<QString, QString, int>>& stations);
 
+    // A call dialled and answered: the modem says CONNECT and the link is through it.
+    [[nodiscard]] bool callAnswered() {
+        ModemState.PendingCmd = QStringLiteral("ATD 1");
+        if (!SendAtCommand(QStringLiteral("CONNECT"), 5.0)) {
+            return false;
+        }
+        ModemState.Connected = true;
+        return true;
+    }
+
     // Puts a Pelm at the address with its identification text and phone number in its modem
     // parameter registers.
     sim::SimController* pelmCaller(int address, const QString& id, const QString& phone);

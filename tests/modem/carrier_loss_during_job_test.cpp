@@ -38,9 +38,7 @@ QTimer* CarrierWatch() {
 }
 
 TEST_F(CarrierLossDuringAJob, TakesTheProgramOffLineAsTheJobEnds) {
-    ModemState.PendingCmd = QStringLiteral("ATD 1");
-    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-    ModemState.Connected = true;
+    ASSERT_TRUE(callAnswered());
     CurrentInstrument.Online = true;
     WatchModemCarrier(true);
     QTimer* watch = CarrierWatch();
@@ -102,9 +100,7 @@ class OperatorAtTheQuestion final : public Prompts {
 // is open, and the watch fires there. The loss is handled once the job has ended, not under the
 // question; the write that the operator then confirms is not sent down the line that has gone.
 TEST_F(CarrierLossDuringAJob, LostWhileTheJobAsksTheOperatorIsHandledAfterTheJob) {
-    ModemState.PendingCmd = QStringLiteral("ATD 1");
-    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-    ModemState.Connected = true;
+    ASSERT_TRUE(callAnswered());
     pelmCaller(1, QStringLiteral("Plant North"), QStringLiteral("0444 55"));
     InstrumentTable[1].DeviceType = 1;
     CurrentInstrument.Slot = 1;

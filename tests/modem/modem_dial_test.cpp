@@ -177,9 +177,7 @@ TEST_F(ModemDialTest, LookupTakesTheFirstOfTwinsAndQuotesAsOrdinaryCharacters) {
 }
 
 TEST_F(ModemDialTest, WithTheLineHeldTheOperatorDecidesBeforeAnythingIsSent) {
-    ModemState.PendingCmd = QStringLiteral("ATD 1");
-    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-    ModemState.Connected = true;
+    ASSERT_TRUE(callAnswered());
     modem.clearCommands();
     window->TelNum()->setText(QStringLiteral("0444 9"));
 

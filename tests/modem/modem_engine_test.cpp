@@ -119,9 +119,7 @@ TEST_F(ModemEngineTest, HangUpEscapesOnlyWithCarrierAndAlwaysSendsAth0) {
     // With carrier: "+++" between two guard times, then ATH0, and the line is down.
     modem.clearCommands();
     calls.clear();
-    ModemState.PendingCmd = QStringLiteral("ATD 1");
-    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-    ModemState.Connected = true;
+    ASSERT_TRUE(callAnswered());
     modem.clearCommands();
     const qint64 start = clock.monotonicMs();
     ModemHangUp();
@@ -211,9 +209,7 @@ TEST_F(ModemEngineTest, StatusPanelFollowsModeCarrierAndConnection) {
 }
 
 TEST_F(ModemEngineTest, ALostCarrierTakesTheProgramOffLine) {
-    ModemState.PendingCmd = QStringLiteral("ATD 1");
-    ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-    ModemState.Connected = true;
+    ASSERT_TRUE(callAnswered());
     CurrentInstrument.Online = true;
     EXPECT_TRUE(CheckModemCarrier());
     EXPECT_TRUE(CurrentInstrument.Online);

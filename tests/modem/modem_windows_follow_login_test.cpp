@@ -27,9 +27,7 @@ class ModemWindowsFollowLogin : public ModemFixture {
   protected:
     void SetUp() override {
         ModemFixture::SetUp();
-        ModemState.PendingCmd = QStringLiteral("ATD 1");
-        ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-        ModemState.Connected = true;
+        ASSERT_TRUE(callAnswered());
         InstallationRecords::enable(1);
         CurrentInstrument.Slot = 1;
         UserLogin = true;

@@ -34,9 +34,7 @@ class PelmModemParamsTest : public ModemFixture {
   protected:
     void SetUp() override {
         ModemFixture::SetUp();
-        ModemState.PendingCmd = QStringLiteral("ATD 1");
-        ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-        ModemState.Connected = true;
+        ASSERT_TRUE(callAnswered());
         pelm = pelmCaller(1, QStringLiteral("  Plant North"), QStringLiteral("0444 55"));
         CurrentInstrument.Slot = 1;
         // PC number with a control byte inside, carried bytes, bytes past the written range.

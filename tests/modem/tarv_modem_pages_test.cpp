@@ -43,9 +43,7 @@ class TarvModemPagesTest : public ModemFixture {
   protected:
     void SetUp() override {
         ModemFixture::SetUp();
-        ModemState.PendingCmd = QStringLiteral("ATD 1");
-        ASSERT_TRUE(SendAtCommand(QStringLiteral("CONNECT"), 5.0));
-        ModemState.Connected = true;
+        ASSERT_TRUE(callAnswered());
         tarv = engine.add(1, spec(sim::Family::Tarv, 10));
         InstallationRecords::enable(1);
         CurrentInstrument.Slot = 1;
