@@ -1,0 +1,117 @@
+// Probes: a Tarv's or Nesk's step switch waits for its controller's mode to be read. A controller
+// that answers every request but refuses the status read (an exception reply, which the protocol
+// allows) never lets that read succeed, and the program stays on line to it, since it answers.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QStringList>
+
+#include "core/MainLoop.h"
+#include "devices/main/PelmCommands.h"
+#include "sim/SimFault.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/LoopTimes.h"
+#include "state/PendingRequests.h"
+#include "support/JobHarness.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr int kWireReadStatus = 7;
+constexpr int kIllegalFunction = 1;
+
+class StepWaitsForModeProbe : public ::testing::Test {
+  protected:
+    ~StepWaitsForModeProbe() override {
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+};
+
+// A Tarv on line that refuses every status read: the operator switches step 3 in, then chooses
+// Manual from the toolbar. Twelve passes later, with the controller answering all else and the
+// program on line to it, neither the step nor the Manual chosen after it has reached the
+// controller, and nothing was shown: the step waits for ever, holding back every word asked after
+// it, with only a log line at each pass.
+TEST_F(StepWaitsForModeProbe,
+       DISABLED_AStepWaitingForAModeTheControllerRefusesToTellHoldsBackTheWordsAfterItUntold) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
+    ASSERT_NE(tarv, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    tarv->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
+    DeviceStatus.Read = false;
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 12; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    ASSERT_TRUE(CurrentInstrument.Online);
+    ASSERT_FALSE(DeviceStatus.Read);
+    QStringList writes;
+    int statusReads = 0;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 || r.function == 16) {
+            writes << r.trace();
+        }
+        if (r.function == kWireReadStatus) {
+            ++statusReads;
+        }
+    }
+    EXPECT_GE(statusReads, 12);
+    // What the operator asked after the step is served, or he is told why it waits.
+    EXPECT_FALSE(writes.isEmpty() && installation.prompts.shown.empty())
+        << "nothing written in " << statusReads << " status reads refused, nothing shown";
+}
+
+// Held, the same road with the status read answered: the step and the Manual chosen after it are
+// both written, the step first.
+TEST_F(StepWaitsForModeProbe, AStepWaitingForAModeTheControllerTellsIsWrittenWithTheWordAfterIt) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Tarv), nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    DeviceStatus.Read = false;
+    installation.engine.clearRequests();
+
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    QStringList writes;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == 6 || r.function == 16) {
+            writes << QString::number(r.reg, 16);
+        }
+    }
+    ASSERT_GE(writes.size(), 2) << writes.join(' ').toStdString();
+    EXPECT_EQ(writes.first(), QString::number(PelmRegister::StepIn, 16))
+        << writes.join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace pelm::test
