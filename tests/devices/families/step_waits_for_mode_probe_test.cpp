@@ -26,6 +26,12 @@ namespace {
 constexpr int kWireReadStatus = 7;
 constexpr int kIllegalFunction = 1;
 
+// A write to one of the command registers (mode, steps, keypad, restart, ...).
+bool CommandWrite(const sim::SimRequest& r) {
+    return (r.function == 6 || r.function == 16) && r.reg >= PelmRegister::Mode &&
+           r.reg <= PelmRegister::FrontKey;
+}
+
 class StepWaitsForModeProbe : public ::testing::Test {
   protected:
     ~StepWaitsForModeProbe() override {
@@ -68,7 +74,7 @@ TEST_F(StepWaitsForModeProbe,
     QStringList writes;
     int statusReads = 0;
     for (const sim::SimRequest& r : installation.engine.requests()) {
-        if (r.function == 6 || r.function == 16) {
+        if (CommandWrite(r)) {
             writes << r.trace();
         }
         if (r.function == kWireReadStatus) {
@@ -104,12 +110,12 @@ TEST_F(StepWaitsForModeProbe, AStepWaitingForAModeTheControllerTellsIsWrittenWit
     }
     QStringList writes;
     for (const sim::SimRequest& r : installation.engine.requests()) {
-        if (r.function == 6 || r.function == 16) {
+        if (CommandWrite(r)) {
             writes << QString::number(r.reg, 16);
         }
     }
-    ASSERT_GE(writes.size(), 2) << writes.join(' ').toStdString();
-    EXPECT_EQ(writes.first(), QString::number(PelmRegister::StepIn, 16))
+    EXPECT_EQ(writes, (QStringList{QString::number(PelmRegister::StepIn, 16),
+                                   QString::number(PelmRegister::Mode, 16)}))
         << writes.join(' ').toStdString();
 }
 
