@@ -119,5 +119,42 @@ TEST_F(StepWaitsForModeProbe, AStepWaitingForAModeTheControllerTellsIsWrittenWit
         << writes.join(' ').toStdString();
 }
 
+// A Tarv that falls silent as a step switch waits for its mode: the passes that come (every tick
+// due) take the program off line, and the switch and the Manual chosen after it are dropped with
+// the operator told, not kept waiting for ever.
+TEST_F(StepWaitsForModeProbe, AStepWaitingForTheModeOfASilentControllerEndsOffLineTold) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
+    ASSERT_NE(tarv, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    DeviceStatus.Read = false;
+    tarv->setSilent(true);
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 6; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_FALSE(PendingRequests.StepIn != 0 || !PendingRequests.StepsEarlier.isEmpty());
+    EXPECT_FALSE(installation.prompts.shown.empty());
+    QStringList commands;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            commands << r.trace();
+        }
+    }
+    EXPECT_TRUE(commands.isEmpty()) << commands.join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace pelm::test
