@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QStringList>
 
+#include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "devices/main/PelmCommands.h"
 #include "sim/SimFault.h"
@@ -154,6 +156,48 @@ TEST_F(StepWaitsForModeProbe, AStepWaitingForTheModeOfASilentControllerEndsOffLi
         }
     }
     EXPECT_TRUE(commands.isEmpty()) << commands.join(' ').toStdString();
+}
+
+// The same Tarv that refuses its status read: the step switch and the Manual chosen after it wait,
+// and the operator chooses Exit. The program ends with both never written and nothing asked or
+// said: the way out does not ask about the writes that wait.
+TEST_F(StepWaitsForModeProbe, DISABLED_ExitWithAStepWaitingForAModeAsksOrTellsOfWhatIsLost) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
+    ASSERT_NE(tarv, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    tarv->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
+    DeviceStatus.Read = false;
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    frmMainEvents::mnuExit_Click();
+    for (int round = 0; round < 3 && ended == 0; ++round) {
+        QCoreApplication::processEvents();
+    }
+    setProcessEnd({});
+    ASSERT_EQ(ended, 1);
+    QStringList commands;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            commands << r.trace();
+        }
+    }
+    EXPECT_FALSE(commands.isEmpty() && installation.prompts.shown.empty())
+        << "the program ended with the step and Manual unwritten, nothing asked or told";
 }
 
 }  // namespace

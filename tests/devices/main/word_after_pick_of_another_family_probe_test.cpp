@@ -43,8 +43,9 @@ QStringList ModeWrites(const SimInstallation& installation) {
 // operator picks slot 2 and chooses Manual from the Mode menu. The word is asked for the slot
 // picked but with the family of the controller still current (ControllerAskedFor), so once the
 // pick has made slot 2 current, a Nesk there is "another controller": Manual is dropped as asked
-// for a controller left and never written, though the operator chose it after the pick, for the
-// controller the list shows. A Tarv there gets it.
+// for a controller left and never written, though the operator chose it after the pick, and the
+// message says it was asked for another controller than the one in use. A Tarv there gets it: the
+// same word on the same road is served or dropped by the family of the controller left.
 void ManualAfterPickReaches(sim::Family second, bool expectWritten) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
