@@ -200,5 +200,40 @@ TEST_F(StepWaitsForModeProbe, DISABLED_ExitWithAStepWaitingForAModeAsksOrTellsOf
         << "the program ended with the step and Manual unwritten, nothing asked or told";
 }
 
+// The same with a Nesk: its status read refused, the step switch and the Manual after it wait for
+// ever, untold.
+TEST_F(StepWaitsForModeProbe,
+       DISABLED_ANeskStepWaitingForAModeItRefusesToTellHoldsBackTheWordAfterIt) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* nesk = InstrumentAt(installation, 1, sim::Family::Nesk);
+    ASSERT_NE(nesk, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    nesk->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
+    DeviceStatus.Read = false;
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepOut_Click(2);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 12; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    ASSERT_TRUE(CurrentInstrument.Online);
+    QStringList writes;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            writes << r.trace();
+        }
+    }
+    EXPECT_FALSE(writes.isEmpty() && installation.prompts.shown.empty())
+        << "nothing written, nothing shown";
+}
+
 }  // namespace
 }  // namespace pelm::test
