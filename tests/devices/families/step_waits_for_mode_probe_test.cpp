@@ -19,6 +19,7 @@
 #include "state/LoopTimes.h"
 #include "state/PendingRequests.h"
 #include "support/JobHarness.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -34,6 +35,27 @@ bool CommandWrite(const sim::SimRequest& r) {
            r.reg <= PelmRegister::FrontKey;
 }
 
+// The step switch whose mode the controller refused was not written and is gone from its queues;
+// one message named it (the button's index + 1, as the step panel numbers them); the Manual chosen
+// after it reached the controller.
+void ExpectStepDroppedToldAndManualWritten(SimInstallation& installation, int button) {
+    QStringList writes;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            writes << QString::number(r.reg, 16);
+        }
+    }
+    EXPECT_EQ(writes, QStringList{QString::number(PelmRegister::Mode, 16)})
+        << writes.join(' ').toStdString();
+    EXPECT_EQ(PendingRequests.StepIn, 0);
+    EXPECT_EQ(PendingRequests.StepOut, 0);
+    EXPECT_TRUE(PendingRequests.StepsEarlier.isEmpty());
+    ASSERT_EQ(installation.prompts.messages(), 1);
+    const QString stepName = GetText(347) + QLatin1Char(' ') + QString::number(button + 1);
+    EXPECT_TRUE(installation.prompts.shown.front().text.contains(stepName))
+        << installation.prompts.shown.front().text.toStdString();
+}
+
 class StepWaitsForModeProbe : public ::testing::Test {
   protected:
     ~StepWaitsForModeProbe() override {
@@ -44,12 +66,11 @@ class StepWaitsForModeProbe : public ::testing::Test {
 };
 
 // A Tarv on line that refuses every status read: the operator switches step 3 in, then chooses
-// Manual from the toolbar. Twelve passes later, with the controller answering all else and the
-// program on line to it, neither the step nor the Manual chosen after it has reached the
-// controller, and nothing was shown: the step waits for ever, holding back every word asked after
-// it, with only a log line at each pass.
+// Manual from the toolbar. The controller answers all else and the program stays on line to it,
+// so the step cannot wait for its mode for ever: it is dropped, the operator told by the step's
+// name, and the Manual chosen after it is written.
 TEST_F(StepWaitsForModeProbe,
-       DISABLED_AStepWaitingForAModeTheControllerRefusesToTellHoldsBackTheWordsAfterItUntold) {
+       AStepWhoseModeTheControllerRefusesToTellIsDroppedToldAndTheWordsAfterItGoOn) {
     SimInstallation installation;
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
@@ -73,20 +94,14 @@ TEST_F(StepWaitsForModeProbe,
     }
     ASSERT_TRUE(CurrentInstrument.Online);
     ASSERT_FALSE(DeviceStatus.Read);
-    QStringList writes;
     int statusReads = 0;
     for (const sim::SimRequest& r : installation.engine.requests()) {
-        if (CommandWrite(r)) {
-            writes << r.trace();
-        }
         if (r.function == kWireReadStatus) {
             ++statusReads;
         }
     }
-    EXPECT_GE(statusReads, 12);
-    // What the operator asked after the step is served, or he is told why it waits.
-    EXPECT_FALSE(writes.isEmpty() && installation.prompts.shown.empty())
-        << "nothing written in " << statusReads << " status reads refused, nothing shown";
+    EXPECT_GE(statusReads, 1);
+    ExpectStepDroppedToldAndManualWritten(installation, 3);
 }
 
 // Held, the same road with the status read answered: the step and the Manual chosen after it are
@@ -200,10 +215,10 @@ TEST_F(StepWaitsForModeProbe, DISABLED_ExitWithAStepWaitingForAModeAsksOrTellsOf
         << "the program ended with the step and Manual unwritten, nothing asked or told";
 }
 
-// The same with a Nesk: its status read refused, the step switch and the Manual after it wait for
-// ever, untold.
+// The same with a Nesk: its status read refused, the step switch is dropped, told, and the
+// Manual after it is written.
 TEST_F(StepWaitsForModeProbe,
-       DISABLED_ANeskStepWaitingForAModeItRefusesToTellHoldsBackTheWordAfterIt) {
+       ANeskStepWhoseModeItRefusesToTellIsDroppedToldAndTheWordAfterItGoesOn) {
     SimInstallation installation;
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     sim::SimController* nesk = InstrumentAt(installation, 1, sim::Family::Nesk);
@@ -225,14 +240,7 @@ TEST_F(StepWaitsForModeProbe,
         LoopTimes = {};
     }
     ASSERT_TRUE(CurrentInstrument.Online);
-    QStringList writes;
-    for (const sim::SimRequest& r : installation.engine.requests()) {
-        if (CommandWrite(r)) {
-            writes << r.trace();
-        }
-    }
-    EXPECT_FALSE(writes.isEmpty() && installation.prompts.shown.empty())
-        << "nothing written, nothing shown";
+    ExpectStepDroppedToldAndManualWritten(installation, 2);
 }
 
 }  // namespace
