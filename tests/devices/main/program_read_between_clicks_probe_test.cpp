@@ -45,11 +45,11 @@ int LocksWritten(const SimInstallation& installation) {
 }
 
 // A Pelm on line. Lock is chosen inside the first wait of a pass's poll; that poll, as it
-// reads the measure block, raises its own step counter read (PostFor, not PostPoll: the step
-// states read differ from those shown). Inside a later wait of the same poll, Lock is chosen
-// again, before the first is served, with nothing else asked by the operator between: the
-// program's own read parts the two clicks, and the Lock reaches the controller twice.
-TEST_F(ProgramReadBetweenClicks, DISABLED_AWordChosenTwiceWithOnlyThePollsOwnReadsBetweenIsOne) {
+// reads the measure block, raises its own step counter read (the step states read differ from
+// those shown). Inside a later wait of the same poll, Lock is chosen again, before the first is
+// served, with nothing else asked by the operator between: the program's own read is no ask of
+// his and does not part the two clicks, so the Lock reaches the controller once.
+TEST_F(ProgramReadBetweenClicks, AWordChosenTwiceWithOnlyThePollsOwnReadsBetweenIsOne) {
     SimInstallation installation;
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     sim::SimController* pelm = InstrumentAt(installation, 1, sim::Family::Pelm, 2);
