@@ -431,10 +431,10 @@ void GoOnline() {
     // The reads are the open event windows' own: a window closed before they are served takes
     // its read with it.
     if (IsFormLoaded(QStringLiteral("frmLiveEvents"))) {
-        PostFor(FindForm(QStringLiteral("frmLiveEvents")), PendingRequests.EventLogPoll, true);
+        PostPoll(FindForm(QStringLiteral("frmLiveEvents")), PendingRequests.EventLogPoll, true);
     }
     if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
-        PostFor(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
+        PostPoll(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
     }
     // The list shows the controller in use once no pick waits (one kept waiting by a held
     // controller left it showing the one current then).

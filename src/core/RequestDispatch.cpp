@@ -21,12 +21,14 @@
 #include "base/OwnRequests.h"
 #include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
+#include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "core/CommandWords.h"
 #include "core/WordTexts.h"
 #include "core/WorkQueues.h"
 #include "devices/main/PelmCommands.h"
 #include "link/LivePass.h"
+#include "link/ModBusQuery.h"
 #include "state/CommandLineOptions.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentDevice.h"
@@ -36,6 +38,7 @@
 #include "state/QueryOk.h"
 #include "state/SetupJobs.h"
 #include "texts/OtherController.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm {
@@ -447,11 +450,51 @@ std::optional<uint64_t> StepTurn() {
     return std::nullopt;
 }
 
+constexpr int kErrorTitle = 104;
+constexpr int kStepText = 347;
+constexpr int kRefusedRequestText = 9623;
+
+// Takes the next step switch out of its queue, whichever holds it: the one posted first.
+StepSwitch TakeNextStep() {
+    PendingRequestsRecord& r = PendingRequests;
+    if (!r.StepsEarlier.isEmpty()) {
+        return r.StepsEarlier.takeFirst();
+    }
+    if (r.StepIn != 0) {
+        const std::optional<AskedController> asked = RequestAskedFor(r.StepIn);
+        return StepSwitch{true, TakeRequest(r.StepIn), asked};
+    }
+    const std::optional<AskedController> asked = RequestAskedFor(r.StepOut);
+    return StepSwitch{false, TakeRequest(r.StepOut), asked};
+}
+
+// The controller answered the mode read a step switch waits for with a refusal: it will refuse it
+// at every pass while it answers all else, and stays on line, so the switch would wait for ever
+// and hold back every word asked after it. It is dropped, logged and told, naming the step; what
+// was asked after it goes on.
+void DropStepForRefusedMode() {
+    const StepSwitch step = TakeNextStep();
+    if (step.step == 0) {
+        return;
+    }
+    const QString name = GetText(kStepText) + QLatin1Char(' ') + QString::number(step.step);
+    WriteLog(QStringLiteral("[GestioneRichieste] ") +
+             QLatin1String(step.in ? kStepIn.name : kStepOut.name) + QLatin1Char(' ') +
+             QString::number(step.step) +
+             QStringLiteral(" dropped: the controller refused to tell its mode"));
+    const int32_t reg = step.in ? PelmRegister::StepIn : PelmRegister::StepOut;
+    const QString registerText = QStringLiteral("0x") + QString::number(reg, 16).toUpper();
+    prompts().message(GetText(kRefusedRequestText).arg(registerText, name), GetText(kErrorTitle),
+                      PromptIcon::Critical);
+}
+
 // A Tarv's or Nesk's step register depends on its mode. A switch for the controller in use whose
 // turn comes before its mode is known (it has just become current, its poll has not run yet) has
-// the mode read first; while that read goes unanswered the switch keeps its place, with what was
-// asked after it, for the next pass (silence takes the program off line, where the switch is
-// dropped and told as every write is). One asked for a controller left is dropped at its turn.
+// the mode read first. While that read goes unanswered the switch keeps its place, with what was
+// asked after it, for the next pass: silence takes the program off line, where the switch is
+// dropped and told as every write is. A read the controller refuses ends the wait at once: the
+// switch is dropped and told (DropStepForRefusedMode). One asked for a controller left is dropped
+// at its turn.
 bool StepWaitsForMode(const std::optional<AskedController>& asked) {
     const uint8_t family = CurrentDeviceType();
     if ((family != 3 && family != 4) || DeviceStatus.Read || !CurrentInstrument.Online ||
@@ -465,6 +508,10 @@ bool StepWaitsForMode(const std::optional<AskedController>& asked) {
     }
     if (DeviceStatus.Read) {
         return false;
+    }
+    if (LastQueryRefused() && CurrentInstrument.Online) {
+        DropStepForRefusedMode();
+        return true;
     }
     WriteLog(
         QStringLiteral("[GestioneRichieste] step switch waits: the controller's mode is not "

@@ -180,7 +180,7 @@ void LeggoDev_Ciclo() {
     const QString minute = clock().now().toString(QStringLiteral("mm"));
     if (all || LoopTimes.LastMinute != minute) {
         LoopTimes.LastMinute = minute;
-        PostFor(nullptr, PendingRequests.StepTimes, true);
+        PostPoll(nullptr, PendingRequests.StepTimes, true);
     }
     // Each request is taken before its read: one raised during the read waits for the next cycle.
     if (TakeRequest(PendingRequests.ReadSetpoint) || all) {

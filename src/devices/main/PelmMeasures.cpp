@@ -162,7 +162,7 @@ void showSteps(int16_t states, bool all) {
         return;
     }
     drawSteps(states, all);
-    PostFor(nullptr, PendingRequests.StepCounters, true);
+    PostPoll(nullptr, PendingRequests.StepCounters, true);
 }
 
 void showAngle(int16_t quarterDegrees, bool all) {

@@ -1,0 +1,247 @@
+// Probes: a Tarv's or Nesk's step switch waits for its controller's mode to be read. A controller
+// that answers every request but refuses the status read (an exception reply, which the protocol
+// allows) never lets that read succeed, and the program stays on line to it, since it answers.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "core/EndProcess.h"
+#include "core/MainLoop.h"
+#include "devices/main/PelmCommands.h"
+#include "sim/SimFault.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/LoopTimes.h"
+#include "state/PendingRequests.h"
+#include "support/JobHarness.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr int kWireReadStatus = 7;
+constexpr int kIllegalFunction = 1;
+
+// A write to one of the command registers (mode, steps, keypad, restart, ...).
+bool CommandWrite(const sim::SimRequest& r) {
+    return (r.function == 6 || r.function == 16) && r.reg >= PelmRegister::Mode &&
+           r.reg <= PelmRegister::FrontKey;
+}
+
+// The step switch whose mode the controller refused was not written and is gone from its queues;
+// one message named it (the button's index + 1, as the step panel numbers them); the Manual chosen
+// after it reached the controller.
+void ExpectStepDroppedToldAndManualWritten(SimInstallation& installation, int button) {
+    QStringList writes;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            writes << QString::number(r.reg, 16);
+        }
+    }
+    EXPECT_EQ(writes, QStringList{QString::number(PelmRegister::Mode, 16)})
+        << writes.join(' ').toStdString();
+    EXPECT_EQ(PendingRequests.StepIn, 0);
+    EXPECT_EQ(PendingRequests.StepOut, 0);
+    EXPECT_TRUE(PendingRequests.StepsEarlier.isEmpty());
+    ASSERT_EQ(installation.prompts.messages(), 1);
+    const QString stepName = GetText(347) + QLatin1Char(' ') + QString::number(button + 1);
+    EXPECT_TRUE(installation.prompts.shown.front().text.contains(stepName))
+        << installation.prompts.shown.front().text.toStdString();
+}
+
+class StepWaitsForModeProbe : public ::testing::Test {
+  protected:
+    ~StepWaitsForModeProbe() override {
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+};
+
+// A Tarv on line that refuses every status read: the operator switches step 3 in, then chooses
+// Manual from the toolbar. The controller answers all else and the program stays on line to it,
+// so the step cannot wait for its mode for ever: it is dropped, the operator told by the step's
+// name, and the Manual chosen after it is written.
+TEST_F(StepWaitsForModeProbe,
+       AStepWhoseModeTheControllerRefusesToTellIsDroppedToldAndTheWordsAfterItGoOn) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
+    ASSERT_NE(tarv, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    tarv->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
+    DeviceStatus.Read = false;
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 12; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    ASSERT_TRUE(CurrentInstrument.Online);
+    ASSERT_FALSE(DeviceStatus.Read);
+    int statusReads = 0;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (r.function == kWireReadStatus) {
+            ++statusReads;
+        }
+    }
+    EXPECT_GE(statusReads, 1);
+    ExpectStepDroppedToldAndManualWritten(installation, 3);
+}
+
+// Held, the same road with the status read answered: the step and the Manual chosen after it are
+// both written, the step first.
+TEST_F(StepWaitsForModeProbe, AStepWaitingForAModeTheControllerTellsIsWrittenWithTheWordAfterIt) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Tarv), nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    DeviceStatus.Read = false;
+    installation.engine.clearRequests();
+
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    QStringList writes;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            writes << QString::number(r.reg, 16);
+        }
+    }
+    EXPECT_EQ(writes, (QStringList{QString::number(PelmRegister::StepIn, 16),
+                                   QString::number(PelmRegister::Mode, 16)}))
+        << writes.join(' ').toStdString();
+}
+
+// A Tarv that falls silent as a step switch waits for its mode: the passes that come (every tick
+// due) take the program off line, and the switch and the Manual chosen after it are dropped with
+// the operator told, not kept waiting for ever.
+TEST_F(StepWaitsForModeProbe, AStepWaitingForTheModeOfASilentControllerEndsOffLineTold) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
+    ASSERT_NE(tarv, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    DeviceStatus.Read = false;
+    tarv->setSilent(true);
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 6; ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_FALSE(PendingRequests.StepIn != 0 || !PendingRequests.StepsEarlier.isEmpty());
+    EXPECT_FALSE(installation.prompts.shown.empty());
+    QStringList commands;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            commands << r.trace();
+        }
+    }
+    EXPECT_TRUE(commands.isEmpty()) << commands.join(' ').toStdString();
+}
+
+// The same Tarv that refuses its status read: the step switch and the Manual chosen after it wait,
+// and the operator chooses Exit. The program ends with both never written and nothing asked or
+// said: the way out does not ask about the writes that wait.
+TEST_F(StepWaitsForModeProbe, DISABLED_ExitWithAStepWaitingForAModeAsksOrTellsOfWhatIsLost) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
+    ASSERT_NE(tarv, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    tarv->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
+    DeviceStatus.Read = false;
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepIn_Click(3);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    frmMainEvents::mnuExit_Click();
+    for (int round = 0; round < 3 && ended == 0; ++round) {
+        QCoreApplication::processEvents();
+    }
+    setProcessEnd({});
+    ASSERT_EQ(ended, 1);
+    QStringList commands;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if (CommandWrite(r)) {
+            commands << r.trace();
+        }
+    }
+    EXPECT_FALSE(commands.isEmpty() && installation.prompts.shown.empty())
+        << "the program ended with the step and Manual unwritten, nothing asked or told";
+}
+
+// The same with a Nesk: its status read refused, the step switch is dropped, told, and the
+// Manual after it is written.
+TEST_F(StepWaitsForModeProbe,
+       ANeskStepWhoseModeItRefusesToTellIsDroppedToldAndTheWordAfterItGoesOn) {
+    SimInstallation installation;
+    installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    sim::SimController* nesk = InstrumentAt(installation, 1, sim::Family::Nesk);
+    ASSERT_NE(nesk, nullptr);
+    SlotOneCurrentAndOnLine();
+    static_cast<void>(MainWindow());
+    nesk->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
+    DeviceStatus.Read = false;
+    installation.engine.clearRequests();
+    installation.prompts.shown.clear();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    events->cmdStepOut_Click(2);
+    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+    ASSERT_NE(manual, nullptr);
+    manual->trigger();
+    for (int pass = 0; pass < 12; ++pass) {
+        PassServingRequests();
+        LoopTimes = {};
+    }
+    ASSERT_TRUE(CurrentInstrument.Online);
+    ExpectStepDroppedToldAndManualWritten(installation, 2);
+}
+
+}  // namespace
+}  // namespace pelm::test
