@@ -452,7 +452,7 @@ std::optional<uint64_t> StepTurn() {
 
 constexpr int kErrorTitle = 104;
 constexpr int kStepText = 347;
-constexpr int kRefusedRequestText = 9623;
+constexpr int kModeRefusedStepText = 9141;
 
 // Takes the next step switch out of its queue, whichever holds it: the one posted first.
 StepSwitch TakeNextStep() {
@@ -482,9 +482,7 @@ void DropStepForRefusedMode() {
              QLatin1String(step.in ? kStepIn.name : kStepOut.name) + QLatin1Char(' ') +
              QString::number(step.step) +
              QStringLiteral(" dropped: the controller refused to tell its mode"));
-    const int32_t reg = step.in ? PelmRegister::StepIn : PelmRegister::StepOut;
-    const QString registerText = QStringLiteral("0x") + QString::number(reg, 16).toUpper();
-    prompts().message(GetText(kRefusedRequestText).arg(registerText, name), GetText(kErrorTitle),
+    prompts().message(GetText(kModeRefusedStepText).arg(name), GetText(kErrorTitle),
                       PromptIcon::Critical);
 }
 
