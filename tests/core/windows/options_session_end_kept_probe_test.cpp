@@ -1,0 +1,107 @@
+// A session's end while the options window holds a change made only with its buttons (a logged
+// item added, a slot removed). The end writes the settings in memory at once, before the window's
+// question waits; the operator keeps the window's change (the question answered No), and later
+// cancels it. The settings file must not be left holding what the operator never confirmed.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "base/SessionEndState.h"
+#include "core/OptionsFixture.h"
+#include "core/Startup.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm {
+namespace {
+
+constexpr int kOptionsSessionDropQuestion = 102;
+
+class OptionsSessionEndKeptProbe : public test::OptionsFixture {
+  protected:
+    void TearDown() override {
+        SetProgramStage(ProgramStage::Starting);
+        SessionEndStopped();
+        test::OptionsFixture::TearDown();
+    }
+
+    static void settleAll() {
+        for (int turn = 0; turn < 20; ++turn) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The settings file's lines but the password's, which is sealed afresh at each save.
+    [[nodiscard]] static QStringList linesButPassword() {
+        QStringList lines = settingsLines();
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]=")); });
+        return lines;
+    }
+
+    [[nodiscard]] bool askedToDropHere() const {
+        return loop.called(QStringLiteral("AskConfirm(%1,false)")
+                               .arg(test::ArgText(GetText(kOptionsSessionDropQuestion))));
+    }
+};
+
+// Shows: the session's end writes Options.Ini with the logged item the window added only in
+// memory; the operator keeps the window (No to the question), then presses Cancel; the file still
+// holds the added item, though the data log's fields were never rebuilt for it (OK never ran). An
+// Exit from here leaves the file as it stands, and the next start reads an item list the data log
+// does not have. (The file should hold either what stood before, or be written again at Cancel.)
+TEST_F(OptionsSessionEndKeptProbe, DISABLED_ACancelledItemIsNotLeftInTheSettingsFile) {
+    const QStringList before = linesButPassword();
+    ASSERT_FALSE(before.isEmpty());
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.cmbInst->setCurrentIndex(2);
+    w.cmbMeas->setCurrentIndex(w.cmbMeas->findData(6));
+    w.cmdAddLog->click();
+    settleAll();
+    ASSERT_TRUE(w.AsksAtCloseNow()) << "the item added is a change the window asks about";
+    loop.clear();
+    SetProgramStage(ProgramStage::Running);
+    TakeSessionEnd();
+    settleAll();
+    // The operator is there, and keeps the change (the recorded question answers No).
+    ASSERT_TRUE(askedToDropHere()) << loop.calls().join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(loop.called(QStringLiteral("EndProcess")));
+    ASSERT_FALSE(closed());
+    EXPECT_EQ(linesButPassword(), before)
+        << "the settings file holds a change the operator has not confirmed (no OK)";
+    // He then thinks better of it: Cancel.
+    w.cmdCancel->click();
+    settleAll();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(linesButPassword(), before)
+        << "after Cancel the settings file still holds the item added in the window";
+}
+
+// A settings file whose slot line gives the slot an enable value other than 0 or 1 (the reader
+// keeps any value up to 255, and a save writes it back as it stands). The operator opens Options,
+// looks at the data-log page and changes nothing; Exit. Shows: leaving the first page takes the
+// slot boxes into memory (the enable value becomes 1), so the settings in memory differ from
+// those at opening and the window asks to drop edits that the operator never made.
+TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingAtAPageIsNoEditWhateverTheSlotEnableValue) {
+    QStringList lines = settingsLines();
+    const qsizetype at = lines.indexOf(QStringLiteral("001 PELM 01"));
+    ASSERT_GE(at, 0);
+    lines[at] = QStringLiteral("002 PELM 01");
+    ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
+    resetRecords();
+    ASSERT_TRUE(LeggoOpzioni());
+    ASSERT_EQ(InstrumentTable[1].SlotEnable, 2);
+    frmOptions& w = open();
+    ASSERT_FALSE(w.AsksAtCloseNow()) << "nothing changed yet";
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    settleAll();
+    loop.clear();
+    frmMainEvents::mnuExit_Click();
+    settleAll();
+    EXPECT_FALSE(askedToDropHere()) << "a question about edits nobody made";
+    EXPECT_TRUE(loop.called(QStringLiteral("EndProcess")));
+}
+
+}  // namespace
+}  // namespace pelm
