@@ -7,7 +7,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <QDir>
+#include <QFile>
+
 #include "base/SessionEndState.h"
+#include "core/PasswordStore.h"
 #include "core/OptionsFixture.h"
 #include "core/Startup.h"
 #include "texts/Texts.h"
@@ -101,6 +105,33 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingAtAPageIsNoEditWhateverTheSlo
     settleAll();
     EXPECT_FALSE(askedToDropHere()) << "a question about edits nobody made";
     EXPECT_TRUE(loop.called(QStringLiteral("EndProcess")));
+}
+
+// The key that seals the password cannot be read or made (a folder stands at its path): no save
+// can write the settings, and the settings in memory give no snapshot. The operator adds a logged
+// item in Options (a button, nothing typed) and chooses Exit. Shows: the window no longer sees its
+// own change (it compares snapshots, and there are none), so Exit asks nothing and the item goes
+// without a word, where the same change with a readable key is asked about.
+TEST_F(OptionsSessionEndKeptProbe, DISABLED_AnItemAddedIsAskedAboutWhenTheKeyCannotBeMade) {
+    const QString key = PasswordKeyPath(dir.path());
+    ASSERT_TRUE(QFile::remove(key));
+    ASSERT_TRUE(QDir().mkpath(key));
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.cmbInst->setCurrentIndex(2);
+    w.cmbMeas->setCurrentIndex(w.cmbMeas->findData(6));
+    w.cmdAddLog->click();
+    settleAll();
+    ASSERT_EQ(w.griLog->rowCount() > 2, true) << "the item was not added";
+    loop.clear();
+    frmMainEvents::mnuExit_Click();
+    settleAll();
+    EXPECT_TRUE(askedToDropHere()) << "the item added is dropped without a question";
+    EXPECT_FALSE(loop.called(QStringLiteral("EndProcess")));
+    if (!closed()) {
+        w.cmdCancel->click();
+        settleAll();
+    }
 }
 
 }  // namespace
