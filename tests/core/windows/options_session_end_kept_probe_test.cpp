@@ -8,9 +8,15 @@
 #include <QTableWidget>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <string>
 #include <QFile>
 
 #include "base/SessionEndState.h"
+#include "core/EndBehindTheWayOut.h"
+#include "core/ClosingSteps.h"
 #include "core/PasswordStore.h"
 #include "core/OptionsFixture.h"
 #include "core/Startup.h"
@@ -132,6 +138,53 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_AnItemAddedIsAskedAboutWhenTheKeyCan
         w.cmdCancel->click();
         settleAll();
     }
+}
+
+// Exit with the options window holding an item added by its button: the window asks whether to
+// drop it, and the display goes while the question waits (the windowing layer ends the process).
+// Exit had been chosen, which leaves the settings file as it stands; the question was about the
+// very change. Shows: the end behind the way out writes the settings in memory, the added item
+// with them, though the operator never pressed OK and the data log was never rebuilt for it.
+TEST_F(OptionsSessionEndKeptProbe, DISABLED_TheDisplayGoneDuringExitsQuestionWritesNoUnconfirmedItem) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A folder both processes find by its name (the fixture's own folder is the child's own).
+    const QString folder = QStringLiteral(PELM_TEST_BINARY_DIR "/options-display-gone-at-exit");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EXIT(
+        {
+            const QString shared = QDir(folder).filePath(QStringLiteral("Options.Ini"));
+            if (!QFile::copy(SettingsFilePath(), shared)) {
+                std::_Exit(2);
+            }
+            frmOptions& w = open();
+            w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+            w.cmbInst->setCurrentIndex(2);
+            w.cmbMeas->setCurrentIndex(w.cmbMeas->findData(6));
+            w.cmdAddLog->click();
+            settleAll();
+            AppFolders.UserDataDir = folder + QLatin1Char('/');
+            loop.ops.AskConfirm = [](const QString&, bool) -> bool { std::exit(1); };
+            // As the program gives it.
+            KeepWhatAnEndBehindTheWayOutWouldLose([] {
+                if (AnEndBehindTheWayOutWritesTheSettings() && SaveSettingsOnClose) {
+                    static_cast<void>(SaveSettingsOnClose(SaveFailure::Logged));
+                }
+                CloseProgramFiles();
+            });
+            CatchEndsBehindTheWayOutFromHere();
+            frmMainEvents::mnuExit_Click();
+            settleAll();
+            std::_Exit(4);  // no question came
+        },
+        [](int) { return true; }, "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const QStringList written =
+        readTextLines(QDir(folder).filePath(QStringLiteral("Options.Ini"))).value_or(QStringList());
+    ASSERT_TRUE(written.contains(QStringLiteral("001   004")));
+    EXPECT_FALSE(written.contains(QStringLiteral("003   006")))
+        << "the item added in the window and never confirmed is in the settings file";
 }
 
 }  // namespace
