@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include "core/EndBehindTheWayOut.h"
 #include "core/ClosingSteps.h"
 #include "core/PasswordStore.h"
+#include "base/ProgramDb.h"
 #include "core/OptionsFixture.h"
 #include "core/Startup.h"
 #include "texts/Texts.h"
@@ -185,6 +188,40 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_TheDisplayGoneDuringExitsQuestionWri
     ASSERT_TRUE(written.contains(QStringLiteral("001   004")));
     EXPECT_FALSE(written.contains(QStringLiteral("003   006")))
         << "the item added in the window and never confirmed is in the settings file";
+}
+
+// The operator walks through the window with its buttons and changes nothing: moves to the next
+// slot and back, picks the phone-book entry and presses Update with its boxes as they came, looks
+// at every page. Exit asks nothing of the window.
+TEST_F(OptionsSessionEndKeptProbe, WalkingThroughTheWindowIsNoEdit) {
+    QSqlQuery query(LogDb());
+    ASSERT_TRUE(query.exec(QStringLiteral(
+        "INSERT INTO Dial (Code, \"Desc\", Tel, Stat, Page) VALUES ('N1', 'North', '555', 1, 0)")));
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabInstruments);
+    settleAll();
+    w.btnFwd->click();
+    w.btnFwd->click();
+    w.btnBack->click();
+    w.btnBack->click();
+    settleAll();
+    w.SSTab1->setCurrentIndex(frmOptions::TabConnection);
+    settleAll();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    settleAll();
+    w.SSTab1->setCurrentIndex(frmOptions::TabPhoneBook);
+    settleAll();
+    w.DBGrid1->setCurrentIndex(w.Data1->index(0, 1));
+    settleAll();
+    w.cmdMdmUpdate->click();
+    settleAll();
+    w.SSTab1->setCurrentIndex(frmOptions::TabLanguage);
+    settleAll();
+    loop.clear();
+    frmMainEvents::mnuExit_Click();
+    settleAll();
+    EXPECT_FALSE(askedToDropHere()) << "a question about edits nobody made";
+    EXPECT_TRUE(loop.called(QStringLiteral("EndProcess")));
 }
 
 }  // namespace
