@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -222,6 +223,34 @@ TEST_F(OptionsSessionEndKeptProbe, WalkingThroughTheWindowIsNoEdit) {
     settleAll();
     EXPECT_FALSE(askedToDropHere()) << "a question about edits nobody made";
     EXPECT_TRUE(loop.called(QStringLiteral("EndProcess")));
+}
+
+// The operator looks through the data-log page's lists of instruments and measures (the arrow
+// keys in each list), as he does to see what he could log, and adds nothing. Exit. Shows: a pick
+// in those lists counts as an edit, though it changes nothing until Add is pressed: the window
+// asks to drop edits the operator never made.
+TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingThroughTheItemListsIsNoEdit) {
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    settleAll();
+    const int instrumentBefore = w.cmbInst->currentIndex();
+    const int measureBefore = w.cmbMeas->currentIndex();
+    QTest::keyClick(w.cmbInst, Qt::Key_Down);
+    QTest::keyClick(w.cmbMeas, Qt::Key_Down);
+    settleAll();
+    ASSERT_TRUE(w.cmbInst->currentIndex() != instrumentBefore ||
+                w.cmbMeas->currentIndex() != measureBefore)
+        << "the keys picked nothing";
+    ASSERT_EQ(w.griLog->rowCount(), 2) << "nothing is added";
+    loop.clear();
+    frmMainEvents::mnuExit_Click();
+    settleAll();
+    EXPECT_FALSE(askedToDropHere()) << "a question about edits nobody made";
+    EXPECT_TRUE(loop.called(QStringLiteral("EndProcess")));
+    if (!closed()) {
+        w.cmdCancel->click();
+        settleAll();
+    }
 }
 
 }  // namespace
