@@ -253,5 +253,32 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingThroughTheItemListsIsNoEdit) 
     }
 }
 
+// The same with the first logged item removed by its button (nothing confirmed with OK). Shows:
+// the session's end writes the shortened list at once, the second item now on the first item's
+// line, while the data log's first field still holds the first item's values: should the
+// session then kill the program (it waits on the window's question), the next start shows the
+// first item's samples under the second item's name.
+TEST_F(OptionsSessionEndKeptProbe, DISABLED_ARemovedItemIsNotWrittenBeforeItsQuestionIsAnswered) {
+    const QStringList before = linesButPassword();
+    ASSERT_TRUE(before.contains(QStringLiteral("001   004")));
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.griLog->setCurrentCell(0, 0);
+    w.cmdRemoveLog->click();
+    settleAll();
+    ASSERT_EQ(w.griLog->rowCount(), 1) << "the item was not removed";
+    loop.clear();
+    SetProgramStage(ProgramStage::Running);
+    TakeSessionEnd();
+    settleAll();
+    ASSERT_TRUE(askedToDropHere()) << loop.calls().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linesButPassword(), before)
+        << "the settings file holds an item list the operator has not confirmed";
+    if (!closed()) {
+        w.cmdCancel->click();
+        settleAll();
+    }
+}
+
 }  // namespace
 }  // namespace pelm
