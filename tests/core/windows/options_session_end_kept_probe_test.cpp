@@ -5,24 +5,24 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTest>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <QFile>
 #include <cstdlib>
 #include <string>
-#include <QFile>
 
-#include "base/SessionEndState.h"
-#include "core/EndBehindTheWayOut.h"
-#include "core/ClosingSteps.h"
-#include "core/PasswordStore.h"
 #include "base/ProgramDb.h"
+#include "base/SessionEndState.h"
+#include "core/ClosingSteps.h"
+#include "core/EndBehindTheWayOut.h"
 #include "core/OptionsFixture.h"
+#include "core/PasswordStore.h"
 #include "core/Startup.h"
 #include "texts/Texts.h"
 #include "ui/main/frmMainEvents.h"
@@ -49,7 +49,8 @@ class OptionsSessionEndKeptProbe : public test::OptionsFixture {
     // The settings file's lines but the password's, which is sealed afresh at each save.
     [[nodiscard]] static QStringList linesButPassword() {
         QStringList lines = settingsLines();
-        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("[PAS]=")); });
+        lines.removeIf(
+            [](const QString& line) { return line.startsWith(QLatin1String("[PAS]=")); });
         return lines;
     }
 
@@ -149,7 +150,8 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_AnItemAddedIsAskedAboutWhenTheKeyCan
 // Exit had been chosen, which leaves the settings file as it stands; the question was about the
 // very change. Shows: the end behind the way out writes the settings in memory, the added item
 // with them, though the operator never pressed OK and the data log was never rebuilt for it.
-TEST_F(OptionsSessionEndKeptProbe, DISABLED_TheDisplayGoneDuringExitsQuestionWritesNoUnconfirmedItem) {
+TEST_F(OptionsSessionEndKeptProbe,
+       DISABLED_TheDisplayGoneDuringExitsQuestionWritesNoUnconfirmedItem) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A folder both processes find by its name (the fixture's own folder is the child's own).
@@ -278,6 +280,34 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_ARemovedItemIsNotWrittenBeforeItsQue
         w.cmdCancel->click();
         settleAll();
     }
+}
+
+// The session ends and signals again while the window's question waits (it insists): the item
+// added in the window is dropped, the window closes as at Cancel, and the way out's save writes
+// the settings as they stood: the file ends with the item list it had.
+TEST_F(OptionsSessionEndKeptProbe, AnInsistingSessionLeavesTheStoredItemListInTheFile) {
+    const QStringList before = linesButPassword();
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.cmbInst->setCurrentIndex(2);
+    w.cmbMeas->setCurrentIndex(w.cmbMeas->findData(6));
+    w.cmdAddLog->click();
+    settleAll();
+    int questions = 0;
+    loop.ops.AskConfirm = [&questions](const QString&, bool) {
+        ++questions;
+        TakeSessionEnd();  // the signal again while the question waits
+        return false;
+    };
+    loop.clear();
+    SetProgramStage(ProgramStage::Running);
+    TakeSessionEnd();
+    settleAll();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(loop.called(QStringLiteral("EndProcess")))
+        << loop.calls().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(linesButPassword(), before);
 }
 
 }  // namespace
