@@ -1204,15 +1204,9 @@ QStringList ComparableSettings(QStringList lines) {
 
 namespace {
 
-// Writes the file with the lines built once; false when it cannot be written, with why in the
-// words the operator is told. The lines written go to lines.
-[[nodiscard]] bool writeSettingsFile(QStringList& lines, QString& why) {
-    if (!settingsFileReplaceable(why)) {
-        return false;
-    }
-    if (!settingsFileLines(lines, &why)) {
-        return false;
-    }
+// Writes the file with lines already built; false when it cannot be written, with why in the
+// words the operator is told.
+[[nodiscard]] bool writeLinesToSettingsFile(const QStringList& lines, QString& why) {
     if (!QDir().mkpath(AppFolders.UserDataDir)) {
         why = GetText(kFolderNotMadeText);
         return false;
@@ -1226,12 +1220,11 @@ namespace {
     return true;
 }
 
-}  // namespace
-
-bool SalvaOpzioni(QString* why) {
-    QString failure;
-    QStringList lines;
-    if (writeSettingsFile(lines, failure)) {
+// A save's outcome: the lines written are noted; a failure is logged, and its reason goes to why;
+// without why (a caller that tells nothing itself) it is answered with a beep.
+[[nodiscard]] bool savedOrLogged(bool written, const QStringList& lines, const QString& failure,
+                                 QString* why) {
+    if (written) {
         NoteSettingsWritten(lines);
         return true;
     }
@@ -1245,14 +1238,54 @@ bool SalvaOpzioni(QString* why) {
     return false;
 }
 
+void tellUnsaved(const QString& why, int meaning) {
+    prompts().message(GetText(kSettingsNotWrittenText).arg(SettingsFilePath(), why) +
+                          QLatin1Char('\n') + GetText(meaning),
+                      QCoreApplication::applicationName(), PromptIcon::Critical);
+}
+
+// Writes the file with the lines built once; false when it cannot be written, with why in the
+// words the operator is told. The lines written go to lines.
+[[nodiscard]] bool writeSettingsFile(QStringList& lines, QString& why) {
+    if (!settingsFileReplaceable(why)) {
+        return false;
+    }
+    if (!settingsFileLines(lines, &why)) {
+        return false;
+    }
+    return writeLinesToSettingsFile(lines, why);
+}
+
+}  // namespace
+
+bool SalvaOpzioni(QString* why) {
+    QString failure;
+    QStringList lines;
+    return savedOrLogged(writeSettingsFile(lines, failure), lines, failure, why);
+}
+
+bool SaveSettingsTaken(const QStringList& snapshot, QString* why) {
+    QString failure;
+    const bool written =
+        settingsFileReplaceable(failure) && writeLinesToSettingsFile(snapshot, failure);
+    return savedOrLogged(written, snapshot, failure, why);
+}
+
 bool SaveSettingsOrTell(int meaning) {
     QString why;
     if (SalvaOpzioni(&why)) {
         return true;
     }
-    prompts().message(GetText(kSettingsNotWrittenText).arg(SettingsFilePath(), why) +
-                          QLatin1Char('\n') + GetText(meaning),
-                      QCoreApplication::applicationName(), PromptIcon::Critical);
+    tellUnsaved(why, meaning);
+    return false;
+}
+
+bool SaveSettingsTakenOrTell(const QStringList& snapshot, int meaning) {
+    QString why;
+    if (SaveSettingsTaken(snapshot, &why)) {
+        return true;
+    }
+    tellUnsaved(why, meaning);
     return false;
 }
 

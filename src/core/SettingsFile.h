@@ -115,4 +115,10 @@ inline constexpr int kUnsavedFirstStartMeaning = 8907;  // the first installatio
 // (one of the texts above). False when the file was not written.
 [[nodiscard]] bool SaveSettingsOrTell(int meaning);
 
+// Writes the file with settings taken earlier by SettingsSnapshot rather than those in memory,
+// as SalvaOpzioni does (the lines written are noted, a failure logged and its reason given).
+[[nodiscard]] bool SaveSettingsTaken(const QStringList& snapshot, QString* why);
+// SaveSettingsTaken, telling the operator of a failure as SaveSettingsOrTell does.
+[[nodiscard]] bool SaveSettingsTakenOrTell(const QStringList& snapshot, int meaning);
+
 }  // namespace pelm

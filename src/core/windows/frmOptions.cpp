@@ -27,6 +27,7 @@
 #include "core/LinkSwitch.h"
 #include "core/MeasureTable.h"
 #include "core/PhoneBookModel.h"
+#include "core/SettingsAtEnd.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmOptionsControls.h"
 #include "datalog/DataLogTable.h"
@@ -193,6 +194,9 @@ bool frmOptions::AskAtClose() {
 
 frmOptions::~frmOptions() {
     ConnectionPageWindow = ConnectionPageHooks{};
+    if (!unloading_) {
+        SettingsConfirmedOrPutBack();
+    }
 }
 
 void frmOptions::Form_Load() {
@@ -212,6 +216,9 @@ void frmOptions::Form_Load() {
     phoneBookAtOpen_ = Data1->entries();
     settingsAtOpen_ = SettingsSnapshot();
     logSettingsAtOpen_ = LogSettings;
+    // The window's buttons change the settings in memory before OK: until the operator confirms
+    // them, an end (a session's, the display gone) writes what Cancel would put back.
+    SettingsStandAsTakenUntilConfirmed(settingsAtOpen_);
     AggiornaCaptionModem();
     chkModem_Toggled(chkModem->isChecked());
     loading_ = false;
@@ -314,6 +321,8 @@ void frmOptions::cmdOK_Click() {
     LoadPhoneBook(nullptr);
     deleteAgreedLogRecords();
     RicreaTabellaLog();
+    // Confirmed, and the data log's fields follow them: an end writes the settings in memory.
+    SettingsConfirmedOrPutBack();
     loopOps().CalcolaUnitaLog();
     if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
         TranslateForm(main);
@@ -387,6 +396,8 @@ void frmOptions::goOnlineAgain() {
 
 void frmOptions::stopPage() {
     unloading_ = true;
+    // Confirmed with OK or put back by Cancel: the settings in memory are the ones to keep.
+    SettingsConfirmedOrPutBack();
     timerUSB->stop();
     timerTCP->stop();
     ConnectionPageWindow = ConnectionPageHooks{};

@@ -65,7 +65,7 @@ class OptionsSessionEndKeptProbe : public test::OptionsFixture {
 // holds the added item, though the data log's fields were never rebuilt for it (OK never ran). An
 // Exit from here leaves the file as it stands, and the next start reads an item list the data log
 // does not have. (The file should hold either what stood before, or be written again at Cancel.)
-TEST_F(OptionsSessionEndKeptProbe, DISABLED_ACancelledItemIsNotLeftInTheSettingsFile) {
+TEST_F(OptionsSessionEndKeptProbe, ACancelledItemIsNotLeftInTheSettingsFile) {
     const QStringList before = linesButPassword();
     ASSERT_FALSE(before.isEmpty());
     frmOptions& w = open();
@@ -150,8 +150,7 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_AnItemAddedIsAskedAboutWhenTheKeyCan
 // Exit had been chosen, which leaves the settings file as it stands; the question was about the
 // very change. Shows: the end behind the way out writes the settings in memory, the added item
 // with them, though the operator never pressed OK and the data log was never rebuilt for it.
-TEST_F(OptionsSessionEndKeptProbe,
-       DISABLED_TheDisplayGoneDuringExitsQuestionWritesNoUnconfirmedItem) {
+TEST_F(OptionsSessionEndKeptProbe, TheDisplayGoneDuringExitsQuestionWritesNoUnconfirmedItem) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A folder both processes find by its name (the fixture's own folder is the child's own).
@@ -260,7 +259,7 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingThroughTheItemListsIsNoEdit) 
 // line, while the data log's first field still holds the first item's values: should the
 // session then kill the program (it waits on the window's question), the next start shows the
 // first item's samples under the second item's name.
-TEST_F(OptionsSessionEndKeptProbe, DISABLED_ARemovedItemIsNotWrittenBeforeItsQuestionIsAnswered) {
+TEST_F(OptionsSessionEndKeptProbe, ARemovedItemIsNotWrittenBeforeItsQuestionIsAnswered) {
     const QStringList before = linesButPassword();
     ASSERT_TRUE(before.contains(QStringLiteral("001   004")));
     frmOptions& w = open();
