@@ -99,6 +99,9 @@ void RestoreSettings(const QStringList& snapshot);
 // password, sealed afresh at each save (a new nonce), stands as a digest of the password in
 // memory, so that unchanged settings compare equal. Nothing of it is written anywhere.
 [[nodiscard]] QStringList ComparableSettings(QStringList lines);
+// The settings in memory as ComparableSettings gives a snapshot of them, built without sealing
+// the password: they compare even when the password's key cannot be read or made.
+[[nodiscard]] QStringList ComparableSettingsNow();
 
 // Writes the whole file from the records, through a temporary file, so that a failed write
 // leaves the previous file as it was. A failure is logged, and its reason goes to why; without

@@ -165,7 +165,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     InstallClosePath(this);
 
     Form_Load();
-    edits_ = new OperatorEdits(this);
+    // The data-log page's lists only choose what Add adds: the item added is the change.
+    edits_ = new OperatorEdits(this, {cmbInst, cmbMeas});
 }
 
 // What the boxes, lists and ticks hold is not in the settings until OK takes it: what the operator
@@ -181,11 +182,8 @@ bool frmOptions::changedSinceOpen() const {
     if (!logDeletions_.empty() || Data1->entries() != phoneBookAtOpen_ || slotBoxesDiffer()) {
         return true;
     }
-    if (!settingsAtOpen_) {
-        return false;
-    }
-    const std::optional<QStringList> now = SettingsSnapshot();
-    return now && ComparableSettings(*now) != ComparableSettings(*settingsAtOpen_);
+    // Compared without sealing the password: a key that cannot be made hides no change.
+    return ComparableSettingsNow() != comparableAtOpen_;
 }
 
 bool frmOptions::AskAtClose() {
@@ -215,6 +213,7 @@ void frmOptions::Form_Load() {
     LoadPhoneBook(nullptr);
     phoneBookAtOpen_ = Data1->entries();
     settingsAtOpen_ = SettingsSnapshot();
+    comparableAtOpen_ = ComparableSettingsNow();
     logSettingsAtOpen_ = LogSettings;
     // The window's buttons change the settings in memory before OK: until the operator confirms
     // them, an end (a session's, the display gone) writes what Cancel would put back.

@@ -98,7 +98,7 @@ TEST_F(OptionsSessionEndKeptProbe, ACancelledItemIsNotLeftInTheSettingsFile) {
 // looks at the data-log page and changes nothing; Exit. Shows: leaving the first page takes the
 // slot boxes into memory (the enable value becomes 1), so the settings in memory differ from
 // those at opening and the window asks to drop edits that the operator never made.
-TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingAtAPageIsNoEditWhateverTheSlotEnableValue) {
+TEST_F(OptionsSessionEndKeptProbe, LookingAtAPageIsNoEditWhateverTheSlotEnableValue) {
     QStringList lines = settingsLines();
     const qsizetype at = lines.indexOf(QStringLiteral("001 PELM 01"));
     ASSERT_GE(at, 0);
@@ -123,7 +123,7 @@ TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingAtAPageIsNoEditWhateverTheSlo
 // item in Options (a button, nothing typed) and chooses Exit. Shows: the window no longer sees its
 // own change (it compares snapshots, and there are none), so Exit asks nothing and the item goes
 // without a word, where the same change with a readable key is asked about.
-TEST_F(OptionsSessionEndKeptProbe, DISABLED_AnItemAddedIsAskedAboutWhenTheKeyCannotBeMade) {
+TEST_F(OptionsSessionEndKeptProbe, AnItemAddedIsAskedAboutWhenTheKeyCannotBeMade) {
     const QString key = PasswordKeyPath(dir.path());
     ASSERT_TRUE(QFile::remove(key));
     ASSERT_TRUE(QDir().mkpath(key));
@@ -230,7 +230,7 @@ TEST_F(OptionsSessionEndKeptProbe, WalkingThroughTheWindowIsNoEdit) {
 // keys in each list), as he does to see what he could log, and adds nothing. Exit. Shows: a pick
 // in those lists counts as an edit, though it changes nothing until Add is pressed: the window
 // asks to drop edits the operator never made.
-TEST_F(OptionsSessionEndKeptProbe, DISABLED_LookingThroughTheItemListsIsNoEdit) {
+TEST_F(OptionsSessionEndKeptProbe, LookingThroughTheItemListsIsNoEdit) {
     frmOptions& w = open();
     w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
     settleAll();
