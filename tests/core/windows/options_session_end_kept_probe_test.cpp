@@ -93,6 +93,30 @@ TEST_F(OptionsSessionEndKeptProbe, ACancelledItemIsNotLeftInTheSettingsFile) {
         << "after Cancel the settings file still holds the item added in the window";
 }
 
+// The same item kept through the session's question and then confirmed with OK: from then on
+// the settings in memory are the ones an end writes, the item with them.
+TEST_F(OptionsSessionEndKeptProbe, AnItemConfirmedAfterTheSessionsQuestionIsWhatAnEndWrites) {
+    frmOptions& w = open();
+    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+    w.cmbInst->setCurrentIndex(2);
+    w.cmbMeas->setCurrentIndex(w.cmbMeas->findData(6));
+    w.cmdAddLog->click();
+    settleAll();
+    loop.clear();
+    SetProgramStage(ProgramStage::Running);
+    TakeSessionEnd();
+    settleAll();
+    ASSERT_TRUE(askedToDropHere()) << loop.calls().join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(settingsLines().contains(QStringLiteral("003   006")));
+    w.cmdOK->click();
+    settleAll();
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(SaveSettingsOnClose);
+    EXPECT_TRUE(SaveSettingsOnClose(SaveFailure::Logged));
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("003   006")))
+        << "the item confirmed with OK is not in the settings file";
+}
+
 // A settings file whose slot line gives the slot an enable value other than 0 or 1 (the reader
 // keeps any value up to 255, and a save writes it back as it stands). The operator opens Options,
 // looks at the data-log page and changes nothing; Exit. Shows: leaving the first page takes the
