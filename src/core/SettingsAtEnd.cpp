@@ -4,7 +4,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
+#include "base/DebugLog.h"
 #include "base/RegularFile.h"
 #include "core/SettingsFile.h"
 
@@ -21,14 +23,53 @@ namespace {
 // What the settings file was last written with by this run, and where.
 std::optional<QStringList> written;
 
+// The settings an open window puts back at Cancel, while its changes wait to be confirmed.
+struct StandingSettings {
+    bool held = false;
+    std::optional<QStringList> lines;
+};
+StandingSettings standing;
+
+// The settings an end writes: those a window would put back while its changes wait, otherwise
+// those in memory.
+[[nodiscard]] std::optional<QStringList> settingsToWrite() {
+    return standing.held ? standing.lines : SettingsSnapshot();
+}
+
+[[nodiscard]] bool save(SaveFailure failure) {
+    QString why;
+    if (standing.held) {
+        return failure == SaveFailure::Told
+                   ? SaveSettingsTakenOrTell(*standing.lines, kUnsavedAtCloseMeaning)
+                   : SaveSettingsTaken(*standing.lines, &why);
+    }
+    // SalvaOpzioni logs the failure with its reason; given where to put it, it beeps nothing.
+    return failure == SaveFailure::Told ? SaveSettingsOrTell(kUnsavedAtCloseMeaning)
+                                        : SalvaOpzioni(&why);
+}
+
 }  // namespace
 
 void NoteSettingsWritten(const QStringList& lines) {
     written = comparable(lines);
 }
 
+void SettingsStandAsTakenUntilConfirmed(std::optional<QStringList> snapshot) {
+    standing = {true, std::move(snapshot)};
+}
+
+void SettingsConfirmedOrPutBack() {
+    standing = {};
+}
+
 bool SaveSettingsAtEnd(SaveFailure failure) {
-    std::optional<QStringList> now = SettingsSnapshot();
+    if (standing.held && !standing.lines) {
+        WriteLog(
+            QStringLiteral("[SalvaOpzioni] not written at the end: changes wait to be "
+                           "confirmed, and the settings they replace could not be taken"));
+        return false;
+    }
+    std::optional<QStringList> now = settingsToWrite();
     if (now) {
         now = comparable(*now);
     }
@@ -36,10 +77,7 @@ bool SaveSettingsAtEnd(SaveFailure failure) {
     if (now && written == now && !NothingAt(SettingsFilePath())) {
         return true;
     }
-    // SalvaOpzioni logs the failure with its reason; given where to put it, it beeps nothing.
-    QString why;
-    return failure == SaveFailure::Told ? SaveSettingsOrTell(kUnsavedAtCloseMeaning)
-                                        : SalvaOpzioni(&why);
+    return save(failure);
 }
 
 }  // namespace pelm

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm {
@@ -16,5 +18,14 @@ namespace pelm {
 // The settings file was written with these lines, built from the settings in memory (every save
 // calls it).
 void NoteSettingsWritten(const QStringList& lines);
+
+// A window that changes the settings in memory before the operator confirms them (the options
+// window's buttons add and remove logged items and slots) names here, as it opens, the settings it
+// puts back at Cancel, and lets them go once its changes are confirmed or put back. Meanwhile an
+// end's save writes those, never the changes still pending: the operator may yet cancel them, and
+// the data log's fields follow only an item list confirmed with OK. Without settings to name (the
+// password could not be sealed) an end writes nothing meanwhile.
+void SettingsStandAsTakenUntilConfirmed(std::optional<QStringList> snapshot);
+void SettingsConfirmedOrPutBack();
 
 }  // namespace pelm

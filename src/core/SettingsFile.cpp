@@ -1033,16 +1033,32 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines = kept;
 }
 
-[[nodiscard]] bool settingsFileLines(QStringList& lines, QString* why = nullptr) {
+// The password in a form two sets of settings compare by, never written anywhere.
+[[nodiscard]] QString passwordDigest() {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(UserPassword.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The password line sealed as the file holds it, or as its digest (a comparison, which needs no
+// key).
+enum class PasswordLine { Sealed, Digest };
+
+[[nodiscard]] bool settingsFileLines(QStringList& lines, QString* why = nullptr,
+                                     PasswordLine passwordLine = PasswordLine::Sealed) {
     if (LinkSettings.LinkType == 2) {
         LinkSettings.SavedPort = 0;
     } else if (LinkSettings.LinkType == 3) {
         LinkSettings.SavedPort = 99;
     }
     QString keyWhy;
-    const auto password = UnreadableStoredPassword
-                              ? UnreadableStoredPassword
-                              : ProtectPassword(UserPassword, AppFolders.UserDataDir, &keyWhy);
+    const auto sealed = [&keyWhy]() -> std::optional<QString> {
+        if (UnreadableStoredPassword) {
+            return UnreadableStoredPassword;
+        }
+        return ProtectPassword(UserPassword, AppFolders.UserDataDir, &keyWhy);
+    };
+    const bool digest = passwordLine == PasswordLine::Digest;
+    const std::optional<QString> password = digest ? std::optional(passwordDigest()) : sealed();
     if (!password) {
         // The key file is what the operator can mend: it is named with why it was refused.
         QString told = GetText(kPasswordNotEncryptedText);
@@ -1090,7 +1106,8 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines << QStringLiteral("[COL]=") +
                  hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
                  hex(StoredColours.Colour2)
-          << (UnreadableStoredPassword && !passwordLineKept.isEmpty()
+          << (digest ? QStringLiteral("[PAS]") + *password
+              : UnreadableStoredPassword && !passwordLineKept.isEmpty()
                   ? passwordLineKept
                   : QStringLiteral("[PAS]=") + *password);
     QString graph = QStringLiteral("[GRA]=");
@@ -1176,6 +1193,12 @@ bool LeggoOpzioni() {
     return true;
 }
 
+QStringList ComparableSettingsNow() {
+    QStringList lines;
+    static_cast<void>(settingsFileLines(lines, nullptr, PasswordLine::Digest));
+    return lines;
+}
+
 std::optional<QStringList> SettingsSnapshot() {
     QStringList lines;
     if (!settingsFileLines(lines)) {
@@ -1192,8 +1215,7 @@ void RestoreSettings(const QStringList& snapshot) {
 }
 
 QStringList ComparableSettings(QStringList lines) {
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(UserPassword.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString digest = passwordDigest();
     for (QString& line : lines) {
         if (line.startsWith(QLatin1String("[PAS]="))) {
             line = QStringLiteral("[PAS]") + digest;
@@ -1204,15 +1226,9 @@ QStringList ComparableSettings(QStringList lines) {
 
 namespace {
 
-// Writes the file with the lines built once; false when it cannot be written, with why in the
-// words the operator is told. The lines written go to lines.
-[[nodiscard]] bool writeSettingsFile(QStringList& lines, QString& why) {
-    if (!settingsFileReplaceable(why)) {
-        return false;
-    }
-    if (!settingsFileLines(lines, &why)) {
-        return false;
-    }
+// Writes the file with lines already built; false when it cannot be written, with why in the
+// words the operator is told.
+[[nodiscard]] bool writeLinesToSettingsFile(const QStringList& lines, QString& why) {
     if (!QDir().mkpath(AppFolders.UserDataDir)) {
         why = GetText(kFolderNotMadeText);
         return false;
@@ -1226,12 +1242,11 @@ namespace {
     return true;
 }
 
-}  // namespace
-
-bool SalvaOpzioni(QString* why) {
-    QString failure;
-    QStringList lines;
-    if (writeSettingsFile(lines, failure)) {
+// A save's outcome: the lines written are noted; a failure is logged, and its reason goes to why;
+// without why (a caller that tells nothing itself) it is answered with a beep.
+[[nodiscard]] bool savedOrLogged(bool written, const QStringList& lines, const QString& failure,
+                                 QString* why) {
+    if (written) {
         NoteSettingsWritten(lines);
         return true;
     }
@@ -1245,14 +1260,54 @@ bool SalvaOpzioni(QString* why) {
     return false;
 }
 
+void tellUnsaved(const QString& why, int meaning) {
+    prompts().message(GetText(kSettingsNotWrittenText).arg(SettingsFilePath(), why) +
+                          QLatin1Char('\n') + GetText(meaning),
+                      QCoreApplication::applicationName(), PromptIcon::Critical);
+}
+
+// Writes the file with the lines built once; false when it cannot be written, with why in the
+// words the operator is told. The lines written go to lines.
+[[nodiscard]] bool writeSettingsFile(QStringList& lines, QString& why) {
+    if (!settingsFileReplaceable(why)) {
+        return false;
+    }
+    if (!settingsFileLines(lines, &why)) {
+        return false;
+    }
+    return writeLinesToSettingsFile(lines, why);
+}
+
+}  // namespace
+
+bool SalvaOpzioni(QString* why) {
+    QString failure;
+    QStringList lines;
+    return savedOrLogged(writeSettingsFile(lines, failure), lines, failure, why);
+}
+
+bool SaveSettingsTaken(const QStringList& snapshot, QString* why) {
+    QString failure;
+    const bool written =
+        settingsFileReplaceable(failure) && writeLinesToSettingsFile(snapshot, failure);
+    return savedOrLogged(written, snapshot, failure, why);
+}
+
 bool SaveSettingsOrTell(int meaning) {
     QString why;
     if (SalvaOpzioni(&why)) {
         return true;
     }
-    prompts().message(GetText(kSettingsNotWrittenText).arg(SettingsFilePath(), why) +
-                          QLatin1Char('\n') + GetText(meaning),
-                      QCoreApplication::applicationName(), PromptIcon::Critical);
+    tellUnsaved(why, meaning);
+    return false;
+}
+
+bool SaveSettingsTakenOrTell(const QStringList& snapshot, int meaning) {
+    QString why;
+    if (SaveSettingsTaken(snapshot, &why)) {
+        return true;
+    }
+    tellUnsaved(why, meaning);
     return false;
 }
 

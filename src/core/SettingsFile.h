@@ -99,6 +99,9 @@ void RestoreSettings(const QStringList& snapshot);
 // password, sealed afresh at each save (a new nonce), stands as a digest of the password in
 // memory, so that unchanged settings compare equal. Nothing of it is written anywhere.
 [[nodiscard]] QStringList ComparableSettings(QStringList lines);
+// The settings in memory as ComparableSettings gives a snapshot of them, built without sealing
+// the password: they compare even when the password's key cannot be read or made.
+[[nodiscard]] QStringList ComparableSettingsNow();
 
 // Writes the whole file from the records, through a temporary file, so that a failed write
 // leaves the previous file as it was. A failure is logged, and its reason goes to why; without
@@ -114,5 +117,11 @@ inline constexpr int kUnsavedFirstStartMeaning = 8907;  // the first installatio
 // SalvaOpzioni, telling the operator of a failure: the file, the reason, and what it means
 // (one of the texts above). False when the file was not written.
 [[nodiscard]] bool SaveSettingsOrTell(int meaning);
+
+// Writes the file with settings taken earlier by SettingsSnapshot rather than those in memory,
+// as SalvaOpzioni does (the lines written are noted, a failure logged and its reason given).
+[[nodiscard]] bool SaveSettingsTaken(const QStringList& snapshot, QString* why);
+// SaveSettingsTaken, telling the operator of a failure as SaveSettingsOrTell does.
+[[nodiscard]] bool SaveSettingsTakenOrTell(const QStringList& snapshot, int meaning);
 
 }  // namespace pelm

@@ -27,6 +27,7 @@
 #include "core/LinkSwitch.h"
 #include "core/MeasureTable.h"
 #include "core/PhoneBookModel.h"
+#include "core/SettingsAtEnd.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmOptionsControls.h"
 #include "datalog/DataLogTable.h"
@@ -164,7 +165,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     InstallClosePath(this);
 
     Form_Load();
-    edits_ = new OperatorEdits(this);
+    // The data-log page's lists only choose what Add adds: the item added is the change.
+    edits_ = new OperatorEdits(this, {cmbInst, cmbMeas});
 }
 
 // What the boxes, lists and ticks hold is not in the settings until OK takes it: what the operator
@@ -180,11 +182,8 @@ bool frmOptions::changedSinceOpen() const {
     if (!logDeletions_.empty() || Data1->entries() != phoneBookAtOpen_ || slotBoxesDiffer()) {
         return true;
     }
-    if (!settingsAtOpen_) {
-        return false;
-    }
-    const std::optional<QStringList> now = SettingsSnapshot();
-    return now && ComparableSettings(*now) != ComparableSettings(*settingsAtOpen_);
+    // Compared without sealing the password: a key that cannot be made hides no change.
+    return ComparableSettingsNow() != comparableAtOpen_;
 }
 
 bool frmOptions::AskAtClose() {
@@ -193,6 +192,9 @@ bool frmOptions::AskAtClose() {
 
 frmOptions::~frmOptions() {
     ConnectionPageWindow = ConnectionPageHooks{};
+    if (!unloading_) {
+        SettingsConfirmedOrPutBack();
+    }
 }
 
 void frmOptions::Form_Load() {
@@ -211,7 +213,11 @@ void frmOptions::Form_Load() {
     LoadPhoneBook(nullptr);
     phoneBookAtOpen_ = Data1->entries();
     settingsAtOpen_ = SettingsSnapshot();
+    comparableAtOpen_ = ComparableSettingsNow();
     logSettingsAtOpen_ = LogSettings;
+    // The window's buttons change the settings in memory before OK: until the operator confirms
+    // them, an end (a session's, the display gone) writes what Cancel would put back.
+    SettingsStandAsTakenUntilConfirmed(settingsAtOpen_);
     AggiornaCaptionModem();
     chkModem_Toggled(chkModem->isChecked());
     loading_ = false;
@@ -314,6 +320,8 @@ void frmOptions::cmdOK_Click() {
     LoadPhoneBook(nullptr);
     deleteAgreedLogRecords();
     RicreaTabellaLog();
+    // Confirmed, and the data log's fields follow them: an end writes the settings in memory.
+    SettingsConfirmedOrPutBack();
     loopOps().CalcolaUnitaLog();
     if (QWidget* main = FindForm(QStringLiteral("frmMain"))) {
         TranslateForm(main);
@@ -387,6 +395,8 @@ void frmOptions::goOnlineAgain() {
 
 void frmOptions::stopPage() {
     unloading_ = true;
+    // Confirmed with OK or put back by Cancel: the settings in memory are the ones to keep.
+    SettingsConfirmedOrPutBack();
     timerUSB->stop();
     timerTCP->stop();
     ConnectionPageWindow = ConnectionPageHooks{};

@@ -139,7 +139,10 @@ void frmOptions::SaveAct() {
     const int16_t s = shownSlot();
     if (s >= 1 && s <= kMaxSlots) {
         InstrumentRecord& slot = InstrumentTable[static_cast<size_t>(s)];
-        const int16_t enable = chkEnableN->isChecked() ? 1 : 0;
+        // The tick shows any enable value but 0 as ticked: only a change of the tick changes the
+        // value, so that a slot whose value the file gives otherwise is no edit as it is shown.
+        const bool ticked = chkEnableN->isChecked();
+        const int16_t enable = ticked == (slot.SlotEnable > 0) ? slot.SlotEnable : int16_t{ticked};
         const QString name = toUpperCp1252(txtDesc->text().left(kNameWidth));
         slotsSet = slotsSet || slot.SlotEnable != enable || toUpperCp1252(slot.SlotName) != name;
         slot.SlotEnable = enable;
