@@ -1,0 +1,79 @@
+// Reviewer's probes: what a controller's mode and unit, once unknown (after a pick, or after a
+// status read the controller refused), may still enable or colour. Each probe says what it shows.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "base/OpenWindows.h"
+#include "core/TwoControllers.h"
+#include "state/AccessFlags.h"
+#include "state/DeviceStatus.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+
+namespace pelm::test {
+namespace {
+
+using sim::Family;
+using sim::Fault;
+
+// Tarv B picked, in manual mode, a user logged in: the structured setup item (enabled only in
+// manual mode) is offered. Then B is put in automatic mode at its keypad and its status reads are
+// refused from then on. The pass in which the refused read makes the mode unknown leaves the item
+// enabled: the menus are judged again only at the ten-second tick, before the status read of the
+// pass, so for up to ten seconds the item stays on offer by a mode no answer of B tells any more;
+// and the word it posts ("S Setup") opens the window without judging the mode again.
+TEST(ControllerFiguresUnknownModeProbe,
+     DISABLED_TheSetupItemIsNotOfferedByAModeARefusedReadLeftUnknown) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.first->setAutomatic();
+    in.second->setManual();
+    in.Start();
+    UserLogin = true;
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(item->isEnabled()) << "the item is offered in manual mode";
+
+    in.second->setAutomatic();
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    for (int t = 0; t < 12000 && DeviceStatus.Read; t += 100) {
+        in.RunFor(100);
+    }
+    ASSERT_FALSE(DeviceStatus.Read);
+    EXPECT_FALSE(item->isEnabled())
+        << "the setup item is offered by the manual mode of a read before the refused one";
+    // The operator takes the offer: the word is served for a controller whose mode is unknown.
+    item->trigger();
+    in.RunFor(100);
+    QWidget* opened = FindForm(QStringLiteral("frmSetupX"));
+    EXPECT_EQ(opened, nullptr) << "the structured setup opened on a mode no read tells";
+    delete opened;
+}
+
+// Pelm B (its status says Fahrenheit, its peak temperature 30 degrees Celsius) picked after Pelm
+// A; every status read of B is refused. The temperature itself reads "---" (no unit told), yet the
+// peak temperature of B is drawn converted by a unit bit no read of B brought: "030", a figure in
+// Celsius beside a scale the controller reads in Fahrenheit ("086").
+TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoPeakTemperatureIsShownInAUnitNoReadBrought) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.second->setStatus(0x04);
+    in.second->setRegisters(0x18 + 6, {0x0000, 30});
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(7000);
+    ASSERT_FALSE(DeviceStatus.Read);
+    const QString peak = MainWindow().labMaxTemp()->text();
+    EXPECT_NE(peak, QStringLiteral("030")) << "a peak temperature in a unit no read brought";
+    EXPECT_NE(peak, QStringLiteral("086"));
+}
+
+}  // namespace
+}  // namespace pelm::test
