@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
+#include <QRegularExpression>
 
 #include "base/OpenWindows.h"
 #include "core/TwoControllers.h"
 #include "state/AccessFlags.h"
 #include "state/DeviceStatus.h"
+#include "state/FamilyData.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 
@@ -73,6 +76,55 @@ TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoPeakTemperatureIsShownInAUnit
     const QString peak = MainWindow().labMaxTemp()->text();
     EXPECT_NE(peak, QStringLiteral("030")) << "a peak temperature in a unit no read brought";
     EXPECT_NE(peak, QStringLiteral("086"));
+}
+
+// Tarv B picked, in manual mode, set to sequential step insertion (menu 2, parameter 28 = 1), no
+// step on: only step 1 may go in. Its parameter-window reads answer: the insertion order is read
+// at the ten-second tick and step 3's buttons are not offered. This pins the setup of the probe
+// below.
+TEST(ControllerFiguresUnknownModeProbe, ASequentialOrderReadLetsOnlyTheNextStep) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.second->parameters().set(2, 0, 28, 1);
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(TarvData.SequentialInsert);
+    ASSERT_TRUE(ReadState(TarvData.Steps[2]).has_value());
+    EXPECT_TRUE(MainWindow().stepSwitchable(0));
+    EXPECT_FALSE(MainWindow().stepSwitchable(2));
+}
+
+// The same Tarv B, whose parameter-window reads it refuses (as a controller busy, or of another
+// firmware): its insertion order is never read, yet the unknown order is taken as free
+// (SequentialInsert false: every step let), so step 3's IN button is offered, and its click
+// writes 0x3005 = 2 (step 3) to a controller that inserts in sequence. The step states, when unknown,
+// let no step; the insertion order, unknown, lets every one. The same holds after every pick of a
+// Tarv until the ten-second tick reads the order.
+TEST(ControllerFiguresUnknownModeProbe, DISABLED_AnUnreadInsertionOrderLetsNoStepBeSwitched) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.second->parameters().set(2, 0, 28, 1);
+    in.second->addFault(Fault::exception(2).onFunction(4).onRegister(0x5004));
+    in.second->addFault(Fault::exception(2).onFunction(3).onRegister(0x5004));
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(ReadState(TarvData.Steps[2]).has_value());
+    EXPECT_FALSE(MainWindow().stepSwitchable(2))
+        << "step 3 offered by an insertion order no read brought";
+    UserLogin = true;
+    in.Mark();
+    MainWindow().cmdStepIn(2)->click();
+    in.RunFor(1000);
+    EXPECT_EQ(in.Writes(2).filter(QRegularExpression(QStringLiteral("^300[5-8]="))), QStringList{})
+        << "a step switched in out of the controller's insertion order";
 }
 
 }  // namespace
