@@ -127,5 +127,32 @@ TEST(ControllerFiguresUnknownModeProbe, DISABLED_AnUnreadInsertionOrderLetsNoSte
         << "a step switched in out of the controller's insertion order";
 }
 
+// Tarv A in free insertion order, Tarv B (manual, sequential, no step on) picked; every read of B
+// answers. Between B's first status and step reads (the fast poll) and the ten-second tick that
+// reads its insertion order, B's steps are offered as if its order were free: step 3's buttons
+// are enabled on a controller that lets only step 1 in.
+TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoStepIsOfferedBeforeTheInsertionOrderIsRead) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.first->setManual();
+    in.second->setManual();
+    in.second->parameters().set(2, 0, 28, 1);
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    // Until the main window offers step 1 (drawn from B's mode and step states).
+    for (int t = 0; t < 12000 && !MainWindow().stepSwitchable(0); t += 100) {
+        in.RunFor(100);
+    }
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(ReadState(TarvData.Steps[2]).has_value());
+    ASSERT_TRUE(MainWindow().stepSwitchable(0));
+    EXPECT_FALSE(MainWindow().stepSwitchable(2))
+        << "step 3 offered before the insertion order of this controller was read";
+    in.RunFor(12000);
+    ASSERT_TRUE(TarvData.SequentialInsert);
+    EXPECT_FALSE(MainWindow().stepSwitchable(2));
+}
+
 }  // namespace
 }  // namespace pelm::test
