@@ -154,5 +154,29 @@ TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoStepIsOfferedBeforeTheInserti
     EXPECT_FALSE(MainWindow().stepSwitchable(2));
 }
 
+// Nesk B in test mode, its mode read (DeviceStatus.Test). The operator asks "Lock" (the keypad
+// lock) and confirms: the lock goes to 0x3007 = 1 whatever the mode, and a Nesk in test mode
+// takes 0x3007 as "switch in" of the step whose index is written: step 2 goes in. The lock judges
+// no mode (PelmCommands.cpp Comando_Lock), where the step commands judge it for the same register.
+TEST(ControllerFiguresUnknownModeProbe, DISABLED_ALockAskedOfANeskInTestModeSwitchesNoStep) {
+    TwoControllers in(Family::Nesk, 12, Family::Nesk, 12);
+    in.second->setTest();
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(6000);
+    ASSERT_TRUE(DeviceStatus.Read);
+    ASSERT_TRUE(DeviceStatus.Test);
+    ASSERT_FALSE(in.second->stepOn(1));
+    UserLogin = true;
+    in.Mark();
+    in.sims.prompts.answer(PromptAnswer::Yes);
+    in.Word("Lock");
+    in.RunFor(1000);
+    EXPECT_FALSE(in.second->stepOn(1)) << "the keypad lock switched step 2 in";
+    EXPECT_EQ(in.Writes(2).filter(QRegularExpression(QStringLiteral("^3007="))), QStringList{})
+        << "0x3007 written to a Nesk in test mode";
+}
+
 }  // namespace
 }  // namespace pelm::test
