@@ -158,6 +158,8 @@ TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoStepIsOfferedBeforeTheInserti
 // lock) and confirms: the lock goes to 0x3007 = 1 whatever the mode, and a Nesk in test mode
 // takes 0x3007 as "switch in" of the step whose index is written: step 2 goes in. The lock judges
 // no mode (PelmCommands.cpp Comando_Lock), where the step commands judge it for the same register.
+// Latent: the menu item and toolbar button that post "Lock" are shown for a Pelm only, so the word
+// is posted here as they post it; Comando_Lock admits a Nesk all the same.
 TEST(ControllerFiguresUnknownModeProbe, DISABLED_ALockAskedOfANeskInTestModeSwitchesNoStep) {
     TwoControllers in(Family::Nesk, 12, Family::Nesk, 12);
     in.second->setTest();
