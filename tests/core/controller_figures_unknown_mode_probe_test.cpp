@@ -13,7 +13,10 @@
 #include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
 #include "ui/main/Label.h"
+#include "ui/main/Panel3D.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+#include "state/CurrentInstrument.h"
 
 namespace pelm::test {
 namespace {
@@ -178,6 +181,29 @@ TEST(ControllerFiguresUnknownModeProbe, DISABLED_ALockAskedOfANeskInTestModeSwit
     EXPECT_FALSE(in.second->stepOn(1)) << "the keypad lock switched step 2 in";
     EXPECT_EQ(in.Writes(2).filter(QRegularExpression(QStringLiteral("^3007="))), QStringList{})
         << "0x3007 written to a Nesk in test mode";
+}
+
+// Pelm A in autoset state 2, Pelm B picked: before B's first status read and after the reads B
+// refuses, the autoset panel shows no text of A's state (going off line for the pick blanks it; a
+// refused read writes "---").
+TEST(ControllerFiguresUnknownModeProbe, TheAutosetPanelShowsNoStateOfTheControllerBefore) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.first->setStatus(0x10);
+    in.second->setStatus(0x00);
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    in.Start();
+    in.RunFor(3000);
+    ASSERT_EQ(DeviceStatus.AutosetState, 2);
+    const QString shownForA = MainWindow().statusPanel(QStringLiteral("Autoset"))->text();
+    ASSERT_FALSE(shownForA.isEmpty());
+    MainEvents(MainWindow())->InstList_Click(1);
+    // The pass that switches: B's first status read is in it, refused.
+    in.RunFor(100);
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_NE(MainWindow().statusPanel(QStringLiteral("Autoset"))->text(), shownForA);
+    in.RunFor(6000);
+    ASSERT_FALSE(DeviceStatus.Read);
+    EXPECT_NE(MainWindow().statusPanel(QStringLiteral("Autoset"))->text(), shownForA);
 }
 
 }  // namespace
