@@ -206,5 +206,36 @@ TEST(ControllerFiguresUnknownModeProbe, TheAutosetPanelShowsNoStateOfTheControll
     EXPECT_NE(MainWindow().statusPanel(QStringLiteral("Autoset"))->text(), shownForA);
 }
 
+// Tarv B picked, in manual mode, its steps offered. Its status reads are refused from then on.
+// Right after the pass whose refused read made the mode unknown, the step buttons are still
+// offered by the mode of the read before (the refused read redraws the mode panel, not the step
+// buttons, which wait for the next step display, about half a second later); a click on one is
+// dropped (StepRegisterKnown: a line in the debug log) without a word to the operator.
+TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoStepIsOfferedOnceARefusedReadLeftTheModeUnknown) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    ASSERT_TRUE(MainWindow().stepSwitchable(0));
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    for (int t = 0; t < 12000 && DeviceStatus.Read; t += 100) {
+        in.RunFor(100);
+    }
+    ASSERT_FALSE(DeviceStatus.Read);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(MainWindow().stepSwitchable(i)) << "step " << i + 1;
+    }
+    // The operator clicks the IN button offered: nothing is written (the mode is unknown), and
+    // nothing is said either.
+    UserLogin = true;
+    in.Mark();
+    MainWindow().cmdStepIn(0)->click();
+    in.RunFor(100);
+    EXPECT_EQ(in.Writes(2).filter(QRegularExpression(QStringLiteral("^300[5-8]="))), QStringList{});
+    EXPECT_FALSE(in.sims.prompts.shown.empty()) << "a step click dropped without a word";
+}
+
 }  // namespace
 }  // namespace pelm::test
