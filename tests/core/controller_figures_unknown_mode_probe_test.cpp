@@ -10,13 +10,13 @@
 #include "base/OpenWindows.h"
 #include "core/TwoControllers.h"
 #include "state/AccessFlags.h"
+#include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
-#include "state/CurrentInstrument.h"
 
 namespace pelm::test {
 namespace {
@@ -66,7 +66,7 @@ TEST(ControllerFiguresUnknownModeProbe,
 // A; every status read of B is refused. The temperature itself reads "---" (no unit told), yet the
 // peak temperature of B is drawn converted by a unit bit no read of B brought: "030", a figure in
 // Celsius beside a scale the controller reads in Fahrenheit ("086").
-TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoPeakTemperatureIsShownInAUnitNoReadBrought) {
+TEST(ControllerFiguresUnknownModeProbe, NoPeakTemperatureIsShownInAUnitNoReadBrought) {
     TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
     in.second->setStatus(0x04);
     in.second->setRegisters(0x18 + 6, {0x0000, 30});
@@ -104,10 +104,10 @@ TEST(ControllerFiguresUnknownModeProbe, ASequentialOrderReadLetsOnlyTheNextStep)
 // The same Tarv B, whose parameter-window reads it refuses (as a controller busy, or of another
 // firmware): its insertion order is never read, yet the unknown order is taken as free
 // (SequentialInsert false: every step let), so step 3's IN button is offered, and its click
-// writes 0x3005 = 2 (step 3) to a controller that inserts in sequence. The step states, when unknown,
-// let no step; the insertion order, unknown, lets every one. The same holds after every pick of a
-// Tarv until the ten-second tick reads the order.
-TEST(ControllerFiguresUnknownModeProbe, DISABLED_AnUnreadInsertionOrderLetsNoStepBeSwitched) {
+// writes 0x3005 = 2 (step 3) to a controller that inserts in sequence. The step states, when
+// unknown, let no step; the insertion order, unknown, lets every one. The same holds after every
+// pick of a Tarv until the ten-second tick reads the order.
+TEST(ControllerFiguresUnknownModeProbe, AnUnreadInsertionOrderLetsNoStepBeSwitched) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.second->setManual();
     in.second->parameters().set(2, 0, 28, 1);
@@ -134,7 +134,7 @@ TEST(ControllerFiguresUnknownModeProbe, DISABLED_AnUnreadInsertionOrderLetsNoSte
 // answers. Between B's first status and step reads (the fast poll) and the ten-second tick that
 // reads its insertion order, B's steps are offered as if its order were free: step 3's buttons
 // are enabled on a controller that lets only step 1 in.
-TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoStepIsOfferedBeforeTheInsertionOrderIsRead) {
+TEST(ControllerFiguresUnknownModeProbe, NoStepIsOfferedBeforeTheInsertionOrderIsRead) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.first->setManual();
     in.second->setManual();
@@ -211,7 +211,8 @@ TEST(ControllerFiguresUnknownModeProbe, TheAutosetPanelShowsNoStateOfTheControll
 // offered by the mode of the read before (the refused read redraws the mode panel, not the step
 // buttons, which wait for the next step display, about half a second later); a click on one is
 // dropped (StepRegisterKnown: a line in the debug log) without a word to the operator.
-TEST(ControllerFiguresUnknownModeProbe, DISABLED_NoStepIsOfferedOnceARefusedReadLeftTheModeUnknown) {
+TEST(ControllerFiguresUnknownModeProbe,
+     DISABLED_NoStepIsOfferedOnceARefusedReadLeftTheModeUnknown) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.second->setManual();
     in.Start();

@@ -237,7 +237,9 @@ void LeggoDev_ModoInserzStep_Tarv() {
         return;
     }
     WriteLog(QStringLiteral("[LeggoDev_ModoInserzStep_Tarv]"));
+    // Unknown until this read answers: a refused one leaves no order to judge the steps by.
     TarvData.SequentialInsert = false;
+    TarvData.SequentialInsertRead = false;
     if (!CurrentInstrument.Online) {
         return;
     }
@@ -245,8 +247,9 @@ void LeggoDev_ModoInserzStep_Tarv() {
         !FamilyQuery(kWriteRegister, kWindowParameter, 28)) {
         return;
     }
-    if (FamilyQuery(kReadInput, kWindowValue, 1) && ReplyLowByte(0) == 1) {
-        TarvData.SequentialInsert = true;
+    if (FamilyQuery(kReadInput, kWindowValue, 1)) {
+        TarvData.SequentialInsert = ReplyLowByte(0) == 1;
+        TarvData.SequentialInsertRead = true;
     }
     eventPump().processEvents();
 }
