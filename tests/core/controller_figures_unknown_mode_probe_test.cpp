@@ -30,8 +30,7 @@ using sim::Fault;
 // enabled: the menus are judged again only at the ten-second tick, before the status read of the
 // pass, so for up to ten seconds the item stays on offer by a mode no answer of B tells any more;
 // and the word it posts ("S Setup") opens the window without judging the mode again.
-TEST(ControllerFiguresUnknownModeProbe,
-     DISABLED_TheSetupItemIsNotOfferedByAModeARefusedReadLeftUnknown) {
+TEST(ControllerFiguresUnknownModeProbe, TheSetupItemIsNotOfferedByAModeARefusedReadLeftUnknown) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.first->setAutomatic();
     in.second->setManual();
