@@ -60,6 +60,9 @@ struct FamilyData {
     std::array<StepRecord, 33> Steps{};  // step n is entry n - 1; entry 32 is never used
     int16_t WeightSum = 0;
     bool SequentialInsert = false;
+    // Whether the last read of a Tarv's insertion order answered: without it the order is unknown
+    // (a fresh record's false would read as "free") and lets no step be switched.
+    bool SequentialInsertRead = false;
     bool SingleVoltage = false;
     uint8_t PhaseSetting = 0;  // 0 to 5 one measured voltage, 6 and 7 three
     bool SinglePhaseCurrent = false;

@@ -677,6 +677,18 @@ struct StepOffer {
     bool out;
 };
 
+// A Tarv's steps are offered only once its insertion order is read, at the slow tick: run until
+// it is, and the step display after it has drawn them (a Nesk has no order to read).
+void RunUntilTheOrderIsRead(TwoControllers& in, Family family) {
+    if (family != Family::Tarv) {
+        return;
+    }
+    for (int t = 0; t < 12000 && !TarvData.SequentialInsertRead; t += 100) {
+        in.RunFor(100);
+    }
+    in.RunFor(1000);
+}
+
 StepOffer StepOneOffers() {
     frmMain& w = MainWindow();
     return {!w.picStep(0)->picture().isNull(), w.cmdStepIn(0)->isEnabled(),
@@ -703,6 +715,7 @@ TEST_F(ControllerFigures, AStepStateNoReadBroughtIsNeitherOnNorOffAndSwitchesNot
             in.Start();
             UserLogin = true;
             in.RunFor(3000);
+            RunUntilTheOrderIsRead(in, c.family);
             const StepOffer read = StepOneOffers();
             ASSERT_TRUE(read.picture && read.in && read.out) << "the state read shows step 1";
             sim::SimController* refusing = pick ? in.second : in.first;
@@ -720,6 +733,7 @@ TEST_F(ControllerFigures, AStepStateNoReadBroughtIsNeitherOnNorOffAndSwitchesNot
             // Its states answered again, the step shows and switches as before.
             refusing->clearFaults();
             in.RunFor(3000);
+            RunUntilTheOrderIsRead(in, c.family);
             const StepOffer again = StepOneOffers();
             EXPECT_TRUE(again.picture && again.in && again.out);
         }

@@ -173,9 +173,14 @@ using OrderLets = std::array<bool, kStepPanels>;
 
 // Which steps the insertion order lets be switched. In sequential insertion only the last step on
 // and the one after it (the first when none is on), judged from states read: while a state of the
-// steps is unknown, the last one on is too, and none is let.
-OrderLets insertionOrderLets(const FamilyData& d, int steps) {
+// steps is unknown, the last one on is too, and none is let. A Tarv's order is read (after a pick,
+// only at the slow tick): while it is unknown it lets no step, as a free order taken on a guess
+// would let a step in out of a sequence the controller keeps. A Nesk has no order to read.
+OrderLets insertionOrderLets(uint8_t family, const FamilyData& d, int steps) {
     OrderLets lets{};
+    if (family == kTarvFamily && !d.SequentialInsertRead) {
+        return lets;
+    }
     if (!d.SequentialInsert) {
         lets.fill(true);
         return lets;
@@ -205,7 +210,7 @@ OrderLets insertionOrderLets(const FamilyData& d, int steps) {
 void showSteps(uint8_t family, int steps) {
     const FamilyData& d = FamilyRecord(family);
     frmMain& w = MainWindow();
-    const OrderLets lets = insertionOrderLets(d, steps);
+    const OrderLets lets = insertionOrderLets(family, d, steps);
     for (int i = 0; i < steps; ++i) {
         showStep(w, family, d.Steps[static_cast<size_t>(i)], i, lets[static_cast<size_t>(i)]);
     }

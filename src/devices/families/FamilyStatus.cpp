@@ -17,6 +17,8 @@
 #include "link/ReplyDecoders.h"
 #include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 
@@ -48,11 +50,14 @@ void showTemperatureScale() {
 }
 
 // The status is unknown after a refused read, as where the instrument began; so too when the
-// answer proves another request's by the pass's end.
+// answer proves another request's by the pass's end. The menus and the command bar offered by the
+// mode read before are judged again now, not at the next slow tick.
 void statusUnknown() {
     DeviceStatus.forgetStatus();
     showTemperatureScale();
     MostraModo(false);
+    AbilitaMenu();
+    MostraMenuComandi();
 }
 
 // The status byte; nothing when the request failed.
@@ -237,7 +242,9 @@ void LeggoDev_ModoInserzStep_Tarv() {
         return;
     }
     WriteLog(QStringLiteral("[LeggoDev_ModoInserzStep_Tarv]"));
+    // Unknown until this read answers: a refused one leaves no order to judge the steps by.
     TarvData.SequentialInsert = false;
+    TarvData.SequentialInsertRead = false;
     if (!CurrentInstrument.Online) {
         return;
     }
@@ -245,8 +252,9 @@ void LeggoDev_ModoInserzStep_Tarv() {
         !FamilyQuery(kWriteRegister, kWindowParameter, 28)) {
         return;
     }
-    if (FamilyQuery(kReadInput, kWindowValue, 1) && ReplyLowByte(0) == 1) {
-        TarvData.SequentialInsert = true;
+    if (FamilyQuery(kReadInput, kWindowValue, 1)) {
+        TarvData.SequentialInsert = ReplyLowByte(0) == 1;
+        TarvData.SequentialInsertRead = true;
     }
     eventPump().processEvents();
 }

@@ -28,7 +28,8 @@ void LeggoDev_StatoAllarmi_Tarv();
 void LeggoDev_StatoAllarmi_Nesk();
 
 // Tarv step insertion mode (menu 2, parameter 28; 1 = sequential) into SequentialInsert, on the
-// slow-poll tick; false without a request while the instrument is off line.
+// slow-poll tick, with SequentialInsertRead set when the read answered; a refused read, or the
+// instrument off line (no request), leaves the order unknown (both false).
 void LeggoDev_ModoInserzStep_Tarv();
 
 }  // namespace pelm

@@ -380,6 +380,12 @@ void LeggoDev_MisureMax() {
               std::min(overload, kOverloadFullScale) / kOverloadFullScale, heightTw(w.barOvrl()));
     w.labMaxOvrl()->setText(FormatNumber(overload, QStringLiteral("000")));
 
+    // The peak comes in Celsius and is told in the unit of the controller's status: until a status
+    // read of it answers, no figure is told in a unit no read brought (as the temperature itself).
+    if (!DeviceStatus.Read) {
+        w.labMaxTemp()->setText(kNoValue);
+        return;
+    }
     const double k = std::min(temperature + 25, 125);
     double ratio = k / 125;
     if (DeviceStatus.PelmFahrenheit) {

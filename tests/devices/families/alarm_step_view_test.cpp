@@ -127,23 +127,77 @@ struct ModeCase {
     uint8_t state;
     Offer offer;
     bool stateRead;  // the state came with a read of the controller
+    bool orderRead;  // the insertion order (free) came with a read of the controller
 };
 
 const ModeCase kModes[] = {
     // A switch is a command: without a login the buttons stay disabled in manual mode too.
-    {"manual, nobody", true, false, false, false, false, false, 0, {true, true, false}, true},
-    {"manual, off", true, false, false, true, false, false, 0, {true, true, true}, true},
-    {"manual, on", true, false, false, true, false, false, 1, {true, true, true}, true},
-    {"manual, none", true, false, false, true, false, false, 2, {false, false, false}, true},
-    {"manual, changing", true, false, false, true, false, false, 3, {true, true, false}, true},
-    {"automatic", false, true, false, true, true, false, 1, {true, true, false}, true},
-    {"test, nobody", false, false, true, false, false, false, 1, {false, false, false}, true},
-    {"test, user", false, false, true, true, false, false, 1, {true, true, true}, true},
-    {"test, Fendra user", false, false, true, true, false, true, 1, {false, false, false}, true},
-    {"test, Fendra advanced", false, false, true, true, true, true, 0, {true, true, true}, true},
+    {"manual, nobody", true, false, false, false, false, false, 0, {true, true, false}, true, true},
+    {"manual, off", true, false, false, true, false, false, 0, {true, true, true}, true, true},
+    {"manual, on", true, false, false, true, false, false, 1, {true, true, true}, true, true},
+    {"manual, none", true, false, false, true, false, false, 2, {false, false, false}, true, true},
+    {"manual, changing",
+     true,
+     false,
+     false,
+     true,
+     false,
+     false,
+     3,
+     {true, true, false},
+     true,
+     true},
+    {"automatic", false, true, false, true, true, false, 1, {true, true, false}, true, true},
+    {"test, nobody", false, false, true, false, false, false, 1, {false, false, false}, true, true},
+    {"test, user", false, false, true, true, false, false, 1, {true, true, true}, true, true},
+    {"test, Fendra user",
+     false,
+     false,
+     true,
+     true,
+     false,
+     true,
+     1,
+     {false, false, false},
+     true,
+     true},
+    {"test, Fendra advanced",
+     false,
+     false,
+     true,
+     true,
+     true,
+     true,
+     0,
+     {true, true, true},
+     true,
+     true},
     // A state no read brought: neither on nor off, and no button acts on it in any mode.
-    {"manual, unread", true, false, false, true, false, false, 0, {true, true, false}, false},
-    {"test, unread", false, false, true, true, true, false, 1, {true, true, false}, false},
+    {"manual, unread", true, false, false, true, false, false, 0, {true, true, false}, false, true},
+    {"test, unread", false, false, true, true, true, false, 1, {true, true, false}, false, true},
+    // A state read, but no read of the insertion order answered yet: no button acts on it.
+    {"manual, order unread",
+     true,
+     false,
+     false,
+     true,
+     false,
+     false,
+     0,
+     {true, true, false},
+     true,
+     false},
+    {"test, order unread",
+     false,
+     false,
+     true,
+     true,
+     true,
+     false,
+     1,
+     {true, true, false},
+     true,
+     false},
 };
 
 TEST_F(AlarmStepViewTest, StepPanelsByModeAndLogin) {
@@ -161,6 +215,8 @@ TEST_F(AlarmStepViewTest, StepPanelsByModeAndLogin) {
         CustomSettings.ComName = c.fendra ? CustomSettings.FendraComName : QString();
         TarvData.Steps[4].State = c.state;
         TarvData.Steps[4].StateRead = c.stateRead;
+        TarvData.SequentialInsert = false;
+        TarvData.SequentialInsertRead = c.orderRead;
         MostraStep_Tarv();
         const Offer o = offerOf(4);
         EXPECT_EQ(o.picture, c.offer.picture);
@@ -206,6 +262,7 @@ TEST_F(AlarmStepViewTest, SequentialInsertionOffersTheLastStepOnAndTheNext) {
     DeviceStatus.Manual = true;
     UserLogin = true;
     TarvData.SequentialInsert = true;
+    TarvData.SequentialInsertRead = true;
     struct Case {
         std::vector<uint8_t> states;  // steps 0 on; the rest off
         std::vector<int> offered;

@@ -238,6 +238,7 @@ TEST_F(StatusTest, InsertionModeFromMenuTwoParameterTwentyEight) {
         LeggoDev_ModoInserzStep_Tarv();
         EXPECT_EQ(requests(), sequence);
         EXPECT_EQ(TarvData.SequentialInsert, (value & 0xFF) == 1);
+        EXPECT_TRUE(TarvData.SequentialInsertRead);
     }
 
     tarv->parameters().set(2, 0, 28, 1);
@@ -248,6 +249,7 @@ TEST_F(StatusTest, InsertionModeFromMenuTwoParameterTwentyEight) {
     LeggoDev_ModoInserzStep_Tarv();
     EXPECT_EQ(requests(), sequence.mid(0, 2));
     EXPECT_FALSE(TarvData.SequentialInsert);
+    EXPECT_FALSE(TarvData.SequentialInsertRead) << "a refused read left the order known";
 
     // Off line: false at once, without a request.
     LeggoDev_ModoInserzStep_Tarv();
@@ -257,6 +259,7 @@ TEST_F(StatusTest, InsertionModeFromMenuTwoParameterTwentyEight) {
     LeggoDev_ModoInserzStep_Tarv();
     EXPECT_TRUE(requests().isEmpty());
     EXPECT_FALSE(TarvData.SequentialInsert);
+    EXPECT_FALSE(TarvData.SequentialInsertRead);
 }
 
 }  // namespace
