@@ -1,10 +1,15 @@
 #include "setup/pages/CustomTransfer.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
 #include "link/JobSilence.h"
+#include "link/LivePass.h"
+#include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
@@ -29,32 +34,66 @@ void startWait(bool wait) {
     }
 }
 
-[[nodiscard]] bool readValue(int i, uint16_t& value) {
+// Reads value i into values. Should its answer prove another request's, the value takes back
+// what it held and voided() is called, to read it once more.
+[[nodiscard]] bool readValue(int i, std::array<uint16_t, 13>& values,
+                             const std::function<void()>& voided) {
     if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, CustomValueRegister(i), 1)) {
         return false;
     }
+    uint16_t& value = values[static_cast<size_t>(i)];
+    TookFromLastAnswer(u"custom value", i, [&value, before = value, voided] {
+        value = before;
+        voided();
+    });
     value = static_cast<uint16_t>(RxWord(3));
     return true;
 }
 
-// Reads every register into values; false at the first failed read of a value in the mask or,
-// with verify, the first value in the mask that differs from CustomValues. A register outside
-// the mask is neither written nor compared: its refusal judges nothing a transmit sends, and it
-// keeps its value; the controller's silence ends the read all the same.
+// Reads every register into values, in a pass of their own, and reads again once those whose
+// answers proved another request's; false at the first failed read of a value in the mask, a
+// value in the mask out of step again or, with verify, a value in the mask that differs from
+// CustomValues. A register outside the mask is neither written nor compared: its refusal judges
+// nothing a transmit sends, and it keeps its value; the controller's silence ends the read all
+// the same. A value read again is compared once more.
 [[nodiscard]] bool readAll(bool verify, std::array<uint16_t, 13>& values) {
     const JobSilence silence;
+    std::vector<int> again;
+    {
+        LivePass pass(QStringLiteral("[ReadCustom]"));
+        for (int i = 1; i <= kCustomValueCount; ++i) {
+            const bool failed = SetupTransferEnding() || (!readValue(i, values, [&again, i] {
+                                    again.push_back(i);
+                                }) && (CustomValueExists(i) || silence.stop()));
+            // A value that differs stops the verify at once: judged on an answer voided later,
+            // it fails a verify that might have passed, never the other way round.
+            if (failed ||
+                (verify && CustomValueExists(i) &&
+                 values[static_cast<size_t>(i)] != CustomValues[static_cast<size_t>(i)])) {
+                // What was taken before the failure is judged all the same.
+                static_cast<void>(pass.commit());
+                return false;
+            }
+            SetupWaitStep(i);
+        }
+        static_cast<void>(pass.commit());
+    }
+    const auto unread =
+        ReadAgainOnce(QStringLiteral("[ReadCustom]"), again,
+                      [&values](int i, const std::function<void()>& voided) {
+                          return !SetupTransferEnding() && readValue(i, values, voided);
+                      });
+    if (std::any_of(unread.begin(), unread.end(), CustomValueExists)) {
+        return false;
+    }
+    if (!verify) {
+        return true;
+    }
     for (int i = 1; i <= kCustomValueCount; ++i) {
-        uint16_t& v = values[static_cast<size_t>(i)];
-        if (SetupTransferEnding()) {
+        if (CustomValueExists(i) &&
+            values[static_cast<size_t>(i)] != CustomValues[static_cast<size_t>(i)]) {
             return false;
         }
-        if (!readValue(i, v) && (CustomValueExists(i) || silence.stop())) {
-            return false;
-        }
-        if (verify && CustomValueExists(i) && v != CustomValues[static_cast<size_t>(i)]) {
-            return false;
-        }
-        SetupWaitStep(i);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "base/WindowRequests.h"
 #include "link/LivePass.h"
 #include "link/ModbusFrame.h"
+#include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
 #include "link/SecretRequest.h"
 #include "setup/pages/PageTable.h"
@@ -222,46 +224,36 @@ namespace {
 
 // Row i read into the page. Should its reply prove another request's (bytes that follow it, found
 // before the next request or at the look that ends the read), the row takes back the value it
-// held and goes into again, to be read once more.
-bool readRow(int i, std::vector<int>& again) {
+// held and voided() is called, to read it once more.
+bool readRow(int i, const std::function<void()>& voided) {
     const int16_t words = SetupPage.Words[i];
     const std::optional<SecretRequest> secret = secretFor(SetupPage.Register[i]);
     if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[i], words)) {
         return false;
     }
-    TookFromLastAnswer(u"row", i, [i, before = SetupPage.Value[i], &again] {
+    TookFromLastAnswer(u"row", i, [i, before = SetupPage.Value[i], voided] {
         SetupPage.Value[i] = before;
         // The row holds no value of the last read.
         SetupPage.RowsRead = static_cast<int16_t>(std::min<int>(SetupPage.RowsRead, i - 1));
         DisplaySetup(i);
-        again.push_back(i);
+        voided();
     });
     SetupPage.Value[i] = RxValore(3, words == 2 ? 2 : 1);
     return true;
 }
 
-// The rows whose replies proved another request's, read again once the link has fallen quiet
-// (it waits for that before the next request). A row that fails, or proves out of step again,
-// fails the read: the page never keeps a value of another request.
-bool readAgain(std::vector<int> rows) {
-    while (!rows.empty()) {
-        std::vector<int> still;
-        LivePass pass(QStringLiteral("[ReadSetup]"));
-        for (const int i : rows) {
-            if (SetupTransferEnding() || !readRow(i, still)) {
-                // What was taken before the failure is judged all the same.
-                static_cast<void>(pass.commit());
-                return false;
-            }
-            DisplaySetup(i);
-        }
-        static_cast<void>(pass.commit());
-        if (!still.empty()) {
-            return false;
-        }
-        rows.clear();
-    }
-    return true;
+// The rows whose replies proved another request's, read again once. A row that fails, or proves
+// out of step again, fails the read: the page never keeps a value of another request.
+bool readAgain(const std::vector<int>& rows) {
+    const auto unread = ReadAgainOnce(QStringLiteral("[ReadSetup]"), rows,
+                                      [](int i, const std::function<void()>& voided) {
+                                          if (SetupTransferEnding() || !readRow(i, voided)) {
+                                              return false;
+                                          }
+                                          DisplaySetup(i);
+                                          return true;
+                                      });
+    return unread.empty();
 }
 
 }  // namespace
@@ -278,7 +270,7 @@ bool ReadSetup(bool show, bool wait) {
     std::vector<int> again;
     LivePass pass(QStringLiteral("[ReadSetup]"));
     for (int i = 1; i <= SetupPage.RowCount; ++i) {
-        if (SetupTransferEnding() || !readRow(i, again)) {
+        if (SetupTransferEnding() || !readRow(i, [&again, i] { again.push_back(i); })) {
             // A row taken before the failure and proven another request's holds what it held.
             static_cast<void>(pass.commit());
             return false;
@@ -288,7 +280,7 @@ bool ReadSetup(bool show, bool wait) {
         SetupWaitStep(i);
     }
     static_cast<void>(pass.commit());
-    if (!readAgain(std::move(again))) {
+    if (!readAgain(again)) {
         return false;
     }
     SetupPage.RowsRead = SetupPage.RowCount;

@@ -6,8 +6,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "base/JobFailure.h"
@@ -16,7 +19,9 @@
 #include "devices/families/FamilyCommands.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadAgain.h"
 #include "link/SecretRequest.h"
 #include "setup/structured/NodeNames.h"
 #include "setup/structured/NodeRows.h"
@@ -160,9 +165,45 @@ bool selectParameter(int m, int s, int p) {
     return true;
 }
 
+// What a read of a parameter sets, to be put back should its answer prove another request's.
+struct ReadFields {
+    int32_t Value = 0;
+    QByteArray ValueText;
+    double ValueIp = 0;
+    bool Substituted = false;
+    bool Known = false;
+    bool Edited = false;
+};
+
+ReadFields readFieldsOf(const TreeNode& n) {
+    return {n.Value, n.ValueText, n.ValueIp, n.Substituted, n.Known, n.Edited};
+}
+
+// Should the answer just taken for parameter (m, s, p) prove another request's, the parameter
+// holds again what it held before the read, is no longer named as outside its limits, and
+// voided() is called so that it is read once more.
+void noteTaking(int m, int s, int p, QStringList& outside, const std::function<void()>& voided) {
+    TookFromLastAnswer(QStringLiteral("parameter ") + plain(m, s, p),
+                       [m, s, p, before = readFieldsOf(ParamTree.node(m, s, p)),
+                        name = ParameterNodeName(m, s, p), &outside, voided] {
+                           TreeNode& n = ParamTree.edit(m, s, p);
+                           if (n.Substituted) {
+                               outside.removeOne(name);
+                           }
+                           n.Value = before.Value;
+                           n.ValueText = before.ValueText;
+                           n.ValueIp = before.ValueIp;
+                           n.Substituted = before.Substituted;
+                           n.Known = before.Known;
+                           n.Edited = before.Edited;
+                           voided();
+                       });
+}
+
 // Reads parameter (m, s, p), selected; a value outside the limits is shown as the default, and
-// the parameter goes into outside, so that the operator hears which.
-bool readValue(int m, int s, int p, QStringList& outside) {
+// the parameter goes into outside, so that the operator hears which. The value is noted as taken
+// from the last answer (see noteTaking).
+bool readValue(int m, int s, int p, QStringList& outside, const std::function<void()>& voided) {
     std::optional<SecretRequest> secret;
     if (IsAccessCodeParameter(family(), m, s, p)) {
         secret.emplace();
@@ -171,6 +212,7 @@ bool readValue(int m, int s, int p, QStringList& outside) {
     if (registers == 0 || !ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers)) {
         return false;
     }
+    noteTaking(m, s, p, outside, voided);
     const std::span<const quint8> data = replyData(registers);
     TreeNode& n = ParamTree.edit(m, s, p);
     if (IsTextType(n.Type)) {
@@ -318,6 +360,10 @@ void LeggoDev_Parametri(uint8_t menu) {
             cancelled = transfer.stopped();
             continue;
         }
+        // The menu's values are read in a pass of their own: those whose answers prove another
+        // request's are read again, each selected afresh, once the menu is through.
+        std::vector<std::pair<int, int>> again;
+        LivePass pass(QStringLiteral("[LeggoDev_Parametri]"));
         for (int s = 0; s <= ParamTree.SubmenuCount(m) && !cancelled; ++s) {
             const bool submenuSelected = s == 0 || write6(kParamWindowSubmenu, s);
             if (!submenuSelected) {
@@ -333,13 +379,30 @@ void LeggoDev_Parametri(uint8_t menu) {
                     cancelled = true;
                     break;
                 }
-                if (!submenuSelected || !selectParameter(m, s, p) || !readValue(m, s, p, outside)) {
+                const auto voided = [&again, s, p] { again.emplace_back(s, p); };
+                if (!submenuSelected || !selectParameter(m, s, p) ||
+                    !readValue(m, s, p, outside, voided)) {
                     ++menuFailures;
                     markUnread(m, s, p);
                 } else {
                     ++menuValues;
                 }
             }
+        }
+        static_cast<void>(pass.commit());
+        const auto unread = ReadAgainOnce(
+            QStringLiteral("[LeggoDev_Parametri]"), again,
+            [m, &outside, &transfer](std::pair<int, int> sp, const std::function<void()>& voided) {
+                const auto [s, p] = sp;
+                WriteLog(QStringLiteral("Rilettura parametro ") + padded(m, s, p));
+                return !transfer.stopped() && write6(kParamWindowMenu, m) &&
+                       (s == 0 || write6(kParamWindowSubmenu, s)) && selectParameter(m, s, p) &&
+                       readValue(m, s, p, outside, voided);
+            });
+        for (const auto& [s, p] : unread) {
+            ++menuFailures;
+            --menuValues;
+            markUnread(m, s, p);
         }
         transfer.failures += menuFailures;
         ParamTree.MenuFromDevice[static_cast<size_t>(m)] = !cancelled && menuFailures == 0;

@@ -65,17 +65,19 @@ class CustomReadOutOfStepProbe : public ::testing::Test {
 
 // Values 1 to 3 exist. The reply for value 1 carries 999 and is followed by the value's own
 // reply, 7: 999 is another request's value.
-TEST_F(CustomReadOutOfStepProbe, DISABLED_AValueOfAReplyFollowedByAnotherIsNotTakenAsRead) {
+TEST_F(CustomReadOutOfStepProbe, AValueOfAReplyFollowedByAnotherIsNotTakenAsRead) {
     script.push(ScriptedReply{{word(999)}, {}, {word(7)}});
     for (int i = 2; i <= kCustomValueCount; ++i) {
         script.push(word(10 + i));
     }
+    // Value 1 read again.
+    script.push(word(7));
 
     const bool read = ReadCustomValues(false, false);
 
     ASSERT_FALSE(log.all().filter(QStringLiteral("out of step")).isEmpty())
         << log.all().join(QLatin1Char('\n')).toStdString();
-    // Fails today: the read succeeds with 999 as value 1, which Transmit would send back.
+    // 999 must not be taken as value 1: Transmit would send it back.
     EXPECT_FALSE(read && CustomValues[1] == 999) << "value 1: " << CustomValues[1];
 }
 

@@ -71,7 +71,7 @@ class ParamReadOutOfStepProbe : public StructuredTest {
 // Menu 2 of a Tarv 8: parameters 1 to 8, each selected (6 to 0x5002) and read at 0x5004 (one
 // register, two for parameter 7). The reply for parameter 1 carries 999 and is followed by the
 // parameter's own reply, 1250: 999 is another request's value.
-TEST_F(ParamReadOutOfStepProbe, DISABLED_AParameterOfAReplyFollowedByAnotherIsNotKeptAsRead) {
+TEST_F(ParamReadOutOfStepProbe, AParameterOfAReplyFollowedByAnotherIsNotKeptAsRead) {
     script.push(echo(0x5000, 2));
     script.push(echo(0x5002, 1));
     script.push(ScriptedReply{{oneWord(999)}, {}, {oneWord(1250)}});
@@ -79,6 +79,10 @@ TEST_F(ParamReadOutOfStepProbe, DISABLED_AParameterOfAReplyFollowedByAnotherIsNo
         script.push(echo(0x5002, p));
         script.push(p == 7 ? rtu({1, 4, 4, 0, 1, 0x2A, 0xF8}) : oneWord(100 + p));
     }
+    // Parameter 1 read again, selected afresh.
+    script.push(echo(0x5000, 2));
+    script.push(echo(0x5002, 1));
+    script.push(oneWord(1250));
 
     LeggoDev_Parametri(2);
 
@@ -86,7 +90,7 @@ TEST_F(ParamReadOutOfStepProbe, DISABLED_AParameterOfAReplyFollowedByAnotherIsNo
     ASSERT_FALSE(log.all().filter(QStringLiteral("out of step")).isEmpty())
         << log.all().join(QLatin1Char('\n')).toStdString();
     const TreeNode& first = ParamTree.node(2, 0, 1);
-    // Fails today: 999 stands as the value read, and counts among the values Transmit sends.
+    // 999 must not stand as the value read: it would count among the values Transmit sends.
     EXPECT_FALSE(first.Known && first.Value == 999) << "value kept: " << first.Value;
 }
 
