@@ -437,11 +437,14 @@ void frmSetupX::rebuildTreeKeepingMarks() {
 }
 
 void frmSetupX::FollowLogin() {
+    // Inside a transfer the rows and the debug frame are the transfer's; its end comes back here.
+    if (transferRunning_) {
+        return;
+    }
     if (!AdvancedLogin) {
         FunzioniDebug(false);
     }
-    // Inside a transfer the rows are the transfer's; its end comes back here.
-    if (transferRunning_ || AccessLevel == levelLaidOut_) {
+    if (AccessLevel == levelLaidOut_) {
         return;
     }
     // The nodes and rows laid out at the level before offered what the level now may not (an
