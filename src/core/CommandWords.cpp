@@ -119,6 +119,13 @@ void SSetup() {
     if (family != 3 && family != 4) {
         return;
     }
+    // Offered in manual mode only: a word chosen before a status read that was refused is judged
+    // on a status this controller tells, not on the mode of a read before.
+    if (CurrentInstrument.Online && !CurrentStatusKnown()) {
+        WriteLog(QStringLiteral("[S Setup] the controller's status was not read"));
+        prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+        return;
+    }
     loopOps().ShowForm(QStringLiteral("frmSetupX"), FormShow::Free);
     const QString path = loopOps().PercorsoFileStruttura();
     if (!frmSetupX::TakesStructure(path)) {

@@ -270,8 +270,8 @@ void blankGauges(frmMain& w) {
 }
 
 void forgetDrawnValues() {
-    DeviceStatus.AlarmWord = 0;
-    DeviceStatus.AlarmBits = QStringLiteral("0000000000000000");
+    // No alarm word of the new controller is read yet: unknown, not "no alarm".
+    DeviceStatus.forgetAlarms();
     PelmViewCacheRecord& v = PelmViewCache;
     v.Angle = -1000;
     v.Temperature = -1;

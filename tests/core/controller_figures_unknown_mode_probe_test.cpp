@@ -61,6 +61,41 @@ TEST(ControllerFiguresUnknownModeProbe, TheSetupItemIsNotOfferedByAModeARefusedR
     delete opened;
 }
 
+// The same Tarv B, its setup item offered in manual mode. The operator chooses the item while a
+// pass is under way, and the status read of that pass is refused: the word is served at the next
+// pass, for a controller whose mode no read tells any more. It opens no structured setup, and the
+// operator hears why.
+TEST(ControllerFiguresUnknownModeProbe, TheSetupWordChosenBeforeARefusedReadOpensNothing) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.first->setAutomatic();
+    in.second->setManual();
+    in.Start();
+    UserLogin = true;
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(item->isEnabled());
+
+    in.second->setAutomatic();
+    in.second->addFault(Fault::exception(2).onFunction(7));
+    in.Mark();
+    bool offered = false;
+    ASSERT_TRUE(PassWithTheOperator(in.sims, [item, &offered] {
+        offered = item->isEnabled();
+        item->trigger();
+    }));
+    ASSERT_TRUE(offered) << "the item was on offer when the operator chose it";
+    ASSERT_FALSE(DeviceStatus.Read);
+    in.RunFor(100);
+    QWidget* opened = FindForm(QStringLiteral("frmSetupX"));
+    EXPECT_EQ(opened, nullptr) << "the structured setup opened on a mode no read tells";
+    delete opened;
+    EXPECT_FALSE(in.sims.prompts.shown.empty()) << "the word was dropped without a word";
+}
+
 // Pelm B (its status says Fahrenheit, its peak temperature 30 degrees Celsius) picked after Pelm
 // A; every status read of B is refused. The temperature itself reads "---" (no unit told), yet the
 // peak temperature of B is drawn converted by a unit bit no read of B brought: "030", a figure in
@@ -162,7 +197,7 @@ TEST(ControllerFiguresUnknownModeProbe, NoStepIsOfferedBeforeTheInsertionOrderIs
 // no mode (PelmCommands.cpp Comando_Lock), where the step commands judge it for the same register.
 // Latent: the menu item and toolbar button that post "Lock" are shown for a Pelm only, so the word
 // is posted here as they post it; Comando_Lock admits a Nesk all the same.
-TEST(ControllerFiguresUnknownModeProbe, DISABLED_ALockAskedOfANeskInTestModeSwitchesNoStep) {
+TEST(ControllerFiguresUnknownModeProbe, ALockAskedOfANeskInTestModeSwitchesNoStep) {
     TwoControllers in(Family::Nesk, 12, Family::Nesk, 12);
     in.second->setTest();
     in.Start();
@@ -206,12 +241,11 @@ TEST(ControllerFiguresUnknownModeProbe, TheAutosetPanelShowsNoStateOfTheControll
 }
 
 // Tarv B picked, in manual mode, its steps offered. Its status reads are refused from then on.
-// Right after the pass whose refused read made the mode unknown, the step buttons are still
-// offered by the mode of the read before (the refused read redraws the mode panel, not the step
-// buttons, which wait for the next step display, about half a second later); a click on one is
-// dropped (StepRegisterKnown: a line in the debug log) without a word to the operator.
-TEST(ControllerFiguresUnknownModeProbe,
-     DISABLED_NoStepIsOfferedOnceARefusedReadLeftTheModeUnknown) {
+// Right after the pass whose refused read made the mode unknown, no step button is offered by the
+// mode of the read before (the refused read draws the mode, and the step buttons with it, at
+// once). A click made while the button was still on offer, in the pass whose read is refused,
+// writes nothing to a controller whose step register no read tells, and the operator hears so.
+TEST(ControllerFiguresUnknownModeProbe, NoStepIsOfferedOnceARefusedReadLeftTheModeUnknown) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.second->setManual();
     in.Start();
@@ -227,12 +261,23 @@ TEST(ControllerFiguresUnknownModeProbe,
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(MainWindow().stepSwitchable(i)) << "step " << i + 1;
     }
-    // The operator clicks the IN button offered: nothing is written (the mode is unknown), and
-    // nothing is said either.
+}
+
+TEST(ControllerFiguresUnknownModeProbe, AStepClickedBeforeARefusedReadIsToldNotWritten) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
     UserLogin = true;
+    MainWindow().applyStepLogin();
+    ASSERT_TRUE(MainWindow().cmdStepIn(0)->isEnabled());
+    in.second->addFault(Fault::exception(2).onFunction(7));
     in.Mark();
-    MainWindow().cmdStepIn(0)->click();
-    in.RunFor(100);
+    ASSERT_TRUE(PassWithTheOperator(in.sims, [] { MainWindow().cmdStepIn(0)->click(); }));
+    ASSERT_FALSE(DeviceStatus.Read);
+    in.RunFor(1000);
     EXPECT_EQ(in.Writes(2).filter(QRegularExpression(QStringLiteral("^300[5-8]="))), QStringList{});
     EXPECT_FALSE(in.sims.prompts.shown.empty()) << "a step click dropped without a word";
 }

@@ -93,5 +93,42 @@ TEST(RefusedStatusRead, NoModeUnitOrAlarmOfAnEarlierReadStandsInAnyFamily) {
     }
 }
 
+// Slot 2 picked, alarm 1 active and named; then only its status byte is refused, so that no read
+// tells any more whether an alarm is flagged. Nothing reads "no alarm" from that: the alarm words
+// are unknown (a Pelm reads them only when its status flags an alarm) or as their own read left
+// them (a Tarv or Nesk reads them every pass).
+TEST(RefusedStatusRead, AStatusNoReadTellsNamesNoAlarmAbsent) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+        int alarmRegister;
+    };
+    const Case cases[] = {{"Pelm", Family::Pelm, 2, 0x16},
+                          {"Tarv", Family::Tarv, 10, 0x1400},
+                          {"Nesk", Family::Nesk, 12, 0x16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.family, c.model, c.family, c.model);
+        in.second->setAlarm(true);
+        in.second->setRegisters(c.alarmRegister, {0x0000, 0x0001});
+        in.Start();
+        in.RunFor(3000);
+        in.Pick(2);
+        in.RunFor(12000);
+        ASSERT_TRUE(DeviceStatus.Read);
+        ASSERT_TRUE(DeviceStatus.AlarmBits.endsWith(QLatin1Char('1')))
+            << DeviceStatus.AlarmBits.toStdString();
+
+        in.second->addFault(Fault::exception(2).onFunction(7));
+        in.RunFor(12000);
+        ASSERT_FALSE(DeviceStatus.Read);
+        const QString bits = DeviceStatus.AlarmBits;
+        EXPECT_TRUE(bits.isEmpty() || bits.endsWith(QLatin1Char('1')))
+            << "no alarm read from a status no read tells: " << bits.toStdString();
+        EXPECT_EQ(AlarmShown(c.family), QString());
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -54,8 +54,12 @@ void showAlarms(uint8_t family, uint8_t& cursor) {
     frmMain& w = MainWindow();
     if (!DeviceStatus.AlarmActive) {
         MostraErrore(QString());
-        DeviceStatus.AlarmWord = 0;
-        DeviceStatus.AlarmBits = QString(kAlarms, QLatin1Char('0'));
+        // Only a status read tells that no alarm is flagged; without one the alarm words stay as
+        // their own read left them.
+        if (DeviceStatus.Read) {
+            DeviceStatus.AlarmWord = 0;
+            DeviceStatus.AlarmBits = QString(kAlarms, QLatin1Char('0'));
+        }
         return;
     }
     const FamilyData& d = FamilyRecord(family);

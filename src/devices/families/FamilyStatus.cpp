@@ -51,8 +51,12 @@ void showTemperatureScale() {
 
 // The status is unknown after a refused read, as where the instrument began; so too when the
 // answer proves another request's by the pass's end. The menus and the command bar offered by the
-// mode read before are judged again now, not at the next slow tick.
+// mode read before are judged again now, not at the next slow tick; the step buttons go off with
+// the mode shown (MostraModo). Already unknown, all that was done when it became so.
 void statusUnknown() {
+    if (!DeviceStatus.Read) {
+        return;
+    }
     DeviceStatus.forgetStatus();
     showTemperatureScale();
     MostraModo(false);

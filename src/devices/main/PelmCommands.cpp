@@ -12,6 +12,7 @@
 #include "base/NumberText.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
+#include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
 #include "devices/main/ResetWords.h"
 #include "link/ReplyDecoders.h"
@@ -38,6 +39,8 @@ constexpr int16_t kUnitySetpoint = 100;
 constexpr int kCapLockedText = 2195;
 constexpr int kCapBlockedText = 2274;
 constexpr int kCapRuleNotReadText = 9060;
+constexpr int kLockNotSentText = 9020;
+constexpr int kErrorTitleText = 104;
 constexpr int32_t kCapLockBit = 0x02;
 
 bool IsAnyFamily(uint8_t family) {
@@ -102,6 +105,21 @@ bool StepRegisterKnown(uint8_t family, const char* name) {
     }
     WriteLog(QLatin1Char('[') + QLatin1String(name) +
              QStringLiteral("] the controller's mode has not been read: nothing written"));
+    return false;
+}
+
+// A Nesk takes the keypad lock's register as the step to switch in while it is in test mode:
+// the lock and unlock go only to a Nesk whose status, read of it, tells another mode. A Pelm has
+// no test mode.
+bool KeypadLockRegisterKnown(uint8_t family) {
+    if (IsPelmFamily(family)) {
+        return true;
+    }
+    if (CurrentStatusKnown() && !DeviceStatus.Test) {
+        return true;
+    }
+    WriteLog(QStringLiteral("[Comando_Lock] test mode, or the mode not read: nothing written"));
+    prompts().message(GetText(kLockNotSentText), GetText(kErrorTitleText), PromptIcon::Warning);
     return false;
 }
 
@@ -230,6 +248,9 @@ void Comando_Lock(bool lock) {
         return;
     }
     LogName("Comando_Lock");
+    if (!KeypadLockRegisterKnown(family)) {
+        return;
+    }
     if (!loopOps().AskConfirm(GetText(lock ? 2159 : 2160), false)) {
         return;
     }

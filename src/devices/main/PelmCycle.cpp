@@ -148,6 +148,11 @@ void showAlarm() {
 // as where the instrument began: the step buttons, the mode shown and whatever is judged from the
 // mode wait for a read that answers, which counts as a change whatever its byte.
 void statusUnknown() {
+    // Already unknown (a read refused again, or none answered since the controller began): what
+    // follows was drawn when it became so; only the change needs it.
+    if (!DeviceStatus.Read) {
+        return;
+    }
     DeviceStatus.forgetStatus();
     PelmViewCache.StatusByte = -1;
     frmMain& w = MainWindow();
@@ -234,6 +239,14 @@ void MostraModo(bool force) {
     LoopTimes.LastModeShown = mode;
 
     frmMain& w = MainWindow();
+    // A step's register and its buttons follow the mode: where the mode shown goes to none (a
+    // refused status read, a controller just begun), no step button stays offered by the mode of
+    // a read before, in any family, until the next step display judges them.
+    if (mode == NoMode) {
+        for (int i = 0; i < frmMain::kStepCount; ++i) {
+            w.setStepSwitchable(i, false);
+        }
+    }
     QAction* manualItem = w.menuItem(QStringLiteral("mnuModeMan"));
     QAction* automaticItem = w.menuItem(QStringLiteral("mnuModeAut"));
     QAction* manualButton = w.toolbarButton(QStringLiteral("Man"));
@@ -250,6 +263,14 @@ void MostraModo(bool force) {
 }
 
 void MostraAllarme() {
+    // No status read tells whether an alarm is flagged: the alarm word, read only when one is,
+    // is unknown, not "no alarm".
+    if (!DeviceStatus.Read) {
+        clearAlarm();
+        DeviceStatus.forgetAlarms();
+        eventPump().processEvents();
+        return;
+    }
     if (!DeviceStatus.AlarmActive) {
         clearAlarm();
         DeviceStatus.AlarmWord = 0;
