@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include "base/OpenWindows.h"
 #include "core/TwoControllers.h"
 #include "state/AccessFlags.h"
@@ -61,39 +63,42 @@ TEST(ControllerFiguresUnknownModeProbe, TheSetupItemIsNotOfferedByAModeARefusedR
     delete opened;
 }
 
-// The same Tarv B, its setup item offered in manual mode. The operator chooses the item while a
-// pass is under way, and the status read of that pass is refused: the word is served at the next
-// pass, for a controller whose mode no read tells any more. It opens no structured setup, and the
-// operator hears why.
+// The same controller B (a Tarv, or a Nesk), its setup item offered in manual mode. The operator
+// chooses the item while a pass is under way, and the status read of that pass is refused: the
+// word is served at the next pass, for a controller whose mode no read tells any more. It opens
+// no structured setup, and the operator hears why.
 TEST(ControllerFiguresUnknownModeProbe, TheSetupWordChosenBeforeARefusedReadOpensNothing) {
-    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
-    in.first->setAutomatic();
-    in.second->setManual();
-    in.Start();
-    UserLogin = true;
-    in.RunFor(3000);
-    in.Pick(2);
-    in.RunFor(12000);
-    QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(DeviceStatus.Manual);
-    ASSERT_TRUE(item->isEnabled());
+    for (const auto& [family, model] : {std::pair{Family::Tarv, 10}, std::pair{Family::Nesk, 12}}) {
+        SCOPED_TRACE(model);
+        TwoControllers in(family, model, family, model);
+        in.first->setAutomatic();
+        in.second->setManual();
+        in.Start();
+        UserLogin = true;
+        in.RunFor(3000);
+        in.Pick(2);
+        in.RunFor(12000);
+        QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(DeviceStatus.Manual);
+        ASSERT_TRUE(item->isEnabled());
 
-    in.second->setAutomatic();
-    in.second->addFault(Fault::exception(2).onFunction(7));
-    in.Mark();
-    bool offered = false;
-    ASSERT_TRUE(PassWithTheOperator(in.sims, [item, &offered] {
-        offered = item->isEnabled();
-        item->trigger();
-    }));
-    ASSERT_TRUE(offered) << "the item was on offer when the operator chose it";
-    ASSERT_FALSE(DeviceStatus.Read);
-    in.RunFor(100);
-    QWidget* opened = FindForm(QStringLiteral("frmSetupX"));
-    EXPECT_EQ(opened, nullptr) << "the structured setup opened on a mode no read tells";
-    delete opened;
-    EXPECT_FALSE(in.sims.prompts.shown.empty()) << "the word was dropped without a word";
+        in.second->setAutomatic();
+        in.second->addFault(Fault::exception(2).onFunction(7));
+        in.Mark();
+        bool offered = false;
+        ASSERT_TRUE(PassWithTheOperator(in.sims, [item, &offered] {
+            offered = item->isEnabled();
+            item->trigger();
+        }));
+        ASSERT_TRUE(offered) << "the item was on offer when the operator chose it";
+        ASSERT_FALSE(DeviceStatus.Read);
+        in.RunFor(100);
+        QWidget* opened = FindForm(QStringLiteral("frmSetupX"));
+        EXPECT_EQ(opened, nullptr) << "the structured setup opened on a mode no read tells";
+        delete opened;
+        EXPECT_FALSE(in.sims.prompts.shown.empty()) << "the word was dropped without a word";
+    }
 }
 
 // Pelm B (its status says Fahrenheit, its peak temperature 30 degrees Celsius) picked after Pelm
@@ -243,8 +248,7 @@ TEST(ControllerFiguresUnknownModeProbe, TheAutosetPanelShowsNoStateOfTheControll
 // Tarv B picked, in manual mode, its steps offered. Its status reads are refused from then on.
 // Right after the pass whose refused read made the mode unknown, no step button is offered by the
 // mode of the read before (the refused read draws the mode, and the step buttons with it, at
-// once). A click made while the button was still on offer, in the pass whose read is refused,
-// writes nothing to a controller whose step register no read tells, and the operator hears so.
+// once).
 TEST(ControllerFiguresUnknownModeProbe, NoStepIsOfferedOnceARefusedReadLeftTheModeUnknown) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.second->setManual();
@@ -263,6 +267,8 @@ TEST(ControllerFiguresUnknownModeProbe, NoStepIsOfferedOnceARefusedReadLeftTheMo
     }
 }
 
+// The same, the operator's click made while the button was still on offer, in the pass whose
+// read is refused: nothing is written, and the operator hears so.
 TEST(ControllerFiguresUnknownModeProbe, AStepClickedBeforeARefusedReadIsToldNotWritten) {
     TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
     in.second->setManual();

@@ -312,7 +312,8 @@ TEST_F(OnlineTest, GoingOffLineBlanksTheWindow) {
     EXPECT_FALSE(CurrentInstrument.Online);
     EXPECT_EQ(Stato_TCP(), TcpState::Closed);
     EXPECT_EQ(DeviceStatus.AlarmWord, 0);
-    EXPECT_EQ(DeviceStatus.AlarmBits, QStringLiteral("0000000000000000"));
+    // No alarm of a controller no longer read: unknown, not "no alarm".
+    EXPECT_EQ(DeviceStatus.AlarmBits, QString());
     const PelmViewCacheRecord& v = PelmViewCache;
     EXPECT_EQ(v.Angle, -1000);
     EXPECT_EQ(v.Temperature, -1);

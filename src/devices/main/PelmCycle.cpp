@@ -263,18 +263,16 @@ void MostraModo(bool force) {
 }
 
 void MostraAllarme() {
-    // No status read tells whether an alarm is flagged: the alarm word, read only when one is,
-    // is unknown, not "no alarm".
-    if (!DeviceStatus.Read) {
-        clearAlarm();
-        DeviceStatus.forgetAlarms();
-        eventPump().processEvents();
-        return;
-    }
     if (!DeviceStatus.AlarmActive) {
         clearAlarm();
-        DeviceStatus.AlarmWord = 0;
-        DeviceStatus.AlarmBits = kNoAlarmBits;
+        // Only a status read tells that no alarm is flagged. Without one the alarm word, read
+        // only when an alarm is flagged, is unknown, not "no alarm".
+        if (DeviceStatus.Read) {
+            DeviceStatus.AlarmWord = 0;
+            DeviceStatus.AlarmBits = kNoAlarmBits;
+        } else {
+            DeviceStatus.forgetAlarms();
+        }
         eventPump().processEvents();
         return;
     }

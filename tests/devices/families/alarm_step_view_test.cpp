@@ -101,6 +101,8 @@ TEST_F(AlarmStepViewTest, NoAlarmClearsPanelAndWords) {
     TickFlags.Tick5s = true;
     MostraAllarme_Nesk();
     ASSERT_FALSE(shown().isEmpty());
+    // A status read tells that no alarm is flagged.
+    DeviceStatus.Read = true;
     DeviceStatus.AlarmActive = false;
     DeviceStatus.AlarmWord = 5;
     MostraAllarme_Nesk();

@@ -5,6 +5,7 @@
 #include "devices/main/CommandsFixture.h"
 #include "link/LinkBuffers.h"
 #include "link/ReplyDecoders.h"
+#include "state/DeviceStatus.h"
 #include "state/EventViews.h"
 #include "state/QueryOk.h"
 
@@ -56,27 +57,37 @@ TEST_F(CommandFamilies, TarvAndNeskGetNoPelmCommand) {
     }
 }
 
+// A Nesk takes the lock's register as a step to switch in while in test mode: its lock waits for
+// a status read telling another mode (here told as a read would: manual, then test).
 TEST_F(CommandFamilies, TheKeypadLockServesPelmAndNesk) {
     struct Case {
         uint8_t family;
         uint8_t model;
         int16_t slot;
+        bool test;
         QStringList writes;
     };
     const std::vector<Case> cases{
-        {2, 3, kPelm, {"1:3007=1"}},
-        {3, 10, kTarv, {}},
-        {4, 13, kNesk, {"3:3007=1"}},
+        {2, 3, kPelm, false, {"1:3007=1"}},
+        {3, 10, kTarv, false, {}},
+        {4, 13, kNesk, false, {"3:3007=1"}},
+        {4, 13, kNesk, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
         UseInstrument(c.family, c.model, true, c.slot);
+        DeviceStatus.Read = true;
+        DeviceStatus.Manual = !c.test;
+        DeviceStatus.Test = c.test;
         Serve([] { PendingRequests.KeypadLock = true; });
         EXPECT_EQ(Writes(), c.writes);
         EXPECT_EQ(Questions().size(), c.writes.size());
         EXPECT_FALSE(PendingRequests.KeypadLock);
+        if (c.test) {
+            EXPECT_TRUE(nesk_->keypadLocked()) << "locked by the case before";
+            EXPECT_EQ(Messages().size(), 1) << "the lock not sent is told";
+        }
     }
-    EXPECT_TRUE(nesk_->keypadLocked());
 }
 
 TEST_F(CommandFamilies, StepCommandsUseTheRegistersOfTheFamilyAndMode) {

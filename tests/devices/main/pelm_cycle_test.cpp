@@ -230,6 +230,8 @@ TEST_F(PelmCycle, AlarmDisplayClearsWithTheFlagAndWithAnEmptyAlarmWord) {
     EXPECT_EQ(text(QStringLiteral("lblError")), QString());
 
     alarm(0x0004);
+    // A status read tells that no alarm is flagged.
+    DeviceStatus.Read = true;
     DeviceStatus.AlarmActive = false;
     engine.clearRequests();
     MostraAllarme();
