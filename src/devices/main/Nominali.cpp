@@ -2,8 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "base/DeviceJob.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentDevice.h"
 #include "state/FamilyData.h"
@@ -34,15 +40,50 @@ uint8_t familyOf(int16_t slot) {
     return validSlot(slot) ? InstrumentTable[static_cast<size_t>(slot)].DeviceType : 0;
 }
 
+// What a read of the group of figures under way calls when its answer proves another request's.
+std::function<void()>& groupVoided() {
+    static std::function<void()> voided;
+    return voided;
+}
+
 // The figures are read while a controller is scanned or goes on line: once the program's end is
-// asked, no more of them is asked for.
+// asked, no more of them is asked for. Each value read is noted for the group under way.
 bool query(int16_t slot, int function, int32_t reg, double countOrValue) {
     if (DeviceJob::ProgramEndAsked()) {
         QueryOk = false;
         return false;
     }
     QueryOk = ModBusQuery(slot, function, reg, countOrValue);
+    if (QueryOk && function == kRead) {
+        TookFromLastAnswer(u"nominal register", reg, [voided = groupVoided()] {
+            if (voided) {
+                voided();
+            }
+        });
+    }
     return QueryOk;
+}
+
+// Reads one group of figures (the CT's, the voltage's) into a copy of the record, in a pass of its
+// own; a group where a value proves another request's is read again whole, selected afresh (a
+// Tarv's window moves on with each read, so one value cannot be asked again alone). Answers the
+// copy when it stands; void again, nothing, and the record keeps what it held.
+template <typename ReadGroup>
+std::optional<FamilyData> readGroupInStep(const FamilyData& d, ReadGroup&& readGroup) {
+    FamilyData taken = d;
+    const bool stands =
+        ReadInStep(QStringLiteral("[CalcolaNominali]"), [&](const std::function<void()>& voided) {
+            taken = d;
+            // A group read inside another's wait gives the outer one its own back after.
+            const std::function<void()> outer = std::exchange(groupVoided(), voided);
+            readGroup(taken);
+            groupVoided() = outer;
+            return true;
+        });
+    if (!stands) {
+        return std::nullopt;
+    }
+    return taken;
 }
 
 // One register of the slot, unsigned; nothing when the read fails.
@@ -244,8 +285,24 @@ void nominalPelm(int16_t slot) {
 void nominalFamily(int16_t slot, uint8_t family) {
     FamilyData scratch;
     FamilyData& d = recordFor(slot, family, scratch);
-    readCt(slot, family, d);
-    readVoltage(slot, family, d);
+    // Only the group's own figures are kept: the rest of the record may have moved meanwhile.
+    if (const auto ct = readGroupInStep(d, [&](FamilyData& t) { readCt(slot, family, t); })) {
+        d.CtPrimary = ct->CtPrimary;
+        d.CtSecondary = ct->CtSecondary;
+        d.CtRatio = ct->CtRatio;
+        d.CtPrimary2 = ct->CtPrimary2;
+    }
+    if (const auto v = readGroupInStep(d, [&](FamilyData& t) { readVoltage(slot, family, t); })) {
+        d.RatedVoltage = v->RatedVoltage;
+        d.RatedVoltage2 = v->RatedVoltage2;
+        d.VtUsed = v->VtUsed;
+        d.VtPrimary = v->VtPrimary;
+        d.VtSecondary = v->VtSecondary;
+        d.VtRatio = v->VtRatio;
+        d.Vt2Primary = v->Vt2Primary;
+        d.Vt2Secondary = v->Vt2Secondary;
+        d.Vt2Ratio = v->Vt2Ratio;
+    }
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     if (family == Tarv && d.CtPrimary2 > 0) {
         r.CtPrimary = d.CtPrimary2;

@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "base/DebugLog.h"
@@ -15,6 +17,8 @@
 #include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
 #include "devices/main/ResetWords.h"
+#include "link/LivePass.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentDevice.h"
 #include "state/CurrentInstrument.h"
@@ -74,13 +78,34 @@ bool WriteMode(const char* name, int32_t mode) {
 }
 
 // One register of the current controller, read for a check that judges it now; nothing when the
-// read failed.
-std::optional<int32_t> readForCheck(int32_t reg) {
-    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4, reg, 1);
-    if (!QueryOk) {
-        return std::nullopt;
-    }
-    return RxWord(3);
+// read failed. Judged at once, the value may not be one the link proves another request's
+// afterwards: it is read in a pass of its own, and once more when its answer proved void; void
+// again, it is not read (the check refuses, in words, as after a failed read).
+std::optional<int32_t> readForCheck(int32_t reg, int32_t (*decode)(int)) {
+    std::optional<int32_t> value;
+    const bool read =
+        ReadInStep(QStringLiteral("[ReadForCheck]"),
+                   [&value, reg, decode](const std::function<void()>& voided) {
+                       if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, reg, 1)) {
+                           return false;
+                       }
+                       TookFromLastAnswer(u"register", reg, [&value, voided] {
+                           value.reset();
+                           voided();
+                       });
+                       value = decode(3);
+                       return true;
+                   });
+    QueryOk = read && value.has_value();
+    return QueryOk ? value : std::nullopt;
+}
+
+int32_t wordAt(int index) {
+    return RxWord(index);
+}
+
+int32_t int16At(int index) {
+    return RxInt16(index);
 }
 
 // The lock just read stands in the current slot's record, so that the record says what the
@@ -394,7 +419,7 @@ int SetpointRefusal(int16_t code) {
         return 0;
     }
     // The lock may have been set or cleared on the controller since going on line.
-    const std::optional<int32_t> flags = readForCheck(PelmRegister::SetpointFlags);
+    const std::optional<int32_t> flags = readForCheck(PelmRegister::SetpointFlags, wordAt);
     if (!flags) {
         return kCapRuleNotReadText;
     }
@@ -406,7 +431,7 @@ int SetpointRefusal(int16_t code) {
     if (!CapBlockEdition()) {
         return 0;
     }
-    const std::optional<int32_t> block = readForCheck(PelmRegister::CapSetpointBlock);
+    const std::optional<int32_t> block = readForCheck(PelmRegister::CapSetpointBlock, wordAt);
     if (!block) {
         return kCapRuleNotReadText;
     }
@@ -422,11 +447,11 @@ void TellSetpointRefusal(int textId) {
 }
 
 std::optional<int16_t> ReadControllerSetpoint() {
-    QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmRegister::Setpoint, 1);
-    if (!QueryOk) {
+    const std::optional<int32_t> code = readForCheck(PelmRegister::Setpoint, int16At);
+    if (!code) {
         return std::nullopt;
     }
-    return RxInt16(3);
+    return static_cast<int16_t>(*code);
 }
 
 }  // namespace pelm

@@ -3,10 +3,13 @@
 #include <QDate>
 
 #include <cmath>
+#include <functional>
 
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "link/LivePass.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/frmClock.h"
 #include "state/CurrentDevice.h"
@@ -80,13 +83,24 @@ void LeggoDev_Rtc() {
     if (shows) {
         form->ReadBegins();
     }
+    // What is read goes back with the window's Transmit (the hidden field only ever as read): a
+    // clock whose answer proves another request's is read again, and void again, not read.
     const bool read =
-        loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmClockRegister::First, kClockFields);
-    if (read) {
-        for (int k = 0; k < kClockFields; ++k) {
-            ClockRegisters[static_cast<size_t>(k)] = static_cast<int16_t>(RxValore(4 + 2 * k, 0));
-        }
-    }
+        ReadInStep(QStringLiteral("[LeggoDev_Rtc]"), [](const std::function<void()>& voided) {
+            if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, PelmClockRegister::First,
+                                       kClockFields)) {
+                return false;
+            }
+            TookFromLastAnswer(u"clock", [before = ClockRegisters, voided] {
+                ClockRegisters = before;
+                voided();
+            });
+            for (int k = 0; k < kClockFields; ++k) {
+                ClockRegisters[static_cast<size_t>(k)] =
+                    static_cast<int16_t>(RxValore(4 + 2 * k, 0));
+            }
+            return true;
+        });
     form = FindClockForm();  // the wait may have closed it
     if (!shows || form == nullptr || !form->Refreshing()) {
         return;

@@ -450,21 +450,43 @@ bool VerifySetup() {
 
 bool VerifySentSetup(const SentSetup& sent) {
     SetupWaitStart(static_cast<int>(sent.size()), FindSetupForm());
-    bool same = true;
-    int step = 0;
-    for (const SentParameter& p : sent) {
+    // What each parameter read back; none where its answer proved another request's.
+    std::vector<std::optional<uint32_t>> back(static_cast<size_t>(sent.size()));
+    const auto readBack = [&sent, &back](int k, const std::function<void()>& voided) {
+        const SentParameter& p = sent[k];
         const std::optional<SecretRequest> secret = secretFor(p.reg);
         if (SetupTransferEnding() ||
             !loopOps().ModBusQuery(CurrentInstrument.Slot, 4, p.reg, p.words)) {
-            same = false;
-            break;
+            return false;
         }
-        const auto read = static_cast<uint32_t>(RxValore(3, p.words == 2 ? 2 : 1));
-        if (read != p.value) {
-            same = false;
-            break;
+        std::optional<uint32_t>& value = back[static_cast<size_t>(k)];
+        TookFromLastAnswer(u"parameter", p.reg, [&value, voided] {
+            value.reset();
+            voided();
+        });
+        value = static_cast<uint32_t>(RxValore(3, p.words == 2 ? 2 : 1));
+        return true;
+    };
+    // Every parameter is read before any is judged: a value proven another request's by a later
+    // answer must neither pass the comparison nor fail it. Those are read again once when the link
+    // is quiet; one that fails or proves out of step again leaves the comparison unproven.
+    std::vector<int> again;
+    bool whole = true;
+    {
+        LivePass pass(QStringLiteral("[VerifySetup]"));
+        for (int k = 0; k < sent.size(); ++k) {
+            if (!readBack(k, [&again, k] { again.push_back(k); })) {
+                whole = false;
+                break;
+            }
+            SetupWaitStep(k + 1);
         }
-        SetupWaitStep(++step);
+        static_cast<void>(pass.commit());
+    }
+    bool same = whole && ReadAgainOnce(QStringLiteral("[VerifySetup]"), again, readBack).empty();
+    for (int k = 0; same && k < sent.size(); ++k) {
+        const std::optional<uint32_t>& value = back[static_cast<size_t>(k)];
+        same = value && *value == sent[k].value;
     }
     SetupWaitClose();
     return same;

@@ -97,7 +97,8 @@ enum class SetupWriteOutcome { Written, Refused, Failed };
 [[nodiscard]] bool VerifySetup();
 
 // Reads each sent parameter back from the device and compares it with what was sent; the
-// page rows are not touched. False at the first difference or failed read.
+// page rows are not touched. False at a difference or a failed read. A parameter whose answer
+// proved another request's is read again once; proven out of step again, it compares as unread.
 [[nodiscard]] bool VerifySentSetup(const SentSetup& sent);
 
 // The read job (SetupJobs.ReadPage).
