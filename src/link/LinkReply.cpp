@@ -415,13 +415,12 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
     // secret reaches every copy of them.
     WipeBytes(received);
     received.reserve(limit + 1);
-    // The first look takes what the link holds already, without a round of events: the request
-    // went out just now, and a reply that came meanwhile is announced in the wait's first round,
-    // which takes it in with the window events. Between a wake-up for the reply and the read no
-    // round is needed either. Only a wait that its time ended runs one more, so that bytes that
-    // came as the time ran out are taken in too.
-    for (bool first = true, signalled = false;; first = false) {
-        if (!first && !signalled) {
+    // The first look is a round of events, as every wait's (it may find the reply come already);
+    // after it the wait's own round takes in what a readyRead announces, and the window events
+    // with it: between a wake-up for the reply and the read, no round is needed. Only a wait that
+    // its time ended runs one more, so that bytes that came as the time ran out are taken in too.
+    for (bool signalled = false;;) {
+        if (!signalled) {
             eventPump().processEvents();
         }
         std::optional<QByteArray> bytes = read();

@@ -192,10 +192,10 @@ TEST_F(LinkWakeUpsTest, ASerialRequestWakesTheProgramOnlyForItsReply) {
     EXPECT_LE(calls->reads, 3 * kRequests + kMargin);
 }
 
-// A request's wait sleeps until the reply wakes it, and the windows are served in the wait: no
-// round of its own before the request goes out when nothing came, none before the wait (its
-// first look takes what the link holds already), none between the wake-up and the read, none
-// for the last look at the link when nothing came after the reply.
+// A request's wait runs one round of events through the pump, its first look for the reply, and
+// then sleeps until the reply wakes it: no round of its own before the request goes out when
+// nothing came, none between the wake-up and the read, none for the last look at the link when
+// nothing came after the reply. The windows are served in the wait.
 TEST_F(LinkWakeUpsTest, ATcpRequestRunsNoRoundOfEventsBesideItsWait) {
     test::PymodbusSlave slave;
     ASSERT_TRUE(slave.startTcp()) << slave.error().toStdString();
@@ -203,11 +203,11 @@ TEST_F(LinkWakeUpsTest, ATcpRequestRunsNoRoundOfEventsBesideItsWait) {
     if (HasFatalFailure()) {
         return;
     }
-    EXPECT_LE(roundsOfRequests(), kMargin);
+    EXPECT_LE(roundsOfRequests(), kRequests + kMargin);
 }
 
 // The pause before each serial request lets the window events in: here its own round and the
-// clock's, two a request, and none for the wait's first look. A hold of an answer (under load the
+// clock's, two a request, beside the wait's first look. A hold of an answer (under load the
 // peer's answer times spread, and a quick answer is held) sleeps in the clock's wait.
 TEST_F(LinkWakeUpsTest, ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) {
     test::PtyPair pty;
@@ -220,7 +220,7 @@ TEST_F(LinkWakeUpsTest, ASerialRequestRunsNoRoundOfEventsBesideItsWaitAndPause) 
     if (HasFatalFailure()) {
         return;
     }
-    EXPECT_LE(roundsOfRequests(), 2 * kRequests + kMargin);
+    EXPECT_LE(roundsOfRequests(), 3 * kRequests + kMargin);
 }
 
 // The hold of an answer on the program's own clock sleeps until its end: a look for bytes come
