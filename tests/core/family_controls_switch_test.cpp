@@ -120,12 +120,16 @@ std::string Dial() {
     frmMain& w = MainWindow();
     std::string out = "labels";
     for (int k = 0; k < 3; ++k) {
-        out += w.labSfas(k)->isHidden() ? " -" : " " + std::to_string(k + 1);
+        // Appended in two steps: GCC 12's optimised build takes " " + a temporary string
+        // for an overlapping copy and stops on its own warning.
+        out += ' ';
+        out += w.labSfas(k)->isHidden() ? std::string("-") : std::to_string(k + 1);
     }
     out += ", marks";
     for (int k = 1; k < 3; ++k) {
         const bool shown = !w.shpActDpf(k)->isHidden() || !w.linRadius(k)->isHidden();
-        out += shown ? " " + std::to_string(k + 1) : " -";
+        out += ' ';
+        out += shown ? std::to_string(k + 1) : std::string("-");
     }
     out += w.Shape2()->fillColor() == theme::kPhase1 ? ", swatch 1" : ", swatch other";
     return out + ", chosen " + std::to_string(GaugeSelection.Angle + 1);
