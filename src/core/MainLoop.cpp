@@ -306,11 +306,13 @@ void CicloLettura_Tarv() {
         &O::LeggoDev_Armoniche_Tarv,
         &O::AggiornaProtArmoniche,
     });
-    if (whole) {
-        CommitFamilyPass(pass,
-                         {&O::MostraAllarme_Tarv, &O::MostraStep_Tarv, &O::MostraMisure_Tarv});
-        LogSample();
+    if (!whole) {
+        // The program ends under the pass: nothing is judged, drawn again or logged.
+        pass.abandon();
+        return;
     }
+    CommitFamilyPass(pass, {&O::MostraAllarme_Tarv, &O::MostraStep_Tarv, &O::MostraMisure_Tarv});
+    LogSample();
 }
 
 void CicloLettura_Nesk() {
@@ -332,11 +334,13 @@ void CicloLettura_Nesk() {
         &O::LeggoDev_Status_Nesk,
         &O::LeggoDev_PesoStep_Nesk,
     });
-    if (whole) {
-        CommitFamilyPass(pass,
-                         {&O::MostraAllarme_Nesk, &O::MostraStep_Nesk, &O::MostraMisure_Nesk});
-        LogSample();
+    if (!whole) {
+        // The program ends under the pass: nothing is judged, drawn again or logged.
+        pass.abandon();
+        return;
     }
+    CommitFamilyPass(pass, {&O::MostraAllarme_Nesk, &O::MostraStep_Nesk, &O::MostraMisure_Nesk});
+    LogSample();
 }
 
 void PollCycleWhenDue() {

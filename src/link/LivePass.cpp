@@ -30,7 +30,12 @@ LivePass::LivePass(QString name) : name_(std::move(name)), depth_(openPasses().s
 }
 
 LivePass::~LivePass() {
-    // A pass cut short (the program's end) commits nothing: what it took goes with it.
+    // Every way out of the pass judges what it took, so that a reader's early return cannot let
+    // a value of another request's answer stand; a commit made before leaves nothing to judge.
+    // Only a pass the program's end cut short drops its takings unjudged.
+    if (!abandoned_) {
+        static_cast<void>(commit());
+    }
     openPasses().resize(depth_);
 }
 
@@ -61,6 +66,10 @@ int LivePass::commit() {
         }
     }
     return voided;
+}
+
+void LivePass::abandon() {
+    abandoned_ = true;
 }
 
 void NoteTaking(QString what, std::function<void()> unknown) {

@@ -21,6 +21,8 @@ class LivePass {
     // while another is under way (a job's read inside a poll pass's wait) keeps its own takings
     // until it ends; what is taken then goes to the pass opened last.
     explicit LivePass(QString name);
+    // Commits what is left to commit, unless the pass was abandoned: however the pass is left,
+    // what it took is judged.
     ~LivePass();
     LivePass(const LivePass&) = delete;
     LivePass& operator=(const LivePass&) = delete;
@@ -28,12 +30,18 @@ class LivePass {
     // At the end of the pass: one look, without waiting, at the link for bytes after the last
     // answer, then every value whose answer was proven another request's is made unknown; a
     // pass that took nothing does not look. Answers how many were. Only the pass opened last
-    // commits (0 otherwise).
+    // commits (0 otherwise). A reader that uses the count commits by hand; the pass's end commits
+    // what is left.
     int commit();
+
+    // The program ends under the pass: what it took goes with it, judged by nobody, and its
+    // end looks at nothing.
+    void abandon();
 
   private:
     QString name_;
     std::size_t depth_ = 0;
+    bool abandoned_ = false;
 };
 
 // Whether a pass is under way (its takings are noted).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "base/LoopOperations.h"
@@ -14,6 +15,7 @@
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
 #include "link/LivePass.h"
+#include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
@@ -212,14 +214,13 @@ template <typename Unknown>
 }
 
 // Alarm i's flags and delay read into the table. Should a reply prove another request's, the
-// alarm takes back what it held, no longer counts as read, and goes into again.
-bool readAlarm(int i, std::vector<int>& again) {
-    const auto unknown = [i, &again] {
+// alarm takes back what it held, no longer counts as read, and voided() is called (once for each
+// reply).
+bool readAlarm(int i, const std::function<void()>& voided) {
+    const auto unknown = [i, voided] {
         AlarmTable.RowsRead = static_cast<int16_t>(std::min<int>(AlarmTable.RowsRead, i - 1));
         DisplayAlarmProp(i);
-        if (std::find(again.cbegin(), again.cend(), i) == again.cend()) {
-            again.push_back(i);
-        }
+        voided();
     };
     return readNoted(AlarmTable.FlagsReg[i], AlarmTable.Flags[i], u"the flags of alarm", i,
                      unknown) &&
@@ -228,13 +229,13 @@ bool readAlarm(int i, std::vector<int>& again) {
                      unknown);
 }
 
-bool readOvrSte(std::vector<int>& again) {
+bool readOvrSte(const std::function<void()>& voided) {
     const bool held = AlarmTable.OvrSteHeld;
     if (!readNoted(kOvrSteRegister, AlarmTable.OvrSte, u"the A07 value", kOvrSteRow,
-                   [held, &again] {
+                   [held, voided] {
                        AlarmTable.OvrSteHeld = held;
                        showOvrSte();
-                       again.push_back(kOvrSteRow);
+                       voided();
                    })) {
         return false;
     }
@@ -243,35 +244,35 @@ bool readOvrSte(std::vector<int>& again) {
     return true;
 }
 
-bool readAlarmRow(int row, std::vector<int>& again) {
+bool readAlarmRow(int row, const std::function<void()>& voided) {
     if (row == kOvrSteRow) {
-        return readOvrSte(again);
+        return readOvrSte(voided);
     }
-    if (!readAlarm(row, again)) {
+    if (!readAlarm(row, voided)) {
         return false;
     }
     DisplayAlarmProp(row);
     return true;
 }
 
+// Notes row among those to read again, once however many of its replies proved out of step.
+std::function<void()> againLater(std::vector<int>& again, int row) {
+    return [&again, row] {
+        if (std::find(again.cbegin(), again.cend(), row) == again.cend()) {
+            again.push_back(row);
+        }
+    };
+}
+
 // The rows whose replies proved another request's, read again once the link has fallen quiet
 // (it waits for that before the next request). A row that fails, or proves out of step again,
 // fails the read: the table never keeps a value of another request.
 bool readAlarmsAgain(const std::vector<int>& rows) {
-    if (rows.empty()) {
-        return true;
-    }
-    std::vector<int> still;
-    LivePass pass(QStringLiteral("[ReadAlarmProp]"));
-    for (const int row : rows) {
-        if (SetupTransferEnding() || !readAlarmRow(row, still)) {
-            // What was taken before the failure is judged all the same.
-            static_cast<void>(pass.commit());
-            return false;
-        }
-    }
-    static_cast<void>(pass.commit());
-    if (!still.empty()) {
+    const auto unread = ReadAgainOnce(
+        QStringLiteral("[ReadAlarmProp]"), rows, [](int row, const std::function<void()>& voided) {
+            return !SetupTransferEnding() && readAlarmRow(row, voided);
+        });
+    if (!unread.empty()) {
         return false;
     }
     AlarmTable.RowsRead = static_cast<int16_t>(alarms());
@@ -297,23 +298,21 @@ bool ReadAlarmProp(bool show, bool wait) {
     }
     std::vector<int> again;
     {
+        // The pass's end judges what it took, on a failure too: an alarm taken before it and
+        // proven another request's holds what it held.
         LivePass pass(QStringLiteral("[ReadAlarmProp]"));
         for (int i = 1; i <= alarms(); ++i) {
-            if (SetupTransferEnding() || !readAlarm(i, again)) {
-                // An alarm taken before the failure and proven another request's holds what it
-                // held.
-                static_cast<void>(pass.commit());
+            if (SetupTransferEnding() || !readAlarm(i, againLater(again, i))) {
                 return false;
             }
             AlarmTable.RowsRead = static_cast<int16_t>(i);
             DisplayAlarmProp(i);
             SetupWaitStep(i);
         }
-        if (CurrentInstrument.OvrSteOption && (SetupTransferEnding() || !readOvrSte(again))) {
-            static_cast<void>(pass.commit());
+        if (CurrentInstrument.OvrSteOption &&
+            (SetupTransferEnding() || !readOvrSte(againLater(again, kOvrSteRow)))) {
             return false;
         }
-        static_cast<void>(pass.commit());
     }
     if (!readAlarmsAgain(again)) {
         return false;

@@ -2,10 +2,15 @@
 
 #include <QList>
 
+#include <functional>
+#include <vector>
+
 #include "base/LoopOperations.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "devices/main/PelmCommands.h"
+#include "link/LivePass.h"
+#include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -21,6 +26,8 @@ namespace {
 constexpr int kErrorTitle = 104;
 constexpr int kSetpointNotReadText = 103;
 constexpr int16_t kUnitySetpoint = 100;
+constexpr int kOutOfStepText = 9120;
+const QString kRuleRowsPass = QStringLiteral("[CheckSetup]");
 
 int languageColumn(const QString& code) {
     if (code == QLatin1String("ITA")) {
@@ -58,6 +65,21 @@ QList<int> ruleRows() {
         return {5, 6};
     }
     return {};
+}
+
+// A row the rules judge, read into the page's record. Should its answer prove another request's,
+// the row takes back what it held and voided() is called.
+[[nodiscard]] bool readKeptRow(int row, const std::function<void()>& voided) {
+    const int16_t words = SetupPage.Words[row];
+    if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[row], words)) {
+        return false;
+    }
+    TookFromLastAnswer(u"rule row", row, [row, before = SetupPage.Value[row], voided] {
+        SetupPage.Value[row] = before;
+        voided();
+    });
+    SetupPage.Value[row] = RxValore(3, words == 2 ? 2 : 1);
+    return true;
 }
 
 }  // namespace
@@ -103,18 +125,37 @@ int16_t ParseHeaderSteps(QString& line) {
 }
 
 bool TakeKeptRuleRows() {
+    std::vector<int> rows;
     for (const int row : ruleRows()) {
-        if (row > SetupPage.RowCount || SetupRowSettable(row)) {
-            continue;
+        if (row <= SetupPage.RowCount && !SetupRowSettable(row)) {
+            rows.push_back(row);
         }
-        const int16_t words = SetupPage.Words[row];
-        if (!loopOps().ModBusQuery(CurrentInstrument.Slot, 4, SetupPage.Register[row], words)) {
-            warn(kSetpointNotReadText);
-            return false;
-        }
-        SetupPage.Value[row] = RxValore(3, words == 2 ? 2 : 1);
     }
-    return true;
+    // Read in a pass of their own; those whose answers prove another request's are read again
+    // once the link is quiet, so that no rule judges a value of another request.
+    std::vector<int> again;
+    bool read = true;
+    {
+        LivePass pass(kRuleRowsPass);
+        for (const int row : rows) {
+            read = readKeptRow(row, [&again, row] { again.push_back(row); });
+            if (!read) {
+                break;
+            }
+        }
+    }
+    if (!read) {
+        warn(kSetpointNotReadText);
+        return false;
+    }
+    const auto unread = ReadAgainOnce(kRuleRowsPass, again, readKeptRow);
+    if (unread.empty()) {
+        return true;
+    }
+    // A row whose answer came out of step and could not be read again cannot be judged: the
+    // rules do not pass, and the operator learns why.
+    warn(kOutOfStepText);
+    return false;
 }
 
 bool CheckSetupRules(std::optional<int16_t> setpoint) {

@@ -45,7 +45,9 @@ void SetupModeCommand();
 // A row the write will not set (locked, or kept by a parameter file) holds what the controller
 // keeps there only once read from it: the rows the rules judge are read now into the page's
 // record, so that no rule judges a value the controller does not hold. False, with a warning
-// that the read failed, when one of them could not be read: the rules cannot be judged.
+// that the read failed, when one of them could not be read: the rules cannot be judged. A row
+// whose answer proves another request's is read again once; left unread, the warning says the
+// answers came out of step.
 [[nodiscard]] bool TakeKeptRuleRows();
 
 // Shows a warning for every rule the page in hand breaks, judged with the set-point code the

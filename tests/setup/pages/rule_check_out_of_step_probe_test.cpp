@@ -1,12 +1,10 @@
 // Probe (fresh eyes on replies proven another request's afterwards): the check before a setup
 // page's Transmit. The rows a rule judges and the operator may not set are read afresh
-// (TakeKeptRuleRows) and judged at once (CheckSetupRules); the read runs in no pass and notes
-// nothing. Here the reply to that read is followed, after the link handed it over, by another
-// frame: the reply taken was another request's, and the row's own came after it. The check judges
-// the value of another request: a page B row 1 of 50 passes where the controller holds 150,
-// which the rule warns about on a controller of software revision below 5. A look at the link
-// right after the check proves the reply void. Scripted serial peer, each piece of a reply on a
-// round of events of its own; no time passes.
+// (TakeKeptRuleRows) and judged at once (CheckSetupRules). Here the reply to that read is
+// followed, after the link handed it over, by another frame: the reply taken was another
+// request's, and the row's own came after it. A page B row 1 of 50 would pass where the controller
+// holds 150, which the rule warns about on a controller of software revision below 5. Scripted
+// serial peer, each piece of a reply on a round of events of its own; no time passes.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 #include "support/SimInstallation.h"
+#include "texts/Texts.h"
 
 namespace pelm::test {
 namespace {
@@ -59,17 +58,57 @@ class RuleCheckOutOfStepProbe : public ::testing::Test {
     ScriptedSerialPort port{script};
 };
 
-TEST_F(RuleCheckOutOfStepProbe, DISABLED_ARuleRowOfAReplyFollowedByAnotherIsNotJudged) {
-    script.push(ScriptedReply{{rtu({1, 4, 2, 0, 50})}, {}, {rtu({1, 4, 2, 0, 150})}});
+// The reply taken carries 50 and the row's own (150) follows it: the 50 is not judged. The row
+// is read again once the link is quiet, and judged on what that read brings; proven another
+// request's again, it is judged on nothing: the Transmit stops, and the operator is told why.
+struct AgainCase {
+    const char* name;
+    ScriptedReply again;  // the reply to the read again
+    bool againOutOfStep;  // that reply is followed by another frame too
+    int value;            // what the row holds after the check
+    int warning;          // the text of the one warning shown
+};
 
-    const bool stopped = CheckSetupBeforeTx();
+TEST_F(RuleCheckOutOfStepProbe, ARuleRowOfAReplyFollowedByAnotherIsNotJudged) {
+    const AgainCase cases[] = {
+        {"own reply read again, the rule judges 150",
+         {{rtu({1, 4, 2, 0, 150}), 0}},
+         false,
+         150,
+         2275},
+        {"read again and out of step again",
+         {{rtu({1, 4, 2, 0, 50}), 0}, {{}, 0}, {rtu({1, 4, 2, 0, 150}), 0}},
+         true,
+         0,
+         9120},
+    };
+    for (const AgainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetLinkState(LinkKind::Serial);
+        ForgetReplies();
+        SetupPage.Value[1] = 0;
+        prompts.shown.clear();
+        const std::size_t before = script.requests.size();
+        const qsizetype outOfStepBefore = log.all().filter(QStringLiteral("out of step")).size();
+        script.push(ScriptedReply{{rtu({1, 4, 2, 0, 50})}, {}, {rtu({1, 4, 2, 0, 150})}});
+        script.push(c.again);
+        if (c.againOutOfStep) {
+            // A peer seen out of step is held longer: the link may catch the copy itself and ask
+            // once more. That request is left unanswered, and time passes.
+            script.push(ScriptedReply{{{}, 5000}});
+        }
 
-    ASSERT_EQ(script.requests.size(), 1U);
-    LookAfterReplies();
-    ASSERT_FALSE(log.all().filter(QStringLiteral("it is void")).isEmpty())
-        << log.all().join(QLatin1Char('\n')).toStdString();
-    // Fails today: the check passed on 50, another request's value.
-    EXPECT_TRUE(stopped) << "row 1 judged: " << SetupPage.Value[1];
+        const bool stopped = CheckSetupBeforeTx();
+
+        EXPECT_GE(script.requests.size() - before, 2U);
+        EXPECT_GT(log.all().filter(QStringLiteral("out of step")).size(), outOfStepBefore)
+            << log.all().join(QLatin1Char('\n')).toStdString();
+        // Before: the check passed on 50, another request's value.
+        EXPECT_TRUE(stopped) << "row 1 judged: " << SetupPage.Value[1];
+        EXPECT_EQ(SetupPage.Value[1], c.value);
+        ASSERT_EQ(prompts.shown.size(), 1U);
+        EXPECT_EQ(prompts.shown[0].text, GetText(c.warning));
+    }
 }
 
 // The control: the row's own reply alone (150) stops the Transmit with the rule's warning.
