@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <optional>
-
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm {
@@ -15,17 +13,16 @@ namespace pelm {
 // once. A failure is told in a box, or only logged (SaveFailure::Logged) where nobody may answer.
 [[nodiscard]] bool SaveSettingsAtEnd(SaveFailure failure);
 
-// The settings file was written with these lines, built from the settings in memory (every save
-// calls it).
-void NoteSettingsWritten(const QStringList& lines);
+// The settings file was written with these settings, a snapshot with the password sealed afresh
+// (every save calls it).
+void NoteSettingsWritten(const QStringList& settings);
 
 // A window that changes the settings in memory before the operator confirms them (the options
 // window's buttons add and remove logged items and slots) names here, as it opens, the settings it
 // puts back at Cancel, and lets them go once its changes are confirmed or put back. Meanwhile an
 // end's save writes those, never the changes still pending: the operator may yet cancel them, and
-// the data log's fields follow only an item list confirmed with OK. Without settings to name (the
-// password could not be sealed) an end writes nothing meanwhile.
-void SettingsStandAsTakenUntilConfirmed(std::optional<QStringList> snapshot);
+// the data log's fields follow only an item list confirmed with OK.
+void SettingsStandAsTakenUntilConfirmed(QStringList snapshot);
 void SettingsConfirmedOrPutBack();
 
 }  // namespace pelm

@@ -1033,47 +1033,49 @@ void keepUnreadLinkLines(QStringList& lines) {
     lines = kept;
 }
 
-// The password in a form two sets of settings compare by, never written anywhere.
-[[nodiscard]] QString passwordDigest() {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(UserPassword.toUtf8(), QCryptographicHash::Sha256).toHex());
+// The password's line as the file holds it: sealed with the key (made when missing), or, when the
+// stored password could not be read, as it stood. nullopt when it cannot be sealed, with why.
+[[nodiscard]] std::optional<QString> passwordFileLine(QString* why) {
+    if (UnreadableStoredPassword) {
+        return passwordLineKept.isEmpty() ? QStringLiteral("[PAS]=") + *UnreadableStoredPassword
+                                          : passwordLineKept;
+    }
+    QString keyWhy;
+    if (const std::optional<QString> sealed =
+            ProtectPassword(UserPassword, AppFolders.UserDataDir, &keyWhy)) {
+        return QStringLiteral("[PAS]=") + *sealed;
+    }
+    // The key file is what the operator can mend: it is named with why it was refused.
+    QString told = GetText(kPasswordNotEncryptedText);
+    if (!keyWhy.isEmpty()) {
+        told += QStringLiteral(": ") +
+                GetText(kKeyNotWrittenText).arg(PasswordKeyPath(AppFolders.UserDataDir), keyWhy);
+    }
+    WriteLog(QStringLiteral("[SalvaOpzioni] ") + told);
+    if (why != nullptr) {
+        *why = told;
+    }
+    return std::nullopt;
 }
 
-// The password line sealed as the file holds it, or as its digest (a comparison, which needs no
-// key).
-enum class PasswordLine { Sealed, Digest };
+// The settings' lines with the password's in its place, after the colours'.
+[[nodiscard]] QStringList withPasswordLine(QStringList lines, const QString& password) {
+    const auto colours = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.startsWith(QLatin1String("[COL]="));
+    });
+    const qsizetype at = colours == lines.cend() ? lines.size() : (colours - lines.cbegin()) + 1;
+    lines.insert(at, password);
+    return lines;
+}
 
-[[nodiscard]] bool settingsFileLines(QStringList& lines, QString* why = nullptr,
-                                     PasswordLine passwordLine = PasswordLine::Sealed) {
+// The settings in memory as the file gives them, but for the password's line (withPasswordLine).
+[[nodiscard]] QStringList settingsLinesButPassword() {
     if (LinkSettings.LinkType == 2) {
         LinkSettings.SavedPort = 0;
     } else if (LinkSettings.LinkType == 3) {
         LinkSettings.SavedPort = 99;
     }
-    QString keyWhy;
-    const auto sealed = [&keyWhy]() -> std::optional<QString> {
-        if (UnreadableStoredPassword) {
-            return UnreadableStoredPassword;
-        }
-        return ProtectPassword(UserPassword, AppFolders.UserDataDir, &keyWhy);
-    };
-    const bool digest = passwordLine == PasswordLine::Digest;
-    const std::optional<QString> password = digest ? std::optional(passwordDigest()) : sealed();
-    if (!password) {
-        // The key file is what the operator can mend: it is named with why it was refused.
-        QString told = GetText(kPasswordNotEncryptedText);
-        if (!keyWhy.isEmpty()) {
-            told +=
-                QStringLiteral(": ") +
-                GetText(kKeyNotWrittenText).arg(PasswordKeyPath(AppFolders.UserDataDir), keyWhy);
-        }
-        WriteLog(QStringLiteral("[SalvaOpzioni] ") + told);
-        if (why != nullptr) {
-            *why = told;
-        }
-        return false;
-    }
-    lines.clear();
+    QStringList lines;
     lines << QStringLiteral("[LAN]=") + oneLine(LanguageCode)
           << QStringLiteral("[COM]=") + digits(LinkSettings.SavedPort, 2) + QLatin1Char(',') +
                  oneLine(LinkSettings.ComSettings)
@@ -1105,11 +1107,7 @@ enum class PasswordLine { Sealed, Digest };
     };
     lines << QStringLiteral("[COL]=") +
                  hex(StoredColours.Colour1).leftJustified(13, QLatin1Char(' ')) +
-                 hex(StoredColours.Colour2)
-          << (digest ? QStringLiteral("[PAS]") + *password
-              : UnreadableStoredPassword && !passwordLineKept.isEmpty()
-                  ? passwordLineKept
-                  : QStringLiteral("[PAS]=") + *password);
+                 hex(StoredColours.Colour2);
     QString graph = QStringLiteral("[GRA]=");
     for (int c = 0; c < GraphChannelsKept; ++c) {
         graph += digits(GraphChannels.LogColumn[static_cast<size_t>(c)], 3) + QLatin1Char(' ');
@@ -1129,7 +1127,7 @@ enum class PasswordLine { Sealed, Digest };
     keepUnreadLinkLines(lines);
     // After every key line of the writer's: no list of the file's keys takes them in.
     lines << damagedKeyLinesKept << QString();
-    return true;
+    return lines;
 }
 
 }  // namespace
@@ -1193,35 +1191,31 @@ bool LeggoOpzioni() {
     return true;
 }
 
-QStringList ComparableSettingsNow() {
-    QStringList lines;
-    static_cast<void>(settingsFileLines(lines, nullptr, PasswordLine::Digest));
-    return lines;
-}
-
-std::optional<QStringList> SettingsSnapshot() {
-    QStringList lines;
-    if (!settingsFileLines(lines)) {
-        return std::nullopt;
-    }
-    return lines;
+QStringList SettingsSnapshot() {
+    return settingsLinesButPassword();
 }
 
 void RestoreSettings(const QStringList& snapshot) {
+    // The password is no part of a snapshot: it stays as it stands in memory.
+    const QString password = UserPassword;
+    const std::optional<QString> unreadable = UnreadableStoredPassword;
+    const QString lineKept = passwordLineKept;
     SettingsFileRefused = false;
     applySettingsPresets();
     static_cast<void>(Reader(snapshot).run());
     finishReading();
+    SetOperatorUserPassword(password);
+    UnreadableStoredPassword = unreadable;
+    passwordLineKept = lineKept;
 }
 
-QStringList ComparableSettings(QStringList lines) {
-    const QString digest = passwordDigest();
-    for (QString& line : lines) {
-        if (line.startsWith(QLatin1String("[PAS]="))) {
-            line = QStringLiteral("[PAS]") + digest;
-        }
-    }
-    return lines;
+QStringList ComparableSettings(QStringList snapshot) {
+    const QString& password = UnreadableStoredPassword ? *UnreadableStoredPassword : UserPassword;
+    snapshot
+        << QStringLiteral("[PAS]") +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return snapshot;
 }
 
 namespace {
@@ -1242,8 +1236,8 @@ namespace {
     return true;
 }
 
-// A save's outcome: the lines written are noted; a failure is logged, and its reason goes to why;
-// without why (a caller that tells nothing itself) it is answered with a beep.
+// A save's outcome: the settings written are noted; a failure is logged, and its reason goes to
+// why; without why (a caller that tells nothing itself) it is answered with a beep.
 [[nodiscard]] bool savedOrLogged(bool written, const QStringList& lines, const QString& failure,
                                  QString* why) {
     if (written) {
@@ -1266,45 +1260,29 @@ void tellUnsaved(const QString& why, int meaning) {
                       QCoreApplication::applicationName(), PromptIcon::Critical);
 }
 
-// Writes the file with the lines built once; false when it cannot be written, with why in the
-// words the operator is told. The lines written go to lines.
-[[nodiscard]] bool writeSettingsFile(QStringList& lines, QString& why) {
+// Writes the file with the settings given and the password's line sealed now; false when it
+// cannot be written, with why in the words the operator is told.
+[[nodiscard]] bool writeSettingsFile(const QStringList& settings, QString& why) {
     if (!settingsFileReplaceable(why)) {
         return false;
     }
-    if (!settingsFileLines(lines, &why)) {
+    const std::optional<QString> password = passwordFileLine(&why);
+    if (!password) {
         return false;
     }
-    return writeLinesToSettingsFile(lines, why);
+    return writeLinesToSettingsFile(withPasswordLine(settings, *password), why);
 }
 
 }  // namespace
 
-bool SalvaOpzioni(QString* why) {
+bool SalvaOpzioni(QString* why, const QStringList& settings) {
     QString failure;
-    QStringList lines;
-    return savedOrLogged(writeSettingsFile(lines, failure), lines, failure, why);
+    return savedOrLogged(writeSettingsFile(settings, failure), settings, failure, why);
 }
 
-bool SaveSettingsTaken(const QStringList& snapshot, QString* why) {
-    QString failure;
-    const bool written =
-        settingsFileReplaceable(failure) && writeLinesToSettingsFile(snapshot, failure);
-    return savedOrLogged(written, snapshot, failure, why);
-}
-
-bool SaveSettingsOrTell(int meaning) {
+bool SaveSettingsOrTell(int meaning, const QStringList& settings) {
     QString why;
-    if (SalvaOpzioni(&why)) {
-        return true;
-    }
-    tellUnsaved(why, meaning);
-    return false;
-}
-
-bool SaveSettingsTakenOrTell(const QStringList& snapshot, int meaning) {
-    QString why;
-    if (SaveSettingsTaken(snapshot, &why)) {
+    if (SalvaOpzioni(&why, settings)) {
         return true;
     }
     tellUnsaved(why, meaning);

@@ -88,25 +88,25 @@ void ForgetSettingsFileReading();
 // emptying the data log. False only when the operator ended the program in that window.
 [[nodiscard]] bool LeggoOpzioni();
 
-// The settings in memory, in the form the settings file gives them; nullopt when they cannot be
-// put in it (the password cannot be encrypted).
-[[nodiscard]] std::optional<QStringList> SettingsSnapshot();
+// The settings in memory, in the form the settings file gives them, but for the password: sealing
+// it needs the key, which may be missing, and no window that takes a snapshot changes the password
+// (a new one is written at once). A save seals the password as it stands then.
+[[nodiscard]] QStringList SettingsSnapshot();
 // Puts back settings taken by SettingsSnapshot as reading the file would, without touching any
-// file: never the first-installation window, never an emptied data log.
+// file: never the first-installation window, never an emptied data log. The password stays as it
+// stands in memory.
 void RestoreSettings(const QStringList& snapshot);
 
-// Settings lines (a snapshot, or the lines a save wrote) in the form two of them compare by: the
-// password, sealed afresh at each save (a new nonce), stands as a digest of the password in
-// memory, so that unchanged settings compare equal. Nothing of it is written anywhere.
-[[nodiscard]] QStringList ComparableSettings(QStringList lines);
-// The settings in memory as ComparableSettings gives a snapshot of them, built without sealing
-// the password: they compare even when the password's key cannot be read or made.
-[[nodiscard]] QStringList ComparableSettingsNow();
+// A snapshot in the form two of them compare by: with the password as a digest of the one in
+// memory, so that a password changed between them tells them apart. Nothing of it is written
+// anywhere.
+[[nodiscard]] QStringList ComparableSettings(QStringList snapshot);
 
-// Writes the whole file from the records, through a temporary file, so that a failed write
-// leaves the previous file as it was. A failure is logged, and its reason goes to why; without
-// why (a caller that tells nothing itself) it is answered with a beep.
-bool SalvaOpzioni(QString* why = nullptr);
+// Writes the whole file with the settings given (those in memory unless a snapshot taken earlier
+// is named) and the password sealed now, through a temporary file, so that a failed write leaves
+// the previous file as it was. A failure is logged, and its reason goes to why; without why (a
+// caller that tells nothing itself) it is answered with a beep.
+bool SalvaOpzioni(QString* why = nullptr, const QStringList& settings = SettingsSnapshot());
 
 // What a failed save means to the operator, told after the reason.
 inline constexpr int kUnsavedOptionsMeaning = 8904;     // Options OK
@@ -116,12 +116,7 @@ inline constexpr int kUnsavedFirstStartMeaning = 8907;  // the first installatio
 
 // SalvaOpzioni, telling the operator of a failure: the file, the reason, and what it means
 // (one of the texts above). False when the file was not written.
-[[nodiscard]] bool SaveSettingsOrTell(int meaning);
-
-// Writes the file with settings taken earlier by SettingsSnapshot rather than those in memory,
-// as SalvaOpzioni does (the lines written are noted, a failure logged and its reason given).
-[[nodiscard]] bool SaveSettingsTaken(const QStringList& snapshot, QString* why);
-// SaveSettingsTaken, telling the operator of a failure as SaveSettingsOrTell does.
-[[nodiscard]] bool SaveSettingsTakenOrTell(const QStringList& snapshot, int meaning);
+[[nodiscard]] bool SaveSettingsOrTell(int meaning,
+                                      const QStringList& settings = SettingsSnapshot());
 
 }  // namespace pelm

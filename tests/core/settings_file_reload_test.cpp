@@ -338,10 +338,9 @@ TEST_F(SettingsFileReload, CancelPutsBackTheServerFlagAfterADamagedLine) {
     ASSERT_TRUE(writeTextLines(SettingsFilePath(), lines));
     ASSERT_TRUE(LeggoOpzioni());
     ASSERT_FALSE(LinkSettings.ServerMode);
-    const std::optional<QStringList> atOpen = SettingsSnapshot();
-    ASSERT_TRUE(atOpen.has_value());
+    const QStringList atOpen = SettingsSnapshot();
     LinkSettings.ServerMode = true;  // chkServer_Click
-    RestoreSettings(*atOpen);
+    RestoreSettings(atOpen);
     EXPECT_FALSE(LinkSettings.ServerMode) << "Cancel kept the server flag ticked";
 }
 

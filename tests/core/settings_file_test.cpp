@@ -1902,7 +1902,7 @@ QStringList withoutPasswordLine(QStringList lines) {
 
 // The settings the reader took, as the writer gives them.
 QStringList settingsTaken() {
-    return withoutPasswordLine(SettingsSnapshot().value_or(QStringList{}));
+    return withoutPasswordLine(SettingsSnapshot());
 }
 
 // A line whose key is damaged leads the lines after it up to the next key line (the slot or item

@@ -119,6 +119,37 @@ TEST_F(EventViewJobs, HarmonicEventsRead) {
     ExpectJobUndisturbed(scenario);
 }
 
+// The window's Reset (logged in): the reset word it posts is its job, served by the next pass.
+// Shows: the reset's write goes to the controller as it should, but the window's close (or Esc)
+// inside the write's wait closes the window at once rather than as the job ends.
+TEST_F(EventViewJobs, DISABLED_HarmonicEventsReset) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        onLine(installation, Family::Pelm, 2);
+        UserLogin = true;
+        // The operator agrees to the reset's question.
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
+    scenario.open = [](SimInstallation&) {
+        PendingRequests.HarEvents = true;
+        QWidget* window = shown("frmHarEve", FormShow::Owned);
+        PendingRequests.HarEvents = false;
+        return window;
+    };
+    scenario.start = [](SimInstallation&, QWidget* window) {
+        auto* reset = window->findChild<QPushButton*>(QStringLiteral("btnReset"));
+        ASSERT_NE(reset, nullptr);
+        ASSERT_TRUE(reset->isEnabled());
+        reset->click();
+        PassServingRequests();
+    };
+    scenario.check = [](SimInstallation&) {
+        EXPECT_TRUE(PendingRequests.ResetCommand.isEmpty());
+        EXPECT_FALSE(DeviceJob::Running());
+    };
+    ExpectJobUndisturbed(scenario);
+}
+
 TEST_F(EventViewJobs, HarmonicEventsReadThatOpensTheWindow) {
     // The first read opens the window itself: from then on the read is the window's job.
     SimInstallation installation;

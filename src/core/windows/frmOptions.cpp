@@ -182,8 +182,9 @@ bool frmOptions::changedSinceOpen() const {
     if (!logDeletions_.empty() || Data1->entries() != phoneBookAtOpen_ || slotBoxesDiffer()) {
         return true;
     }
-    // Compared without sealing the password: a key that cannot be made hides no change.
-    return ComparableSettingsNow() != comparableAtOpen_;
+    // Compared without the password, which the window does not change: a key that cannot be made
+    // hides no change.
+    return SettingsSnapshot() != settingsAtOpen_;
 }
 
 bool frmOptions::AskAtClose() {
@@ -213,7 +214,6 @@ void frmOptions::Form_Load() {
     LoadPhoneBook(nullptr);
     phoneBookAtOpen_ = Data1->entries();
     settingsAtOpen_ = SettingsSnapshot();
-    comparableAtOpen_ = ComparableSettingsNow();
     logSettingsAtOpen_ = LogSettings;
     // The window's buttons change the settings in memory before OK: until the operator confirms
     // them, an end (a session's, the display gone) writes what Cancel would put back.
@@ -304,9 +304,7 @@ void frmOptions::cmdOK_Click() {
     if (SaveSettingsOrTell(kUnsavedOptionsMeaning)) {
         // The settings as the file now has them, from memory (never the first installation,
         // should the file be gone already).
-        if (const std::optional<QStringList> saved = SettingsSnapshot()) {
-            RestoreSettings(*saved);
-        }
+        RestoreSettings(SettingsSnapshot());
         RetranslateMeasureTables();
         keepSlotInUse(slotInUse);
     } else {
@@ -364,9 +362,7 @@ void frmOptions::discardChanges() {
     const int16_t slotInUse = CurrentInstrument.Slot;
     // The settings the window opened with, from memory: the file may be gone meanwhile, and
     // reading it back would then run the first installation, which empties the data log.
-    if (settingsAtOpen_) {
-        RestoreSettings(*settingsAtOpen_);
-    }
+    RestoreSettings(settingsAtOpen_);
     // The language chosen on the language page goes back with the measure names it gave.
     RetranslateMeasureTables();
     keepSlotInUse(slotInUse);

@@ -229,8 +229,7 @@ class frmOptions : public QDialog, public AsksAtClose {
     OperatorEdits* edits_ = nullptr;
     int shownTab_ = 0;
     std::vector<PhoneBookEntry> phoneBookAtOpen_;  // what Cancel puts back
-    std::optional<QStringList> settingsAtOpen_;    // the settings Cancel puts back
-    QStringList comparableAtOpen_;                 // those settings as they compare
+    QStringList settingsAtOpen_;                   // the settings Cancel puts back
     LogSettingsRecord logSettingsAtOpen_;          // the item list a failed save keeps
     bool loading_ = true;
     bool unloading_ = false;
