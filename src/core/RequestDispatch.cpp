@@ -1334,17 +1334,20 @@ std::optional<uint64_t> FirstPostedWaiting() {
 namespace {
 
 // The requests a word raised as it was served, named by the word's menu text, that wait asked
-// for a controller left since (not one a pick still waits to make current): taken out, each with
-// a log line. What the program raised itself (a bank test's restore) is no word of the operator's.
-std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind() {
+// for a controller left since (not one a pick still waits to make current), or, at the program's
+// end, every one: taken out, each with a log line. What the program raised itself (a bank test's
+// restore) is no word of the operator's.
+std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind(WordsTaken which) {
     std::vector<WordLeftBehind> left;
     for (const NamedRequest& named : kRequestNames) {
         bool& flag = PendingRequests.*named.flag;
+        if (named.kind.wordText == 0 || !flag || RequestRaisedByProgram(flag)) {
+            continue;
+        }
         const std::optional<AskedController> asked = RequestAskedFor(flag);
-        if (named.kind.wordText == 0 || !flag || RequestRaisedByProgram(flag) ||
-            WaitsForPick(asked) ||
-            AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "),
-                            QLatin1String(named.kind.name))) {
+        if (which != WordsTaken::AllAtEnd &&
+            (WaitsForPick(asked) || AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "),
+                                                    QLatin1String(named.kind.name)))) {
             continue;
         }
         left.push_back({RequestPostedOrder(flag), WordName(named.kind.wordText)});
@@ -1353,12 +1356,28 @@ std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind() {
     return left;
 }
 
+// At the program's end, the step switches that wait (for their turn, or for their controller's
+// mode), named as the step panel numbers them.
+std::vector<WordLeftBehind> TakeStepsLeftAtEnd(WordsTaken which) {
+    std::vector<WordLeftBehind> left;
+    if (which != WordsTaken::AllAtEnd) {
+        return left;
+    }
+    for (StepSwitch next = TakeNextStep(); next.step != 0; next = TakeNextStep()) {
+        left.push_back(
+            {next.order, GetText(kStepText) + QLatin1Char(' ') + QString::number(next.step)});
+    }
+    return left;
+}
+
 }  // namespace
 
-QStringList WordsLeftBehindNow() {
-    std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind();
-    const std::vector<WordLeftBehind> requests = TakeNamedRequestsLeftBehind();
-    left.insert(left.end(), requests.begin(), requests.end());
+QStringList WordsLeftBehindNow(WordsTaken which) {
+    std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind(which);
+    for (const std::vector<WordLeftBehind>& more :
+         {TakeNamedRequestsLeftBehind(which), TakeStepsLeftAtEnd(which)}) {
+        left.insert(left.end(), more.begin(), more.end());
+    }
     std::stable_sort(
         left.begin(), left.end(),
         [](const WordLeftBehind& a, const WordLeftBehind& b) { return a.order < b.order; });
