@@ -4,6 +4,7 @@
 
 #include "base/DebugLog.h"
 #include "base/LowerTexts.h"
+#include "base/OperatorWaits.h"
 #include "base/Prompts.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -22,6 +23,7 @@ constexpr int kReleaseNotTaken = 8607;
 constexpr int kWordAskedForAnotherController = 9045;
 constexpr int kWordsAskedForAnotherController = 9046;
 constexpr int kWorkAndWordsAskedForAnotherController = 9047;
+constexpr int kWordsLeftAtEnd = 9030;
 
 // The causes told each time they drop work: each is one occasion of its own.
 constexpr auto kToldEachTime =
@@ -38,8 +40,8 @@ bool changeBegun = false;
 
 WordsLeftBehind wordsLeftBehind = nullptr;
 
-QStringList takeWordsLeftBehind() {
-    return wordsLeftBehind != nullptr ? wordsLeftBehind() : QStringList{};
+QStringList takeWordsLeftBehind(WordsTaken which = WordsTaken::AskedForControllerLeft) {
+    return wordsLeftBehind != nullptr ? wordsLeftBehind(which) : QStringList{};
 }
 
 // The one box of a change of controller that dropped words chosen by name: each is named, so that
@@ -137,6 +139,19 @@ void TellWordDroppedForControllerLeft(const QString& word) {
 
 WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take) {
     return std::exchange(wordsLeftBehind, take);
+}
+
+void TellWordsLeftAtEnd() {
+    const QStringList words = takeWordsLeftBehind(WordsTaken::AllAtEnd);
+    if (words.isEmpty()) {
+        return;
+    }
+    WriteLog(QStringLiteral("[Exit] words left unwritten: ") + words.join(QStringLiteral(", ")));
+    if (NoAnswerCanCome()) {
+        return;
+    }
+    prompts().message(LowerText(kWordsLeftAtEnd, "").arg(words.join(QLatin1Char('\n'))),
+                      LowerText(kErrorTitle, ""), PromptIcon::Warning);
 }
 
 bool WriteDroppedOffLine(const QString& logName) {

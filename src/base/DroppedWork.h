@@ -42,13 +42,23 @@ void TellDropped(DroppedWork why);
 // the occasion's first drop is other work (TellDropped).
 void TellWordDroppedForControllerLeft(const QString& word);
 
-// Takes out of their queues the words chosen by name that still wait, asked for a controller no
-// longer in use (each dropped with a log line), and answers their names in the order asked. The
-// program's bindings set the dispatcher's at start-up: the box that tells the first drop of a
-// change names them all, since the same change drops them at their turns, when it is told no more.
-using WordsLeftBehind = QStringList (*)();
+// Which of the words that wait a take answers: those asked for a controller no longer in use, or,
+// as the program ends, every one (no pass comes to serve them).
+enum class WordsTaken : uint8_t { AskedForControllerLeft, AllAtEnd };
+
+// Takes out of their queues the words chosen by name that still wait, of those named by `which`
+// (each dropped with a log line), and answers their names in the order asked. The program's
+// bindings set the dispatcher's at start-up: the box that tells the first drop of a change names
+// them all, since the same change drops them at their turns, when it is told no more; the way out
+// names those it leaves unwritten (TellWordsLeftAtEnd).
+using WordsLeftBehind = QStringList (*)(WordsTaken which);
 // Answers the one set before.
 WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take);
+
+// The program ends: the words chosen by name that still wait are dropped, since no pass comes to
+// serve them, and named in one box, in the order chosen, so that the operator knows what was not
+// done. Logged only when no answer can come (the box would hold the end).
+void TellWordsLeftAtEnd();
 
 // True when a write a window asked of the controller in use is dropped as the program is off
 // line: over a serial link the port stays open off line, and the write would still reach the

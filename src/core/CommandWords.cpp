@@ -448,11 +448,15 @@ std::span<const CommandWord> CommandWords() {
     return kCommandWords;
 }
 
-std::vector<WordLeftBehind> TakeCommandWordsLeftBehind() {
-    const QList<PostedWord> taken = TakeCommandWordsIf([](const PostedWord& posted) {
+std::vector<WordLeftBehind> TakeCommandWordsLeftBehind(WordsTaken which) {
+    const QList<PostedWord> taken = TakeCommandWordsIf([which](const PostedWord& posted) {
         const WordThatWrites* writes = WritingWord(posted.word);
-        return writes != nullptr && writes->text != 0 && !WaitsForPick(posted.asked) &&
-               !AskedForCurrent(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word);
+        if (writes == nullptr || writes->text == 0) {
+            return false;
+        }
+        return which == WordsTaken::AllAtEnd ||
+               (!WaitsForPick(posted.asked) &&
+                !AskedForCurrent(posted.asked, QStringLiteral("GestioneToolbar: "), posted.word));
     });
     std::vector<WordLeftBehind> left;
     for (const PostedWord& posted : taken) {

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "base/DroppedWork.h"
+
 namespace pelm {
 
 // A command word that menus, toolbar buttons and a few other handlers post (PostCommandWord), and
@@ -34,8 +36,9 @@ struct WordLeftBehind {
 
 // Takes out of the queue the command words named by a menu text that write, asked for a
 // controller left since (not one a pick still waits to make current), each with a log line, in
-// the order asked: the change of controller that drops them tells them in one box.
-[[nodiscard]] std::vector<WordLeftBehind> TakeCommandWordsLeftBehind();
+// the order asked: the change of controller that drops them tells them in one box. At the
+// program's end (WordsTaken::AllAtEnd) every one that waits.
+[[nodiscard]] std::vector<WordLeftBehind> TakeCommandWordsLeftBehind(WordsTaken which);
 
 // Asked before a Pelm setup page opens while the controller is in autoset state 2; on Yes
 // puts it into setup mode and reboots it. True when the page may open.

@@ -423,31 +423,51 @@ constexpr std::array kKeypadGroup{
     Request{&PendingRequestsRecord::KeypadUnlock, [] { loopOps().Comando_Lock(false); }},
 };
 
-// The controller the next step switch was asked for.
-std::optional<AskedController> NextStepAskedFor() {
+// Where the next step switch waits: the switches posted while another one waited keep their
+// order ahead of the one pending in each field. The one place that order is written.
+enum class StepQueue : uint8_t { None, Earlier, In, Out };
+
+StepQueue NextStepQueue() {
     const PendingRequestsRecord& r = PendingRequests;
     if (!r.StepsEarlier.isEmpty()) {
-        return r.StepsEarlier.first().asked;
+        return StepQueue::Earlier;
     }
-    return r.StepIn != 0 ? RequestAskedFor(r.StepIn) : RequestAskedFor(r.StepOut);
+    if (r.StepIn != 0) {
+        return StepQueue::In;
+    }
+    return r.StepOut != 0 ? StepQueue::Out : StepQueue::None;
+}
+
+// The next step switch, left in its queue (step 0: none).
+StepSwitch NextStep() {
+    const PendingRequestsRecord& r = PendingRequests;
+    switch (NextStepQueue()) {
+        case StepQueue::Earlier:
+            return r.StepsEarlier.first();
+        case StepQueue::In:
+            return StepSwitch{true, r.StepIn, RequestAskedFor(r.StepIn),
+                              RequestPostedOrder(r.StepIn)};
+        case StepQueue::Out:
+            return StepSwitch{false, r.StepOut, RequestAskedFor(r.StepOut),
+                              RequestPostedOrder(r.StepOut)};
+        case StepQueue::None:
+            break;
+    }
+    return {};
+}
+
+// The controller the next step switch was asked for.
+std::optional<AskedController> NextStepAskedFor() {
+    return NextStep().asked;
 }
 
 // The place in the order asked of the next step switch; none when none may be served now.
 std::optional<uint64_t> StepTurn() {
-    const PendingRequestsRecord& r = PendingRequests;
-    if (WaitsForPick(NextStepAskedFor())) {
+    const StepSwitch next = NextStep();
+    if (next.step == 0 || WaitsForPick(next.asked)) {
         return std::nullopt;
     }
-    if (!r.StepsEarlier.isEmpty()) {
-        return r.StepsEarlier.first().order;
-    }
-    if (r.StepIn != 0) {
-        return RequestPostedOrder(r.StepIn);
-    }
-    if (r.StepOut != 0) {
-        return RequestPostedOrder(r.StepOut);
-    }
-    return std::nullopt;
+    return next.order;
 }
 
 constexpr int kErrorTitle = 104;
@@ -457,15 +477,22 @@ constexpr int kModeRefusedStepText = 9141;
 // Takes the next step switch out of its queue, whichever holds it: the one posted first.
 StepSwitch TakeNextStep() {
     PendingRequestsRecord& r = PendingRequests;
-    if (!r.StepsEarlier.isEmpty()) {
-        return r.StepsEarlier.takeFirst();
+    const StepQueue queue = NextStepQueue();
+    const StepSwitch next = NextStep();
+    switch (queue) {
+        case StepQueue::Earlier:
+            r.StepsEarlier.removeFirst();
+            break;
+        case StepQueue::In:
+            static_cast<void>(TakeRequest(r.StepIn));
+            break;
+        case StepQueue::Out:
+            static_cast<void>(TakeRequest(r.StepOut));
+            break;
+        case StepQueue::None:
+            break;
     }
-    if (r.StepIn != 0) {
-        const std::optional<AskedController> asked = RequestAskedFor(r.StepIn);
-        return StepSwitch{true, TakeRequest(r.StepIn), asked};
-    }
-    const std::optional<AskedController> asked = RequestAskedFor(r.StepOut);
-    return StepSwitch{false, TakeRequest(r.StepOut), asked};
+    return next;
 }
 
 // The controller answered the mode read a step switch waits for with a refusal: it will refuse it
@@ -520,26 +547,15 @@ bool StepWaitsForMode(const std::optional<AskedController>& asked) {
 // One switch a pass, the earliest posted first; one asked for a controller picked waits for the
 // switch to it, with those asked after it.
 void ServeStepCommands() {
-    PendingRequestsRecord& r = PendingRequests;
     if (WaitsForPick(NextStepAskedFor()) || StepWaitsForMode(NextStepAskedFor())) {
         return;
     }
-    if (!r.StepsEarlier.isEmpty()) {
-        const StepSwitch first = r.StepsEarlier.takeFirst();
-        if (!MayServe(first.asked, first.in ? kStepIn : kStepOut)) {
-            return;
-        }
-        const auto index = static_cast<int16_t>(first.step - 1);
-        (void)(first.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
+    const StepSwitch next = TakeNextStep();
+    if (next.step == 0 || !MayServe(next.asked, next.in ? kStepIn : kStepOut)) {
         return;
     }
-    if (const int16_t in = TakeForItsController(r.StepIn, kStepIn); in != 0) {
-        (void)loopOps().Comando_StepIn(static_cast<int16_t>(in - 1));
-        return;
-    }
-    if (const int16_t out = TakeForItsController(r.StepOut, kStepOut); out != 0) {
-        (void)loopOps().Comando_StepOut(static_cast<int16_t>(out - 1));
-    }
+    const auto index = static_cast<int16_t>(next.step - 1);
+    (void)(next.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
 }
 
 // The window a key was pressed in, followed while the writes before it are under way.
@@ -1318,17 +1334,20 @@ std::optional<uint64_t> FirstPostedWaiting() {
 namespace {
 
 // The requests a word raised as it was served, named by the word's menu text, that wait asked
-// for a controller left since (not one a pick still waits to make current): taken out, each with
-// a log line. What the program raised itself (a bank test's restore) is no word of the operator's.
-std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind() {
+// for a controller left since (not one a pick still waits to make current), or, at the program's
+// end, every one: taken out, each with a log line. What the program raised itself (a bank test's
+// restore) is no word of the operator's.
+std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind(WordsTaken which) {
     std::vector<WordLeftBehind> left;
     for (const NamedRequest& named : kRequestNames) {
         bool& flag = PendingRequests.*named.flag;
+        if (named.kind.wordText == 0 || !flag || RequestRaisedByProgram(flag)) {
+            continue;
+        }
         const std::optional<AskedController> asked = RequestAskedFor(flag);
-        if (named.kind.wordText == 0 || !flag || RequestRaisedByProgram(flag) ||
-            WaitsForPick(asked) ||
-            AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "),
-                            QLatin1String(named.kind.name))) {
+        if (which != WordsTaken::AllAtEnd &&
+            (WaitsForPick(asked) || AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "),
+                                                    QLatin1String(named.kind.name)))) {
             continue;
         }
         left.push_back({RequestPostedOrder(flag), WordName(named.kind.wordText)});
@@ -1337,12 +1356,28 @@ std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind() {
     return left;
 }
 
+// At the program's end, the step switches that wait (for their turn, or for their controller's
+// mode), named as the step panel numbers them.
+std::vector<WordLeftBehind> TakeStepsLeftAtEnd(WordsTaken which) {
+    std::vector<WordLeftBehind> left;
+    if (which != WordsTaken::AllAtEnd) {
+        return left;
+    }
+    for (StepSwitch next = TakeNextStep(); next.step != 0; next = TakeNextStep()) {
+        left.push_back(
+            {next.order, GetText(kStepText) + QLatin1Char(' ') + QString::number(next.step)});
+    }
+    return left;
+}
+
 }  // namespace
 
-QStringList WordsLeftBehindNow() {
-    std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind();
-    const std::vector<WordLeftBehind> requests = TakeNamedRequestsLeftBehind();
-    left.insert(left.end(), requests.begin(), requests.end());
+QStringList WordsLeftBehindNow(WordsTaken which) {
+    std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind(which);
+    for (const std::vector<WordLeftBehind>& more :
+         {TakeNamedRequestsLeftBehind(which), TakeStepsLeftAtEnd(which)}) {
+        left.insert(left.end(), more.begin(), more.end());
+    }
     std::stable_sort(
         left.begin(), left.end(),
         [](const WordLeftBehind& a, const WordLeftBehind& b) { return a.order < b.order; });

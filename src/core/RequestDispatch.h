@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/DroppedWork.h"
 #include "state/ControllerIdentity.h"
 
 namespace pelm {
@@ -28,8 +29,10 @@ namespace pelm {
 [[nodiscard]] std::optional<uint64_t> FirstPostedWaiting();
 
 // Every word chosen by name that waits asked for a controller left, taken out in the order asked
-// with a log line each: the box that tells a change of controller's first drop names them.
-[[nodiscard]] QStringList WordsLeftBehindNow();
+// with a log line each: the box that tells a change of controller's first drop names them. At the
+// program's end (WordsTaken::AllAtEnd) every word chosen by name that waits, the step switches
+// among them: the way out names them as left unwritten.
+[[nodiscard]] QStringList WordsLeftBehindNow(WordsTaken which);
 
 // Serves the request flags of PendingRequests in their thirteen groups, in the order asked across
 // the groups: one request of a group a pass, the one asked first (the first raised in the group,

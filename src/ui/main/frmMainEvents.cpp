@@ -22,6 +22,7 @@
 #include "base/AsksAtClose.h"
 #include "base/ControllerPick.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/OperatorWaits.h"
@@ -196,6 +197,8 @@ void quitProgram() {
         ExitStatus = kExitFailure;
     }
     loopOps().RestoreTestOnQuit();
+    // No pass comes to serve the words that still wait: the operator hears which were not done.
+    TellWordsLeftAtEnd();
     // Nobody answers a box once the session insists on its end: the failure goes to the log.
     if (wayOut.settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
         static_cast<void>(

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "devices/main/PelmCommands.h"
@@ -173,30 +175,41 @@ TEST_F(StepWaitsForModeProbe, AStepWaitingForTheModeOfASilentControllerEndsOffLi
     EXPECT_TRUE(commands.isEmpty()) << commands.join(' ').toStdString();
 }
 
-// The same Tarv that refuses its status read: the step switch and the Manual chosen after it wait,
-// and the operator chooses Exit. The program ends with both never written and nothing asked or
-// said: the way out does not ask about the writes that wait.
-TEST_F(StepWaitsForModeProbe, DISABLED_ExitWithAStepWaitingForAModeAsksOrTellsOfWhatIsLost) {
+// Exit chosen while words wait for their turn: a step switch that waits for its controller's mode
+// (none read since the controller became current), the Manual chosen after it, or both. The pass
+// that would serve them does not come, since the program ends; it ends all the same, with nothing
+// written, and one box names every word left unwritten, in the order chosen.
+struct WaitingAtExit {
+    bool step;    // step 3 switched in
+    bool manual;  // Manual chosen from the toolbar after it
+};
+
+class ExitWithWordsWaiting : public StepWaitsForModeProbe,
+                             public ::testing::WithParamInterface<WaitingAtExit> {};
+
+TEST_P(ExitWithWordsWaiting, EndsWithNothingWrittenAndNamesTheWordsLeftUnwritten) {
+    const WaitingAtExit waiting = GetParam();
     SimInstallation installation;
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
-    sim::SimController* tarv = InstrumentAt(installation, 1, sim::Family::Tarv);
-    ASSERT_NE(tarv, nullptr);
+    ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Tarv), nullptr);
     SlotOneCurrentAndOnLine();
     static_cast<void>(MainWindow());
-    tarv->addFault(sim::Fault::exception(kIllegalFunction).onFunction(kWireReadStatus));
     DeviceStatus.Read = false;
-    frmMainEvents* events = MainEvents(MainWindow());
-    ASSERT_NE(events, nullptr);
-    events->cmdStepIn_Click(3);
-    QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
-    ASSERT_NE(manual, nullptr);
-    manual->trigger();
-    for (int pass = 0; pass < 3; ++pass) {
-        PassServingRequests();
-        LoopTimes = {};
-    }
     installation.engine.clearRequests();
     installation.prompts.shown.clear();
+    frmMainEvents* events = MainEvents(MainWindow());
+    ASSERT_NE(events, nullptr);
+    QStringList names;
+    if (waiting.step) {
+        events->cmdStepIn_Click(3);
+        names << GetText(347) + QLatin1Char(' ') + QString::number(4);
+    }
+    if (waiting.manual) {
+        QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
+        ASSERT_NE(manual, nullptr);
+        manual->trigger();
+        names << GetText(2015).remove(QLatin1Char('&'));
+    }
     int ended = 0;
     setProcessEnd([&ended](int) { ++ended; });
     frmMainEvents::mnuExit_Click();
@@ -211,9 +224,20 @@ TEST_F(StepWaitsForModeProbe, DISABLED_ExitWithAStepWaitingForAModeAsksOrTellsOf
             commands << r.trace();
         }
     }
-    EXPECT_FALSE(commands.isEmpty() && installation.prompts.shown.empty())
-        << "the program ended with the step and Manual unwritten, nothing asked or told";
+    EXPECT_TRUE(commands.isEmpty()) << commands.join(' ').toStdString();
+    ASSERT_EQ(installation.prompts.messages(), 1);
+    const QString told = installation.prompts.shown.front().text;
+    qsizetype at = 0;
+    for (const QString& name : names) {
+        const qsizetype found = told.indexOf(name, at);
+        EXPECT_GE(found, at) << name.toStdString() << " in " << told.toStdString();
+        at = std::max(at, found);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(StepWaitsForModeProbe, ExitWithWordsWaiting,
+                         ::testing::Values(WaitingAtExit{true, false}, WaitingAtExit{false, true},
+                                           WaitingAtExit{true, true}));
 
 // The same with a Nesk: its status read refused, the step switch is dropped, told, and the
 // Manual after it is written.
