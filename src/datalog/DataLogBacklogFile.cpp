@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <utility>
 
 #include "base/DebugLog.h"
-#include "base/ProcessLockFile.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
@@ -277,7 +277,7 @@ void putAside(const QString& path, const QString& error) {
 }
 
 // The lock on the backlog file, while this program keeps the file; and the file it locks.
-std::unique_ptr<ProcessLockFile> backlogLock;
+std::unique_ptr<QLockFile> backlogLock;
 QString lockedPath;
 
 }  // namespace
@@ -291,10 +291,11 @@ bool HoldDataLogBacklogFile(const QString& path) {
         return true;
     }
     ReleaseDataLogBacklogFile();
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     // Never taken over from a program that still runs, however long it has held it (one that
     // ended without letting go, a kill, leaves a lock that is taken over).
-    auto lock = std::make_unique<ProcessLockFile>(path + QStringLiteral(".lock"));
-    if (lock->claim() != ProcessLockFile::Claim::Held) {
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
         return false;
     }
     backlogLock = std::move(lock);
