@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "base/SessionEndState.h"
 #include "core/OptionsFixture.h"
 #include "core/PasswordStore.h"
@@ -209,6 +213,73 @@ TEST_F(OptionsSnapshotReviewProbe, AnOkThatCannotSealIsToldAndTheEndWritesItLate
     EXPECT_EQ(UserPassword, password);
     EXPECT_EQ(LanguageCode, QStringLiteral("ITA"));
     EXPECT_EQ(LogSettings.Days, 45);
+}
+
+// The key goes from the per-user folder while pelm runs (the file's password sealed with it, the
+// settings unchanged since their last save). The end's save is skipped as "nothing changed", so
+// the file keeps a password sealed with a key that is no more: the next start cannot read it and
+// no user login is possible, though pelm held the password and could seal it with a new key.
+// Fails today: SaveSettingsAtEnd compares only the settings, never whether the file's seal
+// still opens.
+TEST_F(OptionsSnapshotReviewProbe, DISABLED_AnEndAfterTheKeyWentSealsThePasswordAgain) {
+    // The settings as last saved: the end has nothing new to write.
+    ASSERT_TRUE(QFile::remove(key));
+    takeSessionEnd();
+    startAgain();
+    EXPECT_FALSE(UnreadableStoredPassword.has_value())
+        << "the next start cannot read the password: the end left it sealed with the key gone";
+    EXPECT_EQ(UserPassword, password);
+}
+
+// Other links stored: the TCP link (port 99 in the file), the modem with its init string, the
+// server mode. Opened over each, the window's Cancel and an end while it stands open leave the
+// file as it was (but the password's line, sealed afresh), and it reads back as the start read it.
+TEST_F(OptionsSnapshotReviewProbe, OtherLinksStoredComeBackWholeThroughCancelAndAnEnd) {
+    const auto tcp = [] {
+        LinkSettings.LinkType = 3;
+        LinkSettings.ComPort = 99;
+        LinkSettings.SavedPort = 99;
+        LinkSettings.IpAddress = {127, 0, 0, 1};
+        LinkSettings.TcpPort = 5020;
+    };
+    const auto modem = [] {
+        LinkSettings.ModemMode = true;
+        LinkSettings.MdmInit = QStringLiteral("ATZ&F");
+    };
+    const auto server = [] { LinkSettings.ServerMode = true; };
+    const std::vector<std::pair<const char*, std::function<void()>>> links{
+        {"tcp", tcp}, {"modem", modem}, {"server", server}};
+    for (const auto& [name, setUp] : links) {
+        SCOPED_TRACE(name);
+        startAgain();
+        setUp();
+        ASSERT_TRUE(SalvaOpzioni());
+        startAgain();
+        const QStringList stored = settingsLines();
+        ASSERT_NE(butPassword(stored), butPassword(fileBefore)) << "the link was not stored";
+        frmOptions& w = openAndChange();
+        w.cmdCancel->click();
+        settleAll();
+        ASSERT_TRUE(closed());
+        ASSERT_TRUE(SalvaOpzioni());
+        EXPECT_EQ(butPassword(settingsLines()), butPassword(stored)) << "after Cancel";
+        static_cast<void>(openAndChange());
+        ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+        takeSessionEnd();
+        EXPECT_EQ(butPassword(settingsLines()), butPassword(stored)) << "after an end";
+        if (!window.isNull()) {
+            window->cmdCancel->click();
+            settleAll();
+        }
+        ASSERT_TRUE(closed());
+        SetProgramStage(ProgramStage::Starting);
+        SessionEndStopped();
+        // Back to the stored serial link for the next.
+        startAgain();
+        LinkSettings = {};
+        ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+        ASSERT_TRUE(writeOwnTextFile(SettingsFilePath(), fileBefore));
+    }
 }
 
 }  // namespace
