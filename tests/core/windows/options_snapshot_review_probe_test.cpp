@@ -231,6 +231,46 @@ TEST_F(OptionsSnapshotReviewProbe, DISABLED_AnEndAfterTheKeyWentSealsThePassword
     EXPECT_EQ(UserPassword, password);
 }
 
+// A file with lines that do not read (a damaged key with its lines) and an earlier version's plain password: Cancel and an end while
+// the window stands open give back every line as it stood but the password's, which is sealed
+// now, and the next start reads the password.
+TEST_F(OptionsSnapshotReviewProbe, AFileWithLinesThatDoNotReadComesBackWholeAndSealed) {
+    QStringList odd;
+    for (const QString& line : fileBefore) {
+        if (line.startsWith(QLatin1String("[PAS]="))) {
+            odd << QStringLiteral("[PAS]=") + password;
+        } else {
+            odd << line;
+        }
+    }
+    odd.insert(odd.size() - 1, QStringLiteral("[Q#Z]=kept as it stood"));
+    odd.insert(odd.size() - 1, QStringLiteral("a line of it"));
+    ASSERT_TRUE(writeOwnTextFile(SettingsFilePath(), odd));
+    startAgain();
+    ASSERT_EQ(UserPassword, password);
+    const QStringList kept = butPassword(odd);
+    frmOptions& w = openAndChange();
+    w.cmdCancel->click();
+    settleAll();
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(SalvaOpzioni());
+    EXPECT_EQ(butPassword(settingsLines()), kept) << "after Cancel";
+    EXPECT_FALSE(passwordInClear());
+    ASSERT_TRUE(writeOwnTextFile(SettingsFilePath(), odd));
+    startAgain();
+    static_cast<void>(openAndChange());
+    ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+    takeSessionEnd();
+    EXPECT_EQ(butPassword(settingsLines()), kept) << "after an end";
+    EXPECT_FALSE(passwordInClear()) << "the end wrote the password in the clear";
+    if (!window.isNull()) {
+        window->cmdCancel->click();
+        settleAll();
+    }
+    startAgain();
+    EXPECT_EQ(UserPassword, password);
+}
+
 // Other links stored: the TCP link (port 99 in the file), the modem with its init string, the
 // server mode. Opened over each, the window's Cancel and an end while it stands open leave the
 // file as it was (but the password's line, sealed afresh), and it reads back as the start read it.
