@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "base/RegularFile.h"
+#include "core/PasswordStore.h"
 #include "core/SettingsFile.h"
+#include "state/AccessFlags.h"
+#include "state/AppFolders.h"
 
 namespace pelm {
 namespace {
@@ -24,6 +27,13 @@ std::optional<QStringList> written;
 
 // The settings an open window puts back at Cancel, while its changes wait to be confirmed.
 std::optional<QStringList> standing;
+
+// The file's password was sealed with a key that went meanwhile: the next start could not read
+// it, so a password still held is sealed again (with a new key) though nothing else changed.
+[[nodiscard]] bool passwordKeyGone() {
+    return !UserPassword.isEmpty() && !UnreadableStoredPassword &&
+           NothingAt(PasswordKeyPath(AppFolders.UserDataDir));
+}
 
 }  // namespace
 
@@ -42,8 +52,8 @@ void SettingsConfirmedOrPutBack() {
 bool SaveSettingsAtEnd(SaveFailure failure) {
     // Those a window would put back while its changes wait, otherwise those in memory.
     const QStringList settings = standing ? *standing : SettingsSnapshot();
-    // A file gone meanwhile is written again.
-    if (written == comparable(settings) && !NothingAt(SettingsFilePath())) {
+    // Written again when the file went, or the key its password was sealed with.
+    if (written == comparable(settings) && !NothingAt(SettingsFilePath()) && !passwordKeyGone()) {
         return true;
     }
     if (failure == SaveFailure::Told) {

@@ -12,6 +12,7 @@
 #include "core/Customization.h"
 #include "core/LinkSwitch.h"
 #include "core/MeasureTable.h"
+#include "core/PasswordStore.h"
 #include "core/ProgramDatabase.h"
 #include "core/SettingsFile.h"
 #include "core/windows/frmOptions.h"
@@ -92,6 +93,7 @@ class OptionsFixture : public ::testing::Test {
         InitialConnectionDone = true;
         AdapterResetDone = false;
         UsbDeviceFound = false;
+        UnreadableStoredPassword.reset();
         DiscardLogTableChanges();
     }
 

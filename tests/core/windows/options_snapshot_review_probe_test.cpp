@@ -216,12 +216,10 @@ TEST_F(OptionsSnapshotReviewProbe, AnOkThatCannotSealIsToldAndTheEndWritesItLate
 }
 
 // The key goes from the per-user folder while pelm runs (the file's password sealed with it, the
-// settings unchanged since their last save). The end's save is skipped as "nothing changed", so
-// the file keeps a password sealed with a key that is no more: the next start cannot read it and
-// no user login is possible, though pelm held the password and could seal it with a new key.
-// Fails today: SaveSettingsAtEnd compares only the settings, never whether the file's seal
-// still opens.
-TEST_F(OptionsSnapshotReviewProbe, DISABLED_AnEndAfterTheKeyWentSealsThePasswordAgain) {
+// settings unchanged since their last save). Were the end's save skipped as "nothing changed",
+// the file would keep a password sealed with a key that is no more: the next start could not read
+// it and no user login would be possible, though pelm held the password. The end seals it again.
+TEST_F(OptionsSnapshotReviewProbe, AnEndAfterTheKeyWentSealsThePasswordAgain) {
     // The settings as last saved: the end has nothing new to write.
     ASSERT_TRUE(QFile::remove(key));
     takeSessionEnd();
