@@ -40,6 +40,8 @@ struct QueuedWork {
     // A word (RunWordJob): its place in the order asked among the requests posted.
     bool word = false;
     uint64_t place = 0;
+    // The name the operator chose the word by, told when the program ends before it is served.
+    QString toldAs = {};
     // The window is kept frozen while its work waits: what the work will read stays as it was
     // when the work was asked, and a second click cannot come meanwhile.
     uint64_t hold = 0;
@@ -476,6 +478,25 @@ void RunWordJob(const QString& name, std::function<void()> work) {
     QueuedWork asked{{}, false, name, std::move(work)};
     asked.word = true;
     ask(std::move(asked));
+}
+
+void RunWordJob(const QString& name, const QString& toldAs, std::function<void()> work) {
+    QueuedWork asked{{}, false, name, std::move(work)};
+    asked.word = true;
+    asked.toldAs = toldAs;
+    ask(std::move(asked));
+}
+
+std::vector<ToldWordWaiting> TakeToldWordsWaiting() {
+    std::vector<ToldWordWaiting> told;
+    for (QueuedWork& queued : wordsForThePass()) {
+        if (!queued.work || queued.hasWindow || queued.toldAs.isEmpty()) {
+            continue;
+        }
+        told.push_back({queued.place, queued.toldAs});
+        queued.work = nullptr;
+    }
+    return told;
 }
 
 FirstRequestWaiting SetFirstRequestWaiting(FirstRequestWaiting first) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -79,6 +80,21 @@ void RunDeviceJob(const QString& name, std::function<void()> work);
 // again is one only when nothing else was asked between (a double click).
 void RunWordJob(QWidget* owner, const QString& action, std::function<void()> work);
 void RunWordJob(const QString& name, std::function<void()> work);
+// As above, for a word the operator chose by a name its menu shows (toldAs): at the program's end
+// a word that still waits for the pass is named by it (TakeToldWordsWaiting).
+void RunWordJob(const QString& name, const QString& toldAs, std::function<void()> work);
+
+// A word of no window that waits for the pass, as the operator chose it: its place in the order
+// asked and the name its menu shows.
+struct ToldWordWaiting {
+    uint64_t place = 0;
+    QString name;
+};
+
+// At the program's end no pass comes to serve the words that wait for it: those chosen by a name
+// (RunWordJob with toldAs) are taken out, in the order asked, for the way out to name them as
+// left unwritten.
+[[nodiscard]] std::vector<ToldWordWaiting> TakeToldWordsWaiting();
 
 // Tells where the pass finds the place in the order asked of the request it serves first of those
 // posted that wait, the words that wait for it (NextWaitingWord) among them (none when none

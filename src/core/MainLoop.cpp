@@ -35,6 +35,7 @@
 #include "state/SetupJobs.h"
 #include "state/TickFlags.h"
 #include "texts/Texts.h"
+#include "ui/main/PickWaits.h"
 
 namespace pelm {
 namespace {
@@ -369,12 +370,16 @@ bool MainLoopPass() {
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
     };
-    // The work that window events asked inside the pass's waits runs as the pass's job ends,
-    // once the pass itself is over.
-    const DeviceJob job;
-    const Running running;
-    RunPass();
-    ++counters.passes;
+    {
+        // The work that window events asked inside the pass's waits runs as the pass's job ends,
+        // once the pass itself is over.
+        const DeviceJob job;
+        const Running running;
+        RunPass();
+        ++counters.passes;
+    }
+    // A pick served by the pass, or by the work run at its end, is no longer told as waiting.
+    ShowPickWaiting();
     return true;
 }
 

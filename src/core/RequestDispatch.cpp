@@ -474,6 +474,11 @@ constexpr int kErrorTitle = 104;
 constexpr int kStepText = 347;
 constexpr int kModeRefusedStepText = 9141;
 
+// A step switch as the operator chose it: the step as the step panel numbers it.
+QString StepName(int16_t step) {
+    return GetText(kStepText) + QLatin1Char(' ') + QString::number(step);
+}
+
 // Takes the next step switch out of its queue, whichever holds it: the one posted first.
 StepSwitch TakeNextStep() {
     PendingRequestsRecord& r = PendingRequests;
@@ -504,7 +509,7 @@ void DropStepForRefusedMode() {
     if (step.step == 0) {
         return;
     }
-    const QString name = GetText(kStepText) + QLatin1Char(' ') + QString::number(step.step);
+    const QString name = StepName(step.step);
     WriteLog(QStringLiteral("[GestioneRichieste] ") +
              QLatin1String(step.in ? kStepIn.name : kStepOut.name) + QLatin1Char(' ') +
              QString::number(step.step) +
@@ -551,7 +556,18 @@ void ServeStepCommands() {
         return;
     }
     const StepSwitch next = TakeNextStep();
-    if (next.step == 0 || !MayServe(next.asked, next.in ? kStepIn : kStepOut)) {
+    if (next.step == 0) {
+        return;
+    }
+    const Kind& kind = next.in ? kStepIn : kStepOut;
+    // Chosen for another controller (of another family, its step register is another's), it is
+    // told by the step's name, as the words chosen by name are.
+    if (!AskedForCurrent(next.asked, QStringLiteral("[GestioneRichieste] "),
+                         QLatin1String(kind.name))) {
+        TellWordDroppedForControllerLeft(StepName(next.step));
+        return;
+    }
+    if (DroppedOffLine(kind)) {
         return;
     }
     const auto index = static_cast<int16_t>(next.step - 1);
@@ -1356,16 +1372,48 @@ std::vector<WordLeftBehind> TakeNamedRequestsLeftBehind(WordsTaken which) {
     return left;
 }
 
-// At the program's end, the step switches that wait (for their turn, or for their controller's
-// mode), named as the step panel numbers them.
-std::vector<WordLeftBehind> TakeStepsLeftAtEnd(WordsTaken which) {
+// The step switches that wait asked for a controller left since (not one a pick still waits to
+// make current), or, at the program's end, every one that waits (for its turn, or for its
+// controller's mode): taken out, named as the step panel numbers them.
+std::vector<WordLeftBehind> TakeStepsLeftBehind(WordsTaken which) {
+    std::vector<WordLeftBehind> left;
+    const auto leftBehind = [which](const StepSwitch& s) {
+        if (s.step == 0) {
+            return false;
+        }
+        return which == WordsTaken::AllAtEnd ||
+               (!WaitsForPick(s.asked) &&
+                !AskedForCurrent(s.asked, QStringLiteral("[GestioneRichieste] "),
+                                 QLatin1String(s.in ? kStepIn.name : kStepOut.name)));
+    };
+    PendingRequestsRecord& r = PendingRequests;
+    r.StepsEarlier.removeIf([&](const StepSwitch& s) {
+        if (!leftBehind(s)) {
+            return false;
+        }
+        left.push_back({s.order, StepName(s.step)});
+        return true;
+    });
+    for (int16_t* field : {&r.StepIn, &r.StepOut}) {
+        const StepSwitch pending{field == &r.StepIn, *field, RequestAskedFor(*field),
+                                 RequestPostedOrder(*field)};
+        if (leftBehind(pending)) {
+            left.push_back({pending.order, StepName(pending.step)});
+            static_cast<void>(TakeRequest(*field));
+        }
+    }
+    return left;
+}
+
+// At the program's end, the words run as jobs that wait for the pass (a numbered command chosen
+// behind a request still to be served), named as their menu shows them.
+std::vector<WordLeftBehind> TakeWordJobsLeftAtEnd(WordsTaken which) {
     std::vector<WordLeftBehind> left;
     if (which != WordsTaken::AllAtEnd) {
         return left;
     }
-    for (StepSwitch next = TakeNextStep(); next.step != 0; next = TakeNextStep()) {
-        left.push_back(
-            {next.order, GetText(kStepText) + QLatin1Char(' ') + QString::number(next.step)});
+    for (const ToldWordWaiting& word : TakeToldWordsWaiting()) {
+        left.push_back({word.place, word.name});
     }
     return left;
 }
@@ -1375,7 +1423,8 @@ std::vector<WordLeftBehind> TakeStepsLeftAtEnd(WordsTaken which) {
 QStringList WordsLeftBehindNow(WordsTaken which) {
     std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind(which);
     for (const std::vector<WordLeftBehind>& more :
-         {TakeNamedRequestsLeftBehind(which), TakeStepsLeftAtEnd(which)}) {
+         {TakeNamedRequestsLeftBehind(which), TakeStepsLeftBehind(which),
+          TakeWordJobsLeftAtEnd(which)}) {
         left.insert(left.end(), more.begin(), more.end());
     }
     std::stable_sort(

@@ -42,10 +42,19 @@ QString WordName(int wordText) {
 }
 
 bool StillAskedController(const AskedController& asked, int wordText) {
+    return StillAskedController(asked, WordName(wordText));
+}
+
+bool StillAskedController(const AskedController& asked, const QString& wordName) {
     if (asked == CurrentControllerAsked()) {
         return true;
     }
-    TellWordDroppedForControllerLeft(WordName(wordText));
+    // A word without a name (an item not found) is told as any work asked for a controller left.
+    if (wordName.isEmpty()) {
+        TellDropped(DroppedWork::AskedForControllerLeft);
+        return false;
+    }
+    TellWordDroppedForControllerLeft(wordName);
     return false;
 }
 

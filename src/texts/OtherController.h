@@ -34,6 +34,9 @@ namespace pelm {
 // menu item): the box that tells the drop names the word (TellWordDroppedForControllerLeft), so
 // that the operator knows which of his words to choose again.
 [[nodiscard]] bool StillAskedController(const AskedController& asked, int wordText);
+// As above, for a word whose name is known only as its menu item shows it now (a numbered
+// command, named by the controller's own table).
+[[nodiscard]] bool StillAskedController(const AskedController& asked, const QString& wordName);
 
 // Work a window asks for the controller it shows (a write, or a read whose answer fills the
 // window), run as a word of the window (RunWordJob): in its place in the order asked among the

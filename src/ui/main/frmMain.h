@@ -99,6 +99,8 @@ class frmMain : public QMainWindow {
     [[nodiscard]] QStatusBar* StatusBar1() const { return statusBar_; }
     [[nodiscard]] Label* statusPanel(const QString& key) const;
     [[nodiscard]] Label* statusPanel(int number) const;
+    // Left of the panels, shown only while a pick in the instrument list waits: why it waits.
+    [[nodiscard]] Label* lblPickWaits() const { return lblPickWaits_; }
 
     [[nodiscard]] QTimer* Timer1() const { return timer1_; }
     // Step pictures 1 to 8: 1 step in, 2 step out, 3 to 8 the special outputs
@@ -273,6 +275,7 @@ class frmMain : public QMainWindow {
     std::vector<QAction*> buttons_;
     QComboBox* instList_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    Label* lblPickWaits_ = nullptr;
     std::vector<Label*> panels_;
     QTimer* timer1_ = nullptr;
     ImageList* imageList2_ = nullptr;

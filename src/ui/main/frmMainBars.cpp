@@ -363,6 +363,13 @@ void frmMain::buildStatusBar() {
         statusBar_->addPermanentWidget(panel, row.stretch);
         panels_.push_back(panel);
     }
+    // Not a numbered panel: it takes room only while it has something to tell.
+    lblPickWaits_ = new Label(statusBar_, QStringLiteral("lblPickWaits"));
+    lblPickWaits_->setFont(theme::condensedFont(8.5, true));
+    lblPickWaits_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblPickWaits_->setIndent(4);
+    lblPickWaits_->setVisible(false);
+    statusBar_->addWidget(lblPickWaits_, 1);
 }
 
 // The panels stand in the order of their table, so the table's keys name them without a look

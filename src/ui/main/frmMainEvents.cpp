@@ -40,7 +40,9 @@
 #include "state/SetupJobs.h"
 #include "texts/OtherController.h"
 #include "texts/Texts.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/Label.h"
+#include "ui/main/PickWaits.h"
 #include "ui/main/ProgramEnd.h"
 #include "ui/main/SetpointBar.h"
 #include "ui/main/Shape.h"
@@ -129,8 +131,9 @@ void ShowHourglass() {
 // and no poll runs between its writes. It is a word (RunWordJob): chosen after a request that
 // still waits for the pass (a step switched), it is served after it, in the order chosen.
 // The command goes to the controller it was chosen for: one picked before it was chosen becomes
-// current first; when another one is current by its turn, it is not sent.
-void runMenuCommand(uint8_t command) {
+// current first; when another one is current by its turn, it is not sent, and the operator hears
+// of it by the item's name (shownAs), as he does at the program's end when it still waits.
+void runMenuCommand(uint8_t command, const QString& shownAs) {
     const AskedController asked = ControllerAskedFor();
     // Named with its controller: the same command chosen for another controller is a command of
     // its own, not a second click of the first.
@@ -139,13 +142,13 @@ void runMenuCommand(uint8_t command) {
                              .arg(asked.Slot)
                              .arg(asked.LinkType)
                              .arg(asked.LinkAddress);
-    RunWordJob(name, [command, asked]() {
+    RunWordJob(name, shownAs, [command, asked, shownAs]() {
         // A pick chosen outside any job is left to the next pass; chosen before the command, it
         // switches first, as it does when both are chosen inside a job's wait.
         if (asked.Slot == CurrentInstrument.RequestedSlot) {
             SwitchToRequestedSlot();
         }
-        if (StillAskedController(asked)) {
+        if (StillAskedController(asked, shownAs)) {
             loopOps().Comando_Menu(command, true);
         }
     });
@@ -499,16 +502,19 @@ void frmMainEvents::labSfas_Click(int index) {
 }
 
 // A pick that cannot be served yet is not shown as made: the list goes on showing the controller
-// in use, the one the work under way, the words chosen meanwhile and Online go to, until the switch
-// runs (going on line, the list shows the controller picked). A pick that waits only for the job
-// under way is served as that job ends, moments later: nothing is said. One that a held controller
-// keeps waiting (the capacitor-bank test, or its restores after its window closed) may wait long,
-// and the operator hears why.
+// in use, the one the work under way and Online go to, until the switch runs (going on line, the
+// list shows the controller picked). The words chosen meanwhile are meant for the controller
+// picked: they wait for the switch, and one of another family's form is named as not done. A pick
+// that waits only for the job under way is served as that job ends, moments later: no box tells it.
+// One that a held controller keeps waiting (the capacitor-bank test, or its restores after its
+// window closed) may wait long, and the operator hears why. Whatever keeps it waiting, the status
+// bar says so until it is served (ShowPickWaiting).
 void frmMainEvents::InstList_Click(int index) {
     if (index < 0) {
         return;
     }
     AskPick(static_cast<int16_t>(index + 1));
+    ShowPickWaiting();
     const CurrentInstrumentRecord& current = CurrentInstrument;
     if (current.RequestedSlot == current.Slot) {
         return;
@@ -527,16 +533,19 @@ void frmMainEvents::InstList_Click(int index) {
     }
 }
 
+// Each command is named as its item shows it (the family's own text for it).
 void frmMainEvents::mnuComandiList_Click(int index) {
     switch (CurrentDeviceType()) {
         case 3:
             if (index < kTarvCommandItems) {
-                runMenuCommand(static_cast<uint8_t>(index + 1));
+                const auto command = static_cast<uint8_t>(index + 1);
+                runMenuCommand(command, WordName(CommandTextId(true, command)));
             }
             return;
         case 4:
             if (index >= kTarvCommandItems && index < kCommandItemCount) {
-                runMenuCommand(static_cast<uint8_t>(index - kTarvCommandItems));
+                const auto command = static_cast<uint8_t>(index - kTarvCommandItems);
+                runMenuCommand(command, WordName(CommandTextId(false, command)));
             }
             return;
         default:

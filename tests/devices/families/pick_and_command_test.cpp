@@ -31,6 +31,7 @@
 #include "state/PelmSetpoint.h"
 #include "support/JobHarness.h"
 #include "texts/Texts.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
@@ -158,7 +159,11 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
         if (c.refused) {
             ASSERT_EQ(shown.size(), 1U);
             EXPECT_EQ(shown[0].kind, RecordingPrompts::Kind::Message);
-            EXPECT_EQ(shown[0].text, GetText(8601));
+            // Named as its menu item shows it: the operator knows which command to choose again.
+            EXPECT_EQ(
+                shown[0].text,
+                GetText(9045).arg(
+                    GetText(CommandTextId(true, kTarvCommandTwelve + 1)).remove(QLatin1Char('&'))));
             continue;
         }
         ASSERT_EQ(shown.size(), 1U);
@@ -249,6 +254,7 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
         int reg;
         std::function<void(frmMainEvents*)> ask;
         int menuText = 0;  // a word chosen by name: its menu text, which its drop names
+        int step = 0;      // a step switch: the step (as its panel numbers it) its drop names
     };
     const auto menu = [](const char* item) {
         return
@@ -263,9 +269,9 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
         {"Tarv set-point step", Family::Tarv, PelmRegister::TarvSetpoint,
          [](frmMainEvents* e) { e->udSetPoint_DownClick(); }},
         {"step in", Family::Tarv, PelmRegister::StepIn,
-         [](frmMainEvents* e) { e->cmdStepIn_Click(0); }},
+         [](frmMainEvents* e) { e->cmdStepIn_Click(0); }, 0, 1},
         {"step out", Family::Tarv, PelmRegister::StepOut,
-         [](frmMainEvents* e) { e->cmdStepOut_Click(0); }},
+         [](frmMainEvents* e) { e->cmdStepOut_Click(0); }, 0, 1},
         {"manual mode", Family::Tarv, PelmRegister::Mode, menu("mnuModeMan"), 2015},
         {"Tarv front key", Family::Tarv, 0x2200, tarvKey},
         {"Pelm set-point bar", Family::Pelm, PelmRegister::Setpoint,
@@ -329,8 +335,15 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
                 continue;
             }
             EXPECT_EQ(written.join(' ').toStdString(), std::string());
-            EXPECT_EQ(messages.join('|').toStdString(),
-                      c.menuText != 0 ? WordDroppedBox(c.menuText) : GetText(8601).toStdString());
+            std::string told = GetText(8601).toStdString();
+            if (c.menuText != 0) {
+                told = WordDroppedBox(c.menuText);
+            } else if (c.step != 0) {
+                told = GetText(9045)
+                           .arg(GetText(347) + QLatin1Char(' ') + QString::number(c.step))
+                           .toStdString();
+            }
+            EXPECT_EQ(messages.join('|').toStdString(), told);
         }
         delete FindForm(QStringLiteral("frmFrontTarv8"));
         PendingRequests = {};

@@ -1,5 +1,6 @@
 // Probes: a word the operator chooses after picking another controller in the list is meant for
-// the controller picked, whatever its family, and reaches it once the pick has made it current.
+// the controller picked in the form of the family it was chosen for: it reaches that controller
+// once the pick has made it current, or, of another family there, is named as not done.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 #include "support/JobHarness.h"
+#include "texts/Texts.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -41,11 +43,10 @@ QStringList ModeWrites(const SimInstallation& installation) {
 
 // A Tarv current at slot 1, a second controller at slot 2. Inside the first wait of a pass the
 // operator picks slot 2 and chooses Manual from the Mode menu. The word is asked for the slot
-// picked but with the family of the controller still current (ControllerAskedFor), so once the
-// pick has made slot 2 current, a Nesk there is "another controller": Manual is dropped as asked
-// for a controller left and never written, though the operator chose it after the pick, and the
-// message says it was asked for another controller than the one in use. A Tarv there gets it: the
-// same word on the same road is served or dropped by the family of the controller left.
+// picked with the family of the menu it was chosen from, the Tarv's (ControllerAskedFor). A Tarv
+// there gets it once the pick has made it current. A Nesk there is another form of the word: it
+// is written to neither controller, and the one box names Manual as not done, so that the
+// operator chooses it again from the Nesk's menu.
 void ManualAfterPickReaches(sim::Family second, bool expectWritten) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
@@ -74,11 +75,14 @@ void ManualAfterPickReaches(sim::Family second, bool expectWritten) {
     if (expectWritten) {
         EXPECT_EQ(ModeWrites(installation), QStringList{QStringLiteral("2:1")})
             << "shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+        return;
     }
+    EXPECT_EQ(ModeWrites(installation), QStringList{});
+    EXPECT_EQ(shown, QStringList{GetText(9045).arg(GetText(2015).remove(QLatin1Char('&')))});
 }
 
-TEST_F(WordAfterPickOfAnotherFamily, DISABLED_ManualChosenAfterPickingANeskReachesTheNesk) {
-    ManualAfterPickReaches(sim::Family::Nesk, true);
+TEST_F(WordAfterPickOfAnotherFamily, ManualChosenAfterPickingANeskIsNamedAsNotDone) {
+    ManualAfterPickReaches(sim::Family::Nesk, false);
 }
 
 // Held: the same road with a Tarv at slot 2.
