@@ -86,6 +86,8 @@ inline void AddPageTexts(std::vector<TextRow>& rows) {
     rows.push_back(taggedRow(9690, QStringLiteral("T9690 %1 %2")));  // a field that is no number
     rows.push_back(taggedRow(9672, QStringLiteral("T9672 %1 %2")));  // the bank test's file refused
     rows.push_back(taggedRow(8820, QStringLiteral("T8820")));  // a pick a held controller keeps
+    // The status bar's word on a pick that waits: the job, the test, the restores off line.
+    rows.push_back(taggedRow(9031, QStringLiteral("T9031a %1|T9031b %1|T9031c %1")));
 }
 
 class PagesFixture : public LoopFixture {

@@ -83,6 +83,12 @@ class BankTestOfOneController : public BankTestFixture {
         EXPECT_EQ(CurrentInstrument.RequestedSlot, slot);
     }
 
+    // What the status bar tells of a pick that waits: empty while its word is hidden.
+    [[nodiscard]] static QString PickWaitsShown() {
+        const Label* panel = MainWindow().lblPickWaits();
+        return panel->isVisibleTo(&MainWindow()) ? panel->text() : QString();
+    }
+
     // The one message a pick made while the test holds its controller shows: why it waits.
     [[nodiscard]] static QString PickWaitsTold() { return QLatin1Char('|') + T(8820); }
 
@@ -152,6 +158,8 @@ TEST_F(BankTestOfOneController, APickDuringTheMeasurementWaitsForTheTestsEnd) {
     PickDuringAPass(2);
     ASSERT_TRUE(RunUntil(TestStates::WaitFinish)) << "stuck in state " << TestState;
     EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 0);
+    EXPECT_EQ(PickWaitsShown(), QStringLiteral("T9031b PELM02"));
     EXPECT_EQ(TestFailCount, 12);
     EXPECT_EQ(TestStepResult[0], kStepOutside);
     EXPECT_EQ(form->labTestResult()->text(), T(336));
@@ -163,6 +171,7 @@ TEST_F(BankTestOfOneController, APickDuringTheMeasurementWaitsForTheTestsEnd) {
     RunFor(1000);
     EXPECT_EQ(CurrentInstrument.Slot, 2);  // the pick, once the test has ended
     EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_EQ(PickWaitsShown(), QString());
 }
 
 // A test waits for Finish; slot 2 (in manual mode on purpose) is picked, then Finish pressed:
