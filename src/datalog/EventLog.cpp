@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/DebugLog.h"
@@ -19,7 +22,10 @@
 #include "datalog/frmLiveEvents.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadAgain.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentDevice.h"
@@ -80,6 +86,98 @@ LiveEventRecord FailedEvent() {
     LiveEventRecord failed;
     failed.ReadFailed = true;
     return failed;
+}
+
+const QString kPelmEventsPass = QStringLiteral("[LeggoDev_EventLog]");
+const QString kTarvEventsPass = QStringLiteral("[LeggoDev_EventLog_Tarv]");
+
+struct TarvMarker {
+    int16_t count = 0;
+    int16_t sequence = 0;
+};
+
+std::optional<TarvMarker> readTarvMarker() {
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvMarker, 1);
+    if (!QueryOk) {
+        return std::nullopt;
+    }
+    return TarvMarker{RxBuf[kReplyData], RxBuf[kReplyData + 1]};
+}
+
+// The whole Tarv list of count events, from the rewind of the controller's cursor on, each answer
+// noted as taken (voided() should it prove another request's). False when a request fails.
+bool readTarvList(int count, const std::function<void()>& voided) {
+    for (int i = 1; i <= count; ++i) {
+        // Without the rewind the reads would start at the controller's cursor and give the
+        // list shifted: nothing is read, and the next poll tries again from the first event.
+        if (i == 1 && !ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kTarvMarker, 1)) {
+            QueryOk = false;
+            WriteLog(QStringLiteral("Err rewind"));
+            return false;
+        }
+        QueryOk =
+            ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvNextEvent, kTarvEventRegisters);
+        if (!QueryOk) {
+            // The marker stays as it was, so the next poll reads the list again.
+            WriteLog(QStringLiteral("Err ans: ") + QString::number(i));
+            return false;
+        }
+        TookFromLastAnswer(u"the event", i, voided);
+        TarvEventList[static_cast<size_t>(i)] =
+            DecodeTarvEvent(RxStringa(kReplyData, kTarvEventCharacters - 1, false));
+    }
+    return true;
+}
+
+// A marker read in a pass of its own: it decides what is read next, so it is judged at once, and
+// one of another request's answer is read again once, the link quiet. Nothing when it stays
+// unread.
+template <typename Marker, typename Read>
+std::optional<Marker> markerInStep(const QString& pass, Read&& read) {
+    std::optional<Marker> marker;
+    const bool stands = ReadInStep(pass, [&](const std::function<void()>& voided) {
+        marker = read();
+        if (marker) {
+            TookFromLastAnswer(u"the event marker", [&marker, voided] {
+                marker.reset();
+                voided();
+            });
+        }
+        return marker.has_value();
+    });
+    if (!stands) {
+        return std::nullopt;
+    }
+    return marker;
+}
+
+struct PelmMarker {
+    int head = 0;
+    int count = 0;
+};
+
+std::optional<PelmMarker> readPelmMarker() {
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kPelmMarker, 2);
+    if (!QueryOk) {
+        return std::nullopt;
+    }
+    return PelmMarker{RxWord(kReplyData), RxWord(kReplyData + 2)};
+}
+
+// Ring slot d into PelmEventRing, noted as taken from its answer: voided() is called should the
+// answer prove another request's. False when the read fails; the slot then shows the failure.
+bool readPelmEvent(int d, const std::function<void()>& voided) {
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kPelmEvents + kPelmEventRegisters * d,
+                          kPelmEventRegisters);
+    auto& slot = PelmEventRing[static_cast<size_t>(d)];
+    if (!QueryOk) {
+        slot = FailedEvent();
+        return false;
+    }
+    TookFromLastAnswer(u"the event slot", d, voided);
+    slot =
+        DecodePelmEvent(std::span<const uint8_t, 8>(RxBuf.data() + kReplyData, 8), LanguageIndex);
+    return true;
 }
 
 }  // namespace
@@ -152,12 +250,15 @@ void ForgetEventLog() {
 
 void LeggoDev_EventLog() {
     ForgetMarkerOfAnotherInstrument();
-    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kPelmMarker, 2);
-    if (!QueryOk) {
+    // The marker decides which slots are read and where the next poll starts.
+    const std::optional<PelmMarker> marker =
+        markerInStep<PelmMarker>(kPelmEventsPass, readPelmMarker);
+    if (!marker) {
+        QueryOk = false;
         return;
     }
-    const int head = RxWord(kReplyData);
-    const int count = RxWord(kReplyData + 2);
+    const int head = marker->head;
+    const int count = marker->count;
     if (head >= kPelmEventSlots || count > kPelmEventSlots) {
         WriteLog(QStringLiteral("[LeggoDev_EventLog] marker out of range: head %1, count %2")
                      .arg(head)
@@ -173,27 +274,38 @@ void LeggoDev_EventLog() {
     const std::optional<int> fresh = NewPelmEvents(EventLogHead, head, count);
     int cursor = fresh ? EventLogHead : 0;
     const int n = fresh.value_or(count);
-    bool complete = true;
+    std::vector<int> slots;
+    for (int i = 0; i < n; ++i) {
+        slots.push_back(cursor);
+        cursor = cursor + 1 >= kPelmEventSlots ? 0 : cursor + 1;
+    }
     // The slots are read one by one: a controller that stopped answering (or the close of the
     // window, the program's end) ends the reading; the slots not reached are read at a later poll.
+    // A slot whose answer proves another request's is read again, the link quiet, at the end.
     const JobSilence silence;
-    for (int i = 0; i < n; ++i) {
-        if (silence.stop()) {
-            complete = false;
-            break;
+    bool complete = true;
+    std::vector<int> again;
+    {
+        LivePass pass(kPelmEventsPass);
+        for (const int d : slots) {
+            if (silence.stop()) {
+                complete = false;
+                break;
+            }
+            if (!readPelmEvent(d, [&again, d] { again.push_back(d); })) {
+                complete = false;
+            }
         }
-        const int d = cursor;
-        cursor = d + 1 >= kPelmEventSlots ? 0 : d + 1;
-        QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput,
-                              kPelmEvents + kPelmEventRegisters * d, kPelmEventRegisters);
-        auto& slot = PelmEventRing[static_cast<size_t>(d)];
-        if (!QueryOk) {
-            slot = FailedEvent();
-            complete = false;
-            continue;
-        }
-        slot = DecodePelmEvent(std::span<const uint8_t, 8>(RxBuf.data() + kReplyData, 8),
-                               LanguageIndex);
+        static_cast<void>(pass.commit());
+    }
+    const std::vector<int> unread = ReadAgainOnce(
+        kPelmEventsPass, again, [&silence](int d, const std::function<void()>& voided) {
+            return !silence.stop() && readPelmEvent(d, voided);
+        });
+    // Another request's event is not shown as this slot's: it is read again at the next poll.
+    for (const int d : unread) {
+        PelmEventRing[static_cast<size_t>(d)] = FailedEvent();
+        complete = false;
     }
     // A slot that failed is read again at the next poll.
     if (complete) {
@@ -204,33 +316,26 @@ void LeggoDev_EventLog() {
 
 void LeggoDev_EventLog_Tarv() {
     ForgetMarkerOfAnotherInstrument();
-    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvMarker, 1);
-    if (!QueryOk) {
+    const std::optional<TarvMarker> marker =
+        markerInStep<TarvMarker>(kTarvEventsPass, readTarvMarker);
+    if (!marker) {
         return;
     }
-    DeviceEventCount = RxBuf[kReplyData];
-    DeviceEventHead = RxBuf[kReplyData + 1];
+    DeviceEventCount = marker->count;
+    DeviceEventHead = marker->sequence;
     if (DeviceEventHead == EventLogHead) {
         return;
     }
     WaitPointer busy;
-    for (int i = 1; i <= DeviceEventCount; ++i) {
-        // Without the rewind the reads would start at the controller's cursor and give the
-        // list shifted: nothing is read, and the next poll tries again from the first event.
-        if (i == 1 && !ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kTarvMarker, 1)) {
-            QueryOk = false;
-            WriteLog(QStringLiteral("Err rewind"));
-            return;
-        }
-        QueryOk =
-            ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvNextEvent, kTarvEventRegisters);
-        if (!QueryOk) {
-            // The marker stays as it was, so the next poll reads the list again.
-            WriteLog(QStringLiteral("Err ans: ") + QString::number(i));
-            return;
-        }
-        TarvEventList[static_cast<size_t>(i)] =
-            DecodeTarvEvent(RxStringa(kReplyData, kTarvEventCharacters - 1, false));
+    // The controller's cursor moves on with each event read, so one event cannot be asked again
+    // alone: where an answer proves another request's, the whole list is read again once, the
+    // link quiet; out of step again, the list shown and the marker stay as they were, and the next
+    // poll reads it again.
+    const int count = DeviceEventCount;
+    if (!ReadInStep(kTarvEventsPass, [count](const std::function<void()>& voided) {
+            return readTarvList(count, voided);
+        })) {
+        return;
     }
     EventLogHead = DeviceEventHead;
     ShowEventLog_Tarv(DeviceEventCount);

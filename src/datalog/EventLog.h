@@ -68,12 +68,18 @@ inline std::array<LiveEventRecord, kTarvEventEntries + 1> TarvEventList{};
 // the controller current then.
 void ForgetEventLog();
 
-// Reads what is new in the current Pelm's ring and refills the open live events window.
+// Reads what is new in the current Pelm's ring and refills the open live events window. The
+// marker is read in a pass of its own before any slot; a marker or a slot whose answer proves
+// another request's is read again once, the link quiet. A slot out of step again shows the read
+// failed, and the next poll reads it again.
 void LeggoDev_EventLog();
 
 // Rereads the current Tarv's list when its sequence byte changed and refills the window. A
 // refused rewind reads nothing (the reads would start at the controller's cursor): the list
-// shown and the marker stay, and the next poll tries again.
+// shown and the marker stay, and the next poll tries again. The marker is read in a pass of its
+// own before the list; a marker whose answer proves another request's is read again once, and so
+// is the whole list where one of its answers does (the cursor moves on with each event read). Out
+// of step again, the list shown stays and the next poll reads it again.
 void LeggoDev_EventLog_Tarv();
 
 // Fill the open live events window from the Pelm ring, or from the Tarv list.

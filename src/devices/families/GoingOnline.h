@@ -17,7 +17,9 @@ void LeggoDev_Espansioni();
 // 23) become the current controller's codes (DeviceAccessCodes), which grant the logins while it
 // is current; the program's own passwords stay as they are. A changed code drops its own login.
 // Each code is read with its own selection, so a failed first read never hands the user code over
-// as the advanced one. The codes are never logged.
+// as the advanced one. A login is judged by a code at once: each is read in a pass of its own, and
+// one whose answer proves another request's is read again once, the link quiet; out of step again,
+// it is not taken (the codes in force and their login stay). The codes are never logged.
 void LeggoDev_Password_Tarv();
 void LeggoDev_Password_Nesk();
 

@@ -47,30 +47,29 @@ std::function<void()>& groupVoided() {
 }
 
 // The figures are read while a controller is scanned or goes on line: once the program's end is
-// asked, no more of them is asked for. Each value read is noted for the group under way.
+// asked, no more of them is asked for. Each value read for a group of figures is noted for it;
+// another reader of a parameter (LeggoParametroDi) notes what it takes itself, with its own way
+// back: a note here would name a value as unknown that nothing makes so.
 bool query(int16_t slot, int function, int32_t reg, double countOrValue) {
     if (DeviceJob::ProgramEndAsked()) {
         QueryOk = false;
         return false;
     }
     QueryOk = ModBusQuery(slot, function, reg, countOrValue);
-    if (QueryOk && function == kRead) {
-        TookFromLastAnswer(u"nominal register", reg, [voided = groupVoided()] {
-            if (voided) {
-                voided();
-            }
-        });
+    if (QueryOk && function == kRead && groupVoided()) {
+        TookFromLastAnswer(u"nominal register", reg, groupVoided());
     }
     return QueryOk;
 }
 
-// Reads one group of figures (the CT's, the voltage's) into a copy of the record, in a pass of its
-// own; a group where a value proves another request's is read again whole, selected afresh (a
-// Tarv's window moves on with each read, so one value cannot be asked again alone). Answers the
-// copy when it stands; void again, nothing, and the record keeps what it held.
-template <typename ReadGroup>
-std::optional<FamilyData> readGroupInStep(const FamilyData& d, ReadGroup&& readGroup) {
-    FamilyData taken = d;
+// Reads one group of figures (the CT's, the voltage's, one Pelm register) into a copy of the
+// record, in a pass of its own: the slot's figures (its nominal power among them) are reckoned
+// from them at once. A group where a value proves another request's is read again whole, selected
+// afresh (a Tarv's window moves on with each read, so one value cannot be asked again alone).
+// Answers the copy when it stands; void again, nothing, and the record keeps what it held.
+template <typename Record, typename ReadGroup>
+std::optional<Record> readGroupInStep(const Record& d, ReadGroup&& readGroup) {
+    Record taken = d;
     const bool stands =
         ReadInStep(QStringLiteral("[CalcolaNominali]"), [&](const std::function<void()>& voided) {
             taken = d;
@@ -92,6 +91,14 @@ std::optional<int32_t> readWord(int16_t slot, int32_t reg) {
         return std::nullopt;
     }
     return RxWord(kFirstData);
+}
+
+// One register of the slot, unsigned, read in step; nothing when the read fails or its answer
+// proves another request's twice, as a failed read.
+std::optional<int32_t> readWordInStep(int16_t slot, int32_t reg) {
+    const std::optional<std::optional<int32_t>> read = readGroupInStep(
+        std::optional<int32_t>{}, [&](std::optional<int32_t>& t) { t = readWord(slot, reg); });
+    return read.value_or(std::nullopt);
 }
 
 int32_t secondaryAmps(int32_t code) {
@@ -282,16 +289,19 @@ void nominalPelm(int16_t slot) {
     }
 }
 
-void nominalFamily(int16_t slot, uint8_t family) {
-    FamilyData scratch;
-    FamilyData& d = recordFor(slot, family, scratch);
-    // Only the group's own figures are kept: the rest of the record may have moved meanwhile.
+// The CT's figures of a Tarv or Nesk into d, read in step. Only the group's own figures are kept:
+// the rest of the record may have moved meanwhile.
+void ctInStep(int16_t slot, uint8_t family, FamilyData& d) {
     if (const auto ct = readGroupInStep(d, [&](FamilyData& t) { readCt(slot, family, t); })) {
         d.CtPrimary = ct->CtPrimary;
         d.CtSecondary = ct->CtSecondary;
         d.CtRatio = ct->CtRatio;
         d.CtPrimary2 = ct->CtPrimary2;
     }
+}
+
+// The voltage's figures likewise.
+void voltageInStep(int16_t slot, uint8_t family, FamilyData& d) {
     if (const auto v = readGroupInStep(d, [&](FamilyData& t) { readVoltage(slot, family, t); })) {
         d.RatedVoltage = v->RatedVoltage;
         d.RatedVoltage2 = v->RatedVoltage2;
@@ -303,6 +313,13 @@ void nominalFamily(int16_t slot, uint8_t family) {
         d.Vt2Secondary = v->Vt2Secondary;
         d.Vt2Ratio = v->Vt2Ratio;
     }
+}
+
+void nominalFamily(int16_t slot, uint8_t family) {
+    FamilyData scratch;
+    FamilyData& d = recordFor(slot, family, scratch);
+    ctInStep(slot, family, d);
+    voltageInStep(slot, family, d);
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
     if (family == Tarv && d.CtPrimary2 > 0) {
         r.CtPrimary = d.CtPrimary2;
@@ -359,31 +376,31 @@ void CalcolaNominali(int16_t slot) {
 void LeggoDev_TA(int16_t slot) {
     const uint8_t family = familyOf(slot);
     if (IsPelmFamily(family)) {
-        const std::optional<int32_t> primary = readWord(slot, 0x2014);
+        const std::optional<int32_t> primary = readWordInStep(slot, 0x2014);
         InstrumentTable[static_cast<size_t>(slot)].CtPrimary = primary.value_or(100);
         return;
     }
     FamilyData scratch;
-    readCt(slot, family, recordFor(slot, family, scratch));
+    ctInStep(slot, family, recordFor(slot, family, scratch));
 }
 
 void LeggoDev_TV(int16_t slot) {
     const uint8_t family = familyOf(slot);
     if (IsPelmFamily(family)) {
-        const std::optional<int32_t> tenths = readWord(slot, 0x2028);
+        const std::optional<int32_t> tenths = readWordInStep(slot, 0x2028);
         InstrumentTable[static_cast<size_t>(slot)].RatedKv =
             tenths ? static_cast<float>(*tenths) / 10.0F : 1.0F;
         return;
     }
     FamilyData scratch;
-    readVoltage(slot, family, recordFor(slot, family, scratch));
+    voltageInStep(slot, family, recordFor(slot, family, scratch));
 }
 
 void LeggoDev_TipoConnessione(int16_t slot) {
     if (!validSlot(slot)) {
         return;
     }
-    const std::optional<int32_t> type = readWord(slot, 0x200E);
+    const std::optional<int32_t> type = readWordInStep(slot, 0x200E);
     InstrumentTable[static_cast<size_t>(slot)].ConnectionType =
         RoundHalfEvenTo<int16_t>(type.value_or(0));
 }
@@ -393,8 +410,7 @@ void LeggoDev_FlagSetpoint(int16_t slot) {
         return;
     }
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    const bool answered = query(slot, kRead, 0x2013, 1);
-    const int flags = answered ? RxInt16(kFirstData) : 0;
+    const int flags = readWordInStep(slot, 0x2013).value_or(0);
     r.VoltageWaveShift = (flags & 0x01) != 0;
     r.CapSetpointLocked = (flags & 0x02) != 0;
 }

@@ -17,7 +17,9 @@ struct FamilyData;
 // branch is that slot's own family, so that no request of one family reaches a controller of
 // another. The family records (TarvData, NeskData) and CurrentInstrument.PhaseNeutral describe
 // the current instrument: only the current slot's reads change them. Failed reads are logged by
-// the link and leave the defaults of each reader.
+// the link and leave the defaults of each reader. The figures are reckoned from as they come, so
+// each is read in a pass of its own: one whose answer proves another request's is read again
+// once, the link quiet, and out of step again it is left as a failed read leaves it.
 void CalcolaNominali(int16_t slot);
 
 // CT data: Pelm register 0x2014 (100 A when it fails); Tarv parameters 2.0.1, 2.0.2, 2.0.20;
