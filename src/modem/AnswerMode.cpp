@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
+
 #include "base/Clock.h"
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
@@ -13,7 +15,9 @@
 #include "base/OpenWindows.h"
 #include "base/Pause.h"
 #include "devices/main/PelmCycle.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadInStep.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortOpen.h"
 #include "modem/ModemEngine.h"
@@ -37,6 +41,7 @@ constexpr int kReadingText = 1553;
 constexpr int kWhoCallsText = 1555;
 constexpr int kQuestionText = 1556;
 constexpr qint64 kPromptSliceMs = 100;
+const QString kCallerAlarmPass = QStringLiteral("[ReadIncomingCaller]");
 
 frmMdmWait* answerWindow() {
     QWidget* window = FindForm(QStringLiteral("frmMdmWait"));
@@ -49,23 +54,6 @@ frmMdmWait* answerWindow() {
 
 void AckModemCall() {
     QueryOk = ModBusQuery(CurrentInstrument.Slot, 6, kCallAckRegister, 1);
-}
-
-// Who called and why; false when the caller's alarm word could not be read. Nothing of a
-// previous caller may stand in for a read that failed.
-bool readCaller() {
-    ModemState.CallerId.clear();
-    ModemState.CallerPhone.clear();
-    // Only the two fields the call needs: the rest of the caller's modem parameters (its SMS
-    // password among them) stays in the device.
-    if (!ReadCallerIdentity()) {
-        ModemState.CallerId = GetText(kUnknownCallerText);
-        ModemState.CallerPhone.clear();
-    }
-    DeviceStatus.AlarmWord = 0;
-    DeviceStatus.AlarmBits.clear();
-    LeggoDev_StatoAllarmi(CurrentInstrument.Slot);
-    return QueryOk;
 }
 
 // Shows the prompt until the operator answers or the time runs out.
@@ -120,7 +108,7 @@ CallEnd answerCall(frmMdmWait& window, frmIncoming& dialog) {
     // caller's. Going on line then begins it afresh.
     loopOps().ScanDevice(false);
     loopOps().GoOnline();
-    const bool alarmRead = readCaller();
+    const bool alarmRead = ReadIncomingCaller();
     prompt(dialog);
     window.LogIncomingCall(alarmRead);
     if (ModemState.IncomingAnswer == 1) {
@@ -155,6 +143,32 @@ bool takeCall(frmMdmWait& window) {
 }
 
 }  // namespace
+
+bool ReadIncomingCaller() {
+    ModemState.CallerId.clear();
+    ModemState.CallerPhone.clear();
+    // Only the two fields the call needs: the rest of the caller's modem parameters (its SMS
+    // password among them) stays in the device.
+    if (!ReadCallerIdentity()) {
+        ModemState.CallerId = GetText(kUnknownCallerText);
+        ModemState.CallerPhone.clear();
+    }
+    // The alarm word goes into the call log as soon as it is read: one of another request's
+    // answer is read again once the link is quiet, and out of step again the cause is unknown
+    // (the read forgets the alarms it took).
+    const bool read = ReadInStep(kCallerAlarmPass, [](const std::function<void()>& voided) {
+        DeviceStatus.AlarmWord = 0;
+        DeviceStatus.AlarmBits.clear();
+        LeggoDev_StatoAllarmi(CurrentInstrument.Slot);
+        if (!QueryOk) {
+            return false;
+        }
+        TookFromLastAnswer(u"the caller's alarm word", voided);
+        return true;
+    });
+    QueryOk = read;
+    return read;
+}
 
 void ModemAnswerLoop() {
     WriteLog(QStringLiteral("[ModemAnswerLoop]"));

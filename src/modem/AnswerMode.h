@@ -8,6 +8,12 @@ namespace pelm {
 // accepted (the program then stays on line with the caller).
 void ModemAnswerLoop();
 
+// Who called and why, read from the controller at the slot of an incoming call: the caller's
+// identification and phone into ModemState (the unknown-caller text when they cannot be read)
+// and its alarm word into DeviceStatus. False (QueryOk false) when the alarm word could not be
+// read, or proved another request's answer twice; nothing of a previous caller stands then.
+[[nodiscard]] bool ReadIncomingCaller();
+
 // Seconds the incoming-call prompt waits for the operator.
 inline constexpr int kIncomingPromptSeconds = 20;
 

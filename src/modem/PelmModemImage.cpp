@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
@@ -13,12 +17,16 @@
 #include "base/Prompts.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadAgain.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "link/SecretRequest.h"
 #include "modem/DeviceText.h"
 #include "modem/ModemSendRight.h"
 #include "modem/PelmModemWindowHook.h"
+#include "modem/WipedCopy.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/ModemState.h"
@@ -44,6 +52,9 @@ constexpr int kFirstSecretBlock = 21;
 constexpr int kLastSecretBlock = 22;
 
 ControllerIdentity imageFrom;
+
+const QString kImagePass = QStringLiteral("[LeggoDev_ParamModem]");
+const QString kCallerPass = QStringLiteral("[ReadCallerIdentity]");
 
 // The texts with which the modem windows tell a read or a write that broke off, and what the
 // controller holds after a write that broke off.
@@ -89,24 +100,72 @@ bool readRegisters(int offset, int count, uint8_t* bytes) {
     return true;
 }
 
+// The same, noted: should the answer prove another request's, the bytes are cleared and
+// voided() is called.
+bool readNoted(int offset, int count, uint8_t* bytes, const std::function<void()>& voided) {
+    if (!readRegisters(offset, count, bytes)) {
+        return false;
+    }
+    TookFromLastAnswer(u"modem parameters at", offset, [bytes, count, voided] {
+        std::fill_n(bytes, count, uint8_t{0});
+        voided();
+    });
+    return true;
+}
+
+using HeldImage = WipedCopy<decltype(ModemState.PelmMdmImage)>;
+
+// Reads block k of the image, noted; what the block held comes from held.
+bool readBlock(int k, const HeldImage& held, const std::function<void()>& voided) {
+    const auto first = static_cast<size_t>(kReadBlockRegisters * k);
+    uint8_t* block = &ModemState.PelmMdmImage[first];
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput,
+                          kImageRegister + kReadBlockRegisters * k, kReadBlockRegisters);
+    if (QueryOk) {
+        for (int j = 0; j < kReadBlockRegisters; ++j) {
+            block[j] = replyByte(j);
+        }
+        TookFromLastAnswer(u"modem parameter block", k, [block, &held, first, voided] {
+            std::copy_n(held.bytes().begin() + static_cast<std::ptrdiff_t>(first),
+                        kReadBlockRegisters, block);
+            voided();
+        });
+    }
+    // A reply that brought the password is not kept by the link.
+    if (k == kSecretReadBlock) {
+        WipeLinkBuffers();
+    }
+    return QueryOk;
+}
+
 }  // namespace
 
 bool ReadPelmModemImage() {
     imageFrom = {};
-    for (int k = 0; k < kReadBlocks; ++k) {
-        // The close of the window or the program's end ends the read before its next block.
-        if (JobSilence::endAsked()) {
-            return false;
+    // What the image held, for the blocks whose answers prove another request's.
+    const HeldImage held(ModemState.PelmMdmImage);
+    std::vector<int> voided;
+    {
+        LivePass pass(kImagePass);
+        for (int k = 0; k < kReadBlocks; ++k) {
+            // The close of the window or the program's end ends the read before its next block.
+            if (JobSilence::endAsked()) {
+                return false;
+            }
+            if (!readBlock(k, held, [&voided, k] { voided.push_back(k); })) {
+                return false;
+            }
         }
-        uint8_t* block = &ModemState.PelmMdmImage[static_cast<size_t>(kReadBlockRegisters * k)];
-        const bool read = readRegisters(kReadBlockRegisters * k, kReadBlockRegisters, block);
-        // A reply that brought the password is not kept by the link.
-        if (k == kSecretReadBlock) {
-            WipeLinkBuffers();
-        }
-        if (!read) {
-            return false;
-        }
+    }
+    // A block whose answer proved another request's is read again once the link is quiet; one
+    // out of step again leaves the image not read, as a refused block does.
+    const std::vector<int> unread = ReadAgainOnce(
+        kImagePass, voided,
+        [&held](int k, const std::function<void()>& again) { return readBlock(k, held, again); });
+    if (!unread.empty()) {
+        WriteLog(QStringLiteral("[LeggoDev_ParamModem] block %1 out of step").arg(unread.front()));
+        QueryOk = false;
+        return false;
     }
     imageFrom = CurrentController();
     return true;
@@ -115,8 +174,15 @@ bool ReadPelmModemImage() {
 bool ReadCallerIdentity() {
     std::array<uint8_t, kImageId.width> id{};
     std::array<uint8_t, kImageOwnPhone.width> phone{};
-    if (!readRegisters(kImageId.offset, kImageId.width, id.data()) ||
-        !readRegisters(kImageOwnPhone.offset, kImageOwnPhone.width, phone.data())) {
+    // Each field is shown (and logged with the call) as soon as it is read: one whose answer
+    // proved another request's is read again, or the caller stays unknown.
+    const auto inStep = [](ImageField field, uint8_t* bytes) {
+        return ReadInStep(kCallerPass, [field, bytes](const std::function<void()>& voided) {
+            return readNoted(field.offset, field.width, bytes, voided);
+        });
+    };
+    if (!inStep(kImageId, id.data()) || !inStep(kImageOwnPhone, phone.data())) {
+        QueryOk = false;
         return false;
     }
     ModemState.CallerId = DeviceFieldText(id);

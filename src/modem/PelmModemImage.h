@@ -35,13 +35,16 @@ inline constexpr int kImageLanguage = 128;
 inline constexpr int kImageHour = 130;
 inline constexpr int kImageMinute = 132;
 
-// Reads the whole image in eight blocks of 30 registers; stops at the first failed request.
-// True (and QueryOk true) when all eight succeeded.
+// Reads the whole image in eight blocks of 30 registers; stops at the first failed request. A
+// block whose answer proved another request's is read again once the link is quiet; out of step
+// again, it gets back what it held and the read fails. True (and QueryOk true) when all eight
+// stand.
 [[nodiscard]] bool ReadPelmModemImage();
 
 // Reads only the caller's identification and phone number from the current instrument (two
 // requests), into ModemState.CallerId and CallerPhone; the image and its window are not
-// touched. False (QueryOk false) when a request failed.
+// touched. False (QueryOk false) when a request failed, or when a field's answer proved another
+// request's twice.
 [[nodiscard]] bool ReadCallerIdentity();
 
 // An image field as shown: empty when erased (every byte 0xFF); otherwise bytes below 32

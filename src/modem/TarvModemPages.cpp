@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
@@ -14,11 +18,14 @@
 #include "devices/families/FamilyCommands.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
 #include "link/SecretRequest.h"
 #include "modem/DeviceText.h"
 #include "modem/ModemSendRight.h"
+#include "modem/WipedCopy.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/LinkSettings.h"
@@ -51,6 +58,7 @@ constexpr Block kBlocks[] = {
     {3, 0x8460, 32}, {3, 0x8480, 48}, {3, 0x84B0, 32}, {3, 0x84D0, 32},
 };
 constexpr int kBlockCount = 19;
+const QString kReadPass = QStringLiteral("[LeggoDev_ParamModemDrun]");
 
 // Bytes that hold credentials (page, first offset, width): kept out of the debug log and wiped
 // from the link's buffers once the request that carried them has ended.
@@ -84,6 +92,65 @@ void buttons(bool transmit, bool receive) {
     }
 }
 
+// Where each block's bytes start in its page.
+constexpr std::array<int, kBlockCount> blockPositions() {
+    std::array<int, kBlockCount> at{};
+    int page = 0;
+    int position = 0;
+    for (std::size_t j = 0; j < at.size(); ++j) {
+        if (kBlocks[j].page != page) {
+            page = kBlocks[j].page;
+            position = 0;
+        }
+        at[j] = position;
+        position += kBlocks[j].count;
+    }
+    return at;
+}
+constexpr std::array<int, kBlockCount> kPositions = blockPositions();
+
+// The pages as a read found them.
+using HeldPages = WipedCopy<decltype(ModemState.TarvMdmPages)>;
+
+// Puts back what count bytes from the position of the page held.
+void putBack(const HeldPages& held, int page, int position, int count) {
+    for (int i = 0; i < count; ++i) {
+        pageByte(page, position + i) =
+            held.bytes().at(static_cast<size_t>(page)).at(static_cast<size_t>(position + i));
+    }
+}
+
+void tellReadFailed() {
+    TellJobFailure(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
+                   PromptIcon::Critical);
+}
+
+// Reads block j (counted from 0) into its page and notes what it took: should the answer prove
+// another request's, the block gets back what it held and voided() is called.
+bool readBlock(int j, const HeldPages& held, const std::function<void()>& voided) {
+    const Block& block = kBlocks[static_cast<size_t>(j)];
+    const int position = kPositions[static_cast<size_t>(j)];
+    WriteLog(QStringLiteral("Leggo Modem ") + QString::number(j + 1));
+    QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, block.first, block.count);
+    if (QueryOk) {
+        for (int i = 0; i < block.count; ++i) {
+            pageByte(block.page, position + i) = static_cast<uint8_t>(RxValore(4 + 2 * i, 0));
+        }
+        TookFromLastAnswer(u"modem parameter block", j + 1, [&held, block, position, voided] {
+            putBack(held, block.page, position, block.count);
+            voided();
+        });
+    }
+    // A reply that brought a credential is not kept by the link.
+    if (secret(block.page, position, block.count)) {
+        WipeLinkBuffers();
+    }
+    if (!QueryOk) {
+        WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun ") + QString::number(j + 1));
+    }
+    return QueryOk;
+}
+
 }  // namespace
 
 TarvModemWindowHook& tarvModemWindowHook() {
@@ -108,40 +175,37 @@ void TextToPage(PageField field, const QString& text) {
 bool LeggoDev_ParamModemDrun() {
     pagesFrom = {};
     const TarvModemWindowHook& hook = tarvModemWindowHook();
-    int position = 0;
-    int page = 1;
-    for (int j = 1; j <= kBlockCount; ++j) {
-        const Block& block = kBlocks[j - 1];
-        if (block.page != page) {
-            page = block.page;
-            position = 0;
-        }
-        if (hook.readProgress != nullptr) {
-            hook.readProgress(j * 100 / kBlockCount);
-        }
-        // The close of the window or the program's end ends the read before its next block;
-        // the pages then count as not read.
-        if (JobSilence::endAsked()) {
-            return false;
-        }
-        WriteLog(QStringLiteral("Leggo Modem ") + QString::number(j));
-        QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, block.first, block.count);
-        if (QueryOk) {
-            for (int i = 0; i < block.count; ++i) {
-                pageByte(page, position + i) = static_cast<uint8_t>(RxValore(4 + 2 * i, 0));
+    // What the pages held, for the blocks whose answers prove another request's.
+    const HeldPages held(ModemState.TarvMdmPages);
+    std::vector<int> voided;
+    {
+        LivePass pass(kReadPass);
+        for (int j = 0; j < kBlockCount; ++j) {
+            if (hook.readProgress != nullptr) {
+                hook.readProgress((j + 1) * 100 / kBlockCount);
+            }
+            // The close of the window or the program's end ends the read before its next block;
+            // the pages then count as not read.
+            if (JobSilence::endAsked()) {
+                return false;
+            }
+            if (!readBlock(j, held, [&voided, j] { voided.push_back(j); })) {
+                tellReadFailed();
+                return false;
             }
         }
-        // A reply that brought a credential is not kept by the link.
-        if (secret(page, position, block.count)) {
-            WipeLinkBuffers();
-        }
-        if (!QueryOk) {
-            WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun ") + QString::number(j));
-            TellJobFailure(GetText(kReadErrorText) + QStringLiteral(" [Err]"), title(),
-                           PromptIcon::Critical);
-            return false;
-        }
-        position += block.count;
+    }
+    // A block whose answer proved another request's is read again once the link is quiet; one
+    // out of step again leaves the pages not read, as a refused block does: nothing of another
+    // request's answer is shown or goes back.
+    const std::vector<int> unread = ReadAgainOnce(
+        kReadPass, voided,
+        [&held](int j, const std::function<void()>& again) { return readBlock(j, held, again); });
+    if (!unread.empty()) {
+        WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun ") +
+                 QString::number(unread.front() + 1) + QStringLiteral(" out of step"));
+        tellReadFailed();
+        return false;
     }
     pagesFrom = CurrentController();
     if (hook.show != nullptr) {

@@ -46,7 +46,9 @@ struct TarvModemWindowHook {
 void TextToPage(PageField field, const QString& text);
 
 // Reads the pages in 19 blocks; shows them in the window after a complete read. False (after
-// telling the operator) at the first failed block.
+// telling the operator) at the first failed block. A block whose answer proved another request's
+// is read again once the link is quiet; out of step again, it gets back what it held and the
+// read fails as at a failed block.
 bool LeggoDev_ParamModemDrun();
 
 // Collects the window and writes the 722 bytes one by one; false (after telling the operator)

@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QProgressBar>
 
+#include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/EventPump.h"
 #include "base/JobFailure.h"
@@ -14,6 +17,9 @@
 #include "devices/families/LogoBitmap.h"
 #include "devices/families/frmLogo.h"
 #include "link/JobSilence.h"
+#include "link/LivePass.h"
+#include "link/ReadAgain.h"
+#include "link/ReadInStep.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -43,6 +49,8 @@ constexpr int kNotReadText = 3613;
 constexpr int kNotWrittenText = 3614;
 constexpr int kFlagsRefusedText = 3615;
 constexpr int kDefaultShownText = 8867;
+const QString kReadPass = QStringLiteral("[LeggoDev_Logo]");
+const QString kFlagPass = QStringLiteral("[ScrivoDev_Logo]");
 
 bool revisionServed() {
     return CurrentInstrument.SwRevision >= kMinRevision;
@@ -95,14 +103,51 @@ void warnStopped(const JobSilence& silence, int textId, int undone, const QStrin
     }
 }
 
+// A logo flag, read in bank 0, selected; none when it cannot be read. The value decides at once
+// whether the logo is hidden before a write: one whose answer proved another request's is read
+// again, and out of step again it is none.
+std::optional<uint8_t> readFlag(int32_t flag) {
+    std::optional<uint8_t> value;
+    const bool read = ReadInStep(kFlagPass, [flag, &value](const std::function<void()>& voided) {
+        if (!FamilyQuery(kReadInput, flag, 1)) {
+            return false;
+        }
+        value = ReplyLowByte(0);
+        TookFromLastAnswer(u"logo flag", flag, [&value, voided] {
+            value.reset();
+            voided();
+        });
+        return true;
+    });
+    return read ? value : std::nullopt;
+}
+
 // Whether the controller shows the logo stored (flags 170 and 0), read in bank 0, selected; a
 // flag that cannot be read counts as showing it.
 bool storedLogoShown() {
     for (const auto& [flag, shown] : {std::pair{kFirstFlag, kFlagSet}, std::pair{kSecondFlag, 0}}) {
-        if (FamilyQuery(kReadInput, flag, 1) && ReplyLowByte(0) != shown) {
+        const std::optional<uint8_t> value = readFlag(flag);
+        if (value && *value != shown) {
             return false;
         }
     }
+    return true;
+}
+
+// Reads one byte of the logo, from the run's bank (selected), and notes it: should its answer
+// prove another request's, the byte is put back as it was and voided() is called.
+bool readLogoByte(const LogoRun& run, int byte, LogoBytes& bytes,
+                  const std::function<void()>& voided) {
+    if (!FamilyQuery(kReadInput, run.firstRegister + byte - run.firstByte, 1)) {
+        return false;
+    }
+    uint8_t& read = bytes[static_cast<size_t>(byte)];
+    const uint8_t held = read;
+    read = ReplyLowByte(0);
+    TookFromLastAnswer(u"logo byte", byte, [&read, held, voided] {
+        read = held;
+        voided();
+    });
     return true;
 }
 
@@ -154,23 +199,37 @@ bool LeggoDev_Logo() {
             warnSelection(silence);
             return false;
         }
-        for (int i = 0; i < run.count; ++i) {
-            const int byte = run.firstByte + i;
-            if (FamilyQuery(kReadInput, run.firstRegister + i, 1)) {
-                bytes[static_cast<size_t>(byte)] = ReplyLowByte(0);
-            } else {
-                ++failed;
+        // The bytes whose answers proved another request's, read again while their bank is
+        // selected.
+        std::vector<int> voided;
+        {
+            LivePass pass(kReadPass);
+            for (int i = 0; i < run.count; ++i) {
+                const int byte = run.firstByte + i;
+                if (!readLogoByte(run, byte, bytes, [&voided, byte] { voided.push_back(byte); })) {
+                    ++failed;
+                }
+                eventPump().processEvents();
+                if (window == nullptr) {
+                    return false;
+                }
+                showProgress(window, percentOf(byte));
+                if (silence.stop()) {
+                    showProgress(window, 0);
+                    warnStopped(silence, kNotReadText, failed + kLogoBytes - 1 - byte);
+                    return false;
+                }
             }
-            eventPump().processEvents();
-            if (window == nullptr) {
-                return false;
-            }
-            showProgress(window, percentOf(byte));
-            if (silence.stop()) {
-                showProgress(window, 0);
-                warnStopped(silence, kNotReadText, failed + kLogoBytes - 1 - byte);
-                return false;
-            }
+        }
+        // A byte out of step again stays unread: the read fails as for a byte refused.
+        failed += static_cast<int>(
+            ReadAgainOnce(kReadPass, voided,
+                          [&run, &bytes](int byte, const std::function<void()>& again) {
+                              return readLogoByte(run, byte, bytes, again);
+                          })
+                .size());
+        if (window == nullptr) {
+            return false;
         }
     }
     showProgress(window, 0);

@@ -19,8 +19,9 @@ inline QString EditorPath;
 
 // Reads the 1280 logo bytes into the visible logo window, which notes the controller read from.
 // True only when every byte was read and drawn; otherwise the picture stays as it was and the
-// failure is reported (a failed bank selection stops the read at once). Nothing for another
-// family, firmware below revision 4 or a hidden window.
+// failure is reported (a failed bank selection stops the read at once). A byte whose answer
+// proved another request's is read again once the link is quiet; out of step again, it counts
+// as not read. Nothing for another family, firmware below revision 4 or a hidden window.
 [[nodiscard]] bool LeggoDev_Logo();
 
 // Writes the logo window's picture to the device, then sets the flags of a stored logo. The

@@ -12,7 +12,9 @@ namespace pelm {
 inline int32_t PagedMemoryValue = 0;
 
 // Reads the byte at a linear address (selecting its bank first when asked) into
-// PagedMemoryValue; false at the first failed request, or for an address beyond 32767.
+// PagedMemoryValue; false at the first failed request, or for an address beyond 32767. The
+// answer may prove another request's only afterwards: a reader that shows or writes back the
+// value reads it in a pass and notes it (TookFromLastAnswer).
 [[nodiscard]] bool LeggoDev_Eeprom(int32_t address, bool select);
 
 // Writes the byte at a linear address (selecting its bank first when asked); false at the first

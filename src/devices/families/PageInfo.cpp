@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "base/EventPump.h"
@@ -19,6 +21,8 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/frmPageInfo.h"
 #include "link/JobSilence.h"
+#include "link/LivePass.h"
+#include "link/ReadAgain.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -36,6 +40,7 @@ constexpr int kSelectionRefusedText = 3611;
 constexpr int kNotWrittenText = 3612;
 constexpr int kNotHeldText = 8862;
 constexpr int32_t kErasedByte = 0xFF;
+const QString kReadPass = QStringLiteral("[LeggoDev_PageInfo]");
 
 bool pageServed() {
     return CurrentFamilyIs(kTarvFamily) && CurrentInstrument.SwRevision >= kMinRevision;
@@ -60,6 +65,29 @@ void warn(const QString& text) {
 // A bank selection that failed: refused, or met the controller's silence.
 void warnSelection(const JobSilence& silence) {
     warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kSelectionRefusedText));
+}
+
+constexpr int kPagePositions = kPageInfoLines * kPageInfoColumns;
+
+// The codes read, line by line; none where a byte could not be read.
+using PageCodes = std::array<std::optional<int32_t>, kPagePositions>;
+
+// Reads the code at a position of the page (its bank selected) and notes it: should its answer
+// prove another request's, the position is unread again and voided() is called.
+bool readCode(int position, PageCodes& codes, const std::function<void()>& voided) {
+    std::optional<int32_t>& code = codes.at(static_cast<size_t>(position));
+    code.reset();
+    const int line = position / kPageInfoColumns;
+    const int column = position % kPageInfoColumns + 1;
+    if (!LeggoDev_Eeprom(PageInfoAddress(line, column), false)) {
+        return false;
+    }
+    code = PagedMemoryValue;
+    TookFromLastAnswer(u"page character", position, [&code, voided] {
+        code.reset();
+        voided();
+    });
+    return true;
 }
 
 std::array<QString, kPageInfoLines> shownLines(const frmPageInfo& window) {
@@ -184,17 +212,18 @@ void LeggoDev_PageInfo() {
     // A read that stops (the controller's silence, the window's close, the program's end) shows
     // nothing as read: the boxes get back what they held.
     const std::array<QString, kPageInfoLines> before = shownLines(*window);
-    std::array<QString, kPageInfoLines> lines;
-    for (int line = 0; line < kPageInfoLines; ++line) {
-        for (int column = 1; column <= kPageInfoColumns; ++column) {
-            const bool read = LeggoDev_Eeprom(PageInfoAddress(line, column), false);
+    PageCodes codes;
+    std::vector<int> voided;
+    {
+        LivePass pass(kReadPass);
+        for (int position = 0; position < kPagePositions; ++position) {
+            static_cast<void>(
+                readCode(position, codes, [&voided, position] { voided.push_back(position); }));
             eventPump().processEvents();
             if (window == nullptr) {
                 return;
             }
-            lines[static_cast<size_t>(line)] +=
-                read ? PageInfoShownChar(PagedMemoryValue) : kReplacement;
-            showProgress(window, line, column);
+            showProgress(window, position / kPageInfoColumns, position % kPageInfoColumns + 1);
             if (silence.stop()) {
                 showLines(*window, before);
                 if (silence.silenced()) {
@@ -203,6 +232,21 @@ void LeggoDev_PageInfo() {
                 return;
             }
         }
+    }
+    // A character whose answer proved another request's is read again once the link is quiet;
+    // out of step again, it shows as one that could not be read, and so is never written back.
+    static_cast<void>(ReadAgainOnce(kReadPass, voided,
+                                    [&codes](int position, const std::function<void()>& again) {
+                                        return readCode(position, codes, again);
+                                    }));
+    if (window == nullptr) {
+        return;
+    }
+    std::array<QString, kPageInfoLines> lines;
+    for (int position = 0; position < kPagePositions; ++position) {
+        const std::optional<int32_t>& code = codes.at(static_cast<size_t>(position));
+        lines.at(static_cast<size_t>(position / kPageInfoColumns)) +=
+            code ? PageInfoShownChar(*code) : kReplacement;
     }
     for (QString& line : lines) {
         line = withoutTrailingBlanks(line);

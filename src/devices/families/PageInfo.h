@@ -42,8 +42,9 @@ inline constexpr int kPageInfoColumns = 20;
 void EnablePageInfoButtons(bool transmit, bool read, bool demo);
 
 // Reads the page into the window's eight boxes, and the window notes the controller read from;
-// a byte that cannot be read shows as "?". A refused bank selection stops the read before any
-// byte and is reported; the boxes keep their texts then. Nothing for another family or firmware
+// a byte that cannot be read shows as "?", as does one whose answer proved another request's
+// twice (it is read again once the link is quiet). A refused bank selection stops the read before
+// any byte and is reported; the boxes keep their texts then. Nothing for another family or firmware
 // below revision 3.
 void LeggoDev_PageInfo();
 
