@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -14,6 +15,7 @@
 #include "devices/main/PelmCycle.h"
 #include "link/LinkBuffers.h"
 #include "link/LivePass.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
@@ -252,12 +254,22 @@ void LeggoDev_ModoInserzStep_Tarv() {
     if (!CurrentInstrument.Online) {
         return;
     }
-    if (!FamilyQuery(kWriteRegister, kWindowMenu, 2) ||
-        !FamilyQuery(kWriteRegister, kWindowParameter, 28)) {
-        return;
-    }
-    if (FamilyQuery(kReadInput, kWindowValue, 1)) {
-        TarvData.SequentialInsert = ReplyLowByte(0) == 1;
+    // The order judges which steps may be switched, so it is read in a pass of its own: an
+    // answer proven another request's is selected and read again once, or the order stays unknown.
+    bool sequential = false;
+    const bool stands =
+        ReadInStep(QStringLiteral("insertion order"), [&](const std::function<void()>& voided) {
+            if (!FamilyQuery(kWriteRegister, kWindowMenu, 2) ||
+                !FamilyQuery(kWriteRegister, kWindowParameter, 28) ||
+                !FamilyQuery(kReadInput, kWindowValue, 1)) {
+                return false;
+            }
+            sequential = ReplyLowByte(0) == 1;
+            TookFromLastAnswer(u"insertion order", voided);
+            return true;
+        });
+    if (stands) {
+        TarvData.SequentialInsert = sequential;
         TarvData.SequentialInsertRead = true;
     }
     eventPump().processEvents();
