@@ -16,11 +16,8 @@
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/OpenWindows.h"
-#include "base/SessionEndState.h"
 #include "base/SignalWait.h"
-#include "core/EndProcess.h"
 #include "core/MainLoop.h"
-#include "core/Startup.h"
 #include "link/SerialPort.h"
 #include "link/SerialSettings.h"
 #include "modem/AnswerMode.h"
@@ -39,7 +36,6 @@
 #include "state/CoreFlags.h"
 #include "state/SetupJobs.h"
 #include "support/JobHarness.h"
-#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -545,90 +541,11 @@ TEST_F(ModemWindowJobs, AWriteGoesOnWholeWhenItsWindowsCloseKeepsTheEdit) {
     ExpectJobGoesOnWhenTheCloseKeepsTheEdits(tarvModemWrite());
 }
 
-// The program's end (Exit, or the session's end read from its signal) chosen inside the wait for
-// a reply of a modem-parameter write.
-enum class ProgramEnd { Exit, Session };
-
-const char* NameOf(ProgramEnd end) {
-    return end == ProgramEnd::Exit ? "Exit" : "the session's end";
-}
-
-struct EndInsideAWrite {
-    int ended = 0;                     // the process ends asked
-    bool asked = false;                // the end came inside a write's wait
-    QList<sim::SimRequest> writes;     // the writes the controller took
-    QList<sim::SimRequest> reference;  // the writes of the same job undisturbed
-};
-
-QList<sim::SimRequest> WritesOf(const QList<sim::SimRequest>& requests) {
-    QList<sim::SimRequest> writes;
-    for (const sim::SimRequest& r : requests) {
-        if (r.function == 6 || r.function == 16) {
-            writes << r;
-        }
-    }
-    return writes;
-}
-
-// Runs the scenario's job once undisturbed, then again with the end chosen inside the wait for
-// the reply of its middle write.
-EndInsideAWrite EndTheProgramInsideTheWrite(const JobScenario& scenario, ProgramEnd end) {
-    EndInsideAWrite run;
-    // The settings' own saves at an end are tried elsewhere: none is written here.
-    const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
-    SaveSettingsOnClose = [](SaveFailure) { return true; };
-    setProcessEnd([&run](int) { ++run.ended; });
-    SetProgramStage(ProgramStage::Running);
-    for (const bool disturbed : {false, true}) {
-        SimInstallation installation;
-        scenario.setUp(installation);
-        static_cast<void>(MainWindow());
-        QPointer<QWidget> window = scenario.open(installation);
-        if (window == nullptr) {
-            ADD_FAILURE() << "the window did not open";
-            break;
-        }
-        const qsizetype before = installation.engine.requests().size();
-        const qsizetype middle = std::max<qsizetype>(1, (run.reference.size() + 1) / 2);
-        qsizetype seen = 0;
-        const QMetaObject::Connection hook =
-            QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
-                             &installation.engine, [&](const sim::SimRequest& r) {
-                                 if (!disturbed || run.asked ||
-                                     (r.function != 6 && r.function != 16) || ++seen < middle) {
-                                     return;
-                                 }
-                                 run.asked = true;
-                                 QTimer::singleShot(0, [end] {
-                                     if (end == ProgramEnd::Exit) {
-                                         MainEvents(MainWindow())->mnuExit_Click();
-                                     } else {
-                                         TakeSessionEnd();
-                                     }
-                                 });
-                             });
-        scenario.start(installation, window);
-        QObject::disconnect(hook);
-        (disturbed ? run.writes : run.reference) =
-            WritesOf(installation.engine.requests().mid(before));
-        delete window.data();
-        for (int round = 0; round < 10; ++round) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    SetProgramStage(ProgramStage::Starting);
-    SessionEndStopped();
-    setProcessEnd({});
-    SaveSettingsOnClose = previousSave;
-    return run;
-}
-
 // What the program's end inside the write leaves in the controller: the program ends once, and
 // the write went whole, or (a Pelm's image, stored by its last request) was cut before its store.
 void ExpectEndKeepsTheWriteWhole(const JobScenario& scenario, bool storedByItsLastRequest) {
     for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
-        SCOPED_TRACE(NameOf(end));
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
         const EndInsideAWrite run = EndTheProgramInsideTheWrite(scenario, end);
         ASSERT_GT(run.reference.size(), 1) << "the write has a single request";
         ASSERT_TRUE(run.asked) << "the end came after the write";
