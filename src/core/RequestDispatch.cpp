@@ -797,6 +797,22 @@ std::optional<uint64_t> ResetTurn() {
     return std::nullopt;
 }
 
+// A reset asked in a window (the harmonic events' Reset) is a job of that window, as its reads
+// are: its close, Esc or Exit asked inside the write's wait comes as the write ends, and the
+// window is frozen meanwhile. The window was open as the reset was taken (closing it drops its
+// resets); it may go while the drop is told.
+void ServeReset(const PostedWord& next) {
+    const QPointer<QWidget> owner(static_cast<QWidget*>(const_cast<void*>(next.window)));
+    if (!MayServe(next.asked, kReset)) {
+        return;
+    }
+    if (next.window != nullptr && owner == nullptr) {
+        return;
+    }
+    const DeviceJob job(owner);
+    loopOps().Comando_Reset(next.word);
+}
+
 std::optional<uint64_t> RestartsAndSetpointTurn() {
     return EarlierOf(EarlierOf(GroupTurn(kRestartGroup), ResetTurn()), GroupTurn(kSetpointGroup));
 }
@@ -815,9 +831,7 @@ void ServeRestartsAndSetpoint() {
     if (ResetTurn() == first) {
         // One reset a pass, the earliest posted first.
         const PostedWord next = TakeNextReset();
-        if (MayServe(next.asked, kReset)) {
-            loopOps().Comando_Reset(next.word);
-        }
+        ServeReset(next);
         return;
     }
     ServeFirst(kSetpointGroup);

@@ -1,8 +1,9 @@
 // The event views hold to "one job at a time": the reads the main loop runs for them are their
 // windows' jobs, nothing of another job runs inside them, and a close, Esc or a click during
 // them waits for their end.
-//   frmHarEve      the ring and the "HI" event read; the window is disabled meanwhile (so no
-//                  Refresh, Reset, chart or Exit click starts anything) and a close waits
+//   frmHarEve      the ring and the "HI" event read, and the Reset's write; the window is
+//                  disabled meanwhile (so no Refresh, Reset, chart or Exit click starts
+//                  anything) and a close waits
 //   frmFFT         a live capture and a stored event's detail, the same
 //   frmLiveEvents  the event log's reload, the same; its close also drops the poll
 #include <gtest/gtest.h>
@@ -120,9 +121,8 @@ TEST_F(EventViewJobs, HarmonicEventsRead) {
 }
 
 // The window's Reset (logged in): the reset word it posts is its job, served by the next pass.
-// Shows: the reset's write goes to the controller as it should, but the window's close (or Esc)
-// inside the write's wait closes the window at once rather than as the job ends.
-TEST_F(EventViewJobs, DISABLED_HarmonicEventsReset) {
+// The window's close (or Esc) inside the write's wait comes as the write ends.
+TEST_F(EventViewJobs, HarmonicEventsReset) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) {
         onLine(installation, Family::Pelm, 2);

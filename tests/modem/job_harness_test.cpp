@@ -541,5 +541,38 @@ TEST_F(ModemWindowJobs, AWriteGoesOnWholeWhenItsWindowsCloseKeepsTheEdit) {
     ExpectJobGoesOnWhenTheCloseKeepsTheEdits(tarvModemWrite());
 }
 
+// What the program's end inside the write leaves in the controller: the program ends once, and
+// the write went whole, or (a Pelm's image, stored by its last request) was cut before its store.
+void ExpectEndKeepsTheWriteWhole(const JobScenario& scenario, bool storedByItsLastRequest) {
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(scenario, end);
+        ASSERT_GT(run.reference.size(), 1) << "the write has a single request";
+        ASSERT_TRUE(run.asked) << "the end came after the write";
+        EXPECT_EQ(run.ended, 1);
+        if (run.writes.size() == run.reference.size()) {
+            continue;
+        }
+        EXPECT_TRUE(storedByItsLastRequest) << run.writes.size() << " of " << run.reference.size()
+                                            << " writes went before the program ended";
+        for (const sim::SimRequest& r : run.writes) {
+            EXPECT_FALSE(r.function == 6 && r.reg == 0x3004) << "a write cut short was stored";
+        }
+    }
+}
+
+TEST_F(ModemWindowJobs, TheProgramsEndInsideAPelmParameterWriteStoresNothingHalfWritten) {
+    ExpectEndKeepsTheWriteWhole(pelmModemWrite(), true);
+}
+
+// Shows: Exit or the session's end inside the Tarv modem pages' write ends the write at its next
+// request (as any job of many requests ends at the program's end): the pages are written a byte a
+// request and nothing stores them at the end, so the controller keeps half of what was sent
+// (363 of 726 writes) and half of what it held. The window asked its question first (the edit
+// let go), but what reached the controller is neither the old parameters nor the new ones.
+TEST_F(ModemWindowJobs, DISABLED_TheProgramsEndInsideATarvPagesWriteLeavesNoHalfWrite) {
+    ExpectEndKeepsTheWriteWhole(tarvModemWrite(), false);
+}
+
 }  // namespace
 }  // namespace pelm::test

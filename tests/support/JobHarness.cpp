@@ -15,7 +15,10 @@
 #include "base/Clock.h"
 #include "base/DeviceJob.h"
 #include "base/OpenWindows.h"
+#include "base/SessionEndState.h"
+#include "core/EndProcess.h"
 #include "core/MainLoop.h"
+#include "core/Startup.h"
 #include "link/ModBusQuery.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -614,6 +617,86 @@ void ExpectQueuedClickRunsOnce(const JobScenario& scenario) {
         EXPECT_EQ(run.busyRefusals, 0);
         EXPECT_TRUE(runs || run.windowClosed);
     }
+}
+
+QString ProgramEndName(ProgramEnd end) {
+    return end == ProgramEnd::Exit ? QStringLiteral("Exit") : QStringLiteral("the session's end");
+}
+
+namespace {
+
+QList<sim::SimRequest> writesOf(const QList<sim::SimRequest>& requests) {
+    QList<sim::SimRequest> writes;
+    for (const sim::SimRequest& r : requests) {
+        if (r.function == 6 || r.function == 16) {
+            writes << r;
+        }
+    }
+    return writes;
+}
+
+}  // namespace
+
+EndInsideAWrite EndTheProgramInsideTheWrite(
+    const JobScenario& scenario, ProgramEnd end,
+    const std::function<void(SimInstallation&, bool whole)>& after) {
+    EndInsideAWrite run;
+    // The settings' own saves at an end are tried elsewhere: none is written here.
+    const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
+    SaveSettingsOnClose = [](SaveFailure) { return true; };
+    setProcessEnd([&run](int) { ++run.ended; });
+    SetProgramStage(ProgramStage::Running);
+    for (const bool disturbed : {false, true}) {
+        SimInstallation installation;
+        const ModalCloser modals;
+        if (scenario.setUp) {
+            scenario.setUp(installation);
+        }
+        static_cast<void>(MainWindow());
+        const QPointer<QWidget> window = scenario.open(installation);
+        if (window == nullptr) {
+            ADD_FAILURE() << "the window did not open";
+            break;
+        }
+        drainEvents();
+        const qsizetype before = installation.engine.requests().size();
+        const qsizetype at = scenario.disturbAt > 0
+                                 ? scenario.disturbAt
+                                 : std::max<qsizetype>(1, (run.reference.size() + 1) / 2);
+        qsizetype seen = 0;
+        const QMetaObject::Connection hook =
+            QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                             &installation.engine, [&](const sim::SimRequest& r) {
+                                 if (!disturbed || run.asked ||
+                                     (r.function != 6 && r.function != 16) || ++seen < at) {
+                                     return;
+                                 }
+                                 run.asked = true;
+                                 // Inside the wait for this write's reply.
+                                 QTimer::singleShot(0, [end] {
+                                     if (end == ProgramEnd::Exit) {
+                                         frmMainEvents::mnuExit_Click();
+                                     } else {
+                                         TakeSessionEnd();
+                                     }
+                                 });
+                             });
+        scenario.start(installation, window);
+        QObject::disconnect(hook);
+        drainEvents();
+        (disturbed ? run.writes : run.reference) =
+            writesOf(installation.engine.requests().mid(before));
+        if (after) {
+            after(installation, !disturbed || run.writes.size() == run.reference.size());
+        }
+        delete window.data();
+        drainEvents();
+    }
+    SetProgramStage(ProgramStage::Starting);
+    SessionEndStopped();
+    setProcessEnd({});
+    SaveSettingsOnClose = previousSave;
+    return run;
 }
 
 }  // namespace pelm::test

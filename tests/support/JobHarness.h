@@ -179,4 +179,25 @@ void ExpectJobGoesOnWhenTheCloseKeepsTheEdits(const JobScenario& scenario);
 // closed.
 void ExpectQueuedClickRunsOnce(const JobScenario& scenario);
 
+// The program's end chosen inside a window's write: Exit, or a session's end (its signal, as
+// the event loop reads it).
+enum class ProgramEnd { Exit, Session };
+
+[[nodiscard]] QString ProgramEndName(ProgramEnd end);
+
+struct EndInsideAWrite {
+    int ended = 0;                     // the process ends asked
+    bool asked = false;                // the end came inside a write's wait
+    QList<sim::SimRequest> writes;     // the writes (functions 6 and 16) the controllers took
+    QList<sim::SimRequest> reference;  // the writes of the same job undisturbed
+};
+
+// Runs the scenario's job undisturbed, then again with the program's end chosen inside the wait
+// for the reply of its middle write (or of write disturbAt, when the scenario names one). after,
+// when given, looks at the installation once each run is over; whole: the run sent every write
+// of the undisturbed one (the undisturbed run always does).
+[[nodiscard]] EndInsideAWrite EndTheProgramInsideTheWrite(
+    const JobScenario& scenario, ProgramEnd end,
+    const std::function<void(SimInstallation&, bool whole)>& after = {});
+
 }  // namespace pelm::test

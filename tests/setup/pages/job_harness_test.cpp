@@ -233,7 +233,7 @@ TEST_F(SetupWindowJobs, SetupPageRead) {
 // Going on line again rebuilds the setup window, hidden, for the base page: the window the
 // write started from goes with the restart by design, and a close or Esc asked meanwhile has
 // nothing left to close. Everything else holds as for the other windows.
-TEST_F(SetupWindowJobs, SetupPageWrite) {
+JobScenario setupPageWrite() {
     JobScenario scenario;
     scenario.setUp = pelmOnLine;
     scenario.open = [](SimInstallation&) {
@@ -248,11 +248,15 @@ TEST_F(SetupWindowJobs, SetupPageWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).registerValue(0x2121), 120);
     };
-    ExpectWriteEndsOnClose(scenario, 3);  // among the page's writes, before the store command
+    return scenario;
+}
+
+TEST_F(SetupWindowJobs, SetupPageWrite) {
+    ExpectWriteEndsOnClose(setupPageWrite(), 3);  // among the page's writes, before the store
 }
 
 // frmAlarmProp, Transmit: the delay typed is written; the restart does not touch this window.
-TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
+JobScenario alarmPropertiesWrite() {
     JobScenario scenario;
     scenario.setUp = pelmOnLine;
     scenario.open = [](SimInstallation&) {
@@ -271,7 +275,11 @@ TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).registerValue(0x2221), 30);
     };
-    ExpectWriteEndsOnClose(scenario, 5);
+    return scenario;
+}
+
+TEST_F(SetupWindowJobs, AlarmPropertiesWrite) {
+    ExpectWriteEndsOnClose(alarmPropertiesWrite(), 5);
 }
 
 // frmAlarmProp, Receive: the alarms read again while the window waits.
@@ -337,7 +345,7 @@ TEST_F(SetupWindowJobs, PelmClockRead) {
 }
 
 // frmCustom, Transmit after the read of its opening.
-TEST_F(SetupWindowJobs, CustomValuesWrite) {
+JobScenario customValuesWrite() {
     JobScenario scenario;
     scenario.setUp = pelmWithCustomValues;
     scenario.open = [](SimInstallation&) {
@@ -355,7 +363,11 @@ TEST_F(SetupWindowJobs, CustomValuesWrite) {
     scenario.check = [](SimInstallation& installation) {
         EXPECT_EQ(pelm(installation).extension<sim::SimPelmCustomValues>()->kept()[0], 44);
     };
-    ExpectWriteEndsOnClose(scenario, 1);
+    return scenario;
+}
+
+TEST_F(SetupWindowJobs, CustomValuesWrite) {
+    ExpectWriteEndsOnClose(customValuesWrite(), 1);
 }
 
 // frmClock, Transmit of a typed date and time.
@@ -574,6 +586,62 @@ TEST_F(SetupWindowJobs, ParameterFileLoadedFromTheMenu) {
         for (qsizetype i = 0; i < run.requests.size(); ++i) {
             EXPECT_EQ(run.requests[i].raw, reference.requests[i].raw)
                 << run.requests[i].trace().toStdString();
+        }
+    }
+}
+
+// The program's end (Exit, or a session's end) inside a window's write of the controller's
+// settings: the program ends once, and the controller keeps the write whole: all of it stored,
+// or (cut short) none of it: no store command after the cut, and the restart that takes the
+// controller back to its stored values.
+TEST_F(SetupWindowJobs, TheProgramsEndInsideAWriteKeepsItWhole) {
+    struct Case {
+        const char* name;
+        JobScenario scenario;
+        std::function<bool(SimInstallation&)> holdsTheEdit;
+    };
+    const Case cases[] = {
+        {"a setup page", setupPageWrite(),
+         [](SimInstallation& installation) {
+             return pelm(installation).registerValue(0x2121) == 120;
+         }},
+        {"the alarm properties", alarmPropertiesWrite(),
+         [](SimInstallation& installation) {
+             return pelm(installation).registerValue(0x2221) == 30;
+         }},
+        {"the custom values", customValuesWrite(),
+         [](SimInstallation& installation) {
+             return pelm(installation).extension<sim::SimPelmCustomValues>()->kept()[0] == 44;
+         }},
+    };
+    for (const Case& c : cases) {
+        // The end asks about the edit the window still holds: the operator lets it go.
+        JobScenario scenario = c.scenario;
+        scenario.setUp = [setUp = c.scenario.setUp](SimInstallation& installation) {
+            setUp(installation);
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        };
+        for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + ProgramEndName(end).toStdString());
+            bool held = false;
+            const EndInsideAWrite run = EndTheProgramInsideTheWrite(
+                scenario, end, [&c, &held](SimInstallation& installation, bool) {
+                    held = c.holdsTheEdit(installation);
+                });
+            ASSERT_TRUE(run.asked) << "the end came after the write";
+            EXPECT_EQ(run.ended, 1);
+            if (run.writes.size() == run.reference.size()) {
+                EXPECT_TRUE(held);
+                continue;
+            }
+            bool stored = false;
+            bool restarted = false;
+            for (const sim::SimRequest& r : run.writes) {
+                stored = stored || (r.function == 6 && r.reg == 0x3004);
+                restarted = restarted || (r.function == 6 && r.reg == 0x3001 && r.count == 1);
+            }
+            EXPECT_FALSE(stored) << "a write cut short was stored";
+            EXPECT_TRUE(restarted) << "a write cut short left the controller's working values";
         }
     }
 }

@@ -207,5 +207,28 @@ TEST_F(SetupWindowJobs, TransfersClickedAfterAPickGoToNoControllerPickedSince) {
     }
 }
 
+// The program's end (Exit, or a session's end) inside the write of a menu: the program ends
+// once; the menu is written whole, or (cut short) is left as a close leaves it: unstored, still
+// marked as changed, its value kept for a later Transmit.
+TEST_F(SetupWindowJobs, TheProgramsEndInsideAMenuWriteLeavesItWholeOrUnstored) {
+    for (const bool all : {false, true}) {
+        JobScenario scenario = editedMenu2();
+        scenario.start = [all](SimInstallation&, QWidget* window) {
+            auto* w = qobject_cast<frmSetupX*>(window);
+            (all ? w->cmdTxAll : w->cmdTx)->click();
+        };
+        for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+            SCOPED_TRACE(std::string(all ? "Transmit all, " : "Transmit, ") +
+                         ProgramEndName(end).toStdString());
+            const EndInsideAWrite run = EndTheProgramInsideTheWrite(
+                scenario, end, [&scenario](SimInstallation& installation, bool whole) {
+                    (whole ? scenario.check : scenario.checkAfterClose)(installation);
+                });
+            ASSERT_TRUE(run.asked) << "the end came after the write";
+            EXPECT_EQ(run.ended, 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
