@@ -122,7 +122,9 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
         SCOPED_TRACE(c.name);
         SimInstallation installation;
         TarvOnLineAtSlotOne(installation, 4);
+        installation.engine.controller(1)->setManual();
         ASSERT_NE(InstrumentAt(installation, 2, c.second), nullptr);
+        installation.engine.controller(2)->setManual();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation.prompts.answer(PromptAnswer::Yes);
         installation.engine.clearRequests();
@@ -173,7 +175,9 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
 TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     ASSERT_NE(window, nullptr);
@@ -205,7 +209,9 @@ TEST_F(PickAndCommand, ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
     constexpr int kTarvSetpointRegister = 0x3004;
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.engine.clearRequests();
     frmMainEvents* events = MainEvents(MainWindow());
@@ -283,7 +289,9 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
             PendingRequests = {};
             SimInstallation installation;
             ASSERT_NE(InstrumentAt(installation, 1, c.family), nullptr);
+            installation.engine.controller(1)->setManual();
             ASSERT_NE(InstrumentAt(installation, 2, c.family), nullptr);
+            installation.engine.controller(2)->setManual();
             SlotOneCurrentAndOnLine();
             MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
             if (c.family == Family::Pelm) {
@@ -362,7 +370,9 @@ TEST_F(PickAndCommand, ARequestAskedAfterAPickThatWaitsReachesTheControllerPicke
         PendingRequests = {};
         SimInstallation installation;
         ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+        installation.engine.controller(1)->setManual();
         ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+        installation.engine.controller(2)->setManual();
         SlotOneCurrentAndOnLine();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -413,7 +423,9 @@ TEST_F(PickAndCommand, ARequestAskedAfterAPickThatWaitsReachesTheControllerPicke
 TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherController) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    installation.engine.controller(2)->setManual();
     SlotOneCurrentAndOnLine();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -447,7 +459,9 @@ TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherCont
 TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    installation.engine.controller(2)->setManual();
     SlotOneCurrentAndOnLine();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -500,6 +514,7 @@ TEST_F(PickAndCommand, KeysPressedBeforeAPickAreDroppedWithOneMessage) {
         SimInstallation installation;
         TarvOnLineAtSlotOne(installation);
         ASSERT_NE(InstrumentAt(installation, 2, c.second), nullptr);
+        installation.engine.controller(2)->setManual();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
         auto* panel = qobject_cast<FamilyFrontWindow*>(FindForm(QStringLiteral("frmFrontTarv8")));
@@ -539,7 +554,9 @@ TEST_F(PickAndCommand, KeysPressedBeforeAPickAreDroppedWithOneMessage) {
 TEST_F(PickAndCommand, TheSameCommandForEachOfTwoControllersReachesBoth) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.answer(PromptAnswer::Yes);  // each command is confirmed
     installation.prompts.answer(PromptAnswer::Yes);
@@ -572,7 +589,9 @@ namespace {
 TEST_F(PickAndCommand, ACommandChosenAfterAPickBetweenPassesReachesTheControllerPicked) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     installation.engine.clearRequests();
@@ -596,7 +615,9 @@ TEST_F(PickAndCommand, ACommandChosenAfterAPickBetweenPassesReachesTheController
 TEST_F(PickAndCommand, ACommandChosenAfterAPickInsideARequestsWaitReachesTheControllerPicked) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     frmMainEvents* events = MainEvents(MainWindow());
@@ -641,7 +662,9 @@ TEST_F(PickAndCommand, ACommandChosenAfterAPickInsideARequestsWaitReachesTheCont
 TEST_F(PickAndCommand, CommandsCheckedBeforeAPickInsideARequestsWaitGoToNoController) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     ASSERT_NE(window, nullptr);
@@ -671,7 +694,9 @@ TEST_F(PickAndCommand, LogoFlagsClickedAfterAPickGoToNoControllerPickedSince) {
     constexpr int kSecondLogoFlag = 0x8013;
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     InstrumentTable[2].SwRevision = 4;
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     UserLogin = true;
@@ -713,6 +738,7 @@ QList<int> MenuCommandsTo(const SimInstallation& installation, int address) {
 // requests written so far forgotten. nullptr when the window did not show.
 frmComandiMultipli* FirstCommandCheckedOnATarv(SimInstallation& installation) {
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     if (window == nullptr) {
         return nullptr;
@@ -851,7 +877,9 @@ TEST_F(PickAndSpectrum, AReadTheOperatorAskedOfTheSpectrumIsToldWhenAPickDropsIt
             PendingRequests = {};
             SimInstallation installation;
             ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+            installation.engine.controller(1)->setManual();
             ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+            installation.engine.controller(2)->setManual();
             SlotOneCurrentAndOnLine();
             MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
             installation.prompts.defaultAnswer = PromptAnswer::Yes;
