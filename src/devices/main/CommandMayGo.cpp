@@ -85,7 +85,8 @@ bool MayGoNow(const AskedController& askedFor, const WordToJudge& judged) {
     if (judged.need == ModeNeeded::None) {
         return true;
     }
-    if (ReadCurrentStatusNow() && ModeTakes(judged.need)) {
+    const bool read = judged.readNow ? ReadCurrentStatusNow() : DeviceStatus.Read;
+    if (read && ModeTakes(judged.need)) {
         return true;
     }
     WriteLog(tag +

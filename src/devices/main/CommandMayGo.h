@@ -40,6 +40,10 @@ struct WordToJudge {
     ModeNeeded need;
     QString word;         // what the operator calls the word (for %1; empty: a text without it)
     int refusalText = 0;  // 0: the caller tells, or nothing is told
+    // Read now (the rule), or judged on the status the poll last read of this controller: a word
+    // already taken from its place in the order asked (a step switch) is written without a wait
+    // in between, in which work asked after it would overtake it.
+    bool readNow = true;
 };
 [[nodiscard]] bool MayGoNow(const AskedController& askedFor, const WordToJudge& judged);
 

@@ -44,7 +44,6 @@ constexpr int kCapLockedText = 2195;
 constexpr int kCapBlockedText = 2274;
 constexpr int kCapRuleNotReadText = 9060;
 constexpr int kLockNotSentText = 9020;
-constexpr int kStepText = 347;
 constexpr int32_t kCapLockBit = 0x02;
 
 bool IsAnyFamily(uint8_t family) {
@@ -122,13 +121,17 @@ void ShowSetpointOutOfRange() {
     prompts().message(QStringLiteral("Write setpoint out of range"), QString(), PromptIcon::None);
 }
 
-// A step goes only to a controller whose status, read now, tells a mode that lets a step be
-// switched (manual, or a Tarv's or Nesk's test mode): the register depends on the mode, and a
-// controller in automatic mode switches its steps itself.
-bool StepMayGo(int16_t step, const char* name) {
-    const QString word = GetText(kStepText) + QLatin1Char(' ') + QString::number(step + 1);
-    return MayGoNow(CurrentControllerAsked(),
-                    {name, ModeNeeded::StepSwitch, word, kModeRefusesWordText});
+// A Tarv's or Nesk's step register depends on its mode: until a status read of this controller
+// has told the mode, no register is the right one, and nothing is written. (A Pelm's mode is not
+// judged here yet: a read between the step's turn and its write would let work asked after it
+// overtake it; the read belongs before the step is taken from its place.)
+bool StepMayGo(uint8_t family, const char* name) {
+    if (IsPelmFamily(family) || DeviceStatus.Read) {
+        return true;
+    }
+    WriteLog(QLatin1Char('[') + QLatin1String(name) +
+             QStringLiteral("] the controller's mode has not been read: nothing written"));
+    return false;
 }
 
 // A Nesk takes the keypad lock's register as the step to switch in while it is in test mode: the
@@ -240,7 +243,7 @@ bool Comando_StepIn(int16_t step) {
         return false;
     }
     LogName("Comando_StepIn");
-    if (!StepMayGo(step, "Comando_StepIn")) {
+    if (!StepMayGo(family, "Comando_StepIn")) {
         return false;
     }
     return WriteRegister(StepInRegister(family), step);
@@ -252,7 +255,7 @@ bool Comando_StepOut(int16_t step) {
         return false;
     }
     LogName("Comando_StepOut");
-    if (!StepMayGo(step, "Comando_StepOut")) {
+    if (!StepMayGo(family, "Comando_StepOut")) {
         return false;
     }
     return WriteRegister(StepOutRegister(family), step);

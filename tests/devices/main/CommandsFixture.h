@@ -21,6 +21,7 @@
 #include "sim/SimEngine.h"
 #include "sim/SimTcpServer.h"
 #include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
 #include "state/GaugeSelection.h"
 #include "state/PelmSetpoint.h"
@@ -64,8 +65,11 @@ class CommandsFixture : public LoopFixture {
         pelm_ = AddController(kPelm, sim::Family::Pelm, 2);
         tarv_ = AddController(kTarv, sim::Family::Tarv, 10);
         nesk_ = AddController(kNesk, sim::Family::Nesk, 13);
-        // In manual mode, where its steps may be switched from the program.
+        // In manual mode, where its steps may be switched from the program, as its status read
+        // told.
         pelm_->setManual();
+        DeviceStatus.Read = true;
+        DeviceStatus.Manual = true;
         UseRealCommands();
     }
 
