@@ -14,11 +14,11 @@
 #include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
-#include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
 #include "core/DefaultPointer.h"
 #include "core/RequestDispatch.h"
 #include "core/WordTexts.h"
+#include "devices/main/CommandMayGo.h"
 #include "setup/pages/BankTest.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -37,6 +37,9 @@
 
 namespace pelm {
 namespace {
+
+constexpr int kStatusNotReadText = 103;
+constexpr int kStructuredSetupText = 101;  // the structured setup's menu item
 
 // The word being served: the requests it raises are asked with its controller and keep its place
 // in the order asked, so that a request posted after the word, and served before it by a
@@ -119,11 +122,12 @@ void SSetup() {
     if (family != 3 && family != 4) {
         return;
     }
-    // Offered in manual mode only: a word chosen before a status read that was refused is judged
-    // on a status this controller tells, not on the mode of a read before.
-    if (CurrentInstrument.Online && !CurrentStatusKnown()) {
-        WriteLog(QStringLiteral("[S Setup] the controller's status was not read"));
-        prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+    // Offered in manual mode only, and judged so as it is served, on a status of the controller it
+    // was asked for read now: neither the mode that offered the item nor a read before counts.
+    if (CurrentInstrument.Online &&
+        !MayGoNow(ServedWord.asked.value_or(CurrentControllerAsked()),
+                  {"S Setup", ModeNeeded::Manual, WordName(kStructuredSetupText),
+                   kModeRefusesWordText})) {
         return;
     }
     loopOps().ShowForm(QStringLiteral("frmSetupX"), FormShow::Free);
@@ -479,14 +483,16 @@ void GestioneToolbar() {
     RestoreDefaultPointer();
 }
 
-// Judged by the autoset state of the controller the page is for: on line, a status read of it
-// when none has answered since it became current; a controller whose state stays unknown gets
-// neither the question nor the page.
+// Judged by the autoset state of the controller the page is for, read now (on line): a controller
+// whose state cannot be read gets neither the question nor the page. The answer is judged again on
+// a state read after it, on the controller the question was asked for: while the box stood, the
+// operator may have picked another, or the controller left the autoset state.
 bool ConfermaModoSetup() {
     const bool judgedNow = CurrentInstrument.Online && IsPelmFamily(CurrentDeviceType());
-    if (judgedNow && !CurrentStatusKnown()) {
-        WriteLog(QStringLiteral("[ConfermaModoSetup] the controller's status was not read"));
-        prompts().message(GetText(103), GetText(104), PromptIcon::Warning);
+    const AskedController asked = CurrentControllerAsked();
+    const WordToJudge setup{"ConfermaModoSetup", ModeNeeded::StatusRead, QString(),
+                            kStatusNotReadText};
+    if (judgedNow && !MayGoNow(asked, setup)) {
         return false;
     }
     if (DeviceStatus.AutosetState != 2) {
@@ -494,6 +500,15 @@ bool ConfermaModoSetup() {
     }
     if (!loopOps().AskConfirm(GetText(361) + QLatin1Char('\n') + GetText(362), false)) {
         return false;
+    }
+    if (judgedNow) {
+        if (!MayGoNow(asked, setup)) {
+            return false;
+        }
+        // Out of the autoset state meanwhile: the page needs no setup mode any more.
+        if (DeviceStatus.AutosetState != 2) {
+            return true;
+        }
     }
     loopOps().SetupModeCommand();
     loopOps().Comando_Reboot();

@@ -53,11 +53,11 @@ TEST_F(CommandWordDispatch, EveryWordReachesItsAction) {
         {"Aut", {}, [] { return PendingRequests.AutoMode; }},
         {"Man", {}, [] { return PendingRequests.ManualMode; }},
         {"Wave", {}, [] { return PendingRequests.HarEvents; }},
-        {"B Setup", {"ShowSetup(B)"}, none},
-        {"A Setup", {"ShowSetup(A)"}, none},
-        {"F Setup", {"ShowSetup(F)"}, none},
-        {"AlarmProp", {"ShowAlarmProp(E)"}, none},
-        {"S Setup", {"ShowSetup(S)"}, none},
+        {"B Setup", {"LeggoDev_Status", "ShowSetup(B)"}, none},
+        {"A Setup", {"LeggoDev_Status", "ShowSetup(A)"}, none},
+        {"F Setup", {"LeggoDev_Status", "ShowSetup(F)"}, none},
+        {"AlarmProp", {"LeggoDev_Status", "ShowAlarmProp(E)"}, none},
+        {"S Setup", {"LeggoDev_Status", "ShowSetup(S)"}, none},
         {"Save", {}, [] { return SetupJobs.SaveFile; }},
         {"Load", {}, [] { return !SetupJobs.LoadFile && ParFilePath.isEmpty(); }},
         {"Print", {}, [] { return SetupJobs.PrintAll; }},
@@ -193,20 +193,30 @@ TEST_F(CommandWordDispatch, PageGuardAsksFirstThenNeedsOnLineAndNoPendingJob) {
         QStringList alarmProp;  // operations of "AlarmProp"
     };
     const QString ask = QStringLiteral("AskConfirm(plain=false)");
+    // On line the autoset state is read as the word is served, and read again after the
+    // question is answered (the controller may have left the state while the box stood).
+    const QString read = QStringLiteral("LeggoDev_Status");
     const std::vector<Case> cases{
-        {"on line", true, 0, false, false, false, {"ShowSetup(B)"}, {"ShowAlarmProp(E)"}},
+        {"on line",
+         true,
+         0,
+         false,
+         false,
+         false,
+         {read, "ShowSetup(B)"},
+         {read, "ShowAlarmProp(E)"}},
         {"off line", false, 0, false, false, false, {}, {}},
-        {"page read pending", true, 0, false, true, false, {}, {"ShowAlarmProp(E)"}},
-        {"alarm read pending", true, 0, false, false, true, {"ShowSetup(B)"}, {}},
-        {"autoset, No", true, 2, false, false, false, {ask}, {ask}},
+        {"page read pending", true, 0, false, true, false, {read}, {read, "ShowAlarmProp(E)"}},
+        {"alarm read pending", true, 0, false, false, true, {read, "ShowSetup(B)"}, {read}},
+        {"autoset, No", true, 2, false, false, false, {read, ask}, {read, ask}},
         {"autoset, Yes",
          true,
          2,
          true,
          false,
          false,
-         {ask, "SetupModeCommand", "Comando_Reboot", "ShowSetup(B)"},
-         {ask, "SetupModeCommand", "Comando_Reboot", "ShowAlarmProp(E)"}},
+         {read, ask, read, "SetupModeCommand", "Comando_Reboot", "ShowSetup(B)"},
+         {read, ask, read, "SetupModeCommand", "Comando_Reboot", "ShowAlarmProp(E)"}},
         {"autoset, Yes, off line",
          false,
          2,
@@ -221,8 +231,8 @@ TEST_F(CommandWordDispatch, PageGuardAsksFirstThenNeedsOnLineAndNoPendingJob) {
          true,
          true,
          true,
-         {ask, "SetupModeCommand", "Comando_Reboot"},
-         {ask, "SetupModeCommand", "Comando_Reboot"}},
+         {read, ask, read, "SetupModeCommand", "Comando_Reboot"},
+         {read, ask, read, "SetupModeCommand", "Comando_Reboot"}},
     };
     for (const Case& c : cases) {
         rec_.ops.AskConfirm = [this, yes = c.yes](const QString&, bool plain) {

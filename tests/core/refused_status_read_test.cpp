@@ -42,8 +42,8 @@ QString AlarmShown(Family family) {
     return MainWindow().lblError()->caption();
 }
 
-// Slot 2 picked, in manual mode with alarm 1 active; then its alarm words are refused, then its
-// status byte too.
+// Slot 2 picked, in manual mode with alarm 1 active; then its alarm words are refused (the alarm
+// shown as unknown), then its status byte too.
 TEST(RefusedStatusRead, NoModeUnitOrAlarmOfAnEarlierReadStandsInAnyFamily) {
     struct Case {
         const char* name;
@@ -77,7 +77,10 @@ TEST(RefusedStatusRead, NoModeUnitOrAlarmOfAnEarlierReadStandsInAnyFamily) {
         EXPECT_TRUE(DeviceStatus.AlarmActive);
         EXPECT_FALSE(DeviceStatus.AlarmBits.endsWith(QLatin1Char('1')))
             << DeviceStatus.AlarmBits.toStdString();
-        EXPECT_EQ(AlarmShown(c.family), QString()) << "an alarm of a read before is shown";
+        // Still flagged by the status: an alarm, which one unknown, is shown; not the one named
+        // by the read before, and not none.
+        EXPECT_EQ(AlarmShown(c.family).section(QLatin1Char(' '), 1), QStringLiteral("---"))
+            << "an alarm of a read before, or none, is shown for an alarm flagged";
 
         in.second->addFault(Fault::exception(2).onFunction(7));
         in.RunFor(12000);

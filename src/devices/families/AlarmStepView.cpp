@@ -63,9 +63,15 @@ void showAlarms(uint8_t family, uint8_t& cursor) {
         return;
     }
     const FamilyData& d = FamilyRecord(family);
-    // The status byte flags an alarm, but no read of the alarm words names one (refused, or
-    // naming none): nothing of an alarm shown before stands for it.
     if (std::none_of(d.Alarms.begin(), d.Alarms.end(), [](bool on) { return on; })) {
+        // The status byte flags an alarm the alarm words cannot name (their read refused, or
+        // another request's): an alarm is shown, which one unknown, never none.
+        if (DeviceStatus.AlarmBits.isEmpty()) {
+            MostraErrore(GetText(kAlarmHeadText) + QLatin1Char(' ') + kNoFigure);
+            w.ImageErr()->setVisible(TickFlags.Blink500ms);
+            return;
+        }
+        // Read, the alarm words name none: nothing of an alarm shown before stands for it.
         MostraErrore(QString());
         return;
     }

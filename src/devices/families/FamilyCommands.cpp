@@ -9,6 +9,7 @@
 #include "base/Pause.h"
 #include "base/Prompts.h"
 #include "devices/families/FamilyLink.h"
+#include "devices/main/CommandMayGo.h"
 #include "link/UsbProtocol.h"
 #include "state/AccessFlags.h"
 #include "state/CurrentDevice.h"
@@ -105,7 +106,12 @@ void Comando_Menu(uint8_t command, bool ask) {
                                  (name.isEmpty() ? QString() : name + QStringLiteral(" - ")) +
                                  GetText(CommandTextId(family == kTarvFamily, command)) +
                                  QLatin1Char('?');
+        const AskedController asked = CurrentControllerAsked();
         if (!prompts().question(question, QCoreApplication::applicationName())) {
+            return;
+        }
+        // The answer goes to the controller the question named, not one picked meanwhile.
+        if (!MayGoNow(asked, {"Comando_Menu", ModeNeeded::None, QString(), 0})) {
             return;
         }
     }

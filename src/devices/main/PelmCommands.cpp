@@ -14,8 +14,8 @@
 #include "base/NumberText.h"
 #include "base/Pause.h"
 #include "base/Prompts.h"
-#include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
+#include "devices/main/CommandMayGo.h"
 #include "devices/main/ResetWords.h"
 #include "link/LivePass.h"
 #include "link/ReadInStep.h"
@@ -44,7 +44,6 @@ constexpr int kCapLockedText = 2195;
 constexpr int kCapBlockedText = 2274;
 constexpr int kCapRuleNotReadText = 9060;
 constexpr int kLockNotSentText = 9020;
-constexpr int kErrorTitleText = 104;
 constexpr int32_t kCapLockBit = 0x02;
 
 bool IsAnyFamily(uint8_t family) {
@@ -123,8 +122,10 @@ void ShowSetpointOutOfRange() {
 }
 
 // A Tarv's or Nesk's step register depends on its mode: until a status read of this controller
-// has told the mode, no register is the right one, and nothing is written.
-bool StepRegisterKnown(uint8_t family, const char* name) {
+// has told the mode, no register is the right one, and nothing is written. (A Pelm's mode is not
+// judged here yet: a read between the step's turn and its write would let work asked after it
+// overtake it; the read belongs before the step is taken from its place.)
+bool StepMayGo(uint8_t family, const char* name) {
     if (IsPelmFamily(family) || DeviceStatus.Read) {
         return true;
     }
@@ -133,19 +134,12 @@ bool StepRegisterKnown(uint8_t family, const char* name) {
     return false;
 }
 
-// A Nesk takes the keypad lock's register as the step to switch in while it is in test mode:
-// the lock and unlock go only to a Nesk whose status, read of it, tells another mode. A Pelm has
-// no test mode.
-bool KeypadLockRegisterKnown(uint8_t family) {
-    if (IsPelmFamily(family)) {
-        return true;
-    }
-    if (CurrentStatusKnown() && !DeviceStatus.Test) {
-        return true;
-    }
-    WriteLog(QStringLiteral("[Comando_Lock] test mode, or the mode not read: nothing written"));
-    prompts().message(GetText(kLockNotSentText), GetText(kErrorTitleText), PromptIcon::Warning);
-    return false;
+// A Nesk takes the keypad lock's register as the step to switch in while it is in test mode: the
+// lock and unlock go only to a Nesk whose status, read now, tells another mode. A Pelm has no
+// test mode: only its being the controller asked for is judged.
+bool KeypadLockMayGo(uint8_t family, const AskedController& asked) {
+    const ModeNeeded need = IsPelmFamily(family) ? ModeNeeded::None : ModeNeeded::NotTest;
+    return MayGoNow(asked, {"Comando_Lock", need, QString(), kLockNotSentText});
 }
 
 // The step registers of a family: a Pelm has no test mode, so a test flag that a Tarv or
@@ -249,7 +243,7 @@ bool Comando_StepIn(int16_t step) {
         return false;
     }
     LogName("Comando_StepIn");
-    if (!StepRegisterKnown(family, "Comando_StepIn")) {
+    if (!StepMayGo(family, "Comando_StepIn")) {
         return false;
     }
     return WriteRegister(StepInRegister(family), step);
@@ -261,7 +255,7 @@ bool Comando_StepOut(int16_t step) {
         return false;
     }
     LogName("Comando_StepOut");
-    if (!StepRegisterKnown(family, "Comando_StepOut")) {
+    if (!StepMayGo(family, "Comando_StepOut")) {
         return false;
     }
     return WriteRegister(StepOutRegister(family), step);
@@ -273,10 +267,16 @@ void Comando_Lock(bool lock) {
         return;
     }
     LogName("Comando_Lock");
-    if (!KeypadLockRegisterKnown(family)) {
+    // Judged before the question (no question for a lock that could not go), and again on its
+    // answer: while the box stood, the controller may have been left or changed its mode.
+    const AskedController asked = CurrentControllerAsked();
+    if (!KeypadLockMayGo(family, asked)) {
         return;
     }
     if (!loopOps().AskConfirm(GetText(lock ? 2159 : 2160), false)) {
+        return;
+    }
+    if (!KeypadLockMayGo(family, asked)) {
         return;
     }
     (void)WriteRegister(PelmRegister::KeypadLock, lock ? 1 : 0);
@@ -370,8 +370,13 @@ void Comando_Reset(const QString& word) {
         return;
     }
     LogName("Comando_Reset");
+    const AskedController asked = CurrentControllerAsked();
     const QString question = GetText(2) + QStringLiteral(" - ") + GetText(reset->textId);
     if (!loopOps().AskConfirm(question, false)) {
+        return;
+    }
+    // The answer goes to the controller the question was asked for, not one picked meanwhile.
+    if (!MayGoNow(asked, {"Comando_Reset", ModeNeeded::None, QString(), 0})) {
         return;
     }
     RaiseResetFollowUp(*reset);

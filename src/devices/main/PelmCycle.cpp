@@ -27,6 +27,8 @@
 #include "state/QueryOk.h"
 #include "state/TickFlags.h"
 #include "texts/Texts.h"
+#include "ui/main/AccessTables.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/Picture.h"
@@ -129,9 +131,16 @@ void showStatus(frmMain& w, bool changed) {
 }
 
 // The alarm display from DeviceStatus (the icon and the status-bar text blink with Blink500ms).
+// An alarm the status flags while the alarm word is unknown (its read refused, or another
+// request's) is shown as an alarm, which one unknown: never as none.
 void showAlarm() {
     const int alarm = firstAlarm();
     frmMain& w = MainWindow();
+    if (alarm == 0 && DeviceStatus.AlarmActive && DeviceStatus.AlarmBits.isEmpty()) {
+        MostraErrore(0, GetText(kAlarmWordText) + QLatin1Char(' ') + kNoFigure);
+        w.ImageErr()->setVisible(TickFlags.Blink500ms);
+        return;
+    }
     if (alarm == 0) {
         // The status byte still flags an alarm, but the controller names none any more.
         clearAlarm();
@@ -251,6 +260,12 @@ void MostraModo(bool force) {
     QAction* automaticItem = w.menuItem(QStringLiteral("mnuModeAut"));
     QAction* manualButton = w.toolbarButton(QStringLiteral("Man"));
     QAction* automaticButton = w.toolbarButton(QStringLiteral("Aut"));
+    // The items a mode offers (a Tarv's or Nesk's structured setup, in manual mode only) follow the
+    // mode read, as it changes, not at the next slow tick.
+    if (const uint8_t family = CurrentDeviceType(); family == 3 || family == 4) {
+        AbilitaMenu();
+        MostraMenuComandi();
+    }
     manualItem->setChecked(mode == ManualMode);
     automaticItem->setChecked(mode == AutomaticMode);
     manualButton->setChecked(mode == ManualMode);

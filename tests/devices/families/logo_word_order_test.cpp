@@ -66,6 +66,7 @@ TEST_P(LogoWordOrder, WrittenInTheOrderClicked) {
     const Case& c = GetParam();
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     // The poll has read the Tarv's mode: its step register is known.
     DeviceStatus.Read = true;
     installation.prompts.defaultAnswer = PromptAnswer::Yes;

@@ -123,7 +123,9 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
         SCOPED_TRACE(c.name);
         SimInstallation installation;
         TarvOnLineAtSlotOne(installation, 4);
+        installation.engine.controller(1)->setManual();
         ASSERT_NE(InstrumentAt(installation, 2, c.second), nullptr);
+        installation.engine.controller(2)->setManual();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation.prompts.answer(PromptAnswer::Yes);
         installation.engine.clearRequests();
@@ -178,7 +180,9 @@ TEST_F(PickAndCommand, ACommandGoesToTheControllerCurrentWhenItWasChosen) {
 TEST_F(PickAndCommand, CommandsCheckedForOneFamilyGoToNoControllerPickedSince) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     ASSERT_NE(window, nullptr);
@@ -210,7 +214,9 @@ TEST_F(PickAndCommand, ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
     constexpr int kTarvSetpointRegister = 0x3004;
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.engine.clearRequests();
     frmMainEvents* events = MainEvents(MainWindow());
@@ -289,7 +295,9 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
             PendingRequests = {};
             SimInstallation installation;
             ASSERT_NE(InstrumentAt(installation, 1, c.family), nullptr);
+            installation.engine.controller(1)->setManual();
             ASSERT_NE(InstrumentAt(installation, 2, c.family), nullptr);
+            installation.engine.controller(2)->setManual();
             SlotOneCurrentAndOnLine();
             MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
             if (c.family == Family::Pelm) {
@@ -375,7 +383,9 @@ TEST_F(PickAndCommand, ARequestAskedAfterAPickThatWaitsReachesTheControllerPicke
         PendingRequests = {};
         SimInstallation installation;
         ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+        installation.engine.controller(1)->setManual();
         ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+        installation.engine.controller(2)->setManual();
         SlotOneCurrentAndOnLine();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -426,7 +436,9 @@ TEST_F(PickAndCommand, ARequestAskedAfterAPickThatWaitsReachesTheControllerPicke
 TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherController) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    installation.engine.controller(2)->setManual();
     SlotOneCurrentAndOnLine();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -460,7 +472,9 @@ TEST_F(PickAndCommand, AKeypadLockAskedBeforeAPickInTheSamePassGoesToNoOtherCont
 TEST_F(PickAndCommand, WorkDroppedByOnePickIsToldOnceAcrossAReconnection) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+    installation.engine.controller(2)->setManual();
     SlotOneCurrentAndOnLine();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -513,6 +527,7 @@ TEST_F(PickAndCommand, KeysPressedBeforeAPickAreDroppedWithOneMessage) {
         SimInstallation installation;
         TarvOnLineAtSlotOne(installation);
         ASSERT_NE(InstrumentAt(installation, 2, c.second), nullptr);
+        installation.engine.controller(2)->setManual();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         ShowForm(QStringLiteral("frmFrontTarv8"), FormShow::Free);
         auto* panel = qobject_cast<FamilyFrontWindow*>(FindForm(QStringLiteral("frmFrontTarv8")));
@@ -552,7 +567,9 @@ TEST_F(PickAndCommand, KeysPressedBeforeAPickAreDroppedWithOneMessage) {
 TEST_F(PickAndCommand, TheSameCommandForEachOfTwoControllersReachesBoth) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.answer(PromptAnswer::Yes);  // each command is confirmed
     installation.prompts.answer(PromptAnswer::Yes);
@@ -585,7 +602,9 @@ namespace {
 TEST_F(PickAndCommand, ACommandChosenAfterAPickBetweenPassesReachesTheControllerPicked) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     installation.engine.clearRequests();
@@ -609,7 +628,9 @@ TEST_F(PickAndCommand, ACommandChosenAfterAPickBetweenPassesReachesTheController
 TEST_F(PickAndCommand, ACommandChosenAfterAPickInsideARequestsWaitReachesTheControllerPicked) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     frmMainEvents* events = MainEvents(MainWindow());
@@ -654,7 +675,9 @@ TEST_F(PickAndCommand, ACommandChosenAfterAPickInsideARequestsWaitReachesTheCont
 TEST_F(PickAndCommand, CommandsCheckedBeforeAPickInsideARequestsWaitGoToNoController) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Nesk), nullptr);
+    installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     ASSERT_NE(window, nullptr);
@@ -684,7 +707,9 @@ TEST_F(PickAndCommand, LogoFlagsClickedAfterAPickGoToNoControllerPickedSince) {
     constexpr int kSecondLogoFlag = 0x8013;
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
+    installation.engine.controller(2)->setManual();
     InstrumentTable[2].SwRevision = 4;
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     UserLogin = true;
@@ -726,6 +751,7 @@ QList<int> MenuCommandsTo(const SimInstallation& installation, int address) {
 // requests written so far forgotten. nullptr when the window did not show.
 frmComandiMultipli* FirstCommandCheckedOnATarv(SimInstallation& installation) {
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     if (window == nullptr) {
         return nullptr;
@@ -864,7 +890,9 @@ TEST_F(PickAndSpectrum, AReadTheOperatorAskedOfTheSpectrumIsToldWhenAPickDropsIt
             PendingRequests = {};
             SimInstallation installation;
             ASSERT_NE(InstrumentAt(installation, 1, Family::Pelm), nullptr);
+            installation.engine.controller(1)->setManual();
             ASSERT_NE(InstrumentAt(installation, 2, Family::Pelm), nullptr);
+            installation.engine.controller(2)->setManual();
             SlotOneCurrentAndOnLine();
             MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
             installation.prompts.defaultAnswer = PromptAnswer::Yes;

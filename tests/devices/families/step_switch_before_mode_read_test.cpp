@@ -49,6 +49,7 @@ TEST_F(StepSwitchBeforeModeRead, AStepSwitchedForAControllerJustPickedWaitsForIt
         SimInstallation installation;
         TarvOnLineAtSlotOne(installation);
         ASSERT_NE(InstrumentAt(installation, 2, c.family), nullptr);
+        installation.engine.controller(2)->setManual();
         MainWindow().InstList()->clear();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation.engine.clearRequests();

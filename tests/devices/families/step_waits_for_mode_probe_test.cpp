@@ -112,6 +112,8 @@ TEST_F(StepWaitsForModeProbe, AStepWaitingForAModeTheControllerTellsIsWrittenWit
     SimInstallation installation;
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Tarv), nullptr);
+    // In manual mode, where a step is switched from the program.
+    installation.engine.controller(1)->setManual();
     SlotOneCurrentAndOnLine();
     static_cast<void>(MainWindow());
     DeviceStatus.Read = false;

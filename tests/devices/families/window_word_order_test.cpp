@@ -31,6 +31,7 @@ class WindowWordOrder : public ::testing::Test {
 TEST_F(WindowWordOrder, ExecuteClickedAfterAStepSwitchIsWrittenAfterIt) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     auto* window = qobject_cast<frmComandiMultipli*>(ShownForm("frmComandiMultipli"));
     ASSERT_NE(window, nullptr);

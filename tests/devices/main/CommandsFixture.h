@@ -14,12 +14,14 @@
 
 #include "core/LoopFixture.h"
 #include "devices/main/PelmCommands.h"
+#include "devices/main/PelmCycle.h"
 #include "devices/main/frmFrontOrvo.h"
 #include "link/ModBusQuery.h"
 #include "link/TcpLink.h"
 #include "sim/SimEngine.h"
 #include "sim/SimTcpServer.h"
 #include "state/CustomSettings.h"
+#include "state/DeviceStatus.h"
 #include "state/FamilyData.h"
 #include "state/GaugeSelection.h"
 #include "state/PelmSetpoint.h"
@@ -63,6 +65,11 @@ class CommandsFixture : public LoopFixture {
         pelm_ = AddController(kPelm, sim::Family::Pelm, 2);
         tarv_ = AddController(kTarv, sim::Family::Tarv, 10);
         nesk_ = AddController(kNesk, sim::Family::Nesk, 13);
+        // In manual mode, where its steps may be switched from the program, as its status read
+        // told.
+        pelm_->setManual();
+        DeviceStatus.Read = true;
+        DeviceStatus.Manual = true;
         UseRealCommands();
     }
 
@@ -113,6 +120,8 @@ class CommandsFixture : public LoopFixture {
         o.Comando_Recalc = &pelm::Comando_Recalc;
         o.Comando_Reset = &pelm::Comando_Reset;
         o.ScrivoDev_SetCosfi = &pelm::ScrivoDev_SetCosfi;
+        // A command judged by the Pelm's mode reads its status as it goes out.
+        o.LeggoDev_Status = &pelm::LeggoDev_Status;
     }
 
     // The writes (function 6) that reached the simulator since the last clear, as

@@ -113,7 +113,9 @@ TEST_F(CommandFamilies, StepCommandsUseTheRegistersOfTheFamilyAndMode) {
         SCOPED_TRACE(c.name);
         UseInstrument(c.family, c.model, true, c.slot);
         DeviceStatus.Test = c.test;
-        DeviceStatus.Read = true;  // as its status read told
+        // As its status read told: a step goes in manual mode, or in a Tarv's or Nesk's test mode.
+        DeviceStatus.Manual = !c.test || c.family == 1;
+        DeviceStatus.Read = true;
         ClearRecords();
         EXPECT_EQ(Comando_StepIn(2), !c.writes.isEmpty());
         EXPECT_EQ(Comando_StepOut(2), !c.writes.isEmpty());

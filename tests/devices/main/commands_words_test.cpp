@@ -148,6 +148,9 @@ TEST_F(CommandWords, EachCommandReachesTheControllerAsItsWrite) {
         ClearRecords();
         PendingRequests = {};
         CurrentInstrument.Online = true;
+        // Each case from manual mode (a case before may have put it in automatic mode), where a
+        // step may be switched.
+        pelm_->setManual();
         if (c.answer) {
             prompts_.answer(*c.answer);
         }

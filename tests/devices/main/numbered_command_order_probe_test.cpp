@@ -35,6 +35,7 @@ class NumberedCommandOrder : public ::testing::Test {
 TEST_F(NumberedCommandOrder, AStepSwitchedBeforeAMenuCommandIsWrittenFirst) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     frmMainEvents* events = MainEvents(MainWindow());
     ASSERT_NE(events, nullptr);

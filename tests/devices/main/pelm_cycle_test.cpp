@@ -244,7 +244,7 @@ TEST_F(PelmCycle, AlarmDisplayClearsWithTheFlagAndWithAnEmptyAlarmWord) {
 }
 
 // A failed alarm-word read names no alarm: the alarm the read before found is not shown as the
-// controller's alarm now.
+// controller's alarm now. The status still flags one: an alarm is shown, which one unknown.
 TEST_F(PelmCycle, AFailedAlarmWordReadNamesNoAlarmOfTheReadBefore) {
     alarm(0x0004);
     ASSERT_TRUE(text(QStringLiteral("lblError")).contains(QStringLiteral("A03")));
@@ -252,7 +252,9 @@ TEST_F(PelmCycle, AFailedAlarmWordReadNamesNoAlarmOfTheReadBefore) {
     alarm(0x0001);
     EXPECT_EQ(DeviceStatus.AlarmWord, 0);
     EXPECT_EQ(DeviceStatus.AlarmBits, QString());
-    EXPECT_EQ(text(QStringLiteral("lblError")), QString());
+    EXPECT_FALSE(text(QStringLiteral("lblError")).contains(QStringLiteral("A0")));
+    EXPECT_TRUE(text(QStringLiteral("lblError")).endsWith(QStringLiteral(" ---")));
+    EXPECT_FALSE(window().pnlError()->isHidden());
 }
 
 TEST_F(PelmCycle, OnePassAsksExactlyWhatItNeeds) {

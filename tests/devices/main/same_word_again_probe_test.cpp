@@ -114,6 +114,7 @@ class SameNumberedCommandAgain : public ::testing::Test {
 TEST_F(SameNumberedCommandAgain, ChosenAgainAfterAStepItIsSentAgainAfterIt) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     frmMainEvents* events = MainEvents(MainWindow());
     ASSERT_NE(events, nullptr);
@@ -137,6 +138,7 @@ TEST_F(SameNumberedCommandAgain, ChosenAgainAfterAStepItIsSentAgainAfterIt) {
 TEST_F(SameNumberedCommandAgain, ChosenTwiceInARowItIsSentOnce) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     frmMainEvents* events = MainEvents(MainWindow());
     ASSERT_NE(events, nullptr);
@@ -158,6 +160,7 @@ TEST_F(SameNumberedCommandAgain, ChosenTwiceInARowItIsSentOnce) {
 TEST_F(SameNumberedCommandAgain, ChosenTwiceWithATimerPollBetweenItIsSentOnce) {
     SimInstallation installation;
     TarvOnLineAtSlotOne(installation, 4);
+    installation.engine.controller(1)->setManual();
     installation.prompts.defaultAnswer = PromptAnswer::Yes;
     frmMainEvents* events = MainEvents(MainWindow());
     ASSERT_NE(events, nullptr);

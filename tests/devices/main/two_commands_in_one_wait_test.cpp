@@ -77,6 +77,7 @@ TEST_F(TwoCommandsInOneWait, BothReachTheControllerInTheOrderGiven) {
         SCOPED_TRACE(c.name);
         SimInstallation installation;
         ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        installation.engine.controller(1)->setManual();
         SlotOneCurrentAndOnLine();
         static_cast<void>(MainWindow());
         installation.prompts.defaultAnswer = PromptAnswer::Yes;
@@ -133,7 +134,9 @@ TEST_F(TwoCommandsInOneWait, LockThenUnlockAcrossAPickEachGoesToItsController) {
         SCOPED_TRACE(c.name);
         SimInstallation installation;
         ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        installation.engine.controller(1)->setManual();
         ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+        installation.engine.controller(2)->setManual();
         SlotOneCurrentAndOnLine();
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation.prompts.defaultAnswer = PromptAnswer::Yes;

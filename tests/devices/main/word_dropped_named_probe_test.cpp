@@ -35,7 +35,9 @@ class WordDroppedNamed : public ::testing::Test {
 TEST_F(WordDroppedNamed, ALockDroppedAfterAPickIsToldByName) {
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+    installation.engine.controller(2)->setManual();
     SlotOneCurrentAndOnLine();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;

@@ -44,7 +44,9 @@ TEST_P(WordsDroppedNamed, OneBoxNamesEachWord) {
     const Case& c = GetParam();
     SimInstallation installation;
     ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+    installation.engine.controller(1)->setManual();
     ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+    installation.engine.controller(2)->setManual();
     SlotOneCurrentAndOnLine();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
     installation.prompts.defaultAnswer = PromptAnswer::Yes;

@@ -330,6 +330,7 @@ TEST_F(BankTestOfOneController, AModeRequestedForTheControllerPickedDuringATestW
 
 TEST_F(BankTestOfOneController, AStepSwitchedForTheControllerPickedDuringATestWaitsForThePick) {
     loopOps().Comando_StepIn = &pelm::Comando_StepIn;
+    second_->setStatus(0x01);  // in manual mode, where its steps are switched from the program
     ExpectWaitingForThePick([] { PostStepSwitch(true, 3); },
                             QStringLiteral("2.6.%1.2").arg(PelmRegister::StepIn));
 }

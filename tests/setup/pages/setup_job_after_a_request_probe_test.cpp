@@ -39,6 +39,7 @@ TEST(SetupJobAfterARequest, AStepSwitchedBeforeATransmitIsWrittenFirst) {
     AdvancedLogin = true;
     pelms.installation.prompts.defaultAnswer = PromptAnswer::Yes;
     pelms.installation.engine.controller(1)->setRegister(0x1900, 44);
+    pelms.installation.engine.controller(1)->setManual();
     pelms.Word("C Setup");
     frmCustom* window = FindCustomForm();
     ASSERT_TRUE(window != nullptr && window->ValuesRead());

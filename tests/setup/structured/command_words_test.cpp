@@ -66,6 +66,8 @@ TEST_F(StructuredCommandsTest, SSetupOpensTheWindowWithTheInstrumentsStructure) 
 // the operator's edits; with another controller in use the structure is read again only after
 // question 102.
 TEST_F(StructuredCommandsTest, SSetupAgainKeepsTheEditsOrAsksFirst) {
+    // On line the item is judged by the mode read as it is served: manual.
+    device->setManual();
     static_cast<void>(MainWindow());
     post("Online");
     ASSERT_TRUE(CurrentInstrument.Online);
@@ -84,7 +86,7 @@ TEST_F(StructuredCommandsTest, SSetupAgainKeepsTheEditsOrAsksFirst) {
     EXPECT_TRUE(ParamTree.MenuChanged[2]);
     EXPECT_EQ(frmSetupX::instance(), window);
 
-    sim.add(2, sim::Family::Tarv, 10);
+    sim.add(2, sim::Family::Tarv, 10)->setManual();
     InstrumentTable[2] = InstrumentTable[1];
     CurrentInstrument.Slot = 2;
     sim.prompts.answer(PromptAnswer::No);

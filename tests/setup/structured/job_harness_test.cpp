@@ -30,10 +30,11 @@ namespace {
 
 constexpr int kOperatorsVoltage = 333;  // 2.0.8, rated voltage: 400 by default
 
-// A Tarv 8 at slot 1, current and on line, with the user logged in; writes of menus nobody read
+// A Tarv 8 at slot 1, in manual mode, current and on line, with the user logged in; writes of menus nobody read
 // are confirmed.
 sim::SimController* tarvOnLine(SimInstallation& installation) {
     sim::SimController* device = installation.add(1, sim::Family::Tarv, 10);
+    device->setManual();  // the structured setup opens in manual mode only
     InstrumentRecord& r = InstrumentTable[1];
     r.DeviceType = 3;
     r.ModelCode = 10;
@@ -180,6 +181,7 @@ TEST_F(SetupWindowJobs, TransfersClickedAfterAPickGoToNoControllerPickedSince) {
         device = tarvOnLine(installation);
         sim::SimController* picked = InstrumentAt(installation, 2, sim::Family::Tarv, 10);
         ASSERT_NE(picked, nullptr);
+        picked->setManual();
         InstrumentTable[2].ParRevision = 1;
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         frmSetupX* window = openedByTheCommandWord();

@@ -36,6 +36,9 @@ class SetupWindowAcrossAPick : public ::testing::Test {
         in.first->parameters().set(15, 0, 3, 22);
         in.second->parameters().set(15, 0, 2, 33);
         in.second->parameters().set(15, 0, 3, 44);
+        // In manual mode, where the structured setup opens.
+        in.first->setManual();
+        in.second->setManual();
     }
 
     ~SetupWindowAcrossAPick() override {

@@ -94,6 +94,7 @@ TEST_P(TransferWordOrder, WrittenInTheOrderClicked) {
     const Case& c = GetParam();
     SimInstallation installation;
     sim::SimController* device = installation.add(1, sim::Family::Tarv, 10);
+    device->setManual();  // the structured setup opens, and a step is switched, in manual mode
     InstrumentRecord& r = InstrumentTable[1];
     r.DeviceType = 3;
     r.ModelCode = 10;
