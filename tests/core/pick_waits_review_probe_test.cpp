@@ -1,0 +1,167 @@
+// Reviewer's probes: a pick in the instrument list that waits, what the status bar tells of it,
+// the words chosen meanwhile, and taking the pick back.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTest>
+
+#include "base/WindowRequests.h"
+#include "core/MainLoop.h"
+#include "devices/main/PelmCommands.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+#include "support/JobHarness.h"
+#include "texts/Texts.h"
+#include "ui/main/Label.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace {
+
+constexpr int kPickWaitsText = 9031;
+
+QString Told(int why, const QString& picked) {
+    return GetText(kPickWaitsText).split(QLatin1Char('|')).value(why).arg(picked);
+}
+
+// What the status bar tells of a pick that waits: empty while it is hidden.
+QString PickWaitsShown() {
+    const Label* panel = MainWindow().lblPickWaits();
+    return panel->isVisibleTo(&MainWindow()) ? panel->text() : QString();
+}
+
+QStringList Messages(const SimInstallation& installation) {
+    QStringList out;
+    for (const RecordingPrompts::Shown& s : installation.prompts.shown) {
+        if (s.kind == RecordingPrompts::Kind::Message) {
+            out << s.text;
+        }
+    }
+    return out;
+}
+
+// The operator's writes (mode, steps, keypad, front key) that reached the controller at the
+// address.
+QStringList WritesTo(const SimInstallation& installation, int address) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        const bool command = r.reg >= PelmRegister::Mode && r.reg <= PelmRegister::FrontKey;
+        if (r.address == address && (r.function == 6 || r.function == 16) && command) {
+            out << r.trace();
+        }
+    }
+    return out;
+}
+
+// The operator opens the list and clicks the row of the slot, as the mouse does it: the row
+// already shown is chosen as well as another one.
+void ChooseInTheList(int slot) {
+    QComboBox* list = MainWindow().InstList();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    const QRect row = view->visualRect(list->model()->index(slot - 1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+    list->hidePopup();
+}
+
+class PickWaitsReview : public ::testing::Test {
+  protected:
+    ~PickWaitsReview() override {
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+
+    // Two controllers of the family given at slots 1 and 2, slot 1 current and on line.
+    void TwoInTheList(sim::Family family) {
+        if (family == sim::Family::Pelm) {
+            ASSERT_NE(InstrumentAt(installation_, 1, family, 2), nullptr);
+            SlotOneCurrentAndOnLine();
+        } else {
+            TarvOnLineAtSlotOne(installation_, 4);
+        }
+        ASSERT_NE(family == sim::Family::Pelm ? InstrumentAt(installation_, 2, family, 2)
+                                              : InstrumentAt(installation_, 2, family),
+                  nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation_.prompts.defaultAnswer = PromptAnswer::Yes;
+        events_ = MainEvents(MainWindow());
+        ASSERT_NE(events_, nullptr);
+        PassServingRequests();
+        installation_.engine.clearRequests();
+        installation_.prompts.shown.clear();
+    }
+
+    SimInstallation installation_;
+    frmMainEvents* events_ = nullptr;
+};
+
+// Holds. Two Pelms: slot 2 picked inside a pass's wait, then Lock chosen from the menu. The status
+// bar names BANK 2 while the pick waits; once the pass is over BANK 2 is current, the Lock reaches
+// it (not slot 1), the status bar is empty and no box is shown.
+TEST_F(PickWaitsReview, ALockChosenWhileAPickWaitsReachesThePickedPelmAndTheWordGoes) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    QString shownInside;
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        MainWindow().menuItem(QStringLiteral("mnuLock"))->trigger();
+        shownInside = PickWaitsShown();
+    });
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(shownInside, Told(0, QStringLiteral("BANK 2")));
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
+    EXPECT_EQ(WritesTo(installation_, 1), QStringList{});
+    EXPECT_EQ(WritesTo(installation_, 2),
+              QStringList{QStringLiteral("2.6.%1.1").arg(PelmRegister::KeypadLock)});
+    EXPECT_EQ(PickWaitsShown(), QString());
+    EXPECT_EQ(Messages(installation_), QStringList{});
+}
+
+// FAULT. Off line, a closed bank test's restore waiting for going on line: slot 2 is picked, the
+// list goes back to slot 1 and the status bar says BANK 2 waits. The operator changes his mind and
+// chooses BANK 1, the row the list shows, in the list: the list's signal is a change of its
+// index, and the index does not change, so the pick is never taken back. The status bar goes on
+// naming BANK 2, and once Online has served the restore on slot 1 the program switches to
+// slot 2, the controller the operator chose last not to use.
+TEST_F(PickWaitsReview, DISABLED_AWaitingPickIsTakenBackByChoosingTheControllerTheListShows) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Tarv));
+    MainWindow().menuItem(QStringLiteral("mnuCommOffline"))->trigger();
+    PassServingRequests();
+    ASSERT_FALSE(CurrentInstrument.Online);
+    PostRaisedByProgram(nullptr, PendingRequests.AutoMode, true, CurrentControllerAsked());
+    installation_.prompts.shown.clear();
+
+    ChooseInTheList(2);
+    PassServingRequests();
+    ASSERT_EQ(CurrentInstrument.RequestedSlot, 2);
+    ASSERT_EQ(MainWindow().InstList()->currentIndex(), 0);
+    ASSERT_EQ(PickWaitsShown(), Told(2, QStringLiteral("BANK 2")));
+
+    ChooseInTheList(1);
+    PassServingRequests();
+    EXPECT_EQ(CurrentInstrument.RequestedSlot, 1);
+    EXPECT_EQ(PickWaitsShown(), QString());
+
+    MainWindow().menuItem(QStringLiteral("mnuCommOnline"))->trigger();
+    for (int pass = 0; pass < 6; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace pelm::test
