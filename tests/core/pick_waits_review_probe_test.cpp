@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "base/WindowRequests.h"
+#include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
@@ -162,6 +163,111 @@ TEST_F(PickWaitsReview, DISABLED_AWaitingPickIsTakenBackByChoosingTheControllerT
     EXPECT_EQ(CurrentInstrument.Slot, 1);
     EXPECT_EQ(MainWindow().InstList()->currentIndex(), 0);
 }
+
+// FAULT (low). Slot 2 picked inside the wait of a job that is not a pass: the pick is served as
+// that job ends, and the list shows slot 2, but the status bar is set again only after a pass:
+// until the next one it goes on saying "BANK 2 picked: it becomes current once the work under way
+// ends" with BANK 2 current.
+TEST_F(PickWaitsReview, DISABLED_APickServedAsAJobOfNoWindowEndsIsNoLongerToldAsWaiting) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    QString shownInside;
+    const bool inside = WithTheOperatorInsideAJob(
+        installation_, [&] { AnotherJobReads(installation_); },
+        [&] {
+            events_->InstList_Click(1);
+            shownInside = PickWaitsShown();
+        });
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(shownInside, Told(0, QStringLiteral("BANK 2")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
+    EXPECT_EQ(PickWaitsShown(), QString());
+}
+
+// Slot 2 picked, Lock chosen, then Exit, all inside one pass's wait. The program ends without
+// going to slot 2; the Lock, chosen for it, reaches no controller and the way out names it.
+TEST_F(PickWaitsReview, ExitWhileAPickWaitsNamesTheWordChosenForThePickedController) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        MainWindow().menuItem(QStringLiteral("mnuLock"))->trigger();
+        frmMainEvents::mnuExit_Click();
+    });
+    for (int round = 0; round < 3 && ended == 0; ++round) {
+        QCoreApplication::processEvents();
+    }
+    setProcessEnd({});
+    ASSERT_TRUE(inside);
+    ASSERT_EQ(ended, 1);
+    EXPECT_EQ(WritesTo(installation_, 1), QStringList{});
+    EXPECT_EQ(WritesTo(installation_, 2), QStringList{});
+    const QString lock = GetText(2159).remove(QLatin1Char('&'));
+    const QStringList shown = Messages(installation_);
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.front().contains(lock)) << shown.front().toStdString();
+}
+
+// A Pelm current at slot 1, a controller of another family at slot 2, picked inside a pass's
+// wait; then a word of the Pelm's own form. Once the pick has made slot 2 current the word's Pelm
+// register is written to neither controller, and the one box names the word.
+struct PelmWord {
+    const char* name;
+    sim::Family second;
+    void (*choose)(frmMainEvents& events);
+    QString (*named)();
+};
+
+class PelmWordAfterAPick : public PickWaitsReview,
+                           public ::testing::WithParamInterface<PelmWord> {};
+
+TEST_P(PelmWordAfterAPick, IsWrittenNowhereAndNamed) {
+    const PelmWord word = GetParam();
+    ASSERT_NE(InstrumentAt(installation_, 1, sim::Family::Pelm, 2), nullptr);
+    SlotOneCurrentAndOnLine();
+    ASSERT_NE(InstrumentAt(installation_, 2, word.second), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation_.prompts.defaultAnswer = PromptAnswer::Yes;
+    events_ = MainEvents(MainWindow());
+    ASSERT_NE(events_, nullptr);
+    PassServingRequests();
+    MainWindow().setStepSwitchable(2, true);
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        word.choose(*events_);
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(WritesTo(installation_, 1), QStringList{});
+    EXPECT_EQ(WritesTo(installation_, 2), QStringList{});
+    EXPECT_EQ(Messages(installation_), QStringList{GetText(9045).arg(word.named())});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PickWaitsReview, PelmWordAfterAPick,
+    ::testing::Values(PelmWord{"LockForATarv", sim::Family::Tarv,
+                               [](frmMainEvents&) {
+                                   MainWindow().menuItem(QStringLiteral("mnuLock"))->trigger();
+                               },
+                               [] { return GetText(2159).remove(QLatin1Char('&')); }},
+                      PelmWord{"UnlockForANesk", sim::Family::Nesk,
+                               [](frmMainEvents&) {
+                                   MainWindow().menuItem(QStringLiteral("mnuUnlock"))->trigger();
+                               },
+                               [] { return GetText(2160).remove(QLatin1Char('&')); }},
+                      PelmWord{
+                          "StepInForATarv", sim::Family::Tarv,
+                          [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
+                          [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
+    [](const ::testing::TestParamInfo<PelmWord>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelm::test
