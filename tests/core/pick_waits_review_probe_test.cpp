@@ -269,5 +269,50 @@ INSTANTIATE_TEST_SUITE_P(
                           [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
     [](const ::testing::TestParamInfo<PelmWord>& info) { return std::string(info.param.name); });
 
+// Two controllers of one family. A word chosen for slot 1; inside the wait of the pass that serves
+// it the operator picks slot 2 and chooses the word that undoes the first. The first reaches slot
+// 1, the second slot 2, nothing is dropped and no box is shown.
+struct UndoingPair {
+    const char* name;
+    sim::Family family;
+    const char* first;
+    const char* second;
+    int reg;
+    int firstValue;
+    int secondValue;
+};
+
+class UndoingWordAfterAPick : public PickWaitsReview,
+                              public ::testing::WithParamInterface<UndoingPair> {};
+
+TEST_P(UndoingWordAfterAPick, EachReachesTheControllerItWasChosenFor) {
+    const UndoingPair pair = GetParam();
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(pair.family));
+    MainWindow().menuItem(QLatin1String(pair.first))->trigger();
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        MainWindow().menuItem(QLatin1String(pair.second))->trigger();
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(WritesTo(installation_, 1),
+              QStringList{QStringLiteral("1.6.%1.%2").arg(pair.reg).arg(pair.firstValue)});
+    EXPECT_EQ(WritesTo(installation_, 2),
+              QStringList{QStringLiteral("2.6.%1.%2").arg(pair.reg).arg(pair.secondValue)});
+    EXPECT_EQ(Messages(installation_), QStringList{});
+    EXPECT_EQ(PickWaitsShown(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PickWaitsReview, UndoingWordAfterAPick,
+    ::testing::Values(UndoingPair{"LockThenUnlockPelms", sim::Family::Pelm, "mnuLock", "mnuUnlock",
+                                  PelmRegister::KeypadLock, 1, 0},
+                      UndoingPair{"ManualThenAutomaticTarvs", sim::Family::Tarv, "mnuModeMan",
+                                  "mnuModeAut", PelmRegister::Mode, 1, 2}),
+    [](const ::testing::TestParamInfo<UndoingPair>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pelm::test
