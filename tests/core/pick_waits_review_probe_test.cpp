@@ -314,5 +314,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   "mnuModeAut", PelmRegister::Mode, 1, 2}),
     [](const ::testing::TestParamInfo<UndoingPair>& info) { return std::string(info.param.name); });
 
+// Slot 2 picked inside a pass's wait, then Off-line chosen: the words are served in the order
+// chosen, so the program ends at slot 2, off line, and says nothing more of a waiting pick.
+TEST_F(PickWaitsReview, OffLineChosenAfterAWaitingPickLeavesThePickedControllerOffLine) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        MainWindow().menuItem(QStringLiteral("mnuCommOffline"))->trigger();
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), CurrentInstrument.Slot - 1);
+    EXPECT_EQ(PickWaitsShown(), QString());
+}
+
 }  // namespace
 }  // namespace pelm::test
