@@ -20,6 +20,7 @@
 #include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "texts/Texts.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
@@ -330,6 +331,44 @@ TEST_F(PickWaitsReview, OffLineChosenAfterAWaitingPickLeavesThePickedControllerO
     EXPECT_FALSE(CurrentInstrument.Online);
     EXPECT_EQ(MainWindow().InstList()->currentIndex(), CurrentInstrument.Slot - 1);
     EXPECT_EQ(PickWaitsShown(), QString());
+}
+
+// Two Tarvs: slot 2 picked, command 12 chosen from the commands menu, a step switched, then Exit,
+// all inside one pass's wait. Nothing reaches either controller and the way out names both words
+// in the order chosen, in one box.
+TEST_F(PickWaitsReview, ExitWhileAPickWaitsNamesTheNumberedCommandAndTheStepInOrder) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Tarv));
+    CreaMenuComandi();
+    MostraMenuComandi();
+    constexpr int kCommandTwelve = 11;
+    const QString command =
+        GetText(CommandTextId(true, kCommandTwelve + 1)).remove(QLatin1Char('&'));
+    ASSERT_FALSE(command.isEmpty());
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        MainWindow().mnuComandiList(kCommandTwelve)->trigger();
+        events_->cmdStepIn_Click(3);
+        frmMainEvents::mnuExit_Click();
+    });
+    for (int round = 0; round < 3 && ended == 0; ++round) {
+        QCoreApplication::processEvents();
+    }
+    setProcessEnd({});
+    ASSERT_TRUE(inside);
+    ASSERT_EQ(ended, 1);
+    constexpr int kMenuCommandRegister = 0x2FF0;
+    for (const sim::SimRequest& r : installation_.engine.requests()) {
+        EXPECT_FALSE((r.function == 6 || r.function == 16) &&
+                     ((r.reg >= PelmRegister::Mode && r.reg <= PelmRegister::FrontKey) ||
+                      r.reg == kMenuCommandRegister))
+            << r.trace().toStdString();
+    }
+    const QStringList names{command, GetText(347) + QLatin1Char(' ') + QString::number(4)};
+    const QStringList shown = Messages(installation_);
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_EQ(shown.front(), GetText(9030).arg(names.join(QLatin1Char('\n'))));
 }
 
 }  // namespace
