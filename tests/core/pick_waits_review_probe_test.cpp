@@ -371,5 +371,29 @@ TEST_F(PickWaitsReview, ExitWhileAPickWaitsNamesTheNumberedCommandAndTheStepInOr
     EXPECT_EQ(shown.front(), GetText(9030).arg(names.join(QLatin1Char('\n'))));
 }
 
+// One Pelm step switched in, out and in again inside one pass's wait (the operator changing his
+// mind twice): whatever is written, the step is written in order, the last switch written last
+// (the register takes the step's index, 2 for step 3).
+TEST_F(PickWaitsReview, AStepSwitchedInOutAndInAgainEndsIn) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    MainWindow().setStepSwitchable(2, true);
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->cmdStepIn_Click(2);
+        events_->cmdStepOut_Click(2);
+        events_->cmdStepIn_Click(2);
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 5; ++pass) {
+        PassServingRequests();
+    }
+    const QStringList writes = WritesTo(installation_, 1);
+    const QStringList full{QStringLiteral("1.6.%1.2").arg(PelmRegister::StepIn),
+                           QStringLiteral("1.6.%1.2").arg(PelmRegister::StepOut),
+                           QStringLiteral("1.6.%1.2").arg(PelmRegister::StepIn)};
+    const QStringList last{full.back()};
+    EXPECT_TRUE(writes == full || writes == last) << writes.join(' ').toStdString();
+    EXPECT_EQ(Messages(installation_), QStringList{});
+}
+
 }  // namespace
 }  // namespace pelm::test
