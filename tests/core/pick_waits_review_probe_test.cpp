@@ -10,10 +10,13 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+
 #include "base/WindowRequests.h"
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "devices/main/PelmCommands.h"
+#include "link/JobSilence.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
@@ -394,6 +397,105 @@ TEST_F(PickWaitsReview, AStepSwitchedInOutAndInAgainEndsIn) {
     EXPECT_TRUE(writes == full || writes == last) << writes.join(' ').toStdString();
     EXPECT_EQ(Messages(installation_), QStringList{});
 }
+
+// Two Pelms, the one at slot 2 fallen silent. Slot 2 picked inside a pass's wait, then Lock
+// chosen (meant for slot 2). Going on line to slot 2 meets silence: slot 2 is current and off line,
+// the Lock reaches neither controller, the operator hears of it by its name, and the status bar
+// says nothing more of a waiting pick.
+// FAULT (low). All of it holds but the name: the one box shown is the unnamed "Not sent: the
+// controller is off line. Give the command again once it is on line.", which does not say which
+// word (and, the pick having waited for the pass, nothing says the controller stopped answering:
+// SilentPickedControllerOfAJob).
+TEST_F(PickWaitsReview, DISABLED_ALockChosenForAPickedControllerFoundSilentIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    sim::SimController* second = installation_.engine.controller(2);
+    ASSERT_NE(second, nullptr);
+    second->addFault(sim::Fault::silence());
+    const bool inside = PassWithTheOperator(installation_, [&] {
+        events_->InstList_Click(1);
+        MainWindow().menuItem(QStringLiteral("mnuLock"))->trigger();
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(WritesTo(installation_, 1), QStringList{});
+    EXPECT_EQ(PickWaitsShown(), QString());
+    const QString lock = GetText(2159).remove(QLatin1Char('&'));
+    QStringList shown;
+    for (const RecordingPrompts::Shown& s : installation_.prompts.shown) {
+        shown << s.text;
+    }
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
+        return text.contains(lock);
+    })) << shown.join('|').toStdString();
+}
+
+// Two Pelms, the one at slot 2 fallen silent; slot 2 picked outside any job, inside a pass's
+// wait, or inside the wait of a job of no window. Going on line to it ends at the silent limit,
+// off line, and the operator is told once that it stopped answering, however the pick was served.
+// FAULT (medium), the case DISABLED_: a pick that waited for a pass is served at that pass's end,
+// and going on line from there meets the silence without a word: slot 2 is current and off line
+// (within the silent limit), and no box says it stopped answering. A pick served by a pass of its
+// own, or at the end of a job of no window, is told.
+enum class PickedWhere : uint8_t { OutsideAnyJob, InsideAPass, InsideAJobOfNoWindow };
+
+class SilentPickedController : public PickWaitsReview,
+                               public ::testing::WithParamInterface<PickedWhere> {
+  protected:
+    void IsToldAsStoppedAnswering() {
+        ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+        sim::SimController* second = installation_.engine.controller(2);
+        ASSERT_NE(second, nullptr);
+        second->addFault(sim::Fault::silence());
+        const auto pick = [this] { events_->InstList_Click(1); };
+        switch (GetParam()) {
+            case PickedWhere::OutsideAnyJob:
+                pick();
+                break;
+            case PickedWhere::InsideAPass:
+                ASSERT_TRUE(PassWithTheOperator(installation_, pick));
+                break;
+            case PickedWhere::InsideAJobOfNoWindow:
+                ASSERT_TRUE(WithTheOperatorInsideAJob(
+                    installation_, [this] { AnotherJobReads(installation_); }, pick));
+                break;
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            PassServingRequests();
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_FALSE(CurrentInstrument.Online);
+        int toSilent = 0;
+        for (const sim::SimRequest& r : installation_.engine.requests()) {
+            toSilent += r.address == 2 ? 1 : 0;
+        }
+        EXPECT_LE(toSilent, kSilentRequestsInARow);
+        QStringList shown;
+        for (const RecordingPrompts::Shown& s : installation_.prompts.shown) {
+            shown << s.text;
+        }
+        EXPECT_EQ(shown.count(GetText(kControllerSilentText)), 1) << shown.join('|').toStdString();
+    }
+};
+
+class SilentPickedControllerOfAJob : public SilentPickedController {};
+
+TEST_P(SilentPickedController, IsToldAsStoppedAnswering) {
+    IsToldAsStoppedAnswering();
+}
+
+TEST_P(SilentPickedControllerOfAJob, DISABLED_IsToldAsStoppedAnswering) {
+    IsToldAsStoppedAnswering();
+}
+
+INSTANTIATE_TEST_SUITE_P(PickWaitsReview, SilentPickedController,
+                         ::testing::Values(PickedWhere::OutsideAnyJob,
+                                           PickedWhere::InsideAJobOfNoWindow));
+INSTANTIATE_TEST_SUITE_P(PickWaitsReview, SilentPickedControllerOfAJob,
+                         ::testing::Values(PickedWhere::InsideAPass));
 
 }  // namespace
 }  // namespace pelm::test
