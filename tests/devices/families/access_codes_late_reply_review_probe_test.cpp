@@ -192,5 +192,40 @@ INSTANTIATE_TEST_SUITE_P(FamiliesAndRounds, AccessCodesLateReplyReviewProbe,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// The controller's parameter window moves on to the next parameter with each read of its value.
+// Here the user code's read takes another request's reply, and the code's own (1) comes right
+// after it, within the link's hold of the answer; a read of the value asked again alone then gets
+// the parameter after it, the advanced code (2). Scripted as the controller: the value read after
+// the user code's, without a selection between, answers the advanced code.
+class AccessCodesWindowMovesOnReviewProbe : public AccessCodesLateReplyReviewProbe {};
+
+// Fails (Tarv and Nesk): the link voids the answer in its hold and sends the value's read again on
+// its own, with no selection between (the peer sees the same read twice in a row); the advanced
+// code becomes the user code, and the login the operator's password granted ends, though the
+// controller's user code is 1. Nothing is told; the debug log is shut while codes travel.
+TEST_P(AccessCodesWindowMovesOnReviewProbe, DISABLED_AUserCodeReadOutOfStepIsNotAskedAgainAlone) {
+    const FamilyCase& c = std::get<0>(GetParam());
+    begin(c.family);
+    code(true, ScriptedReply{{word(4321)}, {word(1)}});
+    // The value read again, the window moved on.
+    script.push(word(2));
+    // Should the code be read again with its selection.
+    code(true, ScriptedReply{{word(1)}});
+    code(false, ScriptedReply{{word(2)}});
+    code(false, ScriptedReply{{word(2)}});
+
+    read();
+
+    EXPECT_NE(DeviceAccessCodes.User.value_or(QString()), QLatin1String(c.advanced))
+        << log.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(UserLogin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, AccessCodesWindowMovesOnReviewProbe,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::Values(0)),
+                         [](const ::testing::TestParamInfo<std::tuple<FamilyCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name);
+                         });
+
 }  // namespace
 }  // namespace pelm::test
