@@ -55,6 +55,13 @@ class EepromOutOfStepPort final : public SerialPort {
     QByteArray readAll() override { return std::exchange(input_, {}); }
     void discardInput() override { input_.clear(); }
     bool carrierDetect() const override { return false; }
+    bool mayHaveInput() override {
+        ++looks;
+        if (!late_.isEmpty() && --looksLeft_ <= 0) {
+            input_ += std::exchange(late_, {});
+        }
+        return true;
+    }
 
     bool write(const QByteArray& request) override {
         requests.push_back(request);
@@ -93,6 +100,13 @@ class EepromOutOfStepPort final : public SerialPort {
     // The next times reads of count registers from reg in bank are answered out of step: each
     // such reply taken is another request's (every byte other), the read's own coming after it.
     void outOfStep(int bank, int32_t reg, int times) { outOfStep_[{bank, reg}] = times; }
+
+    // The next read of reg in bank is answered out of step, its own reply coming later than
+    // every look the link makes while it takes the other one: it arrives at the link's looks-th
+    // look at the port after that (a look: the link asking whether anything may have come).
+    void outOfStepAfterLooks(int bank, int32_t reg, int looks) { afterLooks_[{bank, reg}] = looks; }
+    // How many times the link has looked at the port.
+    int looks = 0;
 
     // A byte of the EEPROM (bank and offset from the window's start).
     [[nodiscard]] uint8_t& byte(int bank, int offset) {
@@ -145,6 +159,12 @@ class EepromOutOfStepPort final : public SerialPort {
     void answerRead(int32_t reg, int count) {
         ++reads_[{bank, reg}];
         const QByteArray own = readReply(reg, count, false);
+        if (int& looksAfter = afterLooks_[{bank, reg}]; looksAfter > 0) {
+            late_ = own;
+            looksLeft_ = std::exchange(looksAfter, 0);
+            deliver({readReply(reg, count, true)});
+            return;
+        }
         int& left = outOfStep_[{bank, reg}];
         if (left <= 0) {
             deliver({own});
@@ -172,6 +192,9 @@ class EepromOutOfStepPort final : public SerialPort {
     QByteArray input_;
     std::map<std::pair<int, int32_t>, int> outOfStep_;
     std::map<std::pair<int, int32_t>, int> reads_;
+    std::map<std::pair<int, int32_t>, int> afterLooks_;
+    QByteArray late_;
+    int looksLeft_ = 0;
     QObject pending_;  // pieces not delivered yet go with the peer
 };
 
