@@ -5,6 +5,7 @@
 // and a key that is still there but is no longer the one the file was sealed with.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -173,6 +174,25 @@ TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_AnEndAfterTheKeyWasReplacedSealsThe
     EXPECT_FALSE(UnreadableStoredPassword.has_value())
         << "the end left the password sealed with a key that is no more";
     EXPECT_EQ(UserPassword, kPassword);
+}
+
+// The settings file emptied while pelm runs (another program's copy cut short by a full disk,
+// a crash while the folder was synchronised); the settings in memory are as this run last wrote
+// them. The close box skips its save as "nothing changed", though a file gone altogether would be
+// written again: the next start reads no settings (it takes the first installation's way), and
+// the password held in memory is lost.
+// Fails today: the emptied file is left as it is.
+TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_TheCloseBoxWritesAgainASettingsFileEmptiedMeanwhile) {
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    frmMainEvents::Form_QueryUnload();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, 60000));
+    // (Read back at a start, an empty file takes the first installation's way: the operator's
+    // settings are gone.)
+    ASSERT_GT(QFileInfo(SettingsFilePath()).size(), 0) << "the emptied file was left as it is";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("[PAS]=")) << "the password's line was not written";
 }
 
 }  // namespace
