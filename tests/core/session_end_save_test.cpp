@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "base/DeviceJob.h"
 #include "base/SessionEndState.h"
 #include "core/LoopFixture.h"
@@ -113,24 +115,33 @@ TEST_F(SessionEndSave, AFailedSaveIsToldOnceByTheWayOut) {
 }
 
 // The settings are kept as the session's end comes, before a window's question waits. Nothing
-// changed them by the time the way out runs: the file is written once, not again (here, what
-// stands in the file after the first save is left as it is).
+// changed them by the time the way out runs: the file is written once, not again (a save
+// replaces the file, so the file the first save left still stands, its bytes as they were).
 TEST_F(SessionEndSave, TheSettingsAreWrittenOncePerWayOut) {
     openPageWithAnEdit();
     const QString settings = SettingsFilePath();
+    const auto inode = [&settings] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(settings).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    ino_t keptAs = 0;
+    QByteArray kept;
     onQuestion_ = [&] {
         ASSERT_TRUE(QFile::exists(settings)) << "not kept before the question";
+        keptAs = inode();
         QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("written once\n");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept = file.readAll();
     };
     prompts_.answer(PromptAnswer::Yes);
     TakeSessionEnd();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, 60000));
     EXPECT_EQ(questions_, 1);
+    ASSERT_NE(keptAs, ino_t{0});
+    EXPECT_EQ(inode(), keptAs) << "the settings were written again";
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("written once\n")) << "the settings were written again";
+    EXPECT_EQ(file.readAll(), kept);
 }
 
 // A session's end comes while a job runs (inside its wait) and a window holds an edit: the end

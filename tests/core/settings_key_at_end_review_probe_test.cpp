@@ -143,7 +143,7 @@ TEST_F(SettingsKeyAtEndReviewProbe, TheCloseBoxAloneTellsTheFailedSave) {
 // nothing and tells nothing. The operator leaves believing the settings kept, while the file
 // still holds the password sealed with a key that is gone: the next start cannot read it.
 // Fails today: no box is shown (the way out's save reports success without writing).
-TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_ASaveThatFailedAfterMakingANewKeyIsToldByTheWayOut) {
+TEST_F(SettingsKeyAtEndReviewProbe, ASaveThatFailedAfterMakingANewKeyIsToldByTheWayOut) {
     ASSERT_TRUE(QFile::remove(key_));
     const test::LogCapture log;
     {
@@ -165,7 +165,7 @@ TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_ASaveThatFailedAfterMakingANewKeyIs
 // copy). Nothing else changed: the end's save is skipped as "nothing changed", though the
 // password held in memory could be sealed again. The next start cannot read it.
 // Fails today: the next start finds the password unreadable.
-TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_AnEndAfterTheKeyWasReplacedSealsThePasswordAgain) {
+TEST_F(SettingsKeyAtEndReviewProbe, AnEndAfterTheKeyWasReplacedSealsThePasswordAgain) {
     QFile file(key_);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.close();
@@ -182,7 +182,7 @@ TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_AnEndAfterTheKeyWasReplacedSealsThe
 // written again: the next start reads no settings (it takes the first installation's way), and
 // the password held in memory is lost.
 // Fails today: the emptied file is left as it is.
-TEST_F(SettingsKeyAtEndReviewProbe, DISABLED_TheCloseBoxWritesAgainASettingsFileEmptiedMeanwhile) {
+TEST_F(SettingsKeyAtEndReviewProbe, TheCloseBoxWritesAgainASettingsFileEmptiedMeanwhile) {
     QFile file(SettingsFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.close();
