@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "base/Clock.h"
@@ -22,7 +23,9 @@
 #include "core/MeasureTable.h"
 #include "core/windows/frmScan.h"
 #include "devices/main/Nominali.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/ReadInStep.h"
 #include "link/TcpLink.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -262,6 +265,31 @@ struct IdentificationSilence {
 };
 std::optional<IdentificationSilence> lastIdentification;
 
+// The slot's answer to the identification request, asked with "17" and, where that fails, "18".
+// The family and revisions it tells choose the register structure every later read goes by, so
+// it is read in a pass of its own: an answer proven another request's is read again once, the
+// link quiet. Nothing when no request was answered or the answer was out of step twice.
+std::optional<FrameBuffer> identificationInStep(int16_t slot) {
+    std::optional<FrameBuffer> reply;
+    const bool stands =
+        ReadInStep(QStringLiteral("[RiconDevice]"), [&](const std::function<void()>& voided) {
+            reply.reset();
+            if (!ModBusQuery(slot, 17, 0, 0) && !ModBusQuery(slot, 18, 0, 0)) {
+                return false;
+            }
+            reply = RxBuf;
+            TookFromLastAnswer(u"the identification of slot", slot, [&reply, voided] {
+                reply.reset();
+                voided();
+            });
+            return true;
+        });
+    if (!stands) {
+        return std::nullopt;
+    }
+    return reply;
+}
+
 // Identifies the slot and stores what answers there; true when a device was recognised. Its
 // requests are one job: once the controller stops answering (after its identification, in the
 // nominal reads), the link sends it nothing more of this identification.
@@ -273,10 +301,9 @@ bool identify(int16_t slot) {
     }
     const SilenceEndsRequests silence;
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    QueryOk = ModBusQuery(slot, 17, 0, 0);
-    if (!QueryOk) {
-        QueryOk = ModBusQuery(slot, 18, 0, 0);
-    }
+    // An answer out of step twice identifies nothing: the slot counts as silent.
+    const std::optional<FrameBuffer> reply = identificationInStep(slot);
+    QueryOk = reply.has_value();
     r.IdAnswered = QueryOk;
     r.IdLinkType = LinkSettings.LinkType;
     r.IdLinkAddress = CurrentLinkAddress();
@@ -286,7 +313,7 @@ bool identify(int16_t slot) {
         GoOffline();
         return false;
     }
-    const std::optional<DeviceIdentity> id = DecodeIdReply(RxBuf);
+    const std::optional<DeviceIdentity> id = DecodeIdReply(*reply);
     if (!id) {
         r.Present = 0;
         ScriviGrigliaScan(slot, StateColumn, QStringLiteral("UNRECOGNIZED"));

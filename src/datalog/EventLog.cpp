@@ -20,10 +20,12 @@
 #include "datalog/EventViewHelpers.h"
 #include "datalog/PrinterChoice.h"
 #include "datalog/frmLiveEvents.h"
+#include "link/CursorRead.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/QueryResult.h"
 #include "link/ReadAgain.h"
 #include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
@@ -115,8 +117,17 @@ bool readTarvList(int count, const std::function<void()>& voided) {
             WriteLog(QStringLiteral("Err rewind"));
             return false;
         }
-        QueryOk =
-            ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvNextEvent, kTarvEventRegisters);
+        {
+            const CursorRead next;
+            QueryOk = ModBusQuery(CurrentInstrument.Slot, kReadInput, kTarvNextEvent,
+                                  kTarvEventRegisters);
+        }
+        // The link proved the reply another request's: asked again alone, the read would bring
+        // the next event. The list is read again whole, as for an answer voided afterwards.
+        if (!QueryOk && LastQueryResult() == QueryResult::OutOfStep) {
+            voided();
+            return true;
+        }
         if (!QueryOk) {
             // The marker stays as it was, so the next poll reads the list again.
             WriteLog(QStringLiteral("Err ans: ") + QString::number(i));

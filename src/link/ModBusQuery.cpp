@@ -5,6 +5,7 @@
 #include "base/DebugLog.h"
 #include "base/EventPump.h"
 #include "base/NumberText.h"
+#include "link/CursorRead.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/QueryResult.h"
@@ -170,8 +171,9 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         result = runTransaction(linkType, address, function, reg, value, tcpTimeout);
         ++requestsSent;
         // A reply proven another request's is void; a read goes again once the link is quiet
-        // (the link waits for that before it sends), once.
-        if (result == QueryResult::OutOfStep && isRead(function)) {
+        // (the link waits for that before it sends), once. A read that moves the controller's
+        // cursor would bring the next entry: its caller reads its list again instead.
+        if (result == QueryResult::OutOfStep && isRead(function) && !CursorRead::underWay()) {
             WriteLog(
                 QStringLiteral("[ModBusQuery] the reply was out of step: the read goes again"));
             result = runTransaction(linkType, address, function, reg, value, tcpTimeout);

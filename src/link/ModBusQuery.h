@@ -9,7 +9,7 @@ namespace pelm {
 // 3 TCP), in ASCII framing when the modem or server connection is configured,
 // and answers true when a good reply is in RxBuf. Never retries, but for a read whose reply
 // the link proved another request's (OutOfStep: void, nothing of it in RxBuf): that read goes
-// once more, when the link is quiet.
+// once more, when the link is quiet (not one that moves the controller's cursor: CursorRead).
 //   address  slave address 0 to 255 (the instrument slot)
 //   function 3, 4, 6, 7, 16, 17 or 18
 //   reg      register number counted from 1 (ignored by 7, 17 and 18)

@@ -46,13 +46,12 @@ class TarvEventReplyCopyTest : public test::DataLogDatabase {
 // DISABLED: a fault. The Tarv holds three events; it answers every read after 300 ms, and sends
 // its reply to the first next-event read a second time, 30 ms after it. The copy comes while the
 // second next-event read waits, and the link takes it for that read's reply; the second event's
-// reply then comes in the third read's wait and is taken for it. The list shows the first event
-// twice and then the second (the third is lost), and it is taken as the controller's: the marker
-// is kept as read, so no poll reads the list again until the controller's log changes. (Where
-// the link does see a copy after a reply, ModBusQuery asks a read again, "a read asked again does
-// nothing at the controller that the first did not"; for this register, which moves the
-// controller's cursor, a read asked again brings the next event.) The list shown should be the
-// controller's in its order, or the one shown before with the marker left for the next poll.
+// reply then comes in the third read's wait and is taken for it. Nothing proves any of them void
+// before the list is shown: it shows the first event twice and then the second (the third is
+// lost), and it is taken as the controller's. (Where the link does see a copy in a next-event
+// read's wait, it no longer asks that read again by itself, which would bring the next event: the
+// list is read again whole.) The list shown should be the controller's in its order, or the one
+// shown before with the marker left for the next poll.
 TEST_F(TarvEventReplyCopyTest, DISABLED_AReplySentTwiceDoesNotShiftTheList) {
     sim::SimController* const tarv = engine.add(2, test::spec(Family::Tarv, 10));
     ASSERT_NE(tarv, nullptr);

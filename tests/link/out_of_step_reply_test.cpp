@@ -15,6 +15,7 @@
 
 #include "LatePeers.h"
 #include "LinkToPeer.h"
+#include "link/CursorRead.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkReply.h"
 #include "link/ModBusQuery.h"
@@ -128,6 +129,31 @@ TEST_P(OutOfStepReply, ACopyOfTheReplyBeforeIsNotTakenForTheNextRequestsAnswer) 
     }
     EXPECT_GE(peer->requests, 4);
     EXPECT_FALSE(log_.lines(QStringLiteral("[Modbus_")).filter(QStringLiteral("void")).isEmpty());
+}
+
+// The same copy, but request 4 is a read that moves the controller's cursor (CursorRead): asked
+// again it would bring the next entry, so the link does not ask it again by itself. The read fails
+// as out of step, with nothing of the copy handed over, and its caller reads afresh.
+TEST_P(OutOfStepReply, AReadThatMovesTheCursorIsNotAskedAgainByTheLink) {
+    constexpr int kPaceMs = 200;
+    LatePeer* const peer = open();
+    ASSERT_NE(peer, nullptr) << nameOf(GetParam());
+    answerTwo(*peer, kPaceMs);
+    peer->push({kPaceMs, replyTo(3), 40});
+    peer->push({kPaceMs, replyTo(4)});
+    for (int request = 1; request <= 3; ++request) {
+        ASSERT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
+    }
+    bool ok = false;
+    {
+        const CursorRead next;
+        ok = ModBusQuery(1, 4, 0x2001, 2);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(LastQueryResult(), QueryResult::OutOfStep);
+    EXPECT_EQ(peer->requests, 4);
+    EXPECT_TRUE(
+        log_.lines(QStringLiteral("[ModBusQuery]")).filter(QStringLiteral("goes again")).isEmpty());
 }
 
 // Request 3's reply comes after its time-out and after the quiet gap that follows it (on a serial

@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "base/DebugLog.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/families/GoingOnline.h"
+#include "link/LivePass.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "state/CurrentDevice.h"
 #include "texts/Texts.h"
@@ -56,10 +60,14 @@ uint8_t supportOf(uint8_t family, uint8_t model) {
     return model == 14 ? Nesk14 : OtherNesk;
 }
 
+void storeUnread(FamilyData& d, int slot) {
+    d.ExpansionCodes[static_cast<size_t>(slot)] = 0;
+    d.ExpansionNames[static_cast<size_t>(slot)] = QStringLiteral("?");
+}
+
 void storeFailed(FamilyData& d) {
     for (int slot = 1; slot <= kSlots; ++slot) {
-        d.ExpansionCodes[static_cast<size_t>(slot)] = 0;
-        d.ExpansionNames[static_cast<size_t>(slot)] = QStringLiteral("?");
+        storeUnread(d, slot);
     }
 }
 
@@ -71,6 +79,32 @@ void store(FamilyData& d, int slot, uint8_t family, uint8_t model, uint8_t code)
 // Data byte n (1-based) of the last reply.
 uint8_t dataByte(int n) {
     return static_cast<uint8_t>(RxValore(2 + n, 0));
+}
+
+using SlotBytes = std::array<uint8_t, kSlots>;
+
+// The four data bytes of an expansion register pair. The names stay in the family record long
+// after the read, so the pair is read in a pass of its own: an answer proven another request's is
+// read again once, the link quiet. Nothing when the read fails or is out of step twice.
+std::optional<SlotBytes> readInStep(int32_t reg) {
+    std::optional<SlotBytes> bytes;
+    const bool stands = ReadInStep(
+        QStringLiteral("[LeggoDev_Espansioni]"), [&](const std::function<void()>& voided) {
+            bytes.reset();
+            if (!FamilyQuery(kReadInput, reg, 2)) {
+                return false;
+            }
+            bytes = SlotBytes{dataByte(1), dataByte(2), dataByte(3), dataByte(4)};
+            TookFromLastAnswer(u"expansion register", reg, [&bytes, voided] {
+                bytes.reset();
+                voided();
+            });
+            return true;
+        });
+    if (!stands) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -92,33 +126,31 @@ QString NomeEspansione(uint8_t family, uint8_t model, uint8_t code) {
 
 void LeggoDev_Espansioni() {
     WriteLog(QStringLiteral("[LeggoDev_Espansioni]"));
-    const bool ok = FamilyQuery(kReadInput, kExpansions, 2);
+    const std::optional<SlotBytes> bytes = readInStep(kExpansions);
     const uint8_t family = CurrentDeviceType();
     if (family != kTarvFamily && family != kNeskFamily) {
         return;
     }
     FamilyData& d = FamilyRecord(family);
-    if (!ok) {
+    if (!bytes) {
         storeFailed(d);
         return;
     }
     const uint8_t model = CurrentModelCode();
     if (family == kTarvFamily) {
-        const std::array<uint8_t, kSlots> codes{dataByte(4), dataByte(3), dataByte(2), dataByte(1)};
         for (int slot = 1; slot <= kSlots; ++slot) {
-            store(d, slot, family, model, codes[static_cast<size_t>(slot - 1)]);
+            store(d, slot, family, model, (*bytes)[static_cast<size_t>(kSlots - slot)]);
         }
         return;
     }
-    store(d, 1, family, model, dataByte(4));
+    store(d, 1, family, model, (*bytes)[3]);
     if (model != 14) {
         return;
     }
-    if (FamilyQuery(kReadInput, kSecondNeskSlot, 2)) {
-        store(d, 2, family, model, dataByte(4));
+    if (const std::optional<SlotBytes> second = readInStep(kSecondNeskSlot)) {
+        store(d, 2, family, model, (*second)[3]);
     } else {
-        d.ExpansionCodes[2] = 0;
-        d.ExpansionNames[2] = QStringLiteral("?");
+        storeUnread(d, 2);
     }
 }
 
