@@ -76,35 +76,55 @@ TEST(ModeJudgedReviewProbe, DISABLED_ATarvOrNeskStepFollowsTheModeAtItsTurnNotTh
     }
 }
 
-// "S Setup" chosen from its menu item in manual mode; before its turn the controller goes to
-// automatic mode. It is refused, told once, in the words of a word refused for the mode, naming
-// the word; and the item is no longer offered.
+// "S Setup" chosen from its menu item (once, or twice in one beat) in manual mode; before its turn
+// the controller goes to automatic mode at its keypad, or refuses its status reads from then on.
+// It is refused, told once, in the words of a word refused for the mode, naming the word; and the
+// item is no longer offered.
 TEST(ModeJudgedReviewProbe, TheStructuredSetupRefusedForTheModeIsToldOnceByName) {
+    struct Change {
+        const char* name;
+        std::function<void(sim::SimController&)> apply;
+    };
+    const Change changes[] = {
+        {"automatic at its keypad", [](sim::SimController& c) { c.setAutomatic(); }},
+        {"its status reads refused",
+         [](sim::SimController& c) { c.addFault(Fault::exception(2).onFunction(7)); }},
+    };
     for (const auto& [family, model] : {std::pair{Family::Tarv, 10}, std::pair{Family::Nesk, 12}}) {
-        SCOPED_TRACE(model);
-        TwoControllers in(family, model, family, model);
-        in.second->setManual();
-        in.Start();
-        UserLogin = true;
-        in.RunFor(3000);
-        in.Pick(2);
-        in.RunFor(12000);
-        QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        in.Mark();
-        item->trigger();
-        in.second->setAutomatic();
-        in.RunFor(3000);
-        QWidget* opened = FindForm(QStringLiteral("frmSetupX"));
-        EXPECT_EQ(opened, nullptr);
-        delete opened;
-        const QStringList told = in.Shown(RecordingPrompts::Kind::Message);
-        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
-        const QString head = GetText(9142).section(QLatin1Char(':'), 0, 0);
-        EXPECT_TRUE(told.first().startsWith(head)) << told.first().toStdString();
-        EXPECT_FALSE(told.first().contains(QStringLiteral("%1")));
-        EXPECT_FALSE(item->isEnabled());
+        for (const Change& change : changes) {
+            for (const int clicks : {1, 2}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 clicks %3")
+                                 .arg(model)
+                                 .arg(QLatin1String(change.name))
+                                 .arg(clicks)
+                                 .toStdString());
+                TwoControllers in(family, model, family, model);
+                in.second->setManual();
+                in.Start();
+                UserLogin = true;
+                in.RunFor(3000);
+                in.Pick(2);
+                in.RunFor(12000);
+                QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
+                ASSERT_NE(item, nullptr);
+                ASSERT_TRUE(item->isEnabled());
+                in.Mark();
+                for (int i = 0; i < clicks; ++i) {
+                    item->trigger();
+                }
+                change.apply(*in.second);
+                in.RunFor(3000);
+                QWidget* opened = FindForm(QStringLiteral("frmSetupX"));
+                EXPECT_EQ(opened, nullptr);
+                delete opened;
+                const QStringList told = in.Shown(RecordingPrompts::Kind::Message);
+                ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+                const QString head = GetText(9142).section(QLatin1Char(':'), 0, 0);
+                EXPECT_TRUE(told.first().startsWith(head)) << told.first().toStdString();
+                EXPECT_FALSE(told.first().contains(QStringLiteral("%1")));
+                EXPECT_FALSE(item->isEnabled());
+            }
+        }
     }
 }
 
