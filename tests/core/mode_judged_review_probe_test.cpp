@@ -133,16 +133,22 @@ TEST(ModeJudgedReviewProbe, TheStructuredSetupRefusedForTheModeIsToldOnceByName)
 // hides the panel. Each family.
 TEST(ModeJudgedReviewProbe, AnAlarmNoWordNamesIsClearedAsTheControllerTells) {
     struct Case {
-        Family family;
-        int model;
-        int alarmRegister;
+        Family familyOfA;
+        int modelOfA;
+        Family familyOfB;
+        int modelOfB;
+        int alarmRegisterOfB;
     };
-    for (const Case& c : {Case{Family::Pelm, 2, 0x16}, Case{Family::Tarv, 10, 0x1400},
-                          Case{Family::Nesk, 12, 0x16}}) {
-        SCOPED_TRACE(c.model);
-        TwoControllers in(c.family, c.model, c.family, c.model);
+    for (const Case& c : {Case{Family::Pelm, 2, Family::Pelm, 2, 0x16},
+                          Case{Family::Tarv, 10, Family::Tarv, 10, 0x1400},
+                          Case{Family::Nesk, 12, Family::Nesk, 12, 0x16},
+                          Case{Family::Tarv, 10, Family::Nesk, 12, 0x16},
+                          Case{Family::Nesk, 12, Family::Tarv, 10, 0x1400},
+                          Case{Family::Tarv, 10, Family::Pelm, 2, 0x16}}) {
+        SCOPED_TRACE(c.modelOfA * 100 + c.modelOfB);
+        TwoControllers in(c.familyOfA, c.modelOfA, c.familyOfB, c.modelOfB);
         in.second->setAlarm(true);
-        in.second->addFault(Fault::exception(2).onFunction(4).onRegister(c.alarmRegister));
+        in.second->addFault(Fault::exception(2).onFunction(4).onRegister(c.alarmRegisterOfB));
         in.Start();
         in.RunFor(3000);
         in.Pick(2);
