@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 
@@ -20,6 +21,7 @@
 #include "texts/Texts.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm::test {
 namespace {
@@ -273,6 +275,64 @@ TEST(ModeJudgedReviewProbe, TheSetupItemFollowsThePickAndTheModeAtOnce) {
     }
     ASSERT_TRUE(DeviceStatus.Manual);
     EXPECT_TRUE(item->isEnabled()) << "not offered once a read told manual mode";
+}
+
+// Tarv B in manual mode: the operator chooses "S Setup", and, while a status read of B waits for
+// its reply (the poll's, or the one the word makes to judge the mode), a numbered menu command
+// (Yes to its question). The command, chosen after, reaches B only once the structured setup has
+// opened: the word's own status read lets nothing chosen after it overtake it.
+TEST(ModeJudgedReviewProbe, AMenuCommandChosenAfterTheStructuredSetupGoesAfterItOpens) {
+    constexpr int kTarvCommandTwelve = 11;
+    constexpr int kMenuCommandRegister = 0x2FF0;
+    // Chosen in the wait of the first status read of B after "S Setup": the one the word makes to
+    // judge the mode (the window, once open, pauses the poll; no other status read comes).
+    for (const int nth : {1}) {
+        TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+        in.second->setManual();
+        in.Start();
+        UserLogin = true;
+        in.RunFor(3000);
+        in.Pick(2);
+        in.RunFor(12000);
+        QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+        bool chosen = false;
+        int statusReads = 0;
+        int commands = 0;
+        int commandsBeforeTheSetup = 0;
+        const QMetaObject::Connection hook = QObject::connect(
+            &in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+            [&](const sim::SimRequest& r) {
+                if (r.address != 2) {
+                    return;
+                }
+                if (r.function == 6 && r.reg == kMenuCommandRegister) {
+                    ++commands;
+                    if (FindForm(QStringLiteral("frmSetupX")) == nullptr) {
+                        ++commandsBeforeTheSetup;
+                    }
+                    return;
+                }
+                if (r.function == 7 && !chosen && ++statusReads == nth) {
+                    chosen = true;
+                    QTimer::singleShot(0, [] {
+                        MainEvents(MainWindow())->mnuComandiList_Click(kTarvCommandTwelve);
+                    });
+                }
+            });
+        item->trigger();
+        in.RunFor(3000);
+        QObject::disconnect(hook);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(statusReads, 1);
+        delete FindForm(QStringLiteral("frmSetupX"));
+        EXPECT_EQ(commands, 1);
+        EXPECT_EQ(commandsBeforeTheSetup, 0)
+            << "the command chosen after the structured setup reached "
+               "B before it opened";
+    }
 }
 
 }  // namespace
