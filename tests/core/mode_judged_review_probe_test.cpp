@@ -286,53 +286,49 @@ TEST(ModeJudgedReviewProbe, AMenuCommandChosenAfterTheStructuredSetupGoesAfterIt
     constexpr int kMenuCommandRegister = 0x2FF0;
     // Chosen in the wait of the first status read of B after "S Setup": the one the word makes to
     // judge the mode (the window, once open, pauses the poll; no other status read comes).
-    for (const int nth : {1}) {
-        TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
-        in.second->setManual();
-        in.Start();
-        UserLogin = true;
-        in.RunFor(3000);
-        in.Pick(2);
-        in.RunFor(12000);
-        QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
-        bool chosen = false;
-        int statusReads = 0;
-        int commands = 0;
-        int commandsBeforeTheSetup = 0;
-        const QMetaObject::Connection hook = QObject::connect(
-            &in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
-            [&](const sim::SimRequest& r) {
-                if (r.address != 2) {
-                    return;
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.Start();
+    UserLogin = true;
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    QAction* item = MainWindow().menuItem(QStringLiteral("mnuParSetup"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+    bool chosen = false;
+    int statusReads = 0;
+    int commands = 0;
+    int commandsBeforeTheSetup = 0;
+    const QMetaObject::Connection hook = QObject::connect(
+        &in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+        [&](const sim::SimRequest& r) {
+            if (r.address != 2) {
+                return;
+            }
+            if (r.function == 6 && r.reg == kMenuCommandRegister) {
+                ++commands;
+                if (FindForm(QStringLiteral("frmSetupX")) == nullptr) {
+                    ++commandsBeforeTheSetup;
                 }
-                if (r.function == 6 && r.reg == kMenuCommandRegister) {
-                    ++commands;
-                    if (FindForm(QStringLiteral("frmSetupX")) == nullptr) {
-                        ++commandsBeforeTheSetup;
-                    }
-                    return;
-                }
-                if (r.function == 7 && !chosen && ++statusReads == nth) {
-                    chosen = true;
-                    QTimer::singleShot(0, [] {
-                        MainEvents(MainWindow())->mnuComandiList_Click(kTarvCommandTwelve);
-                    });
-                }
-            });
-        item->trigger();
-        in.RunFor(3000);
-        QObject::disconnect(hook);
-        ASSERT_TRUE(chosen);
-        EXPECT_EQ(statusReads, 1);
-        delete FindForm(QStringLiteral("frmSetupX"));
-        EXPECT_EQ(commands, 1);
-        EXPECT_EQ(commandsBeforeTheSetup, 0)
-            << "the command chosen after the structured setup reached "
-               "B before it opened";
-    }
+                return;
+            }
+            if (r.function == 7 && ++statusReads == 1) {
+                chosen = true;
+                QTimer::singleShot(
+                    0, [] { MainEvents(MainWindow())->mnuComandiList_Click(kTarvCommandTwelve); });
+            }
+        });
+    item->trigger();
+    in.RunFor(3000);
+    QObject::disconnect(hook);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(statusReads, 1) << "the command was not chosen in the word's own status read";
+    delete FindForm(QStringLiteral("frmSetupX"));
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(commandsBeforeTheSetup, 0) << "the command chosen after the structured setup reached "
+                                            "B before it opened";
 }
 
 }  // namespace
