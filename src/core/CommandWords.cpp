@@ -489,7 +489,8 @@ void GestioneToolbar() {
 // operator may have picked another, or the controller left the autoset state.
 bool ConfermaModoSetup() {
     const bool judgedNow = CurrentInstrument.Online && IsPelmFamily(CurrentDeviceType());
-    const AskedController asked = CurrentControllerAsked();
+    // The controller the word was asked for: a pick made before the word was served leaves it.
+    const AskedController asked = ServedWord.asked.value_or(CurrentControllerAsked());
     const WordToJudge setup{"ConfermaModoSetup", ModeNeeded::StatusRead, QString(),
                             kStatusNotReadText};
     if (judgedNow && !MayGoNow(asked, setup)) {

@@ -217,7 +217,7 @@ TEST(ModeJudgedReviewProbe, ASetupPageWhoseStatusCannotBeReadIsRefusedToldOnce) 
 // Disabled: it fails for the setup pages. The word is served while A is still in use, and its
 // autoset question (ConfermaModoSetup) ends by asking, and on Yes writing, 0x3002 = 1 and
 // 0x3001 = 1 to B, which restarts. The keypad lock, in the same beat, holds.
-TEST(ModeJudgedReviewProbe, DISABLED_AWordAskedForOnePelmReachesNoOtherPickedJustAfter) {
+TEST(ModeJudgedReviewProbe, AWordAskedForOnePelmReachesNoOtherPickedJustAfter) {
     struct Case {
         const char* item;
         quint8 statusOfB;
