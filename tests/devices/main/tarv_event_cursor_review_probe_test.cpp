@@ -124,11 +124,10 @@ class TarvEventCursorReviewProbe : public ::testing::Test {
 // holds A01, A02, A03. Whatever the link then does, the list shown is the controller's, in its
 // order, or is not taken (the marker stays back, and the next poll reads it again). Scripted as a
 // controller: after the rewind, each read of the next event gets the event at the cursor.
-// Fails: the link finds the own reply within its hold, voids the answer and sends the read of the
-// next event again on its own (a read asked again, it holds, does nothing at the controller the
-// first did not), the cursor moves on, and the list taken is A02, A03 and what the controller gives
-// past its end, with the marker; nothing is voided, nothing told.
-TEST_F(TarvEventCursorReviewProbe, DISABLED_AnEventReadOutOfStepIsNotAskedAgainAlone) {
+// Were the link to send the read of the next event again on its own, the cursor would move on and
+// the list taken would be A02, A03 and what the controller gives past its end: a read that moves
+// the cursor fails as out of step instead, and the list is read again whole.
+TEST_F(TarvEventCursorReviewProbe, AnEventReadOutOfStepIsNotAskedAgainAlone) {
     InstrumentTable[1].DeviceType = 3;
     ForgetEventLog();
     script.push(tarvMarker(3, 8));
