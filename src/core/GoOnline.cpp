@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -47,6 +48,7 @@
 #include "ui/main/MeasureDisplay.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/PhaseDial.h"
+#include "ui/main/PickWaits.h"
 #include "ui/main/Picture.h"
 #include "ui/main/SSDisp.h"
 #include "ui/main/SetpointBar.h"
@@ -359,6 +361,9 @@ bool ConfiguraModello() {
 
 void GoOnline() {
     WriteLog(QStringLiteral("################## GO ONLINE ##"));
+    // Every switch of controller ends here, whoever served the pick (a pass, the end of another
+    // job, a held controller let go): once it has, the status bar no longer tells it as waiting.
+    const auto pickTold = qScopeGuard([] { ShowPickWaiting(); });
     // Back on the same controller (a reconnection, the options cancelled) is no change of it: what
     // was told of its work dropped is not told again.
     DropOccasionSettled();

@@ -135,13 +135,12 @@ TEST_F(PickWaitsReview, ALockChosenWhileAPickWaitsReachesThePickedPelmAndTheWord
     EXPECT_EQ(Messages(installation_), QStringList{});
 }
 
-// FAULT. Off line, a closed bank test's restore waiting for going on line: slot 2 is picked, the
-// list goes back to slot 1 and the status bar says BANK 2 waits. The operator changes his mind and
-// chooses BANK 1, the row the list shows, in the list: the list's signal is a change of its
-// index, and the index does not change, so the pick is never taken back. The status bar goes on
-// naming BANK 2, and once Online has served the restore on slot 1 the program switches to
-// slot 2, the controller the operator chose last not to use.
-TEST_F(PickWaitsReview, DISABLED_AWaitingPickIsTakenBackByChoosingTheControllerTheListShows) {
+// Off line, a closed bank test's restore waiting for going on line: slot 2 is picked, the list
+// goes back to slot 1 and the status bar says BANK 2 waits. The operator changes his mind and
+// chooses BANK 1, the row the list shows: no change of the list's index tells it, the choice does.
+// The pick is taken back, the status bar says nothing more, and once Online has served the
+// restore on slot 1 the program stays there.
+TEST_F(PickWaitsReview, AWaitingPickIsTakenBackByChoosingTheControllerTheListShows) {
     ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Tarv));
     MainWindow().menuItem(QStringLiteral("mnuCommOffline"))->trigger();
     PassServingRequests();
@@ -168,11 +167,10 @@ TEST_F(PickWaitsReview, DISABLED_AWaitingPickIsTakenBackByChoosingTheControllerT
     EXPECT_EQ(MainWindow().InstList()->currentIndex(), 0);
 }
 
-// FAULT (low). Slot 2 picked inside the wait of a job that is not a pass: the pick is served as
-// that job ends, and the list shows slot 2, but the status bar is set again only after a pass:
-// until the next one it goes on saying "BANK 2 picked: it becomes current once the work under way
-// ends" with BANK 2 current.
-TEST_F(PickWaitsReview, DISABLED_APickServedAsAJobOfNoWindowEndsIsNoLongerToldAsWaiting) {
+// Slot 2 picked inside the wait of a job that is not a pass: the pick is served as that job ends,
+// and the list shows slot 2. The status bar is set again where the switch goes on line, not only
+// after a pass: it no longer says the pick waits once BANK 2 is current.
+TEST_F(PickWaitsReview, APickServedAsAJobOfNoWindowEndsIsNoLongerToldAsWaiting) {
     ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
     QString shownInside;
     const bool inside = WithTheOperatorInsideAJob(

@@ -59,6 +59,8 @@ void ShowPickWaiting() {
     const QString text = PickWaitsText();
     if (panel->text() != text) {
         panel->setText(text);
+        // Drawn cut short where the status bar is narrow: the whole sentence is at hand.
+        panel->setToolTip(text);
     }
     panel->setVisible(!text.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizePolicy>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -363,11 +364,19 @@ void frmMain::buildStatusBar() {
         statusBar_->addPermanentWidget(panel, row.stretch);
         panels_.push_back(panel);
     }
-    // Not a numbered panel: it takes room only while it has something to tell.
+    // Not a numbered panel: it takes only the room the panels leave, drawing its sentence cut short
+    // there (the whole sentence is its tool tip), and keeps that room while hidden, so that the
+    // panels neither give up their own to it nor move as it comes and goes.
     lblPickWaits_ = new Label(statusBar_, QStringLiteral("lblPickWaits"));
     lblPickWaits_->setFont(theme::condensedFont(8.5, true));
     lblPickWaits_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblPickWaits_->setIndent(4);
+    lblPickWaits_->setHintWidth(1);
+    lblPickWaits_->setFitting(1, 1.0);
+    QSizePolicy room = lblPickWaits_->sizePolicy();
+    room.setHorizontalPolicy(QSizePolicy::Ignored);
+    room.setRetainSizeWhenHidden(true);
+    lblPickWaits_->setSizePolicy(room);
     lblPickWaits_->setVisible(false);
     statusBar_->addWidget(lblPickWaits_, 1);
 }

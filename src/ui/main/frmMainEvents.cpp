@@ -271,9 +271,32 @@ frmMainEvents::frmMainEvents(frmMain& window) : QObject(&window), window_(window
     connectSteps();
     connectGauges();
     connect(window_.Timer1(), &QTimer::timeout, this, &frmMainEvents::Timer1_Timer);
-    connect(window_.InstList(), &QComboBox::currentIndexChanged, this,
-            &frmMainEvents::InstList_Click);
+    connectInstList();
     window_.installEventFilter(this);
+}
+
+// A pick is heard as the list's row changes, however it changes (the mouse, the keys, the wheel,
+// the list filled). The operator may also choose the row the list shows already: while a pick
+// waits that is the controller in use, and choosing it takes the waiting pick back; no change of
+// row tells it, only the choice itself. A choice that changed the row comes as both: it is served
+// once, as the change.
+void frmMainEvents::connectInstList() {
+    QComboBox* list = window_.InstList();
+    connect(list, &QComboBox::currentIndexChanged, this, [this](int index) {
+        InstList_Click(index);
+        // The choice that made the change (if any) is told at once, inside this same turn of the
+        // event loop; a change made by the program is told by no choice.
+        pickHeardAsChange_ = true;
+        QTimer::singleShot(0, this, [this] { pickHeardAsChange_ = false; });
+    });
+    connect(list, &QComboBox::activated, this, [this](int index) {
+        // The row of the controller already asked for asks nothing new.
+        const bool changeHeard = std::exchange(pickHeardAsChange_, false);
+        if (changeHeard || index + 1 == CurrentInstrument.RequestedSlot) {
+            return;
+        }
+        InstList_Click(index);
+    });
 }
 
 void frmMainEvents::connectMenus() {

@@ -69,12 +69,16 @@ class frmMainEvents : public QObject {
     void connectSetpoint();
     void connectSteps();
     void connectGauges();
+    void connectInstList();
     void changeSetpoint(int step);
     [[nodiscard]] static bool stepCommandAllowed();
 
     frmMain& window_;
     int16_t RefreshTicks = 0;
     bool operatorMove_ = false;
+    // Set as the list's row changes, until the choice that changed it is over: that choice was
+    // heard as the change.
+    bool pickHeardAsChange_ = false;
 };
 
 // Creates the handlers of the window and connects them; the window's constructor calls it

@@ -44,12 +44,12 @@ class BankTestPickBack : public BankTestFixture {
     sim::SimController* second_ = nullptr;
 };
 
-// FAULT (medium). The test waits for Finish; PELM02 is picked, and the operator is told it waits
-// for the test (box and status bar), the list showing PELM01 again. He chooses PELM01 in the list,
-// to stay with the controller in use: the list's index does not change, so nothing is asked; the
-// status bar goes on naming PELM02, and once Finish has served the restores the program goes to
-// PELM02 all the same.
-TEST_F(BankTestPickBack, DISABLED_ChoosingTheControllerInUseTakesBackAPickTheTestHolds) {
+// The test waits for Finish; PELM02 is picked, and the operator is told it waits for the test
+// (box and status bar), the list showing PELM01 again. He chooses PELM01 in the list, to stay with
+// the controller in use: the list's index does not change, but the choice is heard and takes the
+// pick back. The status bar says nothing more, and once Finish has served the restores the
+// program stays at PELM01.
+TEST_F(BankTestPickBack, ChoosingTheControllerInUseTakesBackAPickTheTestHolds) {
     const QString parFile = SaveParameterFile();
     frmTest* form = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartTestUntil(parFile, TestStates::WaitFinish, form));

@@ -79,12 +79,11 @@ QStringList panelsWhole(const frmMain& w) {
     return whole;
 }
 
-// FAULT (medium). The word is one line of up to some 120 characters, laid out at the width its
-// whole text needs; the numbered panels right of it give up their room for it. While a pick waits,
-// the connection settings, the mode (AUTOMATIC/MANUAL), the alarm, the refresh and the login level
-// are cut short (e.g. "AUTOM", "ALARM A0", "ADVA"), each of them drawn whole when the word is
-// hidden. The word itself reads whole; set PELM_SCREENSHOT_DIR for the two pictures.
-TEST_P(PickWaitsLook, DISABLED_ThePanelsStayWholeWhileThePickWaitsWordIsShown) {
+// The word is one line of up to some 120 characters. It takes only the room the numbered panels
+// leave: the connection settings, the mode (AUTOMATIC/MANUAL), the alarm, the refresh and the
+// login level stay whole while it is shown, and the word is drawn cut short where it does not fit
+// (its tool tip holds it whole). Set PELM_SCREENSHOT_DIR for the two pictures.
+TEST_P(PickWaitsLook, ThePanelsStayWholeWhileThePickWaitsWordIsShown) {
     frmMain window;
     ApplicaColori(window);
     MostraPannelli(window);
@@ -119,8 +118,15 @@ TEST_P(PickWaitsLook, DISABLED_ThePanelsStayWholeWhileThePickWaitsWordIsShown) {
     QCoreApplication::processEvents();
     keep("shown");
     EXPECT_EQ(window.width(), GetParam().width) << "the word widened the window";
-    const int need = QFontMetrics(word->font()).horizontalAdvance(text) + word->indent();
-    EXPECT_LE(need, word->contentsRect().width()) << text.toStdString();
+    // The word takes the room the panels leave: drawn within it, cut short with an ellipsis when
+    // the whole sentence does not fit there.
+    const Label::Fit drawn = word->fit();
+    EXPECT_LE(QFontMetrics(drawn.font).horizontalAdvance(drawn.text), word->contentsRect().width())
+        << drawn.text.toStdString();
+    const QString ellipsis(QChar(0x2026));
+    const QString shown = drawn.text.endsWith(ellipsis) ? drawn.text.chopped(1) : drawn.text;
+    EXPECT_TRUE(drawn.text == text || (!shown.isEmpty() && text.startsWith(shown)))
+        << drawn.text.toStdString();
     EXPECT_EQ(panelsWhole(window), wholeBefore);
 }
 
