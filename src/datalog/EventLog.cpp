@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,7 +109,8 @@ std::optional<TarvMarker> readTarvMarker() {
 
 // The whole Tarv list of count events, from the rewind of the controller's cursor on, each answer
 // noted as taken (voided() should it prove another request's). False when a request fails.
-bool readTarvList(int count, const std::function<void()>& voided) {
+bool readTarvList(int count, std::array<LiveEventRecord, kTarvEventEntries + 1>& list,
+                  const std::function<void()>& voided) {
     for (int i = 1; i <= count; ++i) {
         // Without the rewind the reads would start at the controller's cursor and give the
         // list shifted: nothing is read, and the next poll tries again from the first event.
@@ -134,7 +136,7 @@ bool readTarvList(int count, const std::function<void()>& voided) {
             return false;
         }
         TookFromLastAnswer(u"the event", i, voided);
-        TarvEventList[static_cast<size_t>(i)] =
+        list[static_cast<size_t>(i)] =
             DecodeTarvEvent(RxStringa(kReplyData, kTarvEventCharacters - 1, false));
     }
     return true;
@@ -332,9 +334,9 @@ void LeggoDev_EventLog_Tarv() {
     if (!marker) {
         return;
     }
-    DeviceEventCount = marker->count;
-    DeviceEventHead = marker->sequence;
-    if (DeviceEventHead == EventLogHead) {
+    if (marker->sequence == EventLogHead) {
+        DeviceEventCount = marker->count;
+        DeviceEventHead = marker->sequence;
         return;
     }
     WaitPointer busy;
@@ -342,12 +344,18 @@ void LeggoDev_EventLog_Tarv() {
     // alone: where an answer proves another request's, the whole list is read again once, the
     // link quiet; out of step again, the list shown and the marker stay as they were, and the next
     // poll reads it again.
-    const int count = DeviceEventCount;
-    if (!ReadInStep(kTarvEventsPass, [count](const std::function<void()>& voided) {
-            return readTarvList(count, voided);
+    // The list and its marker are taken together, once the whole list stands: a list cut short
+    // never shows (or prints) new events beside old ones, nor the old list under the new count.
+    const int count = marker->count;
+    auto list = TarvEventList;
+    if (!ReadInStep(kTarvEventsPass, [count, &list](const std::function<void()>& voided) {
+            return readTarvList(count, list, voided);
         })) {
         return;
     }
+    TarvEventList = list;
+    DeviceEventCount = marker->count;
+    DeviceEventHead = marker->sequence;
     EventLogHead = DeviceEventHead;
     ShowEventLog_Tarv(DeviceEventCount);
 }
