@@ -475,9 +475,7 @@ void RunWordJob(QWidget* owner, const QString& action, std::function<void()> wor
 }
 
 void RunWordJob(const QString& name, std::function<void()> work) {
-    QueuedWork asked{{}, false, name, std::move(work)};
-    asked.word = true;
-    ask(std::move(asked));
+    RunWordJob(name, QString(), std::move(work));
 }
 
 void RunWordJob(const QString& name, const QString& toldAs, std::function<void()> work) {

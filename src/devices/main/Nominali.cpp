@@ -46,6 +46,20 @@ std::function<void()>& groupVoided() {
     return voided;
 }
 
+// Sets what the reads of a group under way call, for the scope's life: the one it replaced is
+// put back however the scope ends.
+class GroupVoidedScope {
+  public:
+    explicit GroupVoidedScope(const std::function<void()>& voided)
+        : outer_(std::exchange(groupVoided(), voided)) {}
+    ~GroupVoidedScope() { groupVoided() = std::move(outer_); }
+    GroupVoidedScope(const GroupVoidedScope&) = delete;
+    GroupVoidedScope& operator=(const GroupVoidedScope&) = delete;
+
+  private:
+    std::function<void()> outer_;
+};
+
 // The figures are read while a controller is scanned or goes on line: once the program's end is
 // asked, no more of them is asked for. Each value read for a group of figures is noted for it;
 // another reader of a parameter (LeggoParametroDi) notes what it takes itself, with its own way
@@ -74,9 +88,8 @@ std::optional<Record> readGroupInStep(const Record& d, ReadGroup&& readGroup) {
         ReadInStep(QStringLiteral("[CalcolaNominali]"), [&](const std::function<void()>& voided) {
             taken = d;
             // A group read inside another's wait gives the outer one its own back after.
-            const std::function<void()> outer = std::exchange(groupVoided(), voided);
+            const GroupVoidedScope scope(voided);
             readGroup(taken);
-            groupVoided() = outer;
             return true;
         });
     if (!stands) {
