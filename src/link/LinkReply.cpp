@@ -242,10 +242,10 @@ Arrived DropArrived(const Reader& read) {
     return arrived;
 }
 
-void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeoutMs) {
+bool NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeoutMs) {
     const qsizetype dropped = arrived.bytes;
     if (dropped == 0) {
-        return;
+        return false;
     }
     const bool repeatsAnswer = stateOf(link).lastAnswer == std::optional(arrived.digest);
     stateOf(link).lastAnswer.reset();
@@ -254,7 +254,8 @@ void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeou
                  .arg(dropped));
     // They followed the answer the last request took: that answer was another request's (a copy
     // of the one before, or a reply later than its time-out), and the request's own came after.
-    if (!repeatsAnswer && VoidLastReply()) {
+    const Voided voided = repeatsAnswer ? Voided::None : VoidLastReply();
+    if (voided != Voided::None) {
         WriteLog(QStringLiteral("[%1] the reply taken before them was out of step: it is void")
                      .arg(linkName(link)));
     }
@@ -265,6 +266,20 @@ void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeou
     if (!state.unsettled) {
         unsettle(state, timeoutMs);
     }
+    return voided == Voided::InUse;
+}
+
+int16_t HeldBackByVoid(LinkKind link, bool voidedInUse, uint8_t function) {
+    if (function != 6 && function != 16) {
+        return 0;
+    }
+    if (!voidedInUse && !CarriedValuesVoid()) {
+        return 0;
+    }
+    WriteLog(QStringLiteral("[%1] the write is not sent: a value read before it was proven void, "
+                            "and it may carry that value")
+                 .arg(linkName(link)));
+    return QueryResult::EarlierVoid;
 }
 
 void WaitQuietGap(LinkKind link, qint64 gapMs, const Reader& read) {

@@ -54,8 +54,14 @@ int LivePass::commit() {
     // Taken out first: what an unknown action reads again is noted afresh.
     std::vector<Taking> takings = std::exchange(passes.back(), {});
     int voided = 0;
+    const uint64_t unproven = LastReplyNumber();
     for (Taking& taking : takings) {
         if (!ReplyVoid(taking.reply)) {
+            // Its answer is the last one: only the next request can still prove it, when the
+            // value already stands where this pass put it.
+            if (taking.reply == unproven) {
+                NoteLastReplyInUse();
+            }
             continue;
         }
         ++voided;
@@ -79,6 +85,7 @@ void NoteTaking(QString what, std::function<void()> unknown) {
         return;
     }
     passes.back().push_back(Taking{reply, std::move(what), std::move(unknown)});
+    NoteValueTaken();
 }
 
 bool LivePassUnderWay() {

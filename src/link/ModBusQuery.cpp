@@ -99,7 +99,13 @@ int16_t sendOnLink(uint8_t linkType, int address, int function, int32_t reg, int
 bool sentSomething(int16_t result) {
     return result != QueryResult::NotOpen && result != QueryResult::NotBuilt &&
            result != QueryResult::AdapterNotBuilt && result != QueryResult::Silenced &&
-           result != QueryResult::Busy;
+           result != QueryResult::Busy && result != QueryResult::EarlierVoid;
+}
+
+// A request that never left: refused at once as busy, or a write held back because the answer
+// before it was proven void with its values in use. Neither is a request the controller missed.
+bool neverWent(int16_t result) {
+    return result == QueryResult::Busy || result == QueryResult::EarlierVoid;
 }
 
 // One transaction, and the number of the answer it took (ReplyLedger).
@@ -139,7 +145,7 @@ int16_t LastQueryResult() {
 // The notion of the silence count (LastAnsweredRequest): a request that went out and brought
 // neither a good reply nor a refusal was not answered.
 bool LastQueryUnanswered() {
-    return lastResult != QueryResult::Busy && !answered(lastResult);
+    return !neverWent(lastResult) && !answered(lastResult);
 }
 
 bool LastQueryRefused() {
@@ -169,7 +175,9 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         // Beyond the 32-bit range the value saturates, and the frame builder refuses it.
         const int32_t value = RoundHalfEvenTo<int32_t>(countOrValue);
         result = runTransaction(linkType, address, function, reg, value, tcpTimeout);
-        ++requestsSent;
+        if (result != QueryResult::EarlierVoid) {
+            ++requestsSent;
+        }
         // A reply proven another request's is void; a read goes again once the link is quiet
         // (the link waits for that before it sends), once. A read that moves the controller's
         // cursor would bring the next entry: its caller reads its list again instead.

@@ -37,7 +37,8 @@ void LookAfterReplies();
 // (short, with a bad checksum, from another slave or function, of a wrong length), a reply
 // proven another request's, or no link to send it on. A good reply and an exception reply are
 // answers; a request refused at once as busy never went out and is neither. The same notion as
-// LastAnsweredRequest's.
+// LastAnsweredRequest's. A write held back unsent (QueryResult::EarlierVoid: the answer before it
+// was proven void with its values in use) never went out either.
 [[nodiscard]] bool LastQueryUnanswered();
 
 // The controller answered the last request with a refusal (an exception reply): it heard the

@@ -23,6 +23,9 @@ inline constexpr int16_t BadLrc = -11;
 inline constexpr int16_t Silenced = -12;
 // A reply taken, then proven another request's (bytes came while the link held it): void.
 inline constexpr int16_t OutOfStep = -13;
+// Not sent: a write whose link had just proven void an answer whose values were in use (it may
+// carry one of them back to the controller).
+inline constexpr int16_t EarlierVoid = -14;
 
 // -(80 + n) for a Modbus exception reply with exception code n.
 [[nodiscard]] constexpr int16_t Exception(uint8_t code) {

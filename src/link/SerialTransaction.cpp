@@ -34,8 +34,8 @@ void LookAfterSerialReply(uint16_t timeoutMs) {
         return;
     }
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
-    NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read),
-                           AsciiMode ? kAsciiTimeoutMs : timeoutMs);
+    static_cast<void>(NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read),
+                                             AsciiMode ? kAsciiTimeoutMs : timeoutMs));
 }
 
 int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
@@ -52,8 +52,11 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
     const auto mayHaveInput = [&port] { return port.mayHaveInput(); };
     // A port with nothing come needs no round of events for it.
-    NoteBytesBeforeRequest(LinkKind::Serial, mayHaveInput() ? DropArrived(read) : Arrived{},
-                           timeout);
+    const bool voidedInUse = NoteBytesBeforeRequest(
+        LinkKind::Serial, mayHaveInput() ? DropArrived(read) : Arrived{}, timeout);
+    if (const int16_t held = HeldBackByVoid(LinkKind::Serial, voidedInUse, function); held != 0) {
+        return held;
+    }
     SettleLink(LinkKind::Serial, read);
     // Bytes of a late reply must not become the head of this one.
     port.discardInput();

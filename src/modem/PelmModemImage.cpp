@@ -22,6 +22,7 @@
 #include "link/ReadAgain.h"
 #include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
+#include "link/ReplyLedger.h"
 #include "link/SecretRequest.h"
 #include "modem/DeviceText.h"
 #include "modem/ModemSendRight.h"
@@ -52,6 +53,9 @@ constexpr int kFirstSecretBlock = 21;
 constexpr int kLastSecretBlock = 22;
 
 ControllerIdentity imageFrom;
+// The answers the image was read from: a late proof that one was another request's holds back
+// its write.
+AnswerWatch imageAnswers;
 
 const QString kImagePass = QStringLiteral("[LeggoDev_ParamModem]");
 const QString kCallerPass = QStringLiteral("[ReadCallerIdentity]");
@@ -144,6 +148,10 @@ bool ReadPelmModemImage() {
     imageFrom = {};
     // What the image held, for the blocks whose answers prove another request's.
     const HeldImage held(ModemState.PelmMdmImage);
+    // A block whose answer the request after its pass proves another request's (a proof its pass
+    // could not wait for) voids the read.
+    AnswerWatch answers;
+    const WatchCollecting collecting(answers);
     std::vector<int> voided;
     {
         LivePass pass(kImagePass);
@@ -167,7 +175,13 @@ bool ReadPelmModemImage() {
         QueryOk = false;
         return false;
     }
+    if (answers.voided()) {
+        WriteLog(QStringLiteral("[LeggoDev_ParamModem] a block proven out of step"));
+        QueryOk = false;
+        return false;
+    }
     imageFrom = CurrentController();
+    imageAnswers.adopt(answers);
     return true;
 }
 
@@ -181,7 +195,11 @@ bool ReadCallerIdentity() {
             return readNoted(field.offset, field.width, bytes, voided);
         });
     };
-    if (!inStep(kImageId, id.data()) || !inStep(kImageOwnPhone, phone.data())) {
+    // The identity's answer is proven only by the phone's request: both stand before either is
+    // taken.
+    AnswerWatch answers;
+    const WatchCollecting collecting(answers);
+    if (!inStep(kImageId, id.data()) || !inStep(kImageOwnPhone, phone.data()) || answers.voided()) {
         QueryOk = false;
         return false;
     }
@@ -233,13 +251,17 @@ void ScrivoDev_ParamModem(bool /*write*/) {
         QueryOk = false;
         return;
     }
+    // A byte of the image whose answer a later request proved void goes nowhere: every write is
+    // held back from then on.
+    const WritesCarry carried(imageAnswers);
     PelmModemWindowHook& hook = pelmModemWindowHook();
     call(hook.collect);
     call(hook.writeStarted);
-    const int taken = WritePelmModemImage();
+    const int taken = CarriedValuesVoid() ? 0 : WritePelmModemImage();
     call(hook.writeEnded);
     if (taken < kWriteBlocks) {
-        tellFailed(kWriteErrorText, QStringLiteral("ScrivoDev_ParamModem block %1").arg(taken),
+        const int why = CarriedValuesVoid() ? kWriteOutOfStepText : kWriteErrorText;
+        tellFailed(why, QStringLiteral("ScrivoDev_ParamModem block %1").arg(taken),
                    GetText(kBlocksTakenText).arg(taken).arg(kWriteBlocks));
         return;
     }

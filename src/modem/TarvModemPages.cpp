@@ -22,6 +22,7 @@
 #include "link/ModBusQuery.h"
 #include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
+#include "link/ReplyLedger.h"
 #include "link/SecretRequest.h"
 #include "modem/DeviceText.h"
 #include "modem/ModemSendRight.h"
@@ -67,6 +68,9 @@ constexpr PageField kSecrets[] = {
 };
 
 ControllerIdentity pagesFrom;
+// The answers the pages were read from: a late proof that one was another request's holds back
+// their write.
+AnswerWatch pagesAnswers;
 
 uint8_t& pageByte(int page, int offset) {
     return ModemState.TarvMdmPages[static_cast<size_t>(page)][static_cast<size_t>(offset)];
@@ -177,6 +181,10 @@ bool LeggoDev_ParamModemDrun() {
     const TarvModemWindowHook& hook = tarvModemWindowHook();
     // What the pages held, for the blocks whose answers prove another request's.
     const HeldPages held(ModemState.TarvMdmPages);
+    // A block whose answer the request after its pass proves another request's (a proof its pass
+    // could not wait for) voids the read.
+    AnswerWatch answers;
+    const WatchCollecting collecting(answers);
     std::vector<int> voided;
     {
         LivePass pass(kReadPass);
@@ -207,7 +215,13 @@ bool LeggoDev_ParamModemDrun() {
         tellReadFailed();
         return false;
     }
+    if (answers.voided()) {
+        WriteLog(QStringLiteral("Err: LeggoDev_ParamModemDrun a block proven out of step"));
+        TellJobFailure(GetText(kReadOutOfStepText), title(), PromptIcon::Critical);
+        return false;
+    }
     pagesFrom = CurrentController();
+    pagesAnswers.adopt(answers);
     if (hook.show != nullptr) {
         hook.show();
     }
@@ -247,7 +261,8 @@ bool ScrivoDev_ParamModemDrun() {
                 // Each byte is stored as it is written: those before this one are the
                 // controller's now, this one and those after it keep what it held.
                 WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
-                TellJobFailure(GetText(kWriteErrorText) + QStringLiteral(" [Err]\r\n") +
+                const int why = CarriedValuesVoid() ? kWriteOutOfStepText : kWriteErrorText;
+                TellJobFailure(GetText(why) + QStringLiteral(" [Err]\r\n") +
                                    GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
                                title(), PromptIcon::Critical);
                 return false;
@@ -293,12 +308,17 @@ void TxParamModemDrun() {
     }
     buttons(false, false);
     bool written = false;
-    if (SelectEepromBank(1)) {
+    // A byte of the pages whose answer a later request proved void goes nowhere: every write is
+    // held back from then on.
+    const WritesCarry carried(pagesAnswers);
+    if (CarriedValuesVoid()) {
+        TellJobFailure(GetText(kWriteOutOfStepText), title(), PromptIcon::Critical);
+    } else if (SelectEepromBank(1)) {
         written = ScrivoDev_ParamModemDrun();
     } else {
         WriteLog(QStringLiteral("[TxParamModemDrun] EEPROM bank 1 not selected: nothing written"));
-        TellJobFailure(GetText(kWriteErrorText) + QStringLiteral(" [Err]"), title(),
-                       PromptIcon::Critical);
+        const int why = CarriedValuesVoid() ? kWriteOutOfStepText : kWriteErrorText;
+        TellJobFailure(GetText(why) + QStringLiteral(" [Err]"), title(), PromptIcon::Critical);
     }
     // The device restarts only on pages it took whole.
     if (written && !LinkSettings.ModemMode) {

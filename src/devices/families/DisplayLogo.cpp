@@ -20,6 +20,7 @@
 #include "link/LivePass.h"
 #include "link/ReadAgain.h"
 #include "link/ReadInStep.h"
+#include "link/ReplyLedger.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -91,6 +92,16 @@ void warnCount(int textId, int count, const QString& shownNow = {}) {
 void warnSelection(const JobSilence& silence, const QString& shownNow = {}) {
     warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kSelectionRefusedText),
          shownNow);
+}
+
+// A write held back since a value of the picture read was proven another request's: told so,
+// with what the controller shows now. Answers whether it was.
+bool toldHeldBack(const QString& shownNow = {}) {
+    if (!CarriedValuesVoid()) {
+        return false;
+    }
+    warn(GetText(kWriteOutOfStepText), shownNow);
+    return true;
 }
 
 // A transfer stopped before its end: the controller's silence is told with the bytes left
@@ -193,9 +204,17 @@ bool LeggoDev_Logo() {
     LogoBytes bytes{};
     int failed = 0;
     const JobSilence silence;
+    // A byte whose answer the request after its pass proves another request's (a proof its pass
+    // could not wait for) voids the read.
+    AnswerWatch answers;
+    const WatchCollecting collecting(answers);
     for (const LogoRun& run : kRuns) {
         if (!SelectEepromBank(run.bank)) {
             showProgress(window, 0);
+            if (answers.voided()) {
+                warn(GetText(kReadOutOfStepText));
+                return false;
+            }
             warnSelection(silence);
             return false;
         }
@@ -237,8 +256,13 @@ bool LeggoDev_Logo() {
         warnCount(kNotReadText, failed);
         return false;
     }
+    if (answers.voided()) {
+        warn(GetText(kReadOutOfStepText));
+        return false;
+    }
     window->setImgNorm(DecodeLogo(bytes));
     window->setReadFrom(CurrentController());
+    window->readAnswers().adopt(answers);
     return true;
 }
 
@@ -248,6 +272,12 @@ void ScrivoDev_Logo() {
         return;
     }
     const LogoBytes bytes = EncodeLogo(window->ImgNorm());
+    // A byte of the picture read whose answer a later request proved void goes nowhere: every
+    // write is held back from then on.
+    const WritesCarry carried(window->readAnswers());
+    if (toldHeldBack()) {
+        return;
+    }
     int failed = 0;
     // A controller that stopped answering, or the window's close or the program's end, ends the
     // write within one more request; the flags then stay as they were, or as the hiding of the
@@ -260,7 +290,9 @@ void ScrivoDev_Logo() {
     for (const LogoRun& run : kRuns) {
         if (!SelectEepromBank(run.bank)) {
             showProgress(window, 0);
-            warnSelection(silence, shownNow());
+            if (!toldHeldBack(shownNow())) {
+                warnSelection(silence, shownNow());
+            }
             return;
         }
         if (run.bank == 0) {
@@ -268,6 +300,9 @@ void ScrivoDev_Logo() {
             // The logo on show stays whole: nothing is written over it.
             if (hiding == Hiding::Refused) {
                 showProgress(window, 0);
+                if (toldHeldBack()) {
+                    return;
+                }
                 warn(GetText(silence.lastUnanswered() ? kControllerSilentText : kFlagsRefusedText));
                 return;
             }
@@ -277,6 +312,10 @@ void ScrivoDev_Logo() {
             const int byte = run.firstByte + i;
             if (!FamilyQuery(kWriteRegister, run.firstRegister + i,
                              bytes[static_cast<size_t>(byte)])) {
+                if (toldHeldBack(shownNow())) {
+                    showProgress(window, 0);
+                    return;
+                }
                 ++failed;
             }
             eventPump().processEvents();
@@ -298,6 +337,9 @@ void ScrivoDev_Logo() {
     // default logo, and the operator hears so. One left unanswered may have been taken or not.
     const FlagsWrite flags = writeLogoFlags(true, true);
     if (flags == FlagsWrite::Written) {
+        return;
+    }
+    if (toldHeldBack(flags == FlagsWrite::FirstNotTaken ? shownNow() : QString())) {
         return;
     }
     if (silence.lastUnanswered()) {

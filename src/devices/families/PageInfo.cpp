@@ -23,6 +23,7 @@
 #include "link/JobSilence.h"
 #include "link/LivePass.h"
 #include "link/ReadAgain.h"
+#include "link/ReplyLedger.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -209,6 +210,10 @@ void LeggoDev_PageInfo() {
         warnSelection(silence);
         return;
     }
+    // A character whose answer the request after its pass proves another request's (a proof its
+    // pass could not wait for) voids the read.
+    AnswerWatch answers;
+    const WatchCollecting collecting(answers);
     // A read that stops (the controller's silence, the window's close, the program's end) shows
     // nothing as read: the boxes get back what they held.
     const std::array<QString, kPageInfoLines> before = shownLines(*window);
@@ -242,6 +247,11 @@ void LeggoDev_PageInfo() {
     if (window == nullptr) {
         return;
     }
+    if (answers.voided()) {
+        showLines(*window, before);
+        warn(GetText(kReadOutOfStepText));
+        return;
+    }
     std::array<QString, kPageInfoLines> lines;
     for (int position = 0; position < kPagePositions; ++position) {
         const std::optional<int32_t>& code = codes.at(static_cast<size_t>(position));
@@ -252,6 +262,7 @@ void LeggoDev_PageInfo() {
         line = withoutTrailingBlanks(line);
     }
     window->takeRead(CurrentController(), lines);
+    window->readAnswers().adopt(answers);
 }
 
 void ScrivoDev_PageInfo() {
@@ -275,10 +286,19 @@ void ScrivoDev_PageInfo() {
     if (std::none_of(lines.begin(), lines.end(), [](const auto& l) { return l.has_value(); })) {
         return;
     }
+    // A character read whose answer a later request proved void goes nowhere: every write is held
+    // back from then on.
+    const WritesCarry carried(window->readAnswers());
+    if (CarriedValuesVoid()) {
+        warn(GetText(kWriteOutOfStepText));
+        return;
+    }
     // Every position of a line is written, so the first one selects the bank for all of them.
     const JobSilence silence;
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {
-        warnSelection(silence);
+        warn(GetText(CarriedValuesVoid()        ? kWriteOutOfStepText
+                     : silence.lastUnanswered() ? kControllerSilentText
+                                                : kSelectionRefusedText));
         return;
     }
     int failed = 0;
@@ -290,6 +310,7 @@ void ScrivoDev_PageInfo() {
         }
     }
     bool stopped = false;
+    bool heldBack = false;
     for (int line = 0; line < kPageInfoLines && !stopped; ++line) {
         const std::optional<EditedLine>& edited = lines[static_cast<size_t>(line)];
         if (!edited) {
@@ -309,10 +330,12 @@ void ScrivoDev_PageInfo() {
                 ++failed;
             }
             --undone;
+            // Held back: what stays unwritten is told below, as a write stopped.
+            heldBack = CarriedValuesVoid();
             eventPump().processEvents();
             // The controller's silence, the window's close or the program's end: the write ends
             // here, within one more request.
-            stopped = silence.stop();
+            stopped = silence.stop() || heldBack;
         }
         if (window == nullptr) {
             continue;
@@ -326,6 +349,11 @@ void ScrivoDev_PageInfo() {
     }
     if (const QStringList positions = notHeldPositions(lines); !positions.isEmpty()) {
         warn(GetText(kNotHeldText) + QLatin1Char('\n') + positions.join(QLatin1Char('\n')));
+    }
+    if (heldBack) {
+        warn(GetText(kWriteOutOfStepText) + QStringLiteral("\r\n") + GetText(kNotWrittenText) +
+             QLatin1Char(' ') + QString::number(failed + undone));
+        return;
     }
     if (silence.silenced()) {
         warn(GetText(kControllerSilentText) + QStringLiteral("\r\n") + GetText(kNotWrittenText) +

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "link/ReplyLedger.h"
 #include "state/ControllerIdentity.h"
 
 class QFrame;
@@ -31,6 +32,9 @@ class frmLogo : public QWidget {
     // The controller the picture was read from; none for a picture from a file or a new window.
     [[nodiscard]] const ControllerIdentity& readFrom() const { return readFrom_; }
     void setReadFrom(const ControllerIdentity& from) { readFrom_ = from; }
+    // The answers the picture was read from: a late proof that one was another request's voids
+    // the picture for a write back.
+    [[nodiscard]] AnswerWatch& readAnswers() { return readAnswers_; }
 
     [[nodiscard]] QLabel* ImgBig() const { return imgBig_; }
     [[nodiscard]] QProgressBar* pbTxRx() const { return pbTxRx_; }
@@ -67,6 +71,7 @@ class frmLogo : public QWidget {
     QImage imgNorm_;
     bool holdsPicture_ = false;
     ControllerIdentity readFrom_;
+    AnswerWatch readAnswers_;
     QFrame* shape1_ = nullptr;
     QLabel* imgBig_ = nullptr;
     QLabel* label1_ = nullptr;

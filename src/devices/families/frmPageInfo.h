@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/AsksAtClose.h"
+#include "link/ReplyLedger.h"
 #include "state/ControllerIdentity.h"
 
 class QLabel;
@@ -43,6 +44,9 @@ class frmPageInfo : public QWidget, public AsksAtClose {
 
     // The controller the page was read from; none before a read.
     [[nodiscard]] const ControllerIdentity& readFrom() const { return readFrom_; }
+    // The answers the page was read from: a late proof that one was another request's voids the
+    // page for a write back.
+    [[nodiscard]] AnswerWatch& readAnswers() { return readAnswers_; }
     // A read of the whole page from that controller has put these texts into the boxes.
     void takeRead(const ControllerIdentity& from, const std::array<QString, 8>& shown);
     // The box of the line holds what the operator typed (or the demonstration put there): it
@@ -73,6 +77,7 @@ class frmPageInfo : public QWidget, public AsksAtClose {
     QPushButton* cmdDemo_ = nullptr;
     QPushButton* cmdWrite_ = nullptr;
     ControllerIdentity readFrom_;
+    AnswerWatch readAnswers_;
     bool readOffered_ = true;  // Read as last offered: off while a transfer holds the buttons
     std::array<std::optional<QString>, 8> onDevice_{};
     std::array<bool, 8> typed_{};

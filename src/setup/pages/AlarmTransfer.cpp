@@ -17,6 +17,7 @@
 #include "link/LivePass.h"
 #include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
+#include "link/ReplyLedger.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTableFile.h"
 #include "setup/pages/SetupCommands.h"
@@ -477,6 +478,8 @@ void TxAlarmProp() {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
+    // A value read whose answer a later request proves void holds every write back.
+    const WritesCarry carried(form->ReadAnswers());
     const WindowTransfer transfer;
     const SetupWriteOutcome outcome = WriteAlarmProp(true);
     SetupWaitClose();

@@ -11,6 +11,7 @@
 #include "link/LivePass.h"
 #include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
+#include "link/ReplyLedger.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/SetupPage.h"
 #include "setup/pages/SetupTransfer.h"
@@ -194,6 +195,8 @@ void TxCustom(bool wait) {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
+    // A value read whose answer a later request proves void holds every write back.
+    const WritesCarry carried(form->ReadAnswers());
     const WindowTransfer transfer;
     if (!ScrivoDev_Custom(wait)) {
         RestartAfterFailedWrite();

@@ -32,11 +32,27 @@ void SetupDialog::ReadBegins() {
     if (readFrom_ != CurrentController()) {
         readFrom_ = {};
     }
+    reading_.begin();
+}
+
+void SetupDialog::ReadSucceeded() {
+    reading_.end();
+    if (reading_.voided()) {
+        readFrom_ = {};
+        prompts().message(GetText(kReadOutOfStepText), GetText(kErrorTitle), PromptIcon::Warning);
+        return;
+    }
+    readFrom_ = CurrentController();
+    readAnswers_.adopt(reading_);
 }
 
 bool SetupDialog::MayTransmit() const {
     if (!readFrom_.Known()) {
         prompts().message(GetText(kNeedsReadText), GetText(kErrorTitle), PromptIcon::Warning);
+        return false;
+    }
+    if (readAnswers_.voided()) {
+        prompts().message(GetText(kWriteOutOfStepText), GetText(kErrorTitle), PromptIcon::Warning);
         return false;
     }
     return MaySendTo(readFrom_);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "base/AsksAtClose.h"
+#include "link/ReplyLedger.h"
 #include "state/ControllerIdentity.h"
 
 namespace pelm {
@@ -32,15 +33,19 @@ class SetupDialog : public QDialog, public AsksAtClose {
     // A read of the window's values from the current controller begins. Values read before from
     // another controller are mixed with this one's until the read succeeds.
     void ReadBegins();
-    // A read of the window's values from the current controller succeeded.
-    void ReadSucceeded() { readFrom_ = CurrentController(); }
+    // A read of the window's values from the current controller succeeded. Unless a value it took
+    // was proven another request's after its pass (the values then count as not read, and the
+    // operator hears why).
+    void ReadSucceeded();
     [[nodiscard]] bool ValuesRead() const { return readFrom_.Known(); }
     // The controller the values were read from; none known before a read succeeded.
     [[nodiscard]] const ControllerIdentity& ReadFrom() const { return readFrom_; }
+    // The answers the values were read from: the writes of a Transmit carry them (WritesCarry).
+    [[nodiscard]] const AnswerWatch& ReadAnswers() const { return readAnswers_; }
 
     // Transmit's guard: true when the values were read from the controller in use. Otherwise it
-    // tells the operator to read them first (never read) or that they belong to another
-    // controller, and answers false.
+    // tells the operator to read them first (never read), that they belong to another
+    // controller, or that one of them was since proven another request's, and answers false.
     [[nodiscard]] bool MayTransmit() const;
 
   protected:
@@ -59,6 +64,9 @@ class SetupDialog : public QDialog, public AsksAtClose {
   private:
     bool unloading_ = false;  // the close was accepted: the window goes without asking again
     ControllerIdentity readFrom_;
+    // The read under way, and the one the values came from.
+    AnswerWatch reading_;
+    AnswerWatch readAnswers_;
 };
 
 // Before a routine closes or builds anew the windows it is given (those not loaded are

@@ -23,6 +23,7 @@
 #include "link/ModbusFrame.h"
 #include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
+#include "link/ReplyLedger.h"
 #include "link/SecretRequest.h"
 #include "setup/pages/PageTable.h"
 #include "setup/pages/SetupCommands.h"
@@ -529,6 +530,8 @@ void TxSetup() {
     if (form == nullptr || !form->MayTransmit()) {
         return;
     }
+    // A value read whose answer a later request proves void holds every write back.
+    const WritesCarry carried(form->ReadAnswers());
     const WaitPointer busy;
     const WindowTransfer transfer;
     const SetupWriteOutcome outcome = WriteSetup(true);

@@ -156,7 +156,7 @@ constexpr int kLatest = 8;
 // advanced code's selection, its pass's look having found nothing yet, yet another request's 4321
 // stays the user code, and the login the operator's password granted ends, though the controller
 // holds 1; the debug log says the answer was void. The Nesk rows held here.
-TEST_P(AccessCodesLateReplyReviewProbe, DISABLED_AUserCodeProvenVoidAtTheNextRequestIsNotTaken) {
+TEST_P(AccessCodesLateReplyReviewProbe, AUserCodeProvenVoidAtTheNextRequestIsNotTaken) {
     const auto& [c, rounds] = GetParam();
     begin(c.family);
     ScriptedReply late{{word(4321)}};
@@ -203,7 +203,7 @@ class AccessCodesWindowMovesOnReviewProbe : public AccessCodesLateReplyReviewPro
 // its own, with no selection between (the peer sees the same read twice in a row); the advanced
 // code becomes the user code, and the login the operator's password granted ends, though the
 // controller's user code is 1. Nothing is told; the debug log is shut while codes travel.
-TEST_P(AccessCodesWindowMovesOnReviewProbe, DISABLED_AUserCodeReadOutOfStepIsNotAskedAgainAlone) {
+TEST_P(AccessCodesWindowMovesOnReviewProbe, AUserCodeReadOutOfStepIsNotAskedAgainAlone) {
     const FamilyCase& c = std::get<0>(GetParam());
     begin(c.family);
     code(true, ScriptedReply{{word(4321)}, {word(1)}});

@@ -70,8 +70,7 @@ constexpr int kLatest = 8;
 // not show the other request's byte. Fails: with the own reply found at the selection (3, 5 and
 // 7 looks here), the read succeeds, nothing is told, and the picture holds the other request's
 // byte, which Send writes back, while the debug log says its reply was void.
-TEST_F(LogoLateReplyReviewProbe,
-       DISABLED_AByteWhoseReplyIsProvenVoidBeforeTheNextRequestIsNotShown) {
+TEST_F(LogoLateReplyReviewProbe, AByteWhoseReplyIsProvenVoidBeforeTheNextRequestIsNotShown) {
     for (int looks = 1; looks <= kLatest; ++looks) {
         SCOPED_TRACE(looks);
         ForgetLinkState(LinkKind::Serial);
@@ -103,7 +102,7 @@ TEST_F(LogoLateReplyReviewProbe,
 // a request of Send finds it, and the link voids the reply taken. Send then must not write back
 // the other request's byte. Fails: Send writes the picture as read, the other request's byte with
 // it, while the debug log says its reply was void (3, 5 and 7 looks here).
-TEST_F(LogoLateReplyReviewProbe, DISABLED_ALastByteProvenVoidAtSendIsNotWrittenBack) {
+TEST_F(LogoLateReplyReviewProbe, ALastByteProvenVoidAtSendIsNotWrittenBack) {
     for (int looks = 1; looks <= kLatest; ++looks) {
         SCOPED_TRACE(looks);
         ForgetLinkState(LinkKind::Serial);

@@ -64,7 +64,7 @@ class PageInfoLateReplyReviewProbe : public EepromOutOfStepFixture {
 // The operator edits the last line's first word and writes the page. Fails (3, 5 and 7 looks
 // here): the write sends the other request's character as the line's last, while the debug log
 // says its answer was void.
-TEST_F(PageInfoLateReplyReviewProbe, DISABLED_ALastCharacterProvenVoidAtTheWriteIsNotWrittenBack) {
+TEST_F(PageInfoLateReplyReviewProbe, ALastCharacterProvenVoidAtTheWriteIsNotWrittenBack) {
     int proven = 0;
     for (int looks = 1; looks <= kLatest; ++looks) {
         SCOPED_TRACE(looks);
