@@ -13,6 +13,7 @@
 #include "devices/families/FamilyTurns.h"
 #include "devices/main/Nominali.h"
 #include "devices/main/PelmCycle.h"
+#include "devices/main/WindowValueRead.h"
 #include "link/LinkBuffers.h"
 #include "link/LivePass.h"
 #include "link/ReadInStep.h"
@@ -260,9 +261,16 @@ void LeggoDev_ModoInserzStep_Tarv() {
     const bool stands =
         ReadInStep(QStringLiteral("insertion order"), [&](const std::function<void()>& voided) {
             if (!FamilyQuery(kWriteRegister, kWindowMenu, 2) ||
-                !FamilyQuery(kWriteRegister, kWindowParameter, 28) ||
-                !FamilyQuery(kReadInput, kWindowValue, 1)) {
+                !FamilyQuery(kWriteRegister, kWindowParameter, 28)) {
                 return false;
+            }
+            if (!AskWindowValue([] { return FamilyQuery(kReadInput, kWindowValue, 1); })) {
+                // Out of step, the window moved on: the order is selected and read again.
+                if (!LastReadOutOfStep()) {
+                    return false;
+                }
+                voided();
+                return true;
             }
             sequential = ReplyLowByte(0) == 1;
             TookFromLastAnswer(u"insertion order", voided);

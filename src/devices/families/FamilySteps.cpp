@@ -15,6 +15,7 @@
 #include "devices/families/FamilyLink.h"
 #include "devices/families/FamilyTurns.h"
 #include "devices/main/Nominali.h"
+#include "devices/main/WindowValueRead.h"
 #include "link/LivePass.h"
 #include "link/ReplyDecoders.h"
 #include "state/AccessFlags.h"
@@ -273,8 +274,11 @@ bool tarvWindowWrite(int32_t reg, int32_t value) {
     return true;
 }
 
-bool tarvWindowRead(int count) {
-    if (!FamilyQuery(kReadInput, kWindowValue, count)) {
+// The window's value, selected by select(): one out of step is selected and read again once.
+template <typename Select>
+bool tarvWindowRead(Select&& select, int count) {
+    if (!ReadWindowValue(select,
+                         [count] { return FamilyQuery(kReadInput, kWindowValue, count); })) {
         return false;
     }
     Pausa(kWeightPause);
@@ -380,8 +384,9 @@ void LeggoDev_PesoStep_Tarv() {
     WriteLog(QStringLiteral("[LeggoDev_PesoStep_Tarv]"));
     // Menu 2, parameter 7: the base step power. The submenu is left as the last step made it;
     // the device answers the base power whatever it is.
-    if (!tarvWindowWrite(kWindowMenu, 2) || !tarvWindowWrite(kWindowParameter, 7) ||
-        !tarvWindowRead(2)) {
+    if (!tarvWindowRead(
+            [] { return tarvWindowWrite(kWindowMenu, 2) && tarvWindowWrite(kWindowParameter, 7); },
+            2)) {
         return;
     }
     tookBasePower(TarvData, TarvData.BasePower);
@@ -396,9 +401,13 @@ void LeggoDev_PesoStep_Tarv() {
     }
     const int n = TarvTurns.WeightTurn;
     logWeightStep(n);
-    // Parameter 3.n.1 is the weight of step n.
-    if (!tarvWindowWrite(kWindowSubmenu, n) || !tarvWindowWrite(kWindowParameter, 1) ||
-        !FamilyQuery(kReadInput, kWindowValue, 1)) {
+    // Parameter 3.n.1 is the weight of step n; read again, it is selected from its menu on.
+    bool menuSelected = true;
+    const auto selectWeight = [&menuSelected, n] {
+        const bool menu = std::exchange(menuSelected, false) || tarvWindowWrite(kWindowMenu, 3);
+        return menu && tarvWindowWrite(kWindowSubmenu, n) && tarvWindowWrite(kWindowParameter, 1);
+    };
+    if (!ReadWindowValue(selectWeight, [] { return FamilyQuery(kReadInput, kWindowValue, 1); })) {
         TarvData.WeightRoundWhole = false;
         return;
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/DeviceJob.h"
+#include "devices/main/WindowValueRead.h"
 #include "link/LivePass.h"
 #include "link/ModBusQuery.h"
 #include "link/ReadInStep.h"
@@ -46,18 +47,31 @@ std::function<void()>& groupVoided() {
     return voided;
 }
 
+// Whether a value of the group under way was proven out of step while it was read: the window
+// has then moved on from where the group believes it is, and the group asks nothing more (it is
+// read again whole).
+bool& groupSpoilt() {
+    static bool spoilt = false;
+    return spoilt;
+}
+
 // Sets what the reads of a group under way call, for the scope's life: the one it replaced is
-// put back however the scope ends.
+// put back however the scope ends, and so is whether the outer group was spoilt.
 class GroupVoidedScope {
   public:
     explicit GroupVoidedScope(const std::function<void()>& voided)
-        : outer_(std::exchange(groupVoided(), voided)) {}
-    ~GroupVoidedScope() { groupVoided() = std::move(outer_); }
+        : outer_(std::exchange(groupVoided(), voided)),
+          outerSpoilt_(std::exchange(groupSpoilt(), false)) {}
+    ~GroupVoidedScope() {
+        groupVoided() = std::move(outer_);
+        groupSpoilt() = outerSpoilt_;
+    }
     GroupVoidedScope(const GroupVoidedScope&) = delete;
     GroupVoidedScope& operator=(const GroupVoidedScope&) = delete;
 
   private:
     std::function<void()> outer_;
+    bool outerSpoilt_;
 };
 
 // The figures are read while a controller is scanned or goes on line: once the program's end is
@@ -65,7 +79,7 @@ class GroupVoidedScope {
 // another reader of a parameter (LeggoParametroDi) notes what it takes itself, with its own way
 // back: a note here would name a value as unknown that nothing makes so.
 bool query(int16_t slot, int function, int32_t reg, double countOrValue) {
-    if (DeviceJob::ProgramEndAsked()) {
+    if (DeviceJob::ProgramEndAsked() || groupSpoilt()) {
         QueryOk = false;
         return false;
     }
@@ -136,9 +150,22 @@ bool selectTarv(int16_t slot, int32_t parameter, bool menuToo) {
     return query(slot, kWrite, kWindowParameter, parameter);
 }
 
-// The value register once more: the next parameter of the same menu.
+// The value register once more: the next parameter of the same menu. A read proven out of step
+// moved the window on all the same: the group is voided and asks nothing more, to be read again
+// whole from its selection.
 std::optional<int32_t> nextTarvValue(int16_t slot) {
-    return readWord(slot, kWindowValue);
+    std::optional<int32_t> value;
+    if (AskWindowValue([&] {
+            value = readWord(slot, kWindowValue);
+            return value.has_value();
+        })) {
+        return value;
+    }
+    if (LastReadOutOfStep() && groupVoided()) {
+        groupVoided()();
+        groupSpoilt() = true;
+    }
+    return std::nullopt;
 }
 
 std::optional<int32_t> neskParameter(int16_t slot, uint8_t parameter) {
@@ -359,16 +386,12 @@ int32_t RapportoTrasformazione(int32_t primary, int32_t secondary) {
 
 std::optional<double> LeggoParametroDi(int16_t slot, uint8_t menu, uint8_t submenu,
                                        uint8_t parameter, int count, bool signedValue) {
-    if (!query(slot, kWrite, kWindowMenu, menu)) {
-        return std::nullopt;
-    }
-    if (submenu > 0 && !query(slot, kWrite, kWindowSubmenu, submenu)) {
-        return std::nullopt;
-    }
-    if (!query(slot, kWrite, kWindowParameter, parameter)) {
-        return std::nullopt;
-    }
-    if (!query(slot, kRead, kWindowValue, count)) {
+    const auto select = [&] {
+        return query(slot, kWrite, kWindowMenu, menu) &&
+               (submenu == 0 || query(slot, kWrite, kWindowSubmenu, submenu)) &&
+               query(slot, kWrite, kWindowParameter, parameter);
+    };
+    if (!ReadWindowValue(select, [&] { return query(slot, kRead, kWindowValue, count); })) {
         return std::nullopt;
     }
     if (signedValue) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "base/DebugLog.h"
@@ -20,6 +21,8 @@
 #include "base/StatusKnown.h"
 #include "base/WindowRequests.h"
 #include "link/JobSilence.h"
+#include "link/LivePass.h"
+#include "link/ReadInStep.h"
 #include "link/ReplyDecoders.h"
 #include "setup/pages/SetupCommands.h"
 #include "setup/pages/frmTest.h"
@@ -141,30 +144,6 @@ void reconnect() {
     loopOps().GoOnline();
 }
 
-// The operation counts of the controller's steps, read by the test itself (the main window's
-// row may be of a read refused, or not yet come round): unknown when a block of them is not
-// read. Only the steps the controller has are asked for.
-[[nodiscard]] std::optional<int64_t> counterSum() {
-    const DeviceJob job(FindTestForm());
-    int64_t sum = 0;
-    for (int block = 0; block < 2; ++block) {
-        const int steps =
-            std::clamp(CurrentInstrument.StepCount - block * kBlockSteps, 0, kBlockSteps);
-        if (steps == 0) {
-            break;
-        }
-        QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4,
-                                        kCountersRegister + block * kBlockOffset, 2 * steps);
-        if (!QueryOk) {
-            return std::nullopt;
-        }
-        for (int i = 0; i < steps; ++i) {
-            sum += static_cast<int64_t>(RxValore(3 + 4 * i, 2));
-        }
-    }
-    return sum;
-}
-
 void takeTolerances() {
     const frmTest* form = FindTestForm();
     const QString plusText = form ? form->txtTestTolerancePlu()->text() : QString();
@@ -262,7 +241,7 @@ Next checkCounters() {
     }
     // A count not read is no count of 0: the bank may have been in service, and the operator is
     // asked as for one that was.
-    const std::optional<int64_t> counts = counterSum();
+    const std::optional<int64_t> counts = SumTestStepCounters();
     if (!counts) {
         WriteLog(QStringLiteral("[TestStep] the operation counters were not read"));
     }
@@ -596,26 +575,71 @@ void SendTestOutputs() {
     TestAlarmOn = (value & kAlarmBit) != 0;
 }
 
-bool ReadTestStepPowers() {
-    for (int block = 0; block < 2; ++block) {
-        // The second block holds steps 6 to 11: only those the controller has are asked for, so
-        // that an 8-step controller is not asked for registers beyond its steps.
-        const int steps =
-            block == 0 ? kBlockSteps
-                       : std::clamp(CurrentInstrument.StepCount - kBlockSteps, 0, kBlockSteps);
-        if (steps == 0) {
-            break;
-        }
-        QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4,
-                                        kPowersRegister + block * kBlockOffset, 2 * steps);
-        if (!QueryOk) {
-            return false;
-        }
-        for (int i = 0; i < steps; ++i) {
-            MeasuredStepKvar[static_cast<size_t>(block * kBlockSteps + i)] =
-                static_cast<float>(RxValore(3 + 4 * i, 2) / 10);
-        }
+std::optional<int64_t> SumTestStepCounters() {
+    const DeviceJob job(FindTestForm());
+    // The sum decides whether the operator is asked, so it is read in a pass of its own: a block
+    // whose answer proves another request's is read again once, the link quiet.
+    int64_t sum = 0;
+    const bool stands = ReadInStep(
+        QStringLiteral("[TestStep] operation counters"), [&](const std::function<void()>& voided) {
+            sum = 0;
+            for (int block = 0; block < 2; ++block) {
+                const int steps =
+                    std::clamp(CurrentInstrument.StepCount - block * kBlockSteps, 0, kBlockSteps);
+                if (steps == 0) {
+                    break;
+                }
+                QueryOk = loopOps().ModBusQuery(
+                    CurrentInstrument.Slot, 4, kCountersRegister + block * kBlockOffset, 2 * steps);
+                if (!QueryOk) {
+                    return false;
+                }
+                TookFromLastAnswer(u"the operation counters", block, voided);
+                for (int i = 0; i < steps; ++i) {
+                    sum += static_cast<int64_t>(RxValore(3 + 4 * i, 2));
+                }
+            }
+            return true;
+        });
+    if (!stands) {
+        return std::nullopt;
     }
+    return sum;
+}
+
+bool ReadTestStepPowers() {
+    // The verdicts are given on these at once, so they are read in a pass of their own and taken
+    // into MeasuredStepKvar only when they stand: a block whose answer proves another request's
+    // is read again once, the link quiet.
+    auto measured = MeasuredStepKvar;
+    const bool stands = ReadInStep(
+        QStringLiteral("[TestStep] step powers"), [&](const std::function<void()>& voided) {
+            for (int block = 0; block < 2; ++block) {
+                // The second block holds steps 6 to 11: only those the controller has are asked
+                // for, so that an 8-step controller is not asked for registers beyond its steps.
+                const int steps = block == 0 ? kBlockSteps
+                                             : std::clamp(CurrentInstrument.StepCount - kBlockSteps,
+                                                          0, kBlockSteps);
+                if (steps == 0) {
+                    break;
+                }
+                QueryOk = loopOps().ModBusQuery(CurrentInstrument.Slot, 4,
+                                                kPowersRegister + block * kBlockOffset, 2 * steps);
+                if (!QueryOk) {
+                    return false;
+                }
+                TookFromLastAnswer(u"the step powers", block, voided);
+                for (int i = 0; i < steps; ++i) {
+                    measured[static_cast<size_t>(block * kBlockSteps + i)] =
+                        static_cast<float>(RxValore(3 + 4 * i, 2) / 10);
+                }
+            }
+            return true;
+        });
+    if (!stands) {
+        return false;
+    }
+    MeasuredStepKvar = measured;
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "state/ControllerIdentity.h"
 #include "state/SetupJobs.h"
@@ -91,8 +92,15 @@ void PostTestOutput(QWidget* window, bool fan, bool on);
 void SendTestOutputs();
 
 // Reads the measured step powers (registers 0x300 and 0x30C) into MeasuredStepKvar; true when
-// both blocks answered.
+// both blocks answered, in step (a block proven another request's is read again once). On false
+// MeasuredStepKvar is as it was.
 [[nodiscard]] bool ReadTestStepPowers();
+
+// The sum of the operation counts of the controller's steps (registers 0x100 and 0x10C), read by
+// the test itself (the main window's row may be of a read refused, or not yet come round), in
+// step as the step powers are; unknown when a block is not read. Only the steps the controller
+// has are asked for.
+[[nodiscard]] std::optional<int64_t> SumTestStepCounters();
 
 // Judges each step 0 to StepCount - 1 from MeasuredStepKvar and the nominal powers, colours the
 // main window's step-power labels and counts the failures.

@@ -17,6 +17,7 @@
 #include "base/NumberText.h"
 #include "base/Prompts.h"
 #include "devices/families/FamilyCommands.h"
+#include "devices/main/WindowValueRead.h"
 #include "link/JobSilence.h"
 #include "link/LinkBuffers.h"
 #include "link/LivePass.h"
@@ -202,15 +203,25 @@ void noteTaking(int m, int s, int p, QStringList& outside, const std::function<v
 
 // Reads parameter (m, s, p), selected; a value outside the limits is shown as the default, and
 // the parameter goes into outside, so that the operator hears which. The value is noted as taken
-// from the last answer (see noteTaking).
+// from the last answer (see noteTaking). A read the link proves out of step has moved the window
+// on: the parameter keeps what it held and voided() has it selected and read again.
 bool readValue(int m, int s, int p, QStringList& outside, const std::function<void()>& voided) {
     std::optional<SecretRequest> secret;
     if (IsAccessCodeParameter(family(), m, s, p)) {
         secret.emplace();
     }
     const int registers = NumeroRegistri(m, s, p);
-    if (registers == 0 || !ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers)) {
+    if (registers == 0) {
         return false;
+    }
+    if (!AskWindowValue([registers] {
+            return ModBusQuery(CurrentInstrument.Slot, 4, kParamWindowValue, registers);
+        })) {
+        if (!LastReadOutOfStep()) {
+            return false;
+        }
+        voided();
+        return true;
     }
     noteTaking(m, s, p, outside, voided);
     const std::span<const quint8> data = replyData(registers);

@@ -3,14 +3,19 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/JobFailure.h"
 #include "base/Prompts.h"
+#include "link/CursorRead.h"
 #include "link/LinkBuffers.h"
+#include "link/LivePass.h"
 #include "link/ModBusQuery.h"
+#include "link/QueryResult.h"
+#include "link/ReadInStep.h"
 #include "setup/structured/ParamAccess.h"
 #include "setup/structured/ParamTree.h"
 #include "setup/structured/RegisterWindows.h"
@@ -41,11 +46,29 @@ std::optional<ParamTreeModel>& generated() {
     return tree;
 }
 
+// The data of the last reply, registers long.
+QByteArray replyData(int registers) {
+    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()) + 3, 2 * registers);
+}
+
+// One read of the structure window, in a pass of its own: the structure is built from it at once
+// (a count or a shape decides what is read next). An answer proven another request's is read
+// again once, the link quiet: the selection it depends on stands. Nothing when it stays unread.
 std::optional<QByteArray> read(int32_t reg, int registers) {
-    if (!ModBusQuery(CurrentInstrument.Slot, 4, reg, registers)) {
+    QByteArray data;
+    const bool stands = ReadInStep(
+        QStringLiteral("[LeggoDev_StrutturaParametri]"), [&](const std::function<void()>& voided) {
+            if (!ModBusQuery(CurrentInstrument.Slot, 4, reg, registers)) {
+                return false;
+            }
+            TookFromLastAnswer(u"structure register", reg, voided);
+            data = replyData(registers);
+            return true;
+        });
+    if (!stands) {
         return std::nullopt;
     }
-    return QByteArray(reinterpret_cast<const char*>(RxBuf.data()) + 3, 2 * registers);
+    return data;
 }
 
 std::optional<int> readWord(int32_t reg) {
@@ -311,6 +334,56 @@ void keepValues(const ParamTreeModel& before, ParamTreeModel& after) {
     }
 }
 
+enum class TextTableRead { Read, Failed, Cancelled };
+
+// The text table into tree, from entry 0 on. Each read of an entry moves the device's pointer on:
+// a failed one would shift every later text, and one the link proves out of step cannot be asked
+// again alone, so the table is then left (voided()) to be read again whole. Each entry taken is
+// noted as taken (voided() should it prove another request's). A failure is told, a cancel
+// drops the tree.
+TextTableRead readTextTable(ParamTreeModel& tree, const std::function<void()>& voided) {
+    if (!select(kStructTextPointer, 0)) {
+        failRequest(kStructTextPointer, QStringLiteral("-"));
+        return TextTableRead::Failed;
+    }
+    for (int i = 0; i <= 999; ++i) {
+        TransferWaitStep(static_cast<int16_t>(i));
+        if (cancelled()) {
+            generated().reset();
+            WaitCancel = true;
+            TransferWaitClose();
+            return TextTableRead::Cancelled;
+        }
+        bool answered = false;
+        {
+            const CursorRead next;
+            answered =
+                ModBusQuery(CurrentInstrument.Slot, 4, kStructTextEntry, kTextEntryRegisters);
+        }
+        if (!answered && LastQueryResult() == QueryResult::OutOfStep) {
+            voided();
+            return TextTableRead::Read;
+        }
+        if (!answered) {
+            failRequest(kStructTextEntry, QStringLiteral("#%1").arg(i));
+            return TextTableRead::Failed;
+        }
+        TookFromLastAnswer(u"text entry", i, voided);
+        const QByteArray entry = replyData(kTextEntryRegisters);
+        LanguageTexts& texts = tree.EditDeviceText(i);
+        for (int k = 0; k < kLanguages; ++k) {
+            texts[static_cast<size_t>(k)] =
+                entry.mid(kTextEntryWidth * k, kTextEntryWidth).trimmed();
+        }
+        const QByteArray first = tree.DeviceText(i)[0];
+        WriteLog(QString::number(i) + QStringLiteral(" - ") + QString::fromLatin1(first));
+        if (first == kTextTableEnd) {
+            break;
+        }
+    }
+    return TextTableRead::Read;
+}
+
 }  // namespace
 
 void ImpostoTestoLista(uint8_t m, uint8_t s, uint8_t p, uint8_t i, const QByteArray& text) {
@@ -406,37 +479,23 @@ void LeggoDev_Testi() {
         WaitCancel = true;
         return;
     }
-    ParamTreeModel& tree = *generated();
     TransferWaitStart(999, QString());
-    if (!select(kStructTextPointer, 0)) {
-        failRequest(kStructTextPointer, QStringLiteral("-"));
+    // Told already: a failure, or the operator's cancel.
+    bool ended = false;
+    const bool stands =
+        ReadInStep(QStringLiteral("[LeggoDev_Testi]"), [&](const std::function<void()>& voided) {
+            const TextTableRead read = readTextTable(*generated(), voided);
+            ended = read != TextTableRead::Read;
+            return !ended;
+        });
+    if (ended) {
         return;
     }
-    for (int i = 0; i <= 999; ++i) {
-        TransferWaitStep(static_cast<int16_t>(i));
-        if (cancelled()) {
-            generated().reset();
-            WaitCancel = true;
-            break;
-        }
-        // Each read moves the device's pointer on: a failed one would shift every later text.
-        const std::optional<QByteArray> entry = read(kStructTextEntry, kTextEntryRegisters);
-        if (!entry) {
-            failRequest(kStructTextEntry, QStringLiteral("#%1").arg(i));
-            return;
-        }
-        {
-            LanguageTexts& texts = tree.EditDeviceText(i);
-            for (int k = 0; k < kLanguages; ++k) {
-                texts[static_cast<size_t>(k)] =
-                    entry->mid(kTextEntryWidth * k, kTextEntryWidth).trimmed();
-            }
-        }
-        const QByteArray first = tree.DeviceText(i)[0];
-        WriteLog(QString::number(i) + QStringLiteral(" - ") + QString::fromLatin1(first));
-        if (first == kTextTableEnd) {
-            break;
-        }
+    if (!stands) {
+        // The table's entries proved another request's twice: a file built from it would put
+        // texts under the wrong ids.
+        failRequest(kStructTextEntry, QStringLiteral("-"));
+        return;
     }
     TransferWaitClose();
 }
