@@ -17,6 +17,7 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/TextHelpers.h"
+#include "base/WholeWrite.h"
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/frmPageInfo.h"
@@ -275,6 +276,14 @@ void ScrivoDev_PageInfo() {
     if (std::none_of(lines.begin(), lines.end(), [](const auto& l) { return l.has_value(); })) {
         return;
     }
+    // The close of the window or the program's end asked before the first request: nothing is
+    // written. Once begun, the write goes whole: the controller keeps each character as it takes
+    // it, and a line cut short would show half of the new text and half of the old. The close or
+    // the end comes as the write ends; the controller's silence ends it sooner.
+    if (JobSilence::endAsked()) {
+        return;
+    }
+    const WholeWrite whole(QStringLiteral("information page"));
     // Every position of a line is written, so the first one selects the bank for all of them.
     const JobSilence silence;
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {
@@ -310,8 +319,7 @@ void ScrivoDev_PageInfo() {
             }
             --undone;
             eventPump().processEvents();
-            // The controller's silence, the window's close or the program's end: the write ends
-            // here, within one more request.
+            // The controller's silence: the write ends here.
             stopped = silence.stop();
         }
         if (window == nullptr) {
