@@ -12,6 +12,7 @@
 
 #include "base/ControllerPick.h"
 #include "base/NestedWait.h"
+#include "base/WholeWrite.h"
 #include "base/WindowClose.h"
 #include "base/WindowFreeze.h"
 #include "base/WindowRequests.h"
@@ -432,7 +433,11 @@ void DeviceJob::CloseAfterJob(QWidget* window, CloseWaits waits) {
     }
 }
 
+// A write that must go whole goes on to its last request: the end asked waits for it.
 bool DeviceJob::EndAsked() {
+    if (WholeWrite::UnderWay()) {
+        return false;
+    }
     return std::any_of(jobs().begin(), jobs().end(),
                        [](const RunningJob& job) { return job.endAsked; });
 }

@@ -44,7 +44,8 @@ class DeviceJob {
     static void CloseAfterJob(QWidget* window, CloseWaits waits);
     // True when the end of a running job was asked: the close of its window (the close box, Esc,
     // an Exit button) or the program's end waits for it. A job of many requests stops at its
-    // next request, so that the operator waits no longer than one link time-out.
+    // next request, so that the operator waits no longer than one link time-out. Not while a
+    // write that must go whole is under way (WholeWrite): the end waits for its last request.
     [[nodiscard]] static bool EndAsked();
     // True when the program's end was asked while a job runs. The main loop's own work (a pass, a
     // pick) ends then at its next request; a window's close ends only that window's jobs.

@@ -11,9 +11,11 @@
 
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
+#include "base/DeviceJob.h"
 #include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/Prompts.h"
+#include "base/WholeWrite.h"
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyCommands.h"
 #include "link/JobSilence.h"
@@ -236,6 +238,14 @@ bool ScrivoDev_ParamModemDrun() {
     if (hook.collect != nullptr) {
         hook.collect();
     }
+    // The close of the window or the program's end asked before the first byte: nothing is
+    // written. Once begun, the write goes whole: the controller keeps each byte as it takes it,
+    // and pages cut short would hold half of the new parameters and half of the old. The close
+    // or the end comes as the write ends; a byte refused or unanswered ends it sooner.
+    if (JobSilence::endAsked()) {
+        return false;
+    }
+    const WholeWrite whole(QStringLiteral("Tarv modem pages"));
     int counter = 0;
     for (int page = 1; page <= 3; ++page) {
         const int32_t first = kTarvPageRegisters[page];
@@ -243,11 +253,6 @@ bool ScrivoDev_ParamModemDrun() {
             ++counter;
             if (hook.writeProgress != nullptr) {
                 hook.writeProgress(counter * 100 / kTarvPageBytes);
-            }
-            // The close of the window or the program's end ends the write before its next byte;
-            // the controller is then not restarted on pages it did not take whole.
-            if (JobSilence::endAsked()) {
-                return false;
             }
             WriteLog(QStringLiteral("Scrivo Modem %1.%2 @ %3").arg(page).arg(k).arg(first + k));
             std::optional<SecretRequest> credentials;
@@ -332,6 +337,11 @@ void TxParamModemDrun() {
         // The window cannot read or write a controller that is restarting; the operator must
         // know that pelm stays off line until asked to go on line again.
         buttons(false, false);
+        // At the program's end nobody is to go on line again: the box would only hold the end.
+        if (DeviceJob::ProgramEndAsked()) {
+            WriteLog(QStringLiteral("[TxParamModemDrun] ") + GetText(kRestartedOfflineText));
+            return;
+        }
         prompts().message(GetText(kRestartedOfflineText), title(), PromptIcon::Information);
         return;
     }

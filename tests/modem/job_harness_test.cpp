@@ -29,6 +29,7 @@
 #include "modem/frmMdmPar.h"
 #include "modem/frmMdmParVesk.h"
 #include "modem/frmMdmWait.h"
+#include "sim/SimEeprom.h"
 #include "sim/modem/SimModem.h"
 #include "sim/modem/SimModemPort.h"
 #include "state/AccessFlags.h"
@@ -483,8 +484,18 @@ JobScenario tarvModemWrite() {
         w->TxButton()->click();
         ASSERT_TRUE(MainLoopPass());
     };
-    // The close ends the write before its next byte.
-    scenario.endsOnClose = true;
+    // The controller keeps each byte as it takes it: a close inside the write (its question
+    // answered Yes) waits for the last byte, and the identity stands whole, not half of it.
+    scenario.check = [](SimInstallation& installation) {
+        sim::SimController* tarv = installation.engine.controller(1);
+        ASSERT_NE(tarv, nullptr);
+        QByteArray id;
+        for (int i = 0; i < 30; ++i) {
+            id.append(static_cast<char>(tarv->eeprom().byte(sim::SimEeprom::kBankSize + 0x8200 -
+                                                            sim::SimEeprom::kWindowFirst + i)));
+        }
+        EXPECT_EQ(id, QByteArrayLiteral("Operator's plant").leftJustified(30, ' '));
+    };
     return scenario;
 }
 
@@ -565,12 +576,10 @@ TEST_F(ModemWindowJobs, TheProgramsEndInsideAPelmParameterWriteStoresNothingHalf
     ExpectEndKeepsTheWriteWhole(pelmModemWrite(), true);
 }
 
-// Shows: Exit or the session's end inside the Tarv modem pages' write ends the write at its next
-// request (as any job of many requests ends at the program's end): the pages are written a byte a
-// request and nothing stores them at the end, so the controller keeps half of what was sent
-// (363 of 726 writes) and half of what it held. The window asked its question first (the edit
-// let go), but what reached the controller is neither the old parameters nor the new ones.
-TEST_F(ModemWindowJobs, DISABLED_TheProgramsEndInsideATarvPagesWriteLeavesNoHalfWrite) {
+// The Tarv modem pages are kept a byte a request, with nothing to store them at the end: Exit or
+// the session's end inside their write (the window's question answered Yes) waits for the last
+// byte, so that the controller holds the new parameters whole, not half of them.
+TEST_F(ModemWindowJobs, TheProgramsEndInsideATarvPagesWriteLeavesNoHalfWrite) {
     ExpectEndKeepsTheWriteWhole(tarvModemWrite(), false);
 }
 

@@ -163,6 +163,49 @@ TEST_F(TarvModemPagesTest, TransmitOverAModemWritesEveryByteOnceAndKeepsWhatWasN
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
 }
 
+// The end of the write's job asked inside its wait (the window's close, the program's end) does
+// not cut the pages short: the controller keeps each byte as it takes it. The write goes on to
+// its last byte; a byte the controller does not take (refused, or unanswered: the same failed
+// request) still ends it there, so that the end asked comes all the same.
+TEST_F(TarvModemPagesTest, AnEndAskedInsideTheWriteWaitsForItsLastByteUnlessOneIsNotTaken) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the controller refuses page 2" : "the controller takes every byte");
+        tarv->clearFaults();
+        CurrentInstrument.Slot = 1;
+        RxParamModemDrun();
+        engine.clearRequests();
+        if (refused) {
+            tarv->addFault(sim::Fault::exception(4).onFunction(6).onRegister(kPage2));
+        }
+        bool endSeenInside = true;
+        const QMetaObject::Connection asked = QObject::connect(
+            &engine, &sim::SimEngine::requestHandled, [&endSeenInside](const sim::SimRequest& r) {
+                if (r.function == 6 && r.reg == kPage1 + 10) {
+                    AskEndOfJobs();
+                }
+                if (r.function == 6 && r.reg > kPage1 + 10 && DeviceJob::EndAsked()) {
+                    endSeenInside = false;
+                }
+            });
+        bool endSeenAfter = false;
+        RunDeviceJob(window.data(), [&endSeenAfter] {
+            TxParamModemDrun();
+            endSeenAfter = DeviceJob::EndAsked();
+        });
+        QObject::disconnect(asked);
+        EXPECT_TRUE(endSeenInside) << "the write saw the end before its last byte";
+        EXPECT_TRUE(endSeenAfter) << "the end asked was lost";
+        const QStringList writes = pageWrites();
+        if (!refused) {
+            EXPECT_EQ(writes.size(), 722);
+            continue;
+        }
+        ASSERT_FALSE(writes.isEmpty());
+        EXPECT_EQ(writes.size(), 250 + 1);
+        EXPECT_TRUE(writes.last().startsWith(QStringLiteral("1.6.%1.").arg(kPage2)));
+    }
+}
+
 // An erased device (every byte 0xFF) shows empty fields, no number and no ticked box; what the
 // operator does not edit goes back byte for byte, so that the next read shows it empty again.
 TEST_F(TarvModemPagesTest, ErasedFieldsShowEmptyAndGoBackAsTheyCame) {

@@ -12,6 +12,7 @@
 #include "base/JobFailure.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/WholeWrite.h"
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/LogoBitmap.h"
@@ -279,9 +280,16 @@ void ScrivoDev_Logo() {
         return;
     }
     int failed = 0;
-    // A controller that stopped answering, or the window's close or the program's end, ends the
-    // write within one more request; the flags then stay as they were, or as the hiding of the
-    // logo on show left them.
+    // The close of the window or the program's end asked before the first request: nothing is
+    // written. Once begun, the write goes whole, the flags that show the new logo included: the
+    // controller keeps each byte as it takes it, and a logo cut short would be half of the new
+    // picture and half of the old, shown as soon as the flags are set. The close or the end comes
+    // as the write ends. A controller that stopped answering ends it within one more request;
+    // the flags then stay as they were, or as the hiding of the logo on show left them.
+    if (JobSilence::endAsked()) {
+        return;
+    }
+    const WholeWrite whole(QStringLiteral("display logo"));
     const JobSilence silence;
     bool hidden = false;
     // Said when the write stops: the logo written over was hidden first, and the controller

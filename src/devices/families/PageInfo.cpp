@@ -17,6 +17,7 @@
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/TextHelpers.h"
+#include "base/WholeWrite.h"
 #include "devices/families/EepromWindow.h"
 #include "devices/families/FamilyLink.h"
 #include "devices/families/frmPageInfo.h"
@@ -293,6 +294,14 @@ void ScrivoDev_PageInfo() {
         warn(GetText(kWriteOutOfStepText));
         return;
     }
+    // The close of the window or the program's end asked before the first request: nothing is
+    // written. Once begun, the write goes whole: the controller keeps each character as it takes
+    // it, and a line cut short would show half of the new text and half of the old. The close or
+    // the end comes as the write ends; the controller's silence ends it sooner.
+    if (JobSilence::endAsked()) {
+        return;
+    }
+    const WholeWrite whole(QStringLiteral("information page"));
     // Every position of a line is written, so the first one selects the bank for all of them.
     const JobSilence silence;
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {
@@ -333,8 +342,7 @@ void ScrivoDev_PageInfo() {
             // Held back: what stays unwritten is told below, as a write stopped.
             heldBack = CarriedValuesVoid();
             eventPump().processEvents();
-            // The controller's silence, the window's close or the program's end: the write ends
-            // here, within one more request.
+            // The controller's silence, or a value read proven void: the write ends here.
             stopped = silence.stop() || heldBack;
         }
         if (window == nullptr) {

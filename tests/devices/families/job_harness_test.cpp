@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <string>
+
 #include "base/DeviceJob.h"
 #include "base/EventPump.h"
 #include "base/OpenWindows.h"
@@ -17,6 +20,7 @@
 #include "devices/families/frmComandiMultipli.h"
 #include "devices/families/frmLogo.h"
 #include "devices/families/frmPageInfo.h"
+#include "sim/SimEeprom.h"
 #include "state/CoreFlags.h"
 #include "state/PendingRequests.h"
 #include "support/JobHarness.h"
@@ -172,12 +176,20 @@ TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     };
     // Inside the bytes of bank 1: the selection and 1024 bytes of bank 0 come first.
     scenario.disturbAt = 1100;
-    scenario.endsOnClose = true;
+    // The controller keeps each byte as it takes it: a close inside the write waits for the last
+    // byte and the flags that show the logo, which are set only once every byte was taken.
+    scenario.check = [](SimInstallation& installation) {
+        sim::SimController* tarv = installation.engine.controller(1);
+        ASSERT_NE(tarv, nullptr);
+        EXPECT_EQ(tarv->eeprom().byte(0x8012 - sim::SimEeprom::kWindowFirst), 170);
+        EXPECT_EQ(tarv->eeprom().byte(0x8013 - sim::SimEeprom::kWindowFirst), 0);
+    };
     ExpectJobUndisturbed(scenario);
 }
 
 // The page's typed text, written: a close inside the write asks first whether to drop the text
-// not sent yet. Let go, the write ends before its next line; kept, it goes on whole.
+// not sent yet. Let go or kept, the write goes on whole: the controller keeps each character as
+// it takes it, and a line cut short would show half of the new text and half of the old.
 TEST_F(FamilyWindowJobs, InformationPageWrite) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) {
@@ -196,9 +208,61 @@ TEST_F(FamilyWindowJobs, InformationPageWrite) {
         PendingRequests.PageInfoWrite = true;
         ASSERT_TRUE(MainLoopPass());
     };
-    scenario.endsOnClose = true;
+    scenario.check = [](SimInstallation& installation) {
+        sim::SimController* tarv = installation.engine.controller(1);
+        ASSERT_NE(tarv, nullptr);
+        QString last;
+        for (int column = 1; column <= kPageInfoColumns; ++column) {
+            last += QChar(tarv->eeprom().byte(PageInfoAddress(7, column)));
+        }
+        EXPECT_EQ(last, QStringLiteral("Operator's last line"));
+    };
     ExpectJobUndisturbed(scenario);
     ExpectJobGoesOnWhenTheCloseKeepsTheEdits(scenario);
+}
+
+// The program's end (Exit, or a session's end) inside the logo's or the information page's write:
+// the controller keeps each byte as it takes it, so the end waits for the write's last request,
+// and the program then ends once.
+TEST_F(FamilyWindowJobs, TheProgramsEndInsideALogoOrPageWriteLeavesNoHalfWrite) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+        bool PendingRequestsRecord::*write;
+    };
+    const Case cases[] = {
+        {"the logo", [] { return logoWithItsFlagButtons(); }, &PendingRequestsRecord::LogoWrite},
+        {"the information page",
+         [] {
+             auto* page = qobject_cast<frmPageInfo*>(ShownForm("frmPageInfo"));
+             page->txtLine(0)->setText(QStringLiteral("Operator's text"));
+             QTest::keyClicks(page->txtLine(7), QStringLiteral("Operator's last line"));
+             return page;
+         },
+         &PendingRequestsRecord::PageInfoWrite},
+    };
+    for (const Case& c : cases) {
+        JobScenario scenario;
+        scenario.setUp = [](SimInstallation& installation) {
+            TarvOnLineAtSlotOne(installation, 4);
+            // The end asks about the text the page still holds: the operator lets it go.
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        };
+        scenario.open = [open = c.open](SimInstallation&) { return open(); };
+        scenario.start = [write = c.write](SimInstallation&, QWidget*) {
+            PendingRequests.*write = true;
+            ASSERT_TRUE(MainLoopPass());
+        };
+        for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + ProgramEndName(end).toStdString());
+            const EndInsideAWrite run = EndTheProgramInsideTheWrite(scenario, end);
+            ASSERT_GT(run.reference.size(), 1) << "the write has a single request";
+            ASSERT_TRUE(run.asked) << "the end came after the write";
+            EXPECT_EQ(run.ended, 1);
+            EXPECT_EQ(run.writes.size(), run.reference.size())
+                << "the write was cut short by the program's end";
+        }
+    }
 }
 
 // Read in the Tarv windows that read a block of the controller: the job its Read asks for.

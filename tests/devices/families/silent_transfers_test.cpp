@@ -2,7 +2,8 @@
 // controller that stops answering in the middle, asked the operator's way: the window's button,
 // then the pass that serves it. The transfer ends soon and says so, whatever is asked meanwhile:
 // the controller's silence ends it after a few requests without an answer, and Exit or the
-// window's close, chosen inside the wait for a silent reply, end it with that request.
+// window's close, chosen inside the wait for a silent reply, end a read with that request (a
+// write goes on until the silence ends it).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -198,17 +199,29 @@ TEST_F(SilentTransfers, SilenceEndsTheTransferAfterAFewRequestsAndSaysSo) {
     }
 }
 
-// Exit, or the window's close, chosen while a reply does not come: the transfer ends with that
-// request, within one link time-out, and the window closes as it ends; Exit then ends the
-// program, the window's close included.
-TEST_F(SilentTransfers, ExitOrCloseDuringASilentReplyEndTheTransferWithThatRequest) {
+// Exit, or the window's close, chosen while a reply does not come: a read ends with that
+// request, within one link time-out; a write, which the controller keeps byte by byte, is not cut
+// short by them but ends at the controller's silence, after the few requests the rule allows,
+// and says so (the write did not go whole, and not by the operator's choice). The window closes
+// as the transfer ends; Exit then ends the program, the window's close included.
+TEST_F(SilentTransfers, ExitOrCloseDuringASilentReplyEndAReadAtOnceAndAWriteAtTheSilence) {
     for (const Transfer& transfer : kTransfers) {
+        const bool write = QLatin1String(transfer.button) == QLatin1String("cmdWrite");
         for (const Meanwhile meanwhile : {Meanwhile::Exit, Meanwhile::CloseTheWindow}) {
             SCOPED_TRACE(std::string(transfer.name) + ", " + nameOf(meanwhile));
             const Outcome outcome = run(transfer, meanwhile);
-            EXPECT_EQ(outcome.requests, kAnsweredRequests + 1);
-            EXPECT_LT(outcome.elapsedMs, 2 * SimLinkSocket::kTimeOutPassMs);
-            EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
+            if (write) {
+                EXPECT_EQ(outcome.requests, kAnsweredRequests + kSilentRequestsInARow);
+                EXPECT_LT(outcome.elapsedMs,
+                          (kSilentRequestsInARow + 1) * SimLinkSocket::kTimeOutPassMs);
+                ASSERT_EQ(outcome.messages.size(), 1);
+                EXPECT_TRUE(outcome.messages.front().startsWith(GetText(kControllerSilentText)))
+                    << outcome.messages.front().toStdString();
+            } else {
+                EXPECT_EQ(outcome.requests, kAnsweredRequests + 1);
+                EXPECT_LT(outcome.elapsedMs, 2 * SimLinkSocket::kTimeOutPassMs);
+                EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('|').toStdString();
+            }
             EXPECT_TRUE(outcome.flagsUntouched);
             EXPECT_TRUE(outcome.keptText);
             EXPECT_EQ(outcome.dialogs, 0);

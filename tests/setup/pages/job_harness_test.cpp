@@ -537,19 +537,12 @@ TEST_F(SetupWindowJobs, ReportPrintClickedAfterAPickPrintsNoControllerPickedSinc
     delete FindTestForm();
 }
 
-// A parameter file loaded from the menu ("Load": the open dialog, then the load's write and
-// check passes, served by the main loop). The load is work of no window (it rebuilds the setup
-// windows page by page), so the operator's window is the main one: a tick of the main loop, a
-// command word and a click on every control of the main window, inside the load's waits, change
-// nothing of what reaches the controller, and the file's values are in the controller afterwards.
-// (The main window's close is the program's way out, held to its own tests.)
-TEST_F(SetupWindowJobs, ParameterFileLoadedFromTheMenu) {
-    ScriptedFileDialogs dialogs;
-    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
-    const QString par = folder_.file(QStringLiteral("site.par"));
-    constexpr int kBasePageFirst = 0x2121;
+constexpr int kBasePageFirst = 0x2121;
+
+// The load of the menu's parameter file, whose base page holds 120 where the controller holds 60.
+JobScenario parameterFileLoad(ScriptedFileDialogs& dialogs, const QString& par) {
     JobScenario scenario;
-    scenario.setUp = [&dialogs, &par](SimInstallation& installation) {
+    scenario.setUp = [&dialogs, par](SimInstallation& installation) {
         pelmOnLine(installation);
         if (!QFile::exists(par)) {
             pelm(installation).setRegister(kBasePageFirst, 120);
@@ -562,7 +555,7 @@ TEST_F(SetupWindowJobs, ParameterFileLoadedFromTheMenu) {
         freshSetupRecords();
     };
     scenario.open = [](SimInstallation&) -> QWidget* { return &MainWindow(); };
-    scenario.start = [&dialogs, &par](SimInstallation&, QWidget*) {
+    scenario.start = [&dialogs, par](SimInstallation&, QWidget*) {
         dialogs.choose(par);
         PostCommandWord(QStringLiteral("Load"));
         PassServingRequests();
@@ -571,6 +564,20 @@ TEST_F(SetupWindowJobs, ParameterFileLoadedFromTheMenu) {
         EXPECT_FALSE(SetupJobs.LoadFile);
         EXPECT_EQ(pelm(installation).registerValue(kBasePageFirst), 120);
     };
+    return scenario;
+}
+
+// A parameter file loaded from the menu ("Load": the open dialog, then the load's write and
+// check passes, served by the main loop). The load is work of no window (it rebuilds the setup
+// windows page by page), so the operator's window is the main one: a tick of the main loop, a
+// command word and a click on every control of the main window, inside the load's waits, change
+// nothing of what reaches the controller, and the file's values are in the controller afterwards.
+// (The main window's close is the program's way out, held to its own tests.)
+TEST_F(SetupWindowJobs, ParameterFileLoadedFromTheMenu) {
+    ScriptedFileDialogs dialogs;
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    const QString par = folder_.file(QStringLiteral("site.par"));
+    JobScenario scenario = parameterFileLoad(dialogs, par);
     scenario.disturbAt = 3;
     const JobRun reference = RunJob(scenario, Disturbance::None);
     ASSERT_GT(reference.requests.size(), scenario.disturbAt);
@@ -643,6 +650,29 @@ TEST_F(SetupWindowJobs, TheProgramsEndInsideAWriteKeepsItWhole) {
             EXPECT_FALSE(stored) << "a write cut short was stored";
             EXPECT_TRUE(restarted) << "a write cut short left the controller's working values";
         }
+    }
+}
+
+// The program's end (Exit, or a session's end) inside the load of a parameter file: the load is
+// no job of a window the end closes; its pages are stored each by its own store command. The
+// program ends once, and the load went whole: the file's value stands in the controller.
+TEST_F(SetupWindowJobs, TheProgramsEndInsideAParameterFileLoadLeavesItWhole) {
+    ScriptedFileDialogs dialogs;
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    const QString par = folder_.file(QStringLiteral("site.par"));
+    JobScenario scenario = parameterFileLoad(dialogs, par);
+    scenario.disturbAt = 3;
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        int held = -1;
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(
+            scenario, end, [&held](SimInstallation& installation, bool) {
+                held = pelm(installation).registerValue(kBasePageFirst);
+            });
+        ASSERT_TRUE(run.asked) << "the end came after the load";
+        EXPECT_EQ(run.ended, 1);
+        EXPECT_EQ(run.writes.size(), run.reference.size()) << "the load was cut short";
+        EXPECT_EQ(held, 120);
     }
 }
 
