@@ -18,6 +18,8 @@
 #include "core/TwoControllers.h"
 #include "state/AccessFlags.h"
 #include "state/DeviceStatus.h"
+#include "state/PendingRequests.h"
+#include "texts/Texts.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/frmMain.h"
 
@@ -112,20 +114,19 @@ TEST(CommandJudgedAsSent, TheStructuredSetupFollowsTheModeReadNotTheModeThatOffe
 
 // Pelm B picked in manual mode, its step 1 offered, a user logged in; the operator clicks step 1
 // IN. Before the click's turn B goes to automatic mode at its keypad, or refuses its status reads
-// from then on: nothing is written to its step registers, and the operator hears why.
-// Disabled: it still fails. The step is judged on the status the poll last read, and the
-// dispatcher serves it before that pass's status read; a read of its own after the step is taken
-// from its place lets work asked after it overtake it (TransferWordOrder). The read belongs before
-// the step is taken, in the dispatcher's step serving.
-TEST(CommandJudgedAsSent, DISABLED_APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsIt) {
+// from then on: nothing is written to its step registers, and the operator is told once, by the
+// step's name. B staying in manual mode, the step goes, untold.
+TEST(CommandJudgedAsSent, APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsIt) {
     struct Case {
         const char* name;
         std::function<void(sim::SimController&)> before;
+        bool written;
     };
     const Case cases[] = {
-        {"automatic at its keypad", [](sim::SimController& c) { c.setStatus(0x00); }},
+        {"automatic at its keypad", [](sim::SimController& c) { c.setStatus(0x00); }, false},
         {"its status reads refused",
-         [](sim::SimController& c) { c.addFault(Fault::exception(2).onFunction(7)); }},
+         [](sim::SimController& c) { c.addFault(Fault::exception(2).onFunction(7)); }, false},
+        {"still in manual mode", [](sim::SimController& /*c*/) {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,9 +145,19 @@ TEST(CommandJudgedAsSent, DISABLED_APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsI
         MainWindow().cmdStepIn(0)->click();
         c.before(*in.second);
         in.RunFor(1000);
+        if (c.written) {
+            EXPECT_EQ(WritesTo(in, "^300[5-8]="), QStringList{QStringLiteral("3005=0")});
+            EXPECT_TRUE(in.sims.prompts.shown.empty()) << "a step that went was told";
+            continue;
+        }
         EXPECT_EQ(WritesTo(in, "^300[5-8]="), QStringList{}) << "a step written to a Pelm whose "
                                                                 "mode read now refuses it";
-        EXPECT_FALSE(in.sims.prompts.shown.empty()) << "a step click dropped without a word";
+        ASSERT_EQ(in.sims.prompts.messages(), 1) << "a step click dropped without a word, or "
+                                                    "told more than once";
+        EXPECT_TRUE(
+            in.sims.prompts.shown.front().text.contains(GetText(347) + QStringLiteral(" 1")))
+            << in.sims.prompts.shown.front().text.toStdString();
+        EXPECT_EQ(PendingRequests.StepIn, 0) << "the refused step still waits";
     }
 }
 

@@ -37,9 +37,9 @@ QStringList StepWrites(const TwoControllers& in) {
 // Before the click's turn B changes its mode at its keypad. The step goes to the register of the
 // mode the poll read before: a Tarv or Nesk now in automatic mode gets 0x3005 written, untold.
 // (A Nesk in test mode offers no step button, so the test-register case has no click to try.)
-// Disabled: it fails. The Tarv/Nesk step is judged only on a status having been read of this
-// controller (any mode), from the record the poll last filled, not on the mode read as it goes.
-TEST(ModeJudgedReviewProbe, DISABLED_ATarvOrNeskStepFollowsTheModeAtItsTurnNotTheClick) {
+// The step is judged on a status read at its turn: nothing is written, and the operator is told
+// once.
+TEST(ModeJudgedReviewProbe, ATarvOrNeskStepFollowsTheModeAtItsTurnNotTheClick) {
     struct Case {
         const char* name;
         Family family;
@@ -75,6 +75,7 @@ TEST(ModeJudgedReviewProbe, DISABLED_ATarvOrNeskStepFollowsTheModeAtItsTurnNotTh
         EXPECT_EQ(StepWrites(in), QStringList{}) << "a step written for a mode the controller "
                                                     "left before its turn";
         EXPECT_FALSE(in.second->keypadLocked()) << "a step click locked the keypad";
+        EXPECT_EQ(in.sims.prompts.messages(), 1) << "the refused step told other than once";
     }
 }
 
