@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -159,6 +160,43 @@ TEST(CommandJudgedAsSent, APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsIt) {
             << in.sims.prompts.shown.front().text.toStdString();
         EXPECT_EQ(PendingRequests.StepIn, 0) << "the refused step still waits";
     }
+}
+
+// Pelm B picked in manual mode, a user logged in; the operator clicks step 1 IN, then, while its
+// status is read at the step's turn, chooses Automatic. The step, judged on that read, is
+// written before the mode word chosen after it: the read at the step's turn lets nothing asked
+// after it go first.
+TEST(CommandJudgedAsSent, AWordChosenDuringAStepsModeReadGoesAfterTheStep) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.first->setStatus(0x01);
+    in.second->setStatus(0x01);
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(7000);
+    UserLogin = true;
+    MainWindow().applyStepLogin();
+    ASSERT_TRUE(MainWindow().cmdStepIn(0)->isEnabled());
+    QAction* automatic = MainWindow().toolbarButton(QStringLiteral("Aut"));
+    ASSERT_NE(automatic, nullptr);
+    in.Mark();
+    MainWindow().cmdStepIn(0)->click();
+    bool chosen = false;
+    const QMetaObject::Connection hook =
+        QObject::connect(&in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+                         [&](const sim::SimRequest& r) {
+                             if (chosen || r.address != 2 || r.function != 7) {
+                                 return;
+                             }
+                             chosen = true;
+                             QTimer::singleShot(0, [automatic] { automatic->trigger(); });
+                         });
+    in.RunFor(1000);
+    QObject::disconnect(hook);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(WritesTo(in, "^300[0-8]="),
+              (QStringList{QStringLiteral("3005=0"), QStringLiteral("3000=2")}));
+    EXPECT_TRUE(in.sims.prompts.shown.empty());
 }
 
 // Nesk B picked in manual mode; the operator asks for the keypad lock. While its question stands,
