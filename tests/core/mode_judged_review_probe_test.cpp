@@ -79,6 +79,31 @@ TEST(ModeJudgedReviewProbe, ATarvOrNeskStepFollowsTheModeAtItsTurnNotTheClick) {
     }
 }
 
+// Tarv B picked in manual mode, its step 2 offered; the operator clicks step 2 IN and, before the
+// click's turn, B is put in test mode at its keypad. The step goes to the register of the mode read
+// at its turn (0x3007, a Tarv's step in test mode), not to the manual one the poll read before,
+// and B switches the step in; nothing is told.
+TEST(ModeJudgedReviewProbe, ATarvStepGoesToTheRegisterOfTheModeReadAtItsTurn) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    UserLogin = true;
+    MainWindow().applyStepLogin();
+    in.RunFor(1000);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(MainWindow().cmdStepIn(1)->isEnabled());
+    in.Mark();
+    MainWindow().cmdStepIn(1)->click();
+    in.second->setTest();
+    in.RunFor(1000);
+    EXPECT_EQ(StepWrites(in), QStringList{QStringLiteral("3007=1")});
+    EXPECT_TRUE(in.second->stepOn(1));
+    EXPECT_TRUE(in.sims.prompts.shown.empty());
+}
+
 // "S Setup" chosen from its menu item (once, or twice in one beat) in manual mode; before its turn
 // the controller goes to automatic mode at its keypad, or refuses its status reads from then on.
 // It is refused, told once, in the words of a word refused for the mode, naming the word; and the
