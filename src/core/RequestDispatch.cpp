@@ -26,6 +26,7 @@
 #include "core/CommandWords.h"
 #include "core/WordTexts.h"
 #include "core/WorkQueues.h"
+#include "devices/main/CommandMayGo.h"
 #include "devices/main/PelmCommands.h"
 #include "link/LivePass.h"
 #include "link/ModBusQuery.h"
@@ -456,11 +457,6 @@ StepSwitch NextStep() {
     return {};
 }
 
-// The controller the next step switch was asked for.
-std::optional<AskedController> NextStepAskedFor() {
-    return NextStep().asked;
-}
-
 // The place in the order asked of the next step switch; none when none may be served now.
 std::optional<uint64_t> StepTurn() {
     const StepSwitch next = NextStep();
@@ -500,63 +496,67 @@ StepSwitch TakeNextStep() {
     return next;
 }
 
-// The controller answered the mode read a step switch waits for with a refusal: it will refuse it
-// at every pass while it answers all else, and stays on line, so the switch would wait for ever
-// and hold back every word asked after it. It is dropped, logged and told, naming the step; what
-// was asked after it goes on.
-void DropStepForRefusedMode() {
+// A step switch its controller's mode does not let go now: taken out of its queue, logged and
+// told once, naming the step; what was asked after it goes on. text: the refusal's words, told
+// as the words judged by the mode tell theirs.
+void DropStepForMode(int text, PromptIcon icon, const char* why) {
     const StepSwitch step = TakeNextStep();
     if (step.step == 0) {
         return;
     }
-    const QString name = StepName(step.step);
     WriteLog(QStringLiteral("[GestioneRichieste] ") +
              QLatin1String(step.in ? kStepIn.name : kStepOut.name) + QLatin1Char(' ') +
-             QString::number(step.step) +
-             QStringLiteral(" dropped: the controller refused to tell its mode"));
-    prompts().message(GetText(kModeRefusedStepText).arg(name), GetText(kErrorTitle),
-                      PromptIcon::Critical);
+             QString::number(step.step) + QStringLiteral(" dropped: ") + QLatin1String(why));
+    prompts().message(GetText(text).arg(StepName(step.step)), GetText(kErrorTitle), icon);
 }
 
-// A Tarv's or Nesk's step register depends on its mode. A switch for the controller in use whose
-// turn comes before its mode is known (it has just become current, its poll has not run yet) has
-// the mode read first. While that read goes unanswered the switch keeps its place, with what was
-// asked after it, for the next pass: silence takes the program off line, where the switch is
-// dropped and told as every write is. A read the controller refuses ends the wait at once: the
-// switch is dropped and told (DropStepForRefusedMode). One asked for a controller left is dropped
-// at its turn.
-bool StepWaitsForMode(const std::optional<AskedController>& asked) {
-    const uint8_t family = CurrentDeviceType();
-    if ((family != 3 && family != 4) || DeviceStatus.Read || !CurrentInstrument.Online ||
-        (asked && *asked != CurrentControllerAsked())) {
-        return false;
+bool SameSwitch(const StepSwitch& a, const StepSwitch& b) {
+    return a.in == b.in && a.step == b.step && a.order == b.order && a.asked == b.asked;
+}
+
+// Which register a step switch goes to, and whether it goes at all, depends on its controller's
+// mode at the switch's turn (the operator, or the controller itself, may have changed it since
+// the click): a status of it is read now, with the switch still in its place, so that nothing
+// asked after it is written first. Once the read has answered the switch is taken and written at
+// once, or dropped and told once when the mode read does not take it, or when the controller,
+// on line, refuses to tell its mode (it would refuse at every pass and hold back every word asked
+// after it). Unanswered, the switch keeps its place, with what was asked after it, for the next
+// pass: silence takes the program off line, where the switch is dropped and told as every write
+// is.
+void ServeStepForItsMode(const StepSwitch& next) {
+    const ModeReadNow mode = ReadModeNow(ModeNeeded::StepSwitch);
+    // The operator's events ran during the read: a switch taken meanwhile (the program's end
+    // names what waits) is no longer this one to serve.
+    if (!SameSwitch(NextStep(), next)) {
+        return;
     }
-    if (family == 3) {
-        loopOps().LeggoDev_Status_Tarv();
-    } else {
-        loopOps().LeggoDev_Status_Nesk();
+    switch (mode) {
+        case ModeReadNow::Takes:
+            break;
+        case ModeReadNow::Refuses:
+            DropStepForMode(kModeRefusesWordText, PromptIcon::Warning,
+                            "the mode read now does not take it");
+            return;
+        case ModeReadNow::RefusedToTell:
+            DropStepForMode(kModeRefusedStepText, PromptIcon::Critical,
+                            "the controller refused to tell its mode");
+            return;
+        case ModeReadNow::NotKnown:
+            WriteLog(
+                QStringLiteral("[GestioneRichieste] step switch waits: the controller's mode is "
+                               "not known"));
+            return;
     }
-    if (DeviceStatus.Read) {
-        return false;
-    }
-    if (LastQueryRefused() && CurrentInstrument.Online) {
-        DropStepForRefusedMode();
-        return true;
-    }
-    WriteLog(
-        QStringLiteral("[GestioneRichieste] step switch waits: the controller's mode is not "
-                       "known yet"));
-    return true;
+    static_cast<void>(TakeNextStep());
+    const auto index = static_cast<int16_t>(next.step - 1);
+    (void)(next.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
 }
 
 // One switch a pass, the earliest posted first; one asked for a controller picked waits for the
 // switch to it, with those asked after it.
 void ServeStepCommands() {
-    if (WaitsForPick(NextStepAskedFor()) || StepWaitsForMode(NextStepAskedFor())) {
-        return;
-    }
-    const StepSwitch next = TakeNextStep();
-    if (next.step == 0) {
+    const StepSwitch next = NextStep();
+    if (next.step == 0 || WaitsForPick(next.asked)) {
         return;
     }
     const Kind& kind = next.in ? kStepIn : kStepOut;
@@ -564,14 +564,16 @@ void ServeStepCommands() {
     // told by the step's name, as the words chosen by name are.
     if (!AskedForCurrent(next.asked, QStringLiteral("[GestioneRichieste] "),
                          QLatin1String(kind.name))) {
+        static_cast<void>(TakeNextStep());
         TellWordDroppedForControllerLeft(StepName(next.step));
         return;
     }
-    if (DroppedOffLine(kind)) {
+    if (!CurrentInstrument.Online) {
+        static_cast<void>(TakeNextStep());
+        static_cast<void>(DroppedOffLine(kind));
         return;
     }
-    const auto index = static_cast<int16_t>(next.step - 1);
-    (void)(next.in ? loopOps().Comando_StepIn(index) : loopOps().Comando_StepOut(index));
+    ServeStepForItsMode(next);
 }
 
 // The window a key was pressed in, followed while the writes before it are under way.

@@ -82,6 +82,25 @@ class LoopFixture : public ::testing::Test {
         CurrentInstrument.Online = online;
     }
 
+    // Every status read of the current controller (recorded, as any operation) tells manual mode,
+    // the mode in which a step switch goes: a step is written only after a read at its turn.
+    void StatusReadsTellManualMode() {
+        for (std::function<void()> LoopOperations::*read :
+             {&LoopOperations::LeggoDev_Status, &LoopOperations::LeggoDev_Status_Tarv,
+              &LoopOperations::LeggoDev_Status_Nesk}) {
+            rec_.ops.*read = [this, read] {
+                rec_.record(read == &LoopOperations::LeggoDev_Status
+                                ? QStringLiteral("LeggoDev_Status")
+                                : (read == &LoopOperations::LeggoDev_Status_Tarv
+                                       ? QStringLiteral("LeggoDev_Status_Tarv")
+                                       : QStringLiteral("LeggoDev_Status_Nesk")));
+                DeviceStatus = {};
+                DeviceStatus.Read = true;
+                DeviceStatus.Manual = true;
+            };
+        }
+    }
+
     FakeClock clock_{QDateTime(QDate(2026, 3, 2), QTime(10, 0)), 1000};
     RecordingPrompts prompts_;
     RecordingLoopOps rec_;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "core/TwoControllers.h"
 #include "state/AccessFlags.h"
 #include "state/DeviceStatus.h"
+#include "state/PendingRequests.h"
+#include "texts/Texts.h"
 #include "ui/main/Panel3D.h"
 #include "ui/main/frmMain.h"
 
@@ -112,20 +115,19 @@ TEST(CommandJudgedAsSent, TheStructuredSetupFollowsTheModeReadNotTheModeThatOffe
 
 // Pelm B picked in manual mode, its step 1 offered, a user logged in; the operator clicks step 1
 // IN. Before the click's turn B goes to automatic mode at its keypad, or refuses its status reads
-// from then on: nothing is written to its step registers, and the operator hears why.
-// Disabled: it still fails. The step is judged on the status the poll last read, and the
-// dispatcher serves it before that pass's status read; a read of its own after the step is taken
-// from its place lets work asked after it overtake it (TransferWordOrder). The read belongs before
-// the step is taken, in the dispatcher's step serving.
-TEST(CommandJudgedAsSent, DISABLED_APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsIt) {
+// from then on: nothing is written to its step registers, and the operator is told once, by the
+// step's name. B staying in manual mode, the step goes, untold.
+TEST(CommandJudgedAsSent, APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsIt) {
     struct Case {
         const char* name;
         std::function<void(sim::SimController&)> before;
+        bool written;
     };
     const Case cases[] = {
-        {"automatic at its keypad", [](sim::SimController& c) { c.setStatus(0x00); }},
+        {"automatic at its keypad", [](sim::SimController& c) { c.setStatus(0x00); }, false},
         {"its status reads refused",
-         [](sim::SimController& c) { c.addFault(Fault::exception(2).onFunction(7)); }},
+         [](sim::SimController& c) { c.addFault(Fault::exception(2).onFunction(7)); }, false},
+        {"still in manual mode", [](sim::SimController& /*c*/) {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,10 +146,57 @@ TEST(CommandJudgedAsSent, DISABLED_APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsI
         MainWindow().cmdStepIn(0)->click();
         c.before(*in.second);
         in.RunFor(1000);
+        if (c.written) {
+            EXPECT_EQ(WritesTo(in, "^300[5-8]="), QStringList{QStringLiteral("3005=0")});
+            EXPECT_TRUE(in.sims.prompts.shown.empty()) << "a step that went was told";
+            continue;
+        }
         EXPECT_EQ(WritesTo(in, "^300[5-8]="), QStringList{}) << "a step written to a Pelm whose "
                                                                 "mode read now refuses it";
-        EXPECT_FALSE(in.sims.prompts.shown.empty()) << "a step click dropped without a word";
+        ASSERT_EQ(in.sims.prompts.messages(), 1) << "a step click dropped without a word, or "
+                                                    "told more than once";
+        EXPECT_TRUE(
+            in.sims.prompts.shown.front().text.contains(GetText(347) + QStringLiteral(" 1")))
+            << in.sims.prompts.shown.front().text.toStdString();
+        EXPECT_EQ(PendingRequests.StepIn, 0) << "the refused step still waits";
     }
+}
+
+// Pelm B picked in manual mode, a user logged in; the operator clicks step 1 IN, then, while its
+// status is read at the step's turn, chooses Automatic. The step, judged on that read, is
+// written before the mode word chosen after it: the read at the step's turn lets nothing asked
+// after it go first.
+TEST(CommandJudgedAsSent, AWordChosenDuringAStepsModeReadGoesAfterTheStep) {
+    TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+    in.first->setStatus(0x01);
+    in.second->setStatus(0x01);
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(7000);
+    UserLogin = true;
+    MainWindow().applyStepLogin();
+    ASSERT_TRUE(MainWindow().cmdStepIn(0)->isEnabled());
+    QAction* automatic = MainWindow().toolbarButton(QStringLiteral("Aut"));
+    ASSERT_NE(automatic, nullptr);
+    in.Mark();
+    MainWindow().cmdStepIn(0)->click();
+    bool chosen = false;
+    const QMetaObject::Connection hook =
+        QObject::connect(&in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+                         [&](const sim::SimRequest& r) {
+                             if (chosen || r.address != 2 || r.function != 7) {
+                                 return;
+                             }
+                             chosen = true;
+                             QTimer::singleShot(0, [automatic] { automatic->trigger(); });
+                         });
+    in.RunFor(1000);
+    QObject::disconnect(hook);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(WritesTo(in, "^300[0-8]="),
+              (QStringList{QStringLiteral("3005=0"), QStringLiteral("3000=2")}));
+    EXPECT_TRUE(in.sims.prompts.shown.empty());
 }
 
 // Nesk B picked in manual mode; the operator asks for the keypad lock. While its question stands,

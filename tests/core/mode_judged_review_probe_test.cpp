@@ -37,9 +37,9 @@ QStringList StepWrites(const TwoControllers& in) {
 // Before the click's turn B changes its mode at its keypad. The step goes to the register of the
 // mode the poll read before: a Tarv or Nesk now in automatic mode gets 0x3005 written, untold.
 // (A Nesk in test mode offers no step button, so the test-register case has no click to try.)
-// Disabled: it fails. The Tarv/Nesk step is judged only on a status having been read of this
-// controller (any mode), from the record the poll last filled, not on the mode read as it goes.
-TEST(ModeJudgedReviewProbe, DISABLED_ATarvOrNeskStepFollowsTheModeAtItsTurnNotTheClick) {
+// The step is judged on a status read at its turn: nothing is written, and the operator is told
+// once.
+TEST(ModeJudgedReviewProbe, ATarvOrNeskStepFollowsTheModeAtItsTurnNotTheClick) {
     struct Case {
         const char* name;
         Family family;
@@ -75,7 +75,33 @@ TEST(ModeJudgedReviewProbe, DISABLED_ATarvOrNeskStepFollowsTheModeAtItsTurnNotTh
         EXPECT_EQ(StepWrites(in), QStringList{}) << "a step written for a mode the controller "
                                                     "left before its turn";
         EXPECT_FALSE(in.second->keypadLocked()) << "a step click locked the keypad";
+        EXPECT_EQ(in.sims.prompts.messages(), 1) << "the refused step told other than once";
     }
+}
+
+// Tarv B picked in manual mode, its step 2 offered; the operator clicks step 2 IN and, before the
+// click's turn, B is put in test mode at its keypad. The step goes to the register of the mode read
+// at its turn (0x3007, a Tarv's step in test mode), not to the manual one the poll read before,
+// and B switches the step in; nothing is told.
+TEST(ModeJudgedReviewProbe, ATarvStepGoesToTheRegisterOfTheModeReadAtItsTurn) {
+    TwoControllers in(Family::Tarv, 10, Family::Tarv, 10);
+    in.second->setManual();
+    in.Start();
+    in.RunFor(3000);
+    in.Pick(2);
+    in.RunFor(12000);
+    UserLogin = true;
+    MainWindow().applyStepLogin();
+    in.RunFor(1000);
+    ASSERT_TRUE(DeviceStatus.Manual);
+    ASSERT_TRUE(MainWindow().cmdStepIn(1)->isEnabled());
+    in.Mark();
+    MainWindow().cmdStepIn(1)->click();
+    in.second->setTest();
+    in.RunFor(1000);
+    EXPECT_EQ(StepWrites(in), QStringList{QStringLiteral("3007=1")});
+    EXPECT_TRUE(in.second->stepOn(1));
+    EXPECT_TRUE(in.sims.prompts.shown.empty());
 }
 
 // "S Setup" chosen from its menu item (once, or twice in one beat) in manual mode; before its turn

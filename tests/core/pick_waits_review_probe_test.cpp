@@ -374,9 +374,11 @@ TEST_F(PickWaitsReview, ExitWhileAPickWaitsNamesTheNumberedCommandAndTheStepInOr
 
 // One Pelm step switched in, out and in again inside one pass's wait (the operator changing his
 // mind twice): whatever is written, the step is written in order, the last switch written last
-// (the register takes the step's index, 2 for step 3).
+// (the register takes the step's index, 2 for step 3). The Pelm is in manual mode, where a step
+// goes: its mode is read at each switch's turn.
 TEST_F(PickWaitsReview, AStepSwitchedInOutAndInAgainEndsIn) {
     ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
+    installation_.engine.controller(1)->setManual();
     MainWindow().setStepSwitchable(2, true);
     const bool inside = PassWithTheOperator(installation_, [&] {
         events_->cmdStepIn_Click(2);

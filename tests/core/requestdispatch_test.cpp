@@ -20,7 +20,11 @@ using test::LoopFixture;
 
 class RequestDispatch : public LoopFixture {
   protected:
-    RequestDispatch() { UseInstrument(1, 1); }
+    // A step goes once its controller's mode, read at its turn, takes it: the reads tell manual.
+    RequestDispatch() {
+        UseInstrument(1, 1);
+        StatusReadsTellManualMode();
+    }
 
     QStringList Serve() {
         rec_.clear();
@@ -107,9 +111,9 @@ TEST_F(RequestDispatch, TheLogoSaveDialogFollowsOnlyAWholeRead) {
 
 TEST_F(RequestDispatch, ValueRequestsPassTheirValue) {
     PendingRequests.StepIn = 3;
-    EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(2)"}));
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_Status", "Comando_StepIn(2)"}));
     PendingRequests.StepOut = 1;
-    EXPECT_EQ(Serve(), QStringList({"Comando_StepOut(0)"}));
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_Status", "Comando_StepOut(0)"}));
     PendingRequests.ResetCommand = QStringLiteral("Volt");
     EXPECT_EQ(Serve(), QStringList({"Comando_Reset(Volt)"}));
     EXPECT_TRUE(PendingRequests.ResetCommand.isEmpty());
@@ -265,11 +269,11 @@ TEST_F(RequestDispatch, OneRequestPerGroupAndPass) {
     PendingRequests.WriteSetpoint = true;
     PendingRequests.TestOutputs = true;
     PendingRequests.HarEvents = true;
-    EXPECT_EQ(Serve(), QStringList({"Comando_StepIn(0)", "Comando_Lock(true)", "Comando_Reset(Hev)",
-                                    "SendTestOutputs"}));
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_Status", "Comando_StepIn(0)", "Comando_Lock(true)",
+                                    "Comando_Reset(Hev)", "SendTestOutputs"}));
     // Lock and unlock undo each other: the unlock is served in its turn, never dropped.
     EXPECT_TRUE(PendingRequests.KeypadUnlock);
-    EXPECT_EQ(Serve(), QStringList({"Comando_StepOut(1)", "Comando_Lock(false)",
+    EXPECT_EQ(Serve(), QStringList({"LeggoDev_Status", "Comando_StepOut(1)", "Comando_Lock(false)",
                                     "ScrivoDev_SetCosfi", "LeggoDev_HarEve"}));
     EXPECT_TRUE(Serve().isEmpty());
 }
@@ -281,12 +285,12 @@ TEST_F(RequestDispatch, GroupsAreServedInTheirOrder) {
     r.StepIn = 4;
     r.FrontKey = 8;
     r.EventDetail = 1;
-    EXPECT_EQ(
-        Serve(),
-        QStringList({"Comando_Manuale", "Comando_StepIn(3)", "LeggoDev_StepContatori",
-                     "Comando_Tasto(8,false)", "Comando_Reboot", "ShowForm(frmMdmPar,Owned)",
-                     "LeggoDev_HarEve", "LeggoDev_Rtc", "ScrivoDev_Logo", "TxParamModemDrun",
-                     "LeggoDev_LiveFFT", "LeggoDev_EventRecord(0,8,frmFFT)", "LeggoDev_EventLog"}));
+    EXPECT_EQ(Serve(),
+              QStringList({"Comando_Manuale", "LeggoDev_Status", "Comando_StepIn(3)",
+                           "LeggoDev_StepContatori", "Comando_Tasto(8,false)", "Comando_Reboot",
+                           "ShowForm(frmMdmPar,Owned)", "LeggoDev_HarEve", "LeggoDev_Rtc",
+                           "ScrivoDev_Logo", "TxParamModemDrun", "LeggoDev_LiveFFT",
+                           "LeggoDev_EventRecord(0,8,frmFFT)", "LeggoDev_EventLog"}));
 }
 
 TEST_F(RequestDispatch, RestartsComeBeforeTheResetWord) {

@@ -31,6 +31,7 @@ class WordsAcrossGroups : public LoopFixture {
     WordsAcrossGroups() {
         UseInstrument(1, 1);
         UserLogin = true;
+        StatusReadsTellManualMode();
     }
 
     // The commands that reached the controller, in the order they were written.

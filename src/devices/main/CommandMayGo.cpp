@@ -8,6 +8,7 @@
 #include "base/StatusKnown.h"
 #include "link/ReadInStep.h"
 #include "state/CurrentDevice.h"
+#include "state/CurrentInstrument.h"
 #include "state/DeviceStatus.h"
 #include "texts/OtherController.h"
 #include "texts/Texts.h"
@@ -76,6 +77,18 @@ bool ReadCurrentStatusNow() {
     return false;
 }
 
+ModeReadNow ReadModeNow(ModeNeeded need) {
+    if (ReadCurrentStatusNow()) {
+        return ModeTakes(need) ? ModeReadNow::Takes : ModeReadNow::Refuses;
+    }
+    // Refused while the controller answers all else, it stays on line and would refuse the read
+    // at every turn; a silence takes the program off line, where every write is dropped.
+    if (LastRequestRefused() && CurrentInstrument.Online) {
+        return ModeReadNow::RefusedToTell;
+    }
+    return ModeReadNow::NotKnown;
+}
+
 bool MayGoNow(const AskedController& askedFor, const WordToJudge& judged) {
     const QString tag = QLatin1Char('[') + QLatin1String(judged.name) + QLatin1Char(']');
     if (!StillAskedController(askedFor)) {
@@ -85,8 +98,7 @@ bool MayGoNow(const AskedController& askedFor, const WordToJudge& judged) {
     if (judged.need == ModeNeeded::None) {
         return true;
     }
-    const bool read = judged.readNow ? ReadCurrentStatusNow() : DeviceStatus.Read;
-    if (read && ModeTakes(judged.need)) {
+    if (ReadCurrentStatusNow() && ModeTakes(judged.need)) {
         return true;
     }
     WriteLog(tag +

@@ -40,12 +40,19 @@ struct WordToJudge {
     ModeNeeded need;
     QString word;         // what the operator calls the word (for %1; empty: a text without it)
     int refusalText = 0;  // 0: the caller tells, or nothing is told
-    // Read now (the rule), or judged on the status the poll last read of this controller: a word
-    // already taken from its place in the order asked (a step switch) is written without a wait
-    // in between, in which work asked after it would overtake it.
-    bool readNow = true;
 };
 [[nodiscard]] bool MayGoNow(const AskedController& askedFor, const WordToJudge& judged);
+
+// What a status of the current controller read now tells of a word that needs need. For a word
+// that keeps its place in the order asked while it is judged (a step switch): the caller takes it
+// from its place only once this has answered, so that nothing asked after it is written first.
+enum class ModeReadNow : uint8_t {
+    Takes,          // read, and the mode takes the word
+    Refuses,        // read, and the mode does not take it
+    RefusedToTell,  // the controller, on line, refused the read: it will refuse it again
+    NotKnown,       // no answer (or none that stands): the word may wait for another read
+};
+[[nodiscard]] ModeReadNow ReadModeNow(ModeNeeded need);
 
 // The text that tells a word refused for the mode read now (or no mode read): "Not done: %1 ...".
 inline constexpr int kModeRefusesWordText = 9142;

@@ -121,16 +121,16 @@ void ShowSetpointOutOfRange() {
     prompts().message(QStringLiteral("Write setpoint out of range"), QString(), PromptIcon::None);
 }
 
-// A Tarv's or Nesk's step register depends on its mode: until a status read of this controller
-// has told the mode, no register is the right one, and nothing is written. (A Pelm's mode is not
-// judged here yet: a read between the step's turn and its write would let work asked after it
-// overtake it; the read belongs before the step is taken from its place.)
-bool StepMayGo(uint8_t family, const char* name) {
-    if (IsPelmFamily(family) || DeviceStatus.Read) {
+// A step's register, and whether it may go at all, depend on the controller's mode: the
+// dispatcher reads the status at the step's turn and writes the step only when that read tells a
+// mode that takes it. Judged here again on what that read left, so that no step goes on a mode
+// that is not known (a Pelm has no test mode: only manual takes its steps).
+bool StepMayGo(const char* name) {
+    if (ModeTakes(ModeNeeded::StepSwitch)) {
         return true;
     }
     WriteLog(QLatin1Char('[') + QLatin1String(name) +
-             QStringLiteral("] the controller's mode has not been read: nothing written"));
+             QStringLiteral("] the controller's mode read does not take a step: nothing written"));
     return false;
 }
 
@@ -243,7 +243,7 @@ bool Comando_StepIn(int16_t step) {
         return false;
     }
     LogName("Comando_StepIn");
-    if (!StepMayGo(family, "Comando_StepIn")) {
+    if (!StepMayGo("Comando_StepIn")) {
         return false;
     }
     return WriteRegister(StepInRegister(family), step);
@@ -255,7 +255,7 @@ bool Comando_StepOut(int16_t step) {
         return false;
     }
     LogName("Comando_StepOut");
-    if (!StepMayGo(family, "Comando_StepOut")) {
+    if (!StepMayGo("Comando_StepOut")) {
         return false;
     }
     return WriteRegister(StepOutRegister(family), step);

@@ -44,7 +44,8 @@ bool Comando_Automatico();
 // Switches the step with the given index (step number - 1) in or out. A Pelm always uses the
 // step registers (it has no test mode); Tarv and Nesk use the test-mode registers while
 // DeviceStatus.Test is set (a Nesk removes through 0x3006 in both modes). False, with
-// nothing sent, for an unknown family.
+// nothing sent, for an unknown family or when the status last read tells no mode that takes a
+// step (manual, or a Tarv's or Nesk's test mode): the dispatcher reads it at the step's turn.
 bool Comando_StepIn(int16_t step);
 bool Comando_StepOut(int16_t step);
 

@@ -15,6 +15,7 @@
 #include "devices/main/PelmCommands.h"
 #include "setup/structured/EditorRows.h"
 #include "setup/structured/ParamTree.h"
+#include "setup/structured/RegisterWindows.h"
 #include "setup/structured/SetupTree.h"
 #include "setup/structured/frmSetupX.h"
 #include "state/AccessFlags.h"
@@ -31,9 +32,6 @@ namespace {
 constexpr int kRatedVoltage = 333;      // 2.0.8, typed in by the operator
 constexpr int kTarvCommandTwelve = 11;  // its menu item
 constexpr int kMenuCommandRegister = 0x2FF0;
-// The registers a parameter write sends its values to.
-constexpr int kFirstValueRegister = 0x5000;
-constexpr int kLastValueRegister = 0x5FFF;
 
 enum class Act { Step, Command, Transmit };
 
@@ -56,7 +54,9 @@ class TransferWordOrder : public ::testing::TestWithParam<Case> {
     }
 
     // "step" and "command" for each step switch and numbered command, "write" for a run of the
-    // parameter values written, in the order received.
+    // parameter values written, in the order received. A value is written to the parameter
+    // window's value register; the selection writes before it are a read's too (a step's status
+    // read reads the Tarv's units through the window) and tell no write.
     static QString Reached(const SimInstallation& installation) {
         QStringList order;
         for (const sim::SimRequest& r : installation.engine.requests()) {
@@ -68,7 +68,7 @@ class TransferWordOrder : public ::testing::TestWithParam<Case> {
                 what = QStringLiteral("step");
             } else if (r.reg == kMenuCommandRegister && r.count == kTarvCommandTwelve + 1) {
                 what = QStringLiteral("command");
-            } else if (r.reg >= kFirstValueRegister && r.reg <= kLastValueRegister &&
+            } else if (r.reg == kParamWindowValue &&
                        (order.isEmpty() || order.last() != QStringLiteral("write"))) {
                 what = QStringLiteral("write");
             }
