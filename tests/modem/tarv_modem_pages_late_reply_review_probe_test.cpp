@@ -61,7 +61,7 @@ class TarvModemPagesLateReplyReviewProbe : public EepromOutOfStepFixture {
     }
 };
 
-// Fails: for the rows where the link voids the last block's answer at Transmit's first requests
+// Failed before: for the rows where the link voids the last block's answer at Transmit's first requests
 // (3, 5 and 7 looks here), Transmit writes the other request's bytes into the controller's page 3.
 TEST_F(TarvModemPagesLateReplyReviewProbe, ALastBlockProvenVoidAtTransmitIsNotSent) {
     int proven = 0;

@@ -23,6 +23,7 @@
 #include "link/LivePass.h"
 #include "link/ModBusQuery.h"
 #include "link/ReadAgain.h"
+#include "link/ReplyLedger.h"
 #include "link/SecretRequest.h"
 #include "setup/structured/NodeNames.h"
 #include "setup/structured/NodeRows.h"
@@ -339,6 +340,28 @@ void showFailures(int failures, int textId) {
 
 }  // namespace
 
+namespace {
+// The answers the values in the tree were last read from: a late proof that one was another
+// request's holds back their write.
+AnswerWatch& treeAnswers() {
+    static AnswerWatch watch;
+    return watch;
+}
+
+// A value of the read whose answer a later request proved another request's: which one cannot
+// be told, so none of the menus read stands; their values count as not read, and go neither to a
+// controller nor to a file.
+void voidMenusRead(const QList<int>& menus) {
+    for (const int m : menus) {
+        ParamTree.MenuFromDevice[static_cast<size_t>(m)] = false;
+        ForEachParameter(static_cast<uint8_t>(m), [](int mm, int s, int p) {
+            ParamTree.edit(mm, s, p).Known = false;
+            markUnread(mm, s, p);
+        });
+    }
+}
+}  // namespace
+
 void LeggoDev_Parametri(uint8_t menu) {
     const MenuRange range = rangeOf(menu);
     if (range.last < range.first || !ParamTree.Loaded) {
@@ -356,6 +379,11 @@ void LeggoDev_Parametri(uint8_t menu) {
     Transfer transfer;
     QStringList outside;
     bool cancelled = false;
+    // A value whose answer the request after its pass proves another request's (a proof its pass
+    // could not wait for) voids the read.
+    AnswerWatch answers;
+    std::optional<WatchCollecting> collecting(std::in_place, answers);
+    QList<int> menusRead;
     for (int m = range.first; m <= range.last && !cancelled; ++m) {
         if (transfer.stopped()) {
             cancelled = true;
@@ -418,14 +446,26 @@ void LeggoDev_Parametri(uint8_t menu) {
         transfer.failures += menuFailures;
         ParamTree.MenuFromDevice[static_cast<size_t>(m)] = !cancelled && menuFailures == 0;
         if (menuValues > 0) {
+            menusRead.append(m);
             ControllerIdentity& readFrom = ParamTree.MenuReadFrom[static_cast<size_t>(m)];
             readFrom =
                 menuReadFromAfter(readFrom, ParamTree.MenuFromDevice[static_cast<size_t>(m)]);
         }
     }
+    collecting.reset();
+    const bool proven = answers.voided();
+    if (proven) {
+        voidMenusRead(menusRead);
+    } else {
+        treeAnswers().adopt(answers);
+    }
     Genero_Parametri();
     TransferWaitText(QString());
     TransferWaitClose();
+    if (proven) {
+        prompts().message(GetText(kReadOutOfStepText), GetText(104), PromptIcon::Critical);
+        return;
+    }
     tellParameters(kOutsideLimitsText, outside);
     if (transfer.silenced()) {
         tellSilence();
@@ -481,6 +521,13 @@ void ScrivoDev_Parametri(uint8_t menu) {
     // Edits the level no longer lets go stay in the window, named, and keep their menus'
     // marks, so that closing the window asks about them.
     const QStringList heldBack = editsHeldBack(menu);
+    // A value read whose answer a later request proved void goes nowhere: every write is held
+    // back from then on.
+    const WritesCarry carried(treeAnswers());
+    if (CarriedValuesVoid()) {
+        prompts().message(GetText(kWriteOutOfStepText), GetText(104), PromptIcon::Critical);
+        return;
+    }
     // Nothing the operator had: the controller is not even made to save and restart.
     if (SendableValues(menu) == 0) {
         prompts().message(GetText(kNothingToSendText), GetText(104), PromptIcon::Information);

@@ -152,10 +152,10 @@ class AccessCodesLateReplyReviewProbe
 // How late the user code's own reply comes: rounds of events after the other one.
 constexpr int kLatest = 8;
 
-// Fails (Tarv, 2, 3, 4 and 8 rounds here): the link voids the user code's answer only at the
+// Failed before (Tarv, 2, 3, 4 and 8 rounds): the link voided the user code's answer only at the
 // advanced code's selection, its pass's look having found nothing yet, yet another request's 4321
-// stays the user code, and the login the operator's password granted ends, though the controller
-// holds 1; the debug log says the answer was void. The Nesk rows held here.
+// stayed the user code, and the login the operator's password granted ended. Now both codes stand
+// before either is taken: a late proof keeps the codes in force and the login.
 TEST_P(AccessCodesLateReplyReviewProbe, AUserCodeProvenVoidAtTheNextRequestIsNotTaken) {
     const auto& [c, rounds] = GetParam();
     begin(c.family);
@@ -199,10 +199,10 @@ INSTANTIATE_TEST_SUITE_P(FamiliesAndRounds, AccessCodesLateReplyReviewProbe,
 // the user code's, without a selection between, answers the advanced code.
 class AccessCodesWindowMovesOnReviewProbe : public AccessCodesLateReplyReviewProbe {};
 
-// Fails (Tarv and Nesk): the link voids the answer in its hold and sends the value's read again on
-// its own, with no selection between (the peer sees the same read twice in a row); the advanced
-// code becomes the user code, and the login the operator's password granted ends, though the
-// controller's user code is 1. Nothing is told; the debug log is shut while codes travel.
+// Failed before (Tarv and Nesk): the link voided the answer in its hold and sent the value's read
+// again on its own, with no selection between; the advanced code became the user code, and the
+// login the operator's password granted ended. Now the read out of step is selected afresh, never
+// asked again alone, and no other parameter's value becomes the user code.
 TEST_P(AccessCodesWindowMovesOnReviewProbe, AUserCodeReadOutOfStepIsNotAskedAgainAlone) {
     const FamilyCase& c = std::get<0>(GetParam());
     begin(c.family);

@@ -67,7 +67,7 @@ constexpr int kLatest = 8;
 // The last byte of bank 0 is answered out of step, its own reply coming after the look that ends
 // the byte run's pass. When it comes before the next request (the selection of bank 1), the link
 // finds it there and says in the debug log that the reply taken was void: the picture must then
-// not show the other request's byte. Fails: with the own reply found at the selection (3, 5 and
+// not show the other request's byte. Failed before: with the own reply found at the selection (3, 5 and
 // 7 looks here), the read succeeds, nothing is told, and the picture holds the other request's
 // byte, which Send writes back, while the debug log says its reply was void.
 TEST_F(LogoLateReplyReviewProbe, AByteWhoseReplyIsProvenVoidBeforeTheNextRequestIsNotShown) {
@@ -100,7 +100,7 @@ TEST_F(LogoLateReplyReviewProbe, AByteWhoseReplyIsProvenVoidBeforeTheNextRequest
 
 // The last byte of the logo is answered out of step, its own reply coming after the read ended:
 // a request of Send finds it, and the link voids the reply taken. Send then must not write back
-// the other request's byte. Fails: Send writes the picture as read, the other request's byte with
+// the other request's byte. Failed before: Send wrote the picture as read, the other request's byte with
 // it, while the debug log says its reply was void (3, 5 and 7 looks here).
 TEST_F(LogoLateReplyReviewProbe, ALastByteProvenVoidAtSendIsNotWrittenBack) {
     for (int looks = 1; looks <= kLatest; ++looks) {

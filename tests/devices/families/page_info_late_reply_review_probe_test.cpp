@@ -61,7 +61,7 @@ class PageInfoLateReplyReviewProbe : public EepromOutOfStepFixture {
     frmPageInfo* window = nullptr;
 };
 
-// The operator edits the last line's first word and writes the page. Fails (3, 5 and 7 looks
+// The operator edits the last line's first word and writes the page. Failed before (3, 5 and 7 looks
 // here): the write sends the other request's character as the line's last, while the debug log
 // says its answer was void.
 TEST_F(PageInfoLateReplyReviewProbe, ALastCharacterProvenVoidAtTheWriteIsNotWrittenBack) {
