@@ -24,6 +24,7 @@ constexpr int kWordAskedForAnotherController = 9045;
 constexpr int kWordsAskedForAnotherController = 9046;
 constexpr int kWorkAndWordsAskedForAnotherController = 9047;
 constexpr int kWordsLeftAtEnd = 9030;
+constexpr int kWordOffLine = 9048;
 
 // The causes told each time they drop work: each is one occasion of its own.
 constexpr auto kToldEachTime =
@@ -135,6 +136,21 @@ void TellWordDroppedForControllerLeft(const QString& word) {
         return;
     }
     tellWordsDropped(QStringList{word} + takeWordsLeftBehind(), false);
+}
+
+void TellWordDroppedOffLine(const QString& word) {
+    if (word.isEmpty()) {
+        TellDropped(DroppedWork::CommandOffLine);
+        return;
+    }
+    if (!toldNow(DroppedWork::CommandOffLine)) {
+        return;
+    }
+    const QString text = LowerText(kWordOffLine,
+                                   "Not sent: the controller is off line, and \"%1\" was not "
+                                   "written. Choose it again once it is on line.")
+                             .arg(word);
+    prompts().message(text, LowerText(kErrorTitle, ""), PromptIcon::Critical);
 }
 
 WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take) {

@@ -42,6 +42,11 @@ void TellDropped(DroppedWork why);
 // the occasion's first drop is other work (TellDropped).
 void TellWordDroppedForControllerLeft(const QString& word);
 
+// As TellDropped(DroppedWork::CommandOffLine), for a word the operator chose by its name (word:
+// its menu text, or the step as its panel numbers it): the box, when this spell off line has not
+// told its drops yet, names the word. A word without a name is told as any command off line.
+void TellWordDroppedOffLine(const QString& word);
+
 // Which of the words that wait a take answers: those asked for a controller no longer in use, or,
 // as the program ends, every one (no pass comes to serve them).
 enum class WordsTaken : uint8_t { AskedForControllerLeft, AllAtEnd };
