@@ -171,11 +171,15 @@ void TellWordsLeftAtEnd() {
 }
 
 bool WriteDroppedOffLine(const QString& logName) {
+    return WriteDroppedOffLine(logName, QString());
+}
+
+bool WriteDroppedOffLine(const QString& logName, const QString& word) {
     if (CurrentInstrument.Online) {
         return false;
     }
     WriteLog(logName + QStringLiteral(" dropped: off line"));
-    TellDropped(DroppedWork::CommandOffLine);
+    TellWordDroppedOffLine(word);
     return true;
 }
 

@@ -70,6 +70,9 @@ void TellWordsLeftAtEnd();
 // controller the operator took off line. The drop is logged under logName and told as every
 // command dropped off line is (TellDropped); nothing is asked of the operator first.
 [[nodiscard]] bool WriteDroppedOffLine(const QString& logName);
+// As above, for a word the operator chose by its name (word: its menu text): told by it
+// (TellWordDroppedOffLine).
+[[nodiscard]] bool WriteDroppedOffLine(const QString& logName, const QString& word);
 
 // A change of the controller in use is about to begin, and what it drops ahead of it (the keys
 // released before a call or the options) is told now: what is told from here on, up to and on

@@ -147,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
             "Manual",
             [](frmMainEvents&) { MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger(); },
             [] { return MenuName("mnuModeMan"); }},
+        OffLineWord{"NumberedCommand",
+                    [](frmMainEvents&) { MainWindow().mnuComandiList(kCommandTwelve)->trigger(); },
+                    [] { return CommandTwelve(); }},
         OffLineWord{"StepIn", [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
                     [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
     [](const ::testing::TestParamInfo<OffLineWord>& info) { return std::string(info.param.name); });
