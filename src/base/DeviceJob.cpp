@@ -41,8 +41,10 @@ struct QueuedWork {
     // A word (RunWordJob): its place in the order asked among the requests posted.
     bool word = false;
     uint64_t place = 0;
-    // The name the operator chose the word by, told when the program ends before it is served.
+    // The name the operator chose the word by, told when it is dropped before it is served, and
+    // the controller it was chosen for.
     QString toldAs = {};
+    AskedController askedFor = {};
     // The window is kept frozen while its work waits: what the work will read stays as it was
     // when the work was asked, and a second click cannot come meanwhile.
     uint64_t hold = 0;
@@ -487,16 +489,24 @@ void RunWordJob(const QString& name, const QString& toldAs, std::function<void()
     QueuedWork asked{{}, false, name, std::move(work)};
     asked.word = true;
     asked.toldAs = toldAs;
+    // A word of no window chosen by name is the main window's: meant for the controller picked
+    // last.
+    asked.askedFor = ControllerAskedFor();
     ask(std::move(asked));
 }
 
-std::vector<ToldWordWaiting> TakeToldWordsWaiting() {
+std::vector<ToldWordWaiting> TakeToldWordsWaiting(
+    const std::function<bool(const ToldWordWaiting&)>& taken) {
     std::vector<ToldWordWaiting> told;
     for (QueuedWork& queued : wordsForThePass()) {
         if (!queued.work || queued.hasWindow || queued.toldAs.isEmpty()) {
             continue;
         }
-        told.push_back({queued.place, queued.toldAs});
+        ToldWordWaiting word{queued.place, queued.toldAs, queued.askedFor};
+        if (taken && !taken(word)) {
+            continue;
+        }
+        told.push_back(std::move(word));
         queued.work = nullptr;
     }
     return told;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "state/ControllerIdentity.h"
+
 class QWidget;
 
 namespace pelm {
@@ -86,16 +88,21 @@ void RunWordJob(const QString& name, std::function<void()> work);
 void RunWordJob(const QString& name, const QString& toldAs, std::function<void()> work);
 
 // A word of no window that waits for the pass, as the operator chose it: its place in the order
-// asked and the name its menu shows.
+// asked, the name its menu shows and the controller it was chosen for (the one picked last then,
+// as for every word of the main window).
 struct ToldWordWaiting {
     uint64_t place = 0;
     QString name;
+    AskedController askedFor;
 };
 
-// At the program's end no pass comes to serve the words that wait for it: those chosen by a name
-// (RunWordJob with toldAs) are taken out, in the order asked, for the way out to name them as
-// left unwritten.
-[[nodiscard]] std::vector<ToldWordWaiting> TakeToldWordsWaiting();
+// The words chosen by a name (RunWordJob with toldAs) that wait for the pass and that `taken`
+// answers true for (none given: every one), taken out in the order asked: no pass
+// serves them any more. At the program's end (every one: no pass comes) the way out names them as
+// left unwritten; at a change of controller, those chosen for the controller left are named in
+// the one box that tells what the change dropped.
+[[nodiscard]] std::vector<ToldWordWaiting> TakeToldWordsWaiting(
+    const std::function<bool(const ToldWordWaiting&)>& taken = {});
 
 // Tells where the pass finds the place in the order asked of the request it serves first of those
 // posted that wait, the words that wait for it (NextWaitingWord) among them (none when none

@@ -24,6 +24,7 @@ constexpr int kWordAskedForAnotherController = 9045;
 constexpr int kWordsAskedForAnotherController = 9046;
 constexpr int kWorkAndWordsAskedForAnotherController = 9047;
 constexpr int kWordsLeftAtEnd = 9030;
+constexpr int kWordOffLine = 9048;
 
 // The causes told each time they drop work: each is one occasion of its own.
 constexpr auto kToldEachTime =
@@ -137,6 +138,21 @@ void TellWordDroppedForControllerLeft(const QString& word) {
     tellWordsDropped(QStringList{word} + takeWordsLeftBehind(), false);
 }
 
+void TellWordDroppedOffLine(const QString& word) {
+    if (word.isEmpty()) {
+        TellDropped(DroppedWork::CommandOffLine);
+        return;
+    }
+    if (!toldNow(DroppedWork::CommandOffLine)) {
+        return;
+    }
+    const QString text = LowerText(kWordOffLine,
+                                   "Not sent: the controller is off line, and \"%1\" was not "
+                                   "written. Choose it again once it is on line.")
+                             .arg(word);
+    prompts().message(text, LowerText(kErrorTitle, ""), PromptIcon::Critical);
+}
+
 WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take) {
     return std::exchange(wordsLeftBehind, take);
 }
@@ -155,11 +171,15 @@ void TellWordsLeftAtEnd() {
 }
 
 bool WriteDroppedOffLine(const QString& logName) {
+    return WriteDroppedOffLine(logName, QString());
+}
+
+bool WriteDroppedOffLine(const QString& logName, const QString& word) {
     if (CurrentInstrument.Online) {
         return false;
     }
     WriteLog(logName + QStringLiteral(" dropped: off line"));
-    TellDropped(DroppedWork::CommandOffLine);
+    TellWordDroppedOffLine(word);
     return true;
 }
 

@@ -42,6 +42,11 @@ void TellDropped(DroppedWork why);
 // the occasion's first drop is other work (TellDropped).
 void TellWordDroppedForControllerLeft(const QString& word);
 
+// As TellDropped(DroppedWork::CommandOffLine), for a word the operator chose by its name (word:
+// its menu text, or the step as its panel numbers it): the box, when this spell off line has not
+// told its drops yet, names the word. A word without a name is told as any command off line.
+void TellWordDroppedOffLine(const QString& word);
+
 // Which of the words that wait a take answers: those asked for a controller no longer in use, or,
 // as the program ends, every one (no pass comes to serve them).
 enum class WordsTaken : uint8_t { AskedForControllerLeft, AllAtEnd };
@@ -65,6 +70,9 @@ void TellWordsLeftAtEnd();
 // controller the operator took off line. The drop is logged under logName and told as every
 // command dropped off line is (TellDropped); nothing is asked of the operator first.
 [[nodiscard]] bool WriteDroppedOffLine(const QString& logName);
+// As above, for a word the operator chose by its name (word: its menu text): told by it
+// (TellWordDroppedOffLine).
+[[nodiscard]] bool WriteDroppedOffLine(const QString& logName, const QString& word);
 
 // A change of the controller in use is about to begin, and what it drops ahead of it (the keys
 // released before a call or the options) is told now: what is told from here on, up to and on

@@ -314,7 +314,26 @@ void beginInstrument() {
     MostraLivelloUtente();
 }
 
+// Going on line ended without the controller: true when it did not answer, its requests here
+// having met silence or its last identification (at a scan, a rescan, or just now) having gone
+// unanswered. Whatever road led here (a pick served by a pass, at the end of another job or
+// outside any; a link switch; a reconnection), such an end is told as the controller having
+// stopped answering. A model no table knows was told where it was found.
+bool foundSilent(const InstrumentRecord& record, bool silenced) {
+    return silenced || !record.IdAnswered;
+}
+
 }  // namespace
+
+void GoOfflineSilent() {
+    WriteLog(QStringLiteral("GoOnline: the controller stopped answering"));
+    GoOffline();
+    // Not while the program ends: no box holds the end.
+    if (DeviceJob::ProgramEndAsked()) {
+        return;
+    }
+    prompts().message(GetText(kControllerSilentText), GetText(kErrorTitle), PromptIcon::Warning);
+}
 
 void ForgetControllerShown() {
     shownFor = {};
@@ -394,7 +413,11 @@ void GoOnline() {
     // identified over another link is identified again before anything is taken from it.
     if (!IdentifyBeforeGoingOnLine(CurrentInstrument.Slot)) {
         beginInstrument();
-        GoOffline();
+        if (foundSilent(*record, silence->silenced())) {
+            GoOfflineSilent();
+        } else {
+            GoOffline();
+        }
         return;
     }
     CurrentInstrument.RefreshAll = true;
@@ -422,14 +445,8 @@ void GoOnline() {
     silence.reset();
     // An identification asked above is this job's: the next going on line counts afresh.
     static_cast<void>(TakeIdentificationSilence(CurrentInstrument.Slot));
-    if (silenced) {
-        WriteLog(QStringLiteral("GoOnline: the controller stopped answering"));
-        GoOffline();
-        // Not while the program ends: no box holds the end.
-        if (!DeviceJob::ProgramEndAsked()) {
-            prompts().message(GetText(kControllerSilentText), GetText(kErrorTitle),
-                              PromptIcon::Warning);
-        }
+    if (!CurrentInstrument.Online && foundSilent(*record, silenced)) {
+        GoOfflineSilent();
     } else if (!CurrentInstrument.Online) {
         MostraStatoLinea(LineState::Offline);
     }

@@ -14,6 +14,10 @@ void GoOnline();
 // forgets the values last drawn, so that the next connection repaints everything.
 void GoOffline();
 
+// The controller in use stopped answering: the program goes off line (GoOffline) and the operator
+// is told so once, unless the program is ending (no box holds the end).
+void GoOfflineSilent();
+
 // No controller has been on line yet (the program's start): the next one going on line is set up
 // afresh, whichever it is.
 void ForgetControllerShown();

@@ -78,21 +78,30 @@ struct Kind {
 };
 
 // True when a write is dropped as the program is off line: one log line, and the operator told
-// unless `tell` is false.
-[[nodiscard]] bool DroppedOffLine(const QString& logName, OffLine offLine, bool tell = true) {
+// unless `tell` is false; a word chosen by its name (word) is told by it.
+[[nodiscard]] bool DroppedOffLine(const QString& logName, OffLine offLine, bool tell = true,
+                                  const QString& word = {}) {
     if (CurrentInstrument.Online || !offLine.writes) {
         return false;
     }
     WriteLog(logName + QStringLiteral(" dropped: off line"));
-    if (tell) {
+    if (!tell) {
+        return true;
+    }
+    if (offLine.cause == DroppedWork::CommandOffLine) {
+        TellWordDroppedOffLine(word);
+    } else {
         TellDropped(offLine.cause);
     }
     return true;
 }
 
-[[nodiscard]] bool DroppedOffLine(const Kind& kind, bool tell = true) {
+// A word of the kind is told by its menu text (`named` for a step, by the step's number).
+[[nodiscard]] bool DroppedOffLine(const Kind& kind, bool tell = true, const QString& named = {}) {
+    const QString word =
+        !named.isEmpty() ? named : (kind.wordText != 0 ? WordName(kind.wordText) : QString());
     return DroppedOffLine(QStringLiteral("[GestioneRichieste] ") + QLatin1String(kind.name),
-                          kind.offLine, tell);
+                          kind.offLine, tell, word);
 }
 
 bool StillAsked(const std::optional<AskedController>& asked, const char* name,
@@ -570,7 +579,7 @@ void ServeStepCommands() {
     }
     if (!CurrentInstrument.Online) {
         static_cast<void>(TakeNextStep());
-        static_cast<void>(DroppedOffLine(kind));
+        static_cast<void>(DroppedOffLine(kind, true, StepName(next.step)));
         return;
     }
     ServeStepForItsMode(next);
@@ -1421,14 +1430,17 @@ std::vector<WordLeftBehind> TakeStepsLeftBehind(WordsTaken which) {
     return left;
 }
 
-// At the program's end, the words run as jobs that wait for the pass (a numbered command chosen
-// behind a request still to be served), named as their menu shows them.
-std::vector<WordLeftBehind> TakeWordJobsLeftAtEnd(WordsTaken which) {
+// The words run as jobs that wait for the pass (a numbered command chosen behind a request still
+// to be served), chosen for a controller left since (not one a pick still waits to make current),
+// or, at the program's end, every one: named as their menu shows them.
+std::vector<WordLeftBehind> TakeWordJobsLeftBehind(WordsTaken which) {
+    const auto leftBehind = [which](const ToldWordWaiting& word) {
+        return which == WordsTaken::AllAtEnd ||
+               (!WaitsForPick(word.askedFor) &&
+                !AskedForCurrent(word.askedFor, QStringLiteral("[GestioneRichieste] "), word.name));
+    };
     std::vector<WordLeftBehind> left;
-    if (which != WordsTaken::AllAtEnd) {
-        return left;
-    }
-    for (const ToldWordWaiting& word : TakeToldWordsWaiting()) {
+    for (const ToldWordWaiting& word : TakeToldWordsWaiting(leftBehind)) {
         left.push_back({word.place, word.name});
     }
     return left;
@@ -1440,7 +1452,7 @@ QStringList WordsLeftBehindNow(WordsTaken which) {
     std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind(which);
     for (const std::vector<WordLeftBehind>& more :
          {TakeNamedRequestsLeftBehind(which), TakeStepsLeftBehind(which),
-          TakeWordJobsLeftAtEnd(which)}) {
+          TakeWordJobsLeftBehind(which)}) {
         left.insert(left.end(), more.begin(), more.end());
     }
     std::stable_sort(

@@ -68,20 +68,23 @@ struct Case {
     // (those are seen on the simulated link).
     const char* operation;
     int text;
+    // A word chosen by its name is told by it (in this fixture's texts): text 9048 names it.
+    const char* named = nullptr;
 };
 
 std::vector<Case> Cases() {
     using R = PendingRequestsRecord;
     return {
+        // Manual and Automatic have no menu text among this fixture's texts: told as any command.
         {"ManualMode", Ask(&R::ManualMode, true), nullptr, 8605},
         {"AutoMode", Ask(&R::AutoMode, true), nullptr, 8605},
         {"Reboot", Ask(&R::Reboot, true), nullptr, 8605},
         {"Autoset", Ask(&R::Autoset, true), nullptr, 8605},
         {"Recalc", Ask(&R::Recalc, true), nullptr, 8605},
-        {"StepIn", [] { PostStepSwitch(true, 2); }, nullptr, 8605},
-        {"StepOut", [] { PostStepSwitch(false, 3); }, nullptr, 8605},
-        {"KeypadLock", Ask(&R::KeypadLock, true), nullptr, 8605},
-        {"KeypadUnlock", Ask(&R::KeypadUnlock, true), nullptr, 8605},
+        {"StepIn", [] { PostStepSwitch(true, 2); }, nullptr, 9048, " 2"},
+        {"StepOut", [] { PostStepSwitch(false, 3); }, nullptr, 9048, " 3"},
+        {"KeypadLock", Ask(&R::KeypadLock, true), nullptr, 9048, "ENG T2159"},
+        {"KeypadUnlock", Ask(&R::KeypadUnlock, true), nullptr, 9048, "ENG T2160"},
         {"ResetCommand", [] { PostReset(nullptr, QStringLiteral("Volt")); }, nullptr, 8605},
         {"TestOutputs", Ask(&R::TestOutputs, true), "SendTestOutputs", 8605},
         {"RtcWrite", Ask(&R::RtcWrite, true), "ScrivoDev_Rtc", 8605},
@@ -112,7 +115,10 @@ TEST_F(OffLineWrites, NothingAskedReachesTheControllerAndTheOperatorIsTold) {
         if (c.operation != nullptr) {
             EXPECT_EQ(Served(c.operation), QStringList());
         }
-        EXPECT_EQ(Messages(), QStringList{Told(c.text)});
+        const QString told = c.named != nullptr
+                                 ? Told(c.text) + QLatin1Char(' ') + QLatin1String(c.named)
+                                 : Told(c.text);
+        EXPECT_EQ(Messages(), QStringList{told});
         EXPECT_EQ(PendingRequests.SetpointValue, 0) << "a value left for the next change";
     }
 }

@@ -401,12 +401,8 @@ TEST_F(PickWaitsReview, AStepSwitchedInOutAndInAgainEndsIn) {
 // Two Pelms, the one at slot 2 fallen silent. Slot 2 picked inside a pass's wait, then Lock
 // chosen (meant for slot 2). Going on line to slot 2 meets silence: slot 2 is current and off line,
 // the Lock reaches neither controller, the operator hears of it by its name, and the status bar
-// says nothing more of a waiting pick.
-// FAULT (low). All of it holds but the name: the one box shown is the unnamed "Not sent: the
-// controller is off line. Give the command again once it is on line.", which does not say which
-// word (and, the pick having waited for the pass, nothing says the controller stopped answering:
-// SilentPickedControllerOfAJob).
-TEST_F(PickWaitsReview, DISABLED_ALockChosenForAPickedControllerFoundSilentIsNamed) {
+// says nothing more of a waiting pick. (The box of the Lock dropped off line named no word.)
+TEST_F(PickWaitsReview, ALockChosenForAPickedControllerFoundSilentIsNamed) {
     ASSERT_NO_FATAL_FAILURE(TwoInTheList(sim::Family::Pelm));
     sim::SimController* second = installation_.engine.controller(2);
     ASSERT_NE(second, nullptr);
@@ -436,10 +432,9 @@ TEST_F(PickWaitsReview, DISABLED_ALockChosenForAPickedControllerFoundSilentIsNam
 // Two Pelms, the one at slot 2 fallen silent; slot 2 picked outside any job, inside a pass's
 // wait, or inside the wait of a job of no window. Going on line to it ends at the silent limit,
 // off line, and the operator is told once that it stopped answering, however the pick was served.
-// FAULT (medium), the case DISABLED_: a pick that waited for a pass is served at that pass's end,
-// and going on line from there meets the silence without a word: slot 2 is current and off line
-// (within the silent limit), and no box says it stopped answering. A pick served by a pass of its
-// own, or at the end of a job of no window, is told.
+// The pass inside whose wait the pick is made has every periodic task due, the hourly rescan among
+// them: the rescan finds slot 2 silent, and going on line to it afterwards meets a controller whose
+// identification went unanswered rather than silence of its own requests; it is told all the same.
 enum class PickedWhere : uint8_t { OutsideAnyJob, InsideAPass, InsideAJobOfNoWindow };
 
 class SilentPickedController : public PickWaitsReview,
@@ -481,21 +476,13 @@ class SilentPickedController : public PickWaitsReview,
     }
 };
 
-class SilentPickedControllerOfAJob : public SilentPickedController {};
-
 TEST_P(SilentPickedController, IsToldAsStoppedAnswering) {
     IsToldAsStoppedAnswering();
 }
 
-TEST_P(SilentPickedControllerOfAJob, DISABLED_IsToldAsStoppedAnswering) {
-    IsToldAsStoppedAnswering();
-}
-
 INSTANTIATE_TEST_SUITE_P(PickWaitsReview, SilentPickedController,
-                         ::testing::Values(PickedWhere::OutsideAnyJob,
+                         ::testing::Values(PickedWhere::OutsideAnyJob, PickedWhere::InsideAPass,
                                            PickedWhere::InsideAJobOfNoWindow));
-INSTANTIATE_TEST_SUITE_P(PickWaitsReview, SilentPickedControllerOfAJob,
-                         ::testing::Values(PickedWhere::InsideAPass));
 
 }  // namespace
 }  // namespace pelm::test

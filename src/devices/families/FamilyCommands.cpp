@@ -98,7 +98,10 @@ void Comando_Menu(uint8_t command, bool ask) {
         }
         // Chosen by the operator, its turn may come with the program off line: the serial port
         // stays open then, and the command would reach the controller taken off line.
-        if (WriteDroppedOffLine(QStringLiteral("Comando Menu ") + QString::number(command))) {
+        // Told by the item's name, as the menu shows it.
+        const QString item =
+            GetText(CommandTextId(family == kTarvFamily, command)).remove(QLatin1Char('&'));
+        if (WriteDroppedOffLine(QStringLiteral("Comando Menu ") + QString::number(command), item)) {
             return;
         }
         const QString name = controllerName();

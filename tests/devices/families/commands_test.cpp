@@ -12,6 +12,7 @@
 #include "devices/families/FamilyLive.h"
 #include "devices/families/frmComandiMultipli.h"
 #include "texts/Texts.h"
+#include "ui/main/CommandsMenu.h"
 
 namespace pelm::test {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(CommandsTest, RefusedCommandsSendNothing) {
 
 // A command of the Commands menu whose turn comes with the program off line: over a serial link
 // the port stays open, yet nothing reaches the controller, nor is its question asked; the
-// operator is told it was not sent, once a spell off line.
+// operator is told it was not sent, by the item's name, once a spell off line.
 TEST_F(CommandsTest, ACommandChosenOffLineIsToldAndNotSent) {
     connect(Family::Tarv);
     ForgetDropsTold();
@@ -107,7 +108,9 @@ TEST_F(CommandsTest, ACommandChosenOffLineIsToldAndNotSent) {
     const std::vector<RecordingPrompts::Shown>& shown = installation.prompts.shown;
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown.front().kind, RecordingPrompts::Kind::Message);
-    EXPECT_EQ(shown.front().text, GetText(8605));
+    const QString twelve = GetText(CommandTextId(true, 12)).remove(QLatin1Char('&'));
+    ASSERT_FALSE(twelve.isEmpty());
+    EXPECT_EQ(shown.front().text, GetText(9048).arg(twelve));
     ForgetDropsTold();
 }
 

@@ -58,6 +58,8 @@ class CommandsFixture : public LoopFixture {
                        2194, 2195, 2274, 8601, 8602, 8604, 8605, 8606, 8607, 9010}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
+        // A word dropped off line is told by its name.
+        rows.push_back(taggedRow(9048, QStringLiteral("T9048 %1")));
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
         EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("texts.db"))));
         SetLanguage(QStringLiteral("ENG"));
