@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+
+#include "core/MainLoop.h"
+#include "modem/frmMdmParVesk.h"
+#include "sim/SimEeprom.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/SetupJobs.h"
+#include "support/JobHarness.h"
+#include "texts/Texts.h"
+
+namespace pelm::test {
+namespace {
+
+// "Initialise the instrument's modem with the new parameters?", asked once the pages went whole.
+constexpr int kInitialiseQuestionText = 3283;
+
+class TarvPagesEndProbe : public ::testing::Test {
+  protected:
+    ~TarvPagesEndProbe() override {
+        UserLogin = false;
+        InitialConnectionDone = false;
+        SetupJobs = {};
+    }
+};
+
+// The Tarv modem pages window writes an identity the operator typed, a request per byte.
+JobScenario tarvPagesWrite(int* initialiseAsked) {
+    JobScenario scenario;
+    scenario.setUp = [initialiseAsked](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation);
+        // The window's own question at the end (the edit not sent yet) is let go.
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        *initialiseAsked = 0;
+    };
+    scenario.open = [](SimInstallation&) {
+        auto* window = qobject_cast<frmMdmParVesk*>(ShownForm("frmMdmParVesk"));
+        window->RxButton()->click();
+        EXPECT_TRUE(MainLoopPass());
+        return window;
+    };
+    scenario.start = [initialiseAsked](SimInstallation& installation, QWidget* window) {
+        auto* w = qobject_cast<frmMdmParVesk*>(window);
+        ASSERT_TRUE(w->TxButton()->isEnabled());
+        w->box(QStringLiteral("QurId"))->setText(QStringLiteral("Operator's plant"));
+        w->TxButton()->click();
+        ASSERT_TRUE(MainLoopPass());
+        for (const RecordingPrompts::Shown& shown : installation.prompts.shown) {
+            if (shown.text == GetText(kInitialiseQuestionText)) {
+                ++*initialiseAsked;
+            }
+        }
+    };
+    return scenario;
+}
+
+// Shows: the program's end (Exit, or a session's end) asked inside the Tarv modem pages' write
+// waits for the write's last byte, as it should; but once the pages went whole, the job still asks
+// "Initialise the instrument's modem with the new parameters?" (and restarts the controller)
+// inside the end. The box that follows it ("the controller restarts ... go on line again") is kept
+// from the end as one that "would only hold the end"; this question holds it the same way: a
+// session's end with nobody at the machine waits on it until the session's closer answers No, and
+// at Exit the operator who chose to leave is asked about the controller's modem. Undisturbed, the
+// question is asked once (the reference), so the probe compares the two runs.
+TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheProgramsEndAfterAWholePagesWrite) {
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        int asked = 0;
+        std::vector<int> askedPerRun;
+        const JobScenario scenario = tarvPagesWrite(&asked);
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(
+            scenario, end,
+            [&asked, &askedPerRun](SimInstallation&, bool) { askedPerRun.push_back(asked); });
+        ASSERT_TRUE(run.asked) << "the end came after the write";
+        ASSERT_EQ(askedPerRun.size(), 2U);
+        EXPECT_EQ(askedPerRun[0], 1) << "undisturbed, the question is asked once";
+        EXPECT_EQ(run.writes.size(), run.reference.size()) << "the write was cut short";
+        EXPECT_EQ(run.ended, 1);
+        EXPECT_EQ(askedPerRun[1], 0) << "the question was asked inside the program's end";
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test
