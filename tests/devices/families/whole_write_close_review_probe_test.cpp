@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/Prompts.h"
+#include "base/WholeWrite.h"
 #include "core/MainLoop.h"
 #include "devices/families/PageInfo.h"
 #include "devices/families/frmPageInfo.h"
@@ -88,6 +90,102 @@ TEST_F(WholeWriteCloseProbe, DISABLED_ACloseInsideAWholeWriteTellsNoLossThatDoes
         EXPECT_TRUE(written) << "the write was cut short: " << seen.lastLine.toStdString();
         EXPECT_FALSE(lossTold && written)
             << "the operator agreed to lose changes that then went to the controller";
+    }
+}
+
+// Shows: the same at the program's end (Exit, or a session's end) inside the information page's
+// write: the way out asks "Changes not yet sent to the instrument will be lost", the operator lets
+// them go, and the write goes on whole all the same: the controller holds every change he agreed
+// to lose.
+TEST_F(WholeWriteCloseProbe, DISABLED_TheProgramsEndInsideAWholeWriteTellsNoLossThatDoesNotHappen) {
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation, 4);
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
+    scenario.open = [](SimInstallation&) {
+        auto* page = qobject_cast<frmPageInfo*>(ShownForm("frmPageInfo"));
+        page->txtLine(0)->setText(QStringLiteral("Operator's text"));
+        QTest::keyClicks(page->txtLine(7), QStringLiteral("Operator's last line"));
+        return static_cast<QWidget*>(page);
+    };
+    scenario.start = [](SimInstallation&, QWidget*) {
+        PendingRequests.PageInfoWrite = true;
+        ASSERT_TRUE(MainLoopPass());
+    };
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        Seen seen;
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(
+            scenario, end, [&seen](SimInstallation& installation, bool) {
+                seen = {};
+                const QString drop = GetText(kDropEditsQuestion);
+                for (const RecordingPrompts::Shown& shown : installation.prompts.shown) {
+                    if (shown.text.startsWith(drop)) {
+                        ++seen.dropQuestions;
+                    }
+                }
+                seen.lastLine = lastLineHeld(installation);
+            });
+        ASSERT_TRUE(run.asked) << "the end came after the write";
+        EXPECT_EQ(run.ended, 1);
+        const bool written = seen.lastLine == QStringLiteral("Operator's last line");
+        EXPECT_TRUE(written) << "the write was cut short: " << seen.lastLine.toStdString();
+        EXPECT_FALSE(seen.dropQuestions > 0 && written)
+            << "the operator agreed to lose changes that then went to the controller";
+    }
+}
+
+// Answers every question Yes, as the operator who lets the edits go, and notes whether a write
+// that must go whole was under way, waiting, when the question came.
+class AnswersInsideWholeWrite final : public Prompts {
+  public:
+    void message(const QString&, const QString&, PromptIcon) override {}
+    bool question(const QString& text, const QString&) override {
+        if (text.startsWith(GetText(kDropEditsQuestion)) && WholeWrite::UnderWay()) {
+            ++askedHalfWay;
+        }
+        return true;
+    }
+    PromptAnswer questionWithCancel(const QString&, const QString&) override {
+        return PromptAnswer::Yes;
+    }
+    bool okCancel(const QString&, const QString&, PromptIcon) override { return true; }
+    void beep() override {}
+
+    int askedHalfWay = 0;
+};
+
+// Shows: the end's question comes inside the write's own wait, so the write stands still, half
+// done, for as long as the question waits. At a session's end nobody answers it until the session
+// signals again: a session that kills the program instead leaves the controller the half page the
+// whole write was made to spare it.
+TEST_F(WholeWriteCloseProbe, DISABLED_NoQuestionHoldsAWholeWriteHalfWay) {
+    AnswersInsideWholeWrite answers;
+    JobScenario scenario;
+    scenario.setUp = [&answers](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation, 4);
+        setPrompts(&answers);
+    };
+    scenario.open = [](SimInstallation&) {
+        auto* page = qobject_cast<frmPageInfo*>(ShownForm("frmPageInfo"));
+        page->txtLine(0)->setText(QStringLiteral("Operator's text"));
+        QTest::keyClicks(page->txtLine(7), QStringLiteral("Operator's last line"));
+        return static_cast<QWidget*>(page);
+    };
+    scenario.start = [](SimInstallation&, QWidget*) {
+        PendingRequests.PageInfoWrite = true;
+        ASSERT_TRUE(MainLoopPass());
+    };
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        answers.askedHalfWay = 0;
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(scenario, end);
+        setPrompts(nullptr);
+        ASSERT_TRUE(run.asked) << "the end came after the write";
+        EXPECT_EQ(run.ended, 1);
+        EXPECT_EQ(answers.askedHalfWay, 0)
+            << "the end's question waited with the whole write half done";
     }
 }
 
