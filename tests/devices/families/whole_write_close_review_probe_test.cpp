@@ -2,12 +2,15 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 
 #include "base/Prompts.h"
+#include "base/SessionEndState.h"
 #include "base/WholeWrite.h"
 #include "core/MainLoop.h"
+#include "core/Startup.h"
 #include "devices/families/PageInfo.h"
 #include "devices/families/frmPageInfo.h"
 #include "sim/SimEeprom.h"
@@ -187,6 +190,54 @@ TEST_F(WholeWriteCloseProbe, DISABLED_NoQuestionHoldsAWholeWriteHalfWay) {
         EXPECT_EQ(answers.askedHalfWay, 0)
             << "the end's question waited with the whole write half done";
     }
+}
+
+// Holds: the session signals again (it insists) while the information page's write goes on after
+// its first signal: the write still goes to its last character, the changes stand whole on the
+// controller, and the program ends once.
+TEST_F(WholeWriteCloseProbe, ASessionThatInsistsInsideAWholeWriteLeavesItWholeAndEndsOnce) {
+    int secondAt = 0;
+    bool insisted = false;
+    JobScenario scenario;
+    scenario.setUp = [](SimInstallation& installation) {
+        TarvOnLineAtSlotOne(installation, 4);
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+    };
+    scenario.open = [](SimInstallation&) {
+        auto* page = qobject_cast<frmPageInfo*>(ShownForm("frmPageInfo"));
+        page->txtLine(0)->setText(QStringLiteral("Operator's text"));
+        QTest::keyClicks(page->txtLine(7), QStringLiteral("Operator's last line"));
+        return static_cast<QWidget*>(page);
+    };
+    scenario.start = [&secondAt, &insisted](SimInstallation& installation, QWidget*) {
+        int writes = 0;
+        const QMetaObject::Connection again = QObject::connect(
+            &installation.engine, &sim::SimEngine::requestHandled, &installation.engine,
+            [&](const sim::SimRequest& r) {
+                if (r.function != 6 || ++writes != secondAt || !SessionEndUnderWay()) {
+                    return;
+                }
+                insisted = true;
+                QTimer::singleShot(0, [] { TakeSessionEnd(); });
+            });
+        PendingRequests.PageInfoWrite = true;
+        ASSERT_TRUE(MainLoopPass());
+        QObject::disconnect(again);
+    };
+    QString lastLine;
+    const EndInsideAWrite reference = EndTheProgramInsideTheWrite(scenario, ProgramEnd::Session);
+    ASSERT_GT(reference.reference.size(), 8);
+    // The first signal at the middle write, the second three quarters in.
+    secondAt = static_cast<int>(reference.reference.size() * 3 / 4);
+    const EndInsideAWrite run = EndTheProgramInsideTheWrite(
+        scenario, ProgramEnd::Session, [&lastLine](SimInstallation& installation, bool) {
+            lastLine = lastLineHeld(installation);
+        });
+    ASSERT_TRUE(run.asked);
+    ASSERT_TRUE(insisted) << "the second signal came after the write";
+    EXPECT_EQ(run.ended, 1);
+    EXPECT_EQ(run.writes.size(), run.reference.size()) << "the write was cut short";
+    EXPECT_EQ(lastLine, QStringLiteral("Operator's last line"));
 }
 
 }  // namespace
