@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/Prompts.h"
+#include "base/WholeWrite.h"
 #include "core/MainLoop.h"
 #include "modem/frmMdmParVesk.h"
 #include "sim/SimEeprom.h"
@@ -82,6 +84,55 @@ TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheProgramsEndAfterAWholePages
         EXPECT_EQ(run.writes.size(), run.reference.size()) << "the write was cut short";
         EXPECT_EQ(run.ended, 1);
         EXPECT_EQ(askedPerRun[1], 0) << "the question was asked inside the program's end";
+    }
+}
+
+// "Changes not yet sent to the instrument will be lost", the question of a close that would drop
+// an edit.
+constexpr int kDropEditsQuestion = 102;
+
+// Answers every question Yes, as the operator who lets the edits go, and notes whether a write
+// that must go whole was under way, waiting, when the end's question came.
+class AnswersInsideWholeWrite final : public Prompts {
+  public:
+    void message(const QString&, const QString&, PromptIcon) override {}
+    bool question(const QString& text, const QString&) override {
+        if (text.startsWith(GetText(kDropEditsQuestion)) && WholeWrite::UnderWay()) {
+            ++askedHalfWay;
+        }
+        return true;
+    }
+    PromptAnswer questionWithCancel(const QString&, const QString&) override {
+        return PromptAnswer::Yes;
+    }
+    bool okCancel(const QString&, const QString&, PromptIcon) override { return true; }
+    void beep() override {}
+
+    int askedHalfWay = 0;
+};
+
+// Shows: as for the information page, the end's question about the edits not sent comes inside
+// the modem pages' write, which stands still half done while it waits (at a session's end, until
+// the session signals again). Answered Yes, the pages go on whole all the same.
+TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheWholePagesWriteHalfWay) {
+    AnswersInsideWholeWrite answers;
+    int unused = 0;
+    JobScenario scenario = tarvPagesWrite(&unused);
+    const auto setUp = scenario.setUp;
+    scenario.setUp = [&answers, setUp](SimInstallation& installation) {
+        setUp(installation);
+        setPrompts(&answers);
+    };
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        answers.askedHalfWay = 0;
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(scenario, end);
+        setPrompts(nullptr);
+        ASSERT_TRUE(run.asked) << "the end came after the write";
+        EXPECT_EQ(run.ended, 1);
+        EXPECT_EQ(run.writes.size(), run.reference.size());
+        EXPECT_EQ(answers.askedHalfWay, 0)
+            << "the end's question waited with the whole write half done";
     }
 }
 
