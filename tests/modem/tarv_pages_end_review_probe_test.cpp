@@ -136,5 +136,29 @@ TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheWholePagesWriteHalfWay) {
     }
 }
 
+// Holds: the program's end asked inside the bank selection that comes before the pages' write
+// (Exit, or a session's end): no byte of the pages goes, nothing is half written, and the
+// program ends once.
+TEST_F(TarvPagesEndProbe, TheProgramsEndJustBeforeThePagesWriteWritesNoByte) {
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        int asked = 0;
+        JobScenario scenario = tarvPagesWrite(&asked);
+        scenario.disturbAt = 1;
+        const EndInsideAWrite run = EndTheProgramInsideTheWrite(scenario, end);
+        ASSERT_TRUE(run.asked);
+        EXPECT_EQ(run.ended, 1);
+        const auto pageBytes = [](const QList<sim::SimRequest>& writes) {
+            int count = 0;
+            for (const sim::SimRequest& r : writes) {
+                count += r.reg >= 0x8200 && r.reg < 0x8500 ? 1 : 0;
+            }
+            return count;
+        };
+        ASSERT_EQ(pageBytes(run.reference), 722) << "undisturbed, every byte goes";
+        EXPECT_EQ(pageBytes(run.writes), 0) << "bytes of the pages went after the end was asked";
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
