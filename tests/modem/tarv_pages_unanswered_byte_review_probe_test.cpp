@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "base/DeviceJob.h"
+#include "base/OperatorWaits.h"
+#include "base/SessionEndState.h"
 #include "modem/ModemFixture.h"
 #include "modem/TarvModemPages.h"
 #include "modem/frmMdmParVesk.h"
@@ -41,6 +44,7 @@ class TarvPagesUnansweredByteProbe : public ModemFixture {
         window = new frmMdmParVesk;
     }
     void TearDown() override {
+        SessionEndStopped();
         delete window.data();
         UserLogin = false;
         PendingRequests = {};
@@ -86,6 +90,30 @@ TEST_F(TarvPagesUnansweredByteProbe, DISABLED_AByteTakenButUnansweredIsNotToldAs
     }
     EXPECT_FALSE(toldKept) << "told that the byte keeps what the controller held, which it "
                               "does not: the controller took it";
+}
+
+// Shows: once the session insists on its end (its second signal: no answer can come), a failure
+// is to be logged rather than told. Inside the modem pages' write, whose end waits for its last
+// byte, a byte the controller refuses after the session insisted is told in a box all the same:
+// the write hides the end asked from the failure's telling too, and the box waits on nobody until
+// the end's closer shuts it.
+TEST_F(TarvPagesUnansweredByteProbe, DISABLED_AFailureAfterTheSessionInsistsIsLoggedNotTold) {
+    RxParamModemDrun();
+    ASSERT_TRUE(TarvPagesReadFrom().Known());
+    tarv->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x8300));
+    prompts.shown.clear();
+    const QMetaObject::Connection insist =
+        QObject::connect(&engine, &sim::SimEngine::requestHandled, [](const sim::SimRequest& r) {
+            if (r.function == 6 && r.reg == kPage1 + 10 && !SessionInsisting()) {
+                SessionInsists();
+                AskEndOfJobs();
+            }
+        });
+    RunDeviceJob(window.data(), [] { TxParamModemDrun(); });
+    QObject::disconnect(insist);
+    ASSERT_TRUE(SessionInsisting()) << "the session did not insist inside the write";
+    ASSERT_TRUE(NoAnswerCanCome());
+    EXPECT_EQ(prompts.messages(), 0) << "a failure was told in a box while no answer can come";
 }
 
 }  // namespace
