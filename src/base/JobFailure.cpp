@@ -2,11 +2,14 @@
 
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/OperatorWaits.h"
 
 namespace pelm {
 
 bool JobFailureToTell() {
-    return !DeviceJob::EndAsked();
+    // A write that goes whole hides the end asked from its job: a session that insists on its end
+    // is still no one to read a box.
+    return !DeviceJob::EndAsked() && !NoAnswerCanCome();
 }
 
 void TellJobFailure(const QString& text, const QString& title, PromptIcon icon) {

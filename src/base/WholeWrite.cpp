@@ -12,7 +12,8 @@ const WholeWrite* innermost = nullptr;
 
 }  // namespace
 
-WholeWrite::WholeWrite(QString what) : what_(std::move(what)), outer_(innermost) {
+WholeWrite::WholeWrite(QString what, const void* carries)
+    : what_(std::move(what)), carries_(carries), outer_(innermost) {
     innermost = this;
 }
 
@@ -28,6 +29,16 @@ WholeWrite::~WholeWrite() {
 
 bool WholeWrite::UnderWay() {
     return innermost != nullptr;
+}
+
+bool WholeWrite::Carries(const void* window) {
+    for (const WholeWrite* write = innermost; write != nullptr && window != nullptr;
+         write = write->outer_) {
+        if (write->carries_ == window) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace pelm

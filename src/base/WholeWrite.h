@@ -14,16 +14,22 @@ namespace pelm {
 // alone, so that what its job does after them sees the end again.
 class WholeWrite {
   public:
-    explicit WholeWrite(QString what);
+    // carries: the window whose edits the write takes to the controller (none: nullptr).
+    explicit WholeWrite(QString what, const void* carries = nullptr);
     ~WholeWrite();
     WholeWrite(const WholeWrite&) = delete;
     WholeWrite& operator=(const WholeWrite&) = delete;
 
     // True while a write that must go whole is under way.
     [[nodiscard]] static bool UnderWay();
+    // True while such a write takes the edits of window to the controller: they are on their way,
+    // every one of them, and no longer edits a close would lose (its question would say a loss
+    // that does not come, and hold the write half done while it waits).
+    [[nodiscard]] static bool Carries(const void* window);
 
   private:
     QString what_;
+    const void* carries_;
     const WholeWrite* outer_;
 };
 

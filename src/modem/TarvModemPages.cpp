@@ -14,6 +14,7 @@
 #include "base/DeviceJob.h"
 #include "base/JobFailure.h"
 #include "base/LoopOperations.h"
+#include "base/OpenWindows.h"
 #include "base/Prompts.h"
 #include "base/WholeWrite.h"
 #include "devices/families/EepromWindow.h"
@@ -46,6 +47,7 @@ constexpr int kMenuStoreModem = 11;
 constexpr int kReadErrorText = 98;
 constexpr int kWriteErrorText = 97;
 constexpr int kBytesStoredText = 8865;
+constexpr int kBytesMaybeStoredText = 9145;
 constexpr int kMenuQuestionText = 3283;
 constexpr int kRestartedOfflineText = 8652;
 
@@ -245,7 +247,8 @@ bool ScrivoDev_ParamModemDrun() {
     if (JobSilence::endAsked()) {
         return false;
     }
-    const WholeWrite whole(QStringLiteral("Tarv modem pages"));
+    const WholeWrite whole(QStringLiteral("Tarv modem pages"),
+                           FindForm(QStringLiteral("frmMdmParVesk")));
     int counter = 0;
     for (int page = 1; page <= 3; ++page) {
         const int32_t first = kTarvPageRegisters[page];
@@ -267,8 +270,10 @@ bool ScrivoDev_ParamModemDrun() {
                 // controller's now, this one and those after it keep what it held.
                 WriteLog(QStringLiteral("Err: ScrivoDev_ParamModemDrun %1.%2").arg(page).arg(k));
                 const int why = CarriedValuesVoid() ? kWriteOutOfStepText : kWriteErrorText;
+                // A byte that went unanswered may have been stored: it is not told as kept.
+                const int stored = LastQueryUnanswered() ? kBytesMaybeStoredText : kBytesStoredText;
                 TellJobFailure(GetText(why) + QStringLiteral(" [Err]\r\n") +
-                                   GetText(kBytesStoredText).arg(counter - 1).arg(kTarvPageBytes),
+                                   GetText(stored).arg(counter - 1).arg(kTarvPageBytes),
                                title(), PromptIcon::Critical);
                 return false;
             }
@@ -327,7 +332,15 @@ void TxParamModemDrun() {
     }
     // The device restarts only on pages it took whole.
     if (written && !LinkSettings.ModemMode) {
-        if (prompts().question(GetText(kMenuQuestionText), QStringLiteral("Setup"))) {
+        // At the program's end nobody is there to answer: the question would only hold the end,
+        // and the modem is not initialised, as on a No.
+        const bool endAsked = DeviceJob::ProgramEndAsked();
+        if (endAsked) {
+            WriteLog(
+                QStringLiteral("[TxParamModemDrun] the program ends: the modem is not "
+                               "initialised with the new parameters"));
+        }
+        if (!endAsked && prompts().question(GetText(kMenuQuestionText), QStringLiteral("Setup"))) {
             WriteLog(QStringLiteral("Comando Menu: ") + QString::number(kMenuStoreModem));
             QueryOk =
                 ModBusQuery(CurrentInstrument.Slot, kWriteSingle, kMenuRegister, kMenuStoreModem);

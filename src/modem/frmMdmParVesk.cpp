@@ -22,6 +22,7 @@
 #include "base/DeviceJob.h"
 #include "base/LoginLevelFollowers.h"
 #include "base/NumberText.h"
+#include "base/WholeWrite.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
 #include "modem/DeviceText.h"
@@ -554,6 +555,10 @@ bool frmMdmParVesk::AskAtClose() {
 }
 
 bool frmMdmParVesk::HoldsUnsentEdits() const {
+    // A write that goes whole takes them to the controller, every one.
+    if (WholeWrite::Carries(this)) {
+        return false;
+    }
     return flagsShown_.has_value() && (BoxesEdited(boxes_, shown_) || flagBytes() != *flagsShown_);
 }
 

@@ -542,14 +542,22 @@ TEST_F(ModemWindowJobs, TarvModemPagesTransmit) {
 }
 
 // A close (or Esc) inside the write, while the window still holds the edit not sent, asks first
-// whether to drop it, before the write is told to end: kept, the write goes on whole.
+// whether to drop it, before the write is told to end: kept, the write goes on whole. (The Tarv's
+// pages go whole whatever the close: its edits are on their way, and its close asks nothing while
+// they travel; TarvPagesEndProbe and WholeWriteCloseProbe hold that.)
 TEST_F(ModemWindowJobs, AWriteGoesOnWholeWhenItsWindowsCloseKeepsTheEdit) {
-    {
-        SCOPED_TRACE("frmMdmPar");
-        ExpectJobGoesOnWhenTheCloseKeepsTheEdits(pelmModemWrite());
+    ExpectJobGoesOnWhenTheCloseKeepsTheEdits(pelmModemWrite());
+}
+
+// The writes of a transfer but the Tarv's menu command (0x2FF0) that follows its pages.
+QList<sim::SimRequest> PagesOf(const QList<sim::SimRequest>& writes) {
+    QList<sim::SimRequest> pages;
+    for (const sim::SimRequest& r : writes) {
+        if (r.reg != 0x2FF0) {
+            pages.append(r);
+        }
     }
-    SCOPED_TRACE("frmMdmParVesk");
-    ExpectJobGoesOnWhenTheCloseKeepsTheEdits(tarvModemWrite());
+    return pages;
 }
 
 // What the program's end inside the write leaves in the controller: the program ends once, and
@@ -561,7 +569,9 @@ void ExpectEndKeepsTheWriteWhole(const JobScenario& scenario, bool storedByItsLa
         ASSERT_GT(run.reference.size(), 1) << "the write has a single request";
         ASSERT_TRUE(run.asked) << "the end came after the write";
         EXPECT_EQ(run.ended, 1);
-        if (run.writes.size() == run.reference.size()) {
+        // At the end nobody is asked whether the Tarv's modem takes the new pages: its menu
+        // command goes only on the operator's Yes.
+        if (PagesOf(run.writes).size() == PagesOf(run.reference).size()) {
             continue;
         }
         EXPECT_TRUE(storedByItsLastRequest) << run.writes.size() << " of " << run.reference.size()

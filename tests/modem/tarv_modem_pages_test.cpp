@@ -284,10 +284,11 @@ TEST_F(TarvModemPagesTest, OnADirectLinkTheRestartFollowsOnlyAWholeWrite) {
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 0);
     EXPECT_EQ(prompts.messages(), 1);
-    // The bytes before the refused one are in the controller's memory; it and those after it
-    // keep what the controller held.
+    // The bytes before the one whose answer was damaged are in the controller's memory; that one
+    // may have been taken (the reply was lost, not the write refused), those after it keep what
+    // the controller held.
     EXPECT_EQ(prompts.shown.back().text,
-              GetText(97) + QStringLiteral(" [Err]\r\n") + GetText(8865).arg(250 + 5).arg(722));
+              GetText(97) + QStringLiteral(" [Err]\r\n") + GetText(9145).arg(250 + 5).arg(722));
 }
 
 // Transmit on a direct link restarts the controller and takes pelm off line, whatever the answer

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -61,7 +63,7 @@ JobScenario tarvPagesWrite(int* initialiseAsked) {
     return scenario;
 }
 
-// Shows: the program's end (Exit, or a session's end) asked inside the Tarv modem pages' write
+// Failed before the mend: the program's end (Exit, or a session's end) asked inside the Tarv modem pages' write
 // waits for the write's last byte, as it should; but once the pages went whole, the job still asks
 // "Initialise the instrument's modem with the new parameters?" (and restarts the controller)
 // inside the end. The box that follows it ("the controller restarts ... go on line again") is kept
@@ -69,7 +71,7 @@ JobScenario tarvPagesWrite(int* initialiseAsked) {
 // session's end with nobody at the machine waits on it until the session's closer answers No, and
 // at Exit the operator who chose to leave is asked about the controller's modem. Undisturbed, the
 // question is asked once (the reference), so the probe compares the two runs.
-TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheProgramsEndAfterAWholePagesWrite) {
+TEST_F(TarvPagesEndProbe, NoQuestionHoldsTheProgramsEndAfterAWholePagesWrite) {
     for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
         SCOPED_TRACE(ProgramEndName(end).toStdString());
         int asked = 0;
@@ -81,7 +83,12 @@ TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheProgramsEndAfterAWholePages
         ASSERT_TRUE(run.asked) << "the end came after the write";
         ASSERT_EQ(askedPerRun.size(), 2U);
         EXPECT_EQ(askedPerRun[0], 1) << "undisturbed, the question is asked once";
-        EXPECT_EQ(run.writes.size(), run.reference.size()) << "the write was cut short";
+        // The pages go whole; the modem's menu command follows only the operator's Yes.
+        const auto pages = [](const QList<sim::SimRequest>& writes) {
+            return std::count_if(writes.begin(), writes.end(),
+                                 [](const sim::SimRequest& r) { return r.reg != 0x2FF0; });
+        };
+        EXPECT_EQ(pages(run.writes), pages(run.reference)) << "the write was cut short";
         EXPECT_EQ(run.ended, 1);
         EXPECT_EQ(askedPerRun[1], 0) << "the question was asked inside the program's end";
     }
@@ -111,10 +118,10 @@ class AnswersInsideWholeWrite final : public Prompts {
     int askedHalfWay = 0;
 };
 
-// Shows: as for the information page, the end's question about the edits not sent comes inside
+// Failed before the mend: as for the information page, the end's question about the edits not sent comes inside
 // the modem pages' write, which stands still half done while it waits (at a session's end, until
 // the session signals again). Answered Yes, the pages go on whole all the same.
-TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheWholePagesWriteHalfWay) {
+TEST_F(TarvPagesEndProbe, NoQuestionHoldsTheWholePagesWriteHalfWay) {
     AnswersInsideWholeWrite answers;
     int unused = 0;
     JobScenario scenario = tarvPagesWrite(&unused);
@@ -130,7 +137,10 @@ TEST_F(TarvPagesEndProbe, DISABLED_NoQuestionHoldsTheWholePagesWriteHalfWay) {
         setPrompts(nullptr);
         ASSERT_TRUE(run.asked) << "the end came after the write";
         EXPECT_EQ(run.ended, 1);
-        EXPECT_EQ(run.writes.size(), run.reference.size());
+        EXPECT_EQ(std::count_if(run.writes.begin(), run.writes.end(),
+                                [](const sim::SimRequest& r) { return r.reg != 0x2FF0; }),
+                  std::count_if(run.reference.begin(), run.reference.end(),
+                                [](const sim::SimRequest& r) { return r.reg != 0x2FF0; }));
         EXPECT_EQ(answers.askedHalfWay, 0)
             << "the end's question waited with the whole write half done";
     }

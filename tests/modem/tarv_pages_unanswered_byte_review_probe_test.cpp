@@ -64,13 +64,13 @@ class TarvPagesUnansweredByteProbe : public ModemFixture {
     QPointer<frmMdmParVesk> window;
 };
 
-// Shows: a byte of the pages that the controller takes but whose answer never arrives whole (a
+// Failed before the mend: a byte of the pages that the controller takes but whose answer never arrives whole (a
 // reply lost or garbled on the line: the byte is stored all the same) ends the write, and the
 // operator is told that the controller "refused" that byte and that it "keeps what the controller
 // held". The controller holds the new byte: what is told of the write stopped is not what the
 // controller holds. (The information page and the logo tell a controller that stopped answering
 // apart from one that refused; the modem pages tell both as a refusal.)
-TEST_F(TarvPagesUnansweredByteProbe, DISABLED_AByteTakenButUnansweredIsNotToldAsKept) {
+TEST_F(TarvPagesUnansweredByteProbe, AByteTakenButUnansweredIsNotToldAsKept) {
     RxParamModemDrun();
     ASSERT_TRUE(TarvPagesReadFrom().Known());
     constexpr int kByte = 5;  // the sixth character of the identity: 'N' held, 't' typed
@@ -92,12 +92,12 @@ TEST_F(TarvPagesUnansweredByteProbe, DISABLED_AByteTakenButUnansweredIsNotToldAs
                               "does not: the controller took it";
 }
 
-// Shows: once the session insists on its end (its second signal: no answer can come), a failure
+// Failed before the mend: once the session insists on its end (its second signal: no answer can come), a failure
 // is to be logged rather than told. Inside the modem pages' write, whose end waits for its last
 // byte, a byte the controller refuses after the session insisted is told in a box all the same:
 // the write hides the end asked from the failure's telling too, and the box waits on nobody until
 // the end's closer shuts it.
-TEST_F(TarvPagesUnansweredByteProbe, DISABLED_AFailureAfterTheSessionInsistsIsLoggedNotTold) {
+TEST_F(TarvPagesUnansweredByteProbe, AFailureAfterTheSessionInsistsIsLoggedNotTold) {
     RxParamModemDrun();
     ASSERT_TRUE(TarvPagesReadFrom().Known());
     tarv->addFault(sim::Fault::exception(4).onFunction(6).onRegister(0x8300));

@@ -289,7 +289,7 @@ void ScrivoDev_Logo() {
     if (JobSilence::endAsked()) {
         return;
     }
-    const WholeWrite whole(QStringLiteral("display logo"));
+    const WholeWrite whole(QStringLiteral("display logo"), window.data());
     const JobSilence silence;
     bool hidden = false;
     // Said when the write stops: the logo written over was hidden first, and the controller

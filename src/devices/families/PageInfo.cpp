@@ -301,7 +301,7 @@ void ScrivoDev_PageInfo() {
     if (JobSilence::endAsked()) {
         return;
     }
-    const WholeWrite whole(QStringLiteral("information page"));
+    const WholeWrite whole(QStringLiteral("information page"), window.data());
     // Every position of a line is written, so the first one selects the bank for all of them.
     const JobSilence silence;
     if (!SelectEepromBankOf(PageInfoAddress(0, 1), EepromAccess::Write)) {

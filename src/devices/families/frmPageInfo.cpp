@@ -12,6 +12,7 @@
 #include "base/Cp1252Validator.h"
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "base/WholeWrite.h"
 #include "base/WindowClose.h"
 #include "base/WindowRequests.h"
 #include "devices/families/FamilyLink.h"
@@ -105,6 +106,10 @@ bool frmPageInfo::AskAtClose() {
 }
 
 bool frmPageInfo::HoldsUnsentEdits() const {
+    // A write that goes whole takes them to the controller, every one.
+    if (WholeWrite::Carries(this)) {
+        return false;
+    }
     for (int line = 0; line < kPageInfoLines; ++line) {
         const auto i = static_cast<size_t>(line);
         const std::optional<QString>& held = onDevice_.at(i);

@@ -187,9 +187,9 @@ TEST_F(FamilyWindowJobs, LogoWriteIntoBankOne) {
     ExpectJobUndisturbed(scenario);
 }
 
-// The page's typed text, written: a close inside the write asks first whether to drop the text
-// not sent yet. Let go or kept, the write goes on whole: the controller keeps each character as
-// it takes it, and a line cut short would show half of the new text and half of the old.
+// The page's typed text, written whole: the controller keeps each character as it takes it, and a
+// line cut short would show half of the new text and half of the old. (A close inside the write
+// asks nothing, the text being on its way: WholeWriteCloseProbe.)
 TEST_F(FamilyWindowJobs, InformationPageWrite) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) {
@@ -218,7 +218,6 @@ TEST_F(FamilyWindowJobs, InformationPageWrite) {
         EXPECT_EQ(last, QStringLiteral("Operator's last line"));
     };
     ExpectJobUndisturbed(scenario);
-    ExpectJobGoesOnWhenTheCloseKeepsTheEdits(scenario);
 }
 
 // The program's end (Exit, or a session's end) inside the logo's or the information page's write:

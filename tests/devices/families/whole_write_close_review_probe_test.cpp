@@ -52,13 +52,13 @@ QString lastLineHeld(SimInstallation& installation) {
     return last;
 }
 
-// Shows: the close box (or Esc) inside the information page's write asks "Changes not yet sent
+// Failed before the mend: the close box (or Esc) inside the information page's write asks "Changes not yet sent
 // to the instrument will be lost" and, answered Yes, the write goes on whole all the same: the
 // changes the operator agreed to lose stand on the controller, the last line typed included. What
 // the question tells is not what happens (either answer leaves the controller the same), and the
 // write waits on the question half-way while it is up: the controller shows half of the new page
 // for as long as the operator leaves the box unanswered.
-TEST_F(WholeWriteCloseProbe, DISABLED_ACloseInsideAWholeWriteTellsNoLossThatDoesNotHappen) {
+TEST_F(WholeWriteCloseProbe, ACloseInsideAWholeWriteTellsNoLossThatDoesNotHappen) {
     for (const Disturbance close : {Disturbance::Close, Disturbance::Escape}) {
         SCOPED_TRACE(DisturbanceName(close).toStdString());
         Seen seen;
@@ -96,11 +96,11 @@ TEST_F(WholeWriteCloseProbe, DISABLED_ACloseInsideAWholeWriteTellsNoLossThatDoes
     }
 }
 
-// Shows: the same at the program's end (Exit, or a session's end) inside the information page's
+// Failed before the mend: the same at the program's end (Exit, or a session's end) inside the information page's
 // write: the way out asks "Changes not yet sent to the instrument will be lost", the operator lets
 // them go, and the write goes on whole all the same: the controller holds every change he agreed
 // to lose.
-TEST_F(WholeWriteCloseProbe, DISABLED_TheProgramsEndInsideAWholeWriteTellsNoLossThatDoesNotHappen) {
+TEST_F(WholeWriteCloseProbe, TheProgramsEndInsideAWholeWriteTellsNoLossThatDoesNotHappen) {
     JobScenario scenario;
     scenario.setUp = [](SimInstallation& installation) {
         TarvOnLineAtSlotOne(installation, 4);
@@ -159,11 +159,11 @@ class AnswersInsideWholeWrite final : public Prompts {
     int askedHalfWay = 0;
 };
 
-// Shows: the end's question comes inside the write's own wait, so the write stands still, half
+// Failed before the mend: the end's question comes inside the write's own wait, so the write stands still, half
 // done, for as long as the question waits. At a session's end nobody answers it until the session
 // signals again: a session that kills the program instead leaves the controller the half page the
 // whole write was made to spare it.
-TEST_F(WholeWriteCloseProbe, DISABLED_NoQuestionHoldsAWholeWriteHalfWay) {
+TEST_F(WholeWriteCloseProbe, NoQuestionHoldsAWholeWriteHalfWay) {
     AnswersInsideWholeWrite answers;
     JobScenario scenario;
     scenario.setUp = [&answers](SimInstallation& installation) {
