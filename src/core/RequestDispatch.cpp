@@ -28,6 +28,7 @@
 #include "core/WorkQueues.h"
 #include "devices/main/CommandMayGo.h"
 #include "devices/main/PelmCommands.h"
+#include "link/JobSilence.h"
 #include "link/LivePass.h"
 #include "link/ModBusQuery.h"
 #include "state/CommandLineOptions.h"
@@ -532,6 +533,22 @@ bool SameSwitch(const StepSwitch& a, const StepSwitch& b) {
 // after it). Unanswered, the switch keeps its place, with what was asked after it, for the next
 // pass: silence takes the program off line, where the switch is dropped and told as every write
 // is.
+// The passes a step switch may wait for its controller's mode to be read: as many as the requests
+// in a row that make a controller silent.
+constexpr int kStepWaitsForAnUnknownMode = kSilentRequestsInARow;
+
+// How many passes the switch has waited for a mode that could not be read: counted for the switch
+// at the head of the queue, afresh for each switch.
+int& unknownModeWaits(const StepSwitch& next) {
+    static StepSwitch waiting;
+    static int waits = 0;
+    if (!SameSwitch(waiting, next)) {
+        waiting = next;
+        waits = 0;
+    }
+    return waits;
+}
+
 void ServeStepForItsMode(const StepSwitch& next) {
     const ModeReadNow mode = ReadModeNow(ModeNeeded::StepSwitch);
     // The operator's events ran during the read: a switch taken meanwhile (the program's end
@@ -551,6 +568,13 @@ void ServeStepForItsMode(const StepSwitch& next) {
                             "the controller refused to tell its mode");
             return;
         case ModeReadNow::NotKnown:
+            // A controller that answers, but never a status that stands (out of step each time),
+            // would hold the step, and every word asked after it, for ever.
+            if (++unknownModeWaits(next) >= kStepWaitsForAnUnknownMode) {
+                DropStepForMode(kModeRefusesWordText, PromptIcon::Warning,
+                                "its mode could not be read");
+                return;
+            }
             WriteLog(
                 QStringLiteral("[GestioneRichieste] step switch waits: the controller's mode is "
                                "not known"));

@@ -242,10 +242,10 @@ Arrived DropArrived(const Reader& read) {
     return arrived;
 }
 
-bool NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeoutMs) {
+void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeoutMs) {
     const qsizetype dropped = arrived.bytes;
     if (dropped == 0) {
-        return false;
+        return;
     }
     const bool repeatsAnswer = stateOf(link).lastAnswer == std::optional(arrived.digest);
     stateOf(link).lastAnswer.reset();
@@ -266,14 +266,11 @@ bool NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeou
     if (!state.unsettled) {
         unsettle(state, timeoutMs);
     }
-    return voided == Voided::InUse;
 }
 
-int16_t HeldBackByVoid(LinkKind link, bool voidedInUse, uint8_t function) {
-    if (function != 6 && function != 16) {
-        return 0;
-    }
-    if (!voidedInUse && !CarriedValuesVoid()) {
+int16_t HeldBackByVoid(LinkKind link, uint8_t function) {
+    // Only a write that carries values read before: the operator's own words carry none, and go.
+    if ((function != 6 && function != 16) || !CarriedValuesVoid()) {
         return 0;
     }
     WriteLog(QStringLiteral("[%1] the write is not sent: a value read before it was proven void, "

@@ -74,15 +74,14 @@ struct Arrived {
 // made anew), and its answers are held for a longer gap (HoldAnswer).
 // The answer the last request took is void (ReplyVoid) unless what came repeats it byte for byte:
 // then its value is the one the request's own reply carries, whichever of the two it was.
-// Answers whether the answer voided had values in use (a pass judged them before this proof): a
-// write must not go then, as what it carries may be one of them.
-bool NoteBytesBeforeRequest(LinkKind link, const Arrived& dropped, qint64 timeoutMs);
+// A proof against an answer whose values a pass had judged reaches every AnswerWatch that holds
+// them.
+void NoteBytesBeforeRequest(LinkKind link, const Arrived& dropped, qint64 timeoutMs);
 
-// Before a request, once the bytes waiting were looked at: a write goes nowhere when they voided
-// an answer whose values are in use (NoteBytesBeforeRequest), or when the values it carries were
-// proven void (WritesCarry); it fails as EarlierVoid, unsent, and the job that would write stops.
-// Answers the result to give instead of sending, or 0.
-[[nodiscard]] int16_t HeldBackByVoid(LinkKind link, bool voidedInUse, uint8_t function);
+// Before a request, once the bytes waiting were looked at: a write goes nowhere when the values it
+// carries were proven void (WritesCarry: by these bytes, or earlier); it fails as EarlierVoid,
+// unsent, and the job that would write stops. Answers the result to give instead of sending, or 0.
+[[nodiscard]] int16_t HeldBackByVoid(LinkKind link, uint8_t function);
 
 // After a request: notes whether a reply may still be on its way (a time-out, a reply judged
 // wrong) or the request was answered; results that sent nothing change nothing.

@@ -34,8 +34,8 @@ void LookAfterSerialReply(uint16_t timeoutMs) {
         return;
     }
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
-    static_cast<void>(NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read),
-                                             AsciiMode ? kAsciiTimeoutMs : timeoutMs));
+    NoteBytesBeforeRequest(LinkKind::Serial, DropArrived(read),
+                           AsciiMode ? kAsciiTimeoutMs : timeoutMs);
 }
 
 int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
@@ -52,9 +52,9 @@ int16_t Modbus_Seriale(uint8_t address, uint8_t function, int32_t reg, int32_t c
     const auto read = [&port]() -> std::optional<QByteArray> { return port.readAll(); };
     const auto mayHaveInput = [&port] { return port.mayHaveInput(); };
     // A port with nothing come needs no round of events for it.
-    const bool voidedInUse = NoteBytesBeforeRequest(
-        LinkKind::Serial, mayHaveInput() ? DropArrived(read) : Arrived{}, timeout);
-    if (const int16_t held = HeldBackByVoid(LinkKind::Serial, voidedInUse, function); held != 0) {
+    NoteBytesBeforeRequest(LinkKind::Serial, mayHaveInput() ? DropArrived(read) : Arrived{},
+                           timeout);
+    if (const int16_t held = HeldBackByVoid(LinkKind::Serial, function); held != 0) {
         return held;
     }
     SettleLink(LinkKind::Serial, read);

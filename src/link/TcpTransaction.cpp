@@ -70,8 +70,7 @@ void LookAfterTcpReply(uint16_t timeoutMs) {
     }
     TcpSocket& socket = tcpSocket();
     const Reader read = [&socket]() -> std::optional<QByteArray> { return socket.readAll(); };
-    static_cast<void>(
-        NoteBytesBeforeRequest(LinkKind::Tcp, discardArrived(socket, read), timeoutMs));
+    NoteBytesBeforeRequest(LinkKind::Tcp, discardArrived(socket, read), timeoutMs);
 }
 
 int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t countOrValue,
@@ -87,9 +86,8 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
         }
         return bytes;
     };
-    const bool voidedInUse =
-        NoteBytesBeforeRequest(LinkKind::Tcp, discardArrived(socket, read), timeoutMs);
-    if (const int16_t held = HeldBackByVoid(LinkKind::Tcp, voidedInUse, function); held != 0) {
+    NoteBytesBeforeRequest(LinkKind::Tcp, discardArrived(socket, read), timeoutMs);
+    if (const int16_t held = HeldBackByVoid(LinkKind::Tcp, function); held != 0) {
         return held;
     }
     if (LinkUnsettled(LinkKind::Tcp)) {

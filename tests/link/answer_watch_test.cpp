@@ -103,8 +103,8 @@ std::string overName(const ::testing::TestParamInfo<Over>& info) {
 }
 
 // The last value of a read stands when its pass ends; its own reply comes after, before the next
-// request. That request proves it: the watch over the read is void, and a write then goes nowhere
-// (not sent, not counted as a request the controller missed), while a read still goes.
+// request. That request proves it: the watch over the read is void, and the write back that
+// carries it goes nowhere (not sent, not counted as a request the controller missed).
 TEST_P(AnswerWatchTest, AProofAtTheNextRequestVoidsTheWatchAndHoldsAWriteBack) {
     AnswerWatch watch;
     {
@@ -114,17 +114,27 @@ TEST_P(AnswerWatchTest, AProofAtTheNextRequestVoidsTheWatchAndHoldsAWriteBack) {
     ASSERT_FALSE(watch.voided());
     arrive(answerTo(9));
     const uint64_t sentBefore = RequestsSent();
-
-    EXPECT_FALSE(write(5));
-    EXPECT_EQ(LastQueryResult(), QueryResult::EarlierVoid);
-    EXPECT_FALSE(LastQueryUnanswered());
-    EXPECT_EQ(RequestsSent(), sentBefore);
-    EXPECT_EQ(writesSent(), 0);
-    EXPECT_TRUE(watch.voided());
-    EXPECT_FALSE(log_.all().filter(QStringLiteral("the write is not sent")).isEmpty());
-
-    // Nothing is carried now: the same write asked again goes.
+    {
+        const WritesCarry carried(watch);
+        EXPECT_FALSE(write(5));
+        EXPECT_EQ(LastQueryResult(), QueryResult::EarlierVoid);
+        EXPECT_FALSE(LastQueryUnanswered());
+        EXPECT_EQ(RequestsSent(), sentBefore);
+        EXPECT_EQ(writesSent(), 0);
+        EXPECT_TRUE(watch.voided());
+        EXPECT_FALSE(log_.all().filter(QStringLiteral("the write is not sent")).isEmpty());
+    }
+    // A write that carries nothing read (the operator's own word) goes.
     EXPECT_TRUE(ModBusQuery(1, 6, 0x3001, 5));
+    EXPECT_EQ(writesSent(), 1);
+}
+
+// A proof against the poll's last answer, found before the operator's own write: the write
+// carries nothing read, and goes.
+TEST_P(AnswerWatchTest, AnOperatorsWriteAfterAProofGoes) {
+    ASSERT_FALSE(passRead(1));
+    arrive(answerTo(9));
+    EXPECT_TRUE(write(5));
     EXPECT_EQ(writesSent(), 1);
 }
 
