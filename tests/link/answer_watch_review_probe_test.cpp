@@ -1,0 +1,271 @@
+// Probes (fresh eyes on the answer watches): a window's read collects its answers in a watch, and a
+// write job carrying what it read sends nothing once a late proof voids it. Scripted peers on the
+// serial line and on TCP, virtual time. Each case counts what it pins: requests, replies altered,
+// values kept that are another request's, and writes that went carrying such a value.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "devices/main/PelmCommands.h"
+#include "link/LinkBuffers.h"
+#include "link/LinkReply.h"
+#include "link/LivePass.h"
+#include "link/ModBusQuery.h"
+#include "link/QueryResult.h"
+#include "link/ReplyLedger.h"
+#include "state/CommandLineOptions.h"
+#include "state/CurrentInstrument.h"
+#include "state/DeviceStatus.h"
+#include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
+#include "support/FakeClock.h"
+#include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScriptedSlave.h"
+
+namespace pelm {
+namespace {
+
+using test::rtu;
+using test::rxBytes;
+
+// The reply to a read of two registers; its second register tells which read it answers.
+QByteArray answerTo(int read) {
+    return rtu({1, 4, 4, 0, 1, 0, read});
+}
+
+// The echo of a write of value to wire register reg.
+QByteArray echoOf(int reg, int value) {
+    return rtu({1, 6, (reg >> 8) & 0xFF, reg & 0xFF, (value >> 8) & 0xFF, value & 0xFF});
+}
+
+enum class Over { Serial, Tcp };
+
+class AnswerWatchProbe : public ::testing::TestWithParam<Over> {
+  protected:
+    void SetUp() override {
+        LinkSettings = LinkSettingsRecord{};
+        CommandLineOptions.DtGiven = false;
+        AsciiMode = false;
+        ForgetLinkState(LinkKind::Serial);
+        ForgetLinkState(LinkKind::Tcp);
+        ForgetReplies();
+        QString error;
+        ASSERT_TRUE(port_.open(QStringLiteral("/dev/ttyS0"), {}, &error));
+        LinkSettings.LinkType = GetParam() == Over::Serial ? 1 : 3;
+    }
+    void TearDown() override {
+        LinkSettings = LinkSettingsRecord{};
+        ForgetLinkState(LinkKind::Serial);
+        ForgetLinkState(LinkKind::Tcp);
+        ForgetReplies();
+    }
+
+    void arrive(const QByteArray& bytes) {
+        if (GetParam() == Over::Serial) {
+            port_.arrive(bytes);
+        } else {
+            socket_.arrive(bytes);
+        }
+    }
+
+    // One read of wire register 0x2000 + read in a pass of its own. Answers the read number the
+    // value kept tells (0: none kept, the pass made it unknown or nothing was taken).
+    int passRead(int read) {
+        bool unknown = false;
+        int told = 0;
+        {
+            LivePass pass(QStringLiteral("[watch probe]"));
+            if (ModBusQuery(1, 4, 0x2000 + read + 1, 2)) {
+                told = static_cast<uint8_t>(rxBytes(9)[6]);
+                TookFromLastAnswer(u"the value", [&unknown] { unknown = true; });
+            }
+            static_cast<void>(pass.commit());
+        }
+        return unknown ? 0 : told;
+    }
+    // A write of value to wire register 0x3000; answers whether it went out and was answered.
+    bool write(int value, const test::ScriptedReply& reply) {
+        script_.push(reply);
+        return ModBusQuery(1, 6, 0x3001, value);
+    }
+    [[nodiscard]] int writesSent() const {
+        int n = 0;
+        for (const QByteArray& request : script_.requests) {
+            n += request.size() > 1 && request[1] == 6 ? 1 : 0;
+        }
+        return n;
+    }
+
+    test::FakeClock clock_;
+    test::ReplyScript script_{&clock_};
+    test::RecordingPrompts prompts_;
+    test::LogCapture log_;
+    test::ScriptedSerialPort port_{script_};
+    test::ScriptedTcpSocket socket_{script_};
+};
+
+std::string overName(const ::testing::TestParamInfo<Over>& info) {
+    return info.param == Over::Serial ? "Serial" : "Tcp";
+}
+
+// A window's Send: its read stood (no proof against any of its answers), then the first write's
+// echo is followed by stray bytes (a copy of an echo, a reply to nothing of this job). They prove
+// only that echo another request's; the values the job carries were read before and no proof
+// touches them. Yet the next write of the job is held back: the watch voids on any void among the
+// few answers after its last once its read is over, a write's echo included. A Send is cut in the
+// middle: the controller holds the first value written and not the rest, and the operator is told
+// that a value read before was another request's. FOUND: held back.
+TEST_P(AnswerWatchProbe, DISABLED_AStrayAfterAWriteEchoDoesNotCutASendInTheMiddle) {
+    AnswerWatch window;
+    {
+        const WatchCollecting collecting(window);
+        script_.push(answerTo(1));
+        ASSERT_EQ(passRead(1), 1);
+        script_.push(answerTo(2));
+        ASSERT_EQ(passRead(2), 2);
+    }
+    // The poll's next request proves nothing against the read: it stands.
+    script_.push(answerTo(3));
+    ASSERT_EQ(passRead(3), 3);
+    ASSERT_FALSE(window.voided());
+
+    const WritesCarry carried(window);
+    ASSERT_TRUE(write(11, {{echoOf(0x3000, 11), 0}}));
+    arrive(echoOf(0x3000, 7));  // an old echo, sent again by the peer
+    const bool second = write(12, {{echoOf(0x3000, 12), 0}});
+    std::printf("[probe] stray after an echo: %d writes sent of 2, second %s (%d)\n", writesSent(),
+                second ? "answered" : "not", LastQueryResult());
+    EXPECT_EQ(writesSent(), 2);
+    EXPECT_NE(LastQueryResult(), QueryResult::EarlierVoid);
+}
+
+// Within one read job, a copy of the first answer is taken for the second read (it comes at once);
+// the second read's own reply comes only as the third request goes out, and is taken for the
+// third's; the third's own reply follows 5 ms after. The link proves the third's answer another
+// request's and reads it again (its pass makes it good), but the second's value stays: it is the
+// first read's, kept, and the watch, still collecting while the void was made good, stands. A
+// write carrying it goes. FOUND: the wrong value is kept and written back.
+TEST_P(AnswerWatchProbe, DISABLED_AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJobIsVoid) {
+    AnswerWatch window;
+    std::vector<int> kept;
+    {
+        const WatchCollecting collecting(window);
+        script_.push(answerTo(1));
+        kept.push_back(passRead(1));
+        script_.push(answerTo(1));  // a copy of the first read's reply, taken for the second
+        kept.push_back(passRead(2));
+        script_.push(test::ScriptedReply{{answerTo(2), 0}, {answerTo(3), 5}});
+        script_.push(answerTo(3));  // the third read asked again
+        kept.push_back(passRead(3));
+    }
+    int wrong = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        wrong += kept[i] != 0 && kept[i] != static_cast<int>(i) + 1 ? 1 : 0;
+    }
+    const WritesCarry carried(window);
+    const bool wrote = write(11, {{echoOf(0x3000, 11), 0}});
+    std::printf(
+        "[probe] own reply in the next read: 3 reads, kept %d/%d/%d, %d wrong, watch %s, "
+        "write %s\n",
+        kept[0], kept[1], kept[2], wrong, window.voided() ? "void" : "standing",
+        wrote ? "sent" : "held");
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(wrong == 0 || !wrote) << "a value of another request's was written back";
+}
+
+// A healthy peer: reads and writes in step never void a watch, and every write of a Send goes.
+TEST_P(AnswerWatchProbe, AHealthyPeerVoidsNothingAndEveryWriteGoes) {
+    AnswerWatch window;
+    {
+        const WatchCollecting collecting(window);
+        for (int read = 1; read <= 6; ++read) {
+            script_.push(answerTo(read));
+            ASSERT_EQ(passRead(read), read);
+        }
+    }
+    for (int read = 7; read <= 12; ++read) {
+        script_.push(answerTo(read));
+        ASSERT_EQ(passRead(read), read);
+    }
+    const WritesCarry carried(window);
+    for (int value = 1; value <= 6; ++value) {
+        EXPECT_TRUE(write(value, {{echoOf(0x3000, value), 0}}));
+    }
+    EXPECT_FALSE(window.voided());
+    EXPECT_EQ(writesSent(), 6);
+}
+
+// A write held back for a void is no silence: a run of them never counts as the controller
+// having stopped answering, and each is asked again once the proof is spent.
+TEST_P(AnswerWatchProbe, HeldWritesAreNoSilence) {
+    for (int round = 0; round < 6; ++round) {
+        script_.push(answerTo(round + 1));
+        ASSERT_EQ(passRead(round + 1), round + 1);
+        arrive(answerTo(40 + round));
+        EXPECT_FALSE(write(round, {{echoOf(0x3000, round), 0}}));
+        EXPECT_EQ(LastQueryResult(), QueryResult::EarlierVoid);
+        EXPECT_FALSE(LastQueryUnanswered());
+        EXPECT_TRUE(ModBusQuery(1, 6, 0x3001, round));
+    }
+    EXPECT_TRUE(log_.all().filter(QStringLiteral("stopped answering")).isEmpty());
+}
+
+// The operator's own command carries no value read before: Manual, or a step switched in. The
+// poll's last answer stands in use when a reply to nothing of it comes between two passes; the
+// command is chosen then, and its write is the next request. The link holds it back (it cannot
+// tell what a write carries), the caller drops it, and the operator is told nothing: the command
+// is neither sent nor asked again nor told. FOUND: lost without a word.
+TEST_P(AnswerWatchProbe, DISABLED_AnOperatorsCommandAfterAStrayIsSentOrTold) {
+    struct Case {
+        const char* name;
+        bool (*command)();
+        int wireRegister;
+        int value;
+    };
+    const Case cases[] = {
+        {"Manual", [] { return Comando_Manuale(); }, PelmRegister::Mode - 1, 1},
+        {"step in 1", [] { return Comando_StepIn(0); }, PelmRegister::StepIn - 1, 0},
+    };
+    InstrumentTable[1].DeviceType = 1;
+    InstrumentTable[1].SlotEnable = 1;
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.Online = true;
+    DeviceStatus.Read = true;
+    DeviceStatus.Manual = true;
+    int read = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.shown.clear();
+        script_.push(answerTo(read));
+        ASSERT_EQ(passRead(read), read);
+        ++read;
+        arrive(answerTo(50));  // a reply to nothing the poll asked
+        const int before = writesSent();
+        script_.push(echoOf(c.wireRegister, c.value));
+        const bool done = c.command();
+        const int sent = writesSent() - before;
+        std::printf("[probe] %s after a stray: %d sent, %s, %d told\n", c.name, sent,
+                    done ? "done" : "not done", static_cast<int>(prompts_.shown.size()));
+        EXPECT_TRUE(sent == 1 || !prompts_.shown.empty())
+            << "the operator's command was dropped untold";
+        if (sent == 0) {
+            // The echo scripted for it is taken by the same write asked again.
+            static_cast<void>(ModBusQuery(1, 6, c.wireRegister + 1, c.value));
+        }
+        ForgetReplies();
+        ForgetLinkState(LinkKind::Serial);
+        ForgetLinkState(LinkKind::Tcp);
+    }
+    InstrumentTable = {};
+    CurrentInstrument = {};
+    DeviceStatus = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, AnswerWatchProbe, ::testing::Values(Over::Serial, Over::Tcp),
+                         overName);
+
+}  // namespace
+}  // namespace pelm
