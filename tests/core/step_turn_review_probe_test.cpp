@@ -321,5 +321,65 @@ TEST(StepTurnReviewProbe, StepClicksMadeDuringAStepsStatusReadGoInTheOrderClicke
     }
 }
 
+// B in manual mode; the operator clicks step 2 IN or OUT, and before the click's turn B is put in
+// test mode at its keypad. Each step goes to the register of the mode read at its turn: a Tarv's
+// test-mode registers (0x3007, 0x3008), a Nesk's test-mode insertion (0x3007) and its one removal
+// register (0x3006); a Pelm has no test mode and stays in manual. Nothing is told.
+TEST(StepTurnReviewProbe, AStepGoesToTheRegisterOfTheModeReadAtItsTurnForEveryFamily) {
+    struct Case {
+        const char* name;
+        Family family;
+        int model;
+        bool in;
+        const char* write;
+    };
+    const Case cases[] = {
+        {"Pelm IN", Family::Pelm, 2, true, "3005=1"},
+        {"Pelm OUT", Family::Pelm, 2, false, "3006=1"},
+        {"Tarv IN", Family::Tarv, 10, true, "3007=1"},
+        {"Tarv OUT", Family::Tarv, 10, false, "3008=1"},
+        {"Nesk IN", Family::Nesk, 12, true, "3007=1"},
+        {"Nesk OUT", Family::Nesk, 12, false, "3006=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.family, c.model, c.family, c.model);
+        ASSERT_NO_FATAL_FAILURE(BPickedInManualMode(in));
+        QPushButton* button = c.in ? MainWindow().cmdStepIn(1) : MainWindow().cmdStepOut(1);
+        ASSERT_TRUE(button->isEnabled());
+        in.Mark();
+        button->click();
+        in.second->setTest();
+        in.RunFor(1000);
+        EXPECT_EQ(StepWrites(in, 2), QStringList{QLatin1String(c.write)});
+        EXPECT_FALSE(in.second->keypadLocked());
+        EXPECT_TRUE(in.sims.prompts.shown.empty());
+        EXPECT_FALSE(StepWaits());
+    }
+}
+
+// B in manual mode; the operator clicks step 2 IN twice in one beat, and before the first click's
+// turn B is put in automatic mode at its keypad. Nothing is written; the operator hears that the
+// step was not done, by its name, and each click is accounted for (once or twice, not more).
+TEST(StepTurnReviewProbe, AStepClickedTwiceForAModeThatRefusesItIsToldByName) {
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        TwoControllers in(p.a, p.aModel, p.b, p.bModel);
+        ASSERT_NO_FATAL_FAILURE(BPickedInManualMode(in));
+        ASSERT_TRUE(MainWindow().cmdStepIn(1)->isEnabled());
+        in.Mark();
+        MainWindow().cmdStepIn(1)->click();
+        MainWindow().cmdStepIn(1)->click();
+        in.second->setAutomatic();
+        in.RunFor(2000);
+        EXPECT_EQ(StepWrites(in, 2), QStringList{});
+        EXPECT_EQ(StepWrites(in, 1), QStringList{});
+        const int told = TellingsOf(in, 2);
+        EXPECT_TRUE(told == 1 || told == 2) << told;
+        EXPECT_EQ(in.sims.prompts.messages(), told) << "a message that does not name the step";
+        EXPECT_FALSE(StepWaits());
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
