@@ -381,5 +381,75 @@ TEST(StepTurnReviewProbe, AStepClickedTwiceForAModeThatRefusesItIsToldByName) {
     }
 }
 
+// A in a mode that offers its step buttons (a Tarv in test mode, or manual), B in another mode
+// (manual; automatic). The operator clicks A's step 2 IN and, in the same beat, picks B in the
+// list; or picks B first and, B's status reads refused from then on, clicks B's step 2 IN (the
+// button offered, or not). No step reaches either controller but the one it was asked for in a
+// mode read at its turn; B's keypad is not locked; a step not written is told once by its name.
+TEST(StepTurnReviewProbe, AStepNeverReachesTheControllerPickedByTheModeOfTheOneLeft) {
+    struct Case {
+        const char* name;
+        Family a;
+        int aModel;
+        Family b;
+        int bModel;
+        bool aInTest;
+        bool bManual;
+        bool clickBeforePick;
+    };
+    const Case cases[] = {
+        {"Tarv test, click, pick Nesk manual", Family::Tarv, 10, Family::Nesk, 12, true, true,
+         true},
+        {"Tarv test, click, pick Tarv manual", Family::Tarv, 10, Family::Tarv, 10, true, true,
+         true},
+        {"Pelm manual, click, pick Pelm automatic", Family::Pelm, 2, Family::Pelm, 2, false, false,
+         true},
+        {"Tarv test, pick Nesk manual refusing, click", Family::Tarv, 10, Family::Nesk, 12, true,
+         true, false},
+        {"Tarv test, pick Tarv manual refusing, click", Family::Tarv, 10, Family::Tarv, 10, true,
+         true, false},
+        {"Nesk manual, pick Nesk automatic refusing, click", Family::Nesk, 12, Family::Nesk, 12,
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoControllers in(c.a, c.aModel, c.b, c.bModel);
+        if (c.aInTest) {
+            in.first->setTest();
+        } else {
+            in.first->setManual();
+        }
+        if (c.bManual) {
+            in.second->setManual();
+        } else {
+            in.second->setAutomatic();
+        }
+        in.Start();
+        UserLogin = true;
+        MainWindow().applyStepLogin();
+        in.RunFor(12000);
+        ASSERT_TRUE(DeviceStatus.Read);
+        in.Mark();
+        if (c.clickBeforePick) {
+            ASSERT_TRUE(MainWindow().cmdStepIn(1)->isEnabled());
+            MainWindow().cmdStepIn(1)->click();
+            MainEvents(MainWindow())->InstList_Click(1);
+            in.RunFor(3000);
+        } else {
+            in.second->addFault(Fault::exception(2).onFunction(kStatusFunction));
+            in.Pick(2);
+            // The operator's road: the button's click, whether or not it is offered now.
+            MainEvents(MainWindow())->cmdStepIn_Click(1);
+            in.RunFor(3000);
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_EQ(StepWrites(in, 1), QStringList{});
+        EXPECT_EQ(StepWrites(in, 2), QStringList{});
+        EXPECT_FALSE(in.second->keypadLocked());
+        EXPECT_EQ(TellingsOf(in, 2), 1);
+        EXPECT_FALSE(StepWaits());
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
