@@ -451,5 +451,50 @@ TEST(StepTurnReviewProbe, AStepNeverReachesTheControllerPickedByTheModeOfTheOneL
     }
 }
 
+// B's status read at the step's turn disturbed once (a reply with a bad checksum, a reply after
+// the time-out, a reply sent twice), then answered as usual. The operator clicks step 2 IN, then
+// chooses Automatic. The step reaches B once, before anything written for Automatic, or is told
+// once by its name; neither waits afterwards.
+TEST(StepTurnReviewProbe, AStatusReadDisturbedOnceLetsTheStepGoOnceBeforeTheWordAfterIt) {
+    const Disturbance disturbances[] = {
+        {"bad checksum once", Fault::badChecksum().onFunction(kStatusFunction).forTimes(1)},
+        {"late reply once", Fault::delay(1500).onFunction(kStatusFunction).forTimes(1)},
+        {"reply twice once", Fault::copy(20).onFunction(kStatusFunction).forTimes(1)},
+    };
+    for (const Pair& p : kPairs) {
+        for (const Disturbance& d : disturbances) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QLatin1String(p.name), QLatin1String(d.name))
+                             .toStdString());
+            TwoControllers in(p.a, p.aModel, p.b, p.bModel);
+            ASSERT_NO_FATAL_FAILURE(BPickedInManualMode(in));
+            ASSERT_TRUE(MainWindow().cmdStepIn(1)->isEnabled());
+            QAction* automatic = MainWindow().toolbarButton(QStringLiteral("Aut"));
+            ASSERT_NE(automatic, nullptr);
+            in.Mark();
+            in.second->addFault(d.fault);
+            MainWindow().cmdStepIn(1)->click();
+            automatic->trigger();
+            in.RunFor(10000);
+            EXPECT_FALSE(StepWaits());
+            EXPECT_TRUE(PendingRequests.ToolbarCommand.isEmpty() &&
+                        PendingRequests.CommandsEarlier.isEmpty());
+            EXPECT_EQ(StepWrites(in, 1), QStringList{});
+            const QStringList writes = in.Writes(2);
+            const QStringList toB = StepWrites(in, 2);
+            if (toB.isEmpty()) {
+                EXPECT_EQ(TellingsOf(in, 2), 1) << "online " << CurrentInstrument.Online;
+                continue;
+            }
+            EXPECT_EQ(toB, QStringList{QStringLiteral("3005=1")});
+            // The mode word (0x3000) chosen after the step is written after it.
+            const qsizetype step = writes.indexOf(QStringLiteral("3005=1"));
+            const qsizetype mode = writes.indexOf(QRegularExpression(QStringLiteral("^3000=")));
+            EXPECT_TRUE(mode < 0 || step < mode) << writes.join(' ').toStdString();
+            EXPECT_EQ(TellingsOf(in, 2), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test
