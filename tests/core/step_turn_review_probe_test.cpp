@@ -278,8 +278,9 @@ TEST(StepTurnReviewProbe, AStatusReadRefusedOrLateHoldsNeitherTheStepNorTheWordA
 // reply with a bad checksum, or every reply sent twice (each read then proven out of step).
 // Disabled: it fails for every pair (Pelm/Pelm, Tarv/Tarv, Tarv/Nesk, Nesk/Nesk). The step keeps
 // its place at every pass ("step switch waits: the controller's mode is not known"), for ever,
-// with the program on line and the operator told nothing; and Automatic, chosen after it, is held
-// back behind it for as long (still waiting after 30 s).
+// with the program on line and the operator told nothing of it; and Automatic, chosen after it, is
+// held back behind it for as long (still waiting after 30 s), as is, by the order served, every
+// word asked after the step.
 TEST(StepTurnReviewProbe, DISABLED_AStatusReadThatNeverStandsHoldsNeitherTheStepNorTheWordAfterIt) {
     ExpectNeitherTheStepNorTheWordAfterItWaits({
         {"bad checksum", Fault::badChecksum().onFunction(kStatusFunction)},
