@@ -320,7 +320,8 @@ void beginInstrument() {
 // outside any; a link switch; a reconnection), such an end is told as the controller having
 // stopped answering. A model no table knows was told where it was found.
 bool foundSilent(const InstrumentRecord& record, bool silenced) {
-    return silenced || !record.IdAnswered;
+    // A slot never identified has no model: that was told, and it is all there is to tell.
+    return silenced || (!record.IdAnswered && modelRow(record.ModelCode).has_value());
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST(StepTurnReviewProbe, AStatusReadRefusedOrLateHoldsNeitherTheStepNorTheWordA
 // with the program on line and the operator told nothing of it; and Automatic, chosen after it, is
 // held back behind it for as long (still waiting after 30 s), as is, by the order served, every
 // word asked after the step.
-TEST(StepTurnReviewProbe, DISABLED_AStatusReadThatNeverStandsHoldsNeitherTheStepNorTheWordAfterIt) {
+TEST(StepTurnReviewProbe, AStatusReadThatNeverStandsHoldsNeitherTheStepNorTheWordAfterIt) {
     ExpectNeitherTheStepNorTheWordAfterItWaits({
         {"bad checksum", Fault::badChecksum().onFunction(kStatusFunction)},
         {"reply twice", Fault::copy(20).onFunction(kStatusFunction)},

@@ -218,7 +218,7 @@ TEST_P(AnswerWatchProbe, HeldWritesAreNoSilence) {
 // command is chosen then, and its write is the next request. The link holds it back (it cannot
 // tell what a write carries), the caller drops it, and the operator is told nothing: the command
 // is neither sent nor asked again nor told. FOUND: lost without a word.
-TEST_P(AnswerWatchProbe, DISABLED_AnOperatorsCommandAfterAStrayIsSentOrTold) {
+TEST_P(AnswerWatchProbe, AnOperatorsCommandAfterAStrayIsSentOrTold) {
     struct Case {
         const char* name;
         bool (*command)();
