@@ -1,0 +1,284 @@
+// Tried as an operator would, two controllers against the simulators: each word dropped is told by
+// its name and once; a controller found silent at going on line is told once, and only when the
+// program went on line to it; what is told waiting or dropped matches what reached the
+// controllers.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QStringList>
+
+#include "base/PostedCommands.h"
+#include "core/MainLoop.h"
+#include "devices/main/PelmCommands.h"
+#include "link/JobSilence.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+#include "support/JobHarness.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace words_named_review_probe {
+
+constexpr int kWordDroppedOffLineText = 9048;
+
+QStringList Messages(const SimInstallation& installation) {
+    QStringList out;
+    for (const RecordingPrompts::Shown& s : installation.prompts.shown) {
+        if (s.kind == RecordingPrompts::Kind::Message) {
+            out << s.text;
+        }
+    }
+    return out;
+}
+
+int SilentTold(const SimInstallation& installation) {
+    return static_cast<int>(Messages(installation).count(GetText(kControllerSilentText)));
+}
+
+// The operator's writes (mode, steps, keypad, front key) that reached any controller.
+QStringList CommandWrites(const SimInstallation& installation) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        const bool write = r.function == 6 || r.function == 16;
+        if (write && r.reg >= PelmRegister::Mode && r.reg <= PelmRegister::FrontKey) {
+            out << r.trace();
+        }
+    }
+    return out;
+}
+
+QString MenuName(const char* item) {
+    return MainWindow().menuItem(QLatin1String(item))->text().remove(QLatin1Char('&'));
+}
+
+void Choose(const char* item) {
+    MainWindow().menuItem(QLatin1String(item))->trigger();
+}
+
+class WordsNamedReview : public ::testing::Test {
+  protected:
+    ~WordsNamedReview() override {
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+
+    // Two Tarvs at slots 1 and 2, slot 1 current and on line.
+    void TwoTarvs() {
+        TarvOnLineAtSlotOne(installation_, 4);
+        ASSERT_NE(InstrumentAt(installation_, 2, sim::Family::Tarv), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation_.prompts.defaultAnswer = PromptAnswer::Yes;
+        events_ = MainEvents(MainWindow());
+        ASSERT_NE(events_, nullptr);
+        PassServingRequests();
+        installation_.engine.clearRequests();
+        installation_.prompts.shown.clear();
+    }
+
+    void TakenOffLine() {
+        Choose("mnuCommOffline");
+        PassServingRequests();
+        ASSERT_FALSE(CurrentInstrument.Online);
+        installation_.engine.clearRequests();
+        installation_.prompts.shown.clear();
+    }
+
+    SimInstallation installation_;
+    frmMainEvents* events_ = nullptr;
+};
+
+// Off line, the operator chooses two words before the pass serves either (Manual, then Lock): both
+// are dropped at their turn; each is one the operator must give again, so each is named.
+// Shows: only the first is named; the second is dropped and told nothing, because the drop of a
+// command off line is told once a spell off line.
+TEST_F(WordsNamedReview, DISABLED_TwoWordsDroppedOffLineInOnePassAreBothNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    Choose("mnuModeMan");
+    Choose("mnuLock");
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    const QStringList messages = Messages(installation_);
+    EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(MenuName("mnuModeMan")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(MenuName("mnuLock")))
+        << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Off line, Manual chosen and told dropped by its name; later in the same spell off line the
+// operator chooses Lock: it too is dropped, and the operator, told by name only of Manual, learns
+// nothing of Lock.
+// Shows: no box for Lock at all.
+TEST_F(WordsNamedReview, DISABLED_ALaterWordDroppedInTheSameSpellOffLineIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    Choose("mnuModeMan");
+    PassServingRequests();
+    ASSERT_EQ(Messages(installation_),
+              QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuModeMan"))});
+    installation_.prompts.shown.clear();
+
+    Choose("mnuLock");
+    PassServingRequests();
+    PassServingRequests();
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    EXPECT_EQ(Messages(installation_),
+              QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuLock"))});
+}
+
+// Picking in the list a slot whose controller has fallen silent: going on line to it ends, and
+// that is told once; the passes after it, off line, tell nothing more.
+TEST_F(WordsNamedReview, ASilentControllerPickedIsToldOnceNotAtEveryPass) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(2)->setSilent(true);
+    events_->InstList_Click(1);
+    for (int pass = 0; pass < 5; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(SilentTold(installation_), 1) << Messages(installation_).join('|').toStdString();
+}
+
+// Online chosen while slot 1 is on line and slot 2 has fallen silent: the rescan finds slot 2
+// silent, and the program goes on line to slot 1, which answers. Nothing tells that the
+// controller in use stopped answering.
+TEST_F(WordsNamedReview, ARescanThatFindsAnotherSlotSilentTellsNoSilence) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(2)->setSilent(true);
+    PostCommandWord(QStringLiteral("Online"));
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_EQ(SilentTold(installation_), 0) << Messages(installation_).join('|').toStdString();
+}
+
+// Online chosen after the controller in use fell silent: the rescan finds it silent (slot 2 still
+// answers, so something was found) and going on line to it ends; that is told once, and nothing
+// else is boxed about it.
+TEST_F(WordsNamedReview, ARescanThatFindsTheCurrentSlotSilentTellsItOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(1)->setSilent(true);
+    PostCommandWord(QStringLiteral("Online"));
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(Messages(installation_), QStringList{GetText(kControllerSilentText)});
+}
+
+// Start-up: slot 1 (the controller in use at start) is silent, slot 2 answers. The start-up scan
+// finds one controller and the program goes on line to slot 1, which never answered: one box.
+TEST_F(WordsNamedReview, AtStartUpASilentFirstSlotIsToldOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(1)->setSilent(true);
+    CurrentInstrument.Online = false;
+    InitialConnectionDone = false;
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+    ConnessioneIniziale();
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    // Told once, as the controller having stopped answering, though it answered nothing since the
+    // program started.
+    EXPECT_EQ(Messages(installation_), QStringList{GetText(kControllerSilentText)});
+}
+
+// Manual chosen for slot 1; slot 2 picked; Automatic chosen (for slot 2) before the pass serves
+// any of it. Slot 1 does not get Manual after the switch; slot 2 gets Automatic; the one box
+// names Manual, never Automatic, which was sent.
+TEST_F(WordsNamedReview, AWordChosenAfterAPickGoesToThePickedControllerAndIsNotToldDropped) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    Choose("mnuModeMan");
+    events_->InstList_Click(1);
+    Choose("mnuModeAut");
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    const QStringList writes = CommandWrites(installation_);
+    for (const QString& w : writes) {
+        EXPECT_FALSE(w.startsWith(QStringLiteral("1."))) << w.toStdString();
+    }
+    EXPECT_FALSE(writes.isEmpty());
+    const QString told = Messages(installation_).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(MenuName("mnuModeMan"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(MenuName("mnuModeAut"))) << told.toStdString();
+}
+
+}  // namespace words_named_review_probe
+}  // namespace pelm::test
+
+namespace pelm::test {
+namespace words_named_review_probe {
+
+// Off line, Online then Manual chosen before the pass: Online is served first, and Manual, its
+// turn coming on line, is written and told dropped by nobody.
+TEST_F(WordsNamedReview, AWordChosenBehindOnlineIsWrittenNotToldDropped) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    Choose("mnuCommOnline");
+    Choose("mnuModeMan");
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_FALSE(CommandWrites(installation_).isEmpty());
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
+}
+
+// On line, Manual then Offline chosen before the pass: Manual is written first, and nothing tells
+// it dropped.
+TEST_F(WordsNamedReview, AWordChosenBeforeOfflineIsWrittenNotToldDropped) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    Choose("mnuModeMan");
+    Choose("mnuCommOffline");
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_FALSE(CommandWrites(installation_).isEmpty());
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
+}
+
+// Inside a pass's wait the operator chooses Manual (slot 1 current), picks slot 2 and chooses
+// Automatic. The pick is served first, as it is outside a wait: Manual, chosen for slot 1, goes to
+// neither controller and is told by its name; Automatic goes to slot 2 and is told dropped by
+// nobody.
+TEST_F(WordsNamedReview, WordsAroundAPickInsideAWaitGoToTheirOwnControllerOrAreNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    const bool inside = PassWithTheOperator(installation_, [this] {
+        Choose("mnuModeMan");
+        events_->InstList_Click(1);
+        Choose("mnuModeAut");
+    });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    const QStringList writes = CommandWrites(installation_);
+    ASSERT_FALSE(writes.isEmpty());
+    for (const QString& w : writes) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("2."))) << writes.join(' ').toStdString();
+    }
+    EXPECT_EQ(Messages(installation_), QStringList{GetText(9045).arg(MenuName("mnuModeMan"))});
+}
+
+}  // namespace words_named_review_probe
+}  // namespace pelm::test
