@@ -280,5 +280,44 @@ TEST_F(WordsNamedReview, WordsAroundAPickInsideAWaitGoToTheirOwnControllerOrAreN
     EXPECT_EQ(Messages(installation_), QStringList{GetText(9045).arg(MenuName("mnuModeMan"))});
 }
 
+// Slot 2 has fallen silent; the operator picks it, and while going on line to it waits for its
+// silent replies chooses Manual (for slot 2, the one picked). Going on line ends, told once; then
+// Manual's turn comes off line and it is told by its name; nothing reaches a controller.
+TEST_F(WordsNamedReview, AWordChosenWhileGoingOnLineToASilentControllerIsNamedAfterTheSilence) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(2)->setSilent(true);
+    const bool inside = WithTheOperatorInsideAJob(
+        installation_,
+        [this] {
+            events_->InstList_Click(1);
+            PassServingRequests();
+        },
+        [] { Choose("mnuModeMan"); });
+    ASSERT_TRUE(inside);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    EXPECT_EQ(Messages(installation_),
+              (QStringList{GetText(kControllerSilentText),
+                           GetText(kWordDroppedOffLineText).arg(MenuName("mnuModeMan"))}));
+}
+
+// Slot 2 has fallen silent; the operator picks it inside a pass's wait: the pick is served when
+// that job ends, going on line to slot 2 ends, and that is told once, whatever passes follow.
+TEST_F(WordsNamedReview, ASilentControllerPickedInsideAWaitIsToldOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(2)->setSilent(true);
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] { events_->InstList_Click(1); }));
+    for (int pass = 0; pass < 5; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(Messages(installation_), QStringList{GetText(kControllerSilentText)});
+}
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
