@@ -19,6 +19,7 @@
 #include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "texts/Texts.h"
+#include "ui/main/CommandsMenu.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -318,6 +319,48 @@ TEST_F(WordsNamedReview, ASilentControllerPickedInsideAWaitIsToldOnce) {
     EXPECT_FALSE(CurrentInstrument.Online);
     EXPECT_EQ(Messages(installation_), QStringList{GetText(kControllerSilentText)});
 }
+
+// The same, across the kinds of word chosen by name: two words chosen off line before the pass,
+// of any two kinds (a menu request, a step switch, a numbered menu command), are each named.
+// Shows: only the first of each pair is named; the second is dropped untold.
+struct WordPair {
+    const char* name;
+    void (*chooseFirst)(frmMainEvents& events);
+    void (*chooseSecond)(frmMainEvents& events);
+    QString (*secondNamed)();
+};
+
+class TwoKindsOffLine : public WordsNamedReview, public ::testing::WithParamInterface<WordPair> {};
+
+TEST_P(TwoKindsOffLine, DISABLED_BothAreNamed) {
+    const WordPair pair = GetParam();
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    CreaMenuComandi();
+    MostraMenuComandi();
+    MainWindow().setStepSwitchable(2, true);
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    pair.chooseFirst(*events_);
+    pair.chooseSecond(*events_);
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    const QString told = Messages(installation_).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(pair.secondNamed())) << told.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordsNamedReview, TwoKindsOffLine,
+    ::testing::Values(
+        WordPair{"StepThenManual", [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
+                 [](frmMainEvents&) { Choose("mnuModeMan"); },
+                 [] { return MenuName("mnuModeMan"); }},
+        WordPair{"ManualThenNumberedCommand", [](frmMainEvents&) { Choose("mnuModeMan"); },
+                 [](frmMainEvents&) { MainWindow().mnuComandiList(11)->trigger(); },
+                 [] { return GetText(CommandTextId(true, 12)).remove(QLatin1Char('&')); }},
+        WordPair{"ManualThenStep", [](frmMainEvents&) { Choose("mnuModeMan"); },
+                 [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
+                 [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
+    [](const ::testing::TestParamInfo<WordPair>& info) { return std::string(info.param.name); });
 
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
