@@ -362,5 +362,47 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
     [](const ::testing::TestParamInfo<WordPair>& info) { return std::string(info.param.name); });
 
+// Inside a pass's wait the operator chooses Manual and command 12 for slot 1, picks slot 2 and
+// picks slot 1 back. Both words were chosen for the controller that ends current: each is either
+// written to it, in the order chosen, or named as dropped; none goes to slot 2.
+TEST_F(WordsNamedReview, WordsChosenBeforeAPickThereAndBackAreWrittenOrNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    CreaMenuComandi();
+    MostraMenuComandi();
+    const QString twelve = GetText(CommandTextId(true, 12)).remove(QLatin1Char('&'));
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] {
+        Choose("mnuModeMan");
+        MainWindow().mnuComandiList(11)->trigger();
+        events_->InstList_Click(1);
+        events_->InstList_Click(0);
+    }));
+    for (int pass = 0; pass < 5; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    QStringList written;
+    for (const sim::SimRequest& r : installation_.engine.requests()) {
+        const bool word = r.reg == PelmRegister::Mode || r.reg == 0x2FF0;
+        if ((r.function != 6 && r.function != 16) || !word) {
+            continue;
+        }
+        EXPECT_EQ(r.address, 1) << r.trace().toStdString();
+        if (r.reg == PelmRegister::Mode) {
+            written << MenuName("mnuModeMan");
+        } else if (r.reg == 0x2FF0) {
+            written << twelve;
+        }
+    }
+    const QString told = Messages(installation_).join(QLatin1Char('\n'));
+    for (const QString& word : {MenuName("mnuModeMan"), twelve}) {
+        EXPECT_NE(written.contains(word), told.contains(word))
+            << word.toStdString() << " written: " << written.join(',').toStdString()
+            << " told: " << told.toStdString();
+    }
+    if (written.size() == 2) {
+        EXPECT_EQ(written.first(), MenuName("mnuModeMan"));
+    }
+}
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
