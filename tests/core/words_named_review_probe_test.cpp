@@ -71,9 +71,18 @@ class WordsNamedReview : public ::testing::Test {
     }
 
     // Two Tarvs at slots 1 and 2, slot 1 current and on line.
-    void TwoTarvs() {
-        TarvOnLineAtSlotOne(installation_, 4);
-        ASSERT_NE(InstrumentAt(installation_, 2, sim::Family::Tarv), nullptr);
+    void TwoTarvs() { TwoOf(sim::Family::Tarv); }
+
+    // Two controllers of the family at slots 1 and 2, slot 1 current and on line.
+    void TwoOf(sim::Family family) {
+        if (family == sim::Family::Tarv) {
+            TarvOnLineAtSlotOne(installation_, 4);
+        } else {
+            ASSERT_NE(InstrumentAt(installation_, 1, family), nullptr);
+            SlotOneCurrentAndOnLine();
+            static_cast<void>(MainWindow());
+        }
+        ASSERT_NE(InstrumentAt(installation_, 2, family), nullptr);
         MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
         installation_.prompts.defaultAnswer = PromptAnswer::Yes;
         events_ = MainEvents(MainWindow());
@@ -403,6 +412,60 @@ TEST_F(WordsNamedReview, WordsChosenBeforeAPickThereAndBackAreWrittenOrNamed) {
         EXPECT_EQ(written.first(), MenuName("mnuModeMan"));
     }
 }
+
+// Two words that undo each other, chosen inside a pass's wait for the controller in use: the later
+// one stands at the controller (both written in order, or the later in place of the earlier), and
+// nothing is told dropped.
+struct UndoPair {
+    const char* name;
+    const char* first;
+    const char* second;
+    int reg;
+    int secondValue;
+    sim::Family family;
+};
+
+class UndoPairInsideAWait : public WordsNamedReview,
+                            public ::testing::WithParamInterface<UndoPair> {};
+
+TEST_P(UndoPairInsideAWait, TheLaterWordStands) {
+    const UndoPair pair = GetParam();
+    ASSERT_NO_FATAL_FAILURE(TwoOf(pair.family));
+    ASSERT_TRUE(PassWithTheOperator(installation_, [&pair] {
+        Choose(pair.first);
+        Choose(pair.second);
+    }));
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    QList<sim::SimRequest> writes;
+    for (const sim::SimRequest& r : installation_.engine.requests()) {
+        if ((r.function == 6 || r.function == 16) && r.reg == pair.reg) {
+            writes << r;
+        }
+    }
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes.last().address, 1);
+    EXPECT_TRUE(
+        writes.last().trace().endsWith(QLatin1Char('.') + QString::number(pair.secondValue)))
+        << writes.last().trace().toStdString();
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordsNamedReview, UndoPairInsideAWait,
+    ::testing::Values(UndoPair{"TarvManualThenAutomatic", "mnuModeMan", "mnuModeAut",
+                               PelmRegister::Mode, 2, sim::Family::Tarv},
+                      UndoPair{"TarvAutomaticThenManual", "mnuModeAut", "mnuModeMan",
+                               PelmRegister::Mode, 1, sim::Family::Tarv},
+                      UndoPair{"PelmManualThenAutomatic", "mnuModeMan", "mnuModeAut",
+                               PelmRegister::Mode, 2, sim::Family::Pelm},
+                      UndoPair{"PelmLockThenUnlock", "mnuLock", "mnuUnlock",
+                               PelmRegister::KeypadLock, 0, sim::Family::Pelm},
+                      UndoPair{"PelmUnlockThenLock", "mnuUnlock", "mnuLock",
+                               PelmRegister::KeypadLock, 1, sim::Family::Pelm}),
+    [](const ::testing::TestParamInfo<UndoPair>& info) { return std::string(info.param.name); });
 
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
