@@ -20,6 +20,7 @@
 #include "support/JobHarness.h"
 #include "texts/Texts.h"
 #include "ui/main/CommandsMenu.h"
+#include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -466,6 +467,37 @@ INSTANTIATE_TEST_SUITE_P(
                       UndoPair{"PelmUnlockThenLock", "mnuUnlock", "mnuLock",
                                PelmRegister::KeypadLock, 1, sim::Family::Pelm}),
     [](const ::testing::TestParamInfo<UndoPair>& info) { return std::string(info.param.name); });
+
+// Slot 2 has fallen silent; the operator picks it, and while going on line to it waits for its
+// silent replies picks slot 1 back. Meanwhile the list shows slot 2 (being gone on line to) and
+// the status bar says why slot 1 waits; then slot 1 is current and on line, the list shows it, and
+// the silence of slot 2 is told once at most.
+TEST_F(WordsNamedReview, APickBackDuringASilentGoingOnLineIsToldWaitingThenServed) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(2)->setSilent(true);
+    QString waitingShown;
+    const bool inside = WithTheOperatorInsideAJob(
+        installation_,
+        [this] {
+            events_->InstList_Click(1);
+            PassServingRequests();
+        },
+        [this, &waitingShown] {
+            events_->InstList_Click(0);
+            const Label* panel = MainWindow().lblPickWaits();
+            waitingShown = panel->isVisibleTo(&MainWindow()) ? panel->text() : QString();
+        });
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(waitingShown,
+              GetText(9031).split(QLatin1Char('|')).value(0).arg(QStringLiteral("BANK 1")));
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 0);
+    EXPECT_LE(SilentTold(installation_), 1) << Messages(installation_).join('|').toStdString();
+}
 
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
