@@ -499,5 +499,50 @@ TEST_F(WordsNamedReview, APickBackDuringASilentGoingOnLineIsToldWaitingThenServe
     EXPECT_LE(SilentTold(installation_), 1) << Messages(installation_).join('|').toStdString();
 }
 
+// A first start: slot 1 is configured but its controller has never answered (silent from the
+// start), slot 2 answers. The start-up scan finds slot 2 and the program goes on line to slot 1,
+// the controller in use at start: the operator, who has done nothing yet, is told at most once
+// that something failed there.
+// Shows: two boxes, "Unknown DEVICE model: scan the instruments again." and then "The device
+// stopped answering; the work was stopped." (the second told because the slot's identification
+// went unanswered at the scan), though no work was asked.
+TEST_F(WordsNamedReview, DISABLED_AFirstStartWithTheFirstSlotNeverAnsweringShowsOneBoxAtMost) {
+    ASSERT_NE(installation_.add(1, sim::Family::Tarv), nullptr);
+    ASSERT_NE(installation_.add(2, sim::Family::Tarv), nullptr);
+    installation_.engine.controller(1)->setSilent(true);
+    CurrentInstrument.Slot = 1;
+    CurrentInstrument.RequestedSlot = 1;
+    static_cast<void>(MainWindow());
+    InitialConnectionDone = false;
+    ConnessioneIniziale();
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(InstrumentsFound, 1);
+    EXPECT_LE(Messages(installation_).size(), 1) << Messages(installation_).join('|').toStdString();
+}
+
+// Slot 2 is configured but its controller has never answered; slot 1 is on line. The operator
+// picks slot 2 in the list: going on line to it ends, and that is told in one box.
+// Shows: two boxes, the unknown model's and the silence's.
+TEST_F(WordsNamedReview, DISABLED_PickingASlotThatNeverAnsweredShowsOneBox) {
+    TarvOnLineAtSlotOne(installation_, 4);
+    ASSERT_NE(installation_.add(2, sim::Family::Tarv), nullptr);
+    installation_.engine.controller(2)->setSilent(true);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    events_ = MainEvents(MainWindow());
+    ASSERT_NE(events_, nullptr);
+    PassServingRequests();
+    installation_.prompts.shown.clear();
+    events_->InstList_Click(1);
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(Messages(installation_).size(), 1) << Messages(installation_).join('|').toStdString();
+}
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
