@@ -544,5 +544,23 @@ TEST_F(WordsNamedReview, DISABLED_PickingASlotThatNeverAnsweredShowsOneBox) {
     EXPECT_EQ(Messages(installation_).size(), 1) << Messages(installation_).join('|').toStdString();
 }
 
+// Manual dropped off line is named; Online, then Offline again: a new spell off line, and Lock
+// dropped in it is named in its turn.
+TEST_F(WordsNamedReview, EachSpellOffLineNamesItsFirstWordDropped) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    Choose("mnuModeMan");
+    PassServingRequests();
+    Choose("mnuCommOnline");
+    PassServingRequests();
+    ASSERT_TRUE(CurrentInstrument.Online);
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    Choose("mnuModeAut");
+    PassServingRequests();
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    EXPECT_EQ(Messages(installation_),
+              QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuModeAut"))});
+}
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
