@@ -562,5 +562,22 @@ TEST_F(WordsNamedReview, EachSpellOffLineNamesItsFirstWordDropped) {
               QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuModeAut"))});
 }
 
+// Off line, Manual chosen for slot 1, then slot 2 picked, before the pass: the pick is served,
+// slot 2 goes on line, and Manual, chosen for slot 1, reaches neither controller and is named
+// once, as asked for another controller.
+TEST_F(WordsNamedReview, AWordChosenOffLineThenLeftByAPickIsNamedOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+    Choose("mnuModeMan");
+    events_->InstList_Click(1);
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    EXPECT_EQ(Messages(installation_), QStringList{GetText(9045).arg(MenuName("mnuModeMan"))});
+}
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
