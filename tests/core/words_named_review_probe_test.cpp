@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "base/PostedCommands.h"
+#include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "devices/main/PelmCommands.h"
 #include "link/JobSilence.h"
@@ -577,6 +578,27 @@ TEST_F(WordsNamedReview, AWordChosenOffLineThenLeftByAPickIsNamedOnce) {
     EXPECT_TRUE(CurrentInstrument.Online);
     EXPECT_EQ(CommandWrites(installation_), QStringList{});
     EXPECT_EQ(Messages(installation_), QStringList{GetText(9045).arg(MenuName("mnuModeMan"))});
+}
+
+// Slot 2 has fallen silent; the operator picks it, and while going on line to it waits chooses
+// Exit: the program ends once, and no box tells the silence (nor anything else) on the way out.
+TEST_F(WordsNamedReview, ExitWhileGoingOnLineToASilentControllerTellsNothing) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(2)->setSilent(true);
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    const bool inside = WithTheOperatorInsideAJob(
+        installation_,
+        [this] {
+            events_->InstList_Click(1);
+            PassServingRequests();
+        },
+        [this] { events_->mnuExit_Click(); });
+    setProcessEnd({});
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
 }
 
 }  // namespace words_named_review_probe
