@@ -601,5 +601,56 @@ TEST_F(WordsNamedReview, ExitWhileGoingOnLineToASilentControllerTellsNothing) {
         << Messages(installation_).join('|').toStdString();
 }
 
+// Inside a pass's wait, command 12 and Offline chosen in either order: the command chosen first is
+// written and told of nobody; chosen after Offline it is not written and is named off line.
+class CommandAndOffline : public WordsNamedReview, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CommandAndOffline, KeepTheirOrderInOneWait) {
+    const bool commandFirst = GetParam();
+    SimInstallation& installation = installation_;
+    {
+        TarvOnLineAtSlotOne(installation, 4);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        CreaMenuComandi();
+        MostraMenuComandi();
+        PassServingRequests();
+        installation.engine.clearRequests();
+        installation.prompts.shown.clear();
+        const QString twelve = GetText(CommandTextId(true, 12)).remove(QLatin1Char('&'));
+        ASSERT_TRUE(PassWithTheOperator(installation, [commandFirst] {
+            if (commandFirst) {
+                MainWindow().mnuComandiList(11)->trigger();
+            }
+            Choose("mnuCommOffline");
+            if (!commandFirst) {
+                MainWindow().mnuComandiList(11)->trigger();
+            }
+        }));
+        for (int pass = 0; pass < 3; ++pass) {
+            PassServingRequests();
+        }
+        EXPECT_FALSE(CurrentInstrument.Online);
+        int commandWrites = 0;
+        for (const sim::SimRequest& r : installation.engine.requests()) {
+            commandWrites += (r.function == 6 || r.function == 16) && r.reg == 0x2FF0 ? 1 : 0;
+        }
+        EXPECT_EQ(commandWrites > 0, commandFirst);
+        const QStringList told = Messages(installation);
+        if (commandFirst) {
+            EXPECT_EQ(told, QStringList{}) << told.join('|').toStdString();
+        } else {
+            EXPECT_EQ(told, QStringList{GetText(kWordDroppedOffLineText).arg(twelve)})
+                << told.join('|').toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WordsNamedReview, CommandAndOffline, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CommandThenOffline"
+                                                           : "OfflineThenCommand");
+                         });
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
