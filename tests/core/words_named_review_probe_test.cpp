@@ -652,5 +652,20 @@ INSTANTIATE_TEST_SUITE_P(WordsNamedReview, CommandAndOffline, ::testing::Bool(),
                                                            : "OfflineThenCommand");
                          });
 
+// Online chosen when both controllers have fallen silent: the rescan finds none; one box says so,
+// and the silence of the controller in use is not told besides.
+TEST_F(WordsNamedReview, ARescanThatFindsNothingShowsOneBox) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    installation_.engine.controller(1)->setSilent(true);
+    installation_.engine.controller(2)->setSilent(true);
+    PostCommandWord(QStringLiteral("Online"));
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(Messages(installation_).size(), 1) << Messages(installation_).join('|').toStdString();
+    EXPECT_EQ(SilentTold(installation_), 0);
+}
+
 }  // namespace words_named_review_probe
 }  // namespace pelm::test
