@@ -143,9 +143,9 @@ void TellWordDroppedOffLine(const QString& word) {
         TellDropped(DroppedWork::CommandOffLine);
         return;
     }
-    // Each word named is told: the operator chose each, and the box says which one was lost. The
-    // unnamed box is told once in the spell as before.
-    static_cast<void>(toldNow(DroppedWork::CommandOffLine));
+    if (!toldNow(DroppedWork::CommandOffLine)) {
+        return;
+    }
     const QString text = LowerText(kWordOffLine,
                                    "Not sent: the controller is off line, and \"%1\" was not "
                                    "written. Choose it again once it is on line.")

@@ -507,7 +507,7 @@ TEST_F(WordsNamedReview, APickBackDuringASilentGoingOnLineIsToldWaitingThenServe
 // Shows: two boxes, "Unknown DEVICE model: scan the instruments again." and then "The device
 // stopped answering; the work was stopped." (the second told because the slot's identification
 // went unanswered at the scan), though no work was asked.
-TEST_F(WordsNamedReview, DISABLED_AFirstStartWithTheFirstSlotNeverAnsweringShowsOneBoxAtMost) {
+TEST_F(WordsNamedReview, AFirstStartWithTheFirstSlotNeverAnsweringShowsOneBoxAtMost) {
     ASSERT_NE(installation_.add(1, sim::Family::Tarv), nullptr);
     ASSERT_NE(installation_.add(2, sim::Family::Tarv), nullptr);
     installation_.engine.controller(1)->setSilent(true);
@@ -527,7 +527,7 @@ TEST_F(WordsNamedReview, DISABLED_AFirstStartWithTheFirstSlotNeverAnsweringShows
 // Slot 2 is configured but its controller has never answered; slot 1 is on line. The operator
 // picks slot 2 in the list: going on line to it ends, and that is told in one box.
 // Shows: two boxes, the unknown model's and the silence's.
-TEST_F(WordsNamedReview, DISABLED_PickingASlotThatNeverAnsweredShowsOneBox) {
+TEST_F(WordsNamedReview, PickingASlotThatNeverAnsweredShowsOneBox) {
     TarvOnLineAtSlotOne(installation_, 4);
     ASSERT_NE(installation_.add(2, sim::Family::Tarv), nullptr);
     installation_.engine.controller(2)->setSilent(true);

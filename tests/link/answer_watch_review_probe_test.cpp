@@ -202,12 +202,20 @@ TEST_P(AnswerWatchProbe, AHealthyPeerVoidsNothingAndEveryWriteGoes) {
 // having stopped answering, and each is asked again once the proof is spent.
 TEST_P(AnswerWatchProbe, HeldWritesAreNoSilence) {
     for (int round = 0; round < 6; ++round) {
-        script_.push(answerTo(round + 1));
-        ASSERT_EQ(passRead(round + 1), round + 1);
+        AnswerWatch read;
+        {
+            const WatchCollecting collecting(read);
+            script_.push(answerTo(round + 1));
+            ASSERT_EQ(passRead(round + 1), round + 1);
+        }
         arrive(answerTo(40 + round));
-        EXPECT_FALSE(write(round, {{echoOf(0x3000, round), 0}}));
-        EXPECT_EQ(LastQueryResult(), QueryResult::EarlierVoid);
-        EXPECT_FALSE(LastQueryUnanswered());
+        {
+            // The write back of what was read.
+            const WritesCarry carried(read);
+            EXPECT_FALSE(write(round, {{echoOf(0x3000, round), 0}}));
+            EXPECT_EQ(LastQueryResult(), QueryResult::EarlierVoid);
+            EXPECT_FALSE(LastQueryUnanswered());
+        }
         EXPECT_TRUE(ModBusQuery(1, 6, 0x3001, round));
     }
     EXPECT_TRUE(log_.all().filter(QStringLiteral("stopped answering")).isEmpty());
@@ -217,7 +225,8 @@ TEST_P(AnswerWatchProbe, HeldWritesAreNoSilence) {
 // poll's last answer stands in use when a reply to nothing of it comes between two passes; the
 // command is chosen then, and its write is the next request. The link holds it back (it cannot
 // tell what a write carries), the caller drops it, and the operator is told nothing: the command
-// is neither sent nor asked again nor told. FOUND: lost without a word.
+// is neither sent nor asked again nor told. Failed before the mend (lost without a word): only a
+// write that carries values read is held back now.
 TEST_P(AnswerWatchProbe, AnOperatorsCommandAfterAStrayIsSentOrTold) {
     struct Case {
         const char* name;
