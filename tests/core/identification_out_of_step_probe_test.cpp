@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 #include "support/SimInstallation.h"
+#include "support/TickingPump.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm::test {
@@ -41,23 +42,6 @@ const QByteArray kNesk = identification('I', 9, 2, 2, 8);
 // An identified Tarv's nominal figures are read next, each group from a selection in its
 // parameter window: refused here, so that the scan ends at once.
 const QByteArray kRefused = rtu({1, 0x86, 2});
-
-class TickingPump final : public EventPump {
-  public:
-    explicit TickingPump(FakeClock& clock) : clock_(clock) { setEventPump(this); }
-    ~TickingPump() override { setEventPump(nullptr); }
-    TickingPump(const TickingPump&) = delete;
-    TickingPump& operator=(const TickingPump&) = delete;
-
-  protected:
-    void pump() override {
-        QCoreApplication::processEvents();
-        clock_.advance(5);
-    }
-
-  private:
-    FakeClock& clock_;
-};
 
 struct IdCase {
     const char* name;

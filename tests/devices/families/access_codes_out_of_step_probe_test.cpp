@@ -24,6 +24,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 #include "support/SimInstallation.h"
+#include "support/TickingPump.h"
 
 namespace pelm::test {
 namespace {
@@ -37,26 +38,6 @@ QByteArray select(int reg, int value) {
     const int wire = reg - 1;
     return rtu({1, 6, (wire >> 8) & 0xFF, wire & 0xFF, (value >> 8) & 0xFF, value & 0xFF});
 }
-
-// Each round of events the link asks for is a real one, the peer's pieces coming on it, and the
-// clock moves on a little with it, as the link's waits (its hold of an answer, a time-out) count
-// on.
-class TickingPump final : public EventPump {
-  public:
-    explicit TickingPump(FakeClock& clock) : clock_(clock) { setEventPump(this); }
-    ~TickingPump() override { setEventPump(nullptr); }
-    TickingPump(const TickingPump&) = delete;
-    TickingPump& operator=(const TickingPump&) = delete;
-
-  protected:
-    void pump() override {
-        QCoreApplication::processEvents();
-        clock_.advance(5);
-    }
-
-  private:
-    FakeClock& clock_;
-};
 
 enum class Family { Tarv, Nesk };
 

@@ -25,6 +25,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 #include "support/SimInstallation.h"
+#include "support/TickingPump.h"
 
 namespace pelm::test {
 namespace {
@@ -42,23 +43,6 @@ const std::array<int, 4> kOther{0x00, 0x00, 0x00, 0x71};
 const std::array<int, 4> kNeskFirst{0x00, 0x00, 0x00, 0x61};
 const std::array<int, 4> kNeskSecond{0x00, 0x00, 0x00, 0xA1};
 const std::array<int, 4> kNeskOther{0x00, 0x00, 0x00, 0x01};
-
-class TickingPump final : public EventPump {
-  public:
-    explicit TickingPump(FakeClock& clock) : clock_(clock) { setEventPump(this); }
-    ~TickingPump() override { setEventPump(nullptr); }
-    TickingPump(const TickingPump&) = delete;
-    TickingPump& operator=(const TickingPump&) = delete;
-
-  protected:
-    void pump() override {
-        QCoreApplication::processEvents();
-        clock_.advance(5);
-    }
-
-  private:
-    FakeClock& clock_;
-};
 
 struct ExpansionCase {
     const char* name;

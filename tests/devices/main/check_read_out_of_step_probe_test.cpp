@@ -22,6 +22,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 #include "support/SimInstallation.h"
+#include "support/TickingPump.h"
 
 namespace pelm::test {
 namespace {
@@ -33,26 +34,6 @@ QByteArray word(int value) {
 constexpr int kLockBit = 0x02;
 constexpr int kLockedText = 2195;
 constexpr int kNotReadText = 9060;
-
-// Each round of events the link asks for is a real one, the peer's pieces coming on it, and the
-// clock moves on a little with it, as the link's waits (its hold of an answer, a time-out) count
-// on.
-class TickingPump final : public EventPump {
-  public:
-    explicit TickingPump(FakeClock& clock) : clock_(clock) { setEventPump(this); }
-    ~TickingPump() override { setEventPump(nullptr); }
-    TickingPump(const TickingPump&) = delete;
-    TickingPump& operator=(const TickingPump&) = delete;
-
-  protected:
-    void pump() override {
-        QCoreApplication::processEvents();
-        clock_.advance(5);
-    }
-
-  private:
-    FakeClock& clock_;
-};
 
 class CheckReadOutOfStepProbe : public ::testing::Test {
   protected:

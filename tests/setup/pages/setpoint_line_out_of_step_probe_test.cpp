@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedSlave.h"
 #include "support/SimInstallation.h"
+#include "support/TickingPump.h"
 #include "ui/main/frmMain.h"
 
 namespace pelm::test {
@@ -31,23 +32,6 @@ namespace {
 QByteArray setpoint(int code) {
     return rtu({1, 4, 2, (code >> 8) & 0xFF, code & 0xFF});
 }
-
-class TickingPump final : public EventPump {
-  public:
-    explicit TickingPump(FakeClock& clock) : clock_(clock) { setEventPump(this); }
-    ~TickingPump() override { setEventPump(nullptr); }
-    TickingPump(const TickingPump&) = delete;
-    TickingPump& operator=(const TickingPump&) = delete;
-
-  protected:
-    void pump() override {
-        QCoreApplication::processEvents();
-        clock_.advance(5);
-    }
-
-  private:
-    FakeClock& clock_;
-};
 
 struct LineCase {
     const char* name;
