@@ -1,5 +1,3 @@
-// Open, disabled until it is mended: the reply hold still holds a fast read of a healthy serial
-// peer up to the time-out. That case asserts the sound behaviour and fails on today's code.
 // Probes of the hold of a reply taken from a link without transaction ids: a peer that answers
 // fast (a few milliseconds, as a controller on a LAN or a pty does) and, on some requests, first
 // sends a copy of its reply before; and the cost of the hold on a healthy peer whose answers take
@@ -235,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Links, PeerCopies,
 // (a register it computes) and of another after 20 ms; no copy, no late reply, nothing out of
 // step. A fast answer is handed over when the link has seen nothing follow it, not held until
 // the serial link's time-out (400 ms) has run out.
-TEST(ReplyHoldCost, DISABLED_AFastAnswerFromAHealthySerialPeerIsNotHeldForTheTimeOut) {
+TEST(ReplyHoldCost, AFastAnswerFromAHealthySerialPeerIsNotHeldForTheTimeOut) {
     constexpr int kSlowReg = 0x2000;
     constexpr int kFastReg = 0x2100;
     test::RecordingPrompts prompts;
