@@ -369,7 +369,7 @@ qint64 LinkExtraGapMs(LinkKind link) {
 
 int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, const Reader& read,
                    const std::function<bool()>& mayHaveInput, qint64 sentAtMs, qint64 takenAtMs,
-                   qint64 timeoutMs) {
+                   qint64 timeoutMs, const std::function<void()>& holding) {
     if (result <= 0 && !QueryResult::IsException(result)) {
         return result;
     }
@@ -395,6 +395,9 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         return true;
     };
     bool followed = look();
+    if (!followed && holding && clock().monotonicMs() < until) {
+        holding();
+    }
     for (qint64 now = clock().monotonicMs(); !followed && now < until;
          now = clock().monotonicMs()) {
         clock().sleepMs(until - now);

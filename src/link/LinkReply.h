@@ -119,11 +119,14 @@ inline constexpr int kCleanRunToRelax = 32;
 // mayHaveInput answers false only when nothing has come that a round of events would take in:
 // a look then costs no round.
 // A write (function 6 or 16) whose echo comes twice was heard: its answer stands (the link still
-// settles before the next request).
+// settles before the next request). holding, when given, runs once as a hold begins to wait (the
+// TCP link acknowledges what it took at once, so that a peer waiting for that sends what
+// follows), and never for an answer handed over after one look.
 [[nodiscard]] int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request,
                                  const std::function<std::optional<QByteArray>()>& read,
                                  const std::function<bool()>& mayHaveInput, qint64 sentAtMs,
-                                 qint64 takenAtMs, qint64 timeoutMs);
+                                 qint64 takenAtMs, qint64 timeoutMs,
+                                 const std::function<void()>& holding = {});
 
 // The extra gap a link holds every answer for, earned by a peer seen out of step (0: none).
 // While it stands, the link is unsteady.

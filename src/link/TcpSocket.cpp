@@ -39,13 +39,7 @@ class QtTcpSocket final : public TcpSocket {
 
     void abort() override { socket_.abort(); }
 
-    QByteArray readAll() override {
-        QByteArray bytes = socket_.readAll();
-        if (!bytes.isEmpty()) {
-            acknowledgeAtOnce();
-        }
-        return bytes;
-    }
+    QByteArray readAll() override { return socket_.readAll(); }
 
     bool mayHaveInput() override {
         const qintptr descriptor = socket_.socketDescriptor();
@@ -54,6 +48,19 @@ class QtTcpSocket final : public TcpSocket {
         }
         pollfd look{static_cast<int>(descriptor), POLLIN, 0};
         return ::poll(&look, 1, 0) != 0;
+    }
+
+    // Taken bytes leave the acknowledgement pending; set now, it goes at once. A setting that
+    // lasts no longer than the next delayed acknowledgement, so it is set where it is needed (an
+    // answer held for what may follow it), not on every read.
+    void acknowledgeAtOnce() override {
+        const qintptr descriptor = socket_.socketDescriptor();
+        if (descriptor < 0) {
+            return;
+        }
+        const int on = 1;
+        static_cast<void>(
+            ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on));
     }
 
     bool write(const QByteArray& bytes) override {
@@ -66,21 +73,6 @@ class QtTcpSocket final : public TcpSocket {
     quint16 localPort() const override { return socket_.localPort(); }
 
   private:
-    // A peer that sends two small frames back to back (a copy of its reply before, then the
-    // request's own) holds the second back until the first is acknowledged; a delayed
-    // acknowledgement would keep the own reply away for tens of milliseconds, past the look for
-    // what follows a reply taken, and hand it to the next request. Taken bytes are acknowledged
-    // at once.
-    void acknowledgeAtOnce() {
-        const qintptr descriptor = socket_.socketDescriptor();
-        if (descriptor < 0) {
-            return;
-        }
-        const int on = 1;
-        static_cast<void>(
-            ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on));
-    }
-
     QTcpSocket socket_;
 };
 

@@ -28,6 +28,10 @@ class TcpSocket : public QObject {
     // False only when nothing has come since the last look that a round of events would take
     // in (no byte, no close, no error); a socket that cannot tell answers true.
     [[nodiscard]] virtual bool mayHaveInput() { return true; }
+    // Acknowledges at once what was taken: a peer that sends two small frames back to back (a
+    // copy of its reply before, then the request's own) holds the second back until the first
+    // is acknowledged, and a delayed acknowledgement would keep it away for tens of milliseconds.
+    virtual void acknowledgeAtOnce() {}
     [[nodiscard]] virtual bool write(const QByteArray& bytes) = 0;
 
     [[nodiscard]] virtual QString localAddress() const = 0;

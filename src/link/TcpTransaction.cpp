@@ -126,7 +126,7 @@ int16_t Modbus_TCP(uint8_t address, uint8_t function, int32_t reg, int32_t count
     }();
     const int16_t result = HoldAnswer(
         LinkKind::Tcp, taken, sent, read, [&socket] { return socket.mayHaveInput(); }, sentAt,
-        clock().monotonicMs(), timeoutMs);
+        clock().monotonicMs(), timeoutMs, [&socket] { socket.acknowledgeAtOnce(); });
     NoteLinkResult(LinkKind::Tcp, result, sent, timeoutMs);
     return result;
 }
