@@ -25,6 +25,8 @@ constexpr int kWordsAskedForAnotherController = 9046;
 constexpr int kWorkAndWordsAskedForAnotherController = 9047;
 constexpr int kWordsLeftAtEnd = 9030;
 constexpr int kWordOffLine = 9048;
+constexpr int kWordsOffLine = 9146;
+constexpr int kWorkAndWordsOffLine = 9147;
 
 // The causes told each time they drop work: each is one occasion of its own.
 constexpr auto kToldEachTime =
@@ -116,10 +118,60 @@ bool toldNow(DroppedWork why) {
     return true;
 }
 
+// What was dropped off line and is not told yet: the words by name, in the order dropped, and
+// whether a command without a name went too (told once a spell off line, with them).
+struct OffLineDrops {
+    QStringList words;
+    bool commandUntold = false;
+    // The scopes open that gather (DropsGathered), and the box that names words while it shows.
+    int gathering = 0;
+};
+OffLineDrops offLine;
+
+void tellOffLine(const QStringList& words, bool commandBesides) {
+    QString text;
+    if (words.isEmpty()) {
+        text = textOf(DroppedWork::CommandOffLine);
+    } else if (commandBesides) {
+        text = LowerText(kWorkAndWordsOffLine,
+                         "Not sent: the controller is off line, and work asked was not written, "
+                         "among it these words. Choose them again once it is on line:\n%1")
+                   .arg(words.join(QLatin1Char('\n')));
+    } else if (words.size() == 1) {
+        text = LowerText(kWordOffLine,
+                         "Not sent: the controller is off line, and \"%1\" was not written. "
+                         "Choose it again once it is on line.")
+                   .arg(words.first());
+    } else {
+        text = LowerText(kWordsOffLine,
+                         "Not sent: the controller is off line, and these words were not "
+                         "written. Choose them again once it is on line:\n%1")
+                   .arg(words.join(QLatin1Char('\n')));
+    }
+    prompts().message(text, LowerText(kErrorTitle, ""), PromptIcon::Critical);
+}
+
+// Tells what was dropped off line, unless a gathering is open: the words dropped while the box
+// shows wait for it to close, and are named together in the next one.
+void tellOffLineUnlessGathered() {
+    while (offLine.gathering == 0 && (!offLine.words.isEmpty() || offLine.commandUntold)) {
+        const QStringList words = std::exchange(offLine.words, {});
+        const bool commandBesides = std::exchange(offLine.commandUntold, false);
+        ++offLine.gathering;
+        tellOffLine(words, commandBesides);
+        --offLine.gathering;
+    }
+}
+
 }  // namespace
 
 void TellDropped(DroppedWork why) {
     if (!toldNow(why)) {
+        return;
+    }
+    if (why == DroppedWork::CommandOffLine) {
+        offLine.commandUntold = true;
+        tellOffLineUnlessGathered();
         return;
     }
     if (why == DroppedWork::AskedForControllerLeft) {
@@ -143,14 +195,19 @@ void TellWordDroppedOffLine(const QString& word) {
         TellDropped(DroppedWork::CommandOffLine);
         return;
     }
-    if (!toldNow(DroppedWork::CommandOffLine)) {
-        return;
+    if (!offLine.words.contains(word)) {
+        offLine.words << word;
     }
-    const QString text = LowerText(kWordOffLine,
-                                   "Not sent: the controller is off line, and \"%1\" was not "
-                                   "written. Choose it again once it is on line.")
-                             .arg(word);
-    prompts().message(text, LowerText(kErrorTitle, ""), PromptIcon::Critical);
+    tellOffLineUnlessGathered();
+}
+
+DropsGathered::DropsGathered() {
+    ++offLine.gathering;
+}
+
+DropsGathered::~DropsGathered() {
+    --offLine.gathering;
+    tellOffLineUnlessGathered();
 }
 
 WordsLeftBehind SetWordsLeftBehind(WordsLeftBehind take) {
@@ -204,6 +261,8 @@ void ForgetDropsTold() {
     told = 0;
     toldAt = {};
     changeBegun = false;
+    offLine.words.clear();
+    offLine.commandUntold = false;
 }
 
 }  // namespace pelm

@@ -42,10 +42,24 @@ void TellDropped(DroppedWork why);
 // the occasion's first drop is other work (TellDropped).
 void TellWordDroppedForControllerLeft(const QString& word);
 
-// As TellDropped(DroppedWork::CommandOffLine), for a word the operator chose by its name (word:
-// its menu text, or the step as its panel numbers it): the box, when this spell off line has not
-// told its drops yet, names the word. A word without a name is told as any command off line.
+// A word the operator chose by its name (word: its menu text, the step as its panel numbers it, a
+// numbered command or a reset as its menu shows it) was dropped as the controller is off line:
+// it is named, whenever it was chosen in the spell off line, since the operator must choose it
+// again. Words dropped while drops are gathered (DropsGathered), or while the box that names
+// dropped words is open, are named together in one box; the box names each word once. A word
+// without a name is told as any command off line is: once a spell off line (TellDropped), in the
+// same box as the words dropped with it.
 void TellWordDroppedOffLine(const QString& word);
+
+// While one is open, what is dropped off line is gathered, and told as the outermost one closes:
+// one box for the words that one pass of the program drops, not one a word.
+class DropsGathered {
+  public:
+    DropsGathered();
+    ~DropsGathered();
+    DropsGathered(const DropsGathered&) = delete;
+    DropsGathered& operator=(const DropsGathered&) = delete;
+};
 
 // Which of the words that wait a take answers: those asked for a controller no longer in use, or,
 // as the program ends, every one (no pass comes to serve them).

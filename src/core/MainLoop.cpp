@@ -12,6 +12,7 @@
 #include "base/ControllerPick.h"
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
+#include "base/DroppedWork.h"
 #include "base/EventPump.h"
 #include "base/LoopOperations.h"
 #include "base/NestedWait.h"
@@ -371,6 +372,9 @@ bool MainLoopPass() {
         Running& operator=(const Running&) = delete;
     };
     {
+        // What the pass drops off line, with the work run at its end, is told in one box once
+        // both are over.
+        const DropsGathered gathered;
         // The work that window events asked inside the pass's waits runs as the pass's job ends,
         // once the pass itself is over.
         const DeviceJob job;

@@ -28,6 +28,7 @@
 #include "core/WorkQueues.h"
 #include "devices/main/CommandMayGo.h"
 #include "devices/main/PelmCommands.h"
+#include "devices/main/ResetWords.h"
 #include "link/JobSilence.h"
 #include "link/LivePass.h"
 #include "link/ModBusQuery.h"
@@ -97,12 +98,19 @@ struct Kind {
     return true;
 }
 
-// A word of the kind is told by its menu text (`named` for a step, by the step's number).
+// The name a word of the kind is told by: `named` when given (a step, a reset), else its menu
+// text; empty for work the operator did not choose by a name.
+QString NameOf(const Kind& kind, const QString& named) {
+    if (!named.isEmpty()) {
+        return named;
+    }
+    return kind.wordText != 0 ? WordName(kind.wordText) : QString();
+}
+
+// A word of the kind is told by its name (NameOf).
 [[nodiscard]] bool DroppedOffLine(const Kind& kind, bool tell = true, const QString& named = {}) {
-    const QString word =
-        !named.isEmpty() ? named : (kind.wordText != 0 ? WordName(kind.wordText) : QString());
     return DroppedOffLine(QStringLiteral("[GestioneRichieste] ") + QLatin1String(kind.name),
-                          kind.offLine, tell, word);
+                          kind.offLine, tell, NameOf(kind, named));
 }
 
 bool StillAsked(const std::optional<AskedController>& asked, const char* name,
@@ -113,25 +121,29 @@ bool StillAsked(const std::optional<AskedController>& asked, const char* name,
 }
 
 // True when a request taken may be served now: asked for the controller in use, and on line if
-// it writes. Otherwise it is dropped, logged and told.
-bool StillAsked(const std::optional<AskedController>& asked, const Kind& kind, Told told) {
-    if (kind.wordText == 0 || told != Told::Yes) {
+// it writes. Otherwise it is dropped, logged and told, a word by its name.
+bool StillAsked(const std::optional<AskedController>& asked, const Kind& kind, Told told,
+                const QString& named = {}) {
+    const QString word = NameOf(kind, named);
+    if (word.isEmpty() || told != Told::Yes) {
         return StillAsked(asked, kind.name, told);
     }
     if (AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "), QLatin1String(kind.name))) {
         return true;
     }
-    static_cast<void>(StillAskedController(*asked, kind.wordText));
+    static_cast<void>(StillAskedController(*asked, word));
     return false;
 }
 
 [[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind,
-                            Told told) {
-    return StillAsked(asked, kind, told) && !DroppedOffLine(kind);
+                            Told told, const QString& named = {}) {
+    return StillAsked(asked, kind, told, named) && !DroppedOffLine(kind, true, named);
 }
 
-[[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind) {
-    return MayServe(asked, kind, kind.told);
+// `named`: the name of a word that has none among the menu texts of its kind (a reset).
+[[nodiscard]] bool MayServe(const std::optional<AskedController>& asked, const Kind& kind,
+                            const QString& named = {}) {
+    return MayServe(asked, kind, kind.told, named);
 }
 
 template <typename Field>
@@ -817,6 +829,17 @@ void ServeKeypad(uint64_t before) {
     SendFrontKeys(writes, from, asked);
 }
 
+constexpr int kResetMenuText = 2115;
+
+// A reset word as the operator chose it: the reset menu, then its item.
+QString ResetName(const QString& word) {
+    const ResetWord* reset = FindResetWord(word);
+    if (reset == nullptr) {
+        return {};
+    }
+    return WordName(kResetMenuText) + QStringLiteral(" - ") + WordName(reset->textId);
+}
+
 // The place in the order asked of the next reset word; none when none may be served now.
 std::optional<uint64_t> ResetTurn() {
     const PendingRequestsRecord& r = PendingRequests;
@@ -838,7 +861,7 @@ std::optional<uint64_t> ResetTurn() {
 // resets); it may go while the drop is told.
 void ServeReset(const PostedWord& next) {
     const QPointer<QWidget> owner(static_cast<QWidget*>(const_cast<void*>(next.window)));
-    if (!MayServe(next.asked, kReset)) {
+    if (!MayServe(next.asked, kReset, ResetName(next.word))) {
         return;
     }
     if (next.window != nullptr && owner == nullptr) {
@@ -1454,6 +1477,32 @@ std::vector<WordLeftBehind> TakeStepsLeftBehind(WordsTaken which) {
     return left;
 }
 
+// The reset words that wait asked for a controller left since (not one a pick still waits to
+// make current), or, at the program's end, every one: taken out, named as their menu shows them.
+std::vector<WordLeftBehind> TakeResetsLeftBehind(WordsTaken which) {
+    std::vector<WordLeftBehind> left;
+    const auto leftBehind = [which](const std::optional<AskedController>& asked) {
+        return which == WordsTaken::AllAtEnd ||
+               (!WaitsForPick(asked) &&
+                !AskedForCurrent(asked, QStringLiteral("[GestioneRichieste] "),
+                                 QLatin1String(kReset.name)));
+    };
+    PendingRequestsRecord& r = PendingRequests;
+    r.ResetsEarlier.removeIf([&](const PostedWord& reset) {
+        if (reset.order == 0 || !leftBehind(reset.asked)) {
+            return false;
+        }
+        left.push_back({reset.order, ResetName(reset.word)});
+        return true;
+    });
+    if (!r.ResetCommand.isEmpty() && !RequestRaisedByProgram(r.ResetCommand) &&
+        leftBehind(RequestAskedFor(r.ResetCommand))) {
+        left.push_back({RequestPostedOrder(r.ResetCommand), ResetName(r.ResetCommand)});
+        DropRequest(r.ResetCommand);
+    }
+    return left;
+}
+
 // The words run as jobs that wait for the pass (a numbered command chosen behind a request still
 // to be served), chosen for a controller left since (not one a pick still waits to make current),
 // or, at the program's end, every one: named as their menu shows them.
@@ -1476,7 +1525,7 @@ QStringList WordsLeftBehindNow(WordsTaken which) {
     std::vector<WordLeftBehind> left = TakeCommandWordsLeftBehind(which);
     for (const std::vector<WordLeftBehind>& more :
          {TakeNamedRequestsLeftBehind(which), TakeStepsLeftBehind(which),
-          TakeWordJobsLeftBehind(which)}) {
+          TakeResetsLeftBehind(which), TakeWordJobsLeftBehind(which)}) {
         left.insert(left.end(), more.begin(), more.end());
     }
     std::stable_sort(

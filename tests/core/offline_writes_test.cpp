@@ -85,7 +85,8 @@ std::vector<Case> Cases() {
         {"StepOut", [] { PostStepSwitch(false, 3); }, nullptr, 9048, " 3"},
         {"KeypadLock", Ask(&R::KeypadLock, true), nullptr, 9048, "ENG T2159"},
         {"KeypadUnlock", Ask(&R::KeypadUnlock, true), nullptr, 9048, "ENG T2160"},
-        {"ResetCommand", [] { PostReset(nullptr, QStringLiteral("Volt")); }, nullptr, 8605},
+        {"ResetCommand", [] { PostReset(nullptr, QStringLiteral("Volt")); }, nullptr, 9048,
+         "ENG T2115 - ENG T2122"},
         {"TestOutputs", Ask(&R::TestOutputs, true), "SendTestOutputs", 8605},
         {"RtcWrite", Ask(&R::RtcWrite, true), "ScrivoDev_Rtc", 8605},
         {"PageInfoWrite", Ask(&R::PageInfoWrite, true), "ScrivoDev_PageInfo", 8605},
@@ -124,7 +125,8 @@ TEST_F(OffLineWrites, NothingAskedReachesTheControllerAndTheOperatorIsTold) {
 }
 
 // Several commands dropped in one spell off line are one message; the next spell off line tells
-// again: the operator may think the link is back.
+// again: the operator may think the link is back. A word chosen by its name (here the step) is
+// named in that message, and so is one dropped later in the spell, in a message of its own.
 TEST_F(OffLineWrites, ToldOnceASpellOffLine) {
     OffLineThenServe([] {
         PostFor(nullptr, PendingRequests.ManualMode, true);
@@ -134,7 +136,17 @@ TEST_F(OffLineWrites, ToldOnceASpellOffLine) {
     PostFor(nullptr, PendingRequests.Recalc, true);
     ASSERT_TRUE(MainLoopPass());
     EXPECT_EQ(Writes(), QStringList());
-    EXPECT_EQ(Messages(), QStringList{Told(8605)});
+    // The step as its panel numbers it (this fixture has no text for the word "step").
+    EXPECT_EQ(Messages(), QStringList{Told(9147) + QLatin1Char(' ') + QStringLiteral(" 1")});
+
+    ClearRecords();
+    PostFor(nullptr, PendingRequests.Autoset, true);
+    PostStepSwitch(false, 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(MainLoopPass());
+    }
+    EXPECT_EQ(Writes(), QStringList());
+    EXPECT_EQ(Messages(), QStringList{Told(9048) + QLatin1Char(' ') + QStringLiteral(" 2")});
 
     BackOnLine();
     ClearRecords();

@@ -7,7 +7,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 #include "base/PostedCommands.h"
 #include "core/EndProcess.h"
@@ -28,6 +32,7 @@
 namespace pelm::test {
 namespace words_named_review_probe {
 
+constexpr int kWordsDroppedText = 9046;
 constexpr int kWordDroppedOffLineText = 9048;
 
 QStringList Messages(const SimInstallation& installation) {
@@ -60,8 +65,33 @@ QString MenuName(const char* item) {
     return MainWindow().menuItem(QLatin1String(item))->text().remove(QLatin1Char('&'));
 }
 
+// Of the names, those the text gives, in the order it gives them.
+QStringList NamedIn(const QString& text, const QStringList& names) {
+    QList<std::pair<qsizetype, QString>> found;
+    for (const QString& name : names) {
+        if (const qsizetype at = text.indexOf(name); at >= 0) {
+            found.push_back({at, name});
+        }
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto& f : found) {
+        out << f.second;
+    }
+    return out;
+}
+
+// A reset as the operator chose it: the reset menu, then its item.
+QString ResetName(const char* item) {
+    return MainWindow().menu(QStringLiteral("mnuReset"))->title().remove(QLatin1Char('&')) +
+           QStringLiteral(" - ") + MenuName(item);
+}
+
+// The operator chooses the item: one the menu does not offer now cannot be chosen.
 void Choose(const char* item) {
-    MainWindow().menuItem(QLatin1String(item))->trigger();
+    QAction* action = MainWindow().menuItem(QLatin1String(item));
+    EXPECT_TRUE(action->isEnabled()) << item << " is not offered now";
+    action->trigger();
 }
 
 class WordsNamedReview : public ::testing::Test {
@@ -106,31 +136,34 @@ class WordsNamedReview : public ::testing::Test {
     frmMainEvents* events_ = nullptr;
 };
 
-// Off line, the operator chooses two words before the pass serves either (Manual, then Lock): both
-// are dropped at their turn; each is one the operator must give again, so each is named.
-// Shows: only the first is named; the second is dropped and told nothing, because the drop of a
-// command off line is told once a spell off line.
-TEST_F(WordsNamedReview, DISABLED_TwoWordsDroppedOffLineInOnePassAreBothNamed) {
-    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
-    ASSERT_NO_FATAL_FAILURE(TakenOffLine());
+// The operator takes the program off line and, before the pass serves it (Lock and the resets are
+// offered only on line), chooses Manual and Lock: both are dropped at their turns, off line; each
+// is one the operator must give again, so each is named, once, in the order chosen. (They are
+// served one a pass, so each comes in the box of its pass; what one pass drops shares one box.)
+TEST_F(WordsNamedReview, TwoWordsDroppedOffLineInOnePassAreBothNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoOf(sim::Family::Pelm));
+    Choose("mnuCommOffline");
     Choose("mnuModeMan");
     Choose("mnuLock");
     for (int pass = 0; pass < 3; ++pass) {
         PassServingRequests();
     }
+    ASSERT_FALSE(CurrentInstrument.Online);
     EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    const QStringList names{MenuName("mnuModeMan"), MenuName("mnuLock")};
     const QStringList messages = Messages(installation_);
-    EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(MenuName("mnuModeMan")))
-        << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(MenuName("mnuLock")))
-        << messages.join(QLatin1Char('|')).toStdString();
+    const QString told = messages.join(QLatin1Char('\n'));
+    EXPECT_EQ(NamedIn(told, names), names) << told.toStdString();
+    for (const QString& name : names) {
+        EXPECT_EQ(told.count(name), 1) << told.toStdString();
+    }
+    EXPECT_LE(messages.size(), names.size()) << told.toStdString();
 }
 
 // Off line, Manual chosen and told dropped by its name; later in the same spell off line the
-// operator chooses Lock: it too is dropped, and the operator, told by name only of Manual, learns
-// nothing of Lock.
-// Shows: no box for Lock at all.
-TEST_F(WordsNamedReview, DISABLED_ALaterWordDroppedInTheSameSpellOffLineIsNamed) {
+// operator chooses Automatic: it too is dropped, and is named in a box of its own; Manual is not
+// told again.
+TEST_F(WordsNamedReview, ALaterWordDroppedInTheSameSpellOffLineIsNamed) {
     ASSERT_NO_FATAL_FAILURE(TwoTarvs());
     ASSERT_NO_FATAL_FAILURE(TakenOffLine());
     Choose("mnuModeMan");
@@ -139,12 +172,45 @@ TEST_F(WordsNamedReview, DISABLED_ALaterWordDroppedInTheSameSpellOffLineIsNamed)
               QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuModeMan"))});
     installation_.prompts.shown.clear();
 
-    Choose("mnuLock");
+    Choose("mnuModeAut");
     PassServingRequests();
     PassServingRequests();
     EXPECT_EQ(CommandWrites(installation_), QStringList{});
     EXPECT_EQ(Messages(installation_),
-              QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuLock"))});
+              QStringList{GetText(kWordDroppedOffLineText).arg(MenuName("mnuModeAut"))});
+}
+
+// A reset chosen as the program goes off line (Offline chosen, not served yet) is dropped at its
+// turn, off line, and named by its menu: the reset menu, then its item.
+TEST_F(WordsNamedReview, AResetDroppedOffLineIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoOf(sim::Family::Pelm));
+    Choose("mnuCommOffline");
+    Choose("mnuResetVoltPeak");
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    EXPECT_EQ(Messages(installation_),
+              QStringList{GetText(kWordDroppedOffLineText).arg(ResetName("mnuResetVoltPeak"))});
+}
+
+// Manual and a reset chosen for slot 1, then slot 2 picked: the pass switches first, and neither
+// word, asked for slot 1, reaches a controller. The one box of the change names both, in the
+// order chosen: the reset by its menu, as the other words are.
+TEST_F(WordsNamedReview, AResetLeftBehindByAPickIsNamedWithTheOtherWords) {
+    ASSERT_NO_FATAL_FAILURE(TwoOf(sim::Family::Pelm));
+    Choose("mnuModeMan");
+    Choose("mnuResetVoltPeak");
+    events_->InstList_Click(1);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
+    const QStringList names{MenuName("mnuModeMan"), ResetName("mnuResetVoltPeak")};
+    EXPECT_EQ(Messages(installation_),
+              QStringList{GetText(kWordsDroppedText).arg(names.join(QLatin1Char('\n')))});
 }
 
 // Picking in the list a slot whose controller has fallen silent: going on line to it ends, and
@@ -333,17 +399,17 @@ TEST_F(WordsNamedReview, ASilentControllerPickedInsideAWaitIsToldOnce) {
 
 // The same, across the kinds of word chosen by name: two words chosen off line before the pass,
 // of any two kinds (a menu request, a step switch, a numbered menu command), are each named.
-// Shows: only the first of each pair is named; the second is dropped untold.
 struct WordPair {
     const char* name;
     void (*chooseFirst)(frmMainEvents& events);
     void (*chooseSecond)(frmMainEvents& events);
+    QString (*firstNamed)();
     QString (*secondNamed)();
 };
 
 class TwoKindsOffLine : public WordsNamedReview, public ::testing::WithParamInterface<WordPair> {};
 
-TEST_P(TwoKindsOffLine, DISABLED_BothAreNamed) {
+TEST_P(TwoKindsOffLine, BothAreNamed) {
     const WordPair pair = GetParam();
     ASSERT_NO_FATAL_FAILURE(TwoTarvs());
     CreaMenuComandi();
@@ -355,7 +421,9 @@ TEST_P(TwoKindsOffLine, DISABLED_BothAreNamed) {
     for (int pass = 0; pass < 3; ++pass) {
         PassServingRequests();
     }
+    EXPECT_EQ(CommandWrites(installation_), QStringList{});
     const QString told = Messages(installation_).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(pair.firstNamed())) << told.toStdString();
     EXPECT_TRUE(told.contains(pair.secondNamed())) << told.toStdString();
 }
 
@@ -364,12 +432,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WordPair{"StepThenManual", [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
                  [](frmMainEvents&) { Choose("mnuModeMan"); },
+                 [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); },
                  [] { return MenuName("mnuModeMan"); }},
         WordPair{"ManualThenNumberedCommand", [](frmMainEvents&) { Choose("mnuModeMan"); },
                  [](frmMainEvents&) { MainWindow().mnuComandiList(11)->trigger(); },
+                 [] { return MenuName("mnuModeMan"); },
                  [] { return GetText(CommandTextId(true, 12)).remove(QLatin1Char('&')); }},
         WordPair{"ManualThenStep", [](frmMainEvents&) { Choose("mnuModeMan"); },
                  [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
+                 [] { return MenuName("mnuModeMan"); },
                  [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
     [](const ::testing::TestParamInfo<WordPair>& info) { return std::string(info.param.name); });
 

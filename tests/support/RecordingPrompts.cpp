@@ -10,6 +10,9 @@ RecordingPrompts::~RecordingPrompts() { setPrompts(nullptr); }
 
 void RecordingPrompts::message(const QString& text, const QString& title, PromptIcon icon) {
     shown.push_back({Kind::Message, text, title, icon});
+    if (whileMessageShows) {
+        whileMessageShows();
+    }
 }
 
 bool RecordingPrompts::question(const QString& text, const QString& title) {

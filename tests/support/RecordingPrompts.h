@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "base/Prompts.h"
@@ -42,6 +43,8 @@ class RecordingPrompts final : public Prompts {
     [[nodiscard]] int messages() const { return count(Kind::Message); }
 
     std::vector<Shown> shown;
+    // Runs once a message has been recorded, as the operator acting while its box is open.
+    std::function<void()> whileMessageShows;
     std::deque<PromptAnswer> script;
     PromptAnswer defaultAnswer = PromptAnswer::No;
 

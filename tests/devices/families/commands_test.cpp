@@ -96,7 +96,8 @@ TEST_F(CommandsTest, RefusedCommandsSendNothing) {
 
 // A command of the Commands menu whose turn comes with the program off line: over a serial link
 // the port stays open, yet nothing reaches the controller, nor is its question asked; the
-// operator is told it was not sent, by the item's name, once a spell off line.
+// operator is told it was not sent, by the item's name: each command chosen, so that none is
+// dropped untold.
 TEST_F(CommandsTest, ACommandChosenOffLineIsToldAndNotSent) {
     connect(Family::Tarv);
     ForgetDropsTold();
@@ -106,11 +107,14 @@ TEST_F(CommandsTest, ACommandChosenOffLineIsToldAndNotSent) {
     Comando_Menu(10, true);
     EXPECT_EQ(requests(), QStringList());
     const std::vector<RecordingPrompts::Shown>& shown = installation.prompts.shown;
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown.front().kind, RecordingPrompts::Kind::Message);
-    const QString twelve = GetText(CommandTextId(true, 12)).remove(QLatin1Char('&'));
-    ASSERT_FALSE(twelve.isEmpty());
-    EXPECT_EQ(shown.front().text, GetText(9048).arg(twelve));
+    ASSERT_EQ(shown.size(), 2U);
+    for (const int command : {12, 10}) {
+        const RecordingPrompts::Shown& told = shown[command == 12 ? 0 : 1];
+        EXPECT_EQ(told.kind, RecordingPrompts::Kind::Message);
+        const QString name = GetText(CommandTextId(true, command)).remove(QLatin1Char('&'));
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(told.text, GetText(9048).arg(name));
+    }
     ForgetDropsTold();
 }
 

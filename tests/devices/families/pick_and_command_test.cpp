@@ -259,8 +259,9 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
         Family family;
         int reg;
         std::function<void(frmMainEvents*)> ask;
-        int menuText = 0;  // a word chosen by name: its menu text, which its drop names
-        int step = 0;      // a step switch: the step (as its panel numbers it) its drop names
+        int menuText = 0;   // a word chosen by name: its menu text, which its drop names
+        int step = 0;       // a step switch: the step (as its panel numbers it) its drop names
+        int resetText = 0;  // a reset: its item's text, named after the reset menu's
     };
     const auto menu = [](const char* item) {
         return
@@ -284,7 +285,8 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
          [](frmMainEvents*) {
              MainWindow().barSetPoint()->triggerAction(QAbstractSlider::SliderSingleStepSub);
          }},
-        {"voltage peaks reset", Family::Pelm, PelmRegister::Reset, menu("mnuResetVoltPeak")},
+        {"voltage peaks reset", Family::Pelm, PelmRegister::Reset, menu("mnuResetVoltPeak"), 0, 0,
+         2122},
         {"keypad lock", Family::Pelm, PelmRegister::KeypadLock, menu("mnuLock"), 2159},
         {"automatic mode", Family::Pelm, PelmRegister::Mode, menu("mnuModeAut"), 2014},
     };
@@ -346,6 +348,11 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
             std::string told = GetText(8601).toStdString();
             if (c.menuText != 0) {
                 told = WordDroppedBox(c.menuText);
+            } else if (c.resetText != 0) {
+                told = GetText(9045)
+                           .arg(GetText(2115).remove(QLatin1Char('&')) + QStringLiteral(" - ") +
+                                GetText(c.resetText).remove(QLatin1Char('&')))
+                           .toStdString();
             } else if (c.step != 0) {
                 told = GetText(9045)
                            .arg(GetText(347) + QLatin1Char(' ') + QString::number(c.step))

@@ -53,13 +53,16 @@ class CommandsFixture : public LoopFixture {
 
     CommandsFixture() {
         std::vector<TextRow> rows;
-        for (int id : {2,    28,   33,   57,   104,  500,  501,  2116, 2117, 2118,
-                       2120, 2121, 2122, 2123, 2158, 2159, 2160, 2165, 2172, 2178,
-                       2194, 2195, 2274, 8601, 8602, 8604, 8605, 8606, 8607, 9010}) {
+        for (int id : {2,    28,   33,   57,   104,  500,  501,  2115, 2116, 2117, 2118,
+                       2120, 2121, 2122, 2123, 2158, 2159, 2160, 2165, 2172, 2178, 2194,
+                       2195, 2274, 8601, 8602, 8604, 8605, 8606, 8607, 9010}) {
             rows.push_back(taggedRow(id, QStringLiteral("T%1").arg(id)));
         }
         // A word dropped off line is told by its name.
         rows.push_back(taggedRow(9048, QStringLiteral("T9048 %1")));
+        // Words dropped together off line are named together, without or with other work.
+        rows.push_back(taggedRow(9146, QStringLiteral("T9146 %1")));
+        rows.push_back(taggedRow(9147, QStringLiteral("T9147 %1")));
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("texts.db")), rows));
         EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("texts.db"))));
         SetLanguage(QStringLiteral("ENG"));
