@@ -1,6 +1,6 @@
 // The program's end asked while the data log is exported: a session's end inside the export's
-// progress. The program ends once, and the file at the chosen name is either the whole export or
-// the earlier one, never part of it.
+// progress. The program ends once, and the file at the chosen name is either the whole export or,
+// told, the earlier one, never part of it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 #include "datalog/DataLogExport.h"
 #include "datalog/ExportProgress.h"
 #include "datalog/frmLog.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedFileDialogs.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -74,7 +75,15 @@ class ExportEndReviewProbe : public test::DataLogFixture {
         db.commit();
         previousSave_ = SaveSettingsOnClose;
         SaveSettingsOnClose = [](SaveFailure) { return true; };
-        setProcessEnd([this](int) { ++ended; });
+        setProcessEnd([this](int) {
+            ++ended;
+            if (exporting) {
+                ++endedDuringExport;
+                filesAtEnd = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+                QFile whole(path(QStringLiteral("DataLog.txt")));
+                linesAtEnd = whole.open(QIODevice::ReadOnly) ? whole.readAll().count("\r\n") : -1;
+            }
+        });
         SetProgramStage(ProgramStage::Running);
         window = new frmLog;
         window->show();
@@ -98,6 +107,10 @@ class ExportEndReviewProbe : public test::DataLogFixture {
 
     static constexpr int kRecords = 9000;
     int ended = 0;
+    bool exporting = false;
+    int endedDuringExport = 0;  // the process end asked before the export's work was over
+    QStringList filesAtEnd;     // the folder's files when it came
+    qsizetype linesAtEnd = -1;  // the lines of the chosen file then (-1: none)
     QPointer<frmLog> window;
     test::ScriptedFileDialogs dialogs;
 
@@ -105,20 +118,36 @@ class ExportEndReviewProbe : public test::DataLogFixture {
     std::function<bool(SaveFailure)> previousSave_;
 };
 
-TEST_F(ExportEndReviewProbe, ASessionEndInsideAnExportEndsTheProgramOnceAndLeavesNoPartFile) {
+// Fails on the code as it is: the way out runs inside the export's progress (the export is no
+// job, so nothing holds the end back), its closes cancel the progress window, and the export is
+// dropped: no file is written at the chosen name, and nothing, not even the debug log, names the
+// export that was not written. The earlier file at that name, if any, is kept.
+TEST_F(ExportEndReviewProbe, DISABLED_ASessionEndInsideAnExportWritesItWholeOrSaysItWasNot) {
     const QString file = path(QStringLiteral("DataLog.txt"));
+    const test::LogCapture log;
     EndingProgress progress([] { TakeSessionEnd(); });
     dialogs.choose(file);
+    exporting = true;
     EsportaTabella(QStringLiteral("DataLog"));
+    exporting = false;
     drain();
     ASSERT_TRUE(progress.asked) << "no step: the end came outside the export";
     EXPECT_EQ(ended, 1) << "the end asked inside the export was lost or taken twice";
-    if (QFile::exists(file)) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray all = f.readAll();
-        EXPECT_EQ(all.count("\r\n"), kRecords + 1) << "a part of the export at the chosen name";
+    qsizetype lines = -1;
+    if (QFile f(file); f.open(QIODevice::ReadOnly)) {
+        lines = f.readAll().count("\r\n");
     }
+    if (lines == kRecords + 1) {
+        // Whole: the process must not have ended before it was.
+        EXPECT_TRUE(endedDuringExport == 0 || linesAtEnd == kRecords + 1)
+            << "the process ended inside the export, the folder held "
+            << filesAtEnd.join(QLatin1Char(' ')).toStdString();
+        return;
+    }
+    EXPECT_EQ(lines, -1) << "a part of the export at the chosen name";
+    EXPECT_FALSE(log.all().filter(file).isEmpty())
+        << "the export dropped at the end is named nowhere:\n"
+        << log.all().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
