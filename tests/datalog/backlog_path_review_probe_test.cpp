@@ -37,7 +37,8 @@ TEST_F(BacklogPathReviewProbe, DISABLED_AThingAtTheWaitingFilesNameIsNotToldAsAn
     // "another program keeps the file" and "was left by another program", and the box at the
     // end gives no reason at all for the samples not being kept. An empty lock file beside it
     // (no program holds it) is taken for another program's hold too, for good: the samples are
-    // lost at every end while the database is held.
+    // lost at every end while the database is held. A FIFO in the lock's place (no writer)
+    // hangs the program inside the lock's read, at the first sample the database refuses.
     ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
     const QString database = ProgramDatabasePath(dir.path());
     const QString waiting = DataLogBacklogPath(database);
@@ -63,6 +64,15 @@ TEST_F(BacklogPathReviewProbe, DISABLED_AThingAtTheWaitingFilesNameIsNotToldAsAn
              return lockFile.open(QIODevice::WriteOnly);
          },
          [&] { QFile::remove(waiting + QStringLiteral(".lock")); }},
+        // A FIFO in the lock's place: with no writer the lock's read would wait for ever; the
+        // test's FIFO gives up after a while, so that the probe ends.
+        {"a FIFO in the lock's place",
+         [&] {
+             fifo = std::make_unique<test::FifoInPlace>(waiting + QStringLiteral(".lock"),
+                                                        QByteArray());
+             return fifo->made();
+         },
+         [&] { fifo.reset(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
