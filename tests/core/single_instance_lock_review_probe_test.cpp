@@ -39,12 +39,12 @@ const LockCase kLockCases[] = {
     {"a link that loops", [](const QString& p) { return QFile::link(p, p); }},
 };
 
-// Fails on the code as it is for every case: an empty lock file (what a power loss can leave in
-// the per-user folder, which outlives a restart), a lock file of other content, a folder or a
-// link refuses every later start as "another instance is already running", for good. A FIFO
-// there (with no writer) hangs the start for ever, inside the lock's read: the test's FIFO has a
-// writer that gives up after a while, so that this probe ends.
-TEST(SingleInstanceLockReviewProbe, DISABLED_NothingButARunningInstanceIsTakenForAnotherInstance) {
+// Failed before the lock files were taken on one road, for every case: an empty lock file (what a
+// power loss can leave in the per-user folder, which outlives a restart), a lock file of other
+// content, a folder or a link refuses every later start as "another instance is already running",
+// for good. A FIFO there (with no writer) hangs the start for ever, inside the lock's read: the
+// test's FIFO has a writer that gives up after a while, so that this probe ends.
+TEST(SingleInstanceLockReviewProbe, NothingButARunningInstanceIsTakenForAnotherInstance) {
     for (const LockCase& c : kLockCases) {
         SCOPED_TRACE(c.name);
         const test::TempDir dir;

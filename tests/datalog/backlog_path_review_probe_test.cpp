@@ -31,14 +31,14 @@ class BacklogPathReviewProbe : public DataLogDatabase {
     }
 };
 
-TEST_F(BacklogPathReviewProbe, DISABLED_AThingAtTheWaitingFilesNameIsNotToldAsAnotherProgramsFile) {
-    // Fails on the code as it is: whatever stands at DataLogWaiting.json (a folder, a FIFO) is
-    // taken for a file another program that uses the same database keeps; the debug log says
-    // "another program keeps the file" and "was left by another program", and the box at the
-    // end gives no reason at all for the samples not being kept. An empty lock file beside it
-    // (no program holds it) is taken for another program's hold too, for good: the samples are
-    // lost at every end while the database is held. A FIFO in the lock's place (no writer)
-    // hangs the program inside the lock's read, at the first sample the database refuses.
+TEST_F(BacklogPathReviewProbe, AThingAtTheWaitingFilesNameIsNotToldAsAnotherProgramsFile) {
+    // Failed before the lock files were taken on one road: whatever stands at DataLogWaiting.json
+    // (a folder, a FIFO) is taken for a file another program that uses the same database keeps; the
+    // debug log says "another program keeps the file" and "was left by another program", and the
+    // box at the end gives no reason at all for the samples not being kept. An empty lock file
+    // beside it (no program holds it) is taken for another program's hold too, for good: the
+    // samples are lost at every end while the database is held. A FIFO in the lock's place (no
+    // writer) hangs the program inside the lock's read, at the first sample the database refuses.
     ASSERT_TRUE(OpenTextDatabaseIn(QStringLiteral(PELM_DATA_BUILD_DIR)));
     const QString database = ProgramDatabasePath(dir.path());
     const QString waiting = DataLogBacklogPath(database);
