@@ -118,11 +118,11 @@ class ExportEndReviewProbe : public test::DataLogFixture {
     std::function<bool(SaveFailure)> previousSave_;
 };
 
-// Fails on the code as it is: the way out runs inside the export's progress (the export is no
-// job, so nothing holds the end back), its closes cancel the progress window, and the export is
-// dropped: no file is written at the chosen name, and nothing, not even the debug log, names the
-// export that was not written. The earlier file at that name, if any, is kept.
-TEST_F(ExportEndReviewProbe, DISABLED_ASessionEndInsideAnExportWritesItWholeOrSaysItWasNot) {
+// Failed before the dropped export was logged: the way out runs inside the export's progress (the
+// export is no job, so nothing holds the end back), its closes cancel the progress window, and the
+// export is dropped: no file is written at the chosen name, and nothing, not even the debug log,
+// names the export that was not written. The earlier file at that name, if any, is kept.
+TEST_F(ExportEndReviewProbe, ASessionEndInsideAnExportWritesItWholeOrSaysItWasNot) {
     const QString file = path(QStringLiteral("DataLog.txt"));
     const test::LogCapture log;
     EndingProgress progress([] { TakeSessionEnd(); });
