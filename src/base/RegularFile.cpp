@@ -186,6 +186,20 @@ bool NothingAt(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
+QString NotRegularAt(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ENOENT ? QString() : systemReason(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return LowerText(kFolderText, "a folder, not a file");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return notRegular();
+    }
+    return {};
+}
+
 bool DatabaseFilesRegular(const QString& path, QString* why) {
     const auto regularOrNothing = [&path, why](const QString& file) {
         if (NothingAt(file)) {

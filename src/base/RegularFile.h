@@ -46,6 +46,11 @@ inline constexpr QFileDevice::Permissions kNewFilePermissions =
 // readers tell in their own words (or not at all), where anything else in its place is refused.
 [[nodiscard]] bool NothingAt(const QString& path);
 
+// Why what stands at path is no regular file, in the words OpenRegularFile uses; empty when
+// nothing stands there or a regular file does. Judged on the name itself: a link, even one to a
+// file, is never followed, and nothing is opened.
+[[nodiscard]] QString NotRegularAt(const QString& path);
+
 // An SQLite database file and its companions ("-journal", "-wal", "-shm") before SQLite opens
 // them: SQLite opens whatever stands at those paths, and a FIFO there would hang its first read
 // for ever. True when path and each companion is a regular file or nothing at all; false

@@ -108,7 +108,16 @@ CommandLineSwitches ParseCommandLine(const QString& line) {
 }
 
 bool CheckSingleInstance(const QString& folder) {
-    if (ClaimSingleInstance(folder)) {
+    QString notALock;
+    if (ClaimSingleInstance(folder, &notALock)) {
+        // Something else than a lock file at its name: no other instance is known to run, and
+        // the operator learns why the check was skipped.
+        if (!notALock.isEmpty()) {
+            prompts().message(QStringLiteral("The check for another running instance is skipped: "
+                                             "%1")
+                                  .arg(notALock),
+                              QStringLiteral("Info"), PromptIcon::Warning);
+        }
         return true;
     }
     refuse(QStringLiteral("Another instance of this software is already running!"),

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "base/DebugLog.h"
+#include "base/LockFile.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
@@ -286,28 +287,40 @@ QString DataLogBacklogPath(const QString& databasePath) {
     return QFileInfo(databasePath).dir().filePath(QStringLiteral("DataLogWaiting.json"));
 }
 
-bool HoldDataLogBacklogFile(const QString& path) {
+bool HoldDataLogBacklogFile(const QString& path, QString* why) {
     if (backlogLock && lockedPath == path) {
         return true;
     }
     ReleaseDataLogBacklogFile();
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     // Never taken over from a program that still runs, however long it has held it (one that
-    // ended without letting go, a kill, leaves a lock that is taken over).
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    // ended without letting go, a kill, leaves a lock that is taken over, and so does a power
+    // loss that left it empty).
+    LockFileClaim claim = TakeLockFile(path + QStringLiteral(".lock"));
+    if (claim.outcome != LockFileClaim::Outcome::Taken) {
+        if (why != nullptr) {
+            *why = claim.outcome == LockFileClaim::Outcome::HeldByAnother
+                       ? QStringLiteral("another program that uses the same database keeps it")
+                       : path + QStringLiteral(".lock: ") + claim.why;
+        }
         return false;
     }
-    backlogLock = std::move(lock);
+    backlogLock = std::move(claim.lock);
     lockedPath = path;
     return true;
 }
 
-bool HoldOwnDataLogBacklogFile(const QString& path) {
+bool HoldOwnDataLogBacklogFile(const QString& path, QString* why) {
     if (HoldsDataLogBacklogFile(path)) {
         return true;
     }
-    if (!HoldDataLogBacklogFile(path)) {
+    // Something else than a file in its place is neither this program's nor another's file.
+    if (const QString standing = NotRegularAt(path); !standing.isEmpty()) {
+        if (why != nullptr) {
+            *why = standing;
+        }
+        return false;
+    }
+    if (!HoldDataLogBacklogFile(path, why)) {
         return false;
     }
     if (!QFileInfo::exists(path)) {
@@ -321,6 +334,9 @@ bool HoldOwnDataLogBacklogFile(const QString& path) {
                                 "is taken at the next start"));
     }
     told = true;
+    if (why != nullptr) {
+        *why = QStringLiteral("it keeps what another program that used the same database left");
+    }
     return false;
 }
 
@@ -394,10 +410,8 @@ void OpenDataLogBacklog(const QString& databasePath) {
         ReleaseDataLogBacklogFile();
         return;
     }
-    if (!HoldDataLogBacklogFile(path)) {
-        WriteLog(QStringLiteral("[ApriDatabase] ") + path +
-                 QStringLiteral(" is kept by another program that uses the same database: it is "
-                                "left to that program"));
+    if (QString why; !HoldDataLogBacklogFile(path, &why)) {
+        WriteLog(QStringLiteral("[ApriDatabase] ") + path + QStringLiteral(" is not read: ") + why);
         return;
     }
     QString error;
@@ -427,8 +441,9 @@ void CloseDataLogBacklog() {
     const bool stored = StoreWaitingDataLogRecords(&error);
     const DataLogBacklog backlog = CurrentDataLogBacklog();
     const QString path = DataLogBacklogPath(database);
-    QString notWritten = QStringLiteral("another program keeps the file");
-    const bool kept = !stored && !database.isEmpty() && HoldOwnDataLogBacklogFile(path) &&
+    QString notWritten = QStringLiteral("no program database was open");
+    const bool kept = !stored && !database.isEmpty() &&
+                      HoldOwnDataLogBacklogFile(path, &notWritten) &&
                       SaveDataLogBacklog(path, backlog, &notWritten);
     // The lock goes with the program's end, once the file is as it leaves it.
     ReleaseDataLogBacklogFile();
@@ -440,7 +455,8 @@ void CloseDataLogBacklog() {
                  QStringLiteral(" data-log samples not stored (") + error +
                  QStringLiteral(") nor kept in ") + path + QStringLiteral(": ") + notWritten);
         prompts().message(
-            GetText(LostText).arg(database, error, path, QString::number(backlog.Records.size())),
+            GetText(LostText).arg(database, error, path, QString::number(backlog.Records.size()),
+                                  notWritten),
             GetText(104), PromptIcon::Critical);
         return;
     }

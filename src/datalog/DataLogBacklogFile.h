@@ -32,12 +32,15 @@ namespace pelm {
 // let go once the file is removed (or at the program's end). Another one started on the same
 // database meanwhile neither reads, writes nor removes the file: its own samples that wait do
 // so in memory only, and the debug log says so.
-// Takes the lock of the file at path, never waiting; true when this program holds it.
-[[nodiscard]] bool HoldDataLogBacklogFile(const QString& path);
+// Takes the lock of the file at path, never waiting; true when this program holds it, else false
+// with the reason in why when given (another program holds it, or what stands at the lock's name
+// and why it is no lock).
+[[nodiscard]] bool HoldDataLogBacklogFile(const QString& path, QString* why = nullptr);
 // Like HoldDataLogBacklogFile, but newly taken only while no file is there: one found when the
 // lock comes free was left by a program that ended meanwhile, and is taken at the next start,
-// never removed nor written over by a program that did not write it.
-[[nodiscard]] bool HoldOwnDataLogBacklogFile(const QString& path);
+// never removed nor written over by a program that did not write it. Something else than a file
+// at path (a folder, a FIFO, a link) is nobody's file: false, and why says what stands there.
+[[nodiscard]] bool HoldOwnDataLogBacklogFile(const QString& path, QString* why = nullptr);
 // Whether this program holds the lock of the file at path now.
 [[nodiscard]] bool HoldsDataLogBacklogFile(const QString& path);
 void ReleaseDataLogBacklogFile();

@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/DebugLog.h"
 #include "base/FileDialogs.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
+#include "base/SessionEndState.h"
 #include "base/TextFile.h"
 #include "datalog/ColumnLayout.h"
 #include "datalog/DataLogExportRows.h"
@@ -37,6 +39,7 @@
 #include "datalog/frmLog.h"
 #include "state/LogSettings.h"
 #include "texts/Texts.h"
+#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 
@@ -562,6 +565,24 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
     return {ExportOutcome::Written, rows, {}};
 }
 
+namespace {
+
+// An export stopped before its end leaves the file at the chosen name as it was. The operator's
+// Cancel needs no word; one the program's end stopped (its way out closed the window) is named
+// in the debug log, and told unless the session is ending, when nobody would read the box.
+void tellCancelled(const QString& path) {
+    if (!frmMainEvents::WayOutAsked() && !SessionEndUnderWay()) {
+        return;
+    }
+    WriteLog(QStringLiteral("[Export] ") + path +
+             QStringLiteral(" not written: the program's end stopped the export"));
+    if (!SessionEndUnderWay()) {
+        ReportExportFailed(path, QStringLiteral("the program's end stopped the export"));
+    }
+}
+
+}  // namespace
+
 void EsportaTabella(const QString& table) {
     if (table != QLatin1String("DataLog")) {
         return;
@@ -626,6 +647,7 @@ void EsportaTabella(const QString& table) {
             ReportExportFailed(path, result.Error);
             return;
         case ExportOutcome::Cancelled:
+            tellCancelled(path);
             return;
     }
 }

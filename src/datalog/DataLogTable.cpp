@@ -1004,13 +1004,12 @@ void keepBacklogFile() {
         takenMarksObsolete = true;
         return;
     }
-    if (!HoldOwnDataLogBacklogFile(backlogFile)) {
+    if (QString why; !HoldOwnDataLogBacklogFile(backlogFile, &why)) {
         fileState.reset();
         if (!leftToAnother) {
-            WriteLog(
-                QStringLiteral("[DataLog] another program that uses the same database keeps ") +
-                backlogFile +
-                QStringLiteral(": the samples this one cannot store wait in memory only"));
+            WriteLog(QStringLiteral("[DataLog] ") + backlogFile + QStringLiteral(" is not kept (") +
+                     why +
+                     QStringLiteral("): the samples this one cannot store wait in memory only"));
         }
         leftToAnother = true;
         return;
