@@ -257,6 +257,49 @@ TEST(ControllerFiguresPairingsReviewProbe, NoFigureOfTheControllerBeforeOutlives
     }
 }
 
+// The rescan of the slow tasks finds at the current slot a controller of another family, which
+// refuses every read: what the records and the main window hold is what they hold when the one
+// before gave nothing (it refused every read before the rescan).
+std::vector<Taken> AfterRescanFinds(const Member& first, const Member& found, bool firstAnswers,
+                                    std::vector<Taken>* baseline) {
+    TwoControllers in(first.family, first.model, first.family, first.model);
+    if (firstAnswers) {
+        GiveFigures(in.first, first.family);
+    }
+    in.Start();
+    if (!firstAnswers) {
+        RefuseAll(in.first);
+    }
+    in.RunFor(3000);
+    const uint8_t typeBefore = InstrumentTable[1].DeviceType;
+    sim::ControllerSpec spec;
+    spec.family = found.family;
+    spec.model = found.model;
+    sim::SimController* replaced = in.sims.add(1, *sim::normalizedSpec(spec));
+    EXPECT_NE(replaced, nullptr);
+    if (replaced != nullptr) {
+        RefuseAll(replaced);
+    }
+    in.RunFor(70000);
+    EXPECT_EQ(CurrentInstrument.Slot, 1);
+    EXPECT_NE(InstrumentTable[1].DeviceType, typeBefore) << "the rescan identified the new one";
+    if (baseline != nullptr) {
+        ExpectSame(*baseline, "after the rescan found the other one");
+        return {};
+    }
+    return TakeAll();
+}
+
+TEST(ControllerFiguresPairingsReviewProbe,
+     ARescanFindingAControllerOfAnotherFamilyKeepsNothingOfTheOneBefore) {
+    const std::pair<Member, Member> pairings[] = {{kTarv, kNesk}, {kPelm, kTarv}, {kNesk, kPelm}};
+    for (const auto& [first, found] : pairings) {
+        SCOPED_TRACE(std::string(first.name) + " replaced by a " + found.name);
+        std::vector<Taken> baseline = AfterRescanFinds(first, found, false, nullptr);
+        static_cast<void>(AfterRescanFinds(first, found, true, &baseline));
+    }
+}
+
 // Nesk A holds code 95, Nesk B 90: after a pick of B, Up steps from B's own set-point (91), never
 // from A's; before B's set-point is read nothing is written.
 TEST(ControllerFiguresPairingsReviewProbe, ANeskSetpointStepStartsFromTheNeskPicked) {
