@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <functional>
@@ -23,6 +25,7 @@
 #include "state/CoreFlags.h"
 #include "state/CustomSettings.h"
 #include "state/LinkSettings.h"
+#include "state/PendingRequests.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -297,6 +300,85 @@ TEST(ControllerFiguresPairingsReviewProbe,
         SCOPED_TRACE(std::string(first.name) + " replaced by a " + found.name);
         std::vector<Taken> baseline = AfterRescanFinds(first, found, false, nullptr);
         static_cast<void>(AfterRescanFinds(first, found, true, &baseline));
+    }
+}
+
+// The operator's clicks delivered while the controller picked is still going on line (its first
+// requests waiting, as over a slow link), and it then refuses its status reads: a step IN, a
+// set-point Up, the set-point bar moved and the "B Setup" word. The first controller (test or
+// manual mode, autoset state 2, alarm) gets nothing after the pick; the one picked gets no step,
+// no set-point and no setup write, and no question is asked on the first one's figures.
+TEST(ControllerFiguresPairingsReviewProbe,
+     ClicksWhileThePickedOneGoesOnLineActOnNothingOfTheOneBefore) {
+    const std::pair<Member, Member> pairings[] = {
+        {kPelm, kPelm}, {kTarv, kTarv}, {kTarv, kNesk}, {kNesk, kTarv}, {kNesk, kNesk}};
+    for (const auto& [first, picked] : pairings) {
+        SCOPED_TRACE(std::string(first.name) + " then " + picked.name);
+        TwoControllers in(first.family, first.model, picked.family, picked.model);
+        GiveFigures(in.first, first.family);
+        in.second->addFault(Fault::exception(2).onFunction(7));
+        in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
+        in.Start();
+        in.RunFor(12000);
+        UserLogin = true;
+        ASSERT_TRUE(DeviceStatus.Read);
+        in.Mark();
+        bool clicked = false;
+        const QMetaObject::Connection hook = QObject::connect(
+            &in.sims.engine, &sim::SimEngine::requestHandled, &in.sims.engine,
+            [&](const sim::SimRequest& r) {
+                if (clicked || r.address != 2) {
+                    return;
+                }
+                clicked = true;
+                frmMain& w = MainWindow();
+                w.cmdStepIn(0)->click();
+                w.cmdStepIn(1)->click();
+                w.udSetPoint()->upButton()->click();
+                w.barSetPoint()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                PendingRequests.ToolbarCommand = QStringLiteral("B Setup");
+            });
+        in.Pick(2);
+        QObject::disconnect(hook);
+        ASSERT_TRUE(clicked);
+        in.RunFor(6000);
+        // The parameter window's selections are reads (the last pass of the first one may still
+        // read through it); any other write is a command.
+        const QRegularExpression command(QStringLiteral("^(?!500[0-4]=)"));
+        EXPECT_EQ(in.Writes(1).filter(command), QStringList{}) << "reached the controller left";
+        EXPECT_EQ(in.Writes(2).filter(command), QStringList{});
+        EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Question), QStringList{});
+        const QWidget* page = FindForm(QStringLiteral("frmSetup"));
+        EXPECT_TRUE(page == nullptr || !page->isVisible()) << "a page opened on a guess";
+    }
+}
+
+// A Tarv or Nesk picked refuses its set-point read for good: the main window shows no set-point
+// ("---"), and an Up or Down the operator clicks has nothing to step from. Nothing is written,
+// and the operator is told so, as a move of a Pelm's set-point bar is before its set-point is
+// read.
+TEST(ControllerFiguresPairingsReviewProbe, DISABLED_ASetpointStepWithNothingToStepFromIsTold) {
+    // Shows: the click is dropped with a line in the debug log only; the operator hears nothing
+    // and sees no change (the Pelm's bar tells "not read" in the same case).
+    for (const Member& m : {kTarv, kNesk}) {
+        SCOPED_TRACE(m.name);
+        TwoControllers in(m.family, m.model, m.family, m.model);
+        const int shown = m.family == Family::Tarv ? 0x2000 : 0x200C;
+        for (const int function : {3, 4}) {
+            in.second->addFault(Fault::exception(2).onFunction(function).onRegister(shown));
+        }
+        in.Start();
+        in.RunFor(10000);
+        in.Pick(2);
+        in.RunFor(12000);
+        ASSERT_EQ(MainWindow().LabSetDpf()->text(), QStringLiteral("---"));
+        in.Mark();
+        MainWindow().udSetPoint()->upButton()->click();
+        in.RunFor(1000);
+        EXPECT_EQ(in.Writes(2).filter(QRegularExpression(QStringLiteral("^(3004|200c)="))),
+                  QStringList{});
+        EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Message).size(), 1)
+            << "the Up went without a word";
     }
 }
 
