@@ -382,6 +382,42 @@ TEST(ControllerFiguresPairingsReviewProbe, DISABLED_ASetpointStepWithNothingToSt
     }
 }
 
+// A medium-voltage Pelm (connection type 4, 11.0 kV) picked, whose connection-type read is
+// refused: its voltages are shown as they are when that read answers (in kV), or not at all; not
+// read by a connection type and a full scale no read brought.
+TEST(ControllerFiguresPairingsReviewProbe, DISABLED_AVoltageIsNotShownOnAScaleNoReadBrought) {
+    // Shows: the refused read is taken as connection type 0 (and the full scale as 1000 V), so
+    // the medium-voltage Pelm's voltages are shown as so many volts ("1100 V" for 110.00 kV).
+    QString shownWhenRead;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "connection type refused" : "connection type read");
+        TwoControllers in(Family::Pelm, 2, Family::Pelm, 2);
+        for (sim::SimController* c : {in.first, in.second}) {
+            c->setRegister(0x200E, 4);
+            c->setRegister(0x2028, 110);
+            c->setRegister(0x0022, 0);  // L2-L3, a 32-bit value
+            c->setRegister(0x0023, 1100);
+        }
+        if (refused) {
+            for (const int function : {3, 4}) {
+                in.second->addFault(Fault::exception(2).onFunction(function).onRegister(0x200E));
+            }
+        }
+        in.Start();
+        in.RunFor(3000);
+        in.Pick(2);
+        in.RunFor(20000);
+        const QString shown = MainWindow().labVolt(1)->text();
+        if (!refused) {
+            shownWhenRead = shown;
+            ASSERT_TRUE(shown.contains(QStringLiteral("kV"))) << shown.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(shown == shownWhenRead || shown == QStringLiteral("---"))
+            << shown.toStdString();
+    }
+}
+
 // Nesk A holds code 95, Nesk B 90: after a pick of B, Up steps from B's own set-point (91), never
 // from A's; before B's set-point is read nothing is written.
 TEST(ControllerFiguresPairingsReviewProbe, ANeskSetpointStepStartsFromTheNeskPicked) {
