@@ -357,9 +357,7 @@ TEST(ControllerFiguresPairingsReviewProbe,
 // ("---"), and an Up or Down the operator clicks has nothing to step from. Nothing is written,
 // and the operator is told so, as a move of a Pelm's set-point bar is before its set-point is
 // read.
-TEST(ControllerFiguresPairingsReviewProbe, DISABLED_ASetpointStepWithNothingToStepFromIsTold) {
-    // Shows: the click is dropped with a line in the debug log only; the operator hears nothing
-    // and sees no change (the Pelm's bar tells "not read" in the same case).
+TEST(ControllerFiguresPairingsReviewProbe, ASetpointStepWithNothingToStepFromIsTold) {
     for (const Member& m : {kTarv, kNesk}) {
         SCOPED_TRACE(m.name);
         TwoControllers in(m.family, m.model, m.family, m.model);
@@ -385,9 +383,7 @@ TEST(ControllerFiguresPairingsReviewProbe, DISABLED_ASetpointStepWithNothingToSt
 // A medium-voltage Pelm (connection type 4, 11.0 kV) picked, whose connection-type read is
 // refused: its voltages are shown as they are when that read answers (in kV), or not at all; not
 // read by a connection type and a full scale no read brought.
-TEST(ControllerFiguresPairingsReviewProbe, DISABLED_AVoltageIsNotShownOnAScaleNoReadBrought) {
-    // Shows: the refused read is taken as connection type 0 (and the full scale as 1000 V), so
-    // the medium-voltage Pelm's voltages are shown as so many volts ("1100 V" for 110.00 kV).
+TEST(ControllerFiguresPairingsReviewProbe, AVoltageIsNotShownOnAScaleNoReadBrought) {
     QString shownWhenRead;
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "connection type refused" : "connection type read");
