@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "base/NumberText.h"
 #include "state/InstrumentTable.h"
@@ -82,9 +83,12 @@ GraphChannelScale ScaleForQuantity(const QString& quantity, int slot, int divisi
     const InstrumentRecord& device = instrument(slot);
     GraphChannelScale scale;
     scale.FullScale = previousFullScale;
-    const auto set = [&](const char* unit, double fullScale) {
+    // A full scale the controller did not give leaves the one the channel had.
+    const auto set = [&](const char* unit, std::optional<double> fullScale) {
         scale.Unit = QString::fromUtf8(unit);
-        scale.FullScale = static_cast<float>(fullScale);
+        if (fullScale) {
+            scale.FullScale = static_cast<float>(*fullScale);
+        }
     };
     if (CentredOnPowerFactor(quantity) || quantity == QLatin1String("SETPOINT")) {
         set("", 2);

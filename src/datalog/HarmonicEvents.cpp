@@ -262,10 +262,13 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
 
     const InstrumentRecord* record = CurrentSlotRecord();
     const int waveSamples = std::clamp<int>(WaveSamples, 0, kMaxWaveSamples);
-    const WaveAlignment align = waveSamples > 0
-                                    ? AlignWave(h.phaseReference, record->ConnectionType,
-                                                record->VoltageWaveShift, waveSamples)
-                                    : WaveAlignment{};
+    // The waves are aligned by the controller's connection type and wave shift: while either is
+    // unknown, no wave is drawn (one drawn on a guess is shown shifted against the others).
+    std::optional<WaveAlignment> align;
+    if (waveSamples > 0 && record->ConnectionType && record->VoltageWaveShift) {
+        align = AlignWave(h.phaseReference, *record->ConnectionType, *record->VoltageWaveShift,
+                          waveSamples);
+    }
 
     if (panel != 0) {
         p.OvrlDura->setText(FormatNumber(h.duration, kThreeDigits));
@@ -314,6 +317,11 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
         WriteLog(QStringLiteral("[LeggoDev_EventRecord] no waveform size for this model"));
         return;
     }
+    if (!align) {
+        WriteLog(QStringLiteral("[LeggoDev_EventRecord] connection type or wave shift not read"));
+        p.grpWave->setRowCount(0);
+        return;
+    }
     const bool currentRead = ReadSamples(base + kWaveOffset, waveSamples, [](int i, uint8_t v) {
         CurrentWave[static_cast<size_t>(i)] = v;
     });
@@ -338,9 +346,9 @@ void LeggoDev_EventRecord(int16_t& slot, int16_t panel, const QString& window) {
     p.grpWave->setColumnCount(VoltageChannels + 1);
     p.grpWave->setRowCount(points);
     for (int k = 0; k < points; ++k) {
-        const auto current = static_cast<size_t>((k + align.offset + align.shift) % waveSamples);
+        const auto current = static_cast<size_t>((k + align->offset + align->shift) % waveSamples);
         p.grpWave->setValue(k + 1, 1, CurrentWave[current]);
-        const auto voltage = static_cast<size_t>((k + align.offset) % waveSamples);
+        const auto voltage = static_cast<size_t>((k + align->offset) % waveSamples);
         for (int v = 1; v <= VoltageChannels; ++v) {
             p.grpWave->setValue(k + 1, v + 1, VoltageWave[voltage][static_cast<size_t>(v)]);
         }

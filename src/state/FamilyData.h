@@ -97,6 +97,8 @@ struct FamilyData {
     // The set-point code last written, until the set-point is read again (0: none): a change
     // clicked meanwhile steps from the value asked for, not from the one read before it.
     int16_t SetpointWritten = 0;
+    // Whether a step has a base: the set-point read of this controller, or the one written to it.
+    [[nodiscard]] bool SetpointKnown() const { return SetpointRead || SetpointWritten != 0; }
     int16_t SetpointAngle = 0;
     float DeltaKvar = 0.0F;
     float TotalKvar = 0.0F;       // kvar, at the end of a full weight cycle

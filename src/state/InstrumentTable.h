@@ -32,14 +32,16 @@ struct InstrumentRecord {
     int16_t PenultimateStepUse = 0;
     int16_t LastStepUse = 0;
 
-    // Nominal data, read after identification.
-    bool VoltageWaveShift = false;   // Pelm: voltage waveform shifted by half a period
-    bool CapSetpointLocked = false;  // Pelm: capacitive set-points not allowed
-    int16_t ConnectionType = 0;      // Pelm connection type 0 to 4
-    int32_t CtPrimary = 0;           // A
-    int32_t NominalPower = 0;        // Pelm: kVA; Tarv and Nesk: total step power in kvar
-    int32_t VoltageFullScale = 0;    // V
-    float RatedKv = 0.0F;            // Pelm rated voltage, kV
+    // Nominal data, read after identification. Nothing while no read of this controller brought
+    // the figure (a read refused or unanswered leaves it unknown): nothing is drawn, reckoned or
+    // judged from a figure the controller did not give.
+    std::optional<bool> VoltageWaveShift;     // Pelm: voltage waveform shifted by half a period
+    std::optional<bool> CapSetpointLocked;    // Pelm: capacitive set-points not allowed
+    std::optional<int16_t> ConnectionType;    // Pelm connection type 0 to 4
+    std::optional<int32_t> CtPrimary;         // A
+    std::optional<int32_t> NominalPower;      // Pelm: kVA; Tarv and Nesk: total step power in kvar
+    std::optional<int32_t> VoltageFullScale;  // V
+    std::optional<float> RatedKv;             // Pelm rated voltage, kV
 };
 
 // Indexed by slot 1 to 32; entry 0 is never used.

@@ -358,7 +358,8 @@ TEST_F(ControllerFigures, ASetpointStepStartsFromTheControllerPicked) {
     const QStringList early = in.Writes(2);
     EXPECT_TRUE(early.isEmpty() || early == QStringList{QStringLiteral("3004=91")})
         << early.join(' ').toStdString();
-    EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Message), QStringList{});
+    // A click with nothing to step from is told; one that was written is not.
+    EXPECT_EQ(in.Shown(RecordingPrompts::Kind::Message).size(), early.isEmpty() ? 1 : 0);
     in.RunFor(10000);
     ASSERT_FLOAT_EQ(TarvData.SetpointCode, early.isEmpty() ? 90.0F : 91.0F);
     in.Mark();

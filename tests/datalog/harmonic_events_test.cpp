@@ -108,7 +108,8 @@ class HarmonicEventsTest : public EventViewsTest {
         WavePoints = static_cast<int16_t>(2 * samples);
         DeviceStatus.ThreePhase = threePhase;
         DeviceStatus.Read = true;  // as its status read told
-        InstrumentTable[1].ConnectionType = 1;
+        InstrumentTable[1].ConnectionType = 1;  // as its nominal reads told
+        InstrumentTable[1].VoltageWaveShift = false;
         for (int slot = 0; slot <= 8; ++slot) {
             SimPelmEvents::writeHarmonicEvent(*c, slot, SimPelmEvents::sampleEvent(slot, samples));
         }
@@ -239,6 +240,18 @@ TEST_F(HarmonicEventsTest, CurrentIsMovedAQuarterPeriodForConnectionTypesWithout
         EXPECT_EQ(wave->value(k + 1, 1), e.samples[0][static_cast<size_t>((k + 128) % 128)]);
         EXPECT_EQ(wave->value(k + 1, 2), e.samples[1][static_cast<size_t>((k + 96) % 128)]);
     }
+}
+
+// The waves are aligned by the connection type and the wave shift: while the shift is unknown
+// (the flags read refused), no wave is drawn on a guess; the spectrum is still shown.
+TEST_F(HarmonicEventsTest, NoWaveIsDrawnWhileItsAlignmentIsUnknown) {
+    sim::SimController* device = pelm();
+    InstrumentTable[1].VoltageWaveShift.reset();
+    SimPelmEvents::writeHarmonicEvent(*device, 8, SimPelmEvents::sampleEvent(1, 128));
+    detail(9);
+    ASSERT_NE(fft(), nullptr);
+    EXPECT_EQ(fft()->grpWave()->rowCount(), 0);
+    EXPECT_GT(fft()->grpFFT()->rowCount(), 0);
 }
 
 TEST_F(HarmonicEventsTest, EmptySlotKeepsTheEventTypeCaptionAndZeroesTheCharts) {

@@ -64,12 +64,13 @@ QString figureText(Figure value, const QString& unit = QString()) {
 }
 
 // Round half to even, at most 100; a scale of 0 or less, or no figure, gives an empty bar.
-void setBar(Panel3D* bar, Figure value, double scale, double fullAt) {
-    if (!value || !(scale > 0)) {
+// A bar on a scale no read brought stands for nothing.
+void setBar(Panel3D* bar, Figure value, std::optional<double> scale, double fullAt) {
+    if (!value || !scale || !(*scale > 0)) {
         bar->setFloodPercent(0);
         return;
     }
-    const double percent = static_cast<double>(*value) * 100 / scale * 100 / fullAt;
+    const double percent = static_cast<double>(*value) * 100 / *scale * 100 / fullAt;
     bar->setFloodPercent(std::min(RoundHalfEvenTo<int>(percent), 100));
 }
 
@@ -89,16 +90,16 @@ void showDeltaKvar(const FamilyData& d) {
         w.barKvarMin()->setFloodPercent(0);
         return;
     }
-    const int32_t nominal = slotRecord().NominalPower;
-    if (nominal < 1) {
+    const std::optional<int32_t> nominal = slotRecord().NominalPower;
+    if (!nominal || *nominal < 1) {
         return;
     }
     if (*delta > 0) {
-        setBar(w.barKvarPlu(), delta, nominal, 100);
+        setBar(w.barKvarPlu(), delta, *nominal, 100);
         w.barKvarMin()->setFloodPercent(0);
     } else {
         w.barKvarPlu()->setFloodPercent(0);
-        setBar(w.barKvarMin(), -*delta, nominal, 100);
+        setBar(w.barKvarMin(), -*delta, *nominal, 100);
     }
 }
 

@@ -294,38 +294,56 @@ int32_t apparentPower(int32_t ctPrimary, int32_t fullScale) {
     return RoundHalfEvenTo<int32_t>(static_cast<double>(product) * 1.732 / 1000.0);
 }
 
+// The voltage full scale of a Pelm of this connection type; nothing while a figure it rests on
+// is unknown.
+std::optional<int32_t> pelmFullScale(const InstrumentRecord& r) {
+    if (!r.ConnectionType) {
+        return std::nullopt;
+    }
+    if (*r.ConnectionType == 1) {
+        return 500;
+    }
+    if (*r.ConnectionType != 4) {
+        return 1000;
+    }
+    if (!r.RatedKv) {
+        return std::nullopt;
+    }
+    return mediumVoltageFullScale(*r.RatedKv);
+}
+
+std::optional<int32_t> pelmNominalPower(const InstrumentRecord& r) {
+    if (!r.ConnectionType || !r.CtPrimary) {
+        return std::nullopt;
+    }
+    switch (*r.ConnectionType) {
+        case 0:
+        case 2:
+        case 3:
+            return apparentPower(*r.CtPrimary, 1000);
+        case 1:
+            return RoundHalfEvenTo<int32_t>(*r.CtPrimary * 500.0 / 1000.0);
+        case 4:
+            if (const std::optional<int32_t> scale = pelmFullScale(r)) {
+                return apparentPower(*r.CtPrimary, *scale);
+            }
+            return std::nullopt;
+        default:
+            // A type the program does not know: the nominal power it had stands.
+            return r.NominalPower;
+    }
+}
+
 void nominalPelm(int16_t slot) {
     LeggoDev_TA(slot);
     LeggoDev_TipoConnessione(slot);
     LeggoDev_TV(slot);
     LeggoDev_FlagSetpoint(slot);
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    const bool current = slot == CurrentInstrument.Slot;
-    bool phaseNeutral = false;
-    r.VoltageFullScale = 1000;
-    switch (r.ConnectionType) {
-        case 0:
-        case 2:
-            r.NominalPower = apparentPower(r.CtPrimary, 1000);
-            break;
-        case 1:
-            r.VoltageFullScale = 500;
-            r.NominalPower = RoundHalfEvenTo<int32_t>(r.CtPrimary * 500.0 / 1000.0);
-            phaseNeutral = true;
-            break;
-        case 3:
-            r.NominalPower = apparentPower(r.CtPrimary, 1000);
-            phaseNeutral = true;
-            break;
-        case 4:
-            r.VoltageFullScale = mediumVoltageFullScale(r.RatedKv);
-            r.NominalPower = apparentPower(r.CtPrimary, r.VoltageFullScale);
-            break;
-        default:
-            break;
-    }
-    if (current) {
-        CurrentInstrument.PhaseNeutral = phaseNeutral;
+    r.VoltageFullScale = pelmFullScale(r);
+    r.NominalPower = pelmNominalPower(r);
+    if (slot == CurrentInstrument.Slot) {
+        CurrentInstrument.PhaseNeutral = r.ConnectionType == 1 || r.ConnectionType == 3;
     }
 }
 
@@ -361,12 +379,11 @@ void nominalFamily(int16_t slot, uint8_t family) {
     ctInStep(slot, family, d);
     voltageInStep(slot, family, d);
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    if (family == Tarv && d.CtPrimary2 > 0) {
-        r.CtPrimary = d.CtPrimary2;
-    } else {
-        r.CtPrimary = d.CtPrimary == 0 ? 1 : d.CtPrimary;
-    }
-    r.VoltageFullScale = d.RatedVoltage2 > 99 ? d.RatedVoltage2 : d.RatedVoltage;
+    // The family record holds 0 for a figure no read brought: no CT and no rated voltage is 0.
+    const int32_t ct = family == Tarv && d.CtPrimary2 > 0 ? d.CtPrimary2 : d.CtPrimary;
+    r.CtPrimary = ct > 0 ? std::optional<int32_t>(ct) : std::nullopt;
+    const int32_t scale = d.RatedVoltage2 > 99 ? d.RatedVoltage2 : d.RatedVoltage;
+    r.VoltageFullScale = scale > 0 ? std::optional<int32_t>(scale) : std::nullopt;
     // The step powers are summed by the current instrument's poll cycle only; another slot, and
     // the current one until its first weighing round has closed since it came on line, keep
     // the nominal power they had.
@@ -412,8 +429,7 @@ void CalcolaNominali(int16_t slot) {
 void LeggoDev_TA(int16_t slot) {
     const uint8_t family = familyOf(slot);
     if (IsPelmFamily(family)) {
-        const std::optional<int32_t> primary = readWordInStep(slot, 0x2014);
-        InstrumentTable[static_cast<size_t>(slot)].CtPrimary = primary.value_or(100);
+        InstrumentTable[static_cast<size_t>(slot)].CtPrimary = readWordInStep(slot, 0x2014);
         return;
     }
     FamilyData scratch;
@@ -425,7 +441,7 @@ void LeggoDev_TV(int16_t slot) {
     if (IsPelmFamily(family)) {
         const std::optional<int32_t> tenths = readWordInStep(slot, 0x2028);
         InstrumentTable[static_cast<size_t>(slot)].RatedKv =
-            tenths ? static_cast<float>(*tenths) / 10.0F : 1.0F;
+            tenths ? std::optional<float>(static_cast<float>(*tenths) / 10.0F) : std::nullopt;
         return;
     }
     FamilyData scratch;
@@ -438,7 +454,7 @@ void LeggoDev_TipoConnessione(int16_t slot) {
     }
     const std::optional<int32_t> type = readWordInStep(slot, 0x200E);
     InstrumentTable[static_cast<size_t>(slot)].ConnectionType =
-        RoundHalfEvenTo<int16_t>(type.value_or(0));
+        type ? std::optional<int16_t>(RoundHalfEvenTo<int16_t>(*type)) : std::nullopt;
 }
 
 void LeggoDev_FlagSetpoint(int16_t slot) {
@@ -446,9 +462,14 @@ void LeggoDev_FlagSetpoint(int16_t slot) {
         return;
     }
     InstrumentRecord& r = InstrumentTable[static_cast<size_t>(slot)];
-    const int flags = readWordInStep(slot, 0x2013).value_or(0);
-    r.VoltageWaveShift = (flags & 0x01) != 0;
-    r.CapSetpointLocked = (flags & 0x02) != 0;
+    const std::optional<int32_t> flags = readWordInStep(slot, 0x2013);
+    if (!flags) {
+        r.VoltageWaveShift.reset();
+        r.CapSetpointLocked.reset();
+        return;
+    }
+    r.VoltageWaveShift = (*flags & 0x01) != 0;
+    r.CapSetpointLocked = (*flags & 0x02) != 0;
 }
 
 void ScalaTensione(int16_t slot) {
@@ -459,9 +480,14 @@ void ScalaTensione(int16_t slot) {
     const bool kilovolts = r.ConnectionType == 4;
     frmMain& window = MainWindow();
     for (int k = 0; k <= 5; ++k) {
-        const QString text =
-            kilovolts ? FormatNumber(r.VoltageFullScale / 5000.0 * k, QStringLiteral("0.0\\k"))
-                      : FormatNumber(r.VoltageFullScale / 5.0 * k, QStringLiteral("#0"));
+        // No marks on a scale no read brought.
+        if (!r.VoltageFullScale) {
+            window.labVsca(k)->setText(QString());
+            continue;
+        }
+        const double scale = *r.VoltageFullScale;
+        const QString text = kilovolts ? FormatNumber(scale / 5000.0 * k, QStringLiteral("0.0\\k"))
+                                       : FormatNumber(scale / 5.0 * k, QStringLiteral("#0"));
         window.labVsca(k)->setText(text);
     }
 }

@@ -208,7 +208,7 @@ void SetpointFamily(uint8_t family) {
     FamilyData& data = family == 3 ? TarvData : NeskData;
     // Until a read of this controller brings its set-point there is nothing to step from: the
     // code left there is none of its own.
-    if (!data.SetpointRead && data.SetpointWritten == 0) {
+    if (!data.SetpointKnown()) {
         WriteLog(QStringLiteral("Nuovo CosFi: the set-point has not been read yet"));
         return;
     }

@@ -264,12 +264,18 @@ void LeggoDev_MisureBase() {
         showAngle(angle, all);
     }
     const InstrumentRecord* slot = CurrentSlotRecord();
-    const bool kiloVolts = slot != nullptr && slot->VoltageFullScale >= 2000;
-    showPhasePair(
-        kVoltagesRegister, PelmViewCache.Measures, &frmMain::labVolt, [kiloVolts](int32_t volts) {
-            return kiloVolts ? FormatNumber(volts / 10.0, QStringLiteral("#0\\.00\\ \\k\\V"))
-                             : FormatNumber(volts, QStringLiteral("#0\\ \\V"));
-        });
+    // Volts or kilovolts by the full scale: while it is unknown, no voltage is shown in either.
+    const std::optional<int32_t> fullScale =
+        slot != nullptr ? slot->VoltageFullScale : std::nullopt;
+    showPhasePair(kVoltagesRegister, PelmViewCache.Measures, &frmMain::labVolt,
+                  [fullScale](int32_t volts) {
+                      if (!fullScale) {
+                          return QString(kNoValue);
+                      }
+                      return *fullScale >= 2000
+                                 ? FormatNumber(volts / 10.0, QStringLiteral("#0\\.00\\ \\k\\V"))
+                                 : FormatNumber(volts, QStringLiteral("#0\\ \\V"));
+                  });
     eventPump().processEvents();
 }
 
@@ -359,18 +365,25 @@ void LeggoDev_MisureMax() {
     const double overload = RxValore(11, 2);
     int16_t temperature = asInt16(RxValoreFormato(15, 2));  // degrees Celsius
 
-    const double fullScale = slot->VoltageFullScale;
-    if (fullScale >= 1) {
-        placePeak(w.picMaxVolt(), w.labMaxVolt(), w.barVolt(), std::min(volts / fullScale, 1.0),
+    // A peak is placed on a scale the controller gave, and told in the unit its connection type
+    // names; while either is unknown, the peak's place or its figure is not guessed.
+    const std::optional<int32_t> fullScale = slot->VoltageFullScale;
+    if (fullScale && *fullScale >= 1) {
+        placePeak(w.picMaxVolt(), w.labMaxVolt(), w.barVolt(), std::min(volts / *fullScale, 1.0),
                   heightTw(w.barVolt()));
     }
-    w.labMaxVolt()->setText(slot->ConnectionType == 4
-                                ? FormatNumber(volts / 1000, QStringLiteral("0.0"))
-                                : FormatNumber(volts, QStringLiteral("000")));
+    if (!slot->ConnectionType) {
+        w.labMaxVolt()->setText(kNoValue);
+    } else {
+        w.labMaxVolt()->setText(*slot->ConnectionType == 4
+                                    ? FormatNumber(volts / 1000, QStringLiteral("0.0"))
+                                    : FormatNumber(volts, QStringLiteral("000")));
+    }
 
     // The top of the current bar is 120 % of the CT primary current.
-    const double topCurrent = slot->CtPrimary * 120.0;
-    if (slot->CtPrimary >= 1) {
+    const std::optional<int32_t> ctPrimary = slot->CtPrimary;
+    if (ctPrimary && *ctPrimary >= 1) {
+        const double topCurrent = *ctPrimary * 120.0;
         placePeak(w.picMaxCurr(), w.labMaxCurr(), w.barCurr(), std::min(current / topCurrent, 1.0),
                   heightTw(w.barCurr()));
     }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <array>
+#include <optional>
 
 #include "base/NumberText.h"
 #include "base/OwnRequests.h"
@@ -46,13 +47,23 @@ constexpr std::array<PhaseLabels, 5> kStandardLabels{{
 }};
 
 void labelPhases(int16_t slot) {
-    const int16_t type = InstrumentTable[static_cast<size_t>(slot)].ConnectionType;
-    if (type < 0 || type > 4 || !MainWindowLoaded()) {
+    const std::optional<int16_t> known = InstrumentTable[static_cast<size_t>(slot)].ConnectionType;
+    if (!MainWindowLoaded()) {
+        return;
+    }
+    frmMain& w = MainWindow();
+    // No phases are named by a connection type no read brought.
+    if (!known) {
+        w.labVolt(0)->setToolTip(QString());
+        w.labOvrl(0)->setToolTip(QString());
+        return;
+    }
+    const int16_t type = *known;
+    if (type < 0 || type > 4) {
         return;
     }
     const auto& table = CustomSettings.CustCod == 1 ? kVariantLabels : kStandardLabels;
     const PhaseLabels& labels = table[static_cast<size_t>(type)];
-    frmMain& w = MainWindow();
     w.labVolt(0)->setToolTip(QString::fromLatin1(labels.voltage));
     w.labOvrl(0)->setToolTip(QString::fromLatin1(labels.overload));
 }

@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "state/CurrentDevice.h"
+#include "state/FamilyData.h"
 #include "state/PelmSetpoint.h"
 #include "ui/main/frmMain.h"
 
@@ -16,6 +18,20 @@ constexpr int kUnityCode = 100;
 
 bool PelmSetpointBarKnown() {
     return PelmSetpoint >= kPelmSetpointMin && PelmSetpoint <= kPelmSetpointMax;
+}
+
+bool SetpointKnownToStepFrom() {
+    const uint8_t family = CurrentDeviceType();
+    if (IsPelmFamily(family)) {
+        return PelmSetpointBarKnown();
+    }
+    if (family == 3) {
+        return TarvData.SetpointKnown();
+    }
+    if (family == 4) {
+        return NeskData.SetpointKnown();
+    }
+    return false;
 }
 
 void ShowPelmSetpointOnBar() {

@@ -12,4 +12,8 @@ void ShowPelmSetpointOnBar();
 // been read.
 [[nodiscard]] bool PelmSetpointBarKnown();
 
+// Whether the current controller's set-point is known, whatever its family: a set-point step (the
+// Pelm's bar, a Tarv's or Nesk's Up and Down) has a base only then.
+[[nodiscard]] bool SetpointKnownToStepFrom();
+
 }  // namespace pelm

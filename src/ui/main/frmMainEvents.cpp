@@ -121,6 +121,16 @@ constexpr int kCommandItemCount = 27;  // items 18 to 26: Nesk commands 0 to 8
 // "The controller in use is held by the capacitor-bank test until the test and its restores..."
 constexpr int kPickWaitsForTheHeldControllerText = 8820;
 constexpr int kSetpointNotReadText = 9010;
+constexpr int kSetpointNotReadForStepText = 9011;
+
+// A set-point step of any family is taken from the set-point read of this controller
+// (SetpointKnownToStepFrom): before one is read there is nothing to step from, and nothing is
+// written. The set-point is asked for, and the operator told why his step went nowhere (the text
+// names the control he used).
+void TellSetpointNotRead(int text) {
+    PostForPicked(PendingRequests.ReadSetpoint, true);
+    prompts().message(GetText(text), GetText(57), PromptIcon::Information);
+}
 
 void ShowHourglass() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -437,10 +447,9 @@ void frmMainEvents::barSetPoint_Change() {
     }
     // The bar is a step from the set-point read of this controller: before one is read, what it
     // stands on is nobody's, and a write from it would set a set-point the operator never chose.
-    if (!PelmSetpointBarKnown()) {
+    if (!SetpointKnownToStepFrom()) {
         ShowPelmSetpointOnBar();
-        PostForPicked(PendingRequests.ReadSetpoint, true);
-        prompts().message(GetText(kSetpointNotReadText), GetText(57), PromptIcon::Information);
+        TellSetpointNotRead(kSetpointNotReadText);
         return;
     }
     // Whether the controller takes a capacitive set-point is judged by the write, at the
@@ -452,6 +461,10 @@ void frmMainEvents::barSetPoint_Change() {
 }
 
 void frmMainEvents::changeSetpoint(int step) {
+    if (!SetpointKnownToStepFrom()) {
+        TellSetpointNotRead(kSetpointNotReadForStepText);
+        return;
+    }
     constexpr int kMin = std::numeric_limits<int16_t>::min();
     constexpr int kMax = std::numeric_limits<int16_t>::max();
     // Clicks add up while their write waits, for one controller: a change asked for another one

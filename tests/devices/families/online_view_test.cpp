@@ -90,10 +90,10 @@ TEST_F(OnlineViewTest, TheNominalPowerIsEachControllersOwn) {
         ASSERT_EQ(firstNominal % 6, 0);
 
         goOnlineTo(c.second);
-        EXPECT_EQ(InstrumentTable[static_cast<size_t>(c.second)].NominalPower, 0);
+        EXPECT_EQ(InstrumentTable[static_cast<size_t>(c.second)].NominalPower, std::nullopt);
         pollCycles(c.family, 2);
         ScanDevice(false);
-        EXPECT_EQ(InstrumentTable[static_cast<size_t>(c.second)].NominalPower, 0);
+        EXPECT_EQ(InstrumentTable[static_cast<size_t>(c.second)].NominalPower, std::nullopt);
         pollCycles(c.family, 40);
         ScanDevice(false);
         EXPECT_EQ(InstrumentTable[static_cast<size_t>(c.second)].NominalPower, firstNominal / 6);

@@ -71,7 +71,7 @@ TEST_F(NominalTest, PelmConnectionTypes) {
         EXPECT_EQ(slot(1).VoltageFullScale, c.fullScale);
         EXPECT_EQ(slot(1).NominalPower, c.power);
         EXPECT_EQ(CurrentInstrument.PhaseNeutral, c.phaseNeutral);
-        EXPECT_FLOAT_EQ(slot(1).RatedKv, c.ratedKv);
+        EXPECT_FLOAT_EQ(slot(1).RatedKv.value_or(-1.0F), c.ratedKv);
         EXPECT_EQ(slot(1).VoltageWaveShift, c.waveShift);
         EXPECT_EQ(slot(1).CapSetpointLocked, c.capLocked);
     }
@@ -92,19 +92,25 @@ TEST_F(NominalTest, AnUnknownPelmConnectionTypeKeepsTheNominalPower) {
     EXPECT_FALSE(CurrentInstrument.PhaseNeutral);
 }
 
-TEST_F(NominalTest, ASilentPelmGetsTheFixedValues) {
+// A silent Pelm gives no figure: each is left unknown, with whatever is reckoned from it, and
+// nothing of what the record held before stands.
+TEST_F(NominalTest, ASilentPelmLeavesItsNominalFiguresUnknown) {
     device(1, Family::Pelm, 1)->setSilent(true);
     slot(1).VoltageWaveShift = true;
     slot(1).CapSetpointLocked = true;
     slot(1).ConnectionType = 4;
+    slot(1).CtPrimary = 300;
+    slot(1).RatedKv = 11.0F;
+    slot(1).VoltageFullScale = 16000;
+    slot(1).NominalPower = 4242;
     CalcolaNominali(1);
-    EXPECT_EQ(slot(1).CtPrimary, 100);
-    EXPECT_EQ(slot(1).ConnectionType, 0);
-    EXPECT_EQ(slot(1).VoltageFullScale, 1000);
-    EXPECT_EQ(slot(1).NominalPower, 173);
-    EXPECT_FLOAT_EQ(slot(1).RatedKv, 1.0F);
-    EXPECT_FALSE(slot(1).VoltageWaveShift);
-    EXPECT_FALSE(slot(1).CapSetpointLocked);
+    EXPECT_EQ(slot(1).CtPrimary, std::nullopt);
+    EXPECT_EQ(slot(1).ConnectionType, std::nullopt);
+    EXPECT_EQ(slot(1).VoltageFullScale, std::nullopt);
+    EXPECT_EQ(slot(1).NominalPower, std::nullopt);
+    EXPECT_EQ(slot(1).RatedKv, std::nullopt);
+    EXPECT_EQ(slot(1).VoltageWaveShift, std::nullopt);
+    EXPECT_EQ(slot(1).CapSetpointLocked, std::nullopt);
     EXPECT_FALSE(QueryOk);
 }
 
@@ -118,7 +124,7 @@ struct TarvCase {
 
 const TarvCase kTarvCases[] = {
     {"power-on values", {}, 500, 5, 100, 400, false, 0, 0},
-    {"no CT primaries at all", {{1, 0}, {20, 0}}, 1, 5, 0, 400, false, 0, 0},
+    {"no CT primaries at all", {{1, 0}, {20, 0}}, 0, 5, 0, 400, false, 0, 0},
     {"second CT primary", {{20, 800}}, 800, 5, 100, 400, false, 0, 0},
     {"secondary 1 A", {{2, 0}, {1, 150}}, 150, 1, 150, 400, false, 0, 0},
     {"second rated voltage 99", {{21, 99}}, 500, 5, 100, 400, false, 0, 0},
@@ -162,7 +168,8 @@ TEST_F(NominalTest, TarvParameters) {
         }
         TarvData = {};
         CalcolaNominali(1);
-        EXPECT_EQ(slot(1).CtPrimary, c.ctPrimary);
+        // A CT primary of 0 is none: no scale is drawn on it (0 stands for nothing here).
+        EXPECT_EQ(slot(1).CtPrimary.value_or(0), c.ctPrimary);
         EXPECT_EQ(TarvData.CtSecondary, c.ctSecondary);
         EXPECT_EQ(TarvData.CtRatio, c.ctRatio);
         EXPECT_EQ(slot(1).VoltageFullScale, c.fullScale);
@@ -222,7 +229,7 @@ const NeskCase kNeskCases[] = {
     {"no transformer", {}, 500, 100, 400, false, 0, false},
     {"transformer", {{34, 20000}, {35, 100}}, 500, 100, 400, true, 200, true},
     {"transformer without secondary", {{34, 20000}, {35, 0}}, 500, 100, 400, true, 0, true},
-    {"no CT primary", {{1, 0}}, 1, 0, 400, false, 0, false},
+    {"no CT primary", {{1, 0}}, 0, 0, 400, false, 0, false},
     {"secondary 1 A", {{2, 3}, {7, 690}}, 500, 500, 690, false, 0, false},
 };
 
@@ -237,7 +244,8 @@ TEST_F(NominalTest, NeskParameters) {
         NeskData.CtPrimary2 = 900;  // the second CT primary is not consulted
         sim_.engine.clearRequests();
         CalcolaNominali(1);
-        EXPECT_EQ(slot(1).CtPrimary, c.ctPrimary);
+        // A CT primary of 0 is none: no scale is drawn on it (0 stands for nothing here).
+        EXPECT_EQ(slot(1).CtPrimary.value_or(0), c.ctPrimary);
         EXPECT_EQ(NeskData.CtRatio, c.ctRatio);
         EXPECT_EQ(NeskData.CtPrimary2, NeskData.CtPrimary);
         EXPECT_EQ(slot(1).VoltageFullScale, c.fullScale);

@@ -108,7 +108,7 @@ TEST_F(NominalReadOutOfStepProbe, ACtOutOfStepTwiceIsNotKept) {
     CalcolaNominali(1);
 
     EXPECT_EQ(NeskData.CtPrimary, 0);
-    EXPECT_EQ(InstrumentTable[1].CtPrimary, 1);
+    EXPECT_EQ(InstrumentTable[1].CtPrimary, std::nullopt);
 }
 
 }  // namespace

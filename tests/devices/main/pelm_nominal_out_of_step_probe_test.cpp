@@ -97,14 +97,15 @@ TEST_F(PelmNominalOutOfStepProbe, ACtPrimaryOfAReplyFollowedByAnotherIsReadAgain
     EXPECT_EQ(r.CtPrimary, 500);
     EXPECT_EQ(r.NominalPower, 866);
     EXPECT_EQ(r.ConnectionType, 0);
-    EXPECT_FLOAT_EQ(r.RatedKv, 0.4F);
+    ASSERT_TRUE(r.RatedKv.has_value());
+    EXPECT_FLOAT_EQ(*r.RatedKv, 0.4F);
     // The register was asked again, alone.
     ASSERT_GE(script.requests.size(), 2U);
     EXPECT_EQ(script.requests[1], script.requests[0]);
 }
 
-// Out of step again: the CT primary is left as a failed read leaves it (100 A), and the nominal
-// power is reckoned from that; neither 999 nor another copy is taken. Every read after it is
+// Out of step again: the CT primary is left as a failed read leaves it (unknown), and so is the
+// nominal power reckoned from it; neither 999 nor another copy is taken. Every read after it is
 // refused: the link, holding a peer seen out of step longer, may ask again on its own, and a value
 // scripted for the next register would then be taken for the CT's.
 TEST_F(PelmNominalOutOfStepProbe, ACtPrimaryOutOfStepTwiceIsLeftAsAFailedReadLeavesIt) {
@@ -117,7 +118,8 @@ TEST_F(PelmNominalOutOfStepProbe, ACtPrimaryOutOfStepTwiceIsLeftAsAFailedReadLea
     readInAServedPass();
 
     EXPECT_GT(outOfStepLines(), 0);
-    EXPECT_EQ(InstrumentTable[1].CtPrimary, 100);
+    EXPECT_EQ(InstrumentTable[1].CtPrimary, std::nullopt);
+    EXPECT_EQ(InstrumentTable[1].NominalPower, std::nullopt);
 }
 
 // The control: in step, each register read once and taken as it came, and nothing is told out of
