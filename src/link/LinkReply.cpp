@@ -91,8 +91,8 @@ int16_t checkAscii(qsizetype n, const SentRequest& request) {
 struct LinkState {
     bool unsettled = false;
     qint64 gapMs = 0;
-    // The answer handed over was followed by a second frame of the same bytes: it stands, but
-    // the peer repeats itself, and the next request first waits for the link to fall quiet.
+    // The answer handed over (a write's echo) was followed by more bytes: it stands, but the
+    // peer is out of step, and the next request first waits for the link to fall quiet.
     bool repeatSeen = false;
     // The digest of the answer the link handed over last (none once bytes followed it).
     std::optional<std::size_t> lastAnswer;
@@ -109,6 +109,10 @@ LinkState& stateOf(LinkKind link) {
 struct ExchangeKeys {
     std::size_t request = 0;
     std::size_t answer = 0;
+    // The answer's function and length: a reply of one shape is taken for any request that
+    // allows it.
+    uint8_t function = 0;
+    qsizetype length = 0;
 };
 
 std::size_t digestOf(const QByteArray& bytes) {
@@ -137,6 +141,13 @@ class PeerPace {
     // came first and the own one follows.
     [[nodiscard]] bool mayBeCopy(const ExchangeKeys& keys) const {
         return last_.has_value() && last_->answer == keys.answer && last_->request != keys.request;
+    }
+    // An answer, to a request whose replies have the shape of the answer before, that is not that
+    // answer: it may be the request before's own reply, come late, and then the request before
+    // took something not its own.
+    [[nodiscard]] bool mayBeOwnOfBefore(const ExchangeKeys& keys) const {
+        return last_.has_value() && last_->answer != keys.answer &&
+               last_->function == keys.function && last_->length == keys.length;
     }
     void forgetExchange() { last_.reset(); }
 
@@ -320,8 +331,8 @@ void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, q
     // of a late reply.
     const bool pelmAnswer = result == QueryResult::WrongLength && IsPelmAnswerTo17(request);
     if (result > 0 || QueryResult::IsException(result) || pelmAnswer) {
-        // An answer that came twice leaves the link to fall quiet first, as bytes found before
-        // a request do.
+        // An echo followed by more bytes leaves the link to fall quiet first, as bytes found
+        // before a request do.
         if (state.repeatSeen) {
             state.repeatSeen = false;
             unsettle(state, timeoutMs);
@@ -357,7 +368,8 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         return result;
     }
     PeerPace& pace = paceOf(link);
-    const ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived)};
+    const ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived), request.function,
+                            LinkReceived.size()};
     const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs, pace.mayBeCopy(keys));
     // What comes meanwhile is kept (bounded by the longest reply and one byte) only to be
     // compared with the answer taken, then wiped.
@@ -388,26 +400,39 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         stateOf(link).lastAnswer = keys.answer;
         return result;
     }
+    const bool ownOfBefore = pace.mayBeOwnOfBefore(keys);
     pace.noteOutOfStep(timeoutMs);
     pace.forgetExchange();
-    // A write's echo again: one of the two is the write's own echo, so the controller heard it,
-    // and both say the same. The write stands, and the link settles before the next request. A
-    // read's answer followed by anything is void, the same bytes included: nothing tells which
-    // request they answer.
-    const bool write = request.function == 6 || request.function == 16;
-    const bool repeat = write && came == LinkReceived;
+    // A write's echo followed by anything: a single write's echo names the register and the
+    // value written, so the controller heard this write (or one the same), whatever follows;
+    // the echo again says so twice. The write stands, and the link settles before the next
+    // request. The echo of a block write names only where it went: followed by other bytes, it
+    // may be an earlier block's, and the write is out of step (it goes again once the link is
+    // quiet). A read's answer followed by anything is void, the same bytes included: nothing
+    // tells which request they answer.
+    const bool repeat = came == LinkReceived;
+    const bool writeStands = request.function == 6 || (request.function == 16 && repeat);
     const qsizetype cameCount = came.size();
     WipeBytes(came);
-    if (repeat) {
+    if (writeStands) {
         stateOf(link).repeatSeen = true;
         stateOf(link).lastAnswer = keys.answer;
-        WriteLog(QStringLiteral("[%1] the write's echo came twice: it stands; the link is unsteady "
-                                "(answers held %2 ms)")
+        WriteLog(QStringLiteral("[%1] %2 bytes came after the write's echo: the write stands; the "
+                                "link is unsteady (answers held %3 ms)")
                      .arg(linkName(link))
+                     .arg(cameCount)
                      .arg(pace.extraMs()));
         return result;
     }
     stateOf(link).lastAnswer.reset();
+    // The bytes taken were perhaps the request before's own reply, which then took another's:
+    // its answer is void as well.
+    const bool readAnswer = request.function != 6 && request.function != 16;
+    if (readAnswer && ownOfBefore && VoidLastReply() != Voided::None) {
+        WriteLog(QStringLiteral("[%1] the reply taken before it may have been another request's: "
+                                "it is void")
+                     .arg(linkName(link)));
+    }
     // The reply taken may hold another request's values, or a secret's: none of it stays.
     RxBuf.fill(0xFF);
     WipeBytes(LinkReceived);

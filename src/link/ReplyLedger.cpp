@@ -16,6 +16,7 @@ struct Ledger {
     uint64_t last = 0;
     bool lastInUse = false;
     bool lastClaimed = false;
+    bool lastEcho = false;
     std::array<uint64_t, kVoidsKept> voids{};
     std::size_t nextVoid = 0;
 };
@@ -32,11 +33,12 @@ std::vector<AnswerWatch*>& watches() {
 
 }  // namespace
 
-uint64_t NoteReplyTaken() {
+uint64_t NoteReplyTaken(Answer kind) {
     Ledger& book = ledger();
     book.last = book.next++;
     book.lastInUse = false;
     book.lastClaimed = false;
+    book.lastEcho = kind == Answer::WriteEcho;
     return book.last;
 }
 
@@ -44,6 +46,7 @@ void NoteRequestUnanswered() {
     ledger().last = 0;
     ledger().lastInUse = false;
     ledger().lastClaimed = false;
+    ledger().lastEcho = false;
 }
 
 void NoteLastReplyInUse() {
@@ -64,14 +67,16 @@ Voided VoidLastReply() {
     const uint64_t voided = book.last;
     const bool inUse = book.lastInUse;
     const bool claimed = book.lastClaimed;
+    const bool echo = book.lastEcho;
     book.voids[book.nextVoid] = voided;
     book.nextVoid = (book.nextVoid + 1) % kVoidsKept;
     // One proof voids it once; bytes that come later are no answer to void again.
     book.last = 0;
     book.lastInUse = false;
     book.lastClaimed = false;
+    book.lastEcho = false;
     for (AnswerWatch* watch : watches()) {
-        watch->proven(voided, inUse, claimed);
+        watch->proven(voided, inUse, claimed, echo);
     }
     return inUse ? Voided::InUse : Voided::Unused;
 }
@@ -84,8 +89,8 @@ AnswerWatch::~AnswerWatch() {
     std::erase(watches(), this);
 }
 
-void AnswerWatch::proven(uint64_t reply, bool inUse, bool claimed) {
-    if (last_ == 0) {
+void AnswerWatch::proven(uint64_t reply, bool inUse, bool claimed, bool echo) {
+    if (last_ == 0 || (echo && !collecting_)) {
         return;
     }
     // Its last answer, after its pass judged it; or an answer just after it that no pass will

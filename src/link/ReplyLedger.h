@@ -10,8 +10,13 @@ namespace pelm {
 // answers keep their numbers and, before they store, show, write back or judge a value, ask
 // whether its answer still stands; a void one makes the value unknown for that pass.
 
+enum class Answer : uint8_t {
+    Reply,      // to a read
+    WriteEcho,  // to a write: it carries no value read
+};
+
 // A request was answered (a good reply or a refusal): its answer's number.
-[[nodiscard]] uint64_t NoteReplyTaken();
+[[nodiscard]] uint64_t NoteReplyTaken(Answer kind = Answer::Reply);
 
 // A request went out and took no answer: bytes that come now are no proof against an answer
 // before it.
@@ -31,7 +36,9 @@ enum class Voided : uint8_t {
 };
 
 // Bytes followed the last answer taken: it was another request's. Answers what was voided; an
-// answer in use voids every AnswerWatch that holds values of it.
+// answer in use voids every AnswerWatch that holds values of it. A write's echo voided touches
+// only the watches of reads under way (a selection's echo inside a read): the values a finished
+// read holds, and a write carries, were proven by the requests after them, not by an echo.
 Voided VoidLastReply();
 
 // Whether the answer of this number was proven another request's (0, no answer, never is).
@@ -75,8 +82,8 @@ class AnswerWatch {
     // The ledger's side.
     void took(uint64_t reply) { last_ = reply; }
     // An answer was voided: inUse when a pass had judged values of it and left them standing,
-    // claimed when a value was taken from it at all.
-    void proven(uint64_t reply, bool inUse, bool claimed);
+    // claimed when a value was taken from it at all, echo when it was a write's echo.
+    void proven(uint64_t reply, bool inUse, bool claimed, bool echo);
 
   private:
     uint64_t last_ = 0;

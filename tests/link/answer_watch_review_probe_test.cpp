@@ -114,11 +114,10 @@ std::string overName(const ::testing::TestParamInfo<Over>& info) {
 // A window's Send: its read stood (no proof against any of its answers), then the first write's
 // echo is followed by stray bytes (a copy of an echo, a reply to nothing of this job). They prove
 // only that echo another request's; the values the job carries were read before and no proof
-// touches them. Yet the next write of the job is held back: the watch voids on any void among the
-// few answers after its last once its read is over, a write's echo included. A Send is cut in the
-// middle: the controller holds the first value written and not the rest, and the operator is told
-// that a value read before was another request's. FOUND: held back.
-TEST_P(AnswerWatchProbe, DISABLED_AStrayAfterAWriteEchoDoesNotCutASendInTheMiddle) {
+// touches them: the next write of the job goes. (Failed before: the watch voided on any void among
+// the few answers after its last once its read was over, a write's echo included, and the Send was
+// cut in the middle.)
+TEST_P(AnswerWatchProbe, AStrayAfterAWriteEchoDoesNotCutASendInTheMiddle) {
     AnswerWatch window;
     {
         const WatchCollecting collecting(window);
@@ -145,10 +144,11 @@ TEST_P(AnswerWatchProbe, DISABLED_AStrayAfterAWriteEchoDoesNotCutASendInTheMiddl
 // Within one read job, a copy of the first answer is taken for the second read (it comes at once);
 // the second read's own reply comes only as the third request goes out, and is taken for the
 // third's; the third's own reply follows 5 ms after. The link proves the third's answer another
-// request's and reads it again (its pass makes it good), but the second's value stays: it is the
-// first read's, kept, and the watch, still collecting while the void was made good, stands. A
-// write carrying it goes. FOUND: the wrong value is kept and written back.
-TEST_P(AnswerWatchProbe, DISABLED_AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJobIsVoid) {
+// request's and reads it again, which makes the third good; and since the bytes it took had the
+// shape of the second's reply without being its answer, the second's answer may have been another
+// request's too: the watch is void, the read fails as not read, and no write carries its values.
+// (Failed before: the second's value, the first read's, stood and was written back.)
+TEST_P(AnswerWatchProbe, AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJobIsVoid) {
     AnswerWatch window;
     std::vector<int> kept;
     {
@@ -172,7 +172,8 @@ TEST_P(AnswerWatchProbe, DISABLED_AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJ
         "write %s\n",
         kept[0], kept[1], kept[2], wrong, window.voided() ? "void" : "standing",
         wrote ? "sent" : "held");
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kept[2], 3) << "the third read, asked again, keeps its own";
+    EXPECT_TRUE(wrong == 0 || window.voided()) << "a value of another request's stands";
     EXPECT_TRUE(wrong == 0 || !wrote) << "a value of another request's was written back";
 }
 
