@@ -33,6 +33,21 @@ qsizetype replyLimit() {
     return AsciiMode ? kMaxAsciiReply : kMaxRtuReply;
 }
 
+// Whether bytes that came begin as the answer to a write (function 6 or 16, or its refusal): they
+// can be the reply to no read.
+bool beginsAsEcho(const QByteArray& came) {
+    int function = -1;
+    if (AsciiMode) {
+        bool ok = false;
+        const int value = came.size() >= 5 && came[0] == ':' ? came.mid(3, 2).toInt(&ok, 16) : -1;
+        function = ok ? value : -1;
+    } else if (came.size() >= 2) {
+        function = static_cast<uint8_t>(came[1]);
+    }
+    function &= 0x7F;
+    return function == 6 || function == 16;
+}
+
 Progress progressOf(const QByteArray& received, const SentRequest& request) {
     if (AsciiMode) {
         return received.size() > 4 && received.endsWith("\r\n") ? Progress::Whole
@@ -113,6 +128,10 @@ struct ExchangeKeys {
     // allows it.
     uint8_t function = 0;
     qsizetype length = 0;
+    // The answer was, byte for byte, the answer before, to another request: a copy, perhaps.
+    bool repeatsBefore = false;
+    // The link fell quiet after it: a late reply of its request would have come meanwhile.
+    bool quietAfter = false;
 };
 
 std::size_t digestOf(const QByteArray& bytes) {
@@ -143,11 +162,17 @@ class PeerPace {
         return last_.has_value() && last_->answer == keys.answer && last_->request != keys.request;
     }
     // An answer, to a request whose replies have the shape of the answer before, that is not that
-    // answer: it may be the request before's own reply, come late, and then the request before
-    // took something not its own.
+    // answer, when that one repeated the answer before it to another request: it may be the
+    // request before's own reply, come late, and then the request before took a copy.
     [[nodiscard]] bool mayBeOwnOfBefore(const ExchangeKeys& keys) const {
-        return last_.has_value() && last_->answer != keys.answer &&
-               last_->function == keys.function && last_->length == keys.length;
+        return last_.has_value() && last_->repeatsBefore && !last_->quietAfter &&
+               last_->answer != keys.answer && last_->function == keys.function &&
+               last_->length == keys.length;
+    }
+    void noteQuietGap() {
+        if (last_.has_value()) {
+            last_->quietAfter = true;
+        }
     }
     void forgetExchange() { last_.reset(); }
 
@@ -248,7 +273,7 @@ Arrived DropArrived(const Reader& read) {
                     std::min(bytes->size(), keep - std::min(keep, came.size())));
         WipeBytes(*bytes);
     }
-    const Arrived arrived{dropped, digestOf(came)};
+    const Arrived arrived{dropped, digestOf(came), beginsAsEcho(came)};
     WipeBytes(came);
     return arrived;
 }
@@ -265,7 +290,7 @@ void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeou
                  .arg(dropped));
     // They followed the answer the last request took: that answer was another request's (a copy
     // of the one before, or a reply later than its time-out), and the request's own came after.
-    const Voided voided = repeatsAnswer ? Voided::None : VoidLastReply();
+    const Voided voided = repeatsAnswer ? Voided::None : VoidLastReply(arrived.echo);
     if (voided != Voided::None) {
         WriteLog(QStringLiteral("[%1] the reply taken before them was out of step: it is void")
                      .arg(linkName(link)));
@@ -300,6 +325,7 @@ void WaitQuietGap(LinkKind link, qint64 gapMs, const Reader& read) {
         }
         dropped += n;
     }
+    paceOf(link).noteQuietGap();
     if (dropped > 0) {
         WriteLog(QStringLiteral("[%1] %2 late bytes dropped before the request")
                      .arg(linkName(link))
@@ -368,9 +394,10 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         return result;
     }
     PeerPace& pace = paceOf(link);
-    const ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived), request.function,
-                            LinkReceived.size()};
-    const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs, pace.mayBeCopy(keys));
+    ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived), request.function,
+                      LinkReceived.size()};
+    keys.repeatsBefore = pace.mayBeCopy(keys);
+    const qint64 until = holdUntil(pace, sentAtMs, takenAtMs, timeoutMs, keys.repeatsBefore);
     // What comes meanwhile is kept (bounded by the longest reply and one byte) only to be
     // compared with the answer taken, then wiped.
     QByteArray came;
@@ -412,8 +439,17 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
     // tells which request they answer.
     const bool repeat = came == LinkReceived;
     const bool writeStands = request.function == 6 || (request.function == 16 && repeat);
+    const bool echoCame = beginsAsEcho(came);
     const qsizetype cameCount = came.size();
     WipeBytes(came);
+    // After a write's echo, bytes of a read's reply shape may be the own reply of the read before
+    // the write, come late: the answer it took is void. Another echo proves nothing against a
+    // read.
+    const bool isWrite = request.function == 6 || request.function == 16;
+    if (isWrite && !echoCame && VoidLastReply() != Voided::None) {
+        WriteLog(QStringLiteral("[%1] the reply taken before the write was out of step: it is void")
+                     .arg(linkName(link)));
+    }
     if (writeStands) {
         stateOf(link).repeatSeen = true;
         stateOf(link).lastAnswer = keys.answer;
@@ -427,8 +463,7 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
     stateOf(link).lastAnswer.reset();
     // The bytes taken were perhaps the request before's own reply, which then took another's:
     // its answer is void as well.
-    const bool readAnswer = request.function != 6 && request.function != 16;
-    if (readAnswer && ownOfBefore && VoidLastReply() != Voided::None) {
+    if (!isWrite && ownOfBefore && VoidLastReply() != Voided::None) {
         WriteLog(QStringLiteral("[%1] the reply taken before it may have been another request's: "
                                 "it is void")
                      .arg(linkName(link)));

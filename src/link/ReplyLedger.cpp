@@ -59,7 +59,7 @@ uint64_t LastReplyNumber() {
     return ledger().last;
 }
 
-Voided VoidLastReply() {
+Voided VoidLastReply(bool byAnEcho) {
     Ledger& book = ledger();
     if (book.last == 0) {
         return Voided::None;
@@ -67,7 +67,7 @@ Voided VoidLastReply() {
     const uint64_t voided = book.last;
     const bool inUse = book.lastInUse;
     const bool claimed = book.lastClaimed;
-    const bool echo = book.lastEcho;
+    const bool echo = book.lastEcho && byAnEcho;
     book.voids[book.nextVoid] = voided;
     book.nextVoid = (book.nextVoid + 1) % kVoidsKept;
     // One proof voids it once; bytes that come later are no answer to void again.

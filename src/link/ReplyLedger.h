@@ -36,10 +36,11 @@ enum class Voided : uint8_t {
 };
 
 // Bytes followed the last answer taken: it was another request's. Answers what was voided; an
-// answer in use voids every AnswerWatch that holds values of it. A write's echo voided touches
-// only the watches of reads under way (a selection's echo inside a read): the values a finished
-// read holds, and a write carries, were proven by the requests after them, not by an echo.
-Voided VoidLastReply();
+// answer in use voids every AnswerWatch that holds values of it. byAnEcho: the bytes begin as a
+// write's echo, so they can be no read's late reply: a write's echo voided by them touches only
+// the watches of reads under way (a selection's echo inside a read), not the values a finished
+// read holds or a write carries.
+Voided VoidLastReply(bool byAnEcho = false);
 
 // Whether the answer of this number was proven another request's (0, no answer, never is).
 [[nodiscard]] bool ReplyVoid(uint64_t number);
@@ -82,7 +83,8 @@ class AnswerWatch {
     // The ledger's side.
     void took(uint64_t reply) { last_ = reply; }
     // An answer was voided: inUse when a pass had judged values of it and left them standing,
-    // claimed when a value was taken from it at all, echo when it was a write's echo.
+    // claimed when a value was taken from it at all, echo when it was a write's echo proven so by
+    // another echo (no read's reply).
     void proven(uint64_t reply, bool inUse, bool claimed, bool echo);
 
   private:

@@ -91,6 +91,13 @@ class AnswerWatchProbe : public ::testing::TestWithParam<Over> {
         script_.push(reply);
         return ModBusQuery(1, 6, 0x3001, value);
     }
+    [[nodiscard]] int blockWritesSent() const {
+        int n = 0;
+        for (const QByteArray& request : script_.requests) {
+            n += request.size() > 1 && request[1] == 16 ? 1 : 0;
+        }
+        return n;
+    }
     [[nodiscard]] int writesSent() const {
         int n = 0;
         for (const QByteArray& request : script_.requests) {
@@ -175,6 +182,62 @@ TEST_P(AnswerWatchProbe, AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJobIsVoid)
     EXPECT_EQ(kept[2], 3) << "the third read, asked again, keeps its own";
     EXPECT_TRUE(wrong == 0 || window.voided()) << "a value of another request's stands";
     EXPECT_TRUE(wrong == 0 || !wrote) << "a value of another request's was written back";
+}
+
+// Bytes that follow a write's echo while the link holds it. A single write's echo names the
+// register and the value written, so the controller heard the write: it stands, whatever follows,
+// and is neither out of step nor silence; it is sent once. A block write's echo names only where
+// it went: followed by other bytes it may be an earlier block's, so the write goes once more when
+// the link is quiet, and its own echo then stands. A read-shaped stray may be the late reply of
+// the read before the write, whose value is then void; an echo-shaped one proves nothing against
+// a read. (Before, every such write failed as out of step and its caller told silence.)
+TEST_P(AnswerWatchProbe, BytesAfterAWritesEchoLeaveTheWriteStanding) {
+    struct Case {
+        const char* name;
+        int function;
+        QByteArray stray;
+        int sent;         // writes that went out
+        bool readVoided;  // the read before the write is void
+    };
+    const QByteArray blockEcho = rtu({1, 16, 0x30, 0x00, 0, 1});
+    const Case cases[] = {
+        {"single, a read's reply after", 6, answerTo(40), 1, true},
+        {"single, another echo after", 6, echoOf(0x3000, 7), 1, false},
+        {"single, its echo again", 6, echoOf(0x3000, 11), 1, false},
+        {"block, a read's reply after", 16, answerTo(40), 2, true},
+        {"block, its echo again", 16, blockEcho, 1, false},
+    };
+    int read = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerWatch window;
+        {
+            const WatchCollecting collecting(window);
+            script_.push(answerTo(read));
+            ASSERT_EQ(passRead(read), read);
+        }
+        ++read;
+        const int before = writesSent() + blockWritesSent();
+        bool done = false;
+        if (c.function == 6) {
+            done = write(11, {{echoOf(0x3000, 11), 0}, {c.stray, 0}});
+        } else {
+            WriteBuf.assign({0, 11});
+            script_.push(test::ScriptedReply{{blockEcho, 0}, {c.stray, 0}});
+            if (c.sent == 2) {
+                script_.push(blockEcho);  // for the block asked again
+            }
+            done = ModBusQuery(1, 16, 0x3001, 1);
+        }
+        EXPECT_TRUE(done) << LastQueryResult();
+        EXPECT_FALSE(LastQueryUnanswered());
+        EXPECT_EQ(writesSent() + blockWritesSent() - before, c.sent);
+        EXPECT_EQ(window.voided(), c.readVoided);
+        ForgetReplies();
+        ForgetLinkState(LinkKind::Serial);
+        ForgetLinkState(LinkKind::Tcp);
+    }
+    EXPECT_TRUE(log_.all().filter(QStringLiteral("stopped answering")).isEmpty());
 }
 
 // A healthy peer: reads and writes in step never void a watch, and every write of a Send goes.
