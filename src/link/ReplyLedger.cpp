@@ -46,6 +46,15 @@ void NoteRequestUnanswered() {
     ledger().lastClaimed = false;
 }
 
+void NoteAnswerOutOfStep() {
+    Ledger& book = ledger();
+    book.voids[book.nextVoid] = book.next++;
+    book.nextVoid = (book.nextVoid + 1) % kVoidsKept;
+    book.last = 0;
+    book.lastInUse = false;
+    book.lastClaimed = false;
+}
+
 void NoteLastReplyInUse() {
     if (ledger().last != 0) {
         ledger().lastInUse = true;
@@ -54,6 +63,10 @@ void NoteLastReplyInUse() {
 
 uint64_t LastReplyNumber() {
     return ledger().last;
+}
+
+uint64_t NewestReplyNumber() {
+    return ledger().next - 1;
 }
 
 Voided VoidLastReply() {
