@@ -114,6 +114,8 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
     const int16_t result = sendOnLink(linkType, address, function, reg, value, tcpTimeout);
     if (answered(result)) {
         static_cast<void>(NoteReplyTaken(isRead(function) ? Answer::Reply : Answer::WriteEcho));
+    } else if (result == QueryResult::OutOfStep) {
+        NoteAnswerOutOfStep();
     } else if (sentSomething(result)) {
         NoteRequestUnanswered();
     }

@@ -49,6 +49,16 @@ void NoteRequestUnanswered() {
     ledger().lastEcho = false;
 }
 
+void NoteAnswerOutOfStep() {
+    Ledger& book = ledger();
+    book.voids[book.nextVoid] = book.next++;
+    book.nextVoid = (book.nextVoid + 1) % kVoidsKept;
+    book.last = 0;
+    book.lastInUse = false;
+    book.lastClaimed = false;
+    book.lastEcho = false;
+}
+
 void NoteLastReplyInUse() {
     if (ledger().last != 0) {
         ledger().lastInUse = true;
@@ -57,6 +67,10 @@ void NoteLastReplyInUse() {
 
 uint64_t LastReplyNumber() {
     return ledger().last;
+}
+
+uint64_t NewestReplyNumber() {
+    return ledger().next - 1;
 }
 
 Voided VoidLastReply(bool byAnEcho) {

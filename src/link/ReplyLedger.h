@@ -22,8 +22,18 @@ enum class Answer : uint8_t {
 // before it.
 void NoteRequestUnanswered();
 
+// A request's answer was proven another request's before it was handed over (bytes followed it
+// within the request's own wait): it gets a number, void at once, so that those who judge an
+// answer by the ones after it (kDoubtfulAnswers) see the proof. No watch holds it: nothing was
+// taken from it.
+void NoteAnswerOutOfStep();
+
 // The number of the answer the last request took; 0 when it took none.
 [[nodiscard]] uint64_t LastReplyNumber();
+
+// The number of the newest answer handed over by any request (0 before the first): the requests
+// answered since a number are told by it even when the last request took none.
+[[nodiscard]] uint64_t NewestReplyNumber();
 
 // A pass has judged the values it took from the last answer (LivePass::commit) and left them
 // standing: a proof that comes later finds them already in use, and nobody's undo reaches them.
