@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <vector>
 
@@ -38,6 +39,24 @@ QDate lastPurgeDay;
 bool samplesWaiting = false;
 // The oldest waiting samples are being dropped (the debug log has said so once).
 bool samplesDropped = false;
+
+// A sample taken whose last answer nothing after it has proven yet: a reply that comes later (a
+// copy the controller sent before its own, the own one come late) would prove it another
+// request's. It goes nowhere, not even among the samples that wait for the database, until the
+// link's later looks judge it.
+struct HeldSample {
+    QDateTime when;
+    QStringList values;
+    // The answer each value came from (0 for none).
+    std::vector<uint64_t> replies;
+    // The newest answer the link had handed over when the sample was last judged.
+    uint64_t newestSeen = 0;
+    // Taken in this call: the look that ended it was its first; the next one judges it.
+    bool fresh = true;
+};
+
+// Oldest first: they go to the database in the order they were taken.
+std::deque<HeldSample> heldSamples;
 
 const InstrumentRecord& instrument(int slot) {
     static const InstrumentRecord none{};
@@ -186,14 +205,32 @@ void notifyViews() {
     }
 }
 
-// Empties the values whose answers were proven another request's, the last one's by a look at
-// the link now. Answers whether any value is left.
-bool dropVoidValues(QStringList& values, const std::vector<uint64_t>& replies) {
-    LookAfterReplies();
+// The answers after one that its own reply, come late, can land in: the next request's, or,
+// when it comes together with that request's own, the one after.
+constexpr uint64_t kLateReplyReach = 2;
+
+// Whether one of the answers just after number was proven void: the own reply of the request
+// that took number, later than what it took, lands in the request after it, so that request's
+// answer is the one the link proves void, and the value of number is as doubtful.
+bool doubtedAfter(uint64_t number) {
+    const uint64_t newest = NewestReplyNumber();
+    for (uint64_t later = number + 1; later <= number + kLateReplyReach && later <= newest;
+         ++later) {
+        if (ReplyVoid(later)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Empties the values whose answers were proven another request's, with doubted the number of an
+// answer a later proof made doubtful (0: none). Answers whether any value is left.
+bool dropVoidValues(QStringList& values, const std::vector<uint64_t>& replies, uint64_t doubted) {
     bool anyLeft = false;
     for (qsizetype k = 0; k < values.size(); ++k) {
         const uint64_t reply = replies[static_cast<std::size_t>(k)];
-        if (!ReplyVoid(reply)) {
+        const bool voided = ReplyVoid(reply) || (doubted != 0 && reply == doubted);
+        if (!voided || values[k].isEmpty()) {
             anyLeft = anyLeft || !values[k].isEmpty();
             continue;
         }
@@ -202,6 +239,103 @@ bool dropVoidValues(QStringList& values, const std::vector<uint64_t>& replies) {
                  QStringLiteral(" was out of step: the item stays empty in this sample"));
     }
     return anyLeft;
+}
+
+uint64_t lastAnswerOf(const HeldSample& sample) {
+    return *std::max_element(sample.replies.cbegin(), sample.replies.cend());
+}
+
+// What the link's look now makes of a held sample.
+enum class Verdict { Held, Proven };
+
+// Every answer but the last was proven by the request after it. The last is proven by the
+// requests after it once the answers it could reach stand, or by a look at an idle link: no
+// answer came since the sample was last judged, and nothing waits on the link. Proven void (its
+// own bytes followed it, or an answer just after it was void), its value is emptied.
+Verdict judge(HeldSample& sample) {
+    const uint64_t last = lastAnswerOf(sample);
+    if (last == 0) {
+        return Verdict::Proven;
+    }
+    if (sample.fresh) {
+        return Verdict::Held;
+    }
+    const uint64_t newest = NewestReplyNumber();
+    if (ReplyVoid(last) || doubtedAfter(last)) {
+        return Verdict::Proven;
+    }
+    if (newest >= last + kLateReplyReach || newest == sample.newestSeen) {
+        return Verdict::Proven;
+    }
+    sample.newestSeen = newest;
+    return Verdict::Held;
+}
+
+// Judges the held samples, oldest first, and keeps for the database those proven, with what a
+// proof voided left empty. Answers whether any was kept.
+bool keepProvenSamples() {
+    if (heldSamples.empty()) {
+        return false;
+    }
+    // Bytes that wait on the link now prove the last answer void.
+    LookAfterReplies();
+    bool kept = false;
+    while (!heldSamples.empty() && judge(heldSamples.front()) == Verdict::Proven) {
+        HeldSample sample = std::move(heldSamples.front());
+        heldSamples.pop_front();
+        const uint64_t last = lastAnswerOf(sample);
+        const uint64_t doubted = ReplyVoid(last) || doubtedAfter(last) ? last : 0;
+        if (!dropVoidValues(sample.values, sample.replies, doubted)) {
+            continue;
+        }
+        if (!kept) {
+            purgeOncePerDay();
+        }
+        keepSample(sample.when, sample.values);
+        kept = true;
+    }
+    for (HeldSample& sample : heldSamples) {
+        sample.fresh = false;
+    }
+    return kept;
+}
+
+// Reads every logged item and holds the sample for the link's later looks to judge; nothing
+// when no value was read.
+void takeSample() {
+    CalcolaUnitaLog();
+    HeldSample sample;
+    // Controllers that stopped answering in this sample: each costs one time-out per sample,
+    // and its later items stay empty, while the items of the others are still read.
+    std::set<int16_t> silent;
+    for (int i = 1; i <= itemCount(); ++i) {
+        QString text;
+        uint64_t reply = 0;
+        const int16_t slot = LogSettings.Items[static_cast<size_t>(i)].Slot;
+        const ItemRead read =
+            silent.contains(slot) ? ItemRead::Unanswered : sampleItem(i, &text, &reply);
+        if (read == ItemRead::Unanswered && silent.insert(slot).second) {
+            WriteLog(QStringLiteral("[RegistraLog] no answer for item ") + QString::number(i) +
+                     QStringLiteral(": the sample reads no more items of slot ") +
+                     QString::number(slot));
+        }
+        // The sample's moment is the first value's: a slow reply later on does not move it.
+        if (read == ItemRead::Value && !sample.when.isValid()) {
+            sample.when = clock().now();
+        }
+        sample.values << text;
+        sample.replies.push_back(reply);
+    }
+    if (!sample.when.isValid()) {
+        return;
+    }
+    // The look that ends the sample: bytes already come void the last answer now.
+    LookAfterReplies();
+    if (!dropVoidValues(sample.values, sample.replies, 0)) {
+        return;
+    }
+    sample.newestSeen = NewestReplyNumber();
+    heldSamples.push_back(std::move(sample));
 }
 
 }  // namespace
@@ -259,54 +393,19 @@ QString LogValueText(uint8_t valueType, uint8_t family, double scale,
 
 void RegistraLog() {
     const double now = TimerSec();
-    if (std::fabs(now - LastLogSample) <= LogSettings.Interval) {
-        // Samples that wait for the database go in as soon as it takes them.
-        if (WaitingDataLogRecords() > 0) {
-            const NoLockWait noWait;
-            if (storeWaiting()) {
-                notifyViews();
-            }
-        }
-        return;
-    }
-    LastLogSample = now;
-    CalcolaUnitaLog();
-    QStringList values;
-    // The sample's moment is the first value's: a slow reply later on does not move it.
-    QDateTime when;
-    // Controllers that stopped answering in this sample: each costs one time-out per sample,
-    // and its later items stay empty, while the items of the others are still read.
-    std::set<int16_t> silent;
-    // The answer each value came from: one proven another request's afterwards leaves its item
-    // empty in this sample.
-    std::vector<uint64_t> replies;
-    for (int i = 1; i <= itemCount(); ++i) {
-        QString text;
-        uint64_t reply = 0;
-        const int16_t slot = LogSettings.Items[static_cast<size_t>(i)].Slot;
-        const ItemRead read =
-            silent.contains(slot) ? ItemRead::Unanswered : sampleItem(i, &text, &reply);
-        if (read == ItemRead::Unanswered && silent.insert(slot).second) {
-            WriteLog(QStringLiteral("[RegistraLog] no answer for item ") + QString::number(i) +
-                     QStringLiteral(": the sample reads no more items of slot ") +
-                     QString::number(slot));
-        }
-        if (read == ItemRead::Value && !when.isValid()) {
-            when = clock().now();
-        }
-        values << text;
-        replies.push_back(reply);
-    }
-    if (!when.isValid() || !dropVoidValues(values, replies)) {
-        return;
+    if (std::fabs(now - LastLogSample) > LogSettings.Interval) {
+        LastLogSample = now;
+        takeSample();
     }
     const NoLockWait noWait;
-    purgeOncePerDay();
-    keepSample(when, values);
-    if (!storeWaiting()) {
+    const bool kept = keepProvenSamples();
+    // Samples that wait for the database go in as soon as it takes them.
+    if (!kept && WaitingDataLogRecords() == 0) {
         return;
     }
-    notifyViews();
+    if (storeWaiting()) {
+        notifyViews();
+    }
 }
 
 void ResetDataLogger() {
@@ -314,6 +413,7 @@ void ResetDataLogger() {
     lastPurgeDay = QDate();
     samplesWaiting = false;
     samplesDropped = false;
+    heldSamples.clear();
     LogItemDisplay = {};
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
@@ -111,6 +112,11 @@ std::optional<TarvMarker> readTarvMarker() {
 // noted as taken (voided() should it prove another request's). False when a request fails.
 bool readTarvList(int count, std::array<LiveEventRecord, kTarvEventEntries + 1>& list,
                   const std::function<void()>& voided) {
+    // Each read moves the cursor on, and an event carries its date and time to the second: an
+    // answer the same as the one before is a reply sent twice, taken for this read, whose own
+    // reply would then be taken for the next, and so on to the list's end, where nothing is left
+    // to prove it. The list is read again whole, as for an answer proven void.
+    QString before;
     for (int i = 1; i <= count; ++i) {
         // Without the rewind the reads would start at the controller's cursor and give the
         // list shifted: nothing is read, and the next poll tries again from the first event.
@@ -135,9 +141,17 @@ bool readTarvList(int count, std::array<LiveEventRecord, kTarvEventEntries + 1>&
             WriteLog(QStringLiteral("Err ans: ") + QString::number(i));
             return false;
         }
+        QString event = RxStringa(kReplyData, kTarvEventCharacters - 1, false);
+        if (i > 1 && event == before) {
+            WriteLog(QStringLiteral("%1 event %2 came as the one before it: a reply sent twice")
+                         .arg(kTarvEventsPass)
+                         .arg(i));
+            voided();
+            return true;
+        }
         TookFromLastAnswer(u"the event", i, voided);
-        list[static_cast<size_t>(i)] =
-            DecodeTarvEvent(RxStringa(kReplyData, kTarvEventCharacters - 1, false));
+        list[static_cast<size_t>(i)] = DecodeTarvEvent(event);
+        before = std::move(event);
     }
     return true;
 }

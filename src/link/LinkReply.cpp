@@ -33,6 +33,21 @@ qsizetype replyLimit() {
     return AsciiMode ? kMaxAsciiReply : kMaxRtuReply;
 }
 
+// Whether bytes that came begin as the answer to a write (function 6 or 16, or its refusal): they
+// can be the reply to no read.
+bool beginsAsEcho(const QByteArray& came) {
+    int function = -1;
+    if (AsciiMode) {
+        bool ok = false;
+        const int value = came.size() >= 5 && came[0] == ':' ? came.mid(3, 2).toInt(&ok, 16) : -1;
+        function = ok ? value : -1;
+    } else if (came.size() >= 2) {
+        function = static_cast<uint8_t>(came[1]);
+    }
+    function &= 0x7F;
+    return function == 6 || function == 16;
+}
+
 Progress progressOf(const QByteArray& received, const SentRequest& request) {
     if (AsciiMode) {
         return received.size() > 4 && received.endsWith("\r\n") ? Progress::Whole
@@ -91,8 +106,8 @@ int16_t checkAscii(qsizetype n, const SentRequest& request) {
 struct LinkState {
     bool unsettled = false;
     qint64 gapMs = 0;
-    // The answer handed over was followed by a second frame of the same bytes: it stands, but
-    // the peer repeats itself, and the next request first waits for the link to fall quiet.
+    // The answer handed over (a write's echo) was followed by more bytes: it stands, but the
+    // peer is out of step, and the next request first waits for the link to fall quiet.
     bool repeatSeen = false;
     // The digest of the answer the link handed over last (none once bytes followed it).
     std::optional<std::size_t> lastAnswer;
@@ -109,6 +124,14 @@ LinkState& stateOf(LinkKind link) {
 struct ExchangeKeys {
     std::size_t request = 0;
     std::size_t answer = 0;
+    // The answer's function and length: a reply of one shape is taken for any request that
+    // allows it.
+    uint8_t function = 0;
+    qsizetype length = 0;
+    // The answer was, byte for byte, the answer before, to another request: a copy, perhaps.
+    bool repeatsBefore = false;
+    // The link fell quiet after it: a late reply of its request would have come meanwhile.
+    bool quietAfter = false;
 };
 
 std::size_t digestOf(const QByteArray& bytes) {
@@ -145,6 +168,19 @@ class PeerPace {
     // An answer that is, byte for byte, the answer handed over last (to this request or another).
     [[nodiscard]] bool repeatsLast(const ExchangeKeys& keys) const {
         return last_.has_value() && last_->answer == keys.answer;
+    }
+    // An answer, to a request whose replies have the shape of the answer before, that is not that
+    // answer, when that one repeated the answer before it to another request: it may be the
+    // request before's own reply, come late, and then the request before took a copy.
+    [[nodiscard]] bool mayBeOwnOfBefore(const ExchangeKeys& keys) const {
+        return last_.has_value() && last_->repeatsBefore && !last_->quietAfter &&
+               last_->answer != keys.answer && last_->function == keys.function &&
+               last_->length == keys.length;
+    }
+    void noteQuietGap() {
+        if (last_.has_value()) {
+            last_->quietAfter = true;
+        }
     }
     void forgetExchange() { last_.reset(); }
 
@@ -253,7 +289,7 @@ Arrived DropArrived(const Reader& read) {
                     std::min(bytes->size(), keep - std::min(keep, came.size())));
         WipeBytes(*bytes);
     }
-    const Arrived arrived{dropped, digestOf(came)};
+    const Arrived arrived{dropped, digestOf(came), beginsAsEcho(came)};
     WipeBytes(came);
     return arrived;
 }
@@ -270,7 +306,7 @@ void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeou
                  .arg(dropped));
     // They followed the answer the last request took: that answer was another request's (a copy
     // of the one before, or a reply later than its time-out), and the request's own came after.
-    const Voided voided = repeatsAnswer ? Voided::None : VoidLastReply();
+    const Voided voided = repeatsAnswer ? Voided::None : VoidLastReply(arrived.echo);
     if (voided != Voided::None) {
         WriteLog(QStringLiteral("[%1] the reply taken before them was out of step: it is void")
                      .arg(linkName(link)));
@@ -305,6 +341,7 @@ void WaitQuietGap(LinkKind link, qint64 gapMs, const Reader& read) {
         }
         dropped += n;
     }
+    paceOf(link).noteQuietGap();
     if (dropped > 0) {
         WriteLog(QStringLiteral("[%1] %2 late bytes dropped before the request")
                      .arg(linkName(link))
@@ -336,8 +373,8 @@ void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, q
     // of a late reply.
     const bool pelmAnswer = result == QueryResult::WrongLength && IsPelmAnswerTo17(request);
     if (result > 0 || QueryResult::IsException(result) || pelmAnswer) {
-        // An answer that came twice leaves the link to fall quiet first, as bytes found before
-        // a request do.
+        // An echo followed by more bytes leaves the link to fall quiet first, as bytes found
+        // before a request do.
         if (state.repeatSeen) {
             state.repeatSeen = false;
             unsettle(state, timeoutMs);
@@ -374,7 +411,9 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         return result;
     }
     PeerPace& pace = paceOf(link);
-    const ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived)};
+    ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived), request.function,
+                      LinkReceived.size()};
+    keys.repeatsBefore = pace.mayBeCopy(keys);
     const qint64 until = holdUntil(pace, keys, sentAtMs, takenAtMs, timeoutMs);
     // What comes meanwhile is kept (bounded by the longest reply and one byte) only to be
     // compared with the answer taken, then wiped.
@@ -408,26 +447,47 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         stateOf(link).lastAnswer = keys.answer;
         return result;
     }
+    const bool ownOfBefore = pace.mayBeOwnOfBefore(keys);
     pace.noteOutOfStep(timeoutMs);
     pace.forgetExchange();
-    // A write's echo again: one of the two is the write's own echo, so the controller heard it,
-    // and both say the same. The write stands, and the link settles before the next request. A
-    // read's answer followed by anything is void, the same bytes included: nothing tells which
-    // request they answer.
-    const bool write = request.function == 6 || request.function == 16;
-    const bool repeat = write && came == LinkReceived;
+    // A write's echo followed by anything: a single write's echo names the register and the
+    // value written, so the controller heard this write (or one the same), whatever follows;
+    // the echo again says so twice. The write stands, and the link settles before the next
+    // request. The echo of a block write names only where it went: followed by other bytes, it
+    // may be an earlier block's, and the write is out of step (it goes again once the link is
+    // quiet). A read's answer followed by anything is void, the same bytes included: nothing
+    // tells which request they answer.
+    const bool repeat = came == LinkReceived;
+    const bool writeStands = request.function == 6 || (request.function == 16 && repeat);
+    const bool echoCame = beginsAsEcho(came);
     const qsizetype cameCount = came.size();
     WipeBytes(came);
-    if (repeat) {
+    // After a write's echo, bytes of a read's reply shape may be the own reply of the read before
+    // the write, come late: the answer it took is void. Another echo proves nothing against a
+    // read.
+    const bool isWrite = request.function == 6 || request.function == 16;
+    if (isWrite && !echoCame && VoidLastReply() != Voided::None) {
+        WriteLog(QStringLiteral("[%1] the reply taken before the write was out of step: it is void")
+                     .arg(linkName(link)));
+    }
+    if (writeStands) {
         stateOf(link).repeatSeen = true;
         stateOf(link).lastAnswer = keys.answer;
-        WriteLog(QStringLiteral("[%1] the write's echo came twice: it stands; the link is unsteady "
-                                "(answers held %2 ms)")
+        WriteLog(QStringLiteral("[%1] %2 bytes came after the write's echo: the write stands; the "
+                                "link is unsteady (answers held %3 ms)")
                      .arg(linkName(link))
+                     .arg(cameCount)
                      .arg(pace.extraMs()));
         return result;
     }
     stateOf(link).lastAnswer.reset();
+    // The bytes taken were perhaps the request before's own reply, which then took another's:
+    // its answer is void as well.
+    if (!isWrite && ownOfBefore && VoidLastReply() != Voided::None) {
+        WriteLog(QStringLiteral("[%1] the reply taken before it may have been another request's: "
+                                "it is void")
+                     .arg(linkName(link)));
+    }
     // The reply taken may hold another request's values, or a secret's: none of it stays.
     RxBuf.fill(0xFF);
     WipeBytes(LinkReceived);

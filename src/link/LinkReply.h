@@ -64,6 +64,8 @@ struct Arrived {
     // A keyed digest of what came (up to the longest reply and one byte), to tell a frame that
     // repeats the last answer from another one without keeping its bytes.
     std::size_t digest = 0;
+    // What came begins as a write's echo: it can be no read's reply.
+    bool echo = false;
 };
 [[nodiscard]] Arrived DropArrived(const std::function<std::optional<QByteArray>()>& read);
 

@@ -70,7 +70,7 @@ bool isByte(int value) {
 }
 
 // A read asked again does nothing at the controller that the first did not; a write (a
-// command, a key) is never sent twice unasked.
+// command, a key) is never sent twice unasked, but for a block write out of step (ModBusQuery).
 bool isRead(int function) {
     return function != 6 && function != 16;
 }
@@ -113,7 +113,9 @@ int16_t runTransaction(uint8_t linkType, int address, int function, int32_t reg,
                        uint16_t tcpTimeout) {
     const int16_t result = sendOnLink(linkType, address, function, reg, value, tcpTimeout);
     if (answered(result)) {
-        static_cast<void>(NoteReplyTaken());
+        static_cast<void>(NoteReplyTaken(isRead(function) ? Answer::Reply : Answer::WriteEcho));
+    } else if (result == QueryResult::OutOfStep) {
+        NoteAnswerOutOfStep();
     } else if (sentSomething(result)) {
         NoteRequestUnanswered();
     }
@@ -180,10 +182,14 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         }
         // A reply proven another request's is void; a read goes again once the link is quiet
         // (the link waits for that before it sends), once. A read that moves the controller's
-        // cursor would bring the next entry: its caller reads its list again instead.
-        if (result == QueryResult::OutOfStep && isRead(function) && !CursorRead::underWay()) {
+        // cursor would bring the next entry: its caller reads its list again instead. A block
+        // write whose echo was out of step goes again too: it writes the same values to the same
+        // registers, and its own echo can then be told.
+        const bool again = (isRead(function) && !CursorRead::underWay()) || function == 16;
+        if (result == QueryResult::OutOfStep && again) {
             WriteLog(
-                QStringLiteral("[ModBusQuery] the reply was out of step: the read goes again"));
+                QStringLiteral("[ModBusQuery] the reply was out of step: the request goes "
+                               "again"));
             result = runTransaction(linkType, address, function, reg, value, tcpTimeout);
             ++requestsSent;
         }

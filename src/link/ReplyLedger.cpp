@@ -16,6 +16,7 @@ struct Ledger {
     uint64_t last = 0;
     bool lastInUse = false;
     bool lastClaimed = false;
+    bool lastEcho = false;
     std::array<uint64_t, kVoidsKept> voids{};
     std::size_t nextVoid = 0;
 };
@@ -32,11 +33,12 @@ std::vector<AnswerWatch*>& watches() {
 
 }  // namespace
 
-uint64_t NoteReplyTaken() {
+uint64_t NoteReplyTaken(Answer kind) {
     Ledger& book = ledger();
     book.last = book.next++;
     book.lastInUse = false;
     book.lastClaimed = false;
+    book.lastEcho = kind == Answer::WriteEcho;
     return book.last;
 }
 
@@ -44,6 +46,17 @@ void NoteRequestUnanswered() {
     ledger().last = 0;
     ledger().lastInUse = false;
     ledger().lastClaimed = false;
+    ledger().lastEcho = false;
+}
+
+void NoteAnswerOutOfStep() {
+    Ledger& book = ledger();
+    book.voids[book.nextVoid] = book.next++;
+    book.nextVoid = (book.nextVoid + 1) % kVoidsKept;
+    book.last = 0;
+    book.lastInUse = false;
+    book.lastClaimed = false;
+    book.lastEcho = false;
 }
 
 void NoteLastReplyInUse() {
@@ -56,7 +69,11 @@ uint64_t LastReplyNumber() {
     return ledger().last;
 }
 
-Voided VoidLastReply() {
+uint64_t NewestReplyNumber() {
+    return ledger().next - 1;
+}
+
+Voided VoidLastReply(bool byAnEcho) {
     Ledger& book = ledger();
     if (book.last == 0) {
         return Voided::None;
@@ -64,14 +81,16 @@ Voided VoidLastReply() {
     const uint64_t voided = book.last;
     const bool inUse = book.lastInUse;
     const bool claimed = book.lastClaimed;
+    const bool echo = book.lastEcho && byAnEcho;
     book.voids[book.nextVoid] = voided;
     book.nextVoid = (book.nextVoid + 1) % kVoidsKept;
     // One proof voids it once; bytes that come later are no answer to void again.
     book.last = 0;
     book.lastInUse = false;
     book.lastClaimed = false;
+    book.lastEcho = false;
     for (AnswerWatch* watch : watches()) {
-        watch->proven(voided, inUse, claimed);
+        watch->proven(voided, inUse, claimed, echo);
     }
     return inUse ? Voided::InUse : Voided::Unused;
 }
@@ -84,8 +103,8 @@ AnswerWatch::~AnswerWatch() {
     std::erase(watches(), this);
 }
 
-void AnswerWatch::proven(uint64_t reply, bool inUse, bool claimed) {
-    if (last_ == 0) {
+void AnswerWatch::proven(uint64_t reply, bool inUse, bool claimed, bool echo) {
+    if (last_ == 0 || (echo && !collecting_)) {
         return;
     }
     // Its last answer, after its pass judged it; or an answer just after it that no pass will

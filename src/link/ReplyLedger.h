@@ -10,15 +10,30 @@ namespace pelm {
 // answers keep their numbers and, before they store, show, write back or judge a value, ask
 // whether its answer still stands; a void one makes the value unknown for that pass.
 
+enum class Answer : uint8_t {
+    Reply,      // to a read
+    WriteEcho,  // to a write: it carries no value read
+};
+
 // A request was answered (a good reply or a refusal): its answer's number.
-[[nodiscard]] uint64_t NoteReplyTaken();
+[[nodiscard]] uint64_t NoteReplyTaken(Answer kind = Answer::Reply);
 
 // A request went out and took no answer: bytes that come now are no proof against an answer
 // before it.
 void NoteRequestUnanswered();
 
+// A request's answer was proven another request's before it was handed over (bytes followed it
+// within the request's own wait): it gets a number, void at once, so that those who judge an
+// answer by the ones after it (kDoubtfulAnswers) see the proof. No watch holds it: nothing was
+// taken from it.
+void NoteAnswerOutOfStep();
+
 // The number of the answer the last request took; 0 when it took none.
 [[nodiscard]] uint64_t LastReplyNumber();
+
+// The number of the newest answer handed over by any request (0 before the first): the requests
+// answered since a number are told by it even when the last request took none.
+[[nodiscard]] uint64_t NewestReplyNumber();
 
 // A pass has judged the values it took from the last answer (LivePass::commit) and left them
 // standing: a proof that comes later finds them already in use, and nobody's undo reaches them.
@@ -31,8 +46,11 @@ enum class Voided : uint8_t {
 };
 
 // Bytes followed the last answer taken: it was another request's. Answers what was voided; an
-// answer in use voids every AnswerWatch that holds values of it.
-Voided VoidLastReply();
+// answer in use voids every AnswerWatch that holds values of it. byAnEcho: the bytes begin as a
+// write's echo, so they can be no read's late reply: a write's echo voided by them touches only
+// the watches of reads under way (a selection's echo inside a read), not the values a finished
+// read holds or a write carries.
+Voided VoidLastReply(bool byAnEcho = false);
 
 // Whether the answer of this number was proven another request's (0, no answer, never is).
 [[nodiscard]] bool ReplyVoid(uint64_t number);
@@ -75,8 +93,9 @@ class AnswerWatch {
     // The ledger's side.
     void took(uint64_t reply) { last_ = reply; }
     // An answer was voided: inUse when a pass had judged values of it and left them standing,
-    // claimed when a value was taken from it at all.
-    void proven(uint64_t reply, bool inUse, bool claimed);
+    // claimed when a value was taken from it at all, echo when it was a write's echo proven so by
+    // another echo (no read's reply).
+    void proven(uint64_t reply, bool inUse, bool claimed, bool echo);
 
   private:
     uint64_t last_ = 0;

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <limits>
 #include <vector>
 
 #include "base/ProgramDb.h"
@@ -83,6 +84,17 @@ class DataLogDatabase : public ::testing::Test {
         RemoveLogItem(k);
         RicreaTabellaLog();  // the OK, which then works out the units anew
         CalcolaUnitaLog();
+    }
+
+    // A pass that takes a sample when one is due, and the next pass, before the next sample is
+    // due, on a link that stays quiet: a sample goes to the database once a look after it has
+    // found nothing that proves its last answer another request's.
+    static void sampleAndLook() {
+        RegistraLog();
+        const auto interval = LogSettings.Interval;
+        LogSettings.Interval = std::numeric_limits<decltype(LogSettings.Interval)>::max();
+        RegistraLog();
+        LogSettings.Interval = interval;
     }
 
     // Every record's value fields, oldest first ("-" for no value).

@@ -2,7 +2,9 @@
 // holds 95, 40 and 32 in three logged items. On a schedule the reply to the last item's read is
 // preceded by another read's reply: a copy of an older reply late in the read, or a copy of the
 // reply before followed by a slow own reply. The sample's end looks at the link once; the own
-// reply comes after that look. Each case prints: samples, replies altered, wrong values stored.
+// reply comes after that look, and the next sample's requests are what judge the sample (the
+// last sample, judged by nothing, is never stored here). Each case prints: samples, replies
+// altered, wrong values stored.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,7 +101,7 @@ class LastItemCopyProbe : public test::DataLogDatabase {
 // Every second sample the last item's read gets, after three quarters of the controller's pace,
 // a copy of the first item's reply, and its own reply at the pace. Shows the first item's value
 // stored under the third.
-TEST_F(LastItemCopyProbe, DISABLED_AnOlderCopyLateInTheLastReadIsNotStored) {
+TEST_F(LastItemCopyProbe, AnOlderCopyLateInTheLastReadIsNotStored) {
     ASSERT_TRUE(setUpLog());
     int altered = 0;
     int thirdReads = 0;
@@ -122,7 +124,7 @@ TEST_F(LastItemCopyProbe, DISABLED_AnOlderCopyLateInTheLastReadIsNotStored) {
 // Every second sample the last item's read gets a copy of the reply before 5 ms after its
 // request, and its own reply at three times the pace. Shows the second item's value stored under
 // the third.
-TEST_F(LastItemCopyProbe, DISABLED_ACopyBeforeASlowOwnReplyIsNotStored) {
+TEST_F(LastItemCopyProbe, ACopyBeforeASlowOwnReplyIsNotStored) {
     ASSERT_TRUE(setUpLog());
     int altered = 0;
     int thirdReads = 0;

@@ -59,7 +59,7 @@ TEST_F(LoggerTest, ASampleIsDueOnlyAfterMoreThanTheInterval) {
         SCOPED_TRACE(s.second);
         LogSettings.Interval = s.interval;
         at(s.second);
-        RegistraLog();
+        sampleAndLook();
         EXPECT_EQ(records().size(), s.records);
     }
     EXPECT_EQ(records().front(), QStringList{"230.1"});
@@ -115,7 +115,7 @@ TEST_F(LoggerTest, ValuesAreDecodedWithTheirOwnFamilyAndFormatted) {
         DiscardLogTableChanges();
         logItems({{static_cast<int16_t>(slot), static_cast<int16_t>(entry)}});
         at(100.0 + 20.0 * n++);
-        RegistraLog();
+        sampleAndLook();
         ASSERT_FALSE(records().empty());
         EXPECT_EQ(records().back(), QStringList{QString::fromLatin1(c.stored)});
         EXPECT_EQ(LogItemDisplay[1].Unit, QString::fromLatin1(c.shownUnit));
@@ -133,20 +133,20 @@ TEST_F(LoggerTest, AbsentAndFailingInstrumentsLeaveTheirValuesEmpty) {
     InstrumentTable[2].Present = 0;
     sim.engine.clearRequests();
     at(11);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(sim.engine.traces(), (QStringList{"1.4.4096.2", "3.4.4096.2"}));
 
     // Slot 2 present but failing: the others are still logged.
     InstrumentTable[2].Present = 1;
     sim.engine.controller(2)->addFault(sim::Fault::exception(2));
     at(22);
-    RegistraLog();
+    sampleAndLook();
 
     // Every read failing: no record at all, and the next try waits for the interval.
     sim.engine.controller(1)->addFault(sim::Fault::exception(2));
     sim.engine.controller(3)->addFault(sim::Fault::exception(2));
     at(33);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(LastLogSample, 33.0);
 
     EXPECT_EQ(records(), (std::vector<QStringList>{{"100", "", "300"}, {"100", "", "300"}}));
@@ -157,13 +157,13 @@ TEST_F(LoggerTest, MissingValueFieldsAreAddedWithoutLosingEarlierValues) {
     defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
     logItems({{1, 1}});
     at(11);
-    RegistraLog();
+    sampleAndLook();
     // A second item in the settings without its field (the options were never confirmed).
     LogSettings.ItemCount = 2;
     LogSettings.Items[2] = {1, 1};
     DiscardLogTableChanges();
     at(22);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(DataLogFieldCount(), 5);
     EXPECT_EQ(records(), (std::vector<QStringList>{{"7", "-"}, {"7", "7"}}));
 }
@@ -180,17 +180,17 @@ TEST_F(LoggerTest, TheFirstSampleOfARunAndOfEachDayPurgesOldRecords) {
     old(40);
     old(1);  // the log runs up to yesterday
     at(11);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(records().size(), 2U);  // the 40-day-old record went
 
     old(40);
     at(22);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(records().size(), 4U);  // same day: no purge
 
     sim.clock.setNow(now.addDays(1));
     at(33);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(records().size(), 4U);  // a new day: purged again, then the new record
 }
 
@@ -247,7 +247,7 @@ TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain
         const auto sample = [&] {
             second += 11;
             at(second);
-            RegistraLog();
+            sampleAndLook();
         };
         sample();  // stored
         const size_t stored = records().size();
@@ -273,7 +273,7 @@ TEST_F(LoggerTest, SamplesTheDatabaseRefusesWaitAndAreStoredWhenItTakesThemAgain
 
         // The next pass stores every waiting sample, in its order and with its own moment.
         at(second + 1);
-        RegistraLog();
+        sampleAndLook();
         ASSERT_EQ(records().size(), stored + 10);
         EXPECT_EQ(records().back().size(), c.newField ? 2 : 1);
         EXPECT_EQ(records().back().front(), QStringLiteral("7"));
@@ -307,7 +307,7 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
     const auto sample = [&] {
         second += 11;
         at(second);
-        RegistraLog();
+        sampleAndLook();
     };
     sample();  // the day's purge is behind us
     // The connection's busy time-out made long: a pass that waited it out would take a minute,
@@ -349,7 +349,7 @@ TEST_F(LoggerTest, ALockAnotherProgramHoldsNeitherHoldsThePassNorLosesASample) {
         EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] the value fields")).isEmpty());
         ASSERT_TRUE(lock.release());
         at(second + 1);
-        RegistraLog();
+        sampleAndLook();
         const std::vector<QStringList> rows = records();
         ASSERT_EQ(rows.size(), stored + 5);
         for (int i = 1; i <= 5; ++i) {
@@ -368,7 +368,7 @@ TEST_F(LoggerTest, ALockDuringAnOwedRebuildIsLoggedAsTheLock) {
     defineMeasure(1, 2, 0x1000, 0, 0, QStringLiteral("V"));
     logItems({{1, 1}, {1, 2}});
     at(11);
-    RegistraLog();
+    sampleAndLook();
     // A change made in one go, which puts a table built anew in place of the old one.
     RemoveLogItem(1);
     QString made;
@@ -387,17 +387,19 @@ TEST_F(LoggerTest, ALockDuringAnOwedRebuildIsLoggedAsTheLock) {
     test::LockHolder writer;
     ASSERT_TRUE(writer.hold(path, "write"));
     at(22);
-    RegistraLog();
+    sampleAndLook();
     const QStringList told = log.lines(QStringLiteral("[RegistraLog]"));
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(told[0].contains(QStringLiteral("database is locked"))) << told[0].toStdString();
     EXPECT_FALSE(told[0].contains(QStringLiteral("rebuilt"))) << told[0].toStdString();
     ASSERT_TRUE(writer.release());
     at(33);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(records().size(), 3U);
     EXPECT_EQ(DataLogFieldCount(), 5) << "the owed rebuild went through";
-    EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] 2 waiting samples stored")).size() == 1)
+    // The sample that waited goes in at the pass that takes the next one; that one is held
+    // until the look after it.
+    EXPECT_TRUE(log.lines(QStringLiteral("[RegistraLog] 1 waiting samples stored")).size() == 1)
         << log.lines(QStringLiteral("[RegistraLog]")).join(QLatin1Char('|')).toStdString();
 }
 
@@ -418,7 +420,7 @@ TEST_F(LoggerTest, ASilentControllerEndsOnlyItsOwnReadsAndTheSampleIsStampedAtIt
     sim.engine.clearRequests();
     at(11);
     const QDateTime start = sim.clock.now();
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(sim.engine.traces(),
               (QStringList{"1.4.4096.2", "2.4.4096.2", "1.4.4098.2", "3.4.4096.2", "1.4.4096.2"}))
         << "the silent controller is asked once, the others for every item";
@@ -436,7 +438,7 @@ TEST_F(LoggerTest, ASilentControllerEndsOnlyItsOwnReadsAndTheSampleIsStampedAtIt
     sim.engine.controller(2)->addFault(sim::Fault::exception(2));
     sim.engine.clearRequests();
     at(22);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(sim.engine.traces().size(), 8);
     EXPECT_EQ(records().back(), (QStringList{"100", "", "", "110", "", "", "300", "100"}));
 }
@@ -469,7 +471,7 @@ TEST_F(LoggerTest, ADamagedReplyIsNoAnswerForTheSampleNorForTheJobs) {
         sim.engine.clearRequests();
         at(second);
         second += 11;
-        RegistraLog();
+        sampleAndLook();
         EXPECT_EQ(sim.engine.traces().size(), c.requests);
         QueryOk = ModBusQuery(2, 4, 0x1000, 2);
         EXPECT_EQ(LastQueryUnanswered(), !c.answered);
@@ -484,20 +486,20 @@ TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
     const QDateTime now = sixtyDaysOfRecords();
     const auto left = [] { return CountDataLog({true, {}, {}}); };
     at(11);
-    RegistraLog();
+    sampleAndLook();
     ASSERT_EQ(left(), 30 + 1) << "the first purge: 30 days kept, and the new sample";
 
     // The clock jumps a year ahead, a minute later: a new day for the purge, yet only a
     // minute has passed.
     sim.clock.setNow(now.addYears(1).addSecs(60));
     at(22);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(left(), 30 + 2);
 
     // A day really passes: one day more goes, no more.
     sim.clock.advance(24LL * 3600 * 1000);
     LastLogSample = 0;
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(left(), 29 + 3);
 
     // A new run with the clock set a year ahead while the program was not running: the log
@@ -510,7 +512,7 @@ TEST_F(LoggerTest, ThePurgeNeverDeletesMoreThanItsDaysWhenTheClockJumps) {
     ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
     at(100000);
     sim.clock.setNow(now.addYears(2));
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(left(), before + 1);
 }
 
@@ -540,7 +542,7 @@ TEST_F(LoggerTest, AfterTheProgramWasClosedThePurgeCountsFromTheRealDate) {
         ResetDataLogger();
         SetWallClockSynchronized(c.synchronized);
         at(11);
-        RegistraLog();
+        sampleAndLook();
         const auto oldLeft = [] {
             QSqlQuery query(LogDb());
             return query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE Data1 = 'old'")) &&
@@ -579,19 +581,19 @@ TEST_F(LoggerTest, AfterALongCloseWithoutATimeSourceThePurgeKeepsTheDaysOfTheClo
         return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
     };
     at(11);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(olderThanDays(30), 30) << "at the first sample after the close";
 
     // Ten days on, the program running all along, then a restart.
     sim.clock.advance(10LL * 24 * 3600 * 1000);
     LastLogSample = 0;
-    RegistraLog();
+    sampleAndLook();
     ResetDataLogger();
     CloseProgramDatabase();
     ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
     sim.clock.advance(60 * 1000);
     LastLogSample = 0;
-    RegistraLog();
+    sampleAndLook();
     // The ten days run took ten more of the old days, no more.
     EXPECT_EQ(olderThanDays(30), 20) << "ten days later and a restart";
 
@@ -599,7 +601,7 @@ TEST_F(LoggerTest, AfterALongCloseWithoutATimeSourceThePurgeKeepsTheDaysOfTheClo
     SetWallClockSynchronized(true);
     sim.clock.advance(24LL * 3600 * 1000);
     LastLogSample = 0;
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(olderThanDays(30), 0) << "once a time source keeps the clock";
     SetWallClockSynchronized(false);
 }
@@ -611,19 +613,19 @@ TEST_F(LoggerTest, ThePurgeAfterARestartCountsFromWhereTheLastRunLeftIt) {
     const QDateTime now = sixtyDaysOfRecords();
     const auto left = [] { return CountDataLog({true, {}, {}}); };
     at(11);
-    RegistraLog();
+    sampleAndLook();
     ASSERT_EQ(left(), 30 + 1);
     // The clock jumps a year ahead; the next sample is stamped with it.
     sim.clock.setNow(now.addYears(1));
     at(22);
-    RegistraLog();
+    sampleAndLook();
     ASSERT_EQ(left(), 30 + 2);
     // The program ends and starts again a minute later, the clock still a year ahead.
     ResetDataLogger();
     CloseProgramDatabase();
     ASSERT_TRUE(OpenProgramDatabase(ProgramDatabasePath(dir.path())));
     at(82);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(left(), 30 + 3);
 }
 
@@ -646,12 +648,12 @@ TEST_F(LoggerTest, ASampleTakenWhileTheOptionsHoldAnEditGoesInUnderItsOwnItems) 
         ResetDataLogger();
         logItems({{1, 1}, {1, 2}, {1, 3}});
         at(11);
-        RegistraLog();
+        sampleAndLook();
         ASSERT_EQ(records(), (std::vector<QStringList>{{"1", "2", "3"}}));
         const LogSettingsRecord stored = LogSettings;
         RemoveLogItem(1);  // the options window, still open
         at(22);
-        RegistraLog();
+        sampleAndLook();
         if (ok) {
             RicreaTabellaLog();
         } else {
@@ -659,7 +661,7 @@ TEST_F(LoggerTest, ASampleTakenWhileTheOptionsHoldAnEditGoesInUnderItsOwnItems) 
             DiscardLogTableChanges();
         }
         at(33);
-        RegistraLog();
+        sampleAndLook();
         if (ok) {
             EXPECT_EQ(records(), (std::vector<QStringList>{{"2", "3"}, {"2", "3"}, {"2", "3"}}));
         } else {
@@ -700,7 +702,7 @@ TEST_F(LoggerTest, AnOwedRebuildGoesOnABatchAtATime) {
                    : -1;
     };
     at(11);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(DataLogFieldCount(), 6) << "one pass copies a batch, not the whole table";
     EXPECT_EQ(WaitingDataLogRecords(), 1);
     EXPECT_LT(rows("DataLog_rebuild"), kRecords);
@@ -708,7 +710,7 @@ TEST_F(LoggerTest, AnOwedRebuildGoesOnABatchAtATime) {
     int passes = 1;
     for (double second = 11.5; DataLogFieldCount() == 6 && passes < 50; second += 0.5) {
         at(second);
-        RegistraLog();
+        sampleAndLook();
         ++passes;
     }
     EXPECT_GT(passes, 2);
@@ -728,7 +730,7 @@ TEST_F(LoggerTest, AnOwedRebuildGoesOnABatchAtATime) {
     while (rows("DataLog_old") >= 0 && samples < 5) {
         ++samples;
         at(30.0 + 11.0 * samples);
-        RegistraLog();
+        sampleAndLook();
     }
     EXPECT_EQ(rows("DataLog_old"), -1) << "the replaced table is still in the file";
     EXPECT_GT(samples, 1) << "emptied at once";
@@ -761,23 +763,23 @@ TEST_F(LoggerTest, EveryRecordReachesTheViewsWhoseAutoIsOn) {
     defineMeasure(1, 1, 0x1000, 0, 0, QStringLiteral("V"));
     logItems({{1, 1}});
     at(11);
-    RegistraLog();  // the day's purge is behind us
+    sampleAndLook();  // the day's purge is behind us
     CountingLogWindow log;
     CountingGraph graph;
     setDataLogWindow(&log);
     setDataLogGraphWindow(&graph);
     at(22);
-    RegistraLog();
+    sampleAndLook();
     log.autoOn = false;
     graph.autoOn = false;
     at(33);
-    RegistraLog();
+    sampleAndLook();
     // No record (every read fails): nothing to show.
     log.autoOn = true;
     graph.autoOn = true;
     sim.engine.controller(1)->addFault(sim::Fault::exception(2));
     at(44);
-    RegistraLog();
+    sampleAndLook();
     EXPECT_EQ(log.refreshes, 1);
     EXPECT_EQ(graph.appends, 1);
 }

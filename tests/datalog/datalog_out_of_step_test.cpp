@@ -57,7 +57,7 @@ TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenTheControllerSendsCopi
 
     // The last sample a second ago: this one is due.
     LastLogSample = TimerSec() - 1.0;
-    RegistraLog();
+    sampleAndLook();
 
     ASSERT_EQ(records().size(), 1U);
     EXPECT_EQ(records().front(), (QStringList{"0.95", "40", "32", "72"}));
@@ -88,7 +88,7 @@ TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenACopyComesLateInTheNex
     ASSERT_TRUE(test::LinkToPeer(server.port(), [this] { return server.connectionCount() > 0; }));
 
     LastLogSample = TimerSec() - 1.0;
-    RegistraLog();
+    sampleAndLook();
 
     ASSERT_EQ(records().size(), 1U);
     const QStringList record = records().front();

@@ -59,7 +59,7 @@ TEST_F(VoidAfterwardsLogTest, AnItemWhoseReplyIsFollowedByAnotherFrameStaysEmpty
     LogSettings.Interval = 0;
 
     LastLogSample = TimerSec() - 1.0;
-    RegistraLog();
+    sampleAndLook();
 
     ASSERT_EQ(records().size(), 1U);
     const QStringList record = records().front();
@@ -69,6 +69,47 @@ TEST_F(VoidAfterwardsLogTest, AnItemWhoseReplyIsFollowedByAnotherFrameStaysEmpty
     EXPECT_TRUE(record.value(2).isEmpty()) << record.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(
         log.lines(QStringLiteral("[RegistraLog]")).filter(QStringLiteral("out of step")).isEmpty());
+}
+
+// The third item's reply is handed over and the sample's own look finds the link quiet; the
+// sample is held, in no table and no queue, until the next pass looks. Then another frame has
+// come (the reply that was the third item's own), or nothing has: the record leaves the third
+// item empty, or keeps it.
+TEST_F(VoidAfterwardsLogTest, ASampleIsStoredOnlyOnceALookAfterItsLastReplyHasJudgedIt) {
+    struct Case {
+        const char* name;
+        bool frameComesLater;
+        const char* third;
+    };
+    const Case cases[] = {{"a frame comes after the sample's own look", true, ""},
+                          {"the link stays quiet", false, "32"}};
+    installation.enable(1);
+    identify(1, sim::Family::Pelm);
+    const quint16 regs[] = {0x1000, 0x1002, 0x1004};
+    for (int k = 0; k < 3; ++k) {
+        defineMeasure(1, k + 1, regs[k], 0, 0, QString());
+    }
+    logItems({{1, 1}, {1, 2}, {1, 3}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DeleteDataLog({true, {}, {}}));
+        script.push(test::rtu({1, 4, 4, 0, 0, 0, 95}));
+        script.push(test::rtu({1, 4, 4, 0, 0, 0, 40}));
+        script.push(test::rtu({1, 4, 4, 0, 0, 0, 32}));
+        LogSettings.Interval = 0;
+        LastLogSample = TimerSec() - 1.0;
+        RegistraLog();
+        EXPECT_TRUE(records().empty()) << "held until a look after its last reply";
+        EXPECT_EQ(WaitingDataLogRecords(), 0);
+
+        if (c.frameComesLater) {
+            port.arrive(test::rtu({1, 4, 4, 0, 0, 0, 72}));
+        }
+        LogSettings.Interval = 10;
+        RegistraLog();
+        ASSERT_EQ(records().size(), 1U);
+        EXPECT_EQ(records().front(), (QStringList{"95", "40", c.third}));
+    }
 }
 
 }  // namespace

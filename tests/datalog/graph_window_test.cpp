@@ -280,7 +280,7 @@ TEST_F(GraphWindowTest, TheLiveCurveMovesOnWhateverTheInterval) {
         second += 3601;
         at(second);
         sim.clock.setNow(s.when);
-        RegistraLog();  // the logger's sample reaches the graph, whose Auto is on
+        sampleAndLook();  // the logger's sample reaches the graph, whose Auto is on
         EXPECT_EQ(w.txtFromHr()->text(), QLatin1String(s.from));
         EXPECT_NEAR(w.plotter().lastX(), 60000.0 * s.x / 24, 5.0) << "the newest sample is drawn";
     }

@@ -30,7 +30,7 @@ TEST_F(ProgramEndTexts, SamplesLeftWaitingAtTheEndAreToldInWords) {
     const auto sample = [&] {
         second += 11;
         at(second);
-        RegistraLog();
+        sampleAndLook();
     };
     sample();  // the day's purge is behind us
     test::LockHolder lock;

@@ -43,16 +43,15 @@ class TarvEventReplyCopyTest : public test::DataLogDatabase {
     test::LogCapture log;
 };
 
-// DISABLED: a fault. The Tarv holds three events; it answers every read after 300 ms, and sends
-// its reply to the first next-event read a second time, 30 ms after it. The copy comes while the
-// second next-event read waits, and the link takes it for that read's reply; the second event's
-// reply then comes in the third read's wait and is taken for it. Nothing proves any of them void
-// before the list is shown: it shows the first event twice and then the second (the third is
-// lost), and it is taken as the controller's. (Where the link does see a copy in a next-event
-// read's wait, it no longer asks that read again by itself, which would bring the next event: the
-// list is read again whole.) The list shown should be the controller's in its order, or the one
-// shown before with the marker left for the next poll.
-TEST_F(TarvEventReplyCopyTest, DISABLED_AReplySentTwiceDoesNotShiftTheList) {
+// The Tarv holds three events; it answers every read after 300 ms, and sends its reply to the
+// first next-event read a second time, 30 ms after it. The copy comes while the second next-event
+// read waits, and the link takes it for that read's reply; the second event's reply then comes in
+// the third read's wait and would be taken for it, and nothing proves any of them void before the
+// list is shown. (Where the link does see a copy in a next-event read's wait, it does not ask that
+// read again by itself, which would bring the next event: the list is read again whole.) The list
+// shown is the controller's in its order, or the one shown before with the marker left for the
+// next poll. Failed before: the first event twice and then the second, the third lost.
+TEST_F(TarvEventReplyCopyTest, AReplySentTwiceDoesNotShiftTheList) {
     sim::SimController* const tarv = engine.add(2, test::spec(Family::Tarv, 10));
     ASSERT_NE(tarv, nullptr);
     installation.enable(2);

@@ -91,6 +91,13 @@ class AnswerWatchProbe : public ::testing::TestWithParam<Over> {
         script_.push(reply);
         return ModBusQuery(1, 6, 0x3001, value);
     }
+    [[nodiscard]] int blockWritesSent() const {
+        int n = 0;
+        for (const QByteArray& request : script_.requests) {
+            n += request.size() > 1 && request[1] == 16 ? 1 : 0;
+        }
+        return n;
+    }
     [[nodiscard]] int writesSent() const {
         int n = 0;
         for (const QByteArray& request : script_.requests) {
@@ -114,11 +121,10 @@ std::string overName(const ::testing::TestParamInfo<Over>& info) {
 // A window's Send: its read stood (no proof against any of its answers), then the first write's
 // echo is followed by stray bytes (a copy of an echo, a reply to nothing of this job). They prove
 // only that echo another request's; the values the job carries were read before and no proof
-// touches them. Yet the next write of the job is held back: the watch voids on any void among the
-// few answers after its last once its read is over, a write's echo included. A Send is cut in the
-// middle: the controller holds the first value written and not the rest, and the operator is told
-// that a value read before was another request's. FOUND: held back.
-TEST_P(AnswerWatchProbe, DISABLED_AStrayAfterAWriteEchoDoesNotCutASendInTheMiddle) {
+// touches them: the next write of the job goes. (Failed before: the watch voided on any void among
+// the few answers after its last once its read was over, a write's echo included, and the Send was
+// cut in the middle.)
+TEST_P(AnswerWatchProbe, AStrayAfterAWriteEchoDoesNotCutASendInTheMiddle) {
     AnswerWatch window;
     {
         const WatchCollecting collecting(window);
@@ -145,10 +151,11 @@ TEST_P(AnswerWatchProbe, DISABLED_AStrayAfterAWriteEchoDoesNotCutASendInTheMiddl
 // Within one read job, a copy of the first answer is taken for the second read (it comes at once);
 // the second read's own reply comes only as the third request goes out, and is taken for the
 // third's; the third's own reply follows 5 ms after. The link proves the third's answer another
-// request's and reads it again (its pass makes it good), but the second's value stays: it is the
-// first read's, kept, and the watch, still collecting while the void was made good, stands. A
-// write carrying it goes. FOUND: the wrong value is kept and written back.
-TEST_P(AnswerWatchProbe, DISABLED_AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJobIsVoid) {
+// request's and reads it again, which makes the third good; and since the bytes it took had the
+// shape of the second's reply without being its answer, the second's answer may have been another
+// request's too: the watch is void, the read fails as not read, and no write carries its values.
+// (Failed before: the second's value, the first read's, stood and was written back.)
+TEST_P(AnswerWatchProbe, AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJobIsVoid) {
     AnswerWatch window;
     std::vector<int> kept;
     {
@@ -172,8 +179,65 @@ TEST_P(AnswerWatchProbe, DISABLED_AReadWhoseOwnReplyLandsInTheNextReadOfTheSameJ
         "write %s\n",
         kept[0], kept[1], kept[2], wrong, window.voided() ? "void" : "standing",
         wrote ? "sent" : "held");
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kept[2], 3) << "the third read, asked again, keeps its own";
+    EXPECT_TRUE(wrong == 0 || window.voided()) << "a value of another request's stands";
     EXPECT_TRUE(wrong == 0 || !wrote) << "a value of another request's was written back";
+}
+
+// Bytes that follow a write's echo while the link holds it. A single write's echo names the
+// register and the value written, so the controller heard the write: it stands, whatever follows,
+// and is neither out of step nor silence; it is sent once. A block write's echo names only where
+// it went: followed by other bytes it may be an earlier block's, so the write goes once more when
+// the link is quiet, and its own echo then stands. A read-shaped stray may be the late reply of
+// the read before the write, whose value is then void; an echo-shaped one proves nothing against
+// a read. (Before, every such write failed as out of step and its caller told silence.)
+TEST_P(AnswerWatchProbe, BytesAfterAWritesEchoLeaveTheWriteStanding) {
+    struct Case {
+        const char* name;
+        int function;
+        QByteArray stray;
+        int sent;         // writes that went out
+        bool readVoided;  // the read before the write is void
+    };
+    const QByteArray blockEcho = rtu({1, 16, 0x30, 0x00, 0, 1});
+    const Case cases[] = {
+        {"single, a read's reply after", 6, answerTo(40), 1, true},
+        {"single, another echo after", 6, echoOf(0x3000, 7), 1, false},
+        {"single, its echo again", 6, echoOf(0x3000, 11), 1, false},
+        {"block, a read's reply after", 16, answerTo(40), 2, true},
+        {"block, its echo again", 16, blockEcho, 1, false},
+    };
+    int read = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerWatch window;
+        {
+            const WatchCollecting collecting(window);
+            script_.push(answerTo(read));
+            ASSERT_EQ(passRead(read), read);
+        }
+        ++read;
+        const int before = writesSent() + blockWritesSent();
+        bool done = false;
+        if (c.function == 6) {
+            done = write(11, {{echoOf(0x3000, 11), 0}, {c.stray, 0}});
+        } else {
+            WriteBuf.assign({0, 11});
+            script_.push(test::ScriptedReply{{blockEcho, 0}, {c.stray, 0}});
+            if (c.sent == 2) {
+                script_.push(blockEcho);  // for the block asked again
+            }
+            done = ModBusQuery(1, 16, 0x3001, 1);
+        }
+        EXPECT_TRUE(done) << LastQueryResult();
+        EXPECT_FALSE(LastQueryUnanswered());
+        EXPECT_EQ(writesSent() + blockWritesSent() - before, c.sent);
+        EXPECT_EQ(window.voided(), c.readVoided);
+        ForgetReplies();
+        ForgetLinkState(LinkKind::Serial);
+        ForgetLinkState(LinkKind::Tcp);
+    }
+    EXPECT_TRUE(log_.all().filter(QStringLiteral("stopped answering")).isEmpty());
 }
 
 // A healthy peer: reads and writes in step never void a watch, and every write of a Send goes.

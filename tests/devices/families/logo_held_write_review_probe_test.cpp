@@ -60,7 +60,7 @@ class LogoHeldWriteReviewProbe : public EepromOutOfStepFixture {
 // FOUND: a late reply of the poll that lands after the echo of the logo's first writes (looks 6
 // and 8 here) stops the Send with nothing of the logo written (1275 bytes of 1280 left), and the
 // operator is told "The device stopped answering", though the controller answered every request.
-TEST_F(LogoHeldWriteReviewProbe, DISABLED_APollsLateReplyNeverStopsTheLogoWrite) {
+TEST_F(LogoHeldWriteReviewProbe, APollsLateReplyNeverStopsTheLogoWrite) {
     for (int looks = 1; looks <= 8; ++looks) {
         SCOPED_TRACE(looks);
         ForgetLinkState(LinkKind::Serial);

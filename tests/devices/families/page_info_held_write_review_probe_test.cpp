@@ -63,7 +63,7 @@ class PageInfoHeldWriteReviewProbe : public EepromOutOfStepFixture {
 // and the page is not written; the operator is told "The device stopped answering" (looks 4 and
 // 6) or that the device did not accept the bank selection (looks 3), though it answered every
 // request; landing after a character's echo, "Characters not written: 1" (looks 8).
-TEST_F(PageInfoHeldWriteReviewProbe, DISABLED_APollsLateReplyNeverStopsThePageWrite) {
+TEST_F(PageInfoHeldWriteReviewProbe, APollsLateReplyNeverStopsThePageWrite) {
     for (int looks = 1; looks <= 8; ++looks) {
         SCOPED_TRACE(looks);
         ForgetLinkState(LinkKind::Serial);
