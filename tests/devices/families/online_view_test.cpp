@@ -2,6 +2,8 @@
 // live values.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
 #include "core/MainLoop.h"
@@ -85,7 +87,10 @@ TEST_F(OnlineViewTest, TheNominalPowerIsEachControllersOwn) {
         goOnlineTo(c.first);
         pollCycles(c.family, 40);
         ScanDevice(false);
-        const int32_t firstNominal = InstrumentTable[static_cast<size_t>(c.first)].NominalPower;
+        const std::optional<int32_t> firstNominalRead =
+            InstrumentTable[static_cast<size_t>(c.first)].NominalPower;
+        ASSERT_TRUE(firstNominalRead.has_value());
+        const int32_t firstNominal = *firstNominalRead;
         ASSERT_GT(firstNominal, 0);
         ASSERT_EQ(firstNominal % 6, 0);
 

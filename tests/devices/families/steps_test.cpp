@@ -215,7 +215,9 @@ TEST_F(StepsTest, TheNominalPowerWaitsForTheFirstWeighingRoundAfterComingOnLine)
         LeggoDev_PesoStep_Tarv();
     }
     CalcolaNominali(1);
-    const int32_t nominal = InstrumentTable[1].NominalPower;
+    const std::optional<int32_t> nominalRead = InstrumentTable[1].NominalPower;
+    ASSERT_TRUE(nominalRead.has_value());
+    const int32_t nominal = *nominalRead;
     ASSERT_GT(nominal, 0);
 
     ForgetControllerFigures();  // as going on line renews them
