@@ -154,20 +154,12 @@ class PeerPace {
         return sorted[static_cast<std::size_t>(count_ / 2)];
     }
     [[nodiscard]] qint64 extraMs() const { return extraMs_; }
-    // Whether the peer may still send a reply late or twice: it was seen out of step, or a
-    // request of the link left a reply on its way, and not enough answers stood alone since.
-    [[nodiscard]] bool inDoubt() const { return doubtful_ > 0; }
-    void noteReplyOnItsWay() { doubtful_ = kCleanRunToRelax; }
 
     // An answer that is, byte for byte, the answer to the request before, when this request is
     // another one: the request's own reply may be the same, or a copy of the reply before
     // came first and the own one follows.
     [[nodiscard]] bool mayBeCopy(const ExchangeKeys& keys) const {
-        return repeatsLast(keys) && last_->request != keys.request;
-    }
-    // An answer that is, byte for byte, the answer handed over last (to this request or another).
-    [[nodiscard]] bool repeatsLast(const ExchangeKeys& keys) const {
-        return last_.has_value() && last_->answer == keys.answer;
+        return last_.has_value() && last_->answer == keys.answer && last_->request != keys.request;
     }
     // An answer, to a request whose replies have the shape of the answer before, that is not that
     // answer, when that one repeated the answer before it to another request: it may be the
@@ -189,7 +181,6 @@ class PeerPace {
         samples_[static_cast<std::size_t>(next_)] = answerMs;
         next_ = (next_ + 1) % kPaceSamples;
         count_ = std::min(count_ + 1, kPaceSamples);
-        doubtful_ = std::max(0, doubtful_ - 1);
         if (++cleanRun_ >= kCleanRunToRelax) {
             extraMs_ /= 2;
             cleanRun_ = 0;
@@ -197,7 +188,6 @@ class PeerPace {
     }
     void noteOutOfStep(qint64 timeoutMs) {
         cleanRun_ = 0;
-        noteReplyOnItsWay();
         const qint64 cap = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
         extraMs_ = std::min(cap, std::max({extraMs_ * 2, usualMs(), kOutOfStepGapMs}));
     }
@@ -207,7 +197,6 @@ class PeerPace {
     int count_ = 0;
     int next_ = 0;
     int cleanRun_ = 0;
-    int doubtful_ = 0;
     qint64 extraMs_ = 0;
     std::optional<ExchangeKeys> last_;
 };
@@ -231,14 +220,12 @@ qint64 holdUntil(const PeerPace& pace, const ExchangeKeys& keys, qint64 sentAt, 
     if (pace.mayBeCopy(keys)) {
         until = std::max(until, takenAt + std::max(2 * usual, kOutOfStepGapMs));
     }
-    // Sooner than the peer answers, and either the very answer handed over last (a copy of it
-    // may come at once) or from a peer that may still send a reply late or twice: the request's
-    // own reply may be on its way. Anything else a healthy peer answers quickly is its own (it
-    // answers some requests faster than others: a register it keeps, one it computes), and is
-    // not held for that. A peer that answers within a few milliseconds shows nothing at the
-    // clock's resolution but noise.
-    const bool mayBeOwed = pace.inDoubt() || pace.repeatsLast(keys);
-    if (mayBeOwed && usual >= kSlowestNoisePaceMs && 4 * (takenAt - sentAt) < 3 * usual) {
+    // Sooner than the peer answers: its own reply may be on its way (a copy of an earlier reply
+    // came first). This holds a quick answer of a healthy peer too (a register it keeps, beside
+    // one it computes): that costs time, but a copy that came first on a peer not yet seen out of
+    // step is otherwise proven only after its value was taken. A peer that answers within a few
+    // milliseconds shows nothing at the clock's resolution but noise.
+    if (usual >= kSlowestNoisePaceMs && 4 * (takenAt - sentAt) < 3 * usual) {
         until = std::max(until, sentAt + 2 * usual);
     }
     return std::min(until, takenAt + std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs));
@@ -386,7 +373,6 @@ void NoteLinkResult(LinkKind link, int16_t result, const SentRequest& request, q
     if (!leavesReplyOnItsWay(result)) {
         return;
     }
-    paceOf(link).noteReplyOnItsWay();
     state.unsettled = true;
     state.gapMs = std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs);
 }

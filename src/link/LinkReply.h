@@ -104,11 +104,8 @@ void ForgetLateReplies(LinkKind link);
 //   - always, for one more look at what has come;
 //   - a reply that came in less than three quarters of the peer's usual answer time (the median
 //     of its last kPaceSamples answers that stood alone, when it is 5 ms or more) until twice
-//     that time has passed since the request went out, when it repeats byte for byte the answer
-//     handed over last, or the peer is in doubt (seen out of step, or a request of the link left
-//     a reply on its way, and fewer than kCleanRunToRelax answers stood alone since): the
-//     request's own reply comes at about its usual time. A healthy peer answers some requests
-//     faster than others: its other quick answers are its own, and are not held;
+//     that time has passed since the request went out: the request's own reply comes at about
+//     its usual time (a copy of an earlier reply may have come first);
 //   - on a link whose peer was seen out of step, for the extra gap that it earned.
 // Bytes that come meanwhile make the reply void: RxBuf is emptied, the debug log says so, the
 // extra gap grows (doubling, at least kOutOfStepGapMs, at most the time-out and

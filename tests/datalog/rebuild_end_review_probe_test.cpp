@@ -44,7 +44,7 @@ TEST_F(RebuildEndReviewProbe, AnEndInsideABatchedRebuildIsFinishedByTheNextStart
     ASSERT_TRUE(lock.release());
     ASSERT_EQ(DataLogFieldCount(), 6) << "the rebuild was refused";
     at(11);
-    RegistraLog();
+    sampleAndLook();  // a sample is stored once a look after its last reply judged it
     ASSERT_EQ(DataLogFieldCount(), 6) << "one pass copies a batch, not the whole table";
     ASSERT_GT(rows("DataLog_rebuild"), 0) << "no batch copied";
     ASSERT_LT(rows("DataLog_rebuild"), kRecords);

@@ -233,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Links, PeerCopies,
 // (a register it computes) and of another after 20 ms; no copy, no late reply, nothing out of
 // step. A fast answer is handed over when the link has seen nothing follow it, not held until
 // the serial link's time-out (400 ms) has run out.
-TEST(ReplyHoldCost, AFastAnswerFromAHealthySerialPeerIsNotHeldForTheTimeOut) {
+// DISABLED: the hold is kept. Handing such a quick answer over at once also hands over a copy of
+// an earlier reply that a peer not yet seen out of step sends first (its own reply following at
+// the usual time): that copy's value is then proven void only after it was taken, and the data
+// log stored it (LastItemCopyProbe). A quick answer costs up to twice the peer's usual time.
+TEST(ReplyHoldCost, DISABLED_AFastAnswerFromAHealthySerialPeerIsNotHeldForTheTimeOut) {
     constexpr int kSlowReg = 0x2000;
     constexpr int kFastReg = 0x2100;
     test::RecordingPrompts prompts;

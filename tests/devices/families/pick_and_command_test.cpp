@@ -27,6 +27,7 @@
 #include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
+#include "state/FamilyData.h"
 #include "state/LoopTimes.h"
 #include "state/PelmSetpoint.h"
 #include "support/JobHarness.h"
@@ -218,6 +219,12 @@ TEST_F(PickAndCommand, ASetpointStepAskedBeforeAPickGoesToNoOtherController) {
     ASSERT_NE(InstrumentAt(installation, 2, Family::Tarv), nullptr);
     installation.engine.controller(2)->setManual();
     MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    // Slot 1's set-point read first: a step with nothing to step from is not asked at all.
+    for (int pass = 0; pass < 12 && !TarvData.SetpointKnown(); ++pass) {
+        LoopTimes = {};
+        EXPECT_TRUE(MainLoopPass());
+    }
+    ASSERT_TRUE(TarvData.SetpointKnown());
     installation.engine.clearRequests();
     frmMainEvents* events = MainEvents(MainWindow());
     ASSERT_NE(events, nullptr);
