@@ -10,6 +10,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -22,12 +23,14 @@
 #include "base/LoopOperations.h"
 #include "core/LinkSwitch.h"
 #include "core/TwoControllers.h"
+#include "core/windows/frmLogin.h"
 #include "datalog/frmLiveEvents.h"
 #include "sim/SimPelmEvents.h"
 #include "state/AccessFlags.h"
 #include "state/ControllerFigures.h"
 #include "state/CoreFlags.h"
 #include "state/CustomSettings.h"
+#include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "support/ControllerSpecs.h"
 #include "support/JobHarness.h"
@@ -57,6 +60,24 @@ Record RecordOf(const char* name) {
         }};
 }
 
+// A family record without the sum of the weighing round under way: how far the round has come
+// depends on how many passes ran since going on line, not on the controller before (the round
+// begins afresh with the instrument, and its total is compared once it closes).
+template <FamilyData& record>
+Record FamilyRecordOf(const char* name) {
+    return {name, [] {
+                const auto outsideTheRound = [] {
+                    FamilyData copy = record;
+                    copy.WeightSum = 0;
+                    return copy;
+                };
+                const FamilyData copy = outsideTheRound();
+                return Taken([copy, outsideTheRound] {
+                    return copy == outsideTheRound() ? QString() : QStringLiteral("differs");
+                });
+            }};
+}
+
 // The rows the live-event window shows (open through the whole run).
 QStringList LiveEventsShow() {
     auto* window = qobject_cast<frmLiveEvents*>(FindForm(QStringLiteral("frmLiveEvents")));
@@ -76,10 +97,43 @@ QStringList LiveEventsShow() {
     return out;
 }
 
+bool OwnName(const QObject* item) {
+    return !item->objectName().isEmpty() && !item->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// An item's name, or for one without a name of its own its class and the classes it sits in, up
+// to the first that has one (the toolkit's names are not).
+QString ItemName(const QObject* item) {
+    if (OwnName(item)) {
+        return item->objectName();
+    }
+    QString name = QString::fromLatin1(item->metaObject()->className());
+    for (const QObject* up = item->parent(); up != nullptr; up = up->parent()) {
+        if (OwnName(up)) {
+            return name + QStringLiteral(" in ") + up->objectName();
+        }
+        name += QStringLiteral(" in ") + QString::fromLatin1(up->metaObject()->className());
+    }
+    return name;
+}
+
+// The items of the main window itself, not of the windows it owns (the live-event window's are
+// taken with it).
+template <typename Item>
+QList<Item*> MainWindowItems(frmMain& w) {
+    QList<Item*> own;
+    for (Item* item : w.findChildren<Item*>()) {
+        if (item->window() == &w) {
+            own << item;
+        }
+    }
+    return own;
+}
+
 QStringList MainWindowShows() {
     frmMain& w = MainWindow();
     QStringList out;
-    for (const Label* label : w.findChildren<Label*>()) {
+    for (const Label* label : MainWindowItems<Label>(w)) {
         if (label->objectName() == QLatin1String("Refresh")) {
             continue;
         }
@@ -90,19 +144,21 @@ QStringList MainWindowShows() {
         out << QStringLiteral("IN %1 %2").arg(i).arg(w.cmdStepIn(i)->isEnabled());
         out << QStringLiteral("OUT %1 %2").arg(i).arg(w.cmdStepOut(i)->isEnabled());
     }
-    for (const QAbstractSlider* slider : w.findChildren<QAbstractSlider*>()) {
-        out << slider->objectName() + QLatin1Char('=') + QString::number(slider->value());
+    for (const QAbstractSlider* slider : MainWindowItems<QAbstractSlider>(w)) {
+        out << ItemName(slider) + QLatin1Char('=') + QString::number(slider->value());
     }
-    for (const QProgressBar* bar : w.findChildren<QProgressBar*>()) {
-        out << bar->objectName() + QLatin1Char('=') + QString::number(bar->value());
+    for (const QProgressBar* bar : MainWindowItems<QProgressBar>(w)) {
+        out << ItemName(bar) + QLatin1Char('=') + QString::number(bar->value());
     }
-    for (const QAbstractSpinBox* box : w.findChildren<QAbstractSpinBox*>()) {
-        out << box->objectName() + QLatin1Char('=') + box->text();
+    for (const QAbstractSpinBox* box : MainWindowItems<QAbstractSpinBox>(w)) {
+        out << ItemName(box) + QLatin1Char('=') + box->text();
     }
-    for (const Panel3D* bar : w.findChildren<Panel3D*>()) {
+    for (const Panel3D* bar : MainWindowItems<Panel3D>(w)) {
         out << bar->objectName() + QLatin1Char('=') + QString::number(bar->floodPercent()) +
                    (bar->isVisibleTo(&w) ? QString() : QStringLiteral(" (hidden)"));
     }
+    // In one order whatever order the window lists its children in.
+    out.sort();
     return out;
 }
 
@@ -112,8 +168,8 @@ const std::vector<Record>& Records() {
         RecordOf<PelmSetpoint>("PelmSetpoint"),
         RecordOf<MeasuredStepKvar>("MeasuredStepKvar"),
         RecordOf<StepKvar>("StepKvar"),
-        RecordOf<TarvData>("TarvData"),
-        RecordOf<NeskData>("NeskData"),
+        FamilyRecordOf<TarvData>("TarvData"),
+        FamilyRecordOf<NeskData>("NeskData"),
         RecordOf<StepInMarks>("StepInMarks"),
         RecordOf<EventLogHead>("EventLogHead"),
         RecordOf<DeviceAccessCodes>("DeviceAccessCodes"),
@@ -283,48 +339,87 @@ TEST(ControllerFiguresRoadsReviewProbe, DISABLED_ALinkSwitchKeepsNothingOfTheCon
         });
 }
 
-// The firmware loader chosen from the toolbar: the controller at slot 1 answers afterwards as one
-// with another firmware (new revision), its figures the new firmware's own.
-TEST(ControllerFiguresRoadsReviewProbe, DISABLED_AFirmwareLoadKeepsNothingOfTheFirmwareBefore) {
-    // Shows: with the same revision numbers, the controller loaded is taken for the same one back
-    // on line. When the new firmware refuses its reads, a Tarv's or Nesk's access codes of the
-    // firmware before are kept (DeviceAccessCodes), and the live-event window goes on showing
-    // the event list of the firmware before (Pelm, Tarv); a Pelm's main window keeps an item
-    // (unnamed, 31 where 0 is shown otherwise). With a new revision only NeskData differs when
-    // the Nesk loaded answers (as with the same revision): not yet explained.
+// The firmware loader chosen from the toolbar, as a load leaves it: the controller at slot 1
+// answers afterwards as one with another firmware (revision -1: the same revision numbers), its
+// figures the new firmware's own, and the loader notes the load as the loader's download does.
+Road LoadFirmware(int revision) {
+    return [revision](TwoControllers& in, sim::SimEngine&, const Member& m, After after) {
+        SetFormFactory(QStringLiteral("IAP_Download"), [&in, m, after, revision] {
+            auto* loader = new QDialog;
+            loader->setObjectName(QStringLiteral("IAP_Download"));
+            loader->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, loader, [&in, loader, m, after, revision] {
+                in.sims.engine.remove(1);
+                sim::SimController* loaded = in.sims.add(1, spec(m.family, m.model, revision));
+                if (loaded != nullptr && after == After::Refuses) {
+                    RefuseAll(loaded);
+                }
+                in.first = loaded;
+                NoteFirmwareLoad(CurrentInstrument.Slot);
+                loader->close();
+            });
+            return loader;
+        });
+        in.Word("UpdateFw");
+        SetFormFactory(QStringLiteral("IAP_Download"), {});
+    };
+}
+
+TEST(ControllerFiguresRoadsReviewProbe, AFirmwareLoadKeepsNothingOfTheFirmwareBefore) {
     for (const int revision : {-1, 7}) {
         SCOPED_TRACE(revision < 0 ? "same revision numbers" : "a new revision");
-        ExpectRoadKeepsNothing(
-            "firmware load", {kPelm, kTarv, kNesk},
-            [revision](TwoControllers& in, sim::SimEngine&, const Member& m, After after) {
-                SetFormFactory(QStringLiteral("IAP_Download"), [&in, m, after, revision] {
-                    auto* loader = new QDialog;
-                    loader->setObjectName(QStringLiteral("IAP_Download"));
-                    loader->setAttribute(Qt::WA_DeleteOnClose);
-                    QTimer::singleShot(0, loader, [&in, loader, m, after, revision] {
-                        in.sims.engine.remove(1);
-                        sim::SimController* loaded =
-                            in.sims.add(1, spec(m.family, m.model, revision));
-                        if (loaded != nullptr && after == After::Refuses) {
-                            RefuseAll(loaded);
-                        }
-                        in.first = loaded;
-                        loader->close();
+        ExpectRoadKeepsNothing("firmware load", {kPelm, kTarv, kNesk}, LoadFirmware(revision));
+    }
+}
+
+// With the codes taken from the device, a login granted with a code of the firmware before ends
+// with the load, whatever the new firmware answers (its codes differ, or it refuses them).
+TEST(ControllerFiguresRoadsReviewProbe, ALoginGrantedWithTheFirmwareBeforesCodeEndsWithTheLoad) {
+    struct Case {
+        const char* typed;
+        bool advanced;
+    };
+    for (const Member& m : {kTarv, kNesk}) {
+        for (const Case& c : {Case{"511", false}, Case{"622", true}}) {
+            for (const After after : {After::Answers, After::Refuses}) {
+                SCOPED_TRACE(std::string(m.name) + ", " + c.typed +
+                             (after == After::Answers ? ", the one after answers"
+                                                      : ", the one after refuses"));
+                const Road load = LoadFirmware(-1);
+                RunRoad(
+                    m, true, after,
+                    [&](TwoControllers& in, sim::SimEngine& elsewhere, const Member& member,
+                        After how) {
+                        auto* login = static_cast<frmLogin*>(Create_frmLogin());
+                        login->show();
+                        login->txtPassword()->setText(QLatin1String(c.typed));
+                        login->cmdOK()->click();
+                        ASSERT_TRUE(UserLogin);
+                        ASSERT_EQ(AdvancedLogin, c.advanced);
+                        ASSERT_TRUE(DeviceAccessCodes.LoginGranted);
+                        load(in, elsewhere, member, how);
+                    },
+                    [] {
+                        EXPECT_FALSE(UserLogin);
+                        EXPECT_FALSE(AdvancedLogin);
+                        EXPECT_FALSE(DeviceAccessCodes.LoginGranted);
+                        EXPECT_NE(DeviceAccessCodes.User, QStringLiteral("511"));
+                        EXPECT_NE(DeviceAccessCodes.Advanced, QStringLiteral("622"));
                     });
-                    return loader;
-                });
-                in.Word("UpdateFw");
-                SetFormFactory(QStringLiteral("IAP_Download"), {});
-            });
+            }
+        }
     }
 }
 
 // A Pelm's restart ("Reboot"): as the restart is written, the controller comes back with other
 // figures (automatic, no alarm, set-point 0.90, its event log emptied) or refusing every read.
 TEST(ControllerFiguresRoadsReviewProbe, DISABLED_ARestartKeepsNothingOfTheFiguresBefore) {
-    // Shows: a Pelm restarted that refuses every read afterwards leaves the live-event window
-    // showing the events read before the restart, and the main window keeps the same unnamed
-    // item (31 where 0 is shown otherwise). The figures records themselves hold.
+    // Kept disabled: a Pelm restarted that refuses every read afterwards leaves the live-event
+    // window showing the events read before the restart (and scrolled down their list: the item
+    // once unnamed here, 31 where 0 is shown otherwise, is that window's scroll bar, not a figure
+    // of the main window). The figures records themselves hold. A restart keeps the controller
+    // and its firmware: the events it logged before are its own still, and the window shows them
+    // until a read of the restarted controller answers, as for a reconnection.
     ExpectRoadKeepsNothing(
         "restart", {kPelm}, [](TwoControllers& in, sim::SimEngine&, const Member&, After after) {
             in.sims.prompts.defaultAnswer = PromptAnswer::Yes;
