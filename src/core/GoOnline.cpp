@@ -426,8 +426,9 @@ void GoOnline() {
     // At every switch, not only at a scan: the controls the last controller left are not this
     // one's.
     ShowFamilyControls(record->DeviceType);
-    // The dial starts afresh for another controller; the same one back on line (Options,
-    // a reconnection, the loader) keeps the phase the operator chose. The open event windows no
+    // The dial starts afresh for another controller (a firmware loaded makes one); the same one
+    // back on line (Options, a reconnection, the loader closed without a load) keeps the phase the
+    // operator chose. The open event windows no
     // longer offer the lists of the controller left as this one's: their reads, asked below,
     // fill them again.
     if (CurrentController() != shownFor) {

@@ -69,7 +69,8 @@ inline void SetOperatorUserPassword(const QString& password) {
 }
 
 // Another controller begins: the codes read of the last one go, and so does a login they granted.
-// The same controller back on line (a restart, the options cancelled) keeps both.
+// The same controller back on line (a restart, the options cancelled) keeps both; after a
+// firmware load it is another (ControllerIdentity::FirmwareLoads).
 inline void ForgetAccessCodesOfAnother(const ControllerIdentity& beginning) {
     if (DeviceAccessCodes.From == beginning) {
         return;

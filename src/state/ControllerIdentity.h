@@ -25,6 +25,9 @@ struct ControllerIdentity {
     // Another parameter revision is another unit with another parameter structure, even of the
     // same model and firmware.
     uint8_t ParRevision = 0;
+    // The firmware loads begun on it: a load makes another controller of it, its revisions
+    // unchanged or not.
+    uint16_t FirmwareLoads = 0;
     uint8_t LinkType = 0;
     // The serial device (with the call's station), the adapter, or the TCP address and port.
     QString LinkAddress;
@@ -89,6 +92,7 @@ inline ControllerIdentity ControllerAt(int16_t slot) {
             record.ModelCode,
             record.SwRevision,
             record.ParRevision,
+            record.FirmwareLoads,
             LinkSettings.LinkType,
             CurrentLinkAddress()};
 }

@@ -29,6 +29,9 @@ struct InstrumentRecord {
     QString IdLinkAddress;
     // Pelm use of the second-to-last and last step outputs: 0 ordinary step, 1 or 2 special
     // output, 3 other special output.
+    // The firmware loads begun on the slot's controller in this run: what answers after a load is
+    // another controller, even where its revisions read as before.
+    uint16_t FirmwareLoads = 0;
     int16_t PenultimateStepUse = 0;
     int16_t LastStepUse = 0;
 
@@ -46,6 +49,15 @@ struct InstrumentRecord {
 
 // Indexed by slot 1 to 32; entry 0 is never used.
 inline std::array<InstrumentRecord, 33> InstrumentTable{};
+
+// A firmware load began on the slot's controller: from now on it is another controller to
+// whatever was kept for it (its codes, the logins they granted, the windows' lists and values).
+inline void NoteFirmwareLoad(int16_t slot) {
+    if (slot < 1 || slot >= static_cast<int16_t>(InstrumentTable.size())) {
+        return;
+    }
+    ++InstrumentTable[static_cast<size_t>(slot)].FirmwareLoads;
+}
 
 // Nominal step powers of the current instrument (not per slot), 0.1 kvar; element i is step i + 1.
 // Nothing where the power is not known (its row of the base page not read): a power that could

@@ -38,6 +38,9 @@ class BootloaderDownload {
     void Reset_HID();
 
     [[nodiscard]] uint8_t blockCounter() const { return blockCounter_; }
+    // The controller may no longer run the firmware it ran before: it took a new one, or was left
+    // in its bootloader.
+    [[nodiscard]] bool leftFirmware() const { return leftFirmware_; }
 
   private:
     void trace(const QString& text) const { Debug_Info(display_, text); }

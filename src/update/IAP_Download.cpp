@@ -410,6 +410,9 @@ void IAP_Download::Start_Download_Click() {
         if (download.Run()) {
             display_.Banner->show();
         }
+        if (download.leftFirmware()) {
+            NoteFirmwareLoad(CurrentInstrument.Slot);
+        }
         releaseAdapter();
         setBusy(false);
     });

@@ -140,6 +140,8 @@ TEST(BootloaderFailuresTest, FailuresEndTheDownloadWhereTheyHappen) {
             EXPECT_EQ(BarColor(*bar) == kBarRed, QByteArray(name) == c.redBar) << name;
         }
         EXPECT_TRUE(f->trace().contains(QString::fromUtf8(c.traceLine)));
+        // Loaded, or left in its bootloader: no longer the firmware it ran.
+        EXPECT_EQ(download.leftFirmware(), c.result || c.leftInBootloader);
         if (c.leftInBootloader) {
             ASSERT_EQ(f->prompts.shown.size(), 1U);
             EXPECT_EQ(f->prompts.shown[0].text, GetText(9621));

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "link/UsbDevice.h"
+#include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 #include "support/LogCapture.h"
@@ -121,6 +122,7 @@ TEST_F(IapDownloadTest, FromTheServerToAFinishedUpload) {
     ASSERT_TRUE(QFileInfo::exists(image));
 
     // A second press and a close while the upload runs are refused.
+    const ControllerIdentity before = CurrentController();
     bool closedMeanwhile = true;
     QTimer::singleShot(0, w, [&] {
         w->Start_Download_Click();
@@ -137,6 +139,9 @@ TEST_F(IapDownloadTest, FromTheServerToAFinishedUpload) {
     EXPECT_EQ(device.image(), ReadIntelHex(hex, kTarvChecksumAddress).Image);
     EXPECT_TRUE(shown(w, "Download_ok"));
     EXPECT_FALSE(w->downloadBusy());
+    // The controller loaded is another one to whatever was kept for the one before.
+    EXPECT_NE(CurrentController(), before);
+    EXPECT_EQ(InstrumentTable[1].FirmwareLoads, savedTable_[1].FirmwareLoads + 1);
     // The adapter is reset and released after the upload.
     EXPECT_FALSE(UsbDeviceFound);
     EXPECT_FALSE(hid.isOpen());
@@ -210,7 +215,9 @@ TEST_F(IapDownloadTest, NewFirmwareIsMarked) {
 // Without a chosen file the operator is told so, not that a file length is invalid.
 TEST_F(IapDownloadTest, StartWithoutAFileSaysThatNoFileWasChosen) {
     std::unique_ptr<IAP_Download> w(new IAP_Download());
+    const ControllerIdentity before = CurrentController();
     w->Start_Download_Click();
+    EXPECT_EQ(CurrentController(), before) << "nothing was loaded";
     ASSERT_EQ(prompts.shown.size(), 1U);
     EXPECT_EQ(prompts.shown[0].text, GetText(8470));
     EXPECT_FALSE(prompts.shown[0].text.isEmpty());
