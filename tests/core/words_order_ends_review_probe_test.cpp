@@ -1,0 +1,161 @@
+// Tried as an operator would, two controllers against the simulators: a word chosen off line with
+// Online chosen after it, and words chosen with Offline and Exit inside one wait, are each either
+// written or named, never both, never twice, and the way out ends once.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QStringList>
+
+#include "core/EndProcess.h"
+#include "devices/main/PelmCommands.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+#include "support/JobHarness.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace words_order_ends_review_probe {
+
+QStringList Messages(const SimInstallation& installation) {
+    QStringList out;
+    for (const RecordingPrompts::Shown& s : installation.prompts.shown) {
+        if (s.kind == RecordingPrompts::Kind::Message) {
+            out << s.text;
+        }
+    }
+    return out;
+}
+
+// The mode writes that reached any controller, as "<slot>.<value>".
+QStringList ModeWrites(const SimInstallation& installation) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if ((r.function == 6 || r.function == 16) && r.reg == PelmRegister::Mode) {
+            out << r.trace();
+        }
+    }
+    return out;
+}
+
+QString MenuName(const char* item) {
+    return MainWindow().menuItem(QLatin1String(item))->text().remove(QLatin1Char('&'));
+}
+
+void Choose(const char* item) {
+    QAction* action = MainWindow().menuItem(QLatin1String(item));
+    EXPECT_TRUE(action->isEnabled()) << item << " is not offered now";
+    action->trigger();
+}
+
+int BoxesNaming(const QStringList& messages, const QString& word) {
+    int n = 0;
+    for (const QString& m : messages) {
+        n += m.contains(word) ? 1 : 0;
+    }
+    return n;
+}
+
+class WordsOrderEndsReview : public ::testing::Test {
+  protected:
+    ~WordsOrderEndsReview() override {
+        setProcessEnd({});
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+
+    void TwoTarvs() {
+        TarvOnLineAtSlotOne(installation_, 4);
+        ASSERT_NE(InstrumentAt(installation_, 2, sim::Family::Tarv), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation_.prompts.defaultAnswer = PromptAnswer::Yes;
+        events_ = MainEvents(MainWindow());
+        ASSERT_NE(events_, nullptr);
+        PassServingRequests();
+        installation_.engine.clearRequests();
+        installation_.prompts.shown.clear();
+    }
+
+    SimInstallation installation_;
+    frmMainEvents* events_ = nullptr;
+};
+
+// Off line, Manual chosen and then Online, before the pass serves either: Manual's turn comes
+// first, off line. It is either written (once the program is on line) or named as not sent, never
+// both, and named once at most.
+TEST_F(WordsOrderEndsReview, AWordChosenOffLineBeforeOnlineIsWrittenOrNamedNotBoth) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    Choose("mnuCommOffline");
+    PassServingRequests();
+    ASSERT_FALSE(CurrentInstrument.Online);
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+
+    Choose("mnuModeMan");
+    Choose("mnuCommOnline");
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_TRUE(CurrentInstrument.Online);
+    const bool written = !ModeWrites(installation_).isEmpty();
+    const QStringList told = Messages(installation_);
+    const int named = BoxesNaming(told, MenuName("mnuModeMan"));
+    EXPECT_LE(named, 1) << told.join('|').toStdString();
+    EXPECT_NE(written, named == 1) << "written: " << ModeWrites(installation_).join(' ').toStdString()
+                                   << " told: " << told.join('|').toStdString();
+}
+
+// Inside a pass's wait the operator chooses Offline, then Manual, then Exit. The program ends
+// once; Manual, chosen after Offline, reaches no controller; it is named once at most (as left
+// unwritten at the end, or as dropped off line), and no box names it twice.
+TEST_F(WordsOrderEndsReview, OfflineThenAWordThenExitInOneWaitEndOnceAndNameTheWordOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] {
+        Choose("mnuCommOffline");
+        Choose("mnuModeMan");
+        events_->mnuExit_Click();
+    }));
+    for (int pass = 0; pass < 3 && ended == 0; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(ModeWrites(installation_), QStringList{});
+    const QStringList told = Messages(installation_);
+    EXPECT_LE(BoxesNaming(told, MenuName("mnuModeMan")), 1) << told.join('|').toStdString();
+    EXPECT_LE(told.size(), 1) << told.join('|').toStdString();
+}
+
+// Inside a pass's wait the operator chooses Manual, then Offline, then Exit: Manual, chosen while
+// on line, is written before the program goes off line or is named once as left unwritten; the
+// program ends once.
+TEST_F(WordsOrderEndsReview, AWordThenOfflineThenExitInOneWaitIsWrittenOrNamedOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] {
+        Choose("mnuModeMan");
+        Choose("mnuCommOffline");
+        events_->mnuExit_Click();
+    }));
+    for (int pass = 0; pass < 3 && ended == 0; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(ended, 1);
+    const bool written = !ModeWrites(installation_).isEmpty();
+    const QStringList told = Messages(installation_);
+    const int named = BoxesNaming(told, MenuName("mnuModeMan"));
+    EXPECT_LE(named, 1) << told.join('|').toStdString();
+    EXPECT_NE(written, named == 1) << "written: " << ModeWrites(installation_).join(' ').toStdString()
+                                   << " told: " << told.join('|').toStdString();
+}
+
+}  // namespace words_order_ends_review_probe
+}  // namespace pelm::test
