@@ -157,5 +157,47 @@ TEST_F(WordsOrderEndsReview, AWordThenOfflineThenExitInOneWaitIsWrittenOrNamedOn
                                    << " told: " << told.join('|').toStdString();
 }
 
+
+// Two Pelms. Inside a pass's wait the operator chooses Lock for slot 1, picks slot 2, picks slot 1
+// back and chooses Unlock. Both words were chosen for slot 1, which ends current: the keypad lock
+// there ends as the later word left it (unlocked), nothing reaches slot 2, and Unlock, which went,
+// is told dropped by nobody.
+TEST_F(WordsOrderEndsReview, LockThenUnlockAcrossAPickThereAndBackLeavesTheKeypadUnlocked) {
+    ASSERT_NE(InstrumentAt(installation_, 1, sim::Family::Pelm), nullptr);
+    SlotOneCurrentAndOnLine();
+    ASSERT_NE(InstrumentAt(installation_, 2, sim::Family::Pelm), nullptr);
+    MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+    installation_.prompts.defaultAnswer = PromptAnswer::Yes;
+    events_ = MainEvents(MainWindow());
+    ASSERT_NE(events_, nullptr);
+    PassServingRequests();
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] {
+        Choose("mnuLock");
+        events_->InstList_Click(1);
+        events_->InstList_Click(0);
+        Choose("mnuUnlock");
+    }));
+    for (int pass = 0; pass < 5; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    QStringList lockWrites;
+    for (const sim::SimRequest& r : installation_.engine.requests()) {
+        if ((r.function == 6 || r.function == 16) && r.reg == PelmRegister::KeypadLock) {
+            lockWrites << r.trace();
+        }
+    }
+    ASSERT_FALSE(lockWrites.isEmpty());
+    for (const QString& w : lockWrites) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("1."))) << lockWrites.join(' ').toStdString();
+    }
+    EXPECT_TRUE(lockWrites.last().endsWith(QStringLiteral(".0"))) << lockWrites.join(' ').toStdString();
+    const QStringList told = Messages(installation_);
+    EXPECT_EQ(BoxesNaming(told, MenuName("mnuUnlock")), 0) << told.join('|').toStdString();
+}
+
 }  // namespace words_order_ends_review_probe
 }  // namespace pelm::test
