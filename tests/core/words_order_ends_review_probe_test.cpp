@@ -107,8 +107,9 @@ TEST_F(WordsOrderEndsReview, AWordChosenOffLineBeforeOnlineIsWrittenOrNamedNotBo
     const QStringList told = Messages(installation_);
     const int named = BoxesNaming(told, MenuName("mnuModeMan"));
     EXPECT_LE(named, 1) << told.join('|').toStdString();
-    EXPECT_NE(written, named == 1) << "written: " << ModeWrites(installation_).join(' ').toStdString()
-                                   << " told: " << told.join('|').toStdString();
+    EXPECT_NE(written, named == 1)
+        << "written: " << ModeWrites(installation_).join(' ').toStdString()
+        << " told: " << told.join('|').toStdString();
 }
 
 // Inside a pass's wait the operator chooses Offline, then Manual, then Exit. The program ends
@@ -153,10 +154,10 @@ TEST_F(WordsOrderEndsReview, AWordThenOfflineThenExitInOneWaitIsWrittenOrNamedOn
     const QStringList told = Messages(installation_);
     const int named = BoxesNaming(told, MenuName("mnuModeMan"));
     EXPECT_LE(named, 1) << told.join('|').toStdString();
-    EXPECT_NE(written, named == 1) << "written: " << ModeWrites(installation_).join(' ').toStdString()
-                                   << " told: " << told.join('|').toStdString();
+    EXPECT_NE(written, named == 1)
+        << "written: " << ModeWrites(installation_).join(' ').toStdString()
+        << " told: " << told.join('|').toStdString();
 }
-
 
 // Two Pelms. Inside a pass's wait the operator chooses Lock for slot 1, picks slot 2, picks slot 1
 // back and chooses Unlock. Both words were chosen for slot 1, which ends current: the keypad lock
@@ -194,9 +195,69 @@ TEST_F(WordsOrderEndsReview, LockThenUnlockAcrossAPickThereAndBackLeavesTheKeypa
     for (const QString& w : lockWrites) {
         EXPECT_TRUE(w.startsWith(QStringLiteral("1."))) << lockWrites.join(' ').toStdString();
     }
-    EXPECT_TRUE(lockWrites.last().endsWith(QStringLiteral(".0"))) << lockWrites.join(' ').toStdString();
+    EXPECT_TRUE(lockWrites.last().endsWith(QStringLiteral(".0")))
+        << lockWrites.join(' ').toStdString();
     const QStringList told = Messages(installation_);
     EXPECT_EQ(BoxesNaming(told, MenuName("mnuUnlock")), 0) << told.join('|').toStdString();
+}
+
+// Off line, the operator chooses Manual, Automatic and Manual again before any pass: none is
+// written; what is told names them so that choosing them again in the order told leaves the
+// controller as the operator last asked (Manual named after Automatic).
+TEST_F(WordsOrderEndsReview, WordsThatUndoEachOtherDroppedOffLineAreNamedEndingWithTheLast) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    Choose("mnuCommOffline");
+    PassServingRequests();
+    ASSERT_FALSE(CurrentInstrument.Online);
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+
+    Choose("mnuModeMan");
+    Choose("mnuModeAut");
+    Choose("mnuModeMan");
+    for (int pass = 0; pass < 5; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(ModeWrites(installation_), QStringList{});
+    const QString told = Messages(installation_).join(QLatin1Char('\n'));
+    const QString manual = MenuName("mnuModeMan");
+    const QString automatic = MenuName("mnuModeAut");
+    ASSERT_TRUE(told.contains(manual)) << told.toStdString();
+    ASSERT_TRUE(told.contains(automatic)) << told.toStdString();
+    EXPECT_GT(told.lastIndexOf(manual), told.lastIndexOf(automatic)) << told.toStdString();
+}
+
+// Off line, the operator switches step 3 in and then out before any pass: neither is written, and
+// each click is told (the step named once a click), so that the operator knows both went.
+// Shows: both switches are dropped in one pass and told in one box, whose names are kept once
+// each; the two switches share the name "Step 3" (in and out are not told apart), so the box
+// says that one word, "Step 3", was not written and asks to choose "it" again. The out switch,
+// which undid the in, is told by nobody, and the operator cannot tell which of the two to give
+// again. (Step 3 in with step 2 out are named both, in one box.)
+TEST_F(WordsOrderEndsReview, DISABLED_AStepSwitchedInAndOutOffLineIsToldForEachClick) {
+    ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+    MainWindow().setStepSwitchable(2, true);
+    Choose("mnuCommOffline");
+    PassServingRequests();
+    ASSERT_FALSE(CurrentInstrument.Online);
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+
+    events_->cmdStepIn_Click(2);
+    events_->cmdStepOut_Click(2);
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    QStringList stepWrites;
+    for (const sim::SimRequest& r : installation_.engine.requests()) {
+        if ((r.function == 6 || r.function == 16) && r.reg >= 0x3005 && r.reg <= 0x3008) {
+            stepWrites << r.trace();
+        }
+    }
+    EXPECT_EQ(stepWrites, QStringList{});
+    const QString told = Messages(installation_).join(QLatin1Char('\n'));
+    const QString step = GetText(347) + QLatin1Char(' ') + QString::number(3);
+    EXPECT_EQ(told.count(step), 2) << told.toStdString();
 }
 
 }  // namespace words_order_ends_review_probe
