@@ -260,5 +260,42 @@ TEST_F(WordsOrderEndsReview, DISABLED_AStepSwitchedInAndOutOffLineIsToldForEachC
     EXPECT_EQ(told.count(step), 2) << told.toStdString();
 }
 
+// Off line, a step switch and Manual chosen before any pass, in either order: neither is written,
+// and what is told names them in the order the operator chose them.
+TEST_F(WordsOrderEndsReview, WordsOfTwoKindsDroppedOffLineAreNamedInTheOrderChosen) {
+    for (const bool stepFirst : {true, false}) {
+        SCOPED_TRACE(stepFirst ? "step first" : "Manual first");
+        PendingRequests = {};
+        installation_.engine.clearRequests();
+        if (events_ == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(TwoTarvs());
+        }
+        MainWindow().setStepSwitchable(2, true);
+        if (CurrentInstrument.Online) {
+            Choose("mnuCommOffline");
+            PassServingRequests();
+        }
+        ASSERT_FALSE(CurrentInstrument.Online);
+        installation_.engine.clearRequests();
+        installation_.prompts.shown.clear();
+        if (stepFirst) {
+            events_->cmdStepIn_Click(2);
+            Choose("mnuModeMan");
+        } else {
+            Choose("mnuModeMan");
+            events_->cmdStepIn_Click(2);
+        }
+        for (int pass = 0; pass < 4; ++pass) {
+            PassServingRequests();
+        }
+        const QString told = Messages(installation_).join(QLatin1Char('\n'));
+        const qsizetype step = told.indexOf(GetText(347) + QLatin1Char(' ') + QString::number(3));
+        const qsizetype manual = told.indexOf(MenuName("mnuModeMan"));
+        ASSERT_GE(step, 0) << told.toStdString();
+        ASSERT_GE(manual, 0) << told.toStdString();
+        EXPECT_EQ(step < manual, stepFirst) << told.toStdString();
+    }
+}
+
 }  // namespace words_order_ends_review_probe
 }  // namespace pelm::test
