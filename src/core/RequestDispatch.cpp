@@ -492,12 +492,9 @@ constexpr int kErrorTitle = 104;
 constexpr int kStepText = 347;
 constexpr int kModeRefusedStepText = 9141;
 
-// A step switch as the operator chose it: the step as the step panel numbers it, and the button
-// clicked (IN or OUT, as the panel labels them), so that two clicks that undo each other are
-// told apart.
-QString StepName(int16_t step, bool in) {
-    return GetText(kStepText) + QLatin1Char(' ') + QString::number(step) +
-           (in ? QStringLiteral(" IN") : QStringLiteral(" OUT"));
+// A step switch as the operator chose it: the step as the step panel numbers it.
+QString StepName(int16_t step) {
+    return GetText(kStepText) + QLatin1Char(' ') + QString::number(step);
 }
 
 // Takes the next step switch out of its queue, whichever holds it: the one posted first.
@@ -532,7 +529,7 @@ void DropStepForMode(int text, PromptIcon icon, const char* why) {
     WriteLog(QStringLiteral("[GestioneRichieste] ") +
              QLatin1String(step.in ? kStepIn.name : kStepOut.name) + QLatin1Char(' ') +
              QString::number(step.step) + QStringLiteral(" dropped: ") + QLatin1String(why));
-    prompts().message(GetText(text).arg(StepName(step.step, step.in)), GetText(kErrorTitle), icon);
+    prompts().message(GetText(text).arg(StepName(step.step)), GetText(kErrorTitle), icon);
 }
 
 bool SameSwitch(const StepSwitch& a, const StepSwitch& b) {
@@ -613,12 +610,12 @@ void ServeStepCommands() {
     if (!AskedForCurrent(next.asked, QStringLiteral("[GestioneRichieste] "),
                          QLatin1String(kind.name))) {
         static_cast<void>(TakeNextStep());
-        TellWordDroppedForControllerLeft(StepName(next.step, next.in));
+        TellWordDroppedForControllerLeft(StepName(next.step));
         return;
     }
     if (!CurrentInstrument.Online) {
         static_cast<void>(TakeNextStep());
-        static_cast<void>(DroppedOffLine(kind, true, StepName(next.step, next.in)));
+        static_cast<void>(DroppedOffLine(kind, true, StepName(next.step)));
         return;
     }
     ServeStepForItsMode(next);
@@ -1466,14 +1463,14 @@ std::vector<WordLeftBehind> TakeStepsLeftBehind(WordsTaken which) {
         if (!leftBehind(s)) {
             return false;
         }
-        left.push_back({s.order, StepName(s.step, s.in)});
+        left.push_back({s.order, StepName(s.step)});
         return true;
     });
     for (int16_t* field : {&r.StepIn, &r.StepOut}) {
         const StepSwitch pending{field == &r.StepIn, *field, RequestAskedFor(*field),
                                  RequestPostedOrder(*field)};
         if (leftBehind(pending)) {
-            left.push_back({pending.order, StepName(pending.step, pending.in)});
+            left.push_back({pending.order, StepName(pending.step)});
             static_cast<void>(TakeRequest(*field));
         }
     }
