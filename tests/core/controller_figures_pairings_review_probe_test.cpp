@@ -26,6 +26,7 @@
 #include "state/CustomSettings.h"
 #include "state/LinkSettings.h"
 #include "state/PendingRequests.h"
+#include "support/FigureRecords.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -37,22 +38,6 @@ namespace {
 
 using sim::Family;
 using sim::Fault;
-
-// A record as it stands now; called later, what of it changed since (empty: nothing).
-using Taken = std::function<QString()>;
-struct Record {
-    std::string name;
-    std::function<Taken()> take;
-};
-
-template <auto& record>
-Record RecordOf(const char* name) {
-    return {
-        name, [] {
-            const auto copy = record;
-            return Taken([copy] { return copy == record ? QString() : QStringLiteral("differs"); });
-        }};
-}
 
 QStringList MainWindowShows() {
     frmMain& w = MainWindow();
@@ -99,48 +84,9 @@ const std::vector<Record>& Records() {
         RecordOf<AlarmCount>("AlarmCount"),
         RecordOf<UserPassword>("UserPassword"),
         RecordOf<LinkSettings>("LinkSettings"),
-        {"the main window",
-         [] {
-             const QStringList copy = MainWindowShows();
-             return Taken([copy] {
-                 const QStringList now = MainWindowShows();
-                 QStringList changed;
-                 for (qsizetype i = 0; i < now.size() && i < copy.size(); ++i) {
-                     if (now[i] != copy[i]) {
-                         changed << copy[i] + QStringLiteral(" -> ") + now[i];
-                     }
-                 }
-                 if (now.size() != copy.size()) {
-                     changed << QStringLiteral("another count of items");
-                 }
-                 return changed.join(QStringLiteral("; "));
-             });
-         }},
+        ShownRecord("the main window", MainWindowShows),
     };
     return records;
-}
-
-std::vector<Taken> TakeAll() {
-    std::vector<Taken> taken;
-    for (const Record& r : Records()) {
-        taken.push_back(r.take());
-    }
-    return taken;
-}
-
-void ExpectSame(const std::vector<Taken>& taken, const char* moment) {
-    ASSERT_EQ(taken.size(), Records().size());
-    for (size_t i = 0; i < taken.size(); ++i) {
-        const QString changed = taken[i]();
-        EXPECT_TRUE(changed.isEmpty())
-            << Records()[i].name << " " << moment << ": " << changed.toStdString();
-    }
-}
-
-void RefuseAll(sim::SimController* c) {
-    for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 20, 21, 23}) {
-        c->addFault(Fault::exception(2).onFunction(function));
-    }
 }
 
 void SilenceAll(sim::SimController* c) {
@@ -230,12 +176,16 @@ TEST(ControllerFiguresPairingsReviewProbe, NoFigureOfTheControllerBeforeOutlives
             std::vector<Taken> later;
             const Picked does = pickedAnswers ? Picked::Answers : Picked::Refuses;
             RunPick(
-                first, picked, false, does, [&] { early = TakeAll(); }, [&] { later = TakeAll(); });
+                first, picked, false, does, [&] { early = TakeAll(Records()); },
+                [&] { later = TakeAll(Records()); });
             RunPick(
                 first, picked, true, does,
-                [&] { ExpectSame(early, "before the first read of the controller picked"); },
                 [&] {
-                    ExpectSame(later, pickedAnswers ? "after its reads" : "after reads it refused");
+                    ExpectSame(Records(), early, "before the first read of the controller picked");
+                },
+                [&] {
+                    ExpectSame(Records(), later,
+                               pickedAnswers ? "after its reads" : "after reads it refused");
                 });
         }
     }
@@ -251,12 +201,12 @@ TEST(ControllerFiguresPairingsReviewProbe, NoFigureOfTheControllerBeforeOutlives
         std::vector<Taken> early;
         std::vector<Taken> later;
         RunPick(
-            first, picked, false, Picked::Silent, [&] { early = TakeAll(); },
-            [&] { later = TakeAll(); });
+            first, picked, false, Picked::Silent, [&] { early = TakeAll(Records()); },
+            [&] { later = TakeAll(Records()); });
         RunPick(
             first, picked, true, Picked::Silent,
-            [&] { ExpectSame(early, "after the pick's pass"); },
-            [&] { ExpectSame(later, "after its reads went unanswered"); });
+            [&] { ExpectSame(Records(), early, "after the pick's pass"); },
+            [&] { ExpectSame(Records(), later, "after its reads went unanswered"); });
     }
 }
 
@@ -287,10 +237,10 @@ std::vector<Taken> AfterRescanFinds(const Member& first, const Member& found, bo
     EXPECT_EQ(CurrentInstrument.Slot, 1);
     EXPECT_NE(InstrumentTable[1].DeviceType, typeBefore) << "the rescan identified the new one";
     if (baseline != nullptr) {
-        ExpectSame(*baseline, "after the rescan found the other one");
+        ExpectSame(Records(), *baseline, "after the rescan found the other one");
         return {};
     }
-    return TakeAll();
+    return TakeAll(Records());
 }
 
 TEST(ControllerFiguresPairingsReviewProbe,

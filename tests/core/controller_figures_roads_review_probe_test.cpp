@@ -33,6 +33,7 @@
 #include "state/InstrumentTable.h"
 #include "state/LinkSettings.h"
 #include "support/ControllerSpecs.h"
+#include "support/FigureRecords.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -42,23 +43,6 @@ namespace pelm::test {
 namespace {
 
 using sim::Family;
-using sim::Fault;
-
-// A record as it stands now; called later, what of it changed since (empty: nothing).
-using Taken = std::function<QString()>;
-struct Record {
-    std::string name;
-    std::function<Taken()> take;
-};
-
-template <auto& record>
-Record RecordOf(const char* name) {
-    return {
-        name, [] {
-            const auto copy = record;
-            return Taken([copy] { return copy == record ? QString() : QStringLiteral("differs"); });
-        }};
-}
 
 // A family record without the sum of the weighing round under way: how far the round has come
 // depends on how many passes ran since going on line, not on the controller before (the round
@@ -178,23 +162,7 @@ const std::vector<Record>& Records() {
         RecordOf<UserPassword>("UserPassword"),
         RecordOf<UserLogin>("UserLogin"),
         RecordOf<AdvancedLogin>("AdvancedLogin"),
-        {"the main window",
-         [] {
-             const QStringList copy = MainWindowShows();
-             return Taken([copy] {
-                 const QStringList now = MainWindowShows();
-                 QStringList changed;
-                 for (qsizetype i = 0; i < now.size() && i < copy.size(); ++i) {
-                     if (now[i] != copy[i]) {
-                         changed << copy[i] + QStringLiteral(" -> ") + now[i];
-                     }
-                 }
-                 if (now.size() != copy.size()) {
-                     changed << QStringLiteral("another count of items");
-                 }
-                 return changed.join(QStringLiteral("; "));
-             });
-         }},
+        ShownRecord("the main window", MainWindowShows),
         {"the live-event window",
          [] {
              const QStringList copy = LiveEventsShow();
@@ -207,29 +175,6 @@ const std::vector<Record>& Records() {
          }},
     };
     return records;
-}
-
-std::vector<Taken> TakeAll() {
-    std::vector<Taken> taken;
-    for (const Record& r : Records()) {
-        taken.push_back(r.take());
-    }
-    return taken;
-}
-
-void ExpectSame(const std::vector<Taken>& taken, const char* moment) {
-    ASSERT_EQ(taken.size(), Records().size());
-    for (size_t i = 0; i < taken.size(); ++i) {
-        const QString changed = taken[i]();
-        EXPECT_TRUE(changed.isEmpty())
-            << Records()[i].name << " " << moment << ": " << changed.toStdString();
-    }
-}
-
-void RefuseAll(sim::SimController* c) {
-    for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 20, 21, 23}) {
-        c->addFault(Fault::exception(2).onFunction(function));
-    }
 }
 
 // The codes a Tarv (15.0.2, 15.0.3) or a Nesk (0.0.22, 0.0.23) keeps.
@@ -309,8 +254,9 @@ void ExpectRoadKeepsNothing(const char* roadName, const std::vector<Member>& mem
                 std::string(roadName) + ", " + m.name +
                 (after == After::Answers ? ", the one after answers" : ", the one after refuses"));
             std::vector<Taken> baseline;
-            RunRoad(m, false, after, road, [&] { baseline = TakeAll(); });
-            RunRoad(m, true, after, road, [&] { ExpectSame(baseline, "after the road"); });
+            RunRoad(m, false, after, road, [&] { baseline = TakeAll(Records()); });
+            RunRoad(m, true, after, road,
+                    [&] { ExpectSame(Records(), baseline, "after the road"); });
         }
     }
 }

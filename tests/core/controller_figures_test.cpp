@@ -40,6 +40,7 @@
 #include "state/LinkSettings.h"
 #include "state/LoopTimes.h"
 #include "state/PendingRequests.h"
+#include "support/FigureRecords.h"
 #include "support/JobHarness.h"
 #include "ui/main/Label.h"
 #include "ui/main/Panel3D.h"
@@ -175,12 +176,6 @@ void ExpectStillHeld(const Held& held, const char* moment) {
 }
 
 // Every request the controller is asked, but its identification, answered with an exception.
-void RefuseAll(sim::SimController* c) {
-    for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 20, 21, 23}) {
-        c->addFault(Fault::exception(2).onFunction(function));
-    }
-}
-
 // Figures of the first controller that a fresh record would not hold.
 void GiveFigures(sim::SimController* c, Family family) {
     if (family == Family::Pelm) {

@@ -27,6 +27,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/CustomSettings.h"
 #include "state/LoopTimes.h"
+#include "support/FigureRecords.h"
 #include "ui/main/Label.h"
 #include "ui/main/frmMain.h"
 
@@ -34,22 +35,6 @@ namespace pelm::test {
 namespace {
 
 using sim::Family;
-using sim::Fault;
-
-using Taken = std::function<QString()>;
-struct Record {
-    std::string name;
-    std::function<Taken()> take;
-};
-
-template <auto& record>
-Record RecordOf(const char* name) {
-    return {
-        name, [] {
-            const auto copy = record;
-            return Taken([copy] { return copy == record ? QString() : QStringLiteral("differs"); });
-        }};
-}
 
 QStringList MainWindowShows() {
     frmMain& w = MainWindow();
@@ -81,48 +66,9 @@ const std::vector<Record>& Records() {
         RecordOf<DeviceAccessCodes>("DeviceAccessCodes"),
         RecordOf<CustomSettings>("CustomSettings"),
         RecordOf<UserPassword>("UserPassword"),
-        {"the main window",
-         [] {
-             const QStringList copy = MainWindowShows();
-             return Taken([copy] {
-                 const QStringList now = MainWindowShows();
-                 QStringList changed;
-                 for (qsizetype i = 0; i < now.size() && i < copy.size(); ++i) {
-                     if (now[i] != copy[i]) {
-                         changed << copy[i] + QStringLiteral(" -> ") + now[i];
-                     }
-                 }
-                 if (now.size() != copy.size()) {
-                     changed << QStringLiteral("another count of items");
-                 }
-                 return changed.join(QStringLiteral("; "));
-             });
-         }},
+        ShownRecord("the main window", MainWindowShows),
     };
     return records;
-}
-
-std::vector<Taken> TakeAll() {
-    std::vector<Taken> taken;
-    for (const Record& r : Records()) {
-        taken.push_back(r.take());
-    }
-    return taken;
-}
-
-void ExpectSame(const std::vector<Taken>& taken, const char* moment) {
-    ASSERT_EQ(taken.size(), Records().size());
-    for (size_t i = 0; i < taken.size(); ++i) {
-        const QString changed = taken[i]();
-        EXPECT_TRUE(changed.isEmpty())
-            << Records()[i].name << " " << moment << ": " << changed.toStdString();
-    }
-}
-
-void RefuseAll(sim::SimController* c) {
-    for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 20, 21, 23}) {
-        c->addFault(Fault::exception(2).onFunction(function));
-    }
 }
 
 void GiveFigures(sim::SimController* c, Family family) {
@@ -241,9 +187,9 @@ TEST_F(ModemCallFiguresReviewProbe, AnotherStationDialledKeepsNothingOfTheStatio
                 station(m, second);
                 dial(QStringLiteral("0302"));
                 if (first == Gives::Nothing) {
-                    baseline = TakeAll();
+                    baseline = TakeAll(Records());
                 } else {
-                    ExpectSame(baseline, "after the call to B");
+                    ExpectSame(Records(), baseline, "after the call to B");
                     if (m.family != Family::Pelm) {
                         EXPECT_FALSE(UserLogin) << "a login granted with A's code holds on B";
                     }
