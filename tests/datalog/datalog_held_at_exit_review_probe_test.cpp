@@ -92,7 +92,7 @@ class HeldSampleAtExitReviewProbe : public test::DataLogDatabase {
 
 // The last pass before Exit took a sample (the log's interval came due in it): the next run finds
 // it, as it finds a sample the database could not take before the end.
-TEST_F(HeldSampleAtExitReviewProbe, DISABLED_ASampleTakenInTheLastPassBeforeExitIsKept) {
+TEST_F(HeldSampleAtExitReviewProbe, ASampleTakenInTheLastPassBeforeExitIsKept) {
     ASSERT_TRUE(setUpLog());
     LastLogSample = TimerSec() - 120.0;
     RegistraLog();
@@ -115,7 +115,7 @@ TEST_F(HeldSampleAtExitReviewProbe, ASampleJudgedByAPassBeforeExitIsKept) {
 // An item is removed in the options window (its OK rebuilds the value fields) between a sample
 // and the pass that judges it: the sample was read for the items as they were. Its values must
 // go under their own items (or not at all), never under the items that moved into their places.
-TEST_F(HeldSampleAtExitReviewProbe, DISABLED_AHeldSampleKeepsItsValuesUnderTheirOwnItems) {
+TEST_F(HeldSampleAtExitReviewProbe, AHeldSampleKeepsItsValuesUnderTheirOwnItems) {
     ASSERT_TRUE(setUpLog());
     LastLogSample = TimerSec() - 120.0;
     RegistraLog();
