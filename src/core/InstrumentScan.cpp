@@ -16,6 +16,7 @@
 #include "base/LoopOperations.h"
 #include "base/ModelName.h"
 #include "base/NumberText.h"
+#include "base/PassSteps.h"
 #include "base/Pause.h"
 #include "core/Customization.h"
 #include "core/GoOnline.h"
@@ -379,18 +380,24 @@ void ScanDevice(bool show) {
     const ControllerIdentity wentOnLineTo = ControllerAt(current);
     const int16_t count = SlotsConfigured();
     for (int16_t i = 1; i <= count; ++i) {
-        // The program's end (Exit, the main window's close) ends the scan at the next slot.
-        if (DeviceJob::ProgramEndAsked()) {
+        const std::function<void()> steps[] = {
+            // A rescan of many slots outlasts the poll period: the live status keeps its turn, as
+            // long as the current slot still holds the controller the program went on line to.
+            // Another one found there is another instrument, not begun yet: nothing is asked of
+            // it with the records of the one before until the program goes on line to it afresh,
+            // below.
+            [&] {
+                if (i > 1 && ControllerAt(current) == wentOnLineTo) {
+                    PollCycleWhenDue();
+                }
+            },
+            [&] { scanSlot(i, show, list); },
+        };
+        // The program's end (Exit, the main window's close) ends the scan at its next step, the
+        // poll given its turn in it included: no slot is asked after it.
+        if (!RunPassSteps(steps)) {
             break;
         }
-        // A rescan of many slots outlasts the poll period: the live status keeps its turn, as long
-        // as the current slot still holds the controller the program went on line to. Another one
-        // found there is another instrument, not begun yet: nothing is asked of it with the
-        // records of the one before until the program goes on line to it afresh, below.
-        if (i > 1 && ControllerAt(current) == wentOnLineTo) {
-            PollCycleWhenDue();
-        }
-        scanSlot(i, show, list);
     }
     ScriviStatusBar(QStringLiteral("Online"), ScanResultText(InstrumentsFound, count));
     // Another controller (family, model or revisions) found on line at the current slot is another

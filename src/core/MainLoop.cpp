@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/ControllerPick.h"
@@ -17,6 +18,7 @@
 #include "base/LoopOperations.h"
 #include "base/NestedWait.h"
 #include "base/OpenWindows.h"
+#include "base/PassSteps.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
@@ -137,12 +139,21 @@ void RunPass() {
     const uint64_t setupJobsAskedUpTo = window_requests::LastPostedOrder();
     RestoreDefaultPointer();
     if (TickFlags.SlowPoll) {
-        TaskOrario();
-        loopOps().MostraMenuComandi();
-        loopOps().AbilitaMenu();
-        if (CurrentDeviceType() == 3) {
-            loopOps().LeggoDev_ModoInserzStep_Tarv();
-        }
+        // The slow tasks go on the road of the poll: the program's end asked during the rescan
+        // leaves the rest of them, the Tarv's step-mode read with it.
+        const std::function<void()> slowTasks[] = {
+            TaskOrario,
+            [] {
+                loopOps().MostraMenuComandi();
+                loopOps().AbilitaMenu();
+            },
+            [] {
+                if (CurrentDeviceType() == 3) {
+                    loopOps().LeggoDev_ModoInserzStep_Tarv();
+                }
+            },
+        };
+        static_cast<void>(RunPassSteps(slowTasks));
     }
     if (TickFlags.FastPoll) {
         if (clock().monotonicMs() - began >= kHeldBackMs) {
@@ -244,32 +255,20 @@ void TaskOrario() {
     LastTaskHour = hour;
 }
 
-void CicloLettura_Pelm() {
-    if (TestState != 0) {
-        loopOps().TestStep();
-    }
-    if (!CurrentInstrument.Online) {
-        return;
-    }
-    loopOps().LeggoDev_Ciclo();
-    LogSample();
-}
-
 namespace {
 
 using CycleStep = std::function<void()> LoopOperations::*;
 
-// Runs the steps of a poll cycle in order. The program's end (Exit, the main window's close) ends
-// the cycle at the next step, so that the operator waits for no more than the read under way.
+// Runs the steps of a poll cycle in order, on the one road of every family's pass (RunPassSteps):
+// the program's end ends the cycle at the next step.
 bool RunCycleSteps(std::initializer_list<CycleStep> steps) {
     LoopOperations& o = loopOps();
+    std::vector<std::function<void()>> calls;
+    calls.reserve(steps.size());
     for (const CycleStep step : steps) {
-        if (DeviceJob::ProgramEndAsked()) {
-            return false;
-        }
-        (o.*step)();
+        calls.emplace_back([&o, step] { (o.*step)(); });
     }
-    return !DeviceJob::ProgramEndAsked();
+    return RunPassSteps(calls);
 }
 
 // The one commit of a family pass: values whose answers proved another request's are unknown
@@ -285,6 +284,22 @@ void CommitFamilyPass(LivePass& pass, std::initializer_list<CycleStep> views) {
 }
 
 }  // namespace
+
+void CicloLettura_Pelm() {
+    using O = LoopOperations;
+    // The bank test's step and the poll go on the same road: neither goes once the end is asked.
+    if (TestState != 0 && !RunCycleSteps({&O::TestStep})) {
+        return;
+    }
+    if (!CurrentInstrument.Online) {
+        return;
+    }
+    // The poll abandons its own pass when the program ends under it: no sample of it is logged.
+    if (!RunCycleSteps({&O::LeggoDev_Ciclo})) {
+        return;
+    }
+    LogSample();
+}
 
 void CicloLettura_Tarv() {
     if (!CurrentInstrument.Online) {

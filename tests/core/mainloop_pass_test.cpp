@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "base/DeviceJob.h"
 #include "base/ParFileLoads.h"
 #include "base/PostedCommands.h"
 #include "core/LoopFixture.h"
@@ -139,6 +140,30 @@ TEST_F(MainLoopPassSteps, SlowPassOfATarvReadsItsStepInsertionMode) {
     ASSERT_GE(menu, 0);
     EXPECT_EQ(rec_.trace.value(menu + 1), "LeggoDev_ModoInserzStep_Tarv");
     EXPECT_TRUE(rec_.called("LeggoDev_Status_Tarv"));
+}
+
+// The program's end asked inside the rescan of the slow tasks (Exit chosen during one of its
+// reads) ends the pass there, for every family: neither the rest of the slow tasks (a Tarv's
+// step-mode read) nor the poll (a Pelm's bank test step among it) nor its log sample come.
+TEST_F(MainLoopPassSteps, TheProgramsEndAskedInTheRescanEndsThePassThere) {
+    struct Family {
+        uint8_t type;
+        uint8_t model;
+    };
+    for (const Family f : {Family{1, 1}, Family{3, 10}, Family{4, 12}}) {
+        SCOPED_TRACE(static_cast<int>(f.type));
+        UseInstrument(f.type, f.model);
+        TestState = f.type == 1 ? 3 : 0;
+        LogSettings.Active = true;
+        LoopTimes = {};
+        rec_.clear();
+        rec_.ops.ScanDevice = [this](bool show) {
+            rec_.record(QStringLiteral("ScanDevice(%1)").arg(test::ArgText(show)));
+            AskEndOfJobs();
+        };
+        EXPECT_TRUE(pelm::MainLoopPass());
+        EXPECT_EQ(rec_.operations(), QStringList{QStringLiteral("ScanDevice(false)")});
+    }
 }
 
 TEST_F(MainLoopPassSteps, APassStartedInsideARunningPassReturnsAtOnce) {
@@ -364,6 +389,21 @@ TEST_F(PollCycles, PelmRunsTheTestStepFirstAndLogsWhenActive) {
         rec_.record(QStringLiteral("TestStep"));
         CurrentInstrument.Online = false;
     };
+    CicloLettura_Pelm();
+    EXPECT_EQ(rec_.calls(), QStringList({"TestStep"}));
+}
+
+// The program's end asked during the bank test's step ends the Pelm's cycle there: no poll, no
+// log sample.
+TEST_F(PollCycles, TheProgramsEndAskedInTheBankTestStepEndsThePelmsCycle) {
+    UseInstrument(1, 1);
+    TestState = 3;
+    LogSettings.Active = true;
+    rec_.ops.TestStep = [this] {
+        rec_.record(QStringLiteral("TestStep"));
+        AskEndOfJobs();
+    };
+    const DeviceJob pass;
     CicloLettura_Pelm();
     EXPECT_EQ(rec_.calls(), QStringList({"TestStep"}));
 }

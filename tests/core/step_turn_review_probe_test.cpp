@@ -206,13 +206,11 @@ TEST(StepTurnReviewProbe, ExitDuringTheStepsStatusReadEndsWithTheStepNamedOrSent
 }
 
 // The same Exit, counted: no more than the request under way when Exit was chosen, or the step
-// asked before it, should reach a controller once the operator has asked to end.
-// Disabled: it fails for two Pelms (Tarv and Nesk hold). Exit chosen in the step's status read:
-// the step is written, then the same pass goes on with the poll's status read and the input reads
-// 12, 34 and 40 (5 requests after Exit: 2.6.12293.1 2.7.0.0 2.4.12.10 2.4.34.4 2.4.40.4). Chosen
-// in the poll's status read that follows: 2.4.12.10 2.4.34.4 2.4.40.4 and two requests of function
-// 17 (5 requests). The program ends only when the pass's whole poll has run.
-TEST(StepTurnReviewProbe, DISABLED_ExitDuringAPelmsStatusReadSendsNoMoreOfThePass) {
+// asked before it, reaches a controller once the operator has asked to end. Chosen in the step's
+// status read, the step goes (its turn is whole) and nothing of the poll after it; chosen in the
+// poll's status read, nothing more of the poll goes (for a Pelm: not its input reads 12, 34 and
+// 40 nor its requests of function 17), in every family.
+TEST(StepTurnReviewProbe, ExitDuringAPelmsStatusReadSendsNoMoreOfThePass) {
     for (const Pair& p : kPairs) {
         for (int nth : {1, 2}) {
             SCOPED_TRACE(

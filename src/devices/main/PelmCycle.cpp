@@ -5,9 +5,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <functional>
+
 #include "base/Clock.h"
 #include "base/EventPump.h"
 #include "base/NumberText.h"
+#include "base/PassSteps.h"
 #include "base/Pause.h"
 #include "base/WindowRequests.h"
 #include "devices/main/PelmMeasures.h"
@@ -181,27 +184,43 @@ void LeggoDev_Ciclo() {
     // request's is unknown for this pass.
     LivePass pass(QStringLiteral("[LeggoDev_Ciclo]"));
     const double start = TimerSec();
-    LeggoDev_Status();
-    MostraAllarme();
-    LeggoDev_MisureBase();
-    LeggoDev_Sovraccarichi();
-    AggiornaFront();
-    MainWindow()
-        .statusPanel(QStringLiteral("Refresh"))
-        ->setText(FormatNumber(TimerSec() - start, QStringLiteral("#0.00")));
-
     const bool all = CurrentInstrument.RefreshAll;
-    const QString minute = clock().now().toString(QStringLiteral("mm"));
-    if (all || LoopTimes.LastMinute != minute) {
-        LoopTimes.LastMinute = minute;
-        PostPoll(nullptr, PendingRequests.StepTimes, true);
-    }
-    // Each request is taken before its read: one raised during the read waits for the next cycle.
-    if (TakeRequest(PendingRequests.ReadSetpoint) || all) {
-        LeggoDev_SetCosfi();
-    }
-    if (TakeRequest(PendingRequests.ReadPeaks) || all) {
-        LeggoDev_MisureMax();
+    // The steps go on the road of every family's pass: the program's end asked during one ends
+    // the pass there, with nothing more sent, judged or cleared.
+    const std::function<void()> steps[] = {
+        LeggoDev_Status,
+        MostraAllarme,
+        LeggoDev_MisureBase,
+        LeggoDev_Sovraccarichi,
+        AggiornaFront,
+        [start, all] {
+            MainWindow()
+                .statusPanel(QStringLiteral("Refresh"))
+                ->setText(FormatNumber(TimerSec() - start, QStringLiteral("#0.00")));
+            const QString minute = clock().now().toString(QStringLiteral("mm"));
+            if (all || LoopTimes.LastMinute != minute) {
+                LoopTimes.LastMinute = minute;
+                PostPoll(nullptr, PendingRequests.StepTimes, true);
+            }
+        },
+        // Each request is taken before its read: one raised during the read waits for the next
+        // cycle.
+        [all] {
+            if (TakeRequest(PendingRequests.ReadSetpoint) || all) {
+                LeggoDev_SetCosfi();
+            }
+        },
+        [all] {
+            if (TakeRequest(PendingRequests.ReadPeaks) || all) {
+                LeggoDev_MisureMax();
+            }
+        },
+    };
+    if (!RunPassSteps(steps)) {
+        // The program ends under the pass: nothing of it is judged, and what the first pass
+        // reads in full is left asked.
+        pass.abandon();
+        return;
     }
     CurrentInstrument.RefreshAll = false;
     static_cast<void>(pass.commit());
