@@ -108,14 +108,14 @@ class OutOfStepReply : public ::testing::TestWithParam<Peer> {
     test::FreshLinks links_;
 };
 
-// The peer answers every request after 300 ms, and sends the reply to request 3 a second time
-// the moment request 4 comes, then request 4's own reply 100 ms later: the copy comes while
-// request 4 waits, well before its own reply and at a third of the peer's usual time, and the
-// own reply within twice that time. (The copy goes with the request, not on a timer after the
+// The peer answers every request after 200 ms (the serial link's time-out is 400 ms), and sends
+// the reply to request 3 a second time the moment request 4 comes, then request 4's own reply
+// 100 ms later: the copy comes while request 4 waits, well before its own reply and well inside
+// three quarters of the peer's usual time, and the own reply within twice that time. (The copy goes with the request, not on a timer after the
 // reply before: on a loaded machine such a copy may come before request 4 goes out, or the
 // own reply after request 4's hold, and the case would judge the machine's pace.) Request 4
 // does not take the copy; its read goes again once the link is quiet and takes its own reply.
-constexpr int kCopyPaceMs = 300;
+constexpr int kCopyPaceMs = 200;
 constexpr int kOwnAfterCopyMs = 100;
 
 TEST_P(OutOfStepReply, ACopyOfTheReplyBeforeIsNotTakenForTheNextRequestsAnswer) {
