@@ -162,12 +162,14 @@ class PeerPace {
         return last_.has_value() && last_->answer == keys.answer && last_->request != keys.request;
     }
     // An answer, to a request whose replies have the shape of the answer before, that is not that
-    // answer, when that one repeated the answer before it to another request: it may be the
-    // request before's own reply, come late, and then the request before took a copy.
-    [[nodiscard]] bool mayBeOwnOfBefore(const ExchangeKeys& keys) const {
-        return last_.has_value() && last_->repeatsBefore && !last_->quietAfter &&
-               last_->answer != keys.answer && last_->function == keys.function &&
-               last_->length == keys.length;
+    // answer, when that one repeated the answer before it to another request, or when this one
+    // came sooner than the peer answers (soonerThanUsual) and so belongs to an earlier request: it
+    // may be the request before's own reply, come late, and then the request before took a copy
+    // (of any earlier reply). Raw RTU tells neither way, so both go.
+    [[nodiscard]] bool mayBeOwnOfBefore(const ExchangeKeys& keys, bool soonerThanUsual) const {
+        return last_.has_value() && (last_->repeatsBefore || soonerThanUsual) &&
+               !last_->quietAfter && last_->answer != keys.answer &&
+               last_->function == keys.function && last_->length == keys.length;
     }
     void noteQuietGap() {
         if (last_.has_value()) {
@@ -209,6 +211,14 @@ PeerPace& paceOf(LinkKind link) {
 
 constexpr qint64 kSlowestNoisePaceMs = 5;
 
+// An answer taken in less than three quarters of the peer's usual answer time: the request's own
+// reply would come later. A peer that answers within a few milliseconds shows nothing at the
+// clock's resolution but noise.
+bool soonerThanUsual(const PeerPace& pace, qint64 sentAt, qint64 takenAt) {
+    const qint64 usual = pace.usualMs();
+    return usual >= kSlowestNoisePaceMs && 4 * (takenAt - sentAt) < 3 * usual;
+}
+
 // Until when an answer taken at takenAt, for a request sent at sentAt, is held.
 qint64 holdUntil(const PeerPace& pace, const ExchangeKeys& keys, qint64 sentAt, qint64 takenAt,
                  qint64 timeoutMs) {
@@ -223,9 +233,8 @@ qint64 holdUntil(const PeerPace& pace, const ExchangeKeys& keys, qint64 sentAt, 
     // Sooner than the peer answers: its own reply may be on its way (a copy of an earlier reply
     // came first). This holds a quick answer of a healthy peer too (a register it keeps, beside
     // one it computes): that costs time, but a copy that came first on a peer not yet seen out of
-    // step is otherwise proven only after its value was taken. A peer that answers within a few
-    // milliseconds shows nothing at the clock's resolution but noise.
-    if (usual >= kSlowestNoisePaceMs && 4 * (takenAt - sentAt) < 3 * usual) {
+    // step is otherwise proven only after its value was taken.
+    if (soonerThanUsual(pace, sentAt, takenAt)) {
         until = std::max(until, sentAt + 2 * usual);
     }
     return std::min(until, takenAt + std::clamp<qint64>(timeoutMs, 1, kSettleGapMaxMs));
@@ -433,7 +442,8 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         stateOf(link).lastAnswer = keys.answer;
         return result;
     }
-    const bool ownOfBefore = pace.mayBeOwnOfBefore(keys);
+    const bool ownOfBefore =
+        pace.mayBeOwnOfBefore(keys, soonerThanUsual(pace, sentAtMs, takenAtMs));
     pace.noteOutOfStep(timeoutMs);
     pace.forgetExchange();
     // A write's echo followed by anything: a single write's echo names the register and the

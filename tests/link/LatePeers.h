@@ -48,7 +48,10 @@ class FreshLinks {
 // negative): the replies pushed, in order, then what respond makes of the request; the
 // requests it saw. A reply kept for the next request goes out the moment that request comes, as
 // one later than its own request's time-out and the quiet gap after it would, whatever the
-// machine's load does to the link's timers.
+// machine's load does to the link's timers. So does a copy sent at the next request: the reply
+// goes after its delay, and once more the moment the next request comes, before that request's
+// own reply; a copy on a timer of its own may come before the next request or after its hold, as
+// the machine's load moves the link's steps.
 class LatePeer {
   public:
     struct Reply {
@@ -56,6 +59,7 @@ class LatePeer {
         QByteArray bytes;
         int copyAfterMs = -1;
         bool keptForNextRequest = false;
+        bool copyAtNextRequest = false;
     };
 
     LatePeer() = default;
@@ -87,6 +91,9 @@ class LatePeer {
             kept_ = reply.bytes;
             return;
         }
+        if (reply.copyAtNextRequest) {
+            kept_ = reply.bytes;
+        }
         QTimer::singleShot(reply.delayMs, &context_, [this, send, reply] {
             send(reply.bytes);
             if (reply.copyAfterMs >= 0) {
@@ -98,6 +105,7 @@ class LatePeer {
 
   private:
     std::deque<Reply> replies_;
+    // What goes out the moment the next request comes: a late reply, or a copy.
     QByteArray kept_;
     QObject context_;
 };

@@ -170,6 +170,14 @@ TEST_P(LinkCountProbe, CopyJustAfterTheNextRequest) {
     EXPECT_EQ(count.wrong, 0);
 }
 
+// The three probes below stay disabled: each still keeps a wrong value on every peer (copy then a
+// slow own reply 3-4 of 4, older copy late in the next read 1 of 4, late reply late in the next
+// read 0-1 of 3). In each the proof comes after the pass's end looked: at the next read's request
+// or in its hold, inside the next pass. The link does void the answer then (the data log's held
+// samples and the windows' watches heed that), but a pass's undo actions point at what lives only
+// during its reads, so the live value stays shown until the next pass reads it again. Reaching it
+// wants every live reader's undo made to outlive its pass: a change to the readers, not the link.
+
 // A copy of the reply before is sent 5 ms after the next read's request comes, and that read's
 // own reply is slow this once: three times the peer's pace (a gateway whose line was busy). The
 // link holds a copy of the answer before for twice the peer's usual time only; the own reply comes

@@ -108,18 +108,23 @@ class OutOfStepReply : public ::testing::TestWithParam<Peer> {
     test::FreshLinks links_;
 };
 
-// The peer answers every request after 200 ms, and sends the reply to request 3 a second time
-// 40 ms after it: the copy comes while request 4 waits (the serial link's pause before a request
-// is 15 ms), well before request 4's own reply. Request 4 does not take it; its read goes again
-// once the link is quiet and takes its own reply.
+// The peer answers every request after 200 ms (the serial link's time-out is 400 ms), and sends
+// the reply to request 3 a second time the moment request 4 comes, then request 4's own reply
+// 100 ms later: the copy comes while request 4 waits, well before its own reply and well inside
+// three quarters of the peer's usual time, and the own reply within twice that time. (The copy goes with the request, not on a timer after the
+// reply before: on a loaded machine such a copy may come before request 4 goes out, or the
+// own reply after request 4's hold, and the case would judge the machine's pace.) Request 4
+// does not take the copy; its read goes again once the link is quiet and takes its own reply.
+constexpr int kCopyPaceMs = 200;
+constexpr int kOwnAfterCopyMs = 100;
+
 TEST_P(OutOfStepReply, ACopyOfTheReplyBeforeIsNotTakenForTheNextRequestsAnswer) {
-    constexpr int kPaceMs = 200;
     LatePeer* const peer = open();
     ASSERT_NE(peer, nullptr) << nameOf(GetParam());
-    answerTwo(*peer, kPaceMs);
-    peer->push({kPaceMs, replyTo(3), 40});
-    peer->push({kPaceMs, replyTo(4)});
-    peer->push({kPaceMs, replyTo(4)});
+    answerTwo(*peer, kCopyPaceMs);
+    peer->push({kCopyPaceMs, replyTo(3), -1, false, true});
+    peer->push({kOwnAfterCopyMs, replyTo(4)});
+    peer->push({kCopyPaceMs, replyTo(4)});
     for (int request = 1; request <= 4; ++request) {
         SCOPED_TRACE(request);
         const bool ok = ModBusQuery(1, 4, 0x2001, 2);
@@ -127,7 +132,7 @@ TEST_P(OutOfStepReply, ACopyOfTheReplyBeforeIsNotTakenForTheNextRequestsAnswer) 
         EXPECT_TRUE(ok);
         EXPECT_EQ(rxBytes(9), replyTo(request));
     }
-    EXPECT_GE(peer->requests, 4);
+    EXPECT_EQ(peer->requests, 5);
     EXPECT_FALSE(log_.lines(QStringLiteral("[Modbus_")).filter(QStringLiteral("void")).isEmpty());
 }
 
@@ -135,12 +140,11 @@ TEST_P(OutOfStepReply, ACopyOfTheReplyBeforeIsNotTakenForTheNextRequestsAnswer) 
 // again it would bring the next entry, so the link does not ask it again by itself. The read fails
 // as out of step, with nothing of the copy handed over, and its caller reads afresh.
 TEST_P(OutOfStepReply, AReadThatMovesTheCursorIsNotAskedAgainByTheLink) {
-    constexpr int kPaceMs = 200;
     LatePeer* const peer = open();
     ASSERT_NE(peer, nullptr) << nameOf(GetParam());
-    answerTwo(*peer, kPaceMs);
-    peer->push({kPaceMs, replyTo(3), 40});
-    peer->push({kPaceMs, replyTo(4)});
+    answerTwo(*peer, kCopyPaceMs);
+    peer->push({kCopyPaceMs, replyTo(3), -1, false, true});
+    peer->push({kOwnAfterCopyMs, replyTo(4)});
     for (int request = 1; request <= 3; ++request) {
         ASSERT_TRUE(ModBusQuery(1, 4, 0x2001, 2));
     }
@@ -186,24 +190,32 @@ TEST_P(LateReplyOutOfStep, AReplyLaterThanTheQuietGapIsVoidOnceTheRequestsOwnFol
     EXPECT_EQ(peer->requests, 5);
 }
 
-// A peer that sends every reply twice, 10 ms apart: the first copy found before the next request
-// makes the peer out of step, and from then on every reply is held long enough for its copy to
-// come and void it. The caller gets no values from it, the link stays unsteady (its
-// extra gap grows, within the time-out), and each read still ends within a bounded time.
+// A peer that sends every reply twice: the reply after 150 ms, and its copy the moment the next
+// request comes, before that request's own reply. The first reply stands (nothing followed it
+// before it was handed over); from then on every request takes a copy first, which its own reply
+// follows within the hold, and the link gets out of step at each. The caller gets no value after
+// the first, none of another request, the link stays unsteady (its extra gap grows, within the
+// time-out), and each read still ends within a bounded time. (The copy goes with the request:
+// one on a timer a few milliseconds after its reply would come inside or after the hold as the
+// machine's load moves the link's steps.)
 TEST_P(OutOfStepReply, APeerThatKeepsSendingCopiesGivesNoValuesAndLeavesTheLinkUnsteady) {
-    constexpr int kPaceMs = 30;
+    constexpr int kCopiesPaceMs = 150;
     constexpr int kReads = 4;
     LatePeer* const peer = open();
     ASSERT_NE(peer, nullptr) << nameOf(GetParam());
-    for (int k = 0; k < 4 * kReads; ++k) {
-        peer->push({kPaceMs, replyTo(k + 1), 10});
-    }
+    peer->respond = [](const QByteArray&, int count) {
+        return LatePeer::Reply{kCopiesPaceMs, replyTo(count), -1, false, true};
+    };
     int taken = 0;
     for (int k = 0; k < kReads; ++k) {
-        taken += ModBusQuery(1, 4, 0x2001, 2) ? 1 : 0;
+        if (!ModBusQuery(1, 4, 0x2001, 2)) {
+            continue;
+        }
+        ++taken;
+        EXPECT_EQ(rxBytes(9), replyTo(peer->requests)) << "read " << k;
     }
-    EXPECT_LE(taken, 2) << "only the first replies, whose copies came after they were handed over";
-    // Void, or judged wrong where the copy came in the same read as the reply.
+    EXPECT_EQ(taken, 1) << "only the first reply, whose copy came with the next request";
+    // Void, or judged wrong where the copy and the own reply came in the same read.
     EXPECT_TRUE(LastQueryUnanswered());
     EXPECT_GE(LinkExtraGapMs(linkKind()), kOutOfStepGapMs);
     EXPECT_LE(LinkExtraGapMs(linkKind()), kSettleGapMaxMs);

@@ -94,9 +94,13 @@ class CopyFirstPeer {
             current_ = connection;
             QObject::connect(connection, &QTcpSocket::readyRead, [this, connection] {
                 const QPointer<QTcpSocket> own(connection);
+                // Each send reaches the link's side at once, not at a later round of events: the
+                // copy and the own reply a few milliseconds after it then come in the order of
+                // their timers, which on a loaded machine may both be overdue in one round.
                 onRequest(connection->readAll(), [own](const QByteArray& bytes) {
                     if (own != nullptr) {
                         own->write(bytes);
+                        own->flush();
                     }
                 });
             });

@@ -2,13 +2,13 @@
 // (a pty, a TCP peer, a TCP gateway that keeps late bytes for the connection that stands): the
 // read of the twelve custom values (the custom values window's Receive). Every third read, the
 // peer sends a copy of an older reply (two reads back) after 85 % of its pace, just before the
-// read's own reply, as in the link's count probe (older copy late in the next read). A copy taken
-// after the link's one look stays the value read unless the link proves it afterwards; the custom
-// read runs in no pass and notes nothing, so even a proof would not undo it. Prints its count:
-// reads, replies altered, wrong values taken, answers the link proved void afterwards. Seen: one
-// wrong value of four altered on each peer, with no proof logged (the own reply went into the
-// next read's wait, where the hold caught that read instead): the hold-timing limit, counted
-// here for a read outside any pass.
+// read's own reply, as in the link's count probe (older copy late in the next read). The link
+// takes the copy after its one look (it is not the answer before, and comes at about the peer's
+// usual time); the read's own reply then comes early in the next read, which takes it and is
+// proven out of step by its own reply following. Raw RTU cannot tell which of the two reads took
+// another's reply, so both answers are void, and the read, in a pass of its own, reads them again.
+// Prints its count: reads, replies altered, wrong values taken, answers the link proved void
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,7 +102,7 @@ class CustomReadCountProbe : public ::testing::TestWithParam<Peer> {
     std::unique_ptr<SchedulePeer> peer_;
 };
 
-TEST_P(CustomReadCountProbe, DISABLED_OlderCopyLateInARead) {
+TEST_P(CustomReadCountProbe, OlderCopyLateInARead) {
     SchedulePeer* const peer = open();
     ASSERT_NE(peer, nullptr);
     int altered = 0;
