@@ -1,0 +1,319 @@
+// Reviewer's probes, two Pelms against the simulators: words chosen inside the wait of a step's
+// write (picks there and back, words that undo each other) reach the controller they were chosen
+// for in the order chosen, the later one standing; and words chosen while the controller in use
+// falls silent are each either written or named once, never both.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+#include "base/DeviceJob.h"
+#include "core/EndProcess.h"
+#include "core/MainLoop.h"
+#include "devices/main/PelmCommands.h"
+#include "link/JobSilence.h"
+#include "sim/SimFault.h"
+#include "state/AccessFlags.h"
+#include "state/CoreFlags.h"
+#include "state/CurrentInstrument.h"
+#include "state/PendingRequests.h"
+#include "support/JobHarness.h"
+#include "texts/Texts.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmMainEvents.h"
+
+namespace pelm::test {
+namespace words_in_a_write_review_probe {
+
+QStringList Messages(const SimInstallation& installation) {
+    QStringList out;
+    for (const RecordingPrompts::Shown& s : installation.prompts.shown) {
+        if (s.kind == RecordingPrompts::Kind::Message) {
+            out << s.text;
+        }
+    }
+    return out;
+}
+
+// The writes of the register that reached any controller, as the simulator traces them.
+QStringList WritesOf(const SimInstallation& installation, int reg) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        if ((r.function == 6 || r.function == 16) && r.reg == reg) {
+            out << r.trace();
+        }
+    }
+    return out;
+}
+
+QString MenuName(const char* item) {
+    return MainWindow().menuItem(QLatin1String(item))->text().remove(QLatin1Char('&'));
+}
+
+void Choose(const char* item) {
+    QAction* action = MainWindow().menuItem(QLatin1String(item));
+    EXPECT_TRUE(action->isEnabled()) << item << " is not offered now";
+    action->trigger();
+}
+
+class WordsInAWriteReview : public ::testing::Test {
+  protected:
+    ~WordsInAWriteReview() override {
+        PendingRequests = {};
+        UserLogin = false;
+        InitialConnectionDone = false;
+    }
+
+    // Two Pelms at slots 1 and 2, slot 1 current, on line and in manual mode, its step 3
+    // switchable.
+    void TwoPelms() {
+        ASSERT_NE(InstrumentAt(installation_, 1, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        ASSERT_NE(InstrumentAt(installation_, 2, sim::Family::Pelm, 2), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation_.prompts.defaultAnswer = PromptAnswer::Yes;
+        events_ = MainEvents(MainWindow());
+        ASSERT_NE(events_, nullptr);
+        installation_.engine.controller(1)->setManual();
+        PassServingRequests();
+        MainWindow().setStepSwitchable(2, true);
+        installation_.engine.clearRequests();
+        installation_.prompts.shown.clear();
+    }
+
+    // Lock chosen and step 3 switched in, then passes served; inside the wait for the step's
+    // write the operator does what act does. Answers whether it came there.
+    bool LockAndStepWithTheOperatorInTheStepsWrite(const std::function<void()>& act) {
+        bool came = false;
+        const QMetaObject::Connection hook =
+            QObject::connect(&installation_.engine, &sim::SimEngine::requestHandled,
+                             &installation_.engine, [&](const sim::SimRequest& r) {
+                                 if (came || (r.function != 6 && r.function != 16) ||
+                                     r.reg != PelmRegister::StepIn) {
+                                     return;
+                                 }
+                                 came = true;
+                                 QTimer::singleShot(0, act);
+                             });
+        Choose("mnuLock");
+        events_->cmdStepIn_Click(2);
+        for (int pass = 0; pass < 6; ++pass) {
+            PassServingRequests();
+        }
+        QObject::disconnect(hook);
+        return came;
+    }
+
+    SimInstallation installation_;
+    frmMainEvents* events_ = nullptr;
+};
+
+// Lock chosen for slot 1 and a step switched; inside the step's write the operator picks slot 2,
+// picks slot 1 back and chooses Unlock. Both words were chosen for slot 1, which ends current:
+// its keypad ends unlocked, nothing reaches slot 2, and no box says a word was dropped.
+TEST_F(WordsInAWriteReview, LockThenUnlockAcrossAPickInsideAStepsWriteEndsUnlocked) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    ASSERT_TRUE(LockAndStepWithTheOperatorInTheStepsWrite([this] {
+        events_->InstList_Click(1);
+        events_->InstList_Click(0);
+        Choose("mnuUnlock");
+    }));
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 1);
+    const QStringList locks = WritesOf(installation_, PelmRegister::KeypadLock);
+    ASSERT_FALSE(locks.isEmpty());
+    for (const QString& w : locks) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("1."))) << locks.join(' ').toStdString();
+    }
+    EXPECT_TRUE(locks.last().endsWith(QStringLiteral(".0"))) << locks.join(' ').toStdString();
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
+}
+
+// Lock chosen for slot 1 and a step switched; inside the step's write the operator picks slot 2
+// and chooses Unlock there. The Lock went to slot 1 before the pick; the Unlock, chosen after it,
+// reaches slot 2, which ends current; no word is told dropped.
+TEST_F(WordsInAWriteReview, AnUnlockChosenAfterAPickInsideAStepsWriteReachesThePickedPelm) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    ASSERT_TRUE(LockAndStepWithTheOperatorInTheStepsWrite([this] {
+        events_->InstList_Click(1);
+        Choose("mnuUnlock");
+    }));
+    for (int pass = 0; pass < 4; ++pass) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    const QStringList locks = WritesOf(installation_, PelmRegister::KeypadLock);
+    const QStringList expected{QStringLiteral("1.6.%1.1").arg(PelmRegister::KeypadLock),
+                               QStringLiteral("2.6.%1.0").arg(PelmRegister::KeypadLock)};
+    EXPECT_EQ(locks, expected) << locks.join(' ').toStdString();
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
+}
+
+// Slot 1, on line, falls silent. Inside the wait for a pass's first silent reply the operator
+// chooses Lock, then Manual. The program goes off line after the design's number of silent
+// requests in a row; each word is either written (it went before the silence was judged) or
+// named once as not sent, never both.
+TEST_F(WordsInAWriteReview, WordsChosenAsTheControllerFallsSilentAreWrittenOrNamedOnce) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    installation_.engine.controller(1)->setSilent(true);
+    ASSERT_TRUE(PassWithTheOperator(installation_, [] {
+        Choose("mnuLock");
+        Choose("mnuModeMan");
+    }));
+    for (int pass = 0; pass < 6 && CurrentInstrument.Online; ++pass) {
+        PassServingRequests();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_FALSE(CurrentInstrument.Online);
+    const QStringList told = Messages(installation_);
+    struct Word {
+        const char* item;
+        int reg;
+    };
+    for (const Word& w :
+         {Word{"mnuLock", PelmRegister::KeypadLock}, Word{"mnuModeMan", PelmRegister::Mode}}) {
+        const QString name = MenuName(w.item);
+        int named = 0;
+        for (const QString& m : told) {
+            named += m.contains(QLatin1Char('"') + name + QLatin1Char('"')) ||
+                             m.contains(QLatin1Char('\n') + name)
+                         ? 1
+                         : 0;
+        }
+        const bool written = !WritesOf(installation_, w.reg).isEmpty();
+        EXPECT_LE(named, 1) << w.item << ": " << told.join('|').toStdString();
+        EXPECT_NE(written, named == 1)
+            << w.item << " written: " << WritesOf(installation_, w.reg).join(' ').toStdString()
+            << " told: " << told.join('|').toStdString();
+    }
+    QStringList silent;
+    for (const sim::SimRequest& r : installation_.engine.requests()) {
+        if (r.address == 1) {
+            silent << r.trace();
+        }
+    }
+    EXPECT_LE(silent.size(), kSilentRequestsInARow) << silent.join(' ').toStdString();
+}
+
+// Off line, the operator chooses Manual and then Password before the pass serves either. Manual's
+// turn comes first and it is dropped, off line; the login window then opens, modally, inside the
+// same pass. The operator hears that Manual was not sent before the login window asks anything
+// of him, not only once he has closed it.
+TEST_F(WordsInAWriteReview, AWordDroppedOffLineIsToldBeforeAWindowTheSamePassOpens) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    Choose("mnuCommOffline");
+    PassServingRequests();
+    ASSERT_FALSE(CurrentInstrument.Online);
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+
+    const QString manual = MenuName("mnuModeMan");
+    bool loginShown = false;
+    int namedBeforeLogin = -1;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != QLatin1String("frmLogin")) {
+            return;
+        }
+        if (!loginShown) {
+            loginShown = true;
+            namedBeforeLogin = 0;
+            for (const QString& m : Messages(installation_)) {
+                namedBeforeLogin += m.contains(manual) ? 1 : 0;
+            }
+        }
+        modal->close();
+    });
+    watch.start();
+    Choose("mnuModeMan");
+    Choose("mnuPassword");
+    for (int pass = 0; pass < 2; ++pass) {
+        PassServingRequests();
+    }
+    watch.stop();
+    ASSERT_TRUE(loginShown) << "the login window did not open";
+    EXPECT_TRUE(WritesOf(installation_, PelmRegister::Mode).isEmpty());
+    int namedInAll = 0;
+    for (const QString& m : Messages(installation_)) {
+        namedInAll += m.contains(manual) ? 1 : 0;
+    }
+    EXPECT_EQ(namedInAll, 1) << Messages(installation_).join('|').toStdString();
+    EXPECT_EQ(namedBeforeLogin, 1) << "Manual was told only after the login window closed";
+}
+
+// Exit chosen inside the first wait of each road that scans for controllers, with every
+// controller fallen silent (the scan would find none): the program ends once, and no box reports
+// the scan's failure ("No instrument found", a silence) or holds the end.
+TEST_F(WordsInAWriteReview, ExitDuringEveryScanEndsQuietly) {
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Road roads[] = {
+        {"Online",
+         [] {
+             Choose("mnuCommOffline");
+             PassServingRequests();
+             Choose("mnuCommOnline");
+             PassServingRequests();
+         }},
+        // Both run inside the main loop's pass, its job.
+        {"the hourly rescan",
+         [] {
+             const DeviceJob job;
+             TaskOrario();
+         }},
+        {"the start-up scan",
+         [] {
+             InitialConnectionDone = false;
+             CurrentInstrument.Online = false;
+             const DeviceJob job;
+             ConnessioneIniziale();
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        PassServingRequests();
+        installation.engine.controller(1)->setSilent(true);
+        installation.engine.controller(2)->setSilent(true);
+        installation.engine.clearRequests();
+        installation.prompts.shown.clear();
+        int ended = 0;
+        setProcessEnd([&ended](int) { ++ended; });
+        const bool inside = WithTheOperatorInsideAJob(installation, road.run,
+                                                      [] { frmMainEvents::mnuExit_Click(); });
+        for (int pass = 0; pass < 2 && ended == 0; ++pass) {
+            PassServingRequests();
+        }
+        setProcessEnd({});
+        ASSERT_TRUE(inside);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(Messages(installation), QStringList{})
+            << Messages(installation).join('|').toStdString();
+        PendingRequests = {};
+        InitialConnectionDone = false;
+    }
+}
+
+}  // namespace words_in_a_write_review_probe
+}  // namespace pelm::test
