@@ -255,7 +255,8 @@ TEST_F(WordsInAWriteReview, AWordDroppedOffLineIsToldBeforeAWindowTheSamePassOpe
     EXPECT_EQ(namedBeforeLogin, 1) << "Manual was told only after the login window closed";
 }
 
-// Exit chosen inside the first wait of each road that scans for controllers, with every
+// Exit, or the main window's close box, inside the first wait of each road that scans for
+// controllers, with every
 // controller fallen silent (the scan would find none): the program ends once, and no box reports
 // the scan's failure ("No instrument found", a silence) or holds the end.
 TEST_F(WordsInAWriteReview, ExitDuringEveryScanEndsQuietly) {
@@ -285,33 +286,186 @@ TEST_F(WordsInAWriteReview, ExitDuringEveryScanEndsQuietly) {
              ConnessioneIniziale();
          }},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
+    struct WayOut {
+        const char* name;
+        std::function<void()> take;
+    };
+    const WayOut waysOut[] = {
+        {"Exit", [] { frmMainEvents::mnuExit_Click(); }},
+        {"the main window's close box", [] { MainWindow().close(); }},
+    };
+    // The settings' own save at the end is tried elsewhere: none is written here.
+    const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
+    SaveSettingsOnClose = [](SaveFailure) { return true; };
+    for (const WayOut& out : waysOut) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + ", " + out.name);
+            SimInstallation installation;
+            ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+            SlotOneCurrentAndOnLine();
+            ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+            MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+            installation.prompts.defaultAnswer = PromptAnswer::Yes;
+            PassServingRequests();
+            installation.engine.controller(1)->setSilent(true);
+            installation.engine.controller(2)->setSilent(true);
+            installation.engine.clearRequests();
+            installation.prompts.shown.clear();
+            int ended = 0;
+            setProcessEnd([&ended](int) { ++ended; });
+            const bool inside = WithTheOperatorInsideAJob(installation, road.run, out.take);
+            for (int pass = 0; pass < 2 && ended == 0; ++pass) {
+                PassServingRequests();
+            }
+            setProcessEnd({});
+            ASSERT_TRUE(inside);
+            EXPECT_EQ(ended, 1);
+            EXPECT_EQ(Messages(installation), QStringList{})
+                << Messages(installation).join('|').toStdString();
+            PendingRequests = {};
+            InitialConnectionDone = false;
+        }
+    }
+    SaveSettingsOnClose = previousSave;
+}
+
+// The operator's writes (mode, reboot, steps, keypad, autoset, resets, front key) that reached the
+// controller at the address, as "<register>=<value>" in hex registers.
+QStringList CommandsTo(const SimInstallation& installation, int address) {
+    QStringList out;
+    for (const sim::SimRequest& r : installation.engine.requests()) {
+        const bool command = r.reg >= PelmRegister::Mode && r.reg <= PelmRegister::FrontKey;
+        if (r.address == address && r.function == 6 && command) {
+            out << QStringLiteral("%1=%2").arg(r.reg, 0, 16).arg(r.trace().section('.', -1));
+        }
+    }
+    return out;
+}
+
+// Words of several kinds (menu words, resets, step buttons) chosen in one pass's wait for the Pelm
+// in use, in manual mode: they reach it in the order chosen (a word that undoes an earlier one
+// may stand in its place, never the earlier one served after it), and no box says one was
+// dropped.
+TEST_F(WordsInAWriteReview, WordsOfEveryKindInOneWaitReachThePelmInTheOrderChosen) {
+    struct Case {
+        const char* name;
+        std::function<void(frmMainEvents*)> choose;
+        QList<QStringList> accepted;
+    };
+    const QList<Case> cases{
+        {"LockResetUnlock",
+         [](frmMainEvents*) {
+             Choose("mnuLock");
+             Choose("mnuResetCount");
+             Choose("mnuUnlock");
+         },
+         {{"3007=1", "300a=64", "3007=0"}, {"300a=64", "3007=0"}, {"3007=0", "300a=64"}}},
+        {"StepInLockStepOut",
+         [](frmMainEvents* events) {
+             events->cmdStepIn_Click(2);
+             Choose("mnuLock");
+             events->cmdStepOut_Click(2);
+         },
+         {{"3005=2", "3007=1", "3006=2"}}},
+        {"ResetManualResetAutomatic",
+         [](frmMainEvents*) {
+             Choose("mnuResetCount");
+             Choose("mnuModeMan");
+             Choose("mnuResetTime");
+             Choose("mnuModeAut");
+         },
+         {{"300a=64", "3000=1", "300a=128", "3000=2"}, {"300a=64", "300a=128", "3000=2"}}},
+        {"UnlockStepInAutomaticLock",
+         [](frmMainEvents* events) {
+             Choose("mnuUnlock");
+             events->cmdStepIn_Click(2);
+             Choose("mnuModeAut");
+             Choose("mnuLock");
+         },
+         {{"3007=0", "3005=2", "3000=2", "3007=1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SimInstallation installation;
         ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
         SlotOneCurrentAndOnLine();
-        ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
-        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1")});
         installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        installation.engine.controller(1)->setManual();
         PassServingRequests();
-        installation.engine.controller(1)->setSilent(true);
-        installation.engine.controller(2)->setSilent(true);
+        MainWindow().setStepSwitchable(2, true);
         installation.engine.clearRequests();
         installation.prompts.shown.clear();
-        int ended = 0;
-        setProcessEnd([&ended](int) { ++ended; });
-        const bool inside = WithTheOperatorInsideAJob(installation, road.run,
-                                                      [] { frmMainEvents::mnuExit_Click(); });
-        for (int pass = 0; pass < 2 && ended == 0; ++pass) {
+        ASSERT_TRUE(PassWithTheOperator(installation, [&] { c.choose(events); }));
+        for (int pass = 0; pass < 8; ++pass) {
             PassServingRequests();
         }
-        setProcessEnd({});
-        ASSERT_TRUE(inside);
-        EXPECT_EQ(ended, 1);
+        const QStringList written = CommandsTo(installation, 1);
+        EXPECT_TRUE(c.accepted.contains(written)) << written.join(' ').toStdString();
         EXPECT_EQ(Messages(installation), QStringList{})
             << Messages(installation).join('|').toStdString();
         PendingRequests = {};
-        InitialConnectionDone = false;
+    }
+}
+
+// A controller of each family at slot 2 has fallen silent, wholly or all but its identification;
+// the operator picks it in the list inside a pass's wait. Going on line to it ends after the
+// design's number of silent requests: slot 2 is current and off line, and that is told once.
+TEST_F(WordsInAWriteReview, APickOfASilentControllerOfEveryFamilyEndsAtTheSilentLimit) {
+    struct Case {
+        const char* name;
+        sim::Family family;
+        bool answersItsIdentification;
+    };
+    const Case cases[] = {
+        {"a Pelm, silent", sim::Family::Pelm, false},
+        {"a Tarv, silent", sim::Family::Tarv, false},
+        {"a Nesk, silent", sim::Family::Nesk, false},
+        {"a Pelm answering its identification", sim::Family::Pelm, true},
+        {"a Tarv answering its identification", sim::Family::Tarv, true},
+        {"a Nesk answering its identification", sim::Family::Nesk, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        sim::SimController* second = InstrumentAt(installation, 2, c.family);
+        ASSERT_NE(second, nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        PassServingRequests();
+        if (c.answersItsIdentification) {
+            for (const int function : {3, 4, 6, 16}) {
+                second->addFault(sim::Fault::silence().onFunction(function));
+            }
+        } else {
+            second->setSilent(true);
+        }
+        installation.engine.clearRequests();
+        installation.prompts.shown.clear();
+        ASSERT_TRUE(PassWithTheOperator(installation, [events] { events->InstList_Click(1); }));
+        for (int pass = 0; pass < 3; ++pass) {
+            PassServingRequests();
+        }
+        EXPECT_EQ(CurrentInstrument.Slot, 2);
+        EXPECT_FALSE(CurrentInstrument.Online);
+        QStringList silent;
+        for (const sim::SimRequest& r : installation.engine.requests()) {
+            const bool unanswered = !c.answersItsIdentification || r.function == 3 ||
+                                    r.function == 4 || r.function == 6 || r.function == 16;
+            if (r.address == 2 && unanswered) {
+                silent << r.trace();
+            }
+        }
+        EXPECT_LE(silent.size(), kSilentRequestsInARow) << silent.join(' ').toStdString();
+        const QStringList told = Messages(installation);
+        EXPECT_EQ(told.count(GetText(kControllerSilentText)), 1) << told.join('|').toStdString();
+        PendingRequests = {};
     }
 }
 
