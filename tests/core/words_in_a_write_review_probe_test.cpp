@@ -469,5 +469,93 @@ TEST_F(WordsInAWriteReview, APickOfASilentControllerOfEveryFamilyEndsAtTheSilent
     }
 }
 
+// Inside one pass's wait the operator changes his mind three times: Lock (for slot 1), picks slot
+// 2, Manual (for slot 2), picks slot 1, Unlock (for slot 1), picks slot 2. Slot 2 ends current and
+// the list shows it. Each word reaches only the controller it was chosen for, or is named once as
+// not done, never both; slot 1's keypad words, if both written, go in the order chosen, the Unlock
+// last.
+TEST_F(WordsInAWriteReview, WordsBetweenPicksBackAndForthGoToTheirOwnControllerOrAreNamed) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    installation_.engine.controller(2)->setManual();
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] {
+        Choose("mnuLock");
+        events_->InstList_Click(1);
+        Choose("mnuModeMan");
+        events_->InstList_Click(0);
+        Choose("mnuUnlock");
+        events_->InstList_Click(1);
+    }));
+    for (int pass = 0; pass < 6; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
+    const QStringList told = Messages(installation_);
+    const auto namedTimes = [&told](const QString& name) {
+        int n = 0;
+        for (const QString& m : told) {
+            n += m.contains(QLatin1Char('"') + name + QLatin1Char('"')) ||
+                         m.contains(QLatin1Char('\n') + name)
+                     ? 1
+                     : 0;
+        }
+        return n;
+    };
+    const QStringList locks = WritesOf(installation_, PelmRegister::KeypadLock);
+    const QStringList modes = WritesOf(installation_, PelmRegister::Mode);
+    for (const QString& w : locks) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("1."))) << locks.join(' ').toStdString();
+    }
+    for (const QString& w : modes) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("2."))) << modes.join(' ').toStdString();
+    }
+    struct Word {
+        const char* item;
+        bool written;
+    };
+    const Word words[] = {
+        {"mnuLock", locks.contains(QStringLiteral("1.6.%1.1").arg(PelmRegister::KeypadLock))},
+        {"mnuModeMan", !modes.isEmpty()},
+        {"mnuUnlock", locks.contains(QStringLiteral("1.6.%1.0").arg(PelmRegister::KeypadLock))},
+    };
+    for (const Word& w : words) {
+        const int named = namedTimes(MenuName(w.item));
+        EXPECT_LE(named, 1) << w.item << ": " << told.join('|').toStdString();
+        EXPECT_NE(w.written, named == 1) << w.item << " locks: " << locks.join(' ').toStdString()
+                                         << " modes: " << modes.join(' ').toStdString()
+                                         << " told: " << told.join('|').toStdString();
+    }
+    if (locks.size() == 2) {
+        EXPECT_TRUE(locks.last().endsWith(QStringLiteral(".0"))) << locks.join(' ').toStdString();
+    }
+}
+
+// Inside one pass's wait the operator picks slot 2, then chooses Offline, then Online. Served in
+// that order: slot 2 is made current, taken off line and brought back on line; slot 2 ends current
+// and on line, the list shows it, nothing is said waiting, and no word is told dropped.
+TEST_F(WordsInAWriteReview, APickThenOfflineThenOnlineInOneWaitEndOnLineToThePickedController) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    ASSERT_TRUE(PassWithTheOperator(installation_, [this] {
+        events_->InstList_Click(1);
+        Choose("mnuCommOffline");
+    }));
+    // Online is offered once the program is off line.
+    for (int pass = 0; pass < 3 && CurrentInstrument.Online; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    ASSERT_FALSE(CurrentInstrument.Online);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
+    Choose("mnuCommOnline");
+    for (int pass = 0; pass < 3; ++pass) {
+        PassServingRequests();
+    }
+    EXPECT_EQ(CurrentInstrument.Slot, 2);
+    EXPECT_TRUE(CurrentInstrument.Online);
+    EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
+    EXPECT_EQ(Messages(installation_), QStringList{})
+        << Messages(installation_).join('|').toStdString();
+}
+
 }  // namespace words_in_a_write_review_probe
 }  // namespace pelm::test
