@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QStringList>
 #include <QTimer>
 
@@ -555,6 +556,43 @@ TEST_F(WordsInAWriteReview, APickThenOfflineThenOnlineInOneWaitEndOnLineToThePic
     EXPECT_EQ(MainWindow().InstList()->currentIndex(), 1);
     EXPECT_EQ(Messages(installation_), QStringList{})
         << Messages(installation_).join('|').toStdString();
+}
+
+// A Pelm current at slot 1, a controller of another family at slot 2, picked inside a pass's wait;
+// then a reset from the Pelm's Reset menu. Once the pick has made slot 2 current the reset is
+// written to neither controller, and the one box names it as its menu shows it.
+TEST_F(WordsInAWriteReview, APelmResetChosenAfterAPickOfAnotherFamilyIsWrittenNowhereAndNamed) {
+    for (const sim::Family second : {sim::Family::Tarv, sim::Family::Nesk}) {
+        SCOPED_TRACE(second == sim::Family::Tarv ? "a Tarv" : "a Nesk");
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        ASSERT_NE(InstrumentAt(installation, 2, second), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        frmMainEvents* events = MainEvents(MainWindow());
+        ASSERT_NE(events, nullptr);
+        PassServingRequests();
+        installation.engine.clearRequests();
+        installation.prompts.shown.clear();
+        const QString reset =
+            MainWindow().menu(QStringLiteral("mnuReset"))->title().remove(QLatin1Char('&')) +
+            QStringLiteral(" - ") + MenuName("mnuResetCount");
+        ASSERT_TRUE(PassWithTheOperator(installation, [events] {
+            events->InstList_Click(1);
+            Choose("mnuResetCount");
+        }));
+        for (int pass = 0; pass < 4; ++pass) {
+            PassServingRequests();
+        }
+        ASSERT_EQ(CurrentInstrument.Slot, 2);
+        for (const int address : {1, 2}) {
+            EXPECT_EQ(CommandsTo(installation, address), QStringList{}) << "at " << address;
+        }
+        EXPECT_EQ(Messages(installation), QStringList{GetText(9045).arg(reset)})
+            << Messages(installation).join('|').toStdString();
+        PendingRequests = {};
+    }
 }
 
 }  // namespace words_in_a_write_review_probe
