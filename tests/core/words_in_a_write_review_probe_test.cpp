@@ -595,5 +595,46 @@ TEST_F(WordsInAWriteReview, APelmResetChosenAfterAPickOfAnotherFamilyIsWrittenNo
     }
 }
 
+// Inside the first wait of Online's scan (both controllers fallen silent) the operator chooses
+// Manual, then Exit. The program ends once; Manual reaches no controller and is named once at
+// most; nothing reports the scan's failure.
+TEST_F(WordsInAWriteReview, AWordThenExitDuringOnlinesScanEndOnceAndNameTheWordOnceAtMost) {
+    ASSERT_NO_FATAL_FAILURE(TwoPelms());
+    const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
+    SaveSettingsOnClose = [](SaveFailure) { return true; };
+    Choose("mnuCommOffline");
+    PassServingRequests();
+    ASSERT_FALSE(CurrentInstrument.Online);
+    installation_.engine.controller(1)->setSilent(true);
+    installation_.engine.controller(2)->setSilent(true);
+    installation_.engine.clearRequests();
+    installation_.prompts.shown.clear();
+    int ended = 0;
+    setProcessEnd([&ended](int) { ++ended; });
+    const bool inside = WithTheOperatorInsideAJob(
+        installation_,
+        [] {
+            Choose("mnuCommOnline");
+            PassServingRequests();
+        },
+        [] {
+            MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger();
+            frmMainEvents::mnuExit_Click();
+        });
+    for (int pass = 0; pass < 2 && ended == 0; ++pass) {
+        PassServingRequests();
+    }
+    setProcessEnd({});
+    SaveSettingsOnClose = previousSave;
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(WritesOf(installation_, PelmRegister::Mode), QStringList{});
+    const QStringList told = Messages(installation_);
+    EXPECT_LE(told.size(), 1) << told.join('|').toStdString();
+    for (const QString& m : told) {
+        EXPECT_TRUE(m.contains(MenuName("mnuModeMan"))) << m.toStdString();
+    }
+}
+
 }  // namespace words_in_a_write_review_probe
 }  // namespace pelm::test
