@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "base/DeviceJob.h"
+#include "base/PostedCommands.h"
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
 #include "devices/main/PelmCommands.h"
@@ -633,6 +634,62 @@ TEST_F(WordsInAWriteReview, AWordThenExitDuringOnlinesScanEndOnceAndNameTheWordO
     EXPECT_LE(told.size(), 1) << told.join('|').toStdString();
     for (const QString& m : told) {
         EXPECT_TRUE(m.contains(MenuName("mnuModeMan"))) << m.toStdString();
+    }
+}
+
+// Reboot, or Recalc, chosen from the toolbar for the Pelm in use; inside the wait for its write
+// the operator chooses Exit. The end is his: the program ends once, nothing reports a failure,
+// and no more than the request under way reaches the controllers after Exit (no scan, no going
+// on line again for a program that is ending).
+TEST_F(WordsInAWriteReview, ExitInsideARestartOrRecalculationSendsNothingAfterIt) {
+    struct Case {
+        const char* word;
+        int reg;
+    };
+    for (const Case& c :
+         {Case{"Reboot", PelmRegister::Reboot}, Case{"Recalc", PelmRegister::Autoset}}) {
+        SCOPED_TRACE(c.word);
+        SimInstallation installation;
+        ASSERT_NE(InstrumentAt(installation, 1, sim::Family::Pelm, 2), nullptr);
+        SlotOneCurrentAndOnLine();
+        ASSERT_NE(InstrumentAt(installation, 2, sim::Family::Pelm, 2), nullptr);
+        MainWindow().InstList()->addItems({QStringLiteral("BANK 1"), QStringLiteral("BANK 2")});
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        PassServingRequests();
+        installation.engine.clearRequests();
+        installation.prompts.shown.clear();
+        const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
+        SaveSettingsOnClose = [](SaveFailure) { return true; };
+        int ended = 0;
+        setProcessEnd([&ended](int) { ++ended; });
+        qsizetype atExit = -1;
+        const QMetaObject::Connection hook =
+            QObject::connect(&installation.engine, &sim::SimEngine::requestHandled,
+                             &installation.engine, [&](const sim::SimRequest& r) {
+                                 if (atExit >= 0 || r.function != 6 || r.reg != c.reg) {
+                                     return;
+                                 }
+                                 atExit = installation.engine.requests().size();
+                                 QTimer::singleShot(0, [] { frmMainEvents::mnuExit_Click(); });
+                             });
+        PostCommandWord(QLatin1String(c.word));
+        for (int pass = 0; pass < 3 && ended == 0; ++pass) {
+            PassServingRequests();
+        }
+        QObject::disconnect(hook);
+        setProcessEnd({});
+        SaveSettingsOnClose = previousSave;
+        ASSERT_GE(atExit, 0) << "the word was not written";
+        EXPECT_EQ(ended, 1);
+        QStringList after;
+        for (const sim::SimRequest& r : installation.engine.requests().mid(atExit)) {
+            after << r.trace();
+        }
+        EXPECT_LE(after.size(), 1) << after.join(' ').toStdString();
+        EXPECT_EQ(Messages(installation), QStringList{})
+            << Messages(installation).join('|').toStdString();
+        PendingRequests = {};
+        InitialConnectionDone = false;
     }
 }
 
