@@ -92,6 +92,9 @@ class HeldSampleAtExitReviewProbe : public test::DataLogDatabase {
 
 // The last pass before Exit took a sample (the log's interval came due in it): the next run finds
 // it, as it finds a sample the database could not take before the end.
+// Disabled: fails today. The sample is held in memory for a later look at the link; no way out
+// (Exit, the close box, a session end, SIGTERM: all close the database through the same closing
+// steps) judges or keeps the held samples, so the next run finds no record (0 for 1).
 TEST_F(HeldSampleAtExitReviewProbe, DISABLED_ASampleTakenInTheLastPassBeforeExitIsKept) {
     ASSERT_TRUE(setUpLog());
     LastLogSample = TimerSec() - 120.0;
@@ -115,6 +118,10 @@ TEST_F(HeldSampleAtExitReviewProbe, ASampleJudgedByAPassBeforeExitIsKept) {
 // An item is removed in the options window (its OK rebuilds the value fields) between a sample
 // and the pass that judges it: the sample was read for the items as they were. Its values must
 // go under their own items (or not at all), never under the items that moved into their places.
+// Disabled: fails today. The held sample is handed to the database only after the change, and
+// goes in with the item list of that moment: the removed item's 95 is stored under the item
+// left, which holds 40. Polling pauses while the options window is open, so the sample of the
+// pass before it opened is still held at its OK.
 TEST_F(HeldSampleAtExitReviewProbe, DISABLED_AHeldSampleKeepsItsValuesUnderTheirOwnItems) {
     ASSERT_TRUE(setUpLog());
     LastLogSample = TimerSec() - 120.0;
