@@ -6,6 +6,8 @@
 // answer a request it was never sent. Scripted serial peer; no time passes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "devices/main/PelmCommands.h"
 #include "link/LinkReply.h"
 #include "link/ModBusQuery.h"
@@ -131,6 +133,58 @@ TEST_F(CustomTransmitVoidReviewProbe, DISABLED_AWriteHeldForAVoidReadIsToldAsSuc
         EXPECT_FALSE(told.join(QLatin1Char('\n')).contains(GetText(claim)))
             << "told: " << told.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A frame shaped as a read's reply comes after the Transmit's first write's echo: the value written
+// first is in use, unstored. Either the Transmit goes on whole (writes, store, restart) or the
+// restart that takes the controller back to its stored values goes; no restart never sent is told
+// as unanswered. (Holds: the echo naming register and value stands, and every write goes.)
+TEST_F(CustomTransmitVoidReviewProbe, AFrameAfterTheFirstWritesEchoLeavesNoPartWriteInUse) {
+    CustomSettings.CustPar = 0b11;
+    auto* form = qobject_cast<frmCustom*>(Create_frmCustom());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    for (int i = 1; i <= kCustomValueCount; ++i) {
+        script.push(word(10 + i));
+    }
+    LeggoDev_Custom(true, false);
+    ASSERT_EQ(CustomValues[2], 12);
+
+    AdvancedLogin = true;
+    CustomValues[1] = 44;
+    CustomValues[2] = 45;
+    CustomValuesChanged = true;
+    const int first = CustomValueRegister(1) - 1;
+    const int second = CustomValueRegister(2) - 1;
+    script.push(
+        ScriptedReply{{rtu({1, 6, (first >> 8) & 0xFF, first & 0xFF, 0, 44})}, {}, {word(999)}});
+    script.push(rtu({1, 6, (second >> 8) & 0xFF, second & 0xFF, 0, 45}));
+    for (int i = 0; i < 4; ++i) {
+        script.push(rtu({1, 6, 0x30, 0x03, 0, 0}));
+    }
+    script.requests.clear();
+    rec.clear();
+
+    TxCustom(true);
+
+    QStringList sent;
+    bool restartSent = false;
+    for (const QByteArray& request : script.requests) {
+        sent << QString::fromLatin1(request.toHex());
+        restartSent = restartSent || (request.size() > 3 && request[1] == 6 &&
+                                      static_cast<uint8_t>(request[2]) == 0x30 && request[3] == 0);
+    }
+    std::printf("[probe] sent after the stray frame: %s; told: %d boxes\n",
+                qPrintable(sent.join(' ')), static_cast<int>(prompts.shown.size()));
+    ASSERT_GE(writesSent(), 1) << "the first write went";
+    EXPECT_TRUE(writesSent() >= 4 || restartSent)
+        << "a part write left in use without a restart: " << sent.join(' ').toStdString();
+    QStringList told;
+    for (const RecordingPrompts::Shown& shown : prompts.shown) {
+        told << shown.text;
+    }
+    EXPECT_FALSE(!restartSent && told.join(QLatin1Char('\n')).contains(GetText(8220)))
+        << "told of a restart never sent: " << told.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
