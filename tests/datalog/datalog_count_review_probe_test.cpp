@@ -44,6 +44,7 @@ enum class Pattern {
     OlderCopyLate,
     CopyThenSlow,
     Healthy,
+    NoiseByte,
 };
 
 struct Case {
@@ -69,8 +70,10 @@ const char* patternName(Pattern pattern) {
             return "older copy late in the read";
         case Pattern::CopyThenSlow:
             return "copy, then a slow own reply";
-        default:
+        case Pattern::Healthy:
             return "healthy peer, replies at 5, 150 and 330 ms";
+        default:
+            return "a line that leaves one 0x00 byte after each reply";
     }
 }
 
@@ -145,6 +148,11 @@ class DataLogCountReviewProbe : public test::DataLogDatabase,
             const int n = ++requests_;
             const bool alter = n % 3 == 0;
             int pace = kPaceMs;
+            if (GetParam().pattern == Pattern::NoiseByte) {
+                send(replyFor(wire), 5);
+                send(QByteArray(1, '\0'), 25);
+                return;
+            }
             if (GetParam().pattern == Pattern::Healthy) {
                 static constexpr int kPaces[] = {5, 150, 330};
                 send(replyFor(wire), kPaces[n % 3]);
@@ -190,6 +198,7 @@ class DataLogCountReviewProbe : public test::DataLogDatabase,
                         }
                         break;
                     case Pattern::Healthy:
+                    case Pattern::NoiseByte:
                         break;
                 }
             }
@@ -269,7 +278,8 @@ TEST_P(DataLogCountReviewProbe, NoValueOfAnotherItemIsStored) {
         stored.wrong);
     std::fflush(stdout);
     EXPECT_EQ(stored.wrong, 0);
-    if (c.pattern == Pattern::Healthy || c.pattern == Pattern::Split) {
+    if (c.pattern == Pattern::Healthy || c.pattern == Pattern::Split ||
+        c.pattern == Pattern::NoiseByte) {
         // Nothing was out of step: no value is voided.
         EXPECT_EQ(stored.values, 3 * kSamples);
     }
@@ -279,7 +289,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const peers[] = {"Pty", "Tcp", "Gateway"};
     static const char* const patterns[] = {"CopyJustAfter", "LateJustAfter", "LateLateInNext",
                                            "Split",         "OlderCopyLate", "CopyThenSlow",
-                                           "Healthy"};
+                                           "Healthy",       "NoiseByte"};
     return std::string(patterns[static_cast<int>(info.param.pattern)]) +
            peers[static_cast<int>(info.param.peer)];
 }
@@ -320,6 +330,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  Pattern::LateLateInNext, Pattern::OlderCopyLate},
                                 {Peer::Tcp, Peer::Gateway})),
     caseName);
+
+// A lone 0x00 after each reply (a serial line's turn-around, passed on by a gateway) forms and
+// begins no reply of this controller: nothing is out of step, and every value is stored.
+// Disabled: fails today. Any byte after an answer voids it: on the pty no value of 18 is stored
+// (12 requests: each read voided, asked again, voided again), through the gateway 9 of 18.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Noise, DataLogCountReviewProbe,
+                         ::testing::ValuesIn(casesOf({Pattern::NoiseByte},
+                                                     {Peer::Pty, Peer::Gateway})),
+                         caseName);
 
 // Disabled: fails today. A copy of the reply before, just after the request, and the read's own
 // reply at three times the peer's pace: over TCP and through the gateway one value of another
