@@ -38,7 +38,8 @@ enum class Pattern {
     Split,
     OlderCopyLate,
     CopyThenSlow,
-    Healthy
+    Healthy,
+    NoiseByte
 };
 
 struct Case {
@@ -64,7 +65,7 @@ const char* patternName(Pattern pattern) {
         "copy just after the request",      "late reply just after the next request",
         "late reply late in the next read", "split replies",
         "older copy late in the read",      "copy, then a slow own reply",
-        "healthy peer, uneven pace"};
+        "healthy peer, uneven pace",        "healthy peer, a 0x00 after each reply"};
     return names[static_cast<int>(pattern)];
 }
 
@@ -116,6 +117,11 @@ class SetupVerifyCountReviewProbe : public ::testing::TestWithParam<Case> {
             const int n = ++requests_;
             int pace = kPaceMs;
             const Pattern pattern = GetParam().pattern;
+            if (pattern == Pattern::NoiseByte) {
+                send(replyFor(wire), 5);
+                send(QByteArray(1, '\0'), 25);
+                return;
+            }
             if (pattern == Pattern::Healthy) {
                 static constexpr int kPaces[] = {5, 150, 330};
                 send(replyFor(wire), kPaces[n % 3]);
@@ -156,6 +162,7 @@ class SetupVerifyCountReviewProbe : public ::testing::TestWithParam<Case> {
                         }
                         break;
                     case Pattern::Healthy:
+                    case Pattern::NoiseByte:
                         break;
                 }
             }
@@ -191,7 +198,7 @@ TEST_P(SetupVerifyCountReviewProbe, NoComparisonPassesOnAnotherRequestsValue) {
     int passed = 0;
     for (int i = 0; i < kCompares; ++i) {
         const int reg = kFirst + i;
-        const bool healthy = c.pattern == Pattern::Healthy;
+        const bool healthy = c.pattern == Pattern::Healthy || c.pattern == Pattern::NoiseByte;
         const auto asked = static_cast<uint32_t>(healthy ? reg : reg - back);
         const bool same = VerifySentSetup(SentSetup{{reg, 1, asked}});
         passed += same ? 1 : 0;
@@ -213,7 +220,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const peers[] = {"Pty", "Tcp", "Gateway"};
     static const char* const patterns[] = {"CopyJustAfter", "LateJustAfter", "LateLateInNext",
                                            "Split",         "OlderCopyLate", "CopyThenSlow",
-                                           "Healthy"};
+                                           "Healthy",       "NoiseByte"};
     return std::string(patterns[static_cast<int>(info.param.pattern)]) +
            peers[static_cast<int>(info.param.peer)];
 }
@@ -234,6 +241,15 @@ INSTANTIATE_TEST_SUITE_P(Links, SetupVerifyCountReviewProbe,
                          ::testing::ValuesIn(casesOf({Pattern::CopyJustAfter,
                                                       Pattern::LateJustAfter, Pattern::Split,
                                                       Pattern::Healthy})),
+                         caseName);
+
+// A lone 0x00 after each reply (a serial line's turn-around, passed on by a gateway) begins no
+// reply: every comparison of what the controller holds passes.
+// Disabled: fails today. Any byte after an answer voids it: on the pty 11 of 12 comparisons of
+// what the controller holds fail (read again, voided again), through the gateway 5 of 12.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Noise, SetupVerifyCountReviewProbe,
+                         ::testing::ValuesIn(std::vector<Case>{
+                             {Peer::Pty, Pattern::NoiseByte}, {Peer::Gateway, Pattern::NoiseByte}}),
                          caseName);
 
 // Disabled: fail today. The comparison's reads run in a pass of their own whose end looks at the
