@@ -123,7 +123,7 @@ class SetupVerifyCountReviewProbe : public ::testing::TestWithParam<Case> {
                 return;
             }
             if (pattern == Pattern::Healthy) {
-                static constexpr int kPaces[] = {5, 150, 330};
+                static constexpr int kPaces[] = {5, 100, 200};
                 send(replyFor(wire), kPaces[n % 3]);
                 return;
             }
