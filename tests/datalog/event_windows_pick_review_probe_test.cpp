@@ -16,10 +16,12 @@
 #include "sim/SimFault.h"
 #include "sim/SimPelmEvents.h"
 #include "state/AccessFlags.h"
+#include "state/ControllerIdentity.h"
 #include "state/CoreFlags.h"
 #include "state/CurrentInstrument.h"
 #include "state/EventViews.h"
 #include "state/InstrumentTable.h"
+#include "state/LinkSettings.h"
 #include "state/LoopTimes.h"
 #include "state/PendingRequests.h"
 #include "support/JobHarness.h"
@@ -31,7 +33,9 @@ namespace {
 using sim::Family;
 using sim::SimPelmEvents;
 
-enum class Picked { SwitchedOff, Silent };
+// A slot switched off; a controller that stopped answering, identified over the link in use or
+// over another one (as before a link switch: it is identified again as it is picked).
+enum class Picked { SwitchedOff, Silent, SilentIdentifiedElsewhere };
 
 class EventWindowsReviewProbe : public ::testing::Test {
   protected:
@@ -74,6 +78,10 @@ class EventWindowsReviewProbe : public ::testing::Test {
         if (picked == Picked::SwitchedOff) {
             InstrumentTable[2].SlotEnable = 0;
             return;
+        }
+        if (picked == Picked::Silent) {
+            InstrumentTable[2].IdLinkType = LinkSettings.LinkType;
+            InstrumentTable[2].IdLinkAddress = CurrentLinkAddress();
         }
         for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 17, 20, 21, 23}) {
             second->addFault(sim::Fault::silence().onFunction(function));
@@ -134,7 +142,8 @@ void EventWindowsReviewProbe::expectNoHarmonicEventsOfTheOneLeft(Picked picked) 
     for (int i = 0; i < frmHarEve::kPanels; ++i) {
         const EventPanelControls p = window->panel(i);
         for (QLabel* label : {p.OvrlDate, p.OvrlTime, p.OvrlAmp, p.OvrlDura}) {
-            EXPECT_EQ(label->text(), QStringLiteral("---")) << "panel " << i;
+            EXPECT_EQ(label->text(), QStringLiteral("---"))
+                << "panel " << i << " of " << window->windowTitle().toStdString();
         }
     }
     delete window;
@@ -143,6 +152,11 @@ void EventWindowsReviewProbe::expectNoHarmonicEventsOfTheOneLeft(Picked picked) 
 // Holds: a silent one is found so as it goes on line, after the window's list was emptied.
 TEST_F(EventWindowsReviewProbe, TheEventLogOfTheControllerLeftIsNotListedForASilentOne) {
     expectNoEventLogOfTheOneLeft(Picked::Silent);
+}
+
+TEST_F(EventWindowsReviewProbe,
+       TheEventLogOfTheControllerLeftIsNotListedForASilentOneIdentifiedElsewhere) {
+    expectNoEventLogOfTheOneLeft(Picked::SilentIdentifiedElsewhere);
 }
 
 // Fails: a pick of a slot switched off leaves the live event window listing slot 1's 40 events,
@@ -155,7 +169,8 @@ TEST_F(EventWindowsReviewProbe,
 
 // Fails: a pick of a slot switched off, or of a Pelm that has stopped answering, leaves every
 // panel of the harmonic-events window showing slot 1's events (date, time, amplitude, duration)
-// while slot 2 is current.
+// while slot 2 is current. Switched off, the title still names slot 1; silent (identified over
+// the link in use or over another), the title names slot 2 above slot 1's events.
 TEST_F(EventWindowsReviewProbe,
        DISABLED_TheHarmonicEventsOfThePelmLeftAreNotShownForASlotSwitchedOff) {
     expectNoHarmonicEventsOfTheOneLeft(Picked::SwitchedOff);
@@ -163,6 +178,11 @@ TEST_F(EventWindowsReviewProbe,
 
 TEST_F(EventWindowsReviewProbe, DISABLED_TheHarmonicEventsOfThePelmLeftAreNotShownForASilentOne) {
     expectNoHarmonicEventsOfTheOneLeft(Picked::Silent);
+}
+
+TEST_F(EventWindowsReviewProbe,
+       DISABLED_TheHarmonicEventsOfThePelmLeftAreNotShownForASilentOneIdentifiedElsewhere) {
+    expectNoHarmonicEventsOfTheOneLeft(Picked::SilentIdentifiedElsewhere);
 }
 
 }  // namespace
