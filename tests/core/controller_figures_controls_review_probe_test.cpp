@@ -166,13 +166,16 @@ void RunPick(const Member& first, const Member& picked, bool firstAnswers, Picke
     if (pickedDoes == Picked::Refuses) {
         RefuseAll(in.second);
     }
-    if (pickedDoes == Picked::Silent) {
-        SilenceAll(in.second);
-    }
     if (pickedDoes == Picked::SwitchedOff) {
         InstrumentTable[2].SlotEnable = 0;
     }
     in.RunFor(3000);
+    // Silent from the pick on: silent before it, the slow tick's rescan, whose turn follows the
+    // pace of the first controller's reads, finds it so in one run and not in the other (with a
+    // Nesk first), and the two runs would go on line to it by different roads.
+    if (pickedDoes == Picked::Silent) {
+        SilenceAll(in.second);
+    }
     if (pickedDoes == Picked::Silent || pickedDoes == Picked::SwitchedOff) {
         in.Pick(2);
         atFirstRequest();
@@ -239,13 +242,12 @@ TEST(ControllerFiguresControlsReviewProbe, NoControlOrPictureOfTheControllerBefo
     }
 }
 
-// Fails: while the one picked goes on line (at its first request; over a modem, the seconds of
-// its first status read), the Manual or Automatic item of the mode menu and its toolbar button
-// stay ticked as the controller before was (a Pelm in manual mode, a Nesk in automatic), for a
-// controller of any family whose mode nothing has read yet. The mode shown is put right only as
-// going on line ends (the forced mode display there).
+// While the one picked goes on line (at its first request; over a modem, the seconds of its first
+// status read), neither the Manual nor the Automatic item of the mode menu, nor its toolbar
+// button, stays ticked as the controller before was (a Pelm in manual mode, a Nesk in automatic):
+// nothing has read the new one's mode yet.
 TEST(ControllerFiguresControlsReviewProbe,
-     DISABLED_TheModeOfTheControllerBeforeIsNotTickedWhileThePickedOneGoesOnLine) {
+     TheModeOfTheControllerBeforeIsNotTickedWhileThePickedOneGoesOnLine) {
     for (const auto& pairing : kPairings) {
         for (const Picked does : {Picked::Answers, Picked::Refuses}) {
             ExpectNothingOutlivesAPick(pairing, does, Moments::EarlyOnly);
@@ -253,16 +255,15 @@ TEST(ControllerFiguresControlsReviewProbe,
     }
 }
 
-// Fails: a controller picked that never goes on line is current all the same, yet
-// - at a slot switched off, the mode menu and its toolbar button stay ticked with the mode of the
-//   controller before (Manual for a Pelm left in manual, Automatic for a Nesk) for good, and the
-//   commands menu's first item ("Reset voltage and current peaks") stays offered or hidden as the
+// A controller picked that never goes on line is current all the same:
+// - at a slot switched off, the mode menu and its toolbar button are not left ticked with the mode
+//   of the controller before (Manual for a Pelm left in manual, Automatic for a Nesk), nor the
+//   commands menu's first item ("Reset voltage and current peaks") offered or hidden as the
 //   controller before's figures left it (every pairing);
-// - silent, a Tarv's or Nesk's expansion panels (their "Exp n" labels and pictures) stay shown or
-//   hidden as the controller before's read left them (Tarv then Nesk, Nesk then Tarv), and after
-//   a Nesk the step and gauge controls are laid out otherwise (Nesk then Pelm).
+// - silent, a Tarv's or Nesk's expansion panels (their "Exp n" labels and pictures) are not left
+//   shown or hidden as the controller before's read left them (Tarv then Nesk, Nesk then Tarv).
 TEST(ControllerFiguresControlsReviewProbe,
-     DISABLED_NoControlOrPictureOfTheControllerBeforeOutlivesAPickOfOneNeverOnLine) {
+     NoControlOrPictureOfTheControllerBeforeOutlivesAPickOfOneNeverOnLine) {
     for (const auto& pairing : kPairings) {
         for (const Picked does : {Picked::Silent, Picked::SwitchedOff}) {
             ExpectNothingOutlivesAPick(pairing, does, Moments::Both);

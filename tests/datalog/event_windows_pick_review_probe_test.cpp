@@ -11,6 +11,7 @@
 #include "core/MainLoop.h"
 #include "datalog/EventChart.h"
 #include "datalog/EventViewHelpers.h"
+#include "datalog/frmFFT.h"
 #include "datalog/frmHarEve.h"
 #include "datalog/frmLiveEvents.h"
 #include "sim/SimFault.h"
@@ -40,7 +41,7 @@ enum class Picked { SwitchedOff, Silent, SilentIdentifiedElsewhere };
 class EventWindowsReviewProbe : public ::testing::Test {
   protected:
     ~EventWindowsReviewProbe() override {
-        for (const char* name : {"frmLiveEvents", "frmHarEve"}) {
+        for (const char* name : {"frmLiveEvents", "frmHarEve", "frmFFT"}) {
             delete FindForm(QLatin1String(name));
         }
         EventLogHead = -1;
@@ -79,9 +80,10 @@ class EventWindowsReviewProbe : public ::testing::Test {
             InstrumentTable[2].SlotEnable = 0;
             return;
         }
-        if (picked == Picked::Silent) {
-            InstrumentTable[2].IdLinkType = LinkSettings.LinkType;
-            InstrumentTable[2].IdLinkAddress = CurrentLinkAddress();
+        InstrumentTable[2].IdLinkType = LinkSettings.LinkType;
+        InstrumentTable[2].IdLinkAddress = CurrentLinkAddress();
+        if (picked == Picked::SilentIdentifiedElsewhere) {
+            InstrumentTable[2].IdLinkAddress += QStringLiteral(" elsewhere");
         }
         for (const int function : {1, 2, 3, 4, 5, 6, 7, 15, 16, 17, 20, 21, 23}) {
             second->addFault(sim::Fault::silence().onFunction(function));
@@ -92,6 +94,7 @@ class EventWindowsReviewProbe : public ::testing::Test {
     sim::SimController* second = nullptr;
 
     frmHarEve* HarEve() { return qobject_cast<frmHarEve*>(FindForm(QStringLiteral("frmHarEve"))); }
+    frmFFT* Fft() { return qobject_cast<frmFFT*>(FindForm(QStringLiteral("frmFFT"))); }
 
   protected:
     // The live event list of slot 1 open; slot 2 picked, which never goes on line: the window
@@ -100,6 +103,9 @@ class EventWindowsReviewProbe : public ::testing::Test {
     // The harmonic events of slot 1 open; slot 2 picked, which never goes on line: no panel shows
     // slot 1's events.
     void expectNoHarmonicEventsOfTheOneLeft(Picked picked);
+    // The FFT window showing a record of slot 1; slot 2 picked, which never goes on line: neither
+    // its table nor its panel shows slot 1's record, nor its title slot 1's name.
+    void expectNoSpectrumOfTheOneLeft(Picked picked);
 };
 
 void EventWindowsReviewProbe::expectNoEventLogOfTheOneLeft(Picked picked) {
@@ -149,7 +155,46 @@ void EventWindowsReviewProbe::expectNoHarmonicEventsOfTheOneLeft(Picked picked) 
     delete window;
 }
 
-// Holds: a silent one is found so as it goes on line, after the window's list was emptied.
+void EventWindowsReviewProbe::expectNoSpectrumOfTheOneLeft(Picked picked) {
+    ASSERT_NO_FATAL_FAILURE(onLine());
+    PendingRequests.HarEvents = true;
+    PassServingRequests();
+    ASSERT_NE(HarEve(), nullptr);
+    Q_EMIT HarEve()->panel(0).grpFFT->clicked();
+    PassServingRequests();
+    QPointer<frmFFT> window = Fft();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_NE(window->OvrlDate()->text(), QStringLiteral("---"));
+    ASSERT_NE(window->GriFFT()->item(1, 1), nullptr);
+    ASSERT_NE(window->GriFFT()->item(1, 1)->text(), QStringLiteral("---"));
+    const QString titleOfTheFirst = window->windowTitle();
+
+    makeSecondUnreachable(picked);
+    PickInstrument(2);
+    for (int i = 0; i < 5; ++i) {
+        PassServingRequests();
+    }
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    ASSERT_FALSE(CurrentInstrument.Online);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->windowTitle(), titleOfTheFirst);
+    for (QLabel* label : {window->OvrlDate(), window->OvrlTime()}) {
+        EXPECT_EQ(label->text(), QStringLiteral("---")) << window->windowTitle().toStdString();
+    }
+    QTableWidget* grid = window->GriFFT();
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        for (int column = 1; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            EXPECT_TRUE(item == nullptr || item->text() == QStringLiteral("---"))
+                << "row " << row << ", column " << column << ": " << item->text().toStdString();
+        }
+    }
+    delete window;
+}
+
+// Whatever the pick ends in, the windows are set up afresh for the controller picked as it begins
+// (before it is found silent, refused or switched off), and one not on line is asked no read.
 TEST_F(EventWindowsReviewProbe, TheEventLogOfTheControllerLeftIsNotListedForASilentOne) {
     expectNoEventLogOfTheOneLeft(Picked::Silent);
 }
@@ -159,30 +204,41 @@ TEST_F(EventWindowsReviewProbe,
     expectNoEventLogOfTheOneLeft(Picked::SilentIdentifiedElsewhere);
 }
 
-// Fails: a pick of a slot switched off leaves the live event window listing slot 1's 40 events,
-// under slot 1's title, while slot 2 is current (its export and print take them so too). Going on
-// line to a slot switched off ends before the event windows are emptied for another controller.
-TEST_F(EventWindowsReviewProbe,
-       DISABLED_TheEventLogOfTheControllerLeftIsNotListedForASlotSwitchedOff) {
+// A slot switched off: the live event window no longer lists slot 1's 40 events under slot 1's
+// title (its export and print would take them so too).
+TEST_F(EventWindowsReviewProbe, TheEventLogOfTheControllerLeftIsNotListedForASlotSwitchedOff) {
     expectNoEventLogOfTheOneLeft(Picked::SwitchedOff);
 }
 
-// Fails: a pick of a slot switched off, or of a Pelm that has stopped answering, leaves every
-// panel of the harmonic-events window showing slot 1's events (date, time, amplitude, duration)
-// while slot 2 is current. Switched off, the title still names slot 1; silent (identified over
-// the link in use or over another), the title names slot 2 above slot 1's events.
-TEST_F(EventWindowsReviewProbe,
-       DISABLED_TheHarmonicEventsOfThePelmLeftAreNotShownForASlotSwitchedOff) {
+// A slot switched off, or a Pelm that has stopped answering: no panel of the harmonic-events
+// window shows slot 1's events (date, time, amplitude, duration), and the silent one is not asked
+// for its events once found silent (a failed read would fill the panels with "read failed").
+TEST_F(EventWindowsReviewProbe, TheHarmonicEventsOfThePelmLeftAreNotShownForASlotSwitchedOff) {
     expectNoHarmonicEventsOfTheOneLeft(Picked::SwitchedOff);
 }
 
-TEST_F(EventWindowsReviewProbe, DISABLED_TheHarmonicEventsOfThePelmLeftAreNotShownForASilentOne) {
+TEST_F(EventWindowsReviewProbe, TheHarmonicEventsOfThePelmLeftAreNotShownForASilentOne) {
     expectNoHarmonicEventsOfTheOneLeft(Picked::Silent);
 }
 
 TEST_F(EventWindowsReviewProbe,
-       DISABLED_TheHarmonicEventsOfThePelmLeftAreNotShownForASilentOneIdentifiedElsewhere) {
+       TheHarmonicEventsOfThePelmLeftAreNotShownForASilentOneIdentifiedElsewhere) {
     expectNoHarmonicEventsOfTheOneLeft(Picked::SilentIdentifiedElsewhere);
+}
+
+// The FFT window shows one record of the controller in use: after a pick of one never on line,
+// whatever the road, it shows none of the one before.
+TEST_F(EventWindowsReviewProbe, TheSpectrumOfThePelmLeftIsNotShownForASlotSwitchedOff) {
+    expectNoSpectrumOfTheOneLeft(Picked::SwitchedOff);
+}
+
+TEST_F(EventWindowsReviewProbe, TheSpectrumOfThePelmLeftIsNotShownForASilentOne) {
+    expectNoSpectrumOfTheOneLeft(Picked::Silent);
+}
+
+TEST_F(EventWindowsReviewProbe,
+       TheSpectrumOfThePelmLeftIsNotShownForASilentOneIdentifiedElsewhere) {
+    expectNoSpectrumOfTheOneLeft(Picked::SilentIdentifiedElsewhere);
 }
 
 }  // namespace
