@@ -286,6 +286,27 @@ void forgetDrawnValues() {
     v.StepBitmap = 0x4000;
 }
 
+// What the main window and the open windows show of the controller before goes as the new one
+// begins, whatever the pick ends in (on line, refused, silent, a slot switched off): the family's
+// controls, its expansions, the mode ticked, the event windows' lists and the dial's phases. The
+// same controller back on line keeps the lists and the phase the operator chose; the new
+// controller's reads fill them again.
+void showNothingOfAnother() {
+    if (const InstrumentRecord* record = currentRecord()) {
+        ShowFamilyControls(record->DeviceType);
+    }
+    MostraEspansioni();
+    // The mode was forgotten with the status: no item or button stays ticked with the mode of the
+    // controller before, while this one goes on line or when it never does.
+    MostraModo(true);
+    if (CurrentController() != shownFor) {
+        ShowFirstPhaseOnly();
+        ShowNoHarmonicEvents();
+        ShowNoEventLog();
+        shownFor = CurrentController();
+    }
+}
+
 // Going on line begins an instrument, of any family, at any link address and by any road (a
 // pick in the list, a link switch, a modem call, a restart, a firmware load, a rescan that found
 // another controller at the slot): nothing of the controller polled before counts as the new
@@ -309,9 +330,19 @@ void beginInstrument() {
     // The set-point was forgotten above: the bar stands in the middle until the new
     // controller's own is read, and is no base for a step before.
     ShowPelmSetpointOnBar();
+    showNothingOfAnother();
     // A login granted with the codes of the controller before ended with them: the level shown
     // and the menus follow at once, on every road here (a slot switched off included).
     MostraLivelloUtente();
+}
+
+void postEventWindowReads() {
+    if (IsFormLoaded(QStringLiteral("frmLiveEvents"))) {
+        PostPoll(FindForm(QStringLiteral("frmLiveEvents")), PendingRequests.EventLogPoll, true);
+    }
+    if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
+        PostPoll(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
+    }
 }
 
 // Going on line ended without the controller: true when it did not answer, its requests here
@@ -423,20 +454,6 @@ void GoOnline() {
     }
     CurrentInstrument.RefreshAll = true;
     beginInstrument();
-    // At every switch, not only at a scan: the controls the last controller left are not this
-    // one's.
-    ShowFamilyControls(record->DeviceType);
-    // The dial starts afresh for another controller (a firmware loaded makes one); the same one
-    // back on line (Options, a reconnection, the loader closed without a load) keeps the phase the
-    // operator chose. The open event windows no
-    // longer offer the lists of the controller left as this one's: their reads, asked below,
-    // fill them again.
-    if (CurrentController() != shownFor) {
-        ShowFirstPhaseOnly();
-        ShowNoHarmonicEvents();
-        ShowNoEventLog();
-        shownFor = CurrentController();
-    }
     MostraStatoLinea(LineState::Loading);
     CurrentInstrument.Online = ConfiguraModello() && !DeviceJob::ProgramEndAsked();
     redrawFrontPanel(*record);
@@ -453,12 +470,10 @@ void GoOnline() {
         MostraStatoLinea(LineState::Offline);
     }
     // The reads are the open event windows' own: a window closed before they are served takes
-    // its read with it.
-    if (IsFormLoaded(QStringLiteral("frmLiveEvents"))) {
-        PostPoll(FindForm(QStringLiteral("frmLiveEvents")), PendingRequests.EventLogPoll, true);
-    }
-    if (IsFormLoaded(QStringLiteral("frmHarEve"))) {
-        PostPoll(FindForm(QStringLiteral("frmHarEve")), PendingRequests.HarEvents, true);
+    // its read with it. A controller found silent, or not on line, is asked nothing more: the
+    // windows stay empty, as the instrument's beginning left them, until it goes on line.
+    if (CurrentInstrument.Online) {
+        postEventWindowReads();
     }
     // The list shows the controller in use once no pick waits (one kept waiting by a held
     // controller left it showing the one current then).
