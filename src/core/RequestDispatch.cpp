@@ -492,11 +492,6 @@ constexpr int kErrorTitle = 104;
 constexpr int kStepText = 347;
 constexpr int kModeRefusedStepText = 9141;
 
-// A step switch as the operator chose it: the step as the step panel numbers it.
-QString StepName(int16_t step) {
-    return GetText(kStepText) + QLatin1Char(' ') + QString::number(step);
-}
-
 // Takes the next step switch out of its queue, whichever holds it: the one posted first.
 StepSwitch TakeNextStep() {
     PendingRequestsRecord& r = PendingRequests;
@@ -529,7 +524,8 @@ void DropStepForMode(int text, PromptIcon icon, const char* why) {
     WriteLog(QStringLiteral("[GestioneRichieste] ") +
              QLatin1String(step.in ? kStepIn.name : kStepOut.name) + QLatin1Char(' ') +
              QString::number(step.step) + QStringLiteral(" dropped: ") + QLatin1String(why));
-    prompts().message(GetText(text).arg(StepName(step.step)), GetText(kErrorTitle), icon);
+    prompts().message(GetText(text).arg(StepSwitchName(step.step, step.in)), GetText(kErrorTitle),
+                      icon);
 }
 
 bool SameSwitch(const StepSwitch& a, const StepSwitch& b) {
@@ -610,12 +606,12 @@ void ServeStepCommands() {
     if (!AskedForCurrent(next.asked, QStringLiteral("[GestioneRichieste] "),
                          QLatin1String(kind.name))) {
         static_cast<void>(TakeNextStep());
-        TellWordDroppedForControllerLeft(StepName(next.step));
+        TellWordDroppedForControllerLeft(StepSwitchName(next.step, next.in));
         return;
     }
     if (!CurrentInstrument.Online) {
         static_cast<void>(TakeNextStep());
-        static_cast<void>(DroppedOffLine(kind, true, StepName(next.step)));
+        static_cast<void>(DroppedOffLine(kind, true, StepSwitchName(next.step, next.in)));
         return;
     }
     ServeStepForItsMode(next);
@@ -1196,6 +1192,11 @@ void SendFamilyKeys(uint64_t before) {
 
 }  // namespace
 
+QString StepSwitchName(int16_t step, bool in) {
+    return GetText(kStepText) + QLatin1Char(' ') + QString::number(step) +
+           (in ? QStringLiteral(" IN") : QStringLiteral(" OUT"));
+}
+
 bool AskedForCurrent(const std::optional<AskedController>& asked, const QString& logPrefix,
                      const QString& name) {
     if (!asked || *asked == CurrentControllerAsked()) {
@@ -1463,14 +1464,14 @@ std::vector<WordLeftBehind> TakeStepsLeftBehind(WordsTaken which) {
         if (!leftBehind(s)) {
             return false;
         }
-        left.push_back({s.order, StepName(s.step)});
+        left.push_back({s.order, StepSwitchName(s.step, s.in)});
         return true;
     });
     for (int16_t* field : {&r.StepIn, &r.StepOut}) {
         const StepSwitch pending{field == &r.StepIn, *field, RequestAskedFor(*field),
                                  RequestPostedOrder(*field)};
         if (leftBehind(pending)) {
-            left.push_back({pending.order, StepName(pending.step)});
+            left.push_back({pending.order, StepSwitchName(pending.step, pending.in)});
             static_cast<void>(TakeRequest(*field));
         }
     }

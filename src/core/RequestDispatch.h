@@ -34,6 +34,10 @@ namespace pelm {
 // among them: the way out names them as left unwritten.
 [[nodiscard]] QStringList WordsLeftBehindNow(WordsTaken which);
 
+// A step switch as the operator chose it, as the step panel shows it: the step's number and the
+// button clicked (IN or OUT), so that two clicks that undo each other are told apart.
+[[nodiscard]] QString StepSwitchName(int16_t step, bool in);
+
 // Serves the request flags of PendingRequests in their thirteen groups, in the order asked across
 // the groups: one request of a group a pass, the one asked first (the first raised in the group,
 // unless a window posted one further down before it), taken before its operation runs.

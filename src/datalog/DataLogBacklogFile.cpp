@@ -19,6 +19,7 @@
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
 #include "base/TextFile.h"
+#include "datalog/DataLogger.h"
 #include "texts/Texts.h"
 
 namespace pelm {
@@ -437,6 +438,7 @@ void CloseDataLogBacklog() {
     const QString database = openDatabasePath;
     openDatabasePath.clear();
     KeepDataLogPurgeDay();
+    KeepHeldDataLogSamples();
     QString error;
     const bool stored = StoreWaitingDataLogRecords(&error);
     const DataLogBacklog backlog = CurrentDataLogBacklog();

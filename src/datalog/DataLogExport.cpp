@@ -24,6 +24,7 @@
 #include "base/Cp1252.h"
 #include "base/DebugLog.h"
 #include "base/FileDialogs.h"
+#include "base/LongFileWrite.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
 #include "base/SessionEndState.h"
@@ -39,7 +40,6 @@
 #include "datalog/frmLog.h"
 #include "state/LogSettings.h"
 #include "texts/Texts.h"
-#include "ui/main/frmMainEvents.h"
 
 namespace pelm {
 
@@ -567,18 +567,14 @@ ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
 
 namespace {
 
-// An export stopped before its end leaves the file at the chosen name as it was. The operator's
-// Cancel needs no word; one the program's end stopped (its way out closed the window) is named
-// in the debug log, and told unless the session is ending, when nobody would read the box.
-void tellCancelled(const QString& path) {
-    if (!frmMainEvents::WayOutAsked() && !SessionEndUnderWay()) {
+// What came of an export is told to the operator, or only logged while the session ends: nobody
+// would read the box, and it would hold the way out that waited for the export.
+void tellOutcome(const QString& text, const QString& title, PromptIcon icon) {
+    if (SessionEndUnderWay()) {
+        WriteLog(QStringLiteral("[Export] ") + text);
         return;
     }
-    WriteLog(QStringLiteral("[Export] ") + path +
-             QStringLiteral(" not written: the program's end stopped the export"));
-    if (!SessionEndUnderWay()) {
-        ReportExportFailed(path, QStringLiteral("the program's end stopped the export"));
-    }
+    prompts().message(text, title, icon);
 }
 
 }  // namespace
@@ -635,19 +631,22 @@ void EsportaTabella(const QString& table) {
             return;
         }
     }
+    // The program's end asked from the progress's window events waits until the file is written
+    // and its outcome told: nothing the operator asked for is dropped half made.
+    const LongFileWrite whole(path);
     const DataLogPeriod period = window->shownPeriod();
     const ExportResult result = spreadsheet ? EsportaExcel(path, period, columns, window)
                                             : EsportaTesto(path, append, period, columns, window);
     switch (result.Outcome) {
         case ExportOutcome::Written:
-            prompts().message(rowsText(result.Rows, append ? 93 : 94, path), GetText(91),
-                              PromptIcon::Information);
+            tellOutcome(rowsText(result.Rows, append ? 93 : 94, path), GetText(91),
+                        PromptIcon::Information);
             return;
         case ExportOutcome::Failed:
-            ReportExportFailed(path, result.Error);
+            tellOutcome(ExportFailedText(path, result.Error), GetText(104), PromptIcon::Critical);
             return;
         case ExportOutcome::Cancelled:
-            tellCancelled(path);
+            // The operator's own Cancel (the end waits for the export): the file is as it was.
             return;
     }
 }

@@ -1421,7 +1421,20 @@ void EliminaLogVecchi(int16_t days) {
 }
 
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values) {
-    waitingRecords.push_back({when, values, LogTableChanges != 0, loggedItems()});
+    return KeepDataLogRecord(when, values, loggedItems());
+}
+
+std::vector<LogItem> LoggedDataLogItems() {
+    return loggedItems();
+}
+
+bool KeepDataLogRecord(const QDateTime& when, const QStringList& values,
+                       const std::vector<LogItem>& readFor) {
+    // Values of another list than the fields are built for are placed by their items, as those
+    // of a sample taken while a change of the fields is pending.
+    const std::vector<LogItem> now = loggedItems();
+    const bool sameList = std::ranges::equal(readFor, now, sameItem);
+    waitingRecords.push_back({when, values, LogTableChanges != 0 || !sameList, readFor});
     if (heldEdits) {
         ++heldEdits->Samples;
     }

@@ -146,6 +146,12 @@ inline constexpr int MaxWaitingRecords = 10000;
 // KeepDataLogBacklogFile, and at any attempt to store that fails); false when the oldest had
 // to be dropped for it.
 bool KeepDataLogRecord(const QDateTime& when, const QStringList& values);
+// As above, for a sample read for the items readFor: one read for another list than the one
+// logged now (the list changed while the sample waited to be judged) goes under its own items.
+bool KeepDataLogRecord(const QDateTime& when, const QStringList& values,
+                       const std::vector<LogItem>& readFor);
+// The items logged now, 1 to ItemCount, in order: what a sample taken now is read for.
+[[nodiscard]] std::vector<LogItem> LoggedDataLogItems();
 // Stores every waiting record, oldest first, in one transaction, adding the value fields they
 // lack; while a change of the value fields is owed (the database refused it), the change goes
 // through with them. Records taken while an options window holds edits of the item list wait

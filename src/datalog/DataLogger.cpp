@@ -47,6 +47,8 @@ bool samplesDropped = false;
 struct HeldSample {
     QDateTime when;
     QStringList values;
+    // The items the values were read for: the list may change before the sample is judged.
+    std::vector<LogItem> items;
     // The answer each value came from (0 for none).
     std::vector<uint64_t> replies;
     // The newest answer the link had handed over when the sample was last judged.
@@ -186,8 +188,8 @@ QString whySamplesWait(bool copyGoesOn, const QString& error) {
     return true;
 }
 
-void keepSample(const QDateTime& when, const QStringList& values) {
-    if (KeepDataLogRecord(when, values) || samplesDropped) {
+void keepSample(const HeldSample& sample) {
+    if (KeepDataLogRecord(sample.when, sample.values, sample.items) || samplesDropped) {
         return;
     }
     samplesDropped = true;
@@ -271,6 +273,13 @@ Verdict judge(HeldSample& sample) {
     return Verdict::Held;
 }
 
+// A judged sample's values of answers proven void are emptied; false when none is left.
+bool emptyVoidValues(HeldSample& sample) {
+    const uint64_t last = lastAnswerOf(sample);
+    const uint64_t doubted = ReplyVoid(last) || doubtedAfter(last) ? last : 0;
+    return dropVoidValues(sample.values, sample.replies, doubted);
+}
+
 // Judges the held samples, oldest first, and keeps for the database those proven, with what a
 // proof voided left empty. Answers whether any was kept.
 bool keepProvenSamples() {
@@ -283,15 +292,13 @@ bool keepProvenSamples() {
     while (!heldSamples.empty() && judge(heldSamples.front()) == Verdict::Proven) {
         HeldSample sample = std::move(heldSamples.front());
         heldSamples.pop_front();
-        const uint64_t last = lastAnswerOf(sample);
-        const uint64_t doubted = ReplyVoid(last) || doubtedAfter(last) ? last : 0;
-        if (!dropVoidValues(sample.values, sample.replies, doubted)) {
+        if (!emptyVoidValues(sample)) {
             continue;
         }
         if (!kept) {
             purgeOncePerDay();
         }
-        keepSample(sample.when, sample.values);
+        keepSample(sample);
         kept = true;
     }
     for (HeldSample& sample : heldSamples) {
@@ -305,6 +312,7 @@ bool keepProvenSamples() {
 void takeSample() {
     CalcolaUnitaLog();
     HeldSample sample;
+    sample.items = LoggedDataLogItems();
     // Controllers that stopped answering in this sample: each costs one time-out per sample,
     // and its later items stay empty, while the items of the others are still read.
     std::set<int16_t> silent;
@@ -406,6 +414,27 @@ void RegistraLog() {
     if (storeWaiting()) {
         notifyViews();
     }
+}
+
+void KeepHeldDataLogSamples() {
+    if (heldSamples.empty()) {
+        return;
+    }
+    // No later look will come: this one, at the link as it is left, is the last that can prove
+    // a held answer void.
+    LookAfterReplies();
+    qsizetype kept = 0;
+    for (HeldSample& sample : heldSamples) {
+        if (!emptyVoidValues(sample)) {
+            continue;
+        }
+        keepSample(sample);
+        ++kept;
+    }
+    WriteLog(QStringLiteral("[RegistraLog] ") + QString::number(heldSamples.size()) +
+             QStringLiteral(" samples still held at the end judged by a last look, ") +
+             QString::number(kept) + QStringLiteral(" kept"));
+    heldSamples.clear();
 }
 
 void ResetDataLogger() {

@@ -55,6 +55,11 @@ void RegistraLog();
 [[nodiscard]] QString LogValueText(uint8_t valueType, uint8_t family, double scale,
                                    const LogItemDisplayEntry& display);
 
+// At the program's end, before the database closes: the samples still held for the link's later
+// looks are judged by one look at the link as it is left, and those that stand wait for the
+// database with the others (what a look has proven void left empty).
+void KeepHeldDataLogSamples();
+
 // Forgets the last sample and the last purge (a new run, in tests).
 void ResetDataLogger();
 

@@ -11,9 +11,12 @@ constexpr int WriteFailedText = 8151;
 
 }  // namespace
 
+QString ExportFailedText(const QString& path, const QString& why) {
+    return GetText(WriteFailedText) + QLatin1Char(' ') + path + QLatin1Char('\n') + why;
+}
+
 void ReportExportFailed(const QString& path, const QString& why) {
-    prompts().message(GetText(WriteFailedText) + QLatin1Char(' ') + path + QLatin1Char('\n') + why,
-                      GetText(104), PromptIcon::Critical);
+    prompts().message(ExportFailedText(path, why), GetText(104), PromptIcon::Critical);
 }
 
 }  // namespace pelm

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "base/DebugLog.h"
+#include "base/LongFileWrite.h"
 #include "base/NestedWait.h"
 #include "base/NumberText.h"
 #include "base/RegularFile.h"
@@ -100,6 +101,9 @@ DownloadOutcome FirmwareDownload::run(const QUrl& url, const QString& target,
     }
     running_ = true;
     cancelled_ = false;
+    // The window stays open while the file comes (its Cancel ends it): the program's end asked
+    // meanwhile waits for the file, written whole or not at all, and then closes it.
+    const LongFileWrite whole(target);
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -16,6 +16,7 @@
 
 #include "base/OpenWindows.h"
 #include "base/Prompts.h"
+#include "core/RequestDispatch.h"
 #include "core/TwoControllers.h"
 #include "state/AccessFlags.h"
 #include "state/DeviceStatus.h"
@@ -155,8 +156,7 @@ TEST(CommandJudgedAsSent, APelmStepGoesOnlyToAPelmWhoseModeReadNowLetsIt) {
                                                                 "mode read now refuses it";
         ASSERT_EQ(in.sims.prompts.messages(), 1) << "a step click dropped without a word, or "
                                                     "told more than once";
-        EXPECT_TRUE(
-            in.sims.prompts.shown.front().text.contains(GetText(347) + QStringLiteral(" 1")))
+        EXPECT_TRUE(in.sims.prompts.shown.front().text.contains(StepSwitchName(1, true)))
             << in.sims.prompts.shown.front().text.toStdString();
         EXPECT_EQ(PendingRequests.StepIn, 0) << "the refused step still waits";
     }

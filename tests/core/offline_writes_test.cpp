@@ -81,8 +81,8 @@ std::vector<Case> Cases() {
         {"Reboot", Ask(&R::Reboot, true), nullptr, 8605},
         {"Autoset", Ask(&R::Autoset, true), nullptr, 8605},
         {"Recalc", Ask(&R::Recalc, true), nullptr, 8605},
-        {"StepIn", [] { PostStepSwitch(true, 2); }, nullptr, 9048, " 2"},
-        {"StepOut", [] { PostStepSwitch(false, 3); }, nullptr, 9048, " 3"},
+        {"StepIn", [] { PostStepSwitch(true, 2); }, nullptr, 9048, " 2 IN"},
+        {"StepOut", [] { PostStepSwitch(false, 3); }, nullptr, 9048, " 3 OUT"},
         {"KeypadLock", Ask(&R::KeypadLock, true), nullptr, 9048, "ENG T2159"},
         {"KeypadUnlock", Ask(&R::KeypadUnlock, true), nullptr, 9048, "ENG T2160"},
         {"ResetCommand", [] { PostReset(nullptr, QStringLiteral("Volt")); }, nullptr, 9048,
@@ -136,8 +136,9 @@ TEST_F(OffLineWrites, ToldOnceASpellOffLine) {
     PostFor(nullptr, PendingRequests.Recalc, true);
     ASSERT_TRUE(MainLoopPass());
     EXPECT_EQ(Writes(), QStringList());
-    // The step as its panel numbers it (this fixture has no text for the word "step").
-    EXPECT_EQ(Messages(), QStringList{Told(9147) + QLatin1Char(' ') + QStringLiteral(" 1")});
+    // The step as its panel numbers it and the button clicked (this fixture has no text for the
+    // word "step").
+    EXPECT_EQ(Messages(), QStringList{Told(9147) + QLatin1Char(' ') + QStringLiteral(" 1 IN")});
 
     ClearRecords();
     PostFor(nullptr, PendingRequests.Autoset, true);
@@ -146,7 +147,7 @@ TEST_F(OffLineWrites, ToldOnceASpellOffLine) {
         ASSERT_TRUE(MainLoopPass());
     }
     EXPECT_EQ(Writes(), QStringList());
-    EXPECT_EQ(Messages(), QStringList{Told(9048) + QLatin1Char(' ') + QStringLiteral(" 2")});
+    EXPECT_EQ(Messages(), QStringList{Told(9048) + QLatin1Char(' ') + QStringLiteral(" 2 OUT")});
 
     BackOnLine();
     ClearRecords();

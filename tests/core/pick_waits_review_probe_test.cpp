@@ -15,6 +15,7 @@
 #include "base/WindowRequests.h"
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
+#include "core/RequestDispatch.h"
 #include "devices/main/PelmCommands.h"
 #include "link/JobSilence.h"
 #include "state/AccessFlags.h"
@@ -265,10 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    MainWindow().menuItem(QStringLiteral("mnuUnlock"))->trigger();
                                },
                                [] { return GetText(2160).remove(QLatin1Char('&')); }},
-                      PelmWord{
-                          "StepInForATarv", sim::Family::Tarv,
-                          [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
-                          [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
+                      PelmWord{"StepInForATarv", sim::Family::Tarv,
+                               [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
+                               [] { return StepSwitchName(3, true); }}),
     [](const ::testing::TestParamInfo<PelmWord>& info) { return std::string(info.param.name); });
 
 // Two controllers of one family. A word chosen for slot 1; inside the wait of the pass that serves
@@ -366,7 +366,7 @@ TEST_F(PickWaitsReview, ExitWhileAPickWaitsNamesTheNumberedCommandAndTheStepInOr
                       r.reg == kMenuCommandRegister))
             << r.trace().toStdString();
     }
-    const QStringList names{command, GetText(347) + QLatin1Char(' ') + QString::number(4)};
+    const QStringList names{command, StepSwitchName(4, true)};
     const QStringList shown = Messages(installation_);
     ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
     EXPECT_EQ(shown.front(), GetText(9030).arg(names.join(QLatin1Char('\n'))));

@@ -15,6 +15,7 @@
 #include "base/WindowRequests.h"
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
+#include "core/RequestDispatch.h"
 #include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](frmMainEvents&) { MainWindow().menuItem(QStringLiteral("mnuModeMan"))->trigger(); },
             [] { return GetText(2015).remove(QLatin1Char('&')); }},
         WordOfTheTarv{"StepIn", [](frmMainEvents& events) { events.cmdStepIn_Click(3); },
-                      [] { return GetText(347) + QLatin1Char(' ') + QString::number(4); }}),
+                      [] { return StepSwitchName(4, true); }}),
     [](const ::testing::TestParamInfo<WordOfTheTarv>& info) {
         return std::string(info.param.name);
     });
@@ -215,8 +216,7 @@ TEST_F(PickWaitsTold, ExitNamesANumberedCommandLeftWaitingBehindAStep) {
     DeviceStatus.Read = false;
     events_->cmdStepIn_Click(3);
     MainWindow().mnuComandiList(kTarvCommandTwelve)->trigger();
-    const QStringList names{GetText(347) + QLatin1Char(' ') + QString::number(4),
-                            CommandItemName(kTarvCommandTwelve)};
+    const QStringList names{StepSwitchName(4, true), CommandItemName(kTarvCommandTwelve)};
     ASSERT_FALSE(names.back().isEmpty());
     int ended = 0;
     setProcessEnd([&ended](int) { ++ended; });

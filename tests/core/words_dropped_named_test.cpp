@@ -10,6 +10,7 @@
 
 #include "base/DroppedWork.h"
 #include "core/MainLoop.h"
+#include "core/RequestDispatch.h"
 #include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](frmMainEvents&) { MainWindow().mnuComandiList(kCommandTwelve)->trigger(); },
                     [] { return CommandTwelve(); }},
         OffLineWord{"StepIn", [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
-                    [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
+                    [] { return StepSwitchName(3, true); }}),
     [](const ::testing::TestParamInfo<OffLineWord>& info) { return std::string(info.param.name); });
 
 }  // namespace words_dropped_named

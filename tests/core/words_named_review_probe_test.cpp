@@ -16,6 +16,7 @@
 #include "base/PostedCommands.h"
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
+#include "core/RequestDispatch.h"
 #include "devices/main/PelmCommands.h"
 #include "link/JobSilence.h"
 #include "state/AccessFlags.h"
@@ -432,16 +433,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WordPair{"StepThenManual", [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
                  [](frmMainEvents&) { Choose("mnuModeMan"); },
-                 [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); },
-                 [] { return MenuName("mnuModeMan"); }},
+                 [] { return StepSwitchName(3, true); }, [] { return MenuName("mnuModeMan"); }},
         WordPair{"ManualThenNumberedCommand", [](frmMainEvents&) { Choose("mnuModeMan"); },
                  [](frmMainEvents&) { MainWindow().mnuComandiList(11)->trigger(); },
                  [] { return MenuName("mnuModeMan"); },
                  [] { return GetText(CommandTextId(true, 12)).remove(QLatin1Char('&')); }},
         WordPair{"ManualThenStep", [](frmMainEvents&) { Choose("mnuModeMan"); },
                  [](frmMainEvents& events) { events.cmdStepIn_Click(2); },
-                 [] { return MenuName("mnuModeMan"); },
-                 [] { return GetText(347) + QLatin1Char(' ') + QString::number(3); }}),
+                 [] { return MenuName("mnuModeMan"); }, [] { return StepSwitchName(3, true); }}),
     [](const ::testing::TestParamInfo<WordPair>& info) { return std::string(info.param.name); });
 
 // Inside a pass's wait the operator chooses Manual and command 12 for slot 1, picks slot 2 and

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/EndProcess.h"
+#include "core/RequestDispatch.h"
 #include "devices/main/PelmCommands.h"
 #include "state/AccessFlags.h"
 #include "state/CoreFlags.h"
@@ -228,13 +229,9 @@ TEST_F(WordsOrderEndsReview, WordsThatUndoEachOtherDroppedOffLineAreNamedEndingW
 }
 
 // Off line, the operator switches step 3 in and then out before any pass: neither is written, and
-// each click is told (the step named once a click), so that the operator knows both went.
-// Shows: both switches are dropped in one pass and told in one box, whose names are kept once
-// each; the two switches share the name "Step 3" (in and out are not told apart), so the box
-// says that one word, "Step 3", was not written and asks to choose "it" again. The out switch,
-// which undid the in, is told by nobody, and the operator cannot tell which of the two to give
-// again. (Step 3 in with step 2 out are named both, in one box.)
-TEST_F(WordsOrderEndsReview, DISABLED_AStepSwitchedInAndOutOffLineIsToldForEachClick) {
+// each click is told (the step named once a click, with the button clicked), so that the operator
+// knows both went and which to give again.
+TEST_F(WordsOrderEndsReview, AStepSwitchedInAndOutOffLineIsToldForEachClick) {
     ASSERT_NO_FATAL_FAILURE(TwoTarvs());
     MainWindow().setStepSwitchable(2, true);
     Choose("mnuCommOffline");
@@ -256,8 +253,8 @@ TEST_F(WordsOrderEndsReview, DISABLED_AStepSwitchedInAndOutOffLineIsToldForEachC
     }
     EXPECT_EQ(stepWrites, QStringList{});
     const QString told = Messages(installation_).join(QLatin1Char('\n'));
-    const QString step = GetText(347) + QLatin1Char(' ') + QString::number(3);
-    EXPECT_EQ(told.count(step), 2) << told.toStdString();
+    EXPECT_EQ(told.count(StepSwitchName(3, true)), 1) << told.toStdString();
+    EXPECT_EQ(told.count(StepSwitchName(3, false)), 1) << told.toStdString();
 }
 
 // Off line, a step switch and Manual chosen before any pass, in either order: neither is written,
@@ -289,7 +286,7 @@ TEST_F(WordsOrderEndsReview, WordsOfTwoKindsDroppedOffLineAreNamedInTheOrderChos
             PassServingRequests();
         }
         const QString told = Messages(installation_).join(QLatin1Char('\n'));
-        const qsizetype step = told.indexOf(GetText(347) + QLatin1Char(' ') + QString::number(3));
+        const qsizetype step = told.indexOf(StepSwitchName(3, true));
         const qsizetype manual = told.indexOf(MenuName("mnuModeMan"));
         ASSERT_GE(step, 0) << told.toStdString();
         ASSERT_GE(manual, 0) << told.toStdString();

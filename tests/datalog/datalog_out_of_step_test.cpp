@@ -2,6 +2,10 @@
 // comes while the next item's read waits is the reply to the item before, of the same form. No
 // record holds an item's value under another item.
 
+#include <QTest>
+
+#include <limits>
+
 #include "DataLogFixture.h"
 #include "base/Pause.h"
 #include "link/LinkToPeer.h"
@@ -88,7 +92,12 @@ TEST_F(OutOfStepLogTest, ARecordHoldsEachItemsOwnValueWhenACopyComesLateInTheNex
     ASSERT_TRUE(test::LinkToPeer(server.port(), [this] { return server.connectionCount() > 0; }));
 
     LastLogSample = TimerSec() - 1.0;
-    sampleAndLook();
+    RegistraLog();
+    // The next look comes a log interval later: by then the controller has sent all it had to.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !server.sending(); }, 10000));
+    test::runEvents(50);
+    LogSettings.Interval = std::numeric_limits<decltype(LogSettings.Interval)>::max();
+    RegistraLog();
 
     ASSERT_EQ(records().size(), 1U);
     const QStringList record = records().front();

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <vector>
 
 #include "DataLogFixture.h"
 #include "base/SessionEndState.h"
@@ -17,8 +18,10 @@
 #include "core/Startup.h"
 #include "datalog/DataLogExport.h"
 #include "datalog/ExportProgress.h"
+#include "datalog/WorkbookCheck.h"
 #include "datalog/frmLog.h"
 #include "support/LogCapture.h"
+#include "support/RecordingPrompts.h"
 #include "support/ScriptedFileDialogs.h"
 #include "ui/main/frmMainEvents.h"
 
@@ -45,12 +48,18 @@ class EndingProgress final : public ExportProgress {
             end_();
         }
         ++steps;
+        // The operator's Cancel, at a step after the end was asked.
+        if (cancelAtStep > 0 && steps >= cancelAtStep) {
+            static_cast<void>(real_.step(done));
+            return false;
+        }
         return real_.step(done);
     }
     void finish() override { real_.finish(); }
 
     bool asked = false;
     int steps = 0;
+    int cancelAtStep = 0;  // 0: never
 
   private:
     ExportProgress& real_;
@@ -148,6 +157,136 @@ TEST_F(ExportEndReviewProbe, ASessionEndInsideAnExportWritesItWholeOrSaysItWasNo
     EXPECT_FALSE(log.all().filter(file).isEmpty())
         << "the export dropped at the end is named nowhere:\n"
         << log.all().join(QLatin1Char('\n')).toStdString();
+}
+
+// Each way the program is asked to end, from the export's window events: Exit, the main window's
+// close box, a session's end, a session that insists.
+enum class EndKind { Exit, CloseBox, Session, SessionTwice };
+
+struct EndRow {
+    EndKind kind;
+    const char* name;
+    bool operatorThere;  // the outcome is told in a box (else only logged)
+};
+
+constexpr EndRow kEnds[] = {
+    {EndKind::Exit, "Exit", true},
+    {EndKind::CloseBox, "the close box", true},
+    {EndKind::Session, "a session's end", false},
+    {EndKind::SessionTwice, "a session's end, insisted on", false},
+};
+
+void askEnd(EndKind kind) {
+    switch (kind) {
+        case EndKind::Exit:
+            frmMainEvents::mnuExit_Click();
+            return;
+        case EndKind::CloseBox:
+            frmMainEvents::Form_QueryUnload();
+            return;
+        case EndKind::Session:
+            TakeSessionEnd();
+            return;
+        case EndKind::SessionTwice:
+            TakeSessionEnd();
+            TakeSessionEnd();
+            return;
+    }
+}
+
+// The messages of the recorded prompts that name the file.
+std::vector<QString> messagesNaming(const test::RecordingPrompts& prompts, const QString& file) {
+    std::vector<QString> found;
+    for (const test::RecordingPrompts::Shown& shown : prompts.shown) {
+        if (shown.text.contains(file)) {
+            found.push_back(shown.text);
+        }
+    }
+    return found;
+}
+
+// Failed before the way out waited for the export: every end closed the log window under the
+// export, which was dropped (nothing at the chosen name). Now the file the operator asked for is
+// written whole, text or workbook, its outcome told (to the log alone while the session ends),
+// and only then does the program end, once.
+TEST_F(ExportEndReviewProbe, EveryEndAskedInsideAnExportWaitsForTheWholeFileThenEndsOnce) {
+    for (const char* name : {"DataLog.txt", "DataLog.xlsx"}) {
+        for (const EndRow& row : kEnds) {
+            SCOPED_TRACE(std::string(name) + ", " + row.name);
+            const QString file = path(QString::fromLatin1(name));
+            QFile::remove(file);
+            ended = 0;
+            endedDuringExport = 0;
+            sim.prompts.shown.clear();
+            const test::LogCapture log;
+            {
+                EndingProgress progress([&row] { askEnd(row.kind); });
+                dialogs.choose(file);
+                exporting = true;
+                EsportaTabella(QStringLiteral("DataLog"));
+                exporting = false;
+                drain();
+                ASSERT_TRUE(progress.asked) << "no step: the end came outside the export";
+            }
+            EXPECT_EQ(ended, 1) << "the end asked inside the export was lost or taken twice";
+            EXPECT_EQ(endedDuringExport, 0)
+                << "the process ended inside the export, the folder held "
+                << filesAtEnd.join(QLatin1Char(' ')).toStdString();
+            if (file.endsWith(QLatin1String(".txt"))) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing at the chosen name";
+                EXPECT_EQ(f.readAll().count("\r\n"), kRecords + 1) << "a part of the export";
+            } else {
+                QString why;
+                EXPECT_TRUE(WorkbookWhole(file, {kRecords + 1}, &why)) << why.toStdString();
+            }
+            const std::vector<QString> told = messagesNaming(sim.prompts, file);
+            if (row.operatorThere) {
+                ASSERT_EQ(told.size(), 1U) << "the written export is not told, or told twice";
+                EXPECT_TRUE(told.front().startsWith(QString::number(kRecords)))
+                    << told.front().toStdString();
+            } else {
+                EXPECT_TRUE(told.empty())
+                    << "a box nobody reads holds the end: " << told.front().toStdString();
+                EXPECT_FALSE(log.all().filter(file).isEmpty()) << "the export is named nowhere";
+            }
+            // Ready for the next row: the log window is shown again, the session's end over.
+            SessionEndStopped();
+            if (window == nullptr) {
+                window = new frmLog;
+            }
+            window->show();
+            drain();
+        }
+    }
+}
+
+// The operator cancels the export while the end he asked waits for it: his Cancel keeps the
+// file that stood at the name, nothing says the program's end stopped it, and the end then comes.
+TEST_F(ExportEndReviewProbe, ACancelWhileTheEndWaitsKeepsTheEarlierFileAndThenEnds) {
+    const QString file = path(QStringLiteral("DataLog.txt"));
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+    }
+    sim.prompts.answer(PromptAnswer::No);   // not appended: overwritten
+    sim.prompts.answer(PromptAnswer::Yes);  // the overwrite confirmed
+    EndingProgress progress([] { frmMainEvents::mnuExit_Click(); });
+    progress.cancelAtStep = 2;
+    dialogs.choose(file);
+    exporting = true;
+    EsportaTabella(QStringLiteral("DataLog"));
+    exporting = false;
+    drain();
+    ASSERT_TRUE(progress.asked);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endedDuringExport, 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier\r\n"));
+    EXPECT_TRUE(messagesNaming(sim.prompts, file).empty())
+        << "the operator's own Cancel is told as something else";
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ class SimStreamSession : public QObject {
 
     void receive(const QByteArray& bytes);
 
+    // True while a reply (or a copy, or a late piece) waits for its pause to be written.
+    [[nodiscard]] bool sending() const { return !outgoing_.empty(); }
+
   private:
     void handleFrame(const QByteArray& frame);
     void enqueue(const SimReply& reply);

@@ -20,6 +20,16 @@ int SimTcpServer::connectionCount() const {
     return static_cast<int>(server_.findChildren<QTcpSocket*>().size());
 }
 
+bool SimTcpServer::sending() const {
+    for (const QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+        const auto* session = socket->findChild<SimStreamSession*>();
+        if (socket->bytesToWrite() > 0 || (session != nullptr && session->sending())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SimTcpServer::dropConnections() {
     for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
         socket->disconnectFromHost();

@@ -21,6 +21,9 @@ class SimTcpServer : public QObject {
     [[nodiscard]] quint16 port() const { return server_.serverPort(); }
     [[nodiscard]] QString errorString() const { return server_.errorString(); }
     [[nodiscard]] int connectionCount() const;
+    // True while a connection has something scheduled that is not yet on its way: a test that
+    // judges what came after a reply waits for this to end, whatever the machine's pace.
+    [[nodiscard]] bool sending() const;
 
     // Closes every connection from this side, as a dropped adapter link would.
     void dropConnections();

@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,8 +14,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
+#include "base/SessionEndState.h"
+#include "core/EndProcess.h"
+#include "core/Startup.h"
 #include "link/UsbDevice.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -20,6 +27,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/UpdateSeams.h"
+#include "ui/main/frmMainEvents.h"
 #include "update/FirmwarePublishing.h"
 #include "update/IAP_Download.h"
 #include "update/LoaderFixture.h"
@@ -236,6 +244,73 @@ TEST_F(IapDownloadTest, CancelledSaveDialogDownloadsNothing) {
     EXPECT_TRUE(server_.requests().isEmpty());
     EXPECT_FALSE(shown(w.get(), "cmdRimando"));
     EXPECT_TRUE(text(w.get(), "lblResult").isEmpty());
+}
+
+// The program's end asked while a firmware file comes from the server (its window refuses to
+// close meanwhile): Exit, the main window's close box, a session's end. Failed before the end
+// waited for the file: the way out met the window's refusal and took it for an edit kept, and the
+// program went on (Exit and the close box did nothing). Now the file is written whole, the window
+// tells it, and the program then ends once.
+TEST_F(IapDownloadTest, AnEndAskedDuringTheDownloadWaitsForTheWholeFileThenEnds) {
+    enum class End { Exit, CloseBox, Session };
+    const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
+    SaveSettingsOnClose = [](SaveFailure) { return true; };
+    SetProgramStage(ProgramStage::Running);
+    for (const End end : {End::Exit, End::CloseBox, End::Session}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        int ended = 0;
+        bool downloading = false;
+        int endedDuringDownload = 0;
+        setProcessEnd([&](int) {
+            ++ended;
+            endedDuringDownload += downloading ? 1 : 0;
+        });
+        const QString saved = dir.file(QStringLiteral("FW%1.hex").arg(static_cast<int>(end)));
+        QPointer<IAP_Download> w = new IAP_Download();
+        w->show();
+        dialogs_.choose(saved);
+        // The first turn of window events inside the download's wait.
+        QTimer::singleShot(0, [end] {
+            switch (end) {
+                case End::Exit:
+                    frmMainEvents::mnuExit_Click();
+                    return;
+                case End::CloseBox:
+                    frmMainEvents::Form_QueryUnload();
+                    return;
+                case End::Session:
+                    TakeSessionEnd();
+                    return;
+            }
+        });
+        downloading = true;
+        w->cmdIntDownload_Click();
+        downloading = false;
+        ASSERT_FALSE(w.isNull());
+        EXPECT_EQ(text(w, "lblResult"), GetText(2556)) << "the download was not whole";
+        // A session's end comes back from the event loop until no wait is under way.
+        QEventLoop loop;
+        QTimer look;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (ended > 0 || waited.elapsed() > 20000) {
+                loop.quit();
+            }
+        });
+        look.start(10);
+        loop.exec();
+        EXPECT_EQ(ended, 1) << "the end asked during the download was lost or taken twice";
+        EXPECT_EQ(endedDuringDownload, 0);
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the file asked for is not there";
+        EXPECT_EQ(file.readAll(), release_.hex);
+        delete w.data();
+        SessionEndStopped();
+    }
+    setProcessEnd({});
+    SetProgramStage(ProgramStage::Starting);
+    SaveSettingsOnClose = previousSave;
 }
 
 }  // namespace

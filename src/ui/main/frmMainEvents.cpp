@@ -24,6 +24,7 @@
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
 #include "base/EventPump.h"
+#include "base/LongFileWrite.h"
 #include "base/LoopOperations.h"
 #include "base/OperatorWaits.h"
 #include "base/PostedCommands.h"
@@ -233,6 +234,13 @@ void runWayOut() {
     if (insideJob()) {
         RunAfterJobs(QStringLiteral("way out"),
                      [] { QTimer::singleShot(0, QCoreApplication::instance(), runWayOut); });
+        return;
+    }
+    // Asked inside the turns of a file written over many of them (the data log's export), it
+    // waits for the file as it waits for a job: the closes would drop the file half made.
+    if (LongFileWrite::WaitForIt(QStringLiteral("The way out"), [] {
+            QTimer::singleShot(0, QCoreApplication::instance(), runWayOut);
+        })) {
         return;
     }
     // Work asked from a job's wait for a reply runs as that job ends.

@@ -21,6 +21,7 @@
 #include "base/PostedCommands.h"
 #include "base/WindowRequests.h"
 #include "core/MainLoop.h"
+#include "core/RequestDispatch.h"
 #include "devices/families/FamilyFrontWindow.h"
 #include "devices/families/frmComandiMultipli.h"
 #include "devices/families/frmLogo.h"
@@ -362,7 +363,8 @@ TEST_F(PickAndCommand, RequestsAskedBeforeAPickGoToNoOtherController) {
                            .toStdString();
             } else if (c.step != 0) {
                 told = GetText(9045)
-                           .arg(GetText(347) + QLatin1Char(' ') + QString::number(c.step))
+                           .arg(StepSwitchName(static_cast<int16_t>(c.step),
+                                               c.reg == PelmRegister::StepIn))
                            .toStdString();
             }
             EXPECT_EQ(messages.join('|').toStdString(), told);

@@ -12,6 +12,7 @@
 
 #include "core/EndProcess.h"
 #include "core/MainLoop.h"
+#include "core/RequestDispatch.h"
 #include "devices/main/PelmCommands.h"
 #include "sim/SimFault.h"
 #include "state/AccessFlags.h"
@@ -40,7 +41,7 @@ bool CommandWrite(const sim::SimRequest& r) {
 // The step switch whose mode the controller refused was not written and is gone from its queues;
 // one message named it (the button's index + 1, as the step panel numbers them); the Manual chosen
 // after it reached the controller.
-void ExpectStepDroppedToldAndManualWritten(SimInstallation& installation, int button) {
+void ExpectStepDroppedToldAndManualWritten(SimInstallation& installation, int button, bool in) {
     QStringList writes;
     for (const sim::SimRequest& r : installation.engine.requests()) {
         if (CommandWrite(r)) {
@@ -53,7 +54,7 @@ void ExpectStepDroppedToldAndManualWritten(SimInstallation& installation, int bu
     EXPECT_EQ(PendingRequests.StepOut, 0);
     EXPECT_TRUE(PendingRequests.StepsEarlier.isEmpty());
     ASSERT_EQ(installation.prompts.messages(), 1);
-    const QString stepName = GetText(347) + QLatin1Char(' ') + QString::number(button + 1);
+    const QString stepName = StepSwitchName(static_cast<int16_t>(button + 1), in);
     EXPECT_TRUE(installation.prompts.shown.front().text.contains(stepName))
         << installation.prompts.shown.front().text.toStdString();
 }
@@ -103,7 +104,7 @@ TEST_F(StepWaitsForModeProbe,
         }
     }
     EXPECT_GE(statusReads, 1);
-    ExpectStepDroppedToldAndManualWritten(installation, 3);
+    ExpectStepDroppedToldAndManualWritten(installation, 3, true);
 }
 
 // Held, the same road with the status read answered: the step and the Manual chosen after it are
@@ -204,7 +205,7 @@ TEST_P(ExitWithWordsWaiting, EndsWithNothingWrittenAndNamesTheWordsLeftUnwritten
     QStringList names;
     if (waiting.step) {
         events->cmdStepIn_Click(3);
-        names << GetText(347) + QLatin1Char(' ') + QString::number(4);
+        names << StepSwitchName(4, true);
     }
     if (waiting.manual) {
         QAction* manual = MainWindow().toolbarButton(QStringLiteral("Man"));
@@ -266,7 +267,7 @@ TEST_F(StepWaitsForModeProbe,
         LoopTimes = {};
     }
     ASSERT_TRUE(CurrentInstrument.Online);
-    ExpectStepDroppedToldAndManualWritten(installation, 2);
+    ExpectStepDroppedToldAndManualWritten(installation, 2, false);
 }
 
 }  // namespace

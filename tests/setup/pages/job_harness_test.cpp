@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
+
+#include <optional>
 
 #include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
+#include "base/SessionEndState.h"
+#include "core/EndProcess.h"
 #include "core/GoOnline.h"
 #include "core/InstrumentScan.h"
 #include "core/RequestDispatch.h"
+#include "core/Startup.h"
 #include "setup/pages/AlarmTable.h"
 #include "setup/pages/AlarmTransfer.h"
 #include "setup/pages/BankTest.h"
@@ -39,6 +46,7 @@
 #include "state/PendingRequests.h"
 #include "state/SetupJobs.h"
 #include "support/JobHarness.h"
+#include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempDir.h"
 #include "ui/main/frmMain.h"
@@ -673,6 +681,137 @@ TEST_F(SetupWindowJobs, TheProgramsEndInsideAParameterFileLoadLeavesItWhole) {
         EXPECT_EQ(run.ended, 1);
         EXPECT_EQ(run.writes.size(), run.reference.size()) << "the load was cut short";
         EXPECT_EQ(held, 120);
+    }
+}
+
+// What the program's end left of a file written from the controller's reads.
+struct EndInsideReads {
+    int ended = 0;                   // the process ends asked
+    bool asked = false;              // the end came inside a read's wait
+    QByteArray reference;            // the file of the undisturbed run
+    std::optional<QByteArray> file;  // the file of the disturbed run (none: no file there)
+    QStringList told;                // the news (not warnings) of the disturbed run
+};
+
+// Runs the command word that reads the controller's settings into a file (a parameter file's
+// save, the settings printout to a PDF) undisturbed, then with the program's end chosen inside the
+// wait for the reply of its middle read.
+// contents gives what the file at path holds (nothing when no file is there).
+EndInsideReads endInsideTheReads(
+    const QString& word, const QString& path, ProgramEnd end, const std::function<void()>& choose,
+    const std::function<std::optional<QByteArray>(const QString&)>& contents) {
+    EndInsideReads run;
+    const std::function<bool(SaveFailure)> previousSave = SaveSettingsOnClose;
+    SaveSettingsOnClose = [](SaveFailure) { return true; };
+    setProcessEnd([&run](int) { ++run.ended; });
+    SetProgramStage(ProgramStage::Running);
+    qsizetype reads = 0;
+    for (const bool disturbed : {false, true}) {
+        QFile::remove(path);
+        SimInstallation installation;
+        pelmOnLine(installation);
+        static_cast<void>(MainWindow());
+        installation.prompts.defaultAnswer = PromptAnswer::Yes;
+        const qsizetype before = installation.engine.requests().size();
+        qsizetype seen = 0;
+        const QMetaObject::Connection hook = QObject::connect(
+            &installation.engine, &sim::SimEngine::requestHandled, &installation.engine,
+            [&](const sim::SimRequest& r) {
+                if (!disturbed || run.asked || (r.function != 3 && r.function != 4) ||
+                    ++seen < std::max<qsizetype>(1, reads / 2)) {
+                    return;
+                }
+                run.asked = true;
+                QTimer::singleShot(0, [end] {
+                    if (end == ProgramEnd::Exit) {
+                        frmMainEvents::mnuExit_Click();
+                    } else {
+                        TakeSessionEnd();
+                    }
+                });
+            });
+        choose();
+        PostCommandWord(word);
+        PassServingRequests();
+        QObject::disconnect(hook);
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const std::optional<QByteArray> bytes = contents(path);
+        if (!disturbed) {
+            for (const sim::SimRequest& r : installation.engine.requests().mid(before)) {
+                reads += r.function == 3 || r.function == 4 ? 1 : 0;
+            }
+            run.reference = bytes.value_or(QByteArray());
+            continue;
+        }
+        run.file = bytes;
+        for (const RecordingPrompts::Shown& shown : installation.prompts.shown) {
+            if (shown.icon == PromptIcon::Information) {
+                run.told << shown.text;
+            }
+        }
+    }
+    SetProgramStage(ProgramStage::Starting);
+    SessionEndStopped();
+    setProcessEnd({});
+    SaveSettingsOnClose = previousSave;
+    return run;
+}
+
+// The program's end (Exit, or a session's end) inside the reads of a parameter file's save: the
+// program ends once, and the file at the chosen name holds every value read (as undisturbed) or is
+// not there, never the values read before the cut; no success is told of a file not written.
+TEST_F(SetupWindowJobs, TheProgramsEndInsideAParameterFileSaveLeavesNoPartOfIt) {
+    ScriptedFileDialogs dialogs;
+    AppFolders.UserDataDir = folder_.path() + QLatin1Char('/');
+    const QString par = folder_.file(QStringLiteral("site.par"));
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        const EndInsideReads run = endInsideTheReads(
+            QStringLiteral("Save"), par, end, [&dialogs, &par] { dialogs.choose(par); },
+            [](const QString& path) -> std::optional<QByteArray> {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly)) {
+                    return std::nullopt;
+                }
+                return f.readAll();
+            });
+        ASSERT_FALSE(run.reference.isEmpty()) << "the undisturbed save wrote nothing";
+        ASSERT_TRUE(run.asked) << "the end came after the reads";
+        EXPECT_EQ(run.ended, 1);
+        if (run.file) {
+            EXPECT_EQ(*run.file, run.reference) << "a part of the save at the chosen name";
+            continue;
+        }
+        EXPECT_TRUE(run.told.filter(par).isEmpty())
+            << "a save not written told as written: " << run.told.join('|').toStdString();
+    }
+}
+
+// The same for the settings printout to a PDF file: printed whole (every page read, as
+// undisturbed) or not at all.
+TEST_F(SetupWindowJobs, TheProgramsEndInsideTheSettingsPrintoutLeavesNoPartOfIt) {
+    const QString pdf = printedToPdf();
+    for (const ProgramEnd end : {ProgramEnd::Exit, ProgramEnd::Session}) {
+        SCOPED_TRACE(ProgramEndName(end).toStdString());
+        ForgetTestPrinter();
+        const EndInsideReads run = endInsideTheReads(
+            QStringLiteral("Print"), pdf, end, [] {},
+            [](const QString& path) -> std::optional<QByteArray> {
+                if (!QFile::exists(path)) {
+                    return std::nullopt;
+                }
+                return PdfText(path).toUtf8();
+            });
+        ASSERT_FALSE(run.reference.isEmpty()) << "the undisturbed printout printed nothing";
+        ASSERT_TRUE(run.asked) << "the end came after the reads";
+        EXPECT_EQ(run.ended, 1);
+        if (run.file) {
+            EXPECT_EQ(run.file->toStdString(), run.reference.toStdString())
+                << "a printout cut by the program's end";
+        }
     }
 }
 
