@@ -65,12 +65,11 @@ class DemoScriptEndReviewProbe : public ::testing::Test {
     QProcess launcher_;
 };
 
-// DISABLED: fails on the code as it is. SIGTERM to the launcher alone (a session that ends its
-// processes one by one) runs its EXIT trap at once: the simulator is stopped and the scratch
-// folder, pelm's settings and pelm.db with it, is removed while pelm runs on, now without its
-// launcher. pelm's own way out later writes its settings into a folder nobody removes again.
-// Seen in a run of the program too.
-TEST_F(DemoScriptEndReviewProbe, DISABLED_TheLaunchersSignalLeavesNoPelmRunningWithoutItsFiles) {
+// SIGTERM to the launcher alone (a session that ends its processes one by one) ran its EXIT trap
+// at once: the simulator was stopped and the scratch folder, pelm's settings and pelm.db with it,
+// removed while pelm ran on, now without its launcher. The launcher passes the signal on and
+// cleans up once pelm has ended.
+TEST_F(DemoScriptEndReviewProbe, TheLaunchersSignalLeavesNoPelmRunningWithoutItsFiles) {
     const QString build =
         QFileInfo(QStringLiteral(PELM_BINARY)).dir().absoluteFilePath(QStringLiteral(".."));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

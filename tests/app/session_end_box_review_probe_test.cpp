@@ -76,14 +76,12 @@ class SessionEndBoxReviewProbe : public test::RunningPelm {
     QProcess sim_;
 };
 
-// DISABLED: fails on the code as it is. A folder stands at the settings file's name once pelm
-// runs. The signal's own early save notes the failure in the debug log; then the way out tells
-// it in a box ("The settings cannot be written to …") that waits for an answer: one signal never
-// ends the program, and the database's clean close, the samples still waiting and the lock wait
-// on nobody until the kill that follows loses them. A second signal ends it (the session insists).
-// Seen in a run of the program under a display (a FIFO at Options.Ini, or a folder put there
-// while it runs; one SIGTERM): still running, the box shown.
-TEST_F(SessionEndBoxReviewProbe, DISABLED_OneSignalEndsTheProgramWhenTheSettingsCannotBeWritten) {
+// A folder stands at the settings file's name once pelm runs. The signal's own early save notes
+// the failure in the debug log; the way out then told it in a box ("The settings cannot be
+// written to …") that waited for an answer: one signal never ended the program, and the
+// database's clean close, the samples still waiting and the lock waited on nobody until the kill
+// that follows lost them. During a session's end the way out tells only the debug log.
+TEST_F(SessionEndBoxReviewProbe, OneSignalEndsTheProgramWhenTheSettingsCannotBeWritten) {
     ASSERT_TRUE(startOnLine()) << first_.readAllStandardError().toStdString();
     const QString settings = firstFile(QStringLiteral("Options.Ini"));
     ASSERT_TRUE(QFile::remove(settings));

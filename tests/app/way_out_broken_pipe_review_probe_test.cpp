@@ -62,14 +62,12 @@ class WayOutBrokenPipeReviewProbe : public test::RunningPelm {
     std::array<int, 2> pipe_{-1, -1};
 };
 
-// DISABLED: fails on the code as it is. The program is killed by SIGPIPE (no handler, not
-// ignored) at the windowing layer's "The X11 connection broke" line: no settings written, the
-// program database not marked closed, the lock left, where the same end with the error output
-// into a file keeps all three
-// (SessionEnd.ADisplayThatGoesAwayKeepsWhatTheWayOutOfTheCloseBoxKeeps). Seen in a run of the
-// program too: exit status 141, the lock left beside Options.Ini.
+// Failed while SIGPIPE was neither handled nor ignored: the program was killed at the windowing
+// layer's "The X11 connection broke" line, with no settings written, the program database not
+// marked closed and the lock left, where the same end with the error output into a file keeps all
+// three (SessionEnd.ADisplayThatGoesAwayKeepsWhatTheWayOutOfTheCloseBoxKeeps).
 TEST_F(WayOutBrokenPipeReviewProbe,
-       DISABLED_ADisplayThatGoesAwayWithTheErrorOutputsReaderKeepsWhatTheWayOutKeeps) {
+       ADisplayThatGoesAwayWithTheErrorOutputsReaderKeepsWhatTheWayOutKeeps) {
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb"))) {
         GTEST_SKIP() << "no Xvfb";
     }

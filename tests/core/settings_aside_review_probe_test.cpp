@@ -77,12 +77,12 @@ class SettingsAsideReviewProbe : public ::testing::Test {
     test::RecordingPrompts prompts;
 };
 
-// DISABLED: fails on the code as it is. A damaged settings file (an editor's save cut short) is
-// kept as Options.Ini.bad and the operator is told so. Months later the file is found empty (a
-// power cut while another program wrote it): its empty copy replaces the earlier one, whose bytes
-// (the operator's old settings, as far as they went) are gone without a word. The waiting-samples
-// file's copies never overwrite one another (".unreadable", ".unreadable.2", …).
-TEST_F(SettingsAsideReviewProbe, DISABLED_ACopyKeptAtAnEarlierStartIsNotOverwritten) {
+// A damaged settings file (an editor's save cut short) is kept as Options.Ini.bad and the
+// operator is told so. Months later the file is found empty (a power cut while another program
+// wrote it): its empty copy replaced the earlier one, whose bytes (the operator's old settings, as
+// far as they went) were gone without a word. The copies are numbered now, as the waiting-samples
+// file's are (".unreadable", ".unreadable.2", …).
+TEST_F(SettingsAsideReviewProbe, ACopyKeptAtAnEarlierStartIsNotOverwritten) {
     // No line of it reads as a setting: the bytes an editor's cut save left.
     const QByteArray firstCopy =
         QByteArray("LAN=ENG COM=03,19200,e,8,1 ") + QByteArray(200, '\x01');

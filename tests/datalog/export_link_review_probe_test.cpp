@@ -48,11 +48,11 @@ class ExportLinkReviewProbe : public test::DataLogFixture {
     frmLog* window = nullptr;
 };
 
-// DISABLED: fails on the code as it is. The workbook is written beside the link and renamed over
-// the link's own name: the link is replaced by a file, and nothing reaches the place the question
-// named ("… is a link to …: the file is written there. Write it?"), which the text export honours
+// Failed while the workbook was written beside the link and renamed over the link's own name:
+// the link was replaced by a file, and nothing reached the place the question named ("… is a
+// link to …: the file is written there. Write it?"), which the text export honours
 // (ExportTest.ALinkToNothingIsWrittenWholeNeverToldAppended).
-TEST_F(ExportLinkReviewProbe, DISABLED_AWorkbookChosenAtALinkToNothingIsWrittenWhereTheLinkLeads) {
+TEST_F(ExportLinkReviewProbe, AWorkbookChosenAtALinkToNothingIsWrittenWhereTheLinkLeads) {
     const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("Book.xlsx"));
     const QString link = path(QStringLiteral("Book.xlsx"));
     ASSERT_TRUE(QFile::link(target, link));
@@ -68,10 +68,10 @@ TEST_F(ExportLinkReviewProbe, DISABLED_AWorkbookChosenAtALinkToNothingIsWrittenW
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the operator's link was replaced by a file";
 }
 
-// DISABLED: fails on the code as it is, for the same reason: a workbook chosen at a link to an
-// existing workbook (asked as an overwrite) replaces the link, and the file it leads to keeps
-// its old content, though the export was told written.
-TEST_F(ExportLinkReviewProbe, DISABLED_AWorkbookChosenAtALinkToAFileReplacesThatFileNotTheLink) {
+// Failed for the same reason: a workbook chosen at a link to an existing workbook (asked as an
+// overwrite) replaced the link, and the file it leads to kept its old content, though the export
+// was told written.
+TEST_F(ExportLinkReviewProbe, AWorkbookChosenAtALinkToAFileReplacesThatFileNotTheLink) {
     const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("Book.xlsx"));
     {
         QFile old(target);

@@ -38,53 +38,59 @@ class SettingsResetLogReviewProbe : public test::OptionsFixture {
         }
         return values;
     }
+    // Three records of two items; then the settings file deleted to reset the settings: the
+    // next start runs the first installation, which keeps the log as it is.
+    void resetWithTheLogKept() {
+        LogSettings.ItemCount = 2;
+        LogSettings.Items[1] = {1, 4};
+        LogSettings.Items[2] = {2, 5};
+        SvuotaDataLog();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(AppendDataLogRecord(fakeClock.now().addSecs(i),
+                                            {QStringLiteral("0.95"), QString::number(40 + i)}));
+        }
+        const QStringList held = storedValues();
+        ASSERT_EQ(held.size(), 6);
+        SettingsHooks.firstInstallation = [] { return true; };
+        resetRecords();
+        QFile::remove(SettingsFilePath());
+        static_cast<void>(LeggoOpzioni());
+        ASSERT_EQ(CountDataLog({true, {}, {}}), 3) << "the first installation kept the records";
+        ASSERT_EQ(storedValues(), held) << "and their values";
+        ASSERT_EQ(LogSettings.ItemCount, 0);
+    }
 };
 
-// DISABLED: fails on the code as it is. After the reset the log keeps its records and their value
-// fields, but the settings log no item, so the fields are hidden; the first item the operator
-// adds in Options rebuilds the table from an empty plan, and every value the records held is gone
-// at OK, with no question (a removed item's records are asked for; these are not).
-TEST_F(SettingsResetLogReviewProbe,
-       DISABLED_AnItemAddedAfterASettingsResetKeepsTheValuesTheLogHeldOrAsks) {
-    LogTableChanges = 2;
-    RicreaTabellaLog();
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(AppendDataLogRecord(fakeClock.now().addSecs(i),
-                                        {QStringLiteral("0.95"), QString::number(40 + i)}));
+// After the reset the log keeps its records and their value fields, but the settings log no
+// item, so the fields belong to none; the first item the operator adds in Options rebuilt the
+// table from an empty plan, and every value the records held was gone at OK, with no question (a
+// removed item's records are asked for; these were not). The add now asks first: Yes lets the
+// values go at OK, the records staying; No keeps them and adds nothing.
+TEST_F(SettingsResetLogReviewProbe, AnItemAddedAfterASettingsResetKeepsTheValuesTheLogHeldOrAsks) {
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "the values may go" : "the values are kept");
+        ASSERT_NO_FATAL_FAILURE(resetWithTheLogKept());
+        const QStringList held = storedValues();
+
+        // He sets the log up again: one item, OK.
+        frmOptions& w = open();
+        prompts.shown.clear();
+        prompts.answer(agreed ? PromptAnswer::Yes : PromptAnswer::No);
+        w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
+        w.cmbInst->setCurrentIndex(0);
+        w.cmbMeas->setCurrentIndex(0);
+        w.cmdAddLog->click();
+        EXPECT_EQ(prompts.count(RecordingPrompts::Kind::Question), 1)
+            << "the values of no item went without a question";
+        ASSERT_EQ(LogSettings.ItemCount, agreed ? 1 : 0);
+        w.cmdOK->click();
+        ASSERT_TRUE(closed());
+
+        EXPECT_EQ(CountDataLog({true, {}, {}}), 3) << "the records themselves";
+        if (!agreed) {
+            EXPECT_EQ(storedValues(), held) << "No kept the values";
+        }
     }
-    const QStringList held = storedValues();
-    ASSERT_EQ(held.size(), 6);
-    // The operator deletes the settings file to reset the settings; the next start runs the
-    // first installation.
-    SettingsHooks.firstInstallation = [] { return true; };
-    resetRecords();
-    ASSERT_TRUE(QFile::remove(SettingsFilePath()));
-    static_cast<void>(LeggoOpzioni());
-    ASSERT_EQ(CountDataLog({true, {}, {}}), 3) << "the first installation kept the records";
-    ASSERT_EQ(storedValues(), held) << "and their values";
-    EXPECT_EQ(LogSettings.ItemCount, 0);
-
-    // He sets the log up again: one item, OK.
-    frmOptions& w = open();
-    prompts.shown.clear();
-    w.SSTab1->setCurrentIndex(frmOptions::TabDataLog);
-    w.cmbInst->setCurrentIndex(0);
-    w.cmbMeas->setCurrentIndex(0);
-    w.cmdAddLog->click();
-    ASSERT_EQ(LogSettings.ItemCount, 1);
-    w.cmdOK->click();
-    ASSERT_TRUE(closed());
-
-    EXPECT_EQ(CountDataLog({true, {}, {}}), 3) << "the records themselves";
-    const QStringList after = storedValues();
-    const bool asked = prompts.count(RecordingPrompts::Kind::Question) +
-                           prompts.count(RecordingPrompts::Kind::QuestionWithCancel) +
-                           prompts.count(RecordingPrompts::Kind::OkCancel) >
-                       0;
-    EXPECT_TRUE(after == held || asked)
-        << "the values the log held went without a question: before "
-        << held.join(QLatin1Char(',')).toStdString() << ", after "
-        << after.join(QLatin1Char(',')).toStdString();
 }
 
 }  // namespace

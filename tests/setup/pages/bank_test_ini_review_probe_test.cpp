@@ -19,11 +19,11 @@ class BankTestIniReviewProbe : public BankTestFixture {
     test::TempDir elsewhere_;
 };
 
-// DISABLED: fails on the code as it is. Test.ini is a link to a file in another folder: it reads
-// through the link, and the write at the end is refused ("a symbolic link stands at the file's
-// name: pelm does not write through it"). The operator hears only that the inputs "could not be
-// written" to Test.ini, not why, so he cannot tell a link from a full disk.
-TEST_F(BankTestIniReviewProbe, DISABLED_InputsTheWayOutCannotWriteAreToldWithTheReason) {
+// Test.ini is a link to a file in another folder: it reads through the link, and the write at
+// the end is refused ("a symbolic link stands at the file's name: pelm does not write through
+// it"). The operator heard only that the inputs "could not be written" to Test.ini, not why, so
+// he could not tell a link from a full disk.
+TEST_F(BankTestIniReviewProbe, InputsTheWayOutCannotWriteAreToldWithTheReason) {
     const QString target = elsewhere_.file(QStringLiteral("Test.ini"));
     ASSERT_TRUE(WriteTestIni(target, Inputs(QStringLiteral("bank.par"))));
     QFile::remove(TestIniPath());
