@@ -33,11 +33,36 @@ write_settings() {
     } >"$PELM_USER_DIR/Options.Ini"
 }
 
+# The clean-up runs once pelm has ended: a session's signal to this launcher is passed on to pelm,
+# which ends through its own way out (writing its settings into the scratch folder); only then do
+# the simulator and the scratch folder go.
+sim=
+pelm=
+clean_up() {
+    if [ -n "$pelm" ]; then
+        wait "$pelm" 2>/dev/null || true
+    fi
+    if [ -n "$sim" ]; then
+        kill "$sim" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap clean_up EXIT
+pass_on() {
+    trap - "$1"
+    if [ -n "$pelm" ]; then
+        kill -s "$1" "$pelm" 2>/dev/null || true
+    fi
+    exit "$2"
+}
+trap 'pass_on TERM 143' TERM
+trap 'pass_on INT 130' INT
+trap 'pass_on HUP 129' HUP
+
 if [ -x "$build/tests/pelm-sim" ]; then
     export PELM_VU41_SOCKET="$scratch/vu41"
     "$build/tests/pelm-sim" --tcp 0 --vu41 "$PELM_VU41_SOCKET" --demo >"$scratch/sim.out" &
     sim=$!
-    trap 'kill $sim 2>/dev/null || true; rm -rf "$scratch"' EXIT
     # pelm-sim prints READY and the TCP port once it listens; pelm must not connect before.
     for _ in $(seq 100); do
         grep -q '^READY' "$scratch/sim.out" && break
@@ -47,7 +72,12 @@ if [ -x "$build/tests/pelm-sim" ]; then
     port=$(awk '/^READY/ { print $2 }' "$scratch/sim.out")
     [ -n "$port" ] || { echo "pelm-sim did not say its port" >&2; exit 1; }
     write_settings "$port"
-else
-    trap 'rm -rf "$scratch"' EXIT
 fi
-"$build/src/pelm" "$@"
+# In the background, so that a signal to this launcher is taken at once (bash holds its traps
+# while a command in the foreground runs); the terminal's input stays pelm's.
+"$build/src/pelm" "$@" <&0 &
+pelm=$!
+status=0
+wait "$pelm" || status=$?
+pelm=
+exit "$status"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "base/DebugLog.h"
+#include "base/EndTelling.h"
 #include "base/LowerTexts.h"
-#include "base/OperatorWaits.h"
 #include "base/Prompts.h"
 #include "state/ControllerIdentity.h"
 #include "state/CurrentInstrument.h"
@@ -220,7 +220,7 @@ void TellWordsLeftAtEnd() {
         return;
     }
     WriteLog(QStringLiteral("[Exit] words left unwritten: ") + words.join(QStringLiteral(", ")));
-    if (NoAnswerCanCome()) {
+    if (EndToldInLogOnly()) {
         return;
     }
     prompts().message(LowerText(kWordsLeftAtEnd, "").arg(words.join(QLatin1Char('\n'))),

@@ -13,8 +13,8 @@ std::optional<QStringList> readOwnTextLines(const QString& path, QString* why) {
     return splitTextLines(textOfFileBytes(*read));
 }
 
-bool writeOwnTextLines(const QString& path, const QStringList& lines) {
-    return writeOwnFile(path, utf8FileBytes(lines));
+bool writeOwnTextLines(const QString& path, const QStringList& lines, QString* why) {
+    return writeOwnFile(path, utf8FileBytes(lines), why);
 }
 
 }  // namespace pelm

@@ -19,7 +19,8 @@ namespace pelm {
                                                           QString* why = nullptr);
 
 // Writes the lines through a temporary file renamed into place: on failure the previous file is
-// left as it was.
-[[nodiscard]] bool writeOwnTextLines(const QString& path, const QStringList& lines);
+// left as it was, and why (when given) holds the reason in the operator's language.
+[[nodiscard]] bool writeOwnTextLines(const QString& path, const QStringList& lines,
+                                     QString* why = nullptr);
 
 }  // namespace pelm

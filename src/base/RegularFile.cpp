@@ -186,6 +186,17 @@ bool NothingAt(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
+QString UnusedNameFrom(const QString& first) {
+    // Bounded: a folder that cannot be searched says of no name that nothing stands there; the
+    // last name tried is then refused by its writer with the real reason.
+    constexpr int kMostNames = 1000;
+    QString name = first;
+    for (int n = 2; n <= kMostNames && !NothingAt(name); ++n) {
+        name = first + QLatin1Char('.') + QString::number(n);
+    }
+    return name;
+}
+
 QString NotRegularAt(const QString& path) {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {

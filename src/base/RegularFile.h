@@ -46,6 +46,11 @@ inline constexpr QFileDevice::Permissions kNewFilePermissions =
 // readers tell in their own words (or not at all), where anything else in its place is refused.
 [[nodiscard]] bool NothingAt(const QString& path);
 
+// The first of first, first + ".2", first + ".3" … at which nothing at all stands (NothingAt): the
+// name a copy put aside gets, so that one kept at an earlier time is never overwritten. After a
+// thousand names taken the last is given.
+[[nodiscard]] QString UnusedNameFrom(const QString& first);
+
 // Why what stands at path is no regular file, in the words OpenRegularFile uses; empty when
 // nothing stands there or a regular file does. Judged on the name itself: a link, even one to a
 // file, is never followed, and nothing is opened.

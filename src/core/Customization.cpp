@@ -18,6 +18,7 @@
 #include "base/NestedWait.h"
 #include "base/NumberText.h"
 #include "base/Prompts.h"
+#include "base/RegularFile.h"
 #include "base/SafePath.h"
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
@@ -41,7 +42,7 @@ constexpr char kCustomRefusedEnglish[] = "The customisation file cannot be read:
 constexpr int kNoCustomLinesText = 8774;
 constexpr char kNoCustomLinesEnglish[] =
     "The customisation file %1 is no customisation file: none of its lines begins with one of "
-    "its keys. It is kept as %1.bad, and the customisation is taken from the installation files; "
+    "its keys. It is kept as %2, and the customisation is taken from the installation files; "
     "without them the program ends.";
 constexpr int kNotKeptAsideText = 9680;
 constexpr char kNotKeptAsideEnglish[] =
@@ -291,6 +292,12 @@ InstallFolderChooser DialogInstallFolderChooser() {
 
 namespace {
 
+// The name a refused customisation file is kept under: ".bad", then ".bad.2" and on, so that a
+// copy kept at an earlier start is never overwritten.
+QString keptAsideName(const QString& path) {
+    return UnusedNameFrom(path + kKeptAsideSuffix);
+}
+
 // A refused customisation file that is a regular file is copied aside before the installation's
 // copy replaces it, so its bytes stay for whoever looks into what went wrong. False (the operator
 // told why) when the copy could not be made: the file is then not replaced. Anything else in its
@@ -300,7 +307,7 @@ namespace {
     if (info.isSymLink() || !info.isFile()) {
         return true;
     }
-    const QString copy = path + kKeptAsideSuffix;
+    const QString copy = keptAsideName(path);
     const QString why = CopyFileWhole(path, copy);
     if (why.isEmpty()) {
         return true;
@@ -335,8 +342,9 @@ namespace {
         // to nothing by a crash or a full disk) would leave the product and family names empty:
         // they are refused, and the file is taken from the installation.
         if (lines && keyLines == 0) {
-            prompts().message(LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path),
-                              kCustomFileName, PromptIcon::Warning);
+            prompts().message(
+                LowerText(kNoCustomLinesText, kNoCustomLinesEnglish).arg(path, keptAsideName(path)),
+                kCustomFileName, PromptIcon::Warning);
             refused = true;
         }
     }

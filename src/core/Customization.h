@@ -31,11 +31,11 @@ using InstallFolderChooser = std::function<QString()>;
 // list are copied into the data folder first: from
 // CommandLineOptions.InstallSource when given, else from a folder the operator
 // chooses, until a folder holds the list or the operator cancels. A refused
-// regular file is kept beside it as "CUSTOM.DAT.bad" before the copy; when it
-// cannot be kept, it is not replaced. Files that could not be copied are
-// reported. False when the operator cancelled, the refused file could not be
-// kept, or the file is still refused after the copy: start-up then ends the
-// program.
+// regular file is kept beside it as "CUSTOM.DAT.bad" (".bad.2" and on when an
+// earlier copy is there) before the copy; when it cannot be kept, it is not
+// replaced. Files that could not be copied are reported. False when the
+// operator cancelled, the refused file could not be kept, or the file is still
+// refused after the copy: start-up then ends the program.
 [[nodiscard]] bool LoadCustomization(const QString& dataFolder,
                                      const InstallFolderChooser& chooseFolder);
 

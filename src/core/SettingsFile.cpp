@@ -886,8 +886,13 @@ QString refusedAtStartWhy;
 // is not replaced until a copy of it lies beside it.
 bool unreadableFileNotKept = false;
 
-// Copies the file that holds no settings to path + ".bad"; true only when the whole copy lies
-// there. A copy kept at an earlier start is replaced only by a whole one.
+// The name the copy of a settings file without settings gets: ".bad", then ".bad.2" and on, so
+// that a copy kept at an earlier start is never overwritten.
+QString unreadableCopyName(const QString& path) {
+    return UnusedNameFrom(path + QStringLiteral(".bad"));
+}
+
+// Copies the file that holds no settings to copy; true only when the whole copy lies there.
 [[nodiscard]] bool keepUnreadableFile(const QString& path, const QString& copy, QString& why) {
     const std::optional<QByteArray> content = ReadRegularFile(path, kSettingsFileMaxBytes, &why);
     if (!content) {
@@ -901,7 +906,7 @@ bool unreadableFileNotKept = false;
 // no copy could be made: the file is then left as it is.
 [[nodiscard]] bool setUnreadableFileAside() {
     const QString path = SettingsFilePath();
-    const QString copy = path + QStringLiteral(".bad");
+    const QString copy = unreadableCopyName(path);
     QString why;
     if (!keepUnreadableFile(path, copy, why)) {
         unreadableFileNotKept = true;
@@ -929,7 +934,7 @@ bool unreadableFileNotKept = false;
     }
     const QString path = SettingsFilePath();
     QString copyWhy;
-    if (!keepUnreadableFile(path, path + QStringLiteral(".bad"), copyWhy)) {
+    if (!keepUnreadableFile(path, unreadableCopyName(path), copyWhy)) {
         WriteLog(QStringLiteral("[SalvaOpzioni] ") + path +
                  QStringLiteral(" was not read and still cannot be kept aside: ") + copyWhy);
         why = refusedAtStartWhy.isEmpty() ? GetText(kHoldsNoSettingsText) : refusedAtStartWhy;
@@ -954,7 +959,8 @@ void finishReading() {
 
 // The first installation's new, empty data log. A log that holds samples is kept as it is,
 // fields and all: an operator who deleted the settings to reset them said nothing of the
-// samples, and they stay readable in the log window.
+// samples. With the items gone their values belong to no item; the records stay, with their
+// dates, and the values until the operator agrees to a new item list that leaves them out.
 void emptyDataLogWithoutRecords() {
     QSqlError error;
     const qint64 records = CountDataLog({true, {}, {}}, &error);

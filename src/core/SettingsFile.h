@@ -68,8 +68,8 @@ inline SettingsFileHooks SettingsHooks;
 inline constexpr qint64 kSettingsFileMaxBytes = qint64{1024} * 1024;
 
 // Set by LeggoOpzioni when the settings file held none of its keys (an empty file, random
-// bytes): the operator was told once, the file was kept beside it as "Options.Ini.bad", and
-// reading went on as at the first start.
+// bytes): the operator was told once, the file was kept beside it as "Options.Ini.bad" (".bad.2"
+// and on when an earlier copy is there), and reading went on as at the first start.
 inline bool SettingsFileRefused = false;
 
 // Whether the line of slot i (1 to 32) is kept to be saved back as it stood, with the slot count

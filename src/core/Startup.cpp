@@ -381,7 +381,7 @@ void closeWaitsForNobodyFromNowOn() {
 
 // What does not hang on the operator's answer is kept at once, before any question waits: the
 // session may kill the program while it waits. It asks nothing either: a box shown from here
-// would wait on nobody, and the way out's own save tells a failure (the log has it meanwhile).
+// would wait on nobody; the way out's own save logs a failure again (EndTelling.h).
 void keepWhatNeedsNoAnswer() {
     if (SaveSettingsOnClose) {
         static_cast<void>(SaveSettingsOnClose(SaveFailure::Logged));
@@ -454,9 +454,12 @@ int Main(int argc, char** argv) {
     // Before any thread starts: the threads inherit the signals held back, so that they reach
     // the main thread's handler.
     HoldSessionSignals();
-    // A write past the session's file-size limit fails (EFBIG) and is told as any failed write;
-    // the signal it also raises would otherwise end the program behind its way out.
+    // A write past the session's file-size limit fails (EFBIG), and one into a pipe whose reader
+    // is gone (the error output of a terminal closed at a logout) fails (EPIPE): each is told as
+    // any failed write; the signals they also raise would otherwise end the program behind its
+    // way out.
     ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelm"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -255,21 +255,11 @@ std::optional<DataLogBacklog> lineFormFrom(const QByteArray& bytes, QString* err
     return backlog;
 }
 
-// A name beside path that no file has yet: ".unreadable", then ".unreadable.2" and on, so
-// that the samples another run kept are never overwritten.
-QString asideName(const QString& path) {
-    const QString first = path + QStringLiteral(".unreadable");
-    QString aside = first;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        aside = first + QLatin1Char('.') + QString::number(n);
-    }
-    return aside;
-}
-
 // A kept backlog that cannot be read is put aside for the operator to look at: never read
 // twice, nor overwritten; he is told where it went.
 void putAside(const QString& path, const QString& error) {
-    const QString aside = asideName(path);
+    // ".unreadable", then ".unreadable.2" and on: the samples another run kept stay.
+    const QString aside = UnusedNameFrom(path + QStringLiteral(".unreadable"));
     const bool moved = QFile::rename(path, aside);
     WriteLog(QStringLiteral("[ApriDatabase] ") + path + QStringLiteral(" cannot be read (") +
              error + QStringLiteral("); ") +

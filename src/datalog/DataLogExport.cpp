@@ -22,12 +22,11 @@
 #include <vector>
 
 #include "base/Cp1252.h"
-#include "base/DebugLog.h"
+#include "base/EndTelling.h"
 #include "base/FileDialogs.h"
 #include "base/LongFileWrite.h"
 #include "base/Prompts.h"
 #include "base/RegularFile.h"
-#include "base/SessionEndState.h"
 #include "base/TextFile.h"
 #include "datalog/ColumnLayout.h"
 #include "datalog/DataLogExportRows.h"
@@ -476,8 +475,11 @@ ExportResult EsportaTesto(const QString& path, bool append, const DataLogPeriod&
     return {ExportOutcome::Written, rows, {}};
 }
 
-ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
+ExportResult EsportaExcel(const QString& chosen, const DataLogPeriod& period,
                           const ExportColumns& columns, QWidget* owner, qint64 rowsPerSheet) {
+    // A link the operator chose stays: the workbook is written where it leads, as every other
+    // file the operator names (QSaveFile resolves the link the same way).
+    const QString path = FileWrittenAt(chosen);
     QString why;
     const XlsxLibrary* lib = LoadXlsxLibrary(&why);
     if (lib == nullptr) {
@@ -570,11 +572,7 @@ namespace {
 // What came of an export is told to the operator, or only logged while the session ends: nobody
 // would read the box, and it would hold the way out that waited for the export.
 void tellOutcome(const QString& text, const QString& title, PromptIcon icon) {
-    if (SessionEndUnderWay()) {
-        WriteLog(QStringLiteral("[Export] ") + text);
-        return;
-    }
-    prompts().message(text, title, icon);
+    TellOrLogAtEnd(QStringLiteral("[Export]"), text, title, icon);
 }
 
 }  // namespace

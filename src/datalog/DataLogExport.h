@@ -57,7 +57,8 @@ inline constexpr qint64 SheetRowLimit = 1048576;
 // (with its own caption row) past rowsPerSheet rows. Dates and times are texts
 // ("MM-dd-yyyy", "HH:mm:ss"); a value that reads as a number is a number cell shown with the
 // stored decimals and suffix, any other value its text; a missing value is an empty cell.
-[[nodiscard]] ExportResult EsportaExcel(const QString& path, const DataLogPeriod& period,
+// A link chosen is kept: the workbook is written where it leads.
+[[nodiscard]] ExportResult EsportaExcel(const QString& chosen, const DataLogPeriod& period,
                                         const ExportColumns& columns, QWidget* owner = nullptr,
                                         qint64 rowsPerSheet = SheetRowLimit);
 

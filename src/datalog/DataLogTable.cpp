@@ -857,6 +857,30 @@ bool DeleteDataLogRecords(const std::vector<qint64>& ids) {
     return true;
 }
 
+qint64 RecordsWithValuesOfNoItem() {
+    if (columnPlan || LogTableChanges != 0) {
+        return 0;
+    }
+    // A table that cannot be read holds nothing a change could drop: the change itself fails.
+    const QStringList names = DataLogFieldNames();
+    const int firstOfNoItem = FixedFields + std::max<int>(0, LogSettings.ItemCount);
+    QStringList held;
+    for (int p = firstOfNoItem; p < names.size(); ++p) {
+        held << QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(names[p]);
+    }
+    if (held.isEmpty()) {
+        return 0;
+    }
+    QSqlQuery query(LogDb());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM DataLog WHERE ") +
+                    held.join(QStringLiteral(" OR "))) ||
+        !query.next()) {
+        WriteLog(QStringLiteral("[RecordsWithValuesOfNoItem] ") + query.lastError().text());
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
 bool AddLogItem(int16_t slot, int16_t entry) {
     if (LogSettings.ItemCount >= MaxItems) {
         return false;

@@ -287,6 +287,11 @@ void SvuotaDataLog();
 void KeepDataLogPurgeDay();
 void EliminaLogVecchi(int16_t days);
 inline constexpr int PurgeBatchRows = 2000;
+// The records that hold values in value fields past the items in use (a log kept as it was when
+// the settings were reset, its items gone with them): the next change of the item list leaves
+// those fields out. 0 when there are none, a change already planned them, or the table cannot be
+// read (the change then fails as well); -1 when the records cannot be counted.
+[[nodiscard]] qint64 RecordsWithValuesOfNoItem();
 // The question before records go: how many, of which period (every measure's).
 [[nodiscard]] QString DataLogDeleteQuestion(const DataLogPeriod& period, qint64 count);
 // Asks whether the records the log window shows (all false) or every record (all true) may

@@ -276,22 +276,44 @@ TEST_F(InstallFiles, ARefusedCustomisationIsNotWrittenOverWithoutACopyKeptAside)
                       << dataFiles().join(QLatin1Char(' ')).toStdString();
 }
 
-// Where the refused file cannot be kept aside (something else stands at its ".bad" name), the
-// installation's copy does not replace it: the operator is told why, and the start ends with the
-// file as it was.
+// Where the refused file cannot be kept aside (a full disk), the installation's copy does not
+// replace it: the operator is told why, and the start ends with the file as it was.
 TEST_F(InstallFiles, ARefusedCustomisationThatCannotBeKeptAsideIsNotReplaced) {
     writeList({QStringLiteral("CUSTOM.DAT")});
     CommandLineOptions.InstallSource = source_.path();
     const QString path = QDir(dataFolder_).filePath(kCustomFileName);
     const QString copy = path + QStringLiteral(".bad");
-    ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/inside")));
-    const QByteArray refused("\x01\xfe\x7f junk\r\n");
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    const QByteArray refused = QByteArray("\x01\xfe\x7f junk\r\n").repeated(64);
     writeBytes(path, refused);
-    EXPECT_FALSE(LoadCustomization(dataFolder_, chooser({})));
+    {
+        const test::FileSizeLimit fullDisk(16);
+        EXPECT_FALSE(LoadCustomization(dataFolder_, chooser({})));
+    }
     EXPECT_EQ(readBytes(path), refused);
     EXPECT_EQ(prompts_.count(test::RecordingPrompts::Kind::OkCancel), 0);
     ASSERT_EQ(prompts_.messages(), 2);
     EXPECT_TRUE(prompts_.shown[1].text.contains(copy)) << prompts_.shown[1].text.toStdString();
+}
+
+// A copy kept at an earlier start, or anything else at the ".bad" name, stays: the refused file is
+// kept under the next free number, and the box names the copy where it lies.
+TEST_F(InstallFiles, ARefusedCustomisationIsKeptBesideAnEarlierCopyNotOverIt) {
+    writeList({QStringLiteral("CUSTOM.DAT")});
+    CommandLineOptions.InstallSource = source_.path();
+    const QString path = QDir(dataFolder_).filePath(kCustomFileName);
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    const QByteArray earlier("an earlier refused file\r\n");
+    writeBytes(path + QStringLiteral(".bad"), earlier);
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".bad.2/inside")));
+    const QByteArray refused("\x01\xfe\x7f junk\r\n");
+    writeBytes(path, refused);
+    ASSERT_TRUE(LoadCustomization(dataFolder_, chooser({})));
+    EXPECT_EQ(readBytes(path + QStringLiteral(".bad")), earlier);
+    EXPECT_EQ(readBytes(path + QStringLiteral(".bad.3")), refused);
+    ASSERT_GE(prompts_.messages(), 1);
+    EXPECT_TRUE(prompts_.shown[0].text.contains(path + QStringLiteral(".bad.3")))
+        << prompts_.shown[0].text.toStdString();
 }
 
 // An installation list that stands in the folder but cannot be read (a FIFO, a folder) is told

@@ -1,6 +1,6 @@
 // A session's end and the settings file: what the signal keeps at once asks nothing, the way out
-// writes the file once and tells a failure once, and the signal again while the end waits for a
-// job is the session insisting.
+// writes the file once and logs a failure without a box, and the signal again while the end waits
+// for a job is the session insisting.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,17 +99,17 @@ class SessionEndSave : public test::LoopFixture {
 };
 
 // The settings file cannot be written, and the session ends (twice, as a session manager repeats
-// its signal). What the signal keeps at once asks nothing (nobody may be there, and a box from
-// the signal's handler would wait on nobody, one more at each signal): the failure is noted in the
-// debug log. The way out's one save tells it, once.
-TEST_F(SessionEndSave, AFailedSaveIsToldOnceByTheWayOut) {
+// its signal). Neither what the signal keeps at once nor the way out's own save shows a box: one
+// would wait for an answer the session does not wait for (a single signal would never end the
+// program). The failure is noted in the debug log.
+TEST_F(SessionEndSave, AFailedSaveAtASessionsEndIsLoggedWithoutABox) {
     ASSERT_NO_FATAL_FAILURE(settingsCannotBeWritten());
     const test::LogCapture log;
     prompts_.shown.clear();
     TakeSessionEnd();
     TakeSessionEnd();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, 60000));
-    EXPECT_EQ(criticalBoxes(), 1) << "the failure to write the settings is not told once";
+    EXPECT_EQ(criticalBoxes(), 0) << "a box waits at a session's end";
     EXPECT_FALSE(log.lines(QStringLiteral("[SalvaOpzioni] cannot write")).isEmpty())
         << log.all().join(QLatin1Char('|')).toStdString();
 }

@@ -569,7 +569,8 @@ TEST_F(SettingsFileTest, AFileWithoutSettingsThatCannotBeKeptAsideIsNotReplaced)
     EXPECT_FALSE(SettingsFileRefused);
 }
 
-// A copy kept aside at an earlier start stays until a whole new copy can take its place.
+// A copy kept aside at an earlier start stays: a new copy that cannot be made leaves it, and one
+// made later lies beside it.
 TEST_F(SettingsFileTest, ACopyKeptAsideEarlierStaysWhenTheNewCopyCannotBeMade) {
     const QString copyPath = SettingsFilePath() + QStringLiteral(".bad");
     const QByteArray earlier("an earlier file without settings\r\n");
@@ -604,9 +605,10 @@ TEST_F(SettingsFileTest, ACopyKeptAsideEarlierStaysWhenTheNewCopyCannotBeMade) {
     EXPECT_TRUE(left.filter(QStringLiteral("Options.Ini")).size() == 2)
         << left.join(' ').toStdString();
 
-    // Once the copy can be made, it takes the earlier one's place.
+    // Once the copy can be made, it lies beside the earlier one, which stays.
     ASSERT_TRUE(SalvaOpzioni());
-    EXPECT_EQ(bytesOf(copyPath), content);
+    EXPECT_EQ(bytesOf(copyPath), earlier);
+    EXPECT_EQ(bytesOf(copyPath + QStringLiteral(".2")), content);
 }
 
 TEST_F(SettingsFileTest, PasswordIsNeverInClear) {

@@ -182,6 +182,7 @@ class frmOptions : public QDialog, public AsksAtClose {
     void fillInstrumentList();
     void fillMeasureList();
     void cmdAddLog_Click();
+    [[nodiscard]] bool valuesOfNoItemMayGo();
     void txtLogDays_Change();
     void clampLogBox(QLineEdit* box);
     void appendLogRow(const QString& number, const QString& slotName, const QString& measure);

@@ -31,6 +31,7 @@
 #include "state/CurrentInstrument.h"
 #include "state/InstrumentTable.h"
 #include "state/LogSettings.h"
+#include "texts/Texts.h"
 #include "texts/TranslateForm.h"
 
 namespace pelm {
@@ -41,6 +42,7 @@ using options::captionLabel;
 using options::pageButton;
 
 constexpr int kMaxItems = 64;
+constexpr int kValuesOfNoItemText = 8159;
 constexpr int16_t kLowest = 1;
 constexpr int16_t kHighest = 999;
 
@@ -251,6 +253,9 @@ void frmOptions::cmdAddLog_Click() {
         prompts().beep();
         return;
     }
+    if (!valuesOfNoItemMayGo()) {
+        return;
+    }
     const auto slot = static_cast<int16_t>(cmbInst->currentIndex() + 1);
     const auto entry = static_cast<int16_t>(cmbMeas->currentData().toInt());
     if (!AddLogItem(slot, entry)) {
@@ -259,6 +264,19 @@ void frmOptions::cmdAddLog_Click() {
     }
     appendLogRow(QString::number(griLog->rowCount() + 1), cmbInst->currentText(),
                  cmbMeas->currentText());
+}
+
+// A log kept as it was when the settings were reset holds values in fields no item names (the
+// items went with the settings): the first item added makes a new list, which leaves those
+// fields out at OK. Their values go only on the operator's word; No keeps them, and the list as
+// it is. The records themselves, with their dates, stay either way.
+bool frmOptions::valuesOfNoItemMayGo() {
+    const qint64 records = RecordsWithValuesOfNoItem();
+    if (records == 0) {
+        return true;
+    }
+    const QString count = records > 0 ? QString::number(records) : QStringLiteral("?");
+    return prompts().question(GetText(kValuesOfNoItemText).arg(count), windowTitle());
 }
 
 void frmOptions::RemoveLog() {

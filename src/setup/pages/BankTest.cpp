@@ -12,6 +12,7 @@
 #include "base/DebugLog.h"
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
+#include "base/EndTelling.h"
 #include "base/JobFailure.h"
 #include "base/LoopOperations.h"
 #include "base/NumberText.h"
@@ -738,7 +739,7 @@ void tellRestoresLeftAtEnd() {
     if (!file.isEmpty()) {
         text += QLatin1Char('\n') + GetText(kFileLeftAtEndText) + QLatin1Char(' ') + file;
     }
-    prompts().message(text, GetText(kErrorTitle), PromptIcon::Critical);
+    TellOrLogAtEnd(QStringLiteral("[TestStep]"), text, GetText(kErrorTitle), PromptIcon::Critical);
 }
 
 // On line, what a closed test's window left waiting is written now, within a job, before the

@@ -66,8 +66,8 @@ TestSettings ReadTestIni(const QString& path, int ctEntries, QString* refused) {
     return TestSettings{};
 }
 
-bool WriteTestIni(const QString& path, const TestSettings& settings) {
-    return writeOwnTextLines(path, TestIniLines(settings));
+bool WriteTestIni(const QString& path, const TestSettings& settings, QString* why) {
+    return writeOwnTextLines(path, TestIniLines(settings), why);
 }
 
 }  // namespace pelm

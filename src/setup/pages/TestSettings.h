@@ -35,6 +35,8 @@ struct TestSettings {
 // that is there was refused (in the operator's language), and stays empty otherwise.
 [[nodiscard]] TestSettings ReadTestIni(const QString& path, int ctEntries,
                                        QString* refused = nullptr);
-[[nodiscard]] bool WriteTestIni(const QString& path, const TestSettings& settings);
+// False when the file could not be written, with the reason in why when given.
+[[nodiscard]] bool WriteTestIni(const QString& path, const TestSettings& settings,
+                                QString* why = nullptr);
 
 }  // namespace pelm

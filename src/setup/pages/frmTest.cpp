@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base/Cp1252Validator.h"
+#include "base/EndTelling.h"
 #include "base/FileDialogs.h"
 #include "base/Files.h"
 #include "base/FitText.h"
@@ -199,11 +200,14 @@ void frmTest::loadSettings() {
     }
 }
 
-// The typed inputs that cannot be written (a full disk) are not lost without a word.
+// The typed inputs that cannot be written (a full disk, a link at the file's name) are not lost
+// without a word, and the word says why.
 void frmTest::keepSettings() const {
-    if (!iniRefused_ && !WriteTestIni(TestIniPath(), Settings())) {
-        prompts().message(GetText(kInputsNotWrittenText).arg(TestIniPath()), GetText(104),
-                          PromptIcon::Warning);
+    QString why;
+    if (!iniRefused_ && !WriteTestIni(TestIniPath(), Settings(), &why)) {
+        TellOrLogAtEnd(QStringLiteral("[frmTest]"),
+                       GetText(kInputsNotWrittenText).arg(TestIniPath(), why), GetText(104),
+                       PromptIcon::Warning);
     }
 }
 

@@ -23,10 +23,10 @@
 #include "base/ControllerPick.h"
 #include "base/DeviceJob.h"
 #include "base/DroppedWork.h"
+#include "base/EndTelling.h"
 #include "base/EventPump.h"
 #include "base/LongFileWrite.h"
 #include "base/LoopOperations.h"
-#include "base/OperatorWaits.h"
 #include "base/PostedCommands.h"
 #include "base/Prompts.h"
 #include "base/WindowRequests.h"
@@ -213,10 +213,10 @@ void quitProgram() {
     loopOps().RestoreTestOnQuit();
     // No pass comes to serve the words that still wait: the operator hears which were not done.
     TellWordsLeftAtEnd();
-    // Nobody answers a box once the session insists on its end: the failure goes to the log.
+    // No box waits at a session's end: the failure goes to the log (EndTelling.h).
     if (wayOut.settings == SettingsAtEnd::Saved && SaveSettingsOnClose) {
         static_cast<void>(
-            SaveSettingsOnClose(NoAnswerCanCome() ? SaveFailure::Logged : SaveFailure::Told));
+            SaveSettingsOnClose(EndToldInLogOnly() ? SaveFailure::Logged : SaveFailure::Told));
     }
     loopOps().EndProcess();
 }

@@ -52,7 +52,7 @@ class BankTestFixture : public PagesFixture {
         }
         AddPageTexts(rows);
         rows.push_back(taggedRow(8843, QStringLiteral("T8843 %1")));  // steps left unjudged
-        rows.push_back(taggedRow(8951, QStringLiteral("T8951 %1")));  // inputs not written
+        rows.push_back(taggedRow(8951, QStringLiteral("T8951 %1 (%2)")));  // inputs not written
         CloseTextDatabase();
         EXPECT_TRUE(writeTextDatabase(texts_.file(QStringLiteral("bank.db")), rows));
         EXPECT_TRUE(OpenTextDatabase(texts_.file(QStringLiteral("bank.db"))));
