@@ -31,6 +31,7 @@ enum LinkType : uint8_t { SerialLink = 1, AdapterLink = 2, TcpLink = 3 };
 
 bool requestUnderWay = false;
 uint64_t requestsSent = 0;
+uint64_t writesSent = 0;
 uint64_t lastAnswered = 0;
 
 // A good reply or an exception reply: the controller heard the request.
@@ -180,6 +181,10 @@ bool ModBusQuery(int address, int function, int32_t reg, double countOrValue,
         if (result != QueryResult::EarlierVoid) {
             ++requestsSent;
         }
+        // A write sent again after an out-of-step echo is the same write.
+        if ((function == 6 || function == 16) && sentSomething(result)) {
+            ++writesSent;
+        }
         // A reply proven another request's is void; a read goes again once the link is quiet
         // (the link waits for that before it sends), once. A read that moves the controller's
         // cursor would bring the next entry: its caller reads its list again instead. A block
@@ -233,6 +238,10 @@ void LookAfterReplies() {
 
 uint64_t RequestsSent() {
     return requestsSent;
+}
+
+uint64_t WritesSent() {
+    return writesSent;
 }
 
 uint64_t LastAnsweredRequest() {

@@ -57,4 +57,9 @@ void LookAfterReplies();
 [[nodiscard]] uint64_t RequestsSent();
 [[nodiscard]] uint64_t LastAnsweredRequest();
 
+// The writes (functions 6 and 16) that went out to the link since the program started. One that
+// never left (held back, busy, silenced, no link) is not counted; one sent again after an
+// out-of-step echo counts once.
+[[nodiscard]] uint64_t WritesSent();
+
 }  // namespace pelm

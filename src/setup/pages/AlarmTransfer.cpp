@@ -479,16 +479,17 @@ void TxAlarmProp() {
         return;
     }
     // A value read whose answer a later request proves void holds every write back.
-    const WritesCarry carried(form->ReadAnswers());
+    CarriedWrites writes(form->ReadAnswers());
     const WindowTransfer transfer;
     const SetupWriteOutcome outcome = WriteAlarmProp(true);
+    writes.end();
     SetupWaitClose();
     // Refused before anything was sent (the operator was told why): there is nothing to undo.
     if (outcome == SetupWriteOutcome::Refused) {
         return;
     }
     if (outcome == SetupWriteOutcome::Failed) {
-        RestartAfterFailedWrite();
+        RestartAfterFailedWrite(writes);
         return;
     }
     loopOps().Comando_Reboot();

@@ -196,10 +196,12 @@ void TxCustom(bool wait) {
         return;
     }
     // A value read whose answer a later request proves void holds every write back.
-    const WritesCarry carried(form->ReadAnswers());
+    CarriedWrites writes(form->ReadAnswers());
     const WindowTransfer transfer;
-    if (!ScrivoDev_Custom(wait)) {
-        RestartAfterFailedWrite();
+    const bool written = ScrivoDev_Custom(wait);
+    writes.end();
+    if (!written) {
+        RestartAfterFailedWrite(writes);
         return;
     }
     loopOps().Comando_Reboot();

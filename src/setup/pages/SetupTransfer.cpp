@@ -20,6 +20,7 @@
 #include "base/WaitPointer.h"
 #include "base/WindowRequests.h"
 #include "link/LivePass.h"
+#include "link/ModBusQuery.h"
 #include "link/ModbusFrame.h"
 #include "link/ReadAgain.h"
 #include "link/ReplyDecoders.h"
@@ -517,11 +518,31 @@ QString RestartOutcomeText(bool restarted) {
     return GetText(restarted ? kKeepsStoredText : kRestartNotAnsweredText);
 }
 
-void RestartAfterFailedWrite() {
+CarriedWrites::CarriedWrites(const AnswerWatch& read) : writesBefore_(WritesSent()) {
+    carry_.emplace(read);
+}
+
+void CarriedWrites::end() {
+    if (!carry_) {
+        return;
+    }
+    held_ = CarriedValuesVoid();
+    went_ = WritesSent() != writesBefore_;
+    carry_.reset();
+}
+
+void RestartAfterFailedWrite(const CarriedWrites& writes) {
+    // Held back before any write went: the controller was asked nothing, and keeps what it holds.
+    if (writes.heldForVoid() && !writes.anyWent()) {
+        TellJobFailure(GetText(kWriteOutOfStepText), GetText(kErrorTitle), PromptIcon::Warning);
+        return;
+    }
     // The controller goes back to its stored values also when the write stopped because its
     // window's close or the program's end was asked: then the stop is not reported as a failure.
+    // A part of the writes that went before a hold is undone so too.
     const bool restarted = RestartController();
-    TellJobFailure(GetText(2198) + QLatin1Char(' ') + RestartOutcomeText(restarted),
+    const int why = writes.heldForVoid() ? kWriteOutOfStepText : 2198;
+    TellJobFailure(GetText(why) + QLatin1Char(' ') + RestartOutcomeText(restarted),
                    GetText(kErrorTitle), PromptIcon::Critical);
 }
 
@@ -531,17 +552,18 @@ void TxSetup() {
         return;
     }
     // A value read whose answer a later request proves void holds every write back.
-    const WritesCarry carried(form->ReadAnswers());
+    CarriedWrites writes(form->ReadAnswers());
     const WaitPointer busy;
     const WindowTransfer transfer;
     const SetupWriteOutcome outcome = WriteSetup(true);
+    writes.end();
     SetupWaitClose();
     // Refused by the checks, nothing reached the controller: there is nothing to undo.
     if (outcome == SetupWriteOutcome::Refused) {
         return;
     }
     if (outcome == SetupWriteOutcome::Failed) {
-        RestartAfterFailedWrite();
+        RestartAfterFailedWrite(writes);
         return;
     }
     const SentSetup sent = LastSentSetup();

@@ -8,7 +8,11 @@
 
 #include <QList>
 #include <QString>
+
 #include <cstdint>
+#include <optional>
+
+#include "link/ReplyLedger.h"
 
 namespace pelm {
 
@@ -116,11 +120,36 @@ void TxSetup();
 // it took the restart, and may still use what was written when it did not answer.
 [[nodiscard]] QString RestartOutcomeText(bool restarted);
 
-// After a page, alarm or custom-value write that failed or was stopped: a write takes effect at
-// once and only the store command keeps it, so the controller is restarted back to its stored
-// parameters; then the failure is shown with what the restart did, unless the stop was asked
-// (the window's close, the program's end).
-void RestartAfterFailedWrite();
+// The writes of a page, alarm or custom-value job, which write back values their window read:
+// while they run, those values are carried (WritesCarry), so that no write goes once one of them
+// is proven void. They end before the restart that follows, which carries none.
+class CarriedWrites {
+  public:
+    explicit CarriedWrites(const AnswerWatch& read);
+    CarriedWrites(const CarriedWrites&) = delete;
+    CarriedWrites& operator=(const CarriedWrites&) = delete;
+
+    // The writes are over: what they carried is let go.
+    void end();
+    // They were held back, unsent from some point on, because a value they carry was proven void.
+    [[nodiscard]] bool heldForVoid() const { return held_; }
+    // Any write reached the link: the controller may use a part of what was sent.
+    [[nodiscard]] bool anyWent() const { return went_; }
+
+  private:
+    std::optional<WritesCarry> carry_;
+    uint64_t writesBefore_ = 0;
+    bool held_ = false;
+    bool went_ = false;
+};
+
+// After a page, alarm or custom-value write that failed or was stopped (writes: ended): a write
+// takes effect at once and only the store command keeps it, so the controller is restarted back
+// to its stored parameters; then the failure is shown with what the restart did, unless the stop
+// was asked (the window's close, the program's end). Writes held back for a value proven void are
+// no failure of the controller: the operator is told why (read again), and the controller is
+// restarted only when a part of the writes went before.
+void RestartAfterFailedWrite(const CarriedWrites& writes);
 
 // Three significant digits of value / 100 with a "k" (x 10^3) or "M" (x 10^6) flag; values
 // of 10^10 and above leave the outputs as they were.

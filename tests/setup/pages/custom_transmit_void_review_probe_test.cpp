@@ -88,11 +88,10 @@ class CustomTransmitVoidReviewProbe : public ::testing::Test {
     ScriptedSerialPort port{script};
 };
 
-// Disabled: fails today. The proof comes at the Transmit's first write: the write and the
-// restart after it are both held (not sent), the controller is taken off line and scanned again
-// for the restart, and the operator is told "Writing to the instrument failed. The controller
-// did not answer the restart: ..." (2198, 8220), not why nothing went.
-TEST_F(CustomTransmitVoidReviewProbe, DISABLED_AWriteHeldForAVoidReadIsToldAsSuch) {
+// The proof comes at the Transmit's first write: the write is held (not sent). Nothing reached
+// the controller, so it is neither restarted nor taken off line and scanned again, and the
+// operator hears why nothing went, not that the controller failed or did not answer the restart.
+TEST_F(CustomTransmitVoidReviewProbe, AWriteHeldForAVoidReadIsToldAsSuch) {
     auto* form = qobject_cast<frmCustom*>(Create_frmCustom());
     ASSERT_NE(form, nullptr);
     form->show();
