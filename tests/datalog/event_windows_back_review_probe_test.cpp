@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "base/OpenWindows.h"
+#include "base/PostedCommands.h"
 #include "core/MainLoop.h"
 #include "datalog/EventViewHelpers.h"
 #include "datalog/frmHarEve.h"
@@ -112,6 +113,9 @@ class EventWindowsBackReviewProbe : public ::testing::Test {
     sim::SimController* second = nullptr;
     QPointer<frmLiveEvents> live;
     QPointer<frmHarEve> harEve;
+    bool opened = false;
+
+    void openDuringASilentPick(const char* word, const char* form);
 };
 
 // Slot 2 picked silent (the windows empty), then slot 1 picked back: the windows are read again
@@ -165,6 +169,50 @@ TEST_F(EventWindowsBackReviewProbe, ThePickedOneBackOnLineHasItsOwnEventsListed)
         const EventPanelControls p = harEve->panel(i);
         EXPECT_NE(p.OvrlDate->text() + p.OvrlTime->text(), firstsEvents[i]) << "panel " << i;
     }
+}
+
+// The operator opens an event window (its menu word) while the pick of a silent slot 2 waits for
+// its answers: the window, opened once the pick is served, shows none of slot 1's events, and
+// slot 1 is asked nothing for it.
+void EventWindowsBackReviewProbe::openDuringASilentPick(const char* word, const char* form) {
+    ASSERT_NO_FATAL_FAILURE(onLine());
+    silencePickedOne();
+    EXPECT_TRUE(WithTheOperatorInsideAJob(
+        installation, [] { PickInstrument(2); }, [word] { PostCommandWord(QLatin1String(word)); }));
+    const qsizetype markAfterPick = installation.engine.requests().size();
+    passes(6);
+    ASSERT_EQ(CurrentInstrument.Slot, 2);
+    ASSERT_FALSE(CurrentInstrument.Online);
+    QStringList slotOneAsked;
+    for (qsizetype i = markAfterPick; i < installation.engine.requests().size(); ++i) {
+        const sim::SimRequest& r = installation.engine.requests()[i];
+        if (r.address == 1) {
+            slotOneAsked << QStringLiteral("%1:%2").arg(r.function).arg(r.reg, 0, 16);
+        }
+    }
+    EXPECT_TRUE(slotOneAsked.isEmpty()) << slotOneAsked.join(u' ').toStdString();
+    if (auto* w = qobject_cast<frmLiveEvents*>(FindForm(QStringLiteral("frmLiveEvents")))) {
+        EXPECT_EQ(w->FGrid1()->rowCount(), 0);
+    }
+    if (auto* w = qobject_cast<frmHarEve*>(FindForm(QStringLiteral("frmHarEve")))) {
+        for (int i = 0; i < frmHarEve::kPanels; ++i) {
+            const QString date = w->panel(i).OvrlDate->text();
+            EXPECT_FALSE(date.contains(QLatin1Char('-')) && date != QStringLiteral("---"))
+                << "panel " << i << ": " << date.toStdString();
+        }
+    }
+    opened = FindForm(QLatin1String(form)) != nullptr;
+}
+
+TEST_F(EventWindowsBackReviewProbe, TheLiveEventsOpenedDuringThePickOfASilentOneListNothing) {
+    openDuringASilentPick("EventLog", "frmLiveEvents");
+    EXPECT_TRUE(opened);
+}
+
+// Off line, the harmonic events are not read: the window waits for going on line, and does not
+// open with slot 1's.
+TEST_F(EventWindowsBackReviewProbe, TheHarmonicEventsAskedDuringThePickOfASilentOneShowNothing) {
+    openDuringASilentPick("Wave", "frmHarEve");
 }
 
 }  // namespace
