@@ -10,7 +10,9 @@
 #include "base/OpenWindows.h"
 #include "base/PostedCommands.h"
 #include "core/MainLoop.h"
+#include "datalog/EventChart.h"
 #include "datalog/EventViewHelpers.h"
+#include "datalog/frmFFT.h"
 #include "datalog/frmHarEve.h"
 #include "datalog/frmLiveEvents.h"
 #include "sim/SimFault.h"
@@ -116,6 +118,7 @@ class EventWindowsBackReviewProbe : public ::testing::Test {
     bool opened = false;
 
     void openDuringASilentPick(const char* word, const char* form);
+    void fftKeptForTheSameControllerBack(bool offlineFirst);
 };
 
 // Slot 2 picked silent (the windows empty), then slot 1 picked back: the windows are read again
@@ -213,6 +216,42 @@ TEST_F(EventWindowsBackReviewProbe, TheLiveEventsOpenedDuringThePickOfASilentOne
 // open with slot 1's.
 TEST_F(EventWindowsBackReviewProbe, TheHarmonicEventsAskedDuringThePickOfASilentOneShowNothing) {
     openDuringASilentPick("Wave", "frmHarEve");
+}
+
+// The FFT window showing the third harmonic event of slot 1; slot 1 back on line by Online
+// (asked while on line) or Offline then Online: it is the same controller, and the window still
+// shows the record the operator chose, read again.
+void EventWindowsBackReviewProbe::fftKeptForTheSameControllerBack(bool offlineFirst) {
+    ASSERT_NO_FATAL_FAILURE(onLine());
+    ASSERT_NO_FATAL_FAILURE(windowsOpen());
+    Q_EMIT harEve->panel(2).grpFFT->clicked();
+    passes(2);
+    QPointer<frmFFT> fft = qobject_cast<frmFFT*>(FindForm(QStringLiteral("frmFFT")));
+    ASSERT_NE(fft, nullptr);
+    const QString date = fft->OvrlDate()->text();
+    const QString title = fft->windowTitle();
+    ASSERT_NE(date, QStringLiteral("---"));
+    if (offlineFirst) {
+        PostCommandWord(QStringLiteral("Offline"));
+        passes(2);
+        ASSERT_FALSE(CurrentInstrument.Online);
+    }
+    PostCommandWord(QStringLiteral("Online"));
+    passes(6);
+    ASSERT_TRUE(CurrentInstrument.Online);
+    ASSERT_NE(fft, nullptr);
+    EXPECT_EQ(fft->OvrlDate()->text(), date);
+    EXPECT_EQ(fft->windowTitle(), title);
+    ASSERT_NE(harEve, nullptr);
+    EXPECT_EQ(harEve->panel(2).OvrlDate->text(), date);
+}
+
+TEST_F(EventWindowsBackReviewProbe, OnlineWhileOnLineKeepsTheRecordChosenInTheFftWindow) {
+    fftKeptForTheSameControllerBack(false);
+}
+
+TEST_F(EventWindowsBackReviewProbe, OfflineThenOnlineKeepsTheRecordChosenInTheFftWindow) {
+    fftKeptForTheSameControllerBack(true);
 }
 
 }  // namespace
