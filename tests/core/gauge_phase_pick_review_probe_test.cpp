@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -156,6 +157,59 @@ TEST(GaugePhasePickReviewProbe, DISABLED_AnotherControllerBeginsTheGaugesAtTheFi
         frmMain& w = MainWindow();
         EXPECT_TRUE(w.labVolt(0)->isOpaque());
         EXPECT_FALSE(w.labVolt(2)->isOpaque());
+    }
+}
+
+// What the main window offers: each menu item and toolbar button, enabled, ticked, shown.
+QStringList MenusOffered() {
+    frmMain& w = MainWindow();
+    QStringList out;
+    for (const QString& name : w.menuItemNames()) {
+        if (const QAction* a = w.menuItem(name)) {
+            out << QStringLiteral("menu %1 e%2 c%3 v%4")
+                       .arg(name)
+                       .arg(int(a->isEnabled()))
+                       .arg(int(a->isChecked()))
+                       .arg(int(a->isVisible()));
+        }
+    }
+    for (int i = 1; i <= w.toolbarButtonCount(); ++i) {
+        if (const QAction* a = w.toolbarButton(i)) {
+            out << QStringLiteral("tool %1 e%2 c%3 v%4")
+                       .arg(i)
+                       .arg(int(a->isEnabled()))
+                       .arg(int(a->isChecked()))
+                       .arg(int(a->isVisible()));
+        }
+    }
+    return out;
+}
+
+// The same controller back on line by Online (asked while on line), of each family: once its
+// reads have come round, the menus and toolbar offer and tick what they did before (its mode, its
+// commands): the instrument's beginning put nothing of its own out of place for good.
+TEST(GaugePhasePickReviewProbe, TheSameControllerBackIsOfferedWhatItWasBefore) {
+    for (const Family family : {Family::Pelm, Family::Tarv, Family::Nesk}) {
+        SCOPED_TRACE(int(family));
+        const int model = family == Family::Pelm ? 2 : family == Family::Tarv ? 10 : 12;
+        TwoControllers in(family, model, family, model);
+        InstrumentTable[1].SlotEnable = 1;
+        InstrumentTable[2].SlotEnable = 1;
+        if (family == Family::Pelm) {
+            in.first->setStatus(0xB3);
+        } else {
+            in.first->setTest();
+            in.first->setAlarm(true);
+        }
+        in.Start();
+        in.RunFor(12000);
+        const QStringList before = MenusOffered();
+        // The mode read is ticked (a Pelm's manual, a Tarv's or Nesk's test or its buttons).
+        ASSERT_FALSE(before.filter(QStringLiteral(" c1 ")).isEmpty());
+        in.Word("Online");
+        in.RunFor(12000);
+        ASSERT_TRUE(CurrentInstrument.Online);
+        EXPECT_EQ(MenusOffered(), before);
     }
 }
 
