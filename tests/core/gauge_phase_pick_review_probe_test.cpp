@@ -140,13 +140,10 @@ TEST(GaugePhasePickReviewProbe, AnotherControllerBeginsTheDialAtTheFirstPhase) {
     }
 }
 
-// Shows a fault: the phases chosen on the voltage, current and overload gauges of the controller
-// before stay chosen for another one (only the dial's phase starts afresh), although the record
-// holding them is listed as renewed as another controller begins (ShowFirstPhaseOnly puts back the
-// dial's phase only). The bars of the one picked follow the phases chosen for the one before, and
-// its labels stay highlighted so; a single-phase one would have them follow a phase it does not
-// measure.
-TEST(GaugePhasePickReviewProbe, DISABLED_AnotherControllerBeginsTheGaugesAtTheFirstPhase) {
+// The phases chosen on the voltage, current and overload gauges of the controller before are not
+// chosen for another one: its bars follow phase 1, whose labels are highlighted (a single-phase
+// one would otherwise have them follow a phase it does not measure).
+TEST(GaugePhasePickReviewProbe, AnotherControllerBeginsTheGaugesAtTheFirstPhase) {
     for (const Picked picked : {Picked::Answers, Picked::Silent, Picked::SwitchedOff}) {
         SCOPED_TRACE(int(picked));
         TwoTarvs two;

@@ -108,6 +108,13 @@ void ShowFirstPhaseOnly() {
     }
     window.Shape2()->setFillColor(theme::kPhase1);
     GaugeSelection.Angle = 0;
+    // So do the phases chosen on the gauges: the bars follow phase 1, its labels highlighted.
+    GaugeSelection.Voltage = 0;
+    GaugeSelection.Current = 0;
+    GaugeSelection.Overload = 0;
+    window.StileScritte(window.labVolt(0), window.labVolt(0), window.labVolt(1), window.labVolt(2));
+    window.StileScritte(window.labCurr(0), window.labCurr(0), window.labCurr(1), window.labCurr(2));
+    window.StileScritte(window.labOvrl(0), window.labOvrl(0), window.labOvrl(1), window.labOvrl(2));
 }
 
 }  // namespace pelm

@@ -30,8 +30,9 @@ void PlacePhaseMark(int phase, double cosR, double sinR);
 // The set-point marker on the rim.
 void PlaceSetPointMark(double cosR, double sinR);
 
-// The dial as at load, for a controller just gone on line: phase 1 chosen (its angle label
-// alone, the swatch in its colour), the marks of phases 2 and 3 hidden until a three-phase
+// The dial and the gauges as at load, for another controller: phase 1 chosen on the dial (its
+// angle label alone, the swatch in its colour) and on the voltage, current and overload gauges
+// (their first labels highlighted), the marks of phases 2 and 3 hidden until a three-phase
 // controller's display shows them.
 void ShowFirstPhaseOnly();
 
