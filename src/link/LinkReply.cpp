@@ -48,78 +48,6 @@ bool beginsAsEcho(const QByteArray& came) {
     return function == 6 || function == 16;
 }
 
-// The slave the last request on any link went to: bytes that come after its answer are a reply
-// of it only when they begin with its address.
-uint8_t lastAsked = 0;
-
-// Whether a byte can begin a frame at all: an RTU slave address (1 to 247; 0 is a broadcast, which
-// no slave answers). A line's turn-around leaves 0x00 or 0xFF; in ASCII framing only those two are
-// taken for noise (any other character may be the rest of a frame).
-bool mayBeginFrame(char byte) {
-    const auto value = static_cast<uint8_t>(byte);
-    if (AsciiMode) {
-        return value != 0x00 && value != 0xFF;
-    }
-    return value >= 1 && value <= 247;
-}
-
-// The bytes that came, without the line noise before them (bytes that can begin no frame).
-QByteArray withoutNoise(const QByteArray& came) {
-    qsizetype start = 0;
-    while (start < came.size() && !mayBeginFrame(came[start])) {
-        ++start;
-    }
-    return came.mid(start);
-}
-
-// Whether bytes that came (noise taken off) form or begin a reply of slave: they begin with its
-// address (in ASCII framing, the colon and then its address, as far as they go; characters that
-// do not begin with a colon may be the rest of its reply).
-bool beginsReplyOf(const QByteArray& frame, uint8_t slave) {
-    if (frame.isEmpty()) {
-        return false;
-    }
-    if (!AsciiMode) {
-        return static_cast<uint8_t>(frame[0]) == slave;
-    }
-    if (frame[0] != ':') {
-        return true;
-    }
-    const QByteArray digits = QByteArray::number(slave, 16).rightJustified(2, '0').toUpper();
-    const QByteArray head = frame.mid(1, 2).toUpper();
-    return digits.startsWith(head);
-}
-
-// Takes off, in place, the noise that begins received: bytes that can begin no frame.
-void dropLeadingNoise(QByteArray& received) {
-    qsizetype noise = 0;
-    while (noise < received.size() && !mayBeginFrame(received[noise])) {
-        ++noise;
-    }
-    if (noise == 0) {
-        return;
-    }
-    // Moved within the same buffer (never reallocated: its room was reserved), and the tail left
-    // beyond the new end is wiped.
-    const qsizetype size = received.size();
-    std::copy(received.cbegin() + noise, received.cend(), received.begin());
-    std::fill(received.begin() + (size - noise), received.end(), '\0');
-    received.truncate(size - noise);
-}
-
-FollowingBytes classify(const QByteArray& came, uint8_t slave) {
-    if (came.isEmpty()) {
-        return FollowingBytes::None;
-    }
-    QByteArray frame = withoutNoise(came);
-    FollowingBytes kind = FollowingBytes::Noise;
-    if (!frame.isEmpty()) {
-        kind = beginsReplyOf(frame, slave) ? FollowingBytes::Reply : FollowingBytes::Other;
-    }
-    WipeBytes(frame);
-    return kind;
-}
-
 Progress progressOf(const QByteArray& received, const SentRequest& request) {
     if (AsciiMode) {
         return received.size() > 4 && received.endsWith("\r\n") ? Progress::Whole
@@ -132,23 +60,6 @@ Progress progressOf(const QByteArray& received, const SentRequest& request) {
     }
     const qsizetype whole = WholeRtuReplyLength(received, request);
     return whole > 0 && received.size() >= whole ? Progress::Whole : Progress::Partial;
-}
-
-// Takes off, in place, line noise that came in the same chunk right after a whole RTU reply
-// (bytes that can begin no frame): it is no part of the reply, and proves nothing against it.
-// Anything else after the reply stays, to be judged with it.
-void dropTrailingNoise(QByteArray& received, const SentRequest& request) {
-    const qsizetype whole = WholeRtuReplyLength(received, request);
-    if (AsciiMode || whole <= 0 || received.size() <= whole) {
-        return;
-    }
-    for (qsizetype k = whole; k < received.size(); ++k) {
-        if (mayBeginFrame(received[k])) {
-            return;
-        }
-    }
-    std::fill(received.begin() + whole, received.end(), '\0');
-    received.truncate(whole);
 }
 
 // Takes in what a round of events brings and drops it, wiped: what a link drops may be the late
@@ -374,9 +285,7 @@ Arrived DropArrived(const Reader& read) {
                     std::min(bytes->size(), keep - std::min(keep, came.size())));
         WipeBytes(*bytes);
     }
-    QByteArray frame = withoutNoise(came);
-    const Arrived arrived{dropped, digestOf(frame), beginsAsEcho(frame), classify(came, lastAsked)};
-    WipeBytes(frame);
+    const Arrived arrived{dropped, digestOf(came), beginsAsEcho(came)};
     WipeBytes(came);
     return arrived;
 }
@@ -386,24 +295,14 @@ void NoteBytesBeforeRequest(LinkKind link, const Arrived& arrived, qint64 timeou
     if (dropped == 0) {
         return;
     }
-    // Line noise (bytes that can begin no frame) proves nothing, and the peer answers in step.
-    if (arrived.kind == FollowingBytes::Noise) {
-        WriteLog(QStringLiteral("[%1] %2 bytes of line noise waited before the request: dropped")
-                     .arg(linkName(link))
-                     .arg(dropped));
-        return;
-    }
     const bool repeatsAnswer = stateOf(link).lastAnswer == std::optional(arrived.digest);
     stateOf(link).lastAnswer.reset();
     WriteLog(QStringLiteral("[%1] %2 bytes waited before the request: the peer is out of step")
                  .arg(linkName(link))
                  .arg(dropped));
-    // They followed the answer the last request took and begin a reply of its slave: that answer
-    // was another request's (a copy of the one before, or a reply later than its time-out), and the
-    // request's own came after. Bytes that begin no reply of that slave void nothing; the link is
-    // unsteady all the same.
-    const bool mayBeOwn = arrived.kind == FollowingBytes::Reply && !repeatsAnswer;
-    const Voided voided = mayBeOwn ? VoidLastReply(arrived.echo) : Voided::None;
+    // They followed the answer the last request took: that answer was another request's (a copy
+    // of the one before, or a reply later than its time-out), and the request's own came after.
+    const Voided voided = repeatsAnswer ? Voided::None : VoidLastReply(arrived.echo);
     if (voided != Voided::None) {
         WriteLog(QStringLiteral("[%1] the reply taken before them was out of step: it is void")
                      .arg(linkName(link)));
@@ -506,7 +405,6 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
     if (result <= 0 && !QueryResult::IsException(result)) {
         return result;
     }
-    lastAsked = request.address;
     PeerPace& pace = paceOf(link);
     ExchangeKeys keys{digestOf(LinkSent), digestOf(LinkReceived), request.function,
                       LinkReceived.size()};
@@ -530,36 +428,19 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
         WipeBytes(*bytes);
         return true;
     };
-    // Line noise alone is no sign: the hold goes on, for a frame may still follow it.
-    const auto framed = [&] {
-        return look() && classify(came, request.address) != FollowingBytes::Noise;
-    };
-    bool followed = framed();
+    bool followed = look();
     if (!followed && holding && clock().monotonicMs() < until) {
         holding();
     }
     for (qint64 now = clock().monotonicMs(); !followed && now < until;
          now = clock().monotonicMs()) {
         clock().sleepMs(until - now);
-        followed = framed();
+        followed = look();
     }
     if (!followed) {
-        if (!came.isEmpty()) {
-            WriteLog(QStringLiteral("[%1] %2 bytes of line noise came after the reply: dropped")
-                         .arg(linkName(link))
-                         .arg(came.size()));
-        }
-        WipeBytes(came);
         pace.noteStoodAlone(takenAtMs - sentAtMs, keys);
         stateOf(link).lastAnswer = keys.answer;
         return result;
-    }
-    // What came, without the noise before it, and whether it begins a reply of the slave asked.
-    const bool ofSlave = classify(came, request.address) == FollowingBytes::Reply;
-    {
-        QByteArray frame = withoutNoise(came);
-        WipeBytes(came);
-        came.swap(frame);
     }
     const bool ownOfBefore =
         pace.mayBeOwnOfBefore(keys, soonerThanUsual(pace, sentAtMs, takenAtMs));
@@ -570,13 +451,10 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
     // the echo again says so twice. The write stands, and the link settles before the next
     // request. The echo of a block write names only where it went: followed by other bytes, it
     // may be an earlier block's, and the write is out of step (it goes again once the link is
-    // quiet). A read's answer followed by a reply of its slave is void, the same bytes included:
-    // nothing tells which request they answer. Bytes that begin no reply of the slave asked (of
-    // another slave, or no frame) prove nothing against the answer: it stands, and the link is
-    // unsteady.
+    // quiet). A read's answer followed by anything is void, the same bytes included: nothing
+    // tells which request they answer.
     const bool repeat = came == LinkReceived;
     const bool writeStands = request.function == 6 || (request.function == 16 && repeat);
-    const bool stands = writeStands || !ofSlave;
     const bool echoCame = beginsAsEcho(came);
     const qsizetype cameCount = came.size();
     WipeBytes(came);
@@ -584,19 +462,17 @@ int16_t HoldAnswer(LinkKind link, int16_t result, const SentRequest& request, co
     // the write, come late: the answer it took is void. Another echo proves nothing against a
     // read.
     const bool isWrite = request.function == 6 || request.function == 16;
-    if (isWrite && ofSlave && !echoCame && VoidLastReply() != Voided::None) {
+    if (isWrite && !echoCame && VoidLastReply() != Voided::None) {
         WriteLog(QStringLiteral("[%1] the reply taken before the write was out of step: it is void")
                      .arg(linkName(link)));
     }
-    if (stands) {
+    if (writeStands) {
         stateOf(link).repeatSeen = true;
         stateOf(link).lastAnswer = keys.answer;
-        WriteLog(QStringLiteral("[%1] %2 bytes came after the %3: it stands; the link is unsteady "
-                                "(answers held %4 ms)")
+        WriteLog(QStringLiteral("[%1] %2 bytes came after the write's echo: the write stands; the "
+                                "link is unsteady (answers held %3 ms)")
                      .arg(linkName(link))
                      .arg(cameCount)
-                     .arg(ofSlave ? QStringLiteral("write's echo")
-                                  : QStringLiteral("answer, no reply of its slave"))
                      .arg(pace.extraMs()));
         return result;
     }
@@ -643,18 +519,10 @@ Gathered GatherReply(const Reader& read, SignalWait& wait, const SentRequest& re
         // end is cut off here.
         received.append(bytes->constData(), std::min(bytes->size(), limit + 1 - received.size()));
         WipeBytes(*bytes);
-        // Line noise left from before the request (a line's turn-around) is no head of its RTU
-        // reply.
-        if (!AsciiMode) {
-            dropLeadingNoise(received);
-        }
         if (received.size() > limit) {
             return Gathered::TooLong;
         }
         const Progress progress = progressOf(received, request);
-        if (progress == Progress::Whole) {
-            dropTrailingNoise(received, request);
-        }
         if (progress == Progress::Whole && AsciiMode) {
             eventPump().processEvents();
         }

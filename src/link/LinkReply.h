@@ -59,12 +59,6 @@ void WaitQuietGap(LinkKind link, qint64 gapMs,
 // Before a request: takes in what has arrived and drops it, wiped; answers how many bytes went.
 // A link that streams gets at most kDropRounds rounds of events for it, so the window stays live.
 inline constexpr int kDropRounds = 64;
-// What bytes that came after an answer are, for the slave that answered: none; line noise (no
-// byte that can begin a frame: 0x00 or 0xFF as a line's turn-around leaves, in ASCII framing no
-// colon); a frame (or its start) of another slave, or bytes that begin no reply of this one; or
-// bytes that form or begin a reply of this slave (its address first, after any noise). Only the
-// last prove an answer another request's.
-enum class FollowingBytes : uint8_t { None, Noise, Other, Reply };
 struct Arrived {
     qsizetype bytes = 0;
     // A keyed digest of what came (up to the longest reply and one byte), to tell a frame that
@@ -72,8 +66,6 @@ struct Arrived {
     std::size_t digest = 0;
     // What came begins as a write's echo: it can be no read's reply.
     bool echo = false;
-    // What came, for the slave the last request went to.
-    FollowingBytes kind = FollowingBytes::None;
 };
 [[nodiscard]] Arrived DropArrived(const std::function<std::optional<QByteArray>()>& read);
 
@@ -82,10 +74,8 @@ struct Arrived {
 // the kind may come once this request is on the wire. The link is left unsettled as by a
 // time-out of timeoutMs, so that this request first waits the quiet gap (TCP: on a connection
 // made anew), and its answers are held for a longer gap (HoldAnswer).
-// The answer the last request took is void (ReplyVoid) when what came begins a reply of its slave
-// (FollowingBytes::Reply), unless it repeats that answer byte for byte: then its value is the one
-// the request's own reply carries, whichever of the two it was. Line noise alone is dropped and
-// changes nothing.
+// The answer the last request took is void (ReplyVoid) unless what came repeats it byte for byte:
+// then its value is the one the request's own reply carries, whichever of the two it was.
 // A proof against an answer whose values a pass had judged reaches every AnswerWatch that holds
 // them.
 void NoteBytesBeforeRequest(LinkKind link, const Arrived& dropped, qint64 timeoutMs);
@@ -117,9 +107,7 @@ void ForgetLateReplies(LinkKind link);
 //     that time has passed since the request went out: the request's own reply comes at about
 //     its usual time (a copy of an earlier reply may have come first);
 //   - on a link whose peer was seen out of step, for the extra gap that it earned.
-// Line noise that comes meanwhile is dropped, and the hold goes on. Bytes that begin no reply of
-// the slave asked leave the answer standing, the link unsteady. A reply of it (or its start) that
-// comes meanwhile makes the answer void: RxBuf is emptied, the debug log says so, the
+// Bytes that come meanwhile make the reply void: RxBuf is emptied, the debug log says so, the
 // extra gap grows (doubling, at least kOutOfStepGapMs, at most the time-out and
 // kSettleGapMaxMs) and the result is OutOfStep, which leaves the link unsettled, so that the next
 // request waits for the link to fall quiet. kCleanRunToRelax answers in a row that stand alone
